@@ -3,6 +3,7 @@
 // character before it draws them.
 
 #include "game/chartypes/CharIcon.h"
+#include "game/support/Portraits.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcons.h"
@@ -46,6 +47,8 @@ void CharIcon_PrepareSlot(const CharacterInstance* character, int32_t slot)
     if (slot < 0 || slot >= kIconSlots || slot == kUnpreparedSlot)
         return;
     gSlotCharacters[slot] = character ? character->typeId : int16_t(-1);
+    // The live portrait of the slot, where the hardware has them.
+    Portrait_SetCharacterInSlot(character ? character->typeId : -1, slot);
 }
 
 int32_t CharIcon_IsValid(int32_t characterId, int32_t variant)

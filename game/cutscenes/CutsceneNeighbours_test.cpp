@@ -23,7 +23,7 @@ TEST(MovieTable, RegisteredNamesFollowTheBuiltInOnesUpToTheTablesEnd)
     Movie_ResetRegistered();
     EXPECT_EQ(Movie_FindByName("attract_mode"), 0);
     const int32_t first = Movie_Register("Credits_Roll");
-    EXPECT_EQ(first, kMovieCount);
+    EXPECT_EQ(first, kMovieBuiltIn);
     EXPECT_STREQ(Movie_Name(first), "Credits_Roll");
     EXPECT_EQ(Movie_FindByName("CREDITS_ROLL"), first);
     EXPECT_EQ(Movie_Register(std::string(32, 'x').c_str()), -1); // longer than its field

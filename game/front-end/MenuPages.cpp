@@ -5,6 +5,8 @@
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
 #include "game/front-end/ShopPage.h"
+#include "game/support/CodeEntry.h"
+#include "game/support/ExitPage.h"
 #include "game/support/ExtrasMenu.h"
 #include "game/support/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
@@ -75,6 +77,7 @@ const MenuRegistration kRows[] = {
     {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageExtras, nullptr, ExtrasMenu_Draw, ExtrasMenu_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kCodeEntryPage, CodeEntry_Init, CodeEntry_Draw, CodeEntry_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageLeaveQuestion, nullptr, LeavePage_Draw, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
@@ -83,6 +86,7 @@ const MenuRegistration kRows[] = {
     {kShopMenuId, ShopPage_Enter, ShopPage_Draw, ShopPage_Frame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kMenuAreaPurchase, nullptr, nullptr, PurchaseBrowseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kMenuAreaPurchaseConfirm, nullptr, nullptr, PurchaseConfirmFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kExitPage, nullptr, nullptr, ExitPage_Update, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},

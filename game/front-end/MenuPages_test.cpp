@@ -1,4 +1,6 @@
 #include "game/front-end/MenuPages.h"
+#include "game/support/CodeEntry.h"
+#include "game/support/ExitPage.h"
 
 #include "gameapi/framework/MenuStack.h"
 
@@ -146,13 +148,15 @@ TEST_F(MenuPagesTest, TheRowsCarryEachPageOnce)
 {
     int32_t count = 0;
     const MenuRegistration* rows = MenuPages_Rows(&count);
-    ASSERT_EQ(count, 17);
+    ASSERT_EQ(count, 19);
     std::vector<uint32_t> ids;
     for (int32_t i = 0; i < count; ++i)
         ids.push_back(rows[i].id);
-    EXPECT_EQ(ids, (std::vector<uint32_t>{2, 3, 4, 5, 7, 9, 10, 12, 16, 17, 18, 19, 34, 35, 37, 38, 39}));
+    EXPECT_EQ(ids, (std::vector<uint32_t>{2, 3, 4, 5, 6, 7, 9, 10, 12, 16, 17, 18, 19, 32, 34, 35, 37, 38, 39}));
     EXPECT_NE(rows[2].enter, nullptr) << "the options page loads its settings";
     EXPECT_TRUE(rows[3].draw && rows[3].frame) << "the extras page draws and takes its input";
+    EXPECT_EQ(rows[4].enter, &CodeEntry_Init);
+    EXPECT_EQ(rows[13].frame, &ExitPage_Update);
 }
 
 } // namespace

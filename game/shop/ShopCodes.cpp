@@ -3,6 +3,7 @@
 
 #include "game/cutscenes/ClipList.h"
 #include "game/shop/ShopSales.h"
+#include "game/support/CodeEntry.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/GameData.h"
 
@@ -57,7 +58,7 @@ ShopCounterServices ShopCounterServices_Defaults()
 {
     ShopCounterServices s;
     s.frameTime = FrameTime;
-    s.checkCode = ExtrasCode_Check;
+    s.checkCode = CodeEntry_Check; // the extras, the collection, then the game's own codes
     s.clipCount = ClipList_Count;
     s.clipAvailable = ClipList_IsAvailable;
     s.clipPlay = PlayClip;

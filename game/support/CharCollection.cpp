@@ -9,6 +9,7 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -288,4 +289,143 @@ int32_t Math_CeilDiv(int32_t a, int32_t b)
         return 0;
     const int32_t q = a / b;
     return (a % b != 0 && (a > 0) == (b > 0)) ? q + 1 : q;
+}
+
+uint8_t gCollectionOnePerCategoryRequest = 0;
+uint32_t gCharTypeRuntimeFlags[kCollectionMaxTypes] = {};
+
+namespace {
+
+uint32_t ClassFlags(int32_t type)
+{
+    const CharListEntry* e = type >= 0 && type < gCharListCount && gCharList ? &gCharList[type] : nullptr;
+    return e ? e->kindFlags : 0;
+}
+
+bool TypePasses(const CollectionViewFilter& f, int32_t type)
+{
+    const uint32_t flags = ClassFlags(type);
+    return !(flags & f.exclude) && (flags & f.required) == f.required && ValidType(type) &&
+           (gCharTypeRuntimeFlags[type] & f.requiredRuntime) == f.requiredRuntime;
+}
+
+} // namespace
+
+void CollectionView_InitAll(int32_t wordA, int32_t wordB, CollectionView* view, int32_t columns, int32_t value)
+{
+    if (!view)
+        return;
+    *view = CollectionView{};
+    view->records = gCollection.records;
+    view->count = static_cast<uint16_t>(gCollection.count);
+    view->columns = static_cast<uint16_t>(columns > 0 ? columns : 1);
+    view->callerWords[0] = wordA;
+    view->callerWords[1] = wordB;
+    view->callerValue = value;
+    for (int32_t i = 0; i < gCollection.count; ++i) {
+        const CollectionRecord& r = gCollection.records[i];
+        if (ValidType(r.type))
+            gCollection.typeIndex[r.type] = static_cast<uint16_t>(i);
+        if (!(r.flags & kCollectDebugOnly))
+            ++view->notDebug;
+    }
+}
+
+void CollectionView_Build(void* owner, int32_t wordA, int32_t wordB, CollectionView* view,
+                          const CollectionViewFilter& filter, int32_t columns, uint8_t** cursor, uint8_t* end,
+                          bool allTypes, int32_t value, CollectionViewCallback callback)
+{
+    if (!view)
+        return;
+    *view = CollectionView{};
+    view->columns = static_cast<uint16_t>(columns > 0 ? columns : 1);
+    view->callerWords[0] = wordA;
+    view->callerWords[1] = wordB;
+    view->callerValue = value;
+    if (gCollectionOnePerCategoryRequest)
+        view->flags |= kViewOnePerCategory;
+    gCollectionOnePerCategoryRequest = 0;
+    if (!cursor || !*cursor || !end)
+        return;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 3) & ~uintptr_t(3);
+    if (at > reinterpret_cast<uintptr_t>(end))
+        return;
+    auto* out = reinterpret_cast<CollectionRecord*>(at);
+    const int64_t room = std::min<int64_t>((reinterpret_cast<uintptr_t>(end) - at) / sizeof(CollectionRecord), 0xFFFF);
+    view->records = out;
+    int32_t n = 0;
+    auto append = [&](const CollectionRecord& r) {
+        out[n++] = r;
+        if (!(r.flags & kCollectDebugOnly))
+            ++view->notDebug;
+    };
+    if (allTypes) {
+        for (int32_t t = 0; t < gCharListCount && n < room; ++t) {
+            if (!TypePasses(filter, t) || (callback && !callback(owner, t, nullptr)))
+                continue;
+            CollectionRecord r;
+            r.type = static_cast<int16_t>(t);
+            append(r);
+        }
+    } else {
+        bool taken[kCollectionCategories] = {};
+        for (int32_t i = 0; i < gCollection.count && n < room; ++i) {
+            const CollectionRecord& r = gCollection.records[i];
+            if ((filter.shopOnly && !(r.flags & kCollectBuyInShop)) || (filter.tokenOnly && !(r.flags & kCollectToken)) ||
+                (filter.category != -1 && filter.category != r.conditionValue) || !TypePasses(filter, r.type) ||
+                (callback && !callback(owner, r.type, &r)))
+                continue;
+            if (view->flags & kViewOnePerCategory && r.category >= 0) {
+                if (taken[r.category])
+                    continue;
+                taken[r.category] = true;
+            }
+            append(r);
+        }
+    }
+    view->count = static_cast<uint16_t>(n);
+    *cursor = reinterpret_cast<uint8_t*>(out + n);
+}
+
+int32_t CollectionView_IndexOf(int32_t type, const CollectionView* view)
+{
+    return view ? IdTable_Find(type, view->records ? view->records : nullptr, view->records ? view->count : 0) : -1;
+}
+
+int32_t CollectionView_FindForType(const CollectionView* view, int32_t type)
+{
+    if (!view || !view->records)
+        return -1;
+    const int32_t i = IdTable_Find(type, view->records, view->count);
+    if (i >= 0)
+        return i;
+    const int32_t own = IdTable_Find(type, nullptr, 0);
+    const int8_t category = own >= 0 ? gCollection.records[own].category : -1;
+    for (int32_t k = 0; category >= 0 && k < view->count; ++k)
+        if (view->records[k].category == category)
+            return k;
+    return -1;
+}
+
+int32_t Collection_ListAvailable(const CollectionView* view, uint32_t mask, uint32_t value, int16_t* ids,
+                                 int32_t* first, int32_t* second)
+{
+    int32_t n = 0;
+    if (first)
+        *first = -1;
+    if (second)
+        *second = -1;
+    for (int32_t i = 0; view && view->records && i < view->count; ++i) {
+        const int32_t type = view->records[i].type;
+        if ((ClassFlags(type) & mask) != value || !CharType_IsAvailable(type, -1, 0))
+            continue;
+        if (ids)
+            ids[n] = static_cast<int16_t>(type);
+        if (n == 0 && first)
+            *first = type;
+        if (n == 1 && second)
+            *second = type;
+        ++n;
+    }
+    return n;
 }

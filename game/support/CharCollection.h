@@ -98,3 +98,52 @@ int32_t Collection_HasCustomiserParts(int32_t type);
 void Collection_CountTokens(int32_t* total, int32_t* unlocked);
 // a / b rounded up for positive values.
 int32_t Math_CeilDiv(int32_t a, int32_t b);
+
+// A filtered copy (or the whole) of the collection, as the grids and the
+// shop show it.
+constexpr uint32_t kViewShowAll = 0x2;
+constexpr uint32_t kViewBuilt = 0x10000;
+constexpr uint32_t kViewOnePerCategory = 0x40000;
+
+struct CollectionView {
+    CollectionRecord* records = nullptr;
+    uint16_t columns = 1;
+    uint16_t count = 0;
+    int32_t callerWords[2] = {};
+    int32_t callerValue = 0;
+    uint32_t flags = 0;
+    float scales[2] = {1.0f, 1.0f};
+    uint16_t notDebug = 0; // records that are not debug-only
+};
+
+// What a built view keeps out. Masks test the character list's class flags
+// and the types' runtime flags; category -1 takes every condition value.
+struct CollectionViewFilter {
+    uint32_t exclude = 0;
+    uint32_t required = 0;
+    uint32_t requiredRuntime = 0;
+    bool shopOnly = false;
+    bool tokenOnly = false;
+    int32_t category = -1;
+};
+using CollectionViewCallback = bool (*)(void* owner, int32_t type, const CollectionRecord* record);
+
+// The next built view shows one member per category (one-shot).
+extern uint8_t gCollectionOnePerCategoryRequest;
+// Each type's runtime flags that views filter on.
+extern uint32_t gCharTypeRuntimeFlags[kCollectionMaxTypes];
+
+// The view over the whole collection; every record's type gets its position.
+void CollectionView_InitAll(int32_t wordA, int32_t wordB, CollectionView* view, int32_t columns, int32_t value);
+// Copies the records passing the filter to the cursor (aligned to 4), never
+// past end; with allTypes a cleared record for every passing character type.
+void CollectionView_Build(void* owner, int32_t wordA, int32_t wordB, CollectionView* view,
+                          const CollectionViewFilter& filter, int32_t columns, uint8_t** cursor, uint8_t* end,
+                          bool allTypes, int32_t value, CollectionViewCallback callback);
+int32_t CollectionView_IndexOf(int32_t type, const CollectionView* view);
+// The type's record in the view, else the first of the same category, else -1.
+int32_t CollectionView_FindForType(const CollectionView* view, int32_t type);
+// Available types of the view whose class flags masked equal the value; the
+// first two through first and second (-1 none).
+int32_t Collection_ListAvailable(const CollectionView* view, uint32_t mask, uint32_t value, int16_t* ids,
+                                 int32_t* first, int32_t* second);

@@ -3,6 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/SaveData.h"
+#include "game/support/CollectionTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -13,63 +14,7 @@
 
 namespace {
 
-// "chars\collection.txt" in a temporary data root, read against a character
-// list and an area table of the test's own, into an arena with room for a
-// given number of records.
-class Collection : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        savedList_ = gCharList;
-        savedListCount_ = gCharListCount;
-        savedAreas_ = gAreas;
-        savedAreaCount_ = gAreaCount;
-        savedSave_ = gSaveData;
-        const char* names[] = {"nobody", "hero", "mage", "troll", "rat", "owl"};
-        for (int32_t i = 0; i < 6; ++i)
-            std::strncpy(list_[i].name, names[i], sizeof list_[i].name - 1);
-        for (int32_t i = 6; i < 20; ++i)
-            std::snprintf(list_[i].name, sizeof list_[i].name, "extra%d", i);
-        gCharList = list_;
-        gCharListCount = 20;
-        std::strncpy(areas_[0].name, "Forest", sizeof areas_[0].name - 1);
-        std::strncpy(areas_[1].name, "Castle", sizeof areas_[1].name - 1);
-        gAreas = areas_;
-        gAreaCount = 2;
-        gSaveData = SaveData{};
-        Collection_Clear();
-    }
-    void TearDown() override
-    {
-        Collection_Clear();
-        gCharList = savedList_;
-        gCharListCount = savedListCount_;
-        gAreas = savedAreas_;
-        gAreaCount = savedAreaCount_;
-        gSaveData = savedSave_;
-    }
-    void Load(const std::string& text, size_t records = 64)
-    {
-        root_.Write("chars\\collection.txt", text);
-        arena_.assign(records * sizeof(CollectionRecord) + 3, 0xA5);
-        cursor_ = arena_.data();
-        end_ = arena_.data() + arena_.size();
-        Collection_LoadFile("chars\\collection.txt", &cursor_, end_);
-    }
-    const CollectionRecord& Record(int32_t i) { return gCollection.records[i]; }
-
-    ry::test::FileLayerRoot root_;
-    CharListEntry list_[20];
-    AreaRecord areas_[2];
-    std::vector<uint8_t> arena_;
-    uint8_t* cursor_ = nullptr;
-    uint8_t* end_ = nullptr;
-    CharListEntry* savedList_ = nullptr;
-    int32_t savedListCount_ = 0;
-    AreaRecord* savedAreas_ = nullptr;
-    int32_t savedAreaCount_ = 0;
-    SaveData savedSave_;
-};
+class Collection : public CollectionFixture {};
 
 TEST_F(Collection, TheLinesGiveConditionsFlagsCodesAndCategories)
 {
@@ -217,6 +162,130 @@ TEST(CollectionMaths, CeilDivRoundsUpForPositiveValues)
     EXPECT_EQ(Math_CeilDiv(0, 3), 0);
     EXPECT_EQ(Math_CeilDiv(1, 12), 1);
     EXPECT_EQ(Math_CeilDiv(-7, 3), -2);
+}
+
+} // namespace
+
+namespace {
+
+class CollectionViews : public CollectionFixture {
+protected:
+    CollectionView Build(const CollectionViewFilter& filter, bool allTypes = false, size_t room = 64,
+                         CollectionViewCallback callback = nullptr)
+    {
+        viewArena_.assign(room * sizeof(CollectionRecord) + 3, 0xA5);
+        cursor_ = viewArena_.data();
+        CollectionView view;
+        CollectionView_Build(nullptr, 7, 8, &view, filter, 0, &cursor_, viewArena_.data() + viewArena_.size(),
+                             allTypes, 9, callback);
+        return view;
+    }
+    std::vector<int32_t> Types(const CollectionView& v)
+    {
+        std::vector<int32_t> t;
+        for (int32_t i = 0; i < v.count; ++i)
+            t.push_back(v.records[i].type);
+        return t;
+    }
+    std::vector<uint8_t> viewArena_;
+    uint8_t* cursor_ = nullptr;
+};
+
+TEST_F(CollectionViews, BuiltViewsCopyTheRecordsEachFilterLets)
+{
+    Load("collect hero story cat 1\n"
+         "collect mage buy_in_shop 500 token cat 1\n"
+         "collect troll area_complete castle cat 2\n"
+         "collect rat buy_in_shop 20\n"
+         "collect owl token\n");
+    list_[4].kindFlags = 0x2000; // the rat is a vehicle
+    gCharTypeRuntimeFlags[5] = 0x8;
+    struct Case {
+        CollectionViewFilter filter;
+        std::vector<int32_t> types;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{}, {1, 2, 3, 4, 5}, "no filter"},
+        {{.exclude = 0x2000}, {1, 2, 3, 5}, "excluded class"},
+        {{.required = 0x2000}, {4}, "required class"},
+        {{.requiredRuntime = 0x8}, {5}, "required runtime flags"},
+        {{.shopOnly = true}, {2, 4}, "shop only"},
+        {{.tokenOnly = true}, {2, 5}, "tokens only"},
+        {{.category = 1}, {3}, "condition value (the area)"},
+    };
+    for (const Case& c : cases) {
+        const CollectionView v = Build(c.filter);
+        EXPECT_EQ(Types(v), c.types) << c.what;
+        EXPECT_EQ(v.columns, 1) << "columns 0 become 1";
+        EXPECT_EQ(v.notDebug, v.count);
+        EXPECT_EQ(v.callerWords[0], 7);
+        EXPECT_EQ(v.callerValue, 9);
+        EXPECT_EQ(cursor_, reinterpret_cast<uint8_t*>(v.records + v.count)) << c.what;
+    }
+    gCharTypeRuntimeFlags[5] = 0;
+    // One member per category is a one-shot request.
+    gCollectionOnePerCategoryRequest = 1;
+    CollectionView one = Build({});
+    EXPECT_EQ(Types(one), (std::vector<int32_t>{1, 3, 4, 5}));
+    EXPECT_NE(one.flags & kViewOnePerCategory, 0u);
+    EXPECT_EQ(gCollectionOnePerCategoryRequest, 0);
+    EXPECT_EQ(Build({}).count, 5);
+    // The callback sees each record; all types give cleared records of the list.
+    CollectionView odd = Build({}, false, 64, [](void*, int32_t type, const CollectionRecord* r) {
+        return r && type % 2 == 1;
+    });
+    EXPECT_EQ(Types(odd), (std::vector<int32_t>{1, 3, 5}));
+    CollectionView all = Build({.exclude = 0x2000}, true);
+    EXPECT_EQ(all.count, 19);
+    EXPECT_EQ(all.records[4].type, 5);
+    EXPECT_EQ(all.records[4].price, 0u);
+    // A cursor with room for two records gets two.
+    CollectionView small = Build({}, false, 2);
+    EXPECT_EQ(Types(small), (std::vector<int32_t>{1, 2}));
+    EXPECT_LE(cursor_, viewArena_.data() + viewArena_.size());
+}
+
+TEST_F(CollectionViews, LookupsInAViewFallBackToTheCategory)
+{
+    Load("collect hero cat 4\n"
+         "collect mage cat 4\n"
+         "collect troll\n");
+    gCollectionOnePerCategoryRequest = 1;
+    const CollectionView v = Build({});
+    ASSERT_EQ(Types(v), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(CollectionView_IndexOf(3, &v), 1);
+    EXPECT_EQ(CollectionView_IndexOf(2, &v), -1);
+    EXPECT_EQ(CollectionView_FindForType(&v, 2), 0) << "the mage's category is shown by the hero";
+    EXPECT_EQ(CollectionView_FindForType(&v, 4), -1);
+    CollectionView whole;
+    CollectionView_InitAll(1, 2, &whole, 3, 4);
+    EXPECT_EQ(whole.records, gCollection.records);
+    EXPECT_EQ(whole.count, 3);
+    EXPECT_EQ(whole.columns, 3);
+    EXPECT_EQ(whole.scales[0], 1.0f);
+    EXPECT_EQ(gCollection.typeIndex[2], 1);
+    int32_t first = 0, second = 0;
+    int16_t ids[4] = {};
+    list_[3].kindFlags = 0x10;
+    EXPECT_EQ(Collection_ListAvailable(&whole, 0x10, 0, ids, &first, &second), 2) << "no save: all available";
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(Collection_ListAvailable(&whole, 0x10, 0x10, nullptr, &first, &second), 1);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, -1);
+}
+
+TEST_F(CollectionViews, AMissingCollectionGivesEmptyViews)
+{
+    Load("", 4);
+    EXPECT_EQ(Build({}).count, 0);
+    CollectionView whole;
+    CollectionView_InitAll(0, 0, &whole, 0, 0);
+    EXPECT_EQ(whole.records, nullptr);
+    EXPECT_EQ(CollectionView_IndexOf(1, &whole), -1);
+    EXPECT_EQ(CollectionView_FindForType(&whole, 1), -1);
+    EXPECT_EQ(Collection_ListAvailable(&whole, 0, 0, nullptr, nullptr, nullptr), 0);
 }
 
 } // namespace

@@ -14,6 +14,15 @@
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/CharCollection.h"
+#include "game/support/CodeEntry.h"
+#include "game/support/CollectionGrid.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -322,6 +331,109 @@ TEST_F(GameInstallTest, InstallationGivesTheLevelsTheirFirstArea)
     Game_InstallHooks();
     EXPECT_EQ(levels_[3].firstArea, 1);
     EXPECT_EQ(levels_[0].firstArea, -1);
+}
+
+} // namespace
+
+// The collection end to end: the start-up reads "chars\collection.txt" into
+// the permanent buffer, an entered code unlocks a type in the save data and
+// the grid built from a view of the collection then shows it available.
+namespace {
+
+std::vector<std::pair<int32_t, bool>> gGridIcons;
+bool gCodeAccept = false;
+
+class CollectionEndToEnd : public GameInstallTest {
+protected:
+    void SetUp() override
+    {
+        GameInstallTest::SetUp();
+        FrameworkFrameState& f = gKuboGameFramework.frame;
+        savedMemory_[0] = f.memoryCurrent;
+        savedMemory_[1] = f.memoryEnd;
+        arena_.assign(1 << 16, 0);
+        f.memoryCurrent = arena_.data();
+        f.memoryEnd = arena_.data() + arena_.size();
+        savedList_ = gCharList;
+        savedListCount_ = gCharListCount;
+        const char* names[] = {"nobody", "wizard", "knight", "goblin"};
+        for (int32_t i = 0; i < 4; ++i)
+            std::strncpy(list_[i].name, names[i], sizeof list_[i].name - 1);
+        gCharList = list_;
+        gCharListCount = 4;
+        std::strncpy(areas_[1].name, "Keep", sizeof areas_[1].name - 1);
+        savedGrid_ = gGridServices;
+        savedEntry_ = gCodeEntryServices;
+        savedCodes_ = gCodeEntry;
+        Collection_Clear();
+    }
+    void TearDown() override
+    {
+        Collection_Clear();
+        gGridServices = savedGrid_;
+        gCodeEntryServices = savedEntry_;
+        gCodeEntry = savedCodes_;
+        gCharList = savedList_;
+        gCharListCount = savedListCount_;
+        gKuboGameFramework.frame.memoryCurrent = savedMemory_[0];
+        gKuboGameFramework.frame.memoryEnd = savedMemory_[1];
+        GameInstallTest::TearDown();
+    }
+    ry::test::FileLayerRoot root_;
+    std::vector<uint8_t> arena_;
+    uint8_t* savedMemory_[2] = {};
+    CharListEntry list_[4];
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedListCount_ = 0;
+    GridServices savedGrid_;
+    CodeEntryServices savedEntry_;
+    CodeEntryState savedCodes_;
+};
+
+TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
+{
+    root_.Write("chars\\collection.txt", "; who can be played\n"
+                                         "collect wizard\n"
+                                         "collect knight area_complete keep cheat_code sword7 cat 2\n"
+                                         "collect stranger story\n"
+                                         "collect goblin buy_in_shop 800 token\n");
+    ScopedSaveData save;
+    Game_InstallHooks();
+    ASSERT_EQ(Collection_IsLoaded(), 1);
+    ASSERT_EQ(gCollection.count, 3) << "the unknown name is skipped";
+    EXPECT_GE(reinterpret_cast<uint8_t*>(gCollection.records), arena_.data());
+    EXPECT_LE(reinterpret_cast<uint8_t*>(gCollection.records + 3), gKuboGameFramework.frame.memoryCurrent);
+    EXPECT_EQ(gCollection.records[1].conditionValue, 1);
+    Collection_UnlockFree();
+    EXPECT_EQ(CharType_IsAvailable(1, -1, 0), 1) << "free";
+    EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
+
+    // The player types the code on the code entry page and accepts.
+    gCodeEntryServices.readInput = [](const MenuState*, CodeEntryInput* in) { in->accept = gCodeAccept; };
+    gCodeEntryServices.playSound = nullptr;
+    const char* code = "SWORD7";
+    for (int32_t i = 0; i < kCodeLength; ++i)
+        gCodeEntry.slots[i] = static_cast<int8_t>(std::strchr(kCodeAlphabet, code[i]) - kCodeAlphabet);
+    gCodeAccept = true;
+    CodeEntry_Update(nullptr);
+    gCodeAccept = false;
+    EXPECT_GT(gCodeEntry.resultTimer, 0.0f);
+    EXPECT_NE(gSaveData.characterUnlocks[0] & (1u << 2), 0u);
+    EXPECT_EQ(gSaveData.characterBytes[2], 1);
+
+    // The character-select grid over a built view.
+    uint8_t* cursor = gKuboGameFramework.frame.memoryCurrent;
+    CollectionView view;
+    CollectionView_Build(nullptr, 0, 0, &view, CollectionViewFilter{}, 3, &cursor,
+                         gKuboGameFramework.frame.memoryEnd, false, 0, nullptr);
+    ASSERT_EQ(view.count, 3);
+    gGridServices.coverLevel = nullptr;
+    gGridServices.drawIcon = [](int32_t type, float, float, float, float, const uint8_t*, bool dim, int32_t) {
+        gGridIcons.push_back({type, dim});
+    };
+    gGridIcons.clear();
+    ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1);
+    EXPECT_EQ(gGridIcons, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, true}}));
 }
 
 } // namespace

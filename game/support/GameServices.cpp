@@ -104,7 +104,7 @@ GameServices GameServices_Defaults()
     s.padsCheckPorts = GamePads_CheckPorts;
     s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
     s.cameraResetForPlay = GameCam_ResetForPlay;
-    s.playMovie = Movie_Play;
+    s.playMovie = Movie_PlayForGame;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
     s.interactiveDisplayOpen = InteractiveDisplays_AnyOpen;

@@ -42,6 +42,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "game/cutscenes/MovieTable.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rysound3/rymusicplayer.h"
@@ -160,10 +161,10 @@ void Music_StopTrailerKinds()
 void Menu_PushPause() { Menu_Push(static_cast<uint32_t>(MenuIdTable[0]), 0); }
 // The pause's menu state goes back with the menu stack cleared.
 void MenuState_Restore() { StateRecordTable_Reset(); }
-void Movie_Play(const char* name, uint8_t*, uint32_t, float, uint8_t, uint8_t* finished)
+void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished)
 {
     if (name && name[0])
-        KDBMac::PlayMovie(name);
+        Movie_Play(name, buffer, buffer ? buffer + size : nullptr, 0, static_cast<int32_t>(volume * 10.0f), sound);
     if (finished)
         *finished = 1;
 }

@@ -180,9 +180,9 @@ TEST(PlayFrameSteps, WithoutAWorldTheWorldStepsDoNothing)
 TEST(PlayFrameSteps, AMovieAlwaysEndsWithItsFinishedByte)
 {
     uint8_t finished = 0;
-    Movie_Play("", nullptr, 0, 1.0f, 1, &finished);
+    Movie_PlayForGame("", nullptr, 0, 1.0f, 1, &finished);
     EXPECT_EQ(finished, 1);
-    Movie_Play(nullptr, nullptr, 0, 1.0f, 1, nullptr);
+    Movie_PlayForGame(nullptr, nullptr, 0, 1.0f, 1, nullptr);
 }
 
 TEST(PlayFrameSteps, TheSaveRequestTakesTheSaveBlockForTheGamesKindOnly)

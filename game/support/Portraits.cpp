@@ -13,8 +13,12 @@
 #include <cmath>
 #include <cstring>
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rytexread.h"
+#include "ry2api/ry3d/ryviewhelpers.h"
+#include "gameapi/charsys/CharInst.h"
 
 PortraitState gPortraits;
+PortraitMaterials gPortraitMaterials;
 
 namespace {
 constexpr int32_t kPortraitTextureSize = 128;
@@ -33,10 +37,58 @@ constexpr float kDegreesToAngle = 182.04445f;
 
 void* CreateTexture(PortraitSlot* slot)
 {
-    RyRenderTarget* target = RyRenderTargetCreate(1, kPortraitTextureSize, kPortraitTextureSize);
-    if (target)
+    RyRenderTarget* target = RyRenderTexCreate(1, kPortraitTextureSize, kPortraitTextureSize);
+    if (target) {
         RyRenderTargetSetCallback(target, Portrait_Render, slot);
+        if (gPortraitMaterials.blend)
+            target->material = gPortraitMaterials.blend;
+    }
     return target;
+}
+
+uint32_t* PartMaskOf(void* model) { return model ? &static_cast<CharInst*>(model)->layerMask : nullptr; }
+
+void PlaceTexture(void* texture, const float* matrix, float)
+{
+    RyRenderTargetDrawQuad(static_cast<RyRenderTarget*>(texture), matrix, 1.0f, 0, 0);
+}
+
+// The mask covers the middle band of the texture, where the head is.
+constexpr float kMaskBand[2] = {0.2857f, 0.7143f};
+void DrawMask(bool mirrored)
+{
+    RyQuadPlacement p;
+    p.x = kMaskBand[0] * kPortraitTextureSize;
+    p.width = (kMaskBand[1] - kMaskBand[0]) * kPortraitTextureSize;
+    p.height = kPortraitTextureSize;
+    if (mirrored) {
+        p.u0 = p.v0 = 1.0f;
+        p.u1 = p.v1 = 0.0f;
+    }
+    RyDrawMaterialQuad(gPortraitMaterials.mask, p);
+}
+
+// The fixed three-light rig, its colours halved.
+RyLightRig PortraitLights()
+{
+    RyLightRig rig;
+    const float directions[3][3] = {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.7071f, 0.7071f}, {0.0f, 0.0f, -1.0f}};
+    const float colours[3][3] = {{0.8f, 0.6f, 0.6f}, {0.7f, 0.7f, 0.7f}, {0.5f, 0.5f, 1.0f}};
+    std::memcpy(rig.directions, directions, sizeof directions);
+    std::memcpy(rig.colours, colours, sizeof colours);
+    rig.ambient[0] = rig.ambient[1] = rig.ambient[2] = 1.0f;
+    rig.scale = 0.5f;
+    return rig;
+}
+
+PortraitSlot* SlotShowing(int32_t characterId)
+{
+    if (!gPortraits.on || characterId < 0)
+        return nullptr;
+    for (PortraitSlot& slot : gPortraits.slots)
+        if (slot.model && slot.characterId == characterId)
+            return &slot;
+    return nullptr;
 }
 void ReleaseTexture(void* texture) { RyRenderTargetRelease(static_cast<RyRenderTarget*>(texture)); }
 
@@ -63,11 +115,60 @@ PortraitServices PortraitServices_Defaults()
     s.createTexture = CreateTexture;
     s.releaseTexture = ReleaseTexture;
     s.drawModel = PortraitModel_Draw;
+    s.partMaskOf = PartMaskOf;
+    s.placeTexture = PlaceTexture;
+    s.drawMask = DrawMask;
     return s;
 }
 PortraitServices gPortraitServices = PortraitServices_Defaults();
 
-void Portraits_Init() { gPortraits.on = ryShaderLevel > 5 ? 1 : 0; }
+void Portraits_Init()
+{
+    gPortraits.on = ryShaderLevel > 5 ? 1 : 0;
+    if (!gPortraits.on)
+        return;
+    if (RYMTL* m = gPortraitMaterials.mask ? nullptr : RyMtlCreateDefault(1)) {
+        m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
+        m->textureId = RyTexLoadFile("stuff\\icons\\Icon_TemplateMask");
+        auto field = [m](int shift, uint32_t width, uint32_t value) {
+            const uint32_t mask = ((1u << width) - 1u) << shift;
+            m->stateA = (m->stateA & ~mask) | ((value << shift) & mask);
+        };
+        field(20, 2, 2); // blended
+        field(24, 2, 0); // no culling
+        RyMtlUpdate(m);
+        gPortraitMaterials.mask = m;
+    }
+    if (!gPortraitMaterials.blend)
+        gPortraitMaterials.blend = RyMtlCreateBlend(1, 0);
+}
+
+int32_t Portrait_Place(int32_t characterId, float x, float y, float z, float size, float time)
+{
+    PortraitSlot* slot = SlotShowing(characterId);
+    if (!slot)
+        return 0;
+    // The unit quad scaled to the size (the texture's aspect across) at the point.
+    float matrix[16];
+    std::memcpy(matrix, RyMtxIdentity, sizeof matrix);
+    matrix[0] = size;
+    matrix[5] = size;
+    matrix[12] = x, matrix[13] = y, matrix[14] = z;
+    if (slot->texture && gPortraitServices.placeTexture)
+        gPortraitServices.placeTexture(slot->texture, matrix, time);
+    return 1;
+}
+
+int32_t Portrait_SetPartMask(int32_t characterId, int32_t bit, int32_t on)
+{
+    PortraitSlot* slot = SlotShowing(characterId);
+    if (!slot)
+        return 0;
+    uint32_t* mask = gPortraitServices.partMaskOf ? gPortraitServices.partMaskOf(slot->model) : nullptr;
+    if (mask && bit >= 0 && bit <= 31)
+        *mask = on ? (*mask | (1u << bit)) : (*mask & ~(1u << bit));
+    return 1;
+}
 
 void Portrait_SetCharacter(PortraitSlot* slot, int32_t characterId)
 {
@@ -124,7 +225,7 @@ void Portrait_Render(void* owner)
     auto* slot = static_cast<PortraitSlot*>(owner);
     if (!gPortraits.on || !slot || !slot->model || !gPortraitServices.drawModel)
         return;
-    const RYCAMERA saved = ryFrameState.currentCamera;
+    RYCAMERA saved{};
     RYCAMERA camera{};
     std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
     Portrait_GetCamera(slot, 1.0f, camera.world + 12);
@@ -132,10 +233,19 @@ void Portrait_Render(void* owner)
     camera.aspect = kPortraitAspect;
     camera.nearDist = kPortraitNear;
     camera.farDist = kPortraitFar;
-    RyCameraSet(&ryFrameState, &camera, 0);
+    RyViewSaveApply(&camera, &saved);
+    const RyLightRig lights = PortraitLights();
+    RyLightSetup(&lights);
     gPortraitServices.drawModel(slot->model);
-    RYCAMERA back = saved;
-    RyCameraSet(&ryFrameState, &back, 0);
+    if (gPortraitServices.drawMask) {
+        PortraitSettings settings;
+        const bool mirrored = gPortraitServices.settingsOf && gPortraitServices.settingsOf(slot->characterId, &settings) &&
+                              settings.mirror;
+        gPortraitServices.drawMask(false);
+        if (mirrored)
+            gPortraitServices.drawMask(true);
+    }
+    RyViewRestore(&saved);
 }
 
 void Portrait_GetCamera(const PortraitSlot* slot, float aspect, float out[3])

@@ -28,6 +28,12 @@ struct PortraitServices {
     bool (*headOf)(void* model, float* height, float* depthOffset) = nullptr;
     // The character's portrait settings (its game data record); false without them.
     bool (*settingsOf)(int32_t characterId, struct PortraitSettings* out) = nullptr;
+    // The model's part mask (its layer mask); null when it has none.
+    uint32_t* (*partMaskOf)(void* model) = nullptr;
+    // Draws the slot's texture on screen under the placement matrix, fading over the time.
+    void (*placeTexture)(void* texture, const float* matrix, float time) = nullptr;
+    // The template mask quad over the band of the texture, mirrored when asked.
+    void (*drawMask)(bool mirrored) = nullptr;
 };
 extern PortraitServices gPortraitServices;
 
@@ -37,6 +43,7 @@ struct PortraitSettings {
     float headOffset[3] = {};
     float angle = 0.0f;
     int8_t headHeightSelector = 0;
+    uint8_t mirror = 0; // a second, mirrored mask quad
 };
 // The portrait camera's translation for the slot: the base offset moved by
 // the model's head height against the height it frames (the tall step per
@@ -57,8 +64,23 @@ struct PortraitState {
 };
 extern PortraitState gPortraits;
 
-// At the permanent load: on only above shader level 5.
+// Made once, at the first permanent load with portraits on.
+struct RYMTL;
+struct PortraitMaterials {
+    RYMTL* mask = nullptr;  // "stuff\\icons\\Icon_TemplateMask"
+    RYMTL* blend = nullptr; // what the textures are drawn with
+};
+extern PortraitMaterials gPortraitMaterials;
+
+// At the permanent load: on only above shader level 5, then the mask and
+// blend materials.
 void Portraits_Init();
+// Places the texture of the slot showing the character: a quad of half the
+// size each side of (x, y, z), fading over the time. 0 when no slot shows it.
+int32_t Portrait_Place(int32_t characterId, float x, float y, float z, float size, float time);
+// Sets or clears a bit (0-31; others ignored) of the part mask of the model
+// showing the character; 0 when no slot shows it.
+int32_t Portrait_SetPartMask(int32_t characterId, int32_t bit, int32_t on);
 // Shows a character in a slot (-1 empties it); the same character keeps its model.
 void Portrait_SetCharacter(PortraitSlot* slot, int32_t characterId);
 // The same by slot index; 4 and above are ignored.

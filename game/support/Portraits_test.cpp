@@ -84,6 +84,59 @@ TEST_F(Portraits, AtShaderLevelFiveOrBelowNoSlotGetsAModel)
     EXPECT_TRUE(log_.empty());
 }
 
+uint32_t gPartMask = 0;
+float gPlaced[4] = {};
+
+TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheBits)
+{
+    gPortraitServices.partMaskOf = [](void*) { return &gPartMask; };
+    gPortraitServices.placeTexture = [](void* texture, const float* m, float time) {
+        gLog->push_back(texture == &gTexture ? "placed" : "placed elsewhere");
+        gPlaced[0] = m[0], gPlaced[1] = m[5], gPlaced[2] = m[12], gPlaced[3] = time;
+    };
+    EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "portraits off";
+    EXPECT_EQ(Portrait_SetPartMask(3, 1, 1), 0);
+    SwitchOn(6);
+    EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "no slot shows it";
+    Portrait_SetCharacterInSlot(3, 2);
+    log_.clear();
+    EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"placed"}));
+    EXPECT_FLOAT_EQ(gPlaced[0], 0.3f) << "the unit quad: half the size each side";
+    EXPECT_FLOAT_EQ(gPlaced[1], 0.3f);
+    EXPECT_FLOAT_EQ(gPlaced[2], 0.1f);
+    EXPECT_FLOAT_EQ(gPlaced[3], 0.25f);
+    gPartMask = 0x1;
+    EXPECT_EQ(Portrait_SetPartMask(3, 4, 1), 1);
+    EXPECT_EQ(gPartMask, 0x11u);
+    EXPECT_EQ(Portrait_SetPartMask(3, 0, 0), 1);
+    EXPECT_EQ(gPartMask, 0x10u);
+    EXPECT_EQ(Portrait_SetPartMask(3, 32, 1), 1) << "a bit above 31 is ignored";
+    EXPECT_EQ(gPartMask, 0x10u);
+    EXPECT_EQ(Portrait_SetPartMask(4, 0, 1), 0);
+}
+
+TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePortraitLights)
+{
+    gPortraitServices.drawModel = [](void*) { gLog->push_back("model drawn"); };
+    gPortraitServices.drawMask = [](bool mirrored) { gLog->push_back(mirrored ? "mask mirrored" : "mask"); };
+    gPortraitServices.settingsOf = [](int32_t id, PortraitSettings* out) {
+        out->mirror = id == 8 ? 1 : 0;
+        return true;
+    };
+    SwitchOn(6);
+    Portrait_SetCharacterInSlot(3, 0);
+    Portrait_SetCharacterInSlot(8, 1);
+    log_.clear();
+    Portrait_Render(&gPortraits.slots[0]);
+    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn", "mask"}));
+    EXPECT_NEAR(ryLightSetCopy.colours[0][0], 0.4f, 1e-6f) << "the rig's colours are halved";
+    EXPECT_NEAR(ryLightSetCopy.ambient[1], 0.5f, 1e-6f);
+    log_.clear();
+    Portrait_Render(&gPortraits.slots[1]);
+    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn", "mask", "mask mirrored"}));
+}
+
 TEST_F(Portraits, TheSameCharacterKeepsItsModelAndAnotherReplacesIt)
 {
     SwitchOn(6);

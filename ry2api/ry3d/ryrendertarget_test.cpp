@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/ryviewhelpers.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rytimer.h"
 
@@ -153,3 +154,12 @@ TEST_F(RenderTargets, TheMainViewsSetUpStageRunsTheCallbacks)
 }
 
 } // namespace
+
+TEST_F(RenderTargets, ARenderTextureIsARenderTargetOfItsSize)
+{
+    RyRenderTarget* t = RyRenderTexCreate(1, 128, 128);
+    ASSERT_NE(t, nullptr);
+    made.push_back(t);
+    EXPECT_EQ(t->texture->width, 128);
+    EXPECT_EQ(t->record->maxWidth, 128);
+}

@@ -1,0 +1,256 @@
+#include "game/support/CollectionGrid.h"
+
+#include "game/chartypes/CharIcon.h"
+#include "game/chartypes/CharLoading.h"
+#include "game/support/CharCollection.h"
+#include "game/support/GameMaths.h"
+#include "game/transitions/ScreenFade.h"
+
+#include <cmath>
+#include <cstring>
+
+GridLayout gGridLayout;
+GridCursorState gGridCursors;
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kCyclePerMember = 0.5f;
+constexpr uint8_t kPlayerColours[2][4] = {{255, 255, 0, 128}, {0, 255, 255, 128}};
+constexpr uint8_t kNormalColour[4] = {128, 128, 128, 128};
+
+float FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+
+float Clock()
+{
+    static float fallback = 0.0f;
+    if (gGridServices.clock)
+        return gGridServices.clock();
+    fallback += Game_FrameTime;
+    return fallback;
+}
+
+void DrawIcon(int32_t type, float x, float y, float, float size, const uint8_t* colour, bool dim, int32_t parameter)
+{
+    CharIcon_Draw(type, 0, x, y, size, static_cast<float>(colour[3]) / 128.0f * (dim ? 0.5f : 1.0f), parameter);
+}
+
+int8_t CategoryOf(int32_t type)
+{
+    const int32_t i = IdTable_Find(type, nullptr, 0);
+    return i >= 0 ? gCollection.records[i].category : -1;
+}
+
+int32_t Other(int32_t player) { return gGridCursors.cell[player == 0 ? 1 : 0]; }
+
+} // namespace
+
+GridServices GridServices_Defaults()
+{
+    GridServices s;
+    s.coverLevel = FadeLevel;
+    s.drawIcon = DrawIcon;
+    return s;
+}
+GridServices gGridServices = GridServices_Defaults();
+
+int32_t CollectionGrid_CurrentOfCategory(const CollectionRecord** record, int32_t* type)
+{
+    if (!record || !*record)
+        return 0;
+    const int32_t k = (*record)->category;
+    if (k < 0 || k >= kCollectionCategories || gCollection.categoryCount[k] == 0 || gCollection.cyclePeriod[k] <= 0.0f)
+        return 0;
+    const int32_t members = gCollection.categoryCount[k];
+    const auto index = static_cast<int32_t>(std::floor(members * gCollection.cycleTimer[k] / gCollection.cyclePeriod[k]));
+    if (index < 0 || index >= members)
+        return 0;
+    const int32_t at = gCollection.members[k][index];
+    if (at < 0 || at >= gCollection.count)
+        return 0;
+    *record = &gCollection.records[at];
+    if (type)
+        *type = (*record)->type;
+    return 1;
+}
+
+void CategoryCycle_Update(const uint8_t slow[32])
+{
+    for (int32_t c = 0; c < kCollectionCategories; ++c) {
+        const float period = gCollection.cyclePeriod[c];
+        if (period <= 0.0f)
+            continue;
+        const float step = slow && slow[c] ? 0.5f * Game_FrameTime : Game_FrameTime;
+        gCollection.cycleTimer[c] = std::fmod(gCollection.cycleTimer[c] + step, period);
+    }
+}
+
+void CategoryCycle_Reset()
+{
+    for (int32_t c = 0; c < kCollectionCategories; ++c) {
+        gCollection.cyclePeriod[c] = gCollection.categoryCount[c] * kCyclePerMember;
+        gCollection.cycleTimer[c] =
+            gCollection.categoryCount[c] > 0 ? std::fmod(c * 0.1f, gCollection.cyclePeriod[c]) : 0.0f;
+    }
+}
+
+int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, float scale,
+                            const CharIdItem* selections, float alpha, bool hideHighlighted, int32_t parameter)
+{
+    const GridServices& s = gGridServices;
+    if (!view || !view->records || view->columns == 0 || view->count == 0 || (s.coverLevel && s.coverLevel() > 0.0f))
+        return 0;
+    const int32_t columns = view->columns;
+    const int32_t rows = Math_CeilDiv(view->count, columns);
+    float cellWidth = kGridCellWidth * scale;
+    float cellHeight = kGridCellHeight * scale;
+    const float iconSize = kGridIconSize * scale;
+    if (s.widescreen && s.widescreen()) {
+        const int32_t mode = s.displayMode ? s.displayMode() : 0;
+        const float aspect = s.displayAspect ? s.displayAspect() : 0.0f;
+        cellWidth *= mode == 1 ? 0.75f : mode == 2 ? 0.8333f : mode == 3 && aspect > 0.0f ? 1.3333f / aspect : 1.0f;
+        cellHeight *= 0.875f;
+    }
+    GridLayout& g = gGridLayout;
+    g.centreX = centreX;
+    g.centreY = centreY;
+    g.cellWidth = cellWidth;
+    g.cellHeight = cellHeight;
+    g.rows = rows;
+    g.columns = columns;
+    g.left = centreX - 0.5f * static_cast<float>(columns - 1) * cellWidth;
+    g.top = centreY - 0.5f * static_cast<float>(Math_CeilDiv(view->notDebug, columns) - 1) * cellHeight;
+
+    const bool onePerCategory = (view->flags & kViewOnePerCategory) != 0;
+    int32_t selectedCategory[2] = {-1, -1};
+    if (selections && onePerCategory)
+        for (int32_t p = 0; p < 2 && selections[p].id != kCharIdListEnd; ++p)
+            selectedCategory[p] = CategoryOf(selections[p].id);
+    const float now = Clock();
+    const float pulse = 0.9f + 0.1f * std::sin(std::fmod(now, 0.5f) / 0.5f * kTwoPi);
+    const bool blinkOn = std::fmod(now, 0.25f) >= 0.125f;
+    for (int32_t i = 0; i < view->count; ++i) {
+        CollectionRecord& cell = view->records[i];
+        const float x = g.left + static_cast<float>(i % columns) * cellWidth;
+        const float y = g.top + static_cast<float>(i / columns) * cellHeight;
+        // The cell's place goes into the tail of the record's code, for the screens' hit tests.
+        std::memcpy(cell.code + 8, &x, sizeof x);
+        std::memcpy(cell.code + 12, &y, sizeof y);
+        if (alpha <= 0.0f)
+            continue;
+        const CollectionRecord* shown = &cell;
+        int32_t type = cell.type;
+        if (onePerCategory)
+            CollectionGrid_CurrentOfCategory(&shown, &type);
+        int32_t owner = -1;
+        if (shown->category >= 0 && shown->category == selectedCategory[0])
+            owner = 0;
+        else if (shown->category >= 0 && shown->category == selectedCategory[1])
+            owner = 1;
+        else if (selections && IdPairList_Find(selections, type, &owner) && owner > 1)
+            owner = -1;
+        if ((shown->flags & kCollectDebugOnly) && !blinkOn)
+            continue;
+        if (owner >= 0 && hideHighlighted)
+            continue;
+        uint8_t colour[4];
+        std::memcpy(colour, owner >= 0 ? kPlayerColours[owner] : kNormalColour, sizeof colour);
+        float cellScale = owner >= 0 ? pulse : 1.0f;
+        bool dim = false;
+        if (owner < 0 && ((!(view->flags & kViewShowAll) && !CharType_IsAvailable(type, -1, 0)) ||
+                          (s.dimAll && s.dimAll()))) {
+            cellScale *= 0.666f;
+            dim = true;
+        }
+        if (s.drawIcon)
+            s.drawIcon(type, x, y, kGridIconDepth, iconSize * cellScale * alpha, colour, dim, parameter);
+    }
+    return 1;
+}
+
+// A move that lands on the other player's cursor goes one step further.
+int32_t GridCursor_Up(int32_t player, int32_t, int32_t count, int32_t rows, int32_t columns)
+{
+    const int32_t from = gGridCursors.cell[player & 1];
+    if (count <= 0 || columns <= 0)
+        return from;
+    int32_t at = from;
+    for (int32_t step = 0; step < 2; ++step) {
+        int32_t next = at - columns;
+        if (next < 0) {
+            if (gGridCursors.clamp)
+                return from;
+            next = at + columns * rows;
+            while (next >= count && next >= columns)
+                next -= columns;
+        }
+        at = next;
+        if (at != Other(player) || count <= 1)
+            break;
+    }
+    return at;
+}
+
+int32_t GridCursor_Down(int32_t player, int32_t, int32_t count, int32_t, int32_t columns)
+{
+    const int32_t from = gGridCursors.cell[player & 1];
+    if (count <= 0 || columns <= 0)
+        return from;
+    int32_t at = from;
+    for (int32_t step = 0; step < 2; ++step) {
+        int32_t next = at + columns;
+        if (next >= count) {
+            if (gGridCursors.clamp)
+                return from;
+            next = at % columns;
+        }
+        at = next;
+        if (at != Other(player) || count <= 1)
+            break;
+    }
+    return at;
+}
+
+int32_t GridCursor_Left(int32_t player, int32_t, int32_t count, int32_t, int32_t columns)
+{
+    const int32_t from = gGridCursors.cell[player & 1];
+    if (count <= 0 || columns <= 0)
+        return from;
+    int32_t at = from;
+    for (int32_t step = 0; step < 2; ++step) {
+        const int32_t rowStart = at - at % columns;
+        int32_t next = at - 1;
+        if (at % columns == 0) {
+            if (gGridCursors.clamp)
+                return from;
+            next = rowStart + columns - 1;
+        }
+        while (next >= count && next > rowStart)
+            --next;
+        at = next;
+        if (at != Other(player) || count <= 1)
+            break;
+    }
+    return at;
+}
+
+int32_t GridCursor_Right(int32_t player, int32_t, int32_t count, int32_t, int32_t columns)
+{
+    const int32_t from = gGridCursors.cell[player & 1];
+    if (count <= 0 || columns <= 0)
+        return from;
+    int32_t at = from;
+    for (int32_t step = 0; step < 2; ++step) {
+        const int32_t rowStart = at - at % columns;
+        int32_t next = at + 1;
+        if (at % columns == columns - 1 || next >= count) {
+            if (gGridCursors.clamp)
+                return from;
+            next = rowStart;
+        }
+        at = next;
+        if (at != Other(player) || count <= 1)
+            break;
+    }
+    return at;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The character-select grid: a collection view drawn as icon cells with
+// each player's highlight, categories cycling through their members in one
+// cell, and the two players' cursors moving over it.
+
+#include <cstdint>
+
+struct CollectionView;
+struct CollectionRecord;
+
+struct GridLayout {
+    float centreX = 0.0f, centreY = 0.0f;
+    float left = 0.0f, top = 0.0f;
+    float cellWidth = 0.0f, cellHeight = 0.0f;
+    int32_t rows = 0, columns = 0;
+};
+extern GridLayout gGridLayout;
+
+struct GridCursorState {
+    int32_t cell[2] = {};
+    bool clamp = false; // set: a move never wraps to the far side
+};
+extern GridCursorState gGridCursors;
+
+constexpr float kGridCellWidth = 0.15f;
+constexpr float kGridCellHeight = -0.2f;
+constexpr float kGridIconSize = 0.16f;
+constexpr float kGridIconDepth = 0.002f;
+
+struct CharIdItem;
+
+// What the grid reaches; null entries answer neutrally.
+struct GridServices {
+    float (*coverLevel)() = nullptr; // the screen transition's cover level
+    float (*clock)() = nullptr;
+    bool (*widescreen)() = nullptr;
+    int32_t (*displayMode)() = nullptr;
+    float (*displayAspect)() = nullptr;
+    bool (*dimAll)() = nullptr;
+    void (*drawIcon)(int32_t type, float x, float y, float depth, float size, const uint8_t* colour, bool dim,
+                     int32_t parameter) = nullptr;
+};
+extern GridServices gGridServices;
+GridServices GridServices_Defaults();
+
+// selections: player 0's and player 1's (type, value) pairs, ended by id -1; null none.
+int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, float scale,
+                            const CharIdItem* selections, float alpha, bool hideHighlighted, int32_t parameter);
+int32_t CollectionGrid_CurrentOfCategory(const CollectionRecord** record, int32_t* type);
+void CategoryCycle_Update(const uint8_t slow[32]);
+void CategoryCycle_Reset();
+
+int32_t GridCursor_Up(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);
+int32_t GridCursor_Down(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);
+int32_t GridCursor_Left(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);
+int32_t GridCursor_Right(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);

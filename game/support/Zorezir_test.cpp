@@ -1,0 +1,208 @@
+#include "game/support/Zorezir.h"
+
+#include "game/hud/WorldText.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Scenes stand in as marks in the arenas: a load takes 64 bytes of the cursor
+// it was given and answers with that address.
+std::vector<std::string> gLoaded;
+std::vector<uint8_t*> gLoadedAt;
+std::vector<std::string> gLookedUp;
+std::set<std::string> gObjects;
+std::vector<RyGScene*> gReleased;
+std::vector<std::string> gTexts;
+
+RyGScene* FakeLoad(uint8_t** cursor, uint8_t* end, const char* path)
+{
+    if (!cursor || !*cursor || end - *cursor < 64 || std::string(path).find("missing") != std::string::npos)
+        return nullptr;
+    gLoaded.push_back(path);
+    gLoadedAt.push_back(*cursor);
+    auto* scene = reinterpret_cast<RyGScene*>(*cursor);
+    *cursor += 64;
+    return scene;
+}
+
+int FakeFind(RyGScene* scene, RyHSpecial* handle, const char* name)
+{
+    gLookedUp.push_back(name);
+    if (!gObjects.count(name))
+        return 0;
+    handle->scene = scene;
+    handle->special = nullptr;
+    return 1;
+}
+
+class Zorezir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gZorezirServices;
+        saved_ = gZorezir;
+        gZorezir = ZorezirState{};
+        gZorezirServices = ZorezirServices{};
+        gZorezirServices.loadScene = FakeLoad;
+        gZorezirServices.findSpecial = FakeFind;
+        gZorezirServices.releaseScene = [](RyGScene* s) { gReleased.push_back(s); };
+        gZorezirServices.printText = [](const char* text, float, float, float) { gTexts.push_back(text); };
+        gLoaded.clear();
+        gLoadedAt.clear();
+        gLookedUp.clear();
+        gObjects.clear();
+        gReleased.clear();
+        gTexts.clear();
+        level_.assign(64 * 1024, 0);
+        secondary_.assign(4096, 0);
+        gZorezir.secondary = {secondary_.data(), secondary_.data() + secondary_.size()};
+    }
+    void TearDown() override
+    {
+        gZorezirServices = savedServices_;
+        gZorezir = saved_;
+    }
+    ZorezirServices savedServices_;
+    ZorezirState saved_;
+    std::vector<uint8_t> level_;
+    std::vector<uint8_t> secondary_;
+};
+
+TEST_F(Zorezir, PartsAreLookedUpByAxisAndNumberAndGapsLeaveNoHole)
+{
+    gObjects = {"Ship_NegX_0", "Ship_PosZ_0", "Ship_NegX_2", "Ship_shadow"};
+    uint8_t* cursor = level_.data();
+    ZorezirModel model;
+    Zorezir_LoadModel(&model, 5, "Ship", &cursor, level_.data() + level_.size());
+    ASSERT_NE(model.scene, nullptr);
+    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
+    EXPECT_EQ(model.characterId, 5);
+    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, level_.data() + level_.size());
+    ASSERT_EQ(gLookedUp.size(), 61u);
+    EXPECT_EQ(gLookedUp.front(), "Ship_NegX_0");
+    EXPECT_EQ(gLookedUp[1], "Ship_PosX_0");
+    EXPECT_EQ(gLookedUp[59], "Ship_PosZ_9");
+    EXPECT_EQ(gLookedUp.back(), "Ship_shadow");
+    ASSERT_EQ(model.count, 3);
+    ASSERT_NE(model.parts, nullptr);
+    EXPECT_EQ(model.parts[0].axis, 0);
+    EXPECT_EQ(model.parts[1].axis, 5);
+    EXPECT_EQ(model.parts[2].axis, 0);
+    EXPECT_EQ(model.parts[2].order, 1) << "the second NegX part found, numbered 2 in its name";
+    EXPECT_EQ(model.parts[1].order, 0);
+    EXPECT_EQ(model.parts[0].rest[0], 1.0f) << "without a matrix accessor the rest matrix is identity";
+    EXPECT_EQ(model.shadow.scene, model.scene);
+    // A scene without part objects keeps its scene with no parts.
+    gObjects.clear();
+    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, level_.data() + level_.size());
+    EXPECT_NE(model.scene, nullptr);
+    EXPECT_EQ(model.parts, nullptr);
+    EXPECT_EQ(model.count, 0);
+    EXPECT_EQ(model.state, -1);
+}
+
+TEST_F(Zorezir, TheNineteenthKitLoadsIntoTheSecondaryArenaAndUnloadRestoresIt)
+{
+    std::vector<std::string> names;
+    std::vector<LevelKit> kits;
+    for (int16_t i = 0; i < 20; ++i)
+        names.push_back("Kit" + std::to_string(i));
+    names[3] = "missing";
+    for (int16_t i = 0; i < 20; ++i)
+        kits.push_back({i, names[size_t(i)].c_str(), false});
+    kits[7].noSceneWhenPlayable = true;
+    uint8_t* cursor = level_.data();
+    uint8_t* const secondaryBefore = gZorezir.secondary.cursor;
+    Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 24, &cursor, level_.data() + level_.size());
+    EXPECT_EQ(gLoaded.size(), 18u) << "one failed to load and one wants no scene";
+    EXPECT_EQ(Zorezir_Model(3), nullptr);
+    EXPECT_EQ(Zorezir_Model(7), nullptr);
+    ASSERT_NE(Zorezir_Model(17), nullptr);
+    ASSERT_NE(Zorezir_Model(18), nullptr);
+    const auto inLevel = [&](RyGScene* s) {
+        auto* p = reinterpret_cast<uint8_t*>(s);
+        return p >= level_.data() && p < level_.data() + level_.size();
+    };
+    EXPECT_TRUE(inLevel(Zorezir_Model(17)->scene));
+    EXPECT_FALSE(inLevel(Zorezir_Model(18)->scene)) << "the 19th kit";
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(Zorezir_Model(18)->scene), secondaryBefore);
+    EXPECT_EQ(gZorezir.secondary.cursor, secondaryBefore + 128);
+    Doravavu_ReleaseLevelModels();
+    EXPECT_EQ(gReleased.size(), 18u);
+    EXPECT_EQ(Zorezir_Model(18), nullptr);
+    EXPECT_EQ(gZorezir.secondary.cursor, secondaryBefore);
+}
+
+TEST_F(Zorezir, TheCounterShowsAMarkForASingleKitAndACountOtherwise)
+{
+    struct Case {
+        int32_t n, total;
+        const char* text;
+    };
+    const Case cases[] = {{1, 1, "~2$"}, {0, 1, "~1X"}, {3, 10, "3/10"}, {0, 0, "0/0"}};
+    for (const Case& c : cases) {
+        char text[16];
+        Zorezir_CounterText(c.n, c.total, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+    Zorezir_DrawCounter(0.0f, 1, 1);
+    EXPECT_TRUE(gTexts.empty()) << "nothing before the counter slides in";
+    Zorezir_DrawCounter(0.5f, 1, 1);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"~2$"}));
+    gZorezir.iconSlot = -1;
+    Zorezir_DrawCounter(1.0f, 2, 5);
+    EXPECT_EQ(gTexts.size(), 1u) << "the builder's counter draws its own";
+}
+
+namespace {
+std::vector<std::string> gPopUpCalls;
+WorldTextObject gIcon{reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)};
+void HookedFinish(WorldTextEntry*) { gPopUpCalls.push_back("hook"); }
+} // namespace
+
+TEST_F(Zorezir, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    WorldTextEntry* savedPool = gWorldTextPool;
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    gPopUpCalls.clear();
+    gZorezirServices.countPiece = [](const char* name) { gPopUpCalls.push_back(std::string("count ") + name); };
+    gZorezirServices.playSoundAt = [](int32_t id, const float*) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    gZorezirServices.playSound = [](int32_t id) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(Zorezir_ShowCollected(at, "Ship", 0x4000), nullptr) << "no kit is current: counted, no pop-up";
+    EXPECT_EQ(gZorezir.collected, 1);
+    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 58", "count Ship"}));
+    gZorezirServices.currentKitIcon = []() -> const WorldTextObject* { return &gIcon; };
+    WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->category, kZorezirPopUpKind);
+    EXPECT_EQ(e->yaw, 0x4000) << "from the camera's yaw 0 to the pickup's";
+    EXPECT_FLOAT_EQ(e->end[0], -0.725f);
+    EXPECT_FLOAT_EQ(e->end[1], -0.64f);
+    EXPECT_EQ(gPopUpCalls.back(), "count ") << "a name of 33 characters or more counts as empty";
+    EXPECT_FLOAT_EQ(gZorezir.popUpTimeFactor, 2.0f);
+    gZorezir.finishHook = HookedFinish;
+    WorldTextEntry* hooked = Zorezir_ShowCollected(at, "Ship", 0);
+    ASSERT_NE(hooked, nullptr);
+    EXPECT_FLOAT_EQ(hooked->end[0], 0.0f);
+    EXPECT_EQ(hooked->endCallback, &HookedFinish);
+    EXPECT_EQ(e->endCallback, &Zorezir_PopUpFinished);
+    Doravavu_RespinPopUps();
+    EXPECT_EQ(e->extraSpin, 0);
+    gPopUpCalls.clear();
+    Zorezir_PopUpFinished(e);
+    EXPECT_EQ(gZorezir.popUpsFinished, 1);
+    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 59"}));
+    WorldText_Clear();
+    gWorldTextPool = savedPool;
+}
+
+} // namespace
