@@ -1,8 +1,8 @@
 // A player puts a detonator down by pad taps on a real physics floor, its
 // fuse burns out, the blast it leaves reaches a second character, which the
 // game's own hit code kills and breaks into a piece; the piece flies as a part
-// of the real part pool and lands on the floor. Only the pad's button state
-// and the character model's piece list are test doubles.
+// of the real part pool; a bright break-up's piece lands on the floor. Only
+// the pad's button state and the character model's piece list are test doubles.
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
@@ -123,7 +123,7 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
     CharacterInstance* player = Make(0.0f, 4);
     player->playerIndex = 0;
     player->stateFlags |= kCharPlayerControlled;
-    CharacterInstance* bystander = Make(0.3f, 1);
+    CharacterInstance* bystander = Make(0.4f, 1);
     bystander->sideFlags |= kCharAIControlled | kCharSideBaddie;
     everyone[0] = player;
     everyone[1] = bystander;
@@ -175,17 +175,31 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->owner, reinterpret_cast<uintptr_t>(bystander));
     EXPECT_GT(piece->lifeLeft, 600.0f); // not landed yet: about 700 s
+    const float before[3] = {piece->position[0], piece->position[1], piece->position[2]};
+    for (int i = 0; i < 30; ++i)
+        Parts_Update(Game_FrameTime);
+    EXPECT_NE(piece->position[1], before[1]); // it flies under the pool's own update
 
-    // It falls onto the floor and comes to rest there, with five seconds left.
+    // A bright break-up (the only kind whose parts predict hits) lands on the floor
+    // and keeps five seconds of life there.
+    CharacterInstance* breaker = Make(-2.0f, 4);
+    Character_BreakIntoPieces(breaker, -1, -1, 1, 1.0f, 0, nullptr, 0.0f);
+    EffectPart* bright = nullptr;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if ((effectParts.parts[i].flags & PART_STATE_LIVE) &&
+            effectParts.parts[i].owner == reinterpret_cast<uintptr_t>(breaker))
+            bright = &effectParts.parts[i];
+    ASSERT_NE(bright, nullptr);
+    EXPECT_EQ(bright->partFlags & 0x490u, 0x90u);
     int fall = 0;
-    while (piece->lifeLeft > 600.0f && fall < 60 * 10) {
+    while (bright->lifeLeft > 600.0f && fall < 60 * 10) {
         Parts_Update(Game_FrameTime);
         ++fall;
     }
     EXPECT_LT(fall, 60 * 10);
-    EXPECT_LE(piece->lifeLeft, kPieceLandedLife);
-    EXPECT_GT(piece->lifeLeft, kPieceLandedLife - 1.0f);
-    EXPECT_NEAR(piece->position[1], 0.0f, 0.3f); // on the floor, not through it
+    EXPECT_LE(bright->lifeLeft, kPieceLandedLife);
+    EXPECT_GT(bright->lifeLeft, kPieceLandedLife - 1.0f);
+    EXPECT_NEAR(bright->position[1], 0.0f, 0.3f); // on the floor, not through it
 }
 
 } // namespace

@@ -400,6 +400,7 @@ TEST_F(DetonatorsTest, AWalkingBombJoinsAPathWalksItToItsEndAndNeverJoinsAnother
 
         bool joined = false, eased = false, ended = false;
         for (int frame = 0; frame < 64 * 6 && bomb->centre[0] < 3.7f; ++frame) {
+            const bool walking = r->path && !(r->flags & kDetOnPath); // on the path since the last frame
             Detonators_Update(&world);
             ASSERT_TRUE(r->flags & kDetInUse);
             if (r->path && !joined) {
@@ -412,7 +413,7 @@ TEST_F(DetonatorsTest, AWalkingBombJoinsAPathWalksItToItsEndAndNeverJoinsAnother
             if (r->path) {
                 EXPECT_FLOAT_EQ(bomb->position[1], bomb->centre[1] - 0.25f);
                 EXPECT_EQ(bomb->velocity[0], 0.0f);
-                if (!(r->flags & kDetOnPath)) {
+                if (walking) {
                     eased = true;
                     EXPECT_NEAR(bomb->centre[2], 0.5f, 1e-4f); // on the path itself
                     EXPECT_NEAR(r->angles[1], 16384, 2);     // facing along it, towards x = 3
@@ -435,6 +436,7 @@ TEST_F(DetonatorsTest, AWalkingBombJoinsAPathWalksItToItsEndAndNeverJoinsAnother
         EXPECT_TRUE(ended);
         EXPECT_GT(bomb->centre[0], 3.6f); // walked on straight across the second path
         EXPECT_EQ(r->path, nullptr);
+        Detonators_Update(&world); // the record follows the character
         EXPECT_NEAR(r->base[0], bomb->position[0], 1e-5f);
         EXPECT_NEAR(r->world[1], bomb->position[1] + 0.0775f, 1e-5f);
     }

@@ -308,12 +308,12 @@ void ThrownItem_OnRest(EffectPart* p)
     ItemFlight* f = ThrownItem_Flight(p);
     if (!f || !f->item)
         return;
+    GizItem* i = Item(f);
+    i->itemFlags |= kGizItemAtRest;
     if ((p->partFlags & 0x1) || (p->flags & 0x10)) {
         ThrownItem_OnBounce(p);
         return;
     }
-    GizItem* i = Item(f);
-    i->itemFlags |= kGizItemAtRest;
     ThrownItemInfo info;
     Info(f, &info);
     if (!KeepsThrownBit(info))
