@@ -2,7 +2,7 @@
 // fuse burns out, the blast it leaves reaches a second character, which the
 // game's own hit code kills and breaks into a piece; the piece flies as a part
 // of the real part pool; a bright break-up's piece lands on the floor. Only
-// the pad's button state and the character model's piece list are test doubles.
+// the character model's piece list is a test double.
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
@@ -26,7 +26,6 @@ namespace {
 
 class DetonatorBlastEndToEnd : public CharacterLevelTest {
 protected:
-    static inline bool held = false, pressed = false;
     static inline CharacterInstance* everyone[2] = {};
 
     void SetUp() override
@@ -45,7 +44,6 @@ protected:
         MakeScene();
         savedWorld = Collision_GetWorld();
         Collision_SetWorld(scene);
-        held = pressed = false;
         Blasts_Clear();
 
         gCharacterHitServices = CharacterHitServices{};
@@ -55,8 +53,6 @@ protected:
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
         gDetonatorServices.world = [] { return true; };
-        gDetonatorServices.buttonHeld = [](const CharacterInstance*) { return held; };
-        gDetonatorServices.buttonPressed = [](const CharacterInstance*) { return pressed; };
         // The blast hits through the game's hit code.
         gBlastServices = BlastServices{};
         gBlastServices.takeHit = BlastServices_Defaults().takeHit;
@@ -130,12 +126,16 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
     ASSERT_NE(player->body, nullptr);
     ASSERT_EQ(player->body->scene, scene);
 
-    // A tap: pressed for one frame, then released; the Place action runs to its end.
-    pressed = held = true;
+    // A tap on the player's pad record at 1/60 s: pressed for one frame, then
+    // released; the Place action runs to its end.
+    GamePadState pad;
+    player->typeBlock.control = &pad;
+    pad.words[1] = pad.requested = gDetonatorServices.button;
     Character_DetonatorControl(nullptr, player);
-    pressed = held = false;
+    pad.words[1] = pad.requested = 0;
     for (int frames = 1; frames < 200 && player->typeBlock.action.id != -1; ++frames)
         Character_DetonatorControl(nullptr, player);
+    player->typeBlock.control = nullptr;
     PlacedDetonator* placed = Thing_FindOwnedBy(player, 0.0f);
     ASSERT_NE(placed, nullptr);
     EXPECT_NEAR(placed->base[0], 0.0f, 1e-5f); // under the player's feet

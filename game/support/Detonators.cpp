@@ -7,6 +7,7 @@
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -636,8 +637,9 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         return;
     }
 
-    const bool held = S().buttonHeld && S().buttonHeld(c);
-    const bool pressed = S().buttonPressed && S().buttonPressed(c);
+    const GamePadState* pad = c->typeBlock.control;
+    const bool held = S().buttonHeld ? S().buttonHeld(c) : (pad && (pad->words[1] & S().button));
+    const bool pressed = S().buttonPressed ? S().buttonPressed(c) : (pad && (pad->requested & S().button));
     const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & 0x2000u);
     const bool standing = c->onGround || c->slideGrace > 0.0f || c->groundMode == 1;
     if ((S().builderPlay && S().builderPlay()) || !playerish || !standing ||

@@ -143,9 +143,11 @@ struct DetonatorServices {
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
     // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
     int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
-    // The pad's detonator button: held and pressed this frame.
+    // The pad's detonator button: held and pressed this frame (empty entries: the character's pad
+    // record, words 1 and 2, against the button mask).
     bool (*buttonHeld)(const CharacterInstance* c) = nullptr;
     bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
+    uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;
 };
 extern DetonatorServices gDetonatorServices;
