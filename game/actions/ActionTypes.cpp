@@ -14,6 +14,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
 #include "game/support/Cloak.h"
+#include "game/support/Detonators.h"
 #include "game/support/WandLight.h"
 #include "game/support/Flattening.h"
 #include "game/support/Hanging.h"
@@ -314,6 +315,7 @@ void ActionTypes_Install()
     gGameTable[1 + 84].handler = SuperCarry_ActionMove;
     gGameTable[1 + 100].handler = Barrel_ActionMove;
     gGameTable[1 + 133].handler = Cloak_ActionMove;
+    gGameTable[1 + 71].handler = PickUpDetonator_Move;
     gGameTable[1 + 153].handler = LightUp_ActionMove;
     gFlattenServices.flatten = Fixed("Flatten");
     gFlattenServices.zipDown = Fixed("ZipDown");

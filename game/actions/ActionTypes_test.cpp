@@ -1,5 +1,6 @@
 #include "game/actions/ActionTypes.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
 
@@ -106,6 +107,23 @@ TEST(ActionTypeTable, WithoutATableEveryIdReadsAsNoContextAndNoNameResolves)
     EXPECT_EQ(ActionType_FindByName("Jump"), -1);
     gActionTypes = saved;
     gActionTypeCount = savedCount;
+}
+
+// The PickUpDetonator row walks the character to the stand point behind the
+// detonator (eight times the horizontal gap per second) through the table.
+TEST_F(GameActionTable, ThePickUpDetonatorRowWalksToTheStandPoint)
+{
+    const ActionType* row = ActionType_Get(gFixedActions.pickUpDetonator);
+    ASSERT_STREQ(row->name, "PickUpDetonator");
+    ASSERT_NE(row->handler, nullptr);
+    CharacterInstance c;
+    c.position[0] = 1.0f, c.position[2] = -1.0f;
+    c.typeBlock.action.point[0] = 1.5f, c.typeBlock.action.point[1] = 7.0f, c.typeBlock.action.point[2] = -0.75f;
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(&c, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_FLOAT_EQ(c.desiredVelocity[0], 4.0f);
+    EXPECT_FLOAT_EQ(c.desiredVelocity[1], 0.0f);
+    EXPECT_FLOAT_EQ(c.desiredVelocity[2], 2.0f);
 }
 
 } // namespace

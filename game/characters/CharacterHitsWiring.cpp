@@ -20,6 +20,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
+#include "game/support/BreakUpPieces.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
@@ -86,6 +87,11 @@ CharacterDeathServices CharacterDeathServices_Defaults()
     s.playSound = PlaySound;
     s.endTempChange = Character_EndTempChange;
     s.rumble = Rumble;
+    // The spawner adds a single layer's extra lift itself.
+    s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
+        Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
+                              0.0f, 0);
+    };
     return s;
 }
 

@@ -30,6 +30,7 @@ constexpr uint8_t kGizItemRespawnPending = 0x08;
 constexpr uint8_t kGizItemInMechanism = 0x10;
 constexpr uint8_t kGizItemInCarry = 0x20;
 constexpr uint8_t kGizItemThrown = 0x40;
+constexpr uint8_t kGizItemAtRest = 0x80; // its flight has come to rest
 // flags2 bits.
 constexpr uint8_t kGizItemPickedUp = 0x01;
 constexpr uint8_t kGizItemToCatcher = 0x02;
@@ -78,7 +79,15 @@ public:
     uint8_t flags2 = 0;
     uint8_t ammo = 0;
     GizItemPlacement placement;
+    // A flight's state: while kGizItemNoPickUp is set in state2 the no-pick-up
+    // timer counts down; kGizItemNotLoose in state3 keeps the item out of the
+    // loose-item limit.
+    float noPickUpTimer = 0.0f;
+    uint32_t state2 = 0;
+    uint32_t state3 = 0;
 };
+constexpr uint32_t kGizItemNoPickUp = 0x800000; // state2
+constexpr uint32_t kGizItemNotLoose = 0x1;      // state3
 
 // The item gizmos of one level container.
 class GizItemManager : public GizmoManager {

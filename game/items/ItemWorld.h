@@ -40,6 +40,8 @@ void GizItem_SetShownInPlug(GizItem* item, int32_t on);
 // 1 when more items of the type lie free than characters could take: the one
 // with the least remaining life is then cut to 1.0 s.
 int32_t GizItems_TrimDropped(GizItem* item);
+// The loose-item limit a flight coming to rest runs: the same trim.
+inline int32_t GizItem_LimitLooseItems(GizItem* item) { return GizItems_TrimDropped(item); }
 // An item against a breakable: the item's box (its position, 0.4 plus its
 // radius each way) overlapping the breakable's (its centre, its kind's radius
 // each way) strictly on all three axes; or the item within 0.4 plus its radius

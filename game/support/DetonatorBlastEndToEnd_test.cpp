@@ -1,72 +1,80 @@
-// A player puts a detonator down by pad taps, its fuse burns out, the blast
-// it leaves reaches a second character, which breaks into pieces that fly
-// and land. The hit and the part module are recording doubles.
+// A player puts a detonator down by pad taps on a real physics floor, its
+// fuse burns out, the blast it leaves reaches a second character, which the
+// game's own hit code kills and breaks into a piece; the piece flies as a part
+// of the real part pool; a bright break-up's piece lands on the floor. Only
+// the character model's piece list is a test double.
 
-#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/Blasts.h"
 #include "game/support/BreakUpPieces.h"
 #include "game/support/Detonators.h"
-#include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/support/GameRules.h"
+#include "gameapi/effects/objects/part/PartSweep.h"
 #include "gameapi/effects/objects/part/Parts.h"
-
-#include <gtest/gtest.h>
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>
-#include <deque>
+#include <vector>
+
+using chartest::CharacterLevelTest;
 
 namespace {
 
-struct DetonatorBlastEndToEnd : ::testing::Test {
-    DetonatorServices savedDet = gDetonatorServices;
-    BlastServices savedBlasts = gBlastServices;
-    PieceServices savedPieces = gPieceServices;
-    FixedActionIds savedIds = gFixedActions;
-    float savedFrame = Game_FrameTime;
-    alignas(16) uint8_t region[4096] = {};
-    static inline bool held = false, pressed = false;
+class DetonatorBlastEndToEnd : public CharacterLevelTest {
+protected:
     static inline CharacterInstance* everyone[2] = {};
-    static inline std::deque<EffectPart> parts;
-    static inline int32_t hits = 0;
 
     void SetUp() override
     {
-        held = pressed = false;
-        hits = 0;
-        parts.clear();
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterHitServices);
+        Keep(gCharacterDeathServices);
+        Keep(gHitSettings);
+        Keep(gFightSettings);
+        Keep(gDetonatorServices);
+        Keep(gBlastServices);
+        Keep(gPieceServices);
+        Keep(effectParts);
+        Keep(partModule);
+        Keep(partSweep);
+        MakeScene();
+        savedWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
         Blasts_Clear();
+
+        gCharacterHitServices = CharacterHitServices{};
+        gCharacterDeathServices = CharacterDeathServices{};
+        gCharacterDeathServices.breakLayers = CharacterDeathServices_Defaults().breakLayers; // the piece spawner
+
+        // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
         gDetonatorServices.world = [] { return true; };
-        gDetonatorServices.groundHeight = [](const float*) { return 0.0f; };
-        gDetonatorServices.buttonHeld = [](const CharacterInstance*) { return held; };
-        gDetonatorServices.buttonPressed = [](const CharacterInstance*) { return pressed; };
+        // The blast hits through the game's hit code.
         gBlastServices = BlastServices{};
+        gBlastServices.takeHit = BlastServices_Defaults().takeHit;
         gBlastServices.characters = [](int32_t* n) {
             *n = 2;
             return everyone;
         };
-        // The character hit: a killing blow breaks the victim into two pieces.
-        gBlastServices.takeHit = [](CharacterInstance*, CharacterInstance* victim, int32_t, uint32_t) {
-            ++hits;
-            Character_SpawnPieces(victim, -1, -1, 0, 1.0f, 0, nullptr, 0.0f, 0);
-            return 2;
-        };
+        // The model has one piece, at the character's centre; the part is the pool's own.
         gPieceServices = PieceServices{};
-        gPieceServices.pieces = [](CharacterInstance*, int32_t, int32_t, CharacterPiece* out, int32_t) {
+        gPieceServices.pieces = [](CharacterInstance* c, int32_t, int32_t, CharacterPiece* out, int32_t) {
             out[0] = CharacterPiece{};
-            out[1] = CharacterPiece{};
-            return 2;
+            for (int i = 0; i < 4; ++i)
+                out[0].matrix[i * 5] = 1.0f;
+            std::memcpy(out[0].matrix + 12, c->centre, 3 * sizeof(float));
+            return 1;
         };
-        gPieceServices.createPart = [](const PartDesc* d) {
-            parts.emplace_back();
-            EffectPart& p = parts.back();
-            std::memset(static_cast<void*>(&p), 0, sizeof p);
-            p.flags = PART_FLAG_ACTIVE;
-            p.callbacks = d->callbacks;
-            std::memcpy(p.velocity, d->velocity, sizeof p.velocity);
-            p.gravity = d->gravity;
-            return &p;
-        };
+        effectParts = EffectPartPool{};
+        partMemory.assign(sizeof(EffectPart) * 16 + 16, 0);
+        uint8_t* bump = partMemory.data();
+        Parts_Init(16, &bump, partMemory.data() + partMemory.size(), 0);
+        partSweep = PartSweepSettings{}; // the real sweep through the world
+
         gFixedActions.placeDetonator = 70;
         gFixedActions.pickUpDetonator = 71;
         uint8_t* cursor = region;
@@ -77,53 +85,73 @@ struct DetonatorBlastEndToEnd : ::testing::Test {
     void TearDown() override
     {
         Detonators_Release();
-        gDetonatorServices = savedDet;
-        gBlastServices = savedBlasts;
-        gPieceServices = savedPieces;
-        gFixedActions = savedIds;
-        Game_FrameTime = savedFrame;
         Blasts_Clear();
+        TimedFx_Reset();
+        Collision_SetWorld(savedWorld);
+        CharacterLevelTest::TearDown();
     }
+
+    // A character standing on the floor with its own physics body.
+    CharacterInstance* Make(float x, int8_t hitPoints)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->typeBlock.action.id = -1;
+        c->hitPoints = hitPoints;
+        c->maxHitPoints = 4;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, 0.0f, 0.0f};
+        Character_PlaceAt(c, p, 0, 0);
+        c->onGround = 1;
+        return c;
+    }
+
+    KineScene* savedWorld = nullptr;
+    std::vector<uint8_t> partMemory;
+    alignas(16) uint8_t region[4096] = {};
 };
 
-TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystander)
+TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceLandsOnTheFloor)
 {
-    CharacterInstance player, bystander;
-    player.stateFlags = 0x3u | kCharPlayerControlled;
-    player.onGround = 1;
-    player.typeBlock.action.id = -1;
-    player.identity = Character_Bit(0);
-    bystander.stateFlags = 0x3u;
-    bystander.playerIndex = -1;
-    bystander.typeBlock.action.id = -1;
-    bystander.identity = Character_Bit(1);
-    bystander.centre[0] = 0.3f;
-    bystander.scaledRadius = 0.3f;
-    bystander.halfHeight = 0.5f;
-    bystander.boxMin[0] = 0.0f, bystander.boxMin[1] = -0.5f, bystander.boxMin[2] = -0.3f;
-    bystander.boxMax[0] = 0.6f, bystander.boxMax[1] = 0.5f, bystander.boxMax[2] = 0.3f;
-    bystander.hitPoints = 3;
-    everyone[0] = &player;
-    everyone[1] = &bystander;
+    CharacterInstance* player = Make(0.0f, 4);
+    player->playerIndex = 0;
+    player->stateFlags |= kCharPlayerControlled;
+    CharacterInstance* bystander = Make(0.4f, 1);
+    bystander->sideFlags |= kCharAIControlled | kCharSideBaddie;
+    everyone[0] = player;
+    everyone[1] = bystander;
+    ASSERT_NE(player->body, nullptr);
+    ASSERT_EQ(player->body->scene, scene);
 
-    // A tap: pressed for one frame, then released; the Place action runs to its end.
-    pressed = held = true;
-    Character_DetonatorControl(nullptr, &player);
-    pressed = held = false;
-    int frames = 1;
-    for (; frames < 200 && player.typeBlock.action.id != -1; ++frames)
-        Character_DetonatorControl(nullptr, &player);
-    PlacedDetonator* placed = Thing_FindOwnedBy(&player, 0.0f);
+    // A tap on the player's pad record at 1/60 s: pressed for one frame, then
+    // released; the Place action runs to its end.
+    GamePadState pad;
+    player->typeBlock.control = &pad;
+    pad.words[1] = pad.requested = gDetonatorServices.button;
+    Character_DetonatorControl(nullptr, player);
+    pad.words[1] = pad.requested = 0;
+    for (int frames = 1; frames < 200 && player->typeBlock.action.id != -1; ++frames)
+        Character_DetonatorControl(nullptr, player);
+    player->typeBlock.control = nullptr;
+    PlacedDetonator* placed = Thing_FindOwnedBy(player, 0.0f);
     ASSERT_NE(placed, nullptr);
-    EXPECT_FLOAT_EQ(placed->base[0], 0.0f); // under the player's feet
+    EXPECT_NEAR(placed->base[0], 0.0f, 1e-5f); // under the player's feet
+    EXPECT_NEAR(placed->base[1], 0.0f, 1e-4f); // on the floor's top
     // The player walks away; the bystander stays beside the detonator.
-    player.centre[0] = player.boxMin[0] = player.boxMax[0] = -5.0f;
+    const float away[3] = {-5.0f, 0.0f, 0.0f};
+    Character_PlaceAt(player, away, 0, 0);
 
-    // The fuse: ten seconds, then 0.7 more.
+    // The fuse: ten seconds, then 0.7 more; the object sits on the floor all along.
     int fuseFrames = 0;
     while (placed->flags & kDetInUse) {
         Detonators_Update(nullptr);
         Blasts_Update();
+        if (placed->flags & kDetInUse) {
+            ASSERT_NEAR(placed->base[1], 0.0f, 1e-4f);
+        }
         ASSERT_LT(++fuseFrames, 60 * 12);
     }
     EXPECT_NEAR(fuseFrames / 60.0f, 10.7f, 2.0f / 60.0f);
@@ -131,18 +159,47 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystander)
     EXPECT_EQ(blast->options, 0x4061u);
     EXPECT_EQ(blast->playerIndex, 0);
 
-    // The blast grows over half a second and reaches the bystander once.
-    for (int i = 0; i < 40; ++i)
+    // The blast grows over half a second and kills the bystander once: one piece flies.
+    for (int i = 0; i < 40; ++i) {
         Blasts_Update();
-    EXPECT_EQ(hits, 1);
-    EXPECT_EQ(blast->hitCount, 1);
-    ASSERT_EQ(parts.size(), 2u);
-    for (EffectPart& p : parts) {
-        EXPECT_GE(p.lifeLeft, 700.0f);
-        EXPECT_FLOAT_EQ(p.gravity, -5.0f);
-        p.callbacks.onRest(&p); // it lands
-        EXPECT_FLOAT_EQ(p.lifeLeft, 5.0f);
+        Parts_Update(Game_FrameTime);
     }
+    EXPECT_EQ(blast->hitCount, 1);
+    EXPECT_EQ(bystander->hitPoints, 0);
+    EXPECT_EQ(bystander->stateFlags >> 24, 3u); // killed
+    EXPECT_EQ(player->hitPoints, 4);
+    EffectPart* piece = nullptr;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if (effectParts.parts[i].flags & PART_STATE_LIVE)
+            piece = &effectParts.parts[i];
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->owner, reinterpret_cast<uintptr_t>(bystander));
+    EXPECT_GT(piece->lifeLeft, 600.0f); // not landed yet: about 700 s
+    const float before[3] = {piece->position[0], piece->position[1], piece->position[2]};
+    for (int i = 0; i < 30; ++i)
+        Parts_Update(Game_FrameTime);
+    EXPECT_NE(piece->position[1], before[1]); // it flies under the pool's own update
+
+    // A bright break-up (the only kind whose parts predict hits) lands on the floor
+    // and keeps five seconds of life there.
+    CharacterInstance* breaker = Make(-2.0f, 4);
+    Character_BreakIntoPieces(breaker, -1, -1, 1, 1.0f, 0, nullptr, 0.0f);
+    EffectPart* bright = nullptr;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if ((effectParts.parts[i].flags & PART_STATE_LIVE) &&
+            effectParts.parts[i].owner == reinterpret_cast<uintptr_t>(breaker))
+            bright = &effectParts.parts[i];
+    ASSERT_NE(bright, nullptr);
+    EXPECT_EQ(bright->partFlags & 0x490u, 0x90u);
+    int fall = 0;
+    while (bright->lifeLeft > 600.0f && fall < 60 * 10) {
+        Parts_Update(Game_FrameTime);
+        ++fall;
+    }
+    EXPECT_LT(fall, 60 * 10);
+    EXPECT_LE(bright->lifeLeft, kPieceLandedLife);
+    EXPECT_GT(bright->lifeLeft, kPieceLandedLife - 1.0f);
+    EXPECT_NEAR(bright->position[1], 0.0f, 0.3f); // on the floor, not through it
 }
 
 } // namespace

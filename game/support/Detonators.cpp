@@ -1,12 +1,16 @@
 #include "game/support/Detonators.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/LevelPaths.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
@@ -23,6 +27,7 @@ constexpr uint32_t kLatch = 0x80000;  // movement flags: a new hold waits for a 
 constexpr uint32_t kBlink = 0x100000; // movement flags: a detonator of it blinks
 constexpr float kPickUpBack = 0.1684f;
 constexpr float kNoGround = 2000000.0f;
+constexpr float kGroundReach = 0.5f; // how far above the point a ground still counts
 
 const DetonatorServices& S() { return gDetonatorServices; }
 
@@ -89,6 +94,104 @@ void RecordMatrix(const PlacedDetonator& r, float m[16])
     m[13] = r.base[1];
     m[14] = r.base[2];
     m[15] = 1.0f;
+}
+
+// The ground below a point: the level's collision world probed from a little
+// above it, 2000000.0 when there is none.
+// A character's own body is kept out of its probe.
+float Ground(const float at[3], CharacterInstance* character = nullptr)
+{
+    if (S().groundHeight)
+        return S().groundHeight(at);
+    if (character)
+        return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
+    return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
+}
+
+const RySceneSpline* NearestWalkPath(void* world, const float at[3], float* distanceSq, float nearest[3])
+{
+    if (S().nearestPath)
+        return S().nearestPath(world, at, distanceSq, nearest);
+    return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
+                                    nullptr)
+                 : nullptr;
+}
+
+float DistSq(const float a[3], const float b[3])
+{
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
+// The character's centre put at a point, its position half its height below.
+void PutCentre(CharacterInstance* c, const float centre[3])
+{
+    std::memcpy(c->centre, centre, sizeof c->centre);
+    const float at[3] = {centre[0], centre[1] - c->halfHeight, centre[2]};
+    Character_SetPosition(c, at);
+}
+
+void TurnTowards(PlacedDetonator& r, const float from[3], const float to[3])
+{
+    const float dx = to[0] - from[0], dz = to[2] - from[2];
+    if (dx != 0.0f || dz != 0.0f)
+        r.angles[1] = Yaw(dx, dz);
+}
+
+// A walking bomb on the path's nearest point, heading along it, joins it:
+// backwards when it joins in the path's second half. It joins only once.
+void JoinPath(void* world, PlacedDetonator& r, CharacterInstance* c)
+{
+    float distanceSq = 0.0f, nearest[3] = {};
+    const RySceneSpline* path = NearestWalkPath(world, c->centre, &distanceSq, nearest);
+    if (!path || !(distanceSq < 0.01f))
+        return;
+    const float toPath[3] = {nearest[0] - c->centre[0], nearest[1] - c->centre[1], nearest[2] - c->centre[2]};
+    if (!(c->velocity[0] * toPath[0] + c->velocity[1] * toPath[1] + c->velocity[2] * toPath[2] > 0.0f))
+        return;
+    float fraction = 0.0f, length = 0.0f;
+    Path_NearestPoint(path, c->centre, nullptr, nullptr, nullptr, nullptr, &fraction, &length);
+    r.path = path;
+    r.pathStartFraction = fraction;
+    r.flags = fraction >= 0.5f ? (r.flags | kDetBackwards) : (r.flags & ~kDetBackwards);
+    Path_SplineView(path, &r.pathView);
+    PathWalker_Start(&r.walker, &r.pathView, fraction * length, 0);
+    c->statusBits2 |= kStatus2OnPath;
+    r.flags |= kDetOnPath | kDetJoinedPath;
+    TurnTowards(r, c->centre, r.walker.position);
+}
+
+// One frame along the path: easing onto it first, then on it, facing along
+// it; at its end the bomb leaves it and walks on straight.
+void WalkPath(PlacedDetonator& r, CharacterInstance* c)
+{
+    const bool backwards = (r.flags & kDetBackwards) != 0;
+    PathWalker_Advance(&r.walker, backwards ? -Game_FrameTime : Game_FrameTime);
+    if (r.flags & kDetOnPath) {
+        float centre[3];
+        Vec3_LerpFrameScaled(centre, c->centre, r.walker.position, 3.0f);
+        PutCentre(c, centre);
+        TurnTowards(r, c->centre, r.walker.position);
+        if (DistSq(c->centre, r.walker.position) < 0.04f)
+            r.flags &= ~kDetOnPath;
+    } else {
+        PutCentre(c, r.walker.position);
+        const int32_t count = r.pathView.pointCount;
+        int32_t from = r.walker.segment, to = from + 1;
+        if (backwards) {
+            from = from <= 1 ? 1 : from;
+            to = from - 1;
+        }
+        if (from >= 0 && from < count && to >= 0 && to < count)
+            TurnTowards(r, RySplineGetPoint(&r.pathView, from), RySplineGetPoint(&r.pathView, to));
+        if (r.walker.finished || (backwards && r.walker.segment == 0 && r.walker.distance <= 0.0f)) {
+            r.path = nullptr;
+            c->statusBits2 &= ~kStatus2OnPath;
+            Character_SetAction(&c->typeBlock.action, -1);
+        }
+    }
+    c->yaw = r.angles[1];
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
 }
 
 } // namespace
@@ -311,11 +414,7 @@ void Detonator_AlignToPath(void* world, PlacedDetonator* r)
         return;
     const float forward[3] = {RySinAngle(r->angles[1]), 0.0f, RyCosAngle(r->angles[1])};
     float distanceSq = 0.0f, nearest[3] = {};
-    const bool found = S().nearestPath
-                           ? S().nearestPath(world, r->carried->centre, &distanceSq, nearest)
-                           : (world && Path_FindNearest(static_cast<WorldInfo*>(world), r->carried->centre, &distanceSq,
-                                                        nearest, gPathKindWalkingBomb, nullptr) != nullptr);
-    if (!found || !(distanceSq < 1.0f))
+    if (!NearestWalkPath(world, r->carried->centre, &distanceSq, nearest) || !(distanceSq < 1.0f))
         return;
     const float dx = nearest[0] - r->base[0], dz = nearest[2] - r->base[2];
     const float l = std::sqrt(dx * dx + dz * dz);
@@ -449,7 +548,7 @@ void Detonators_Explode(void*, PlacedDetonator* r, int32_t keepCarried)
     }
 }
 
-uint32_t PickUpDetonator_Move(CharacterInstance* c)
+uint32_t PickUpDetonator_Move(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
     if (!c)
         return 0;
@@ -538,10 +637,11 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         return;
     }
 
-    const bool held = S().buttonHeld && S().buttonHeld(c);
-    const bool pressed = S().buttonPressed && S().buttonPressed(c);
+    const GamePadState* pad = c->typeBlock.control;
+    const bool held = S().buttonHeld ? S().buttonHeld(c) : (pad && (pad->words[1] & S().button));
+    const bool pressed = S().buttonPressed ? S().buttonPressed(c) : (pad && (pad->requested & S().button));
     const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & 0x2000u);
-    const bool standing = c->onGround || c->slideGrace > 0.0f;
+    const bool standing = c->onGround || c->slideGrace > 0.0f || c->groundMode == 1;
     if ((S().builderPlay && S().builderPlay()) || !playerish || !standing ||
         (S().actionAllowsUse && !S().actionAllowsUse(c))) {
         c->detonateHoldTime = 0.0f;
@@ -598,7 +698,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         return;
     }
     const int32_t type = CharacterDetonatorType(c);
-    const float ground = S().groundHeight ? S().groundHeight(c->bottomPoint) : kNoGround;
+    const float ground = Ground(c->bottomPoint, c);
     const float spot[3] = {c->bottomPoint[0], ground, c->bottomPoint[2]};
     bool refused = !gTable || OwnedCount(c) >= Detonators_AllowedFor(c, type) || !FreeRecord() ||
                    ground >= kNoGround || c->bottomPoint[1] - ground >= kDetonatorSpacing;
@@ -647,43 +747,49 @@ void Detonators_Update(void* world)
         Sound(armed ? t.armedTickSound : t.tickSound, r.world);
         CharacterInstance* carried = r.carried;
         if (!(t.flags & kDetCarriesCharacter) || !carried) {
-            if (S().groundHeight) {
-                const float g = S().groundHeight(r.base);
-                if (g < kNoGround)
-                    r.base[1] = g;
-            }
+            const float g = Ground(r.base);
+            if (g < kNoGround)
+                r.base[1] = g;
             Lifted(r, r.world);
         } else if (t.flags & kDetDrives) {
-            // Straight ahead at the walking speed; walls bounce it, explosive walls set it off.
-            const float speed = t.spare;
-            const float walk[3] = {RySinAngle(r.angles[1]) * speed, 0.0f, RyCosAngle(r.angles[1]) * speed};
-            if (carried->typeBlock.action.id < 0) {
-                carried->velocity[0] = walk[0];
-                carried->velocity[2] = walk[2];
+            if ((t.flags & kDetFollowsPath) && !r.path && !(r.flags & kDetJoinedPath))
+                JoinPath(world, r, carried);
+            if (r.path) {
+                WalkPath(r, carried);
             } else {
-                r.angles[1] = carried->yaw;
-            }
-            if (S().wallProbe) {
-                const float reach = carried->scaledRadius + 0.1f;
-                const float to[3] = {carried->centre[0] + RySinAngle(r.angles[1]) * reach, carried->centre[1],
-                                     carried->centre[2] + RyCosAngle(r.angles[1]) * reach};
-                int32_t surface = 0;
-                float n[3] = {};
-                if (S().wallProbe(carried->centre, to, &surface, n)) {
-                    if (surface == 1) {
-                        Detonators_Explode(world, &r, 0);
-                        continue;
+                // Straight ahead at the walking speed; walls bounce it, explosive walls set it off.
+                const float speed = t.spare;
+                const float walk[3] = {RySinAngle(r.angles[1]) * speed, 0.0f, RyCosAngle(r.angles[1]) * speed};
+                if (carried->typeBlock.action.id < 0) {
+                    carried->velocity[0] = walk[0];
+                    carried->velocity[2] = walk[2];
+                } else {
+                    r.angles[1] = carried->yaw;
+                }
+                if (S().wallProbe) {
+                    const float reach = carried->scaledRadius + 0.1f;
+                    const float to[3] = {carried->centre[0] + RySinAngle(r.angles[1]) * reach, carried->centre[1],
+                                         carried->centre[2] + RyCosAngle(r.angles[1]) * reach};
+                    int32_t surface = 0;
+                    float n[3] = {};
+                    if (S().wallProbe(carried->centre, to, &surface, n)) {
+                        if (surface == 1) {
+                            Detonators_Explode(world, &r, 0);
+                            continue;
+                        }
+                        float* v = carried->velocity;
+                        const float dot = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
+                        for (int k = 0; k < 3; ++k)
+                            v[k] -= 2.0f * dot * n[k];
+                        if (v[1] > 2.0f)
+                            v[1] = 2.0f;
+                        r.angles[1] = Yaw(v[0], v[2]);
+                        carried->targetYaw = r.angles[1];
                     }
-                    float* v = carried->velocity;
-                    const float dot = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
-                    for (int k = 0; k < 3; ++k)
-                        v[k] -= 2.0f * dot * n[k];
-                    if (v[1] > 2.0f)
-                        v[1] = 2.0f;
-                    r.angles[1] = Yaw(v[0], v[2]);
-                    carried->targetYaw = r.angles[1];
                 }
             }
+            std::memcpy(carried->previousPosition, carried->position, sizeof carried->previousPosition);
+            std::memcpy(carried->savedPosition, carried->position, sizeof carried->savedPosition);
             if (!(S().noTurning && S().noTurning(carried))) {
                 carried->targetYaw = r.angles[1];
                 carried->yaw = r.angles[1];

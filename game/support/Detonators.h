@@ -6,10 +6,15 @@
 // places, picks up and sets them off with one button, and the per-frame
 // update that runs their fuses and moves what they carry.
 
+#include "game/support/PathGeometry.h"
+#include "ry2api/rycore/ryspline.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
 struct PlacedDetonator;
+struct RySceneSpline;
+struct GamePadState;
 
 constexpr int32_t kDetonatorTypes = 5;
 constexpr int32_t kDetonatorNameChars = 16;
@@ -38,6 +43,9 @@ enum : uint32_t {
     kDetBackwards = 0x800,
     kDetJoinedPath = 0x1000,
 };
+
+// The carried character's path bit (its second status word) while a walking bomb walks a path.
+constexpr uint32_t kStatus2OnPath = 0x400000;
 
 struct DetonatorType {
     float fuse = 0.0f;
@@ -68,11 +76,9 @@ struct PlacedDetonator {
     float age;
     CharacterInstance* carried;
     void* gridNode;
-    void* path;
-    int16_t pathPoint;
-    uint8_t pathFinished;
-    float pathDistance;
-    float pathPosition[3];
+    const RySceneSpline* path; // the walking path it follows, or null
+    RySpline pathView;         // that path's points as the walker reads them
+    PathFollower walker;       // point index, loop and finished flags, distances, position, fraction
     float pathStartFraction;
     uint8_t playerIndex;
 };
@@ -101,7 +107,7 @@ struct DetonatorServices {
     bool (*objectLoaded)(int32_t object) = nullptr;
     int32_t (*frameCounter)() = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
-    // The ground below a point (2000000.0 none).
+    // The ground below a point (2000000.0 none; an empty entry: the collision world's probe).
     float (*groundHeight)(const float at[3]) = nullptr;
     // The character's "detonator_type" (-1 none), animations, its type's turning lock.
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
@@ -117,9 +123,9 @@ struct DetonatorServices {
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
     void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
-    // The nearest walking-bomb path to a point: its squared distance and nearest point; false when
-    // none (null: the level's path table).
-    bool (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
+    // The nearest walking-bomb path to a point, with its squared distance and nearest point; null
+    // when none (an empty entry: the level's path table).
+    const RySceneSpline* (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
     // The carried character's placed-object bit (0x2000000 of its stance bits) and its one house-target update.
     void (*markPlaced)(CharacterInstance* c) = nullptr;
     void (*houseTarget)(CharacterInstance* c) = nullptr;
@@ -137,9 +143,11 @@ struct DetonatorServices {
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
     // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
     int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
-    // The pad's detonator button: held and pressed this frame.
+    // The pad's detonator button: held and pressed this frame (empty entries: the character's pad
+    // record, words 1 and 2, against the button mask).
     bool (*buttonHeld)(const CharacterInstance* c) = nullptr;
     bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
+    uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;
 };
 extern DetonatorServices gDetonatorServices;
@@ -171,5 +179,7 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* character);
 // Turns a new object with a carried character towards a walking-bomb path within 20 degrees ahead.
 void Detonator_AlignToPath(void* world, PlacedDetonator* record);
 void Detonators_Explode(void* world, PlacedDetonator* record, int32_t keepCarried);
-uint32_t PickUpDetonator_Move(CharacterInstance* character);
+// The PickUpDetonator row's handler: walks the character to the stand point behind the object.
+uint32_t PickUpDetonator_Move(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
+                              float stickAmount, float blendRates[3]);
 void Detonators_Update(void* world);

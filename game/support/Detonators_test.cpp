@@ -1,9 +1,12 @@
 #include "game/support/Detonators.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,38 @@ TEST_F(DetonatorsTest, PlacingNeedsSpaceAndAFreeAllowance)
     EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
 }
 
+// Standing is the on-ground byte, a running ground contact timer or ground
+// mode 1; a character with none of them places nothing and hears nothing.
+TEST_F(DetonatorsTest, OnlyAStandingCharacterPlaces)
+{
+    struct Case {
+        const char* what;
+        uint8_t onGround;
+        float contact;
+        uint8_t groundMode;
+        int32_t placed;
+    } cases[] = {{"on the ground", 1, 0.0f, 0, 1},
+                 {"in its ground contact time", 0, 0.1f, 0, 1},
+                 {"in ground mode 1", 0, 0.0f, 1, 1},
+                 {"in ground mode 2", 0, 0.0f, 2, 0},
+                 {"in the air", 0, 0.0f, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Detonators_Clear();
+        sounds.clear();
+        CharacterInstance c;
+        Player(c);
+        c.onGround = k.onGround;
+        c.slideGrace = k.contact;
+        c.groundMode = k.groundMode;
+        TapAt(c, 0.0f);
+        EXPECT_EQ(InUse(), k.placed);
+        if (!k.placed) {
+            EXPECT_TRUE(sounds.empty());
+        }
+    }
+}
+
 TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
 {
     CharacterInstance c;
@@ -299,11 +334,13 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
 TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)
 {
     static float pathPoint[3];
-    gDetonatorServices.nearestPath = [](void*, const float*, float* distanceSq, float nearest[3]) {
+    static RySceneSpline path;
+    gDetonatorServices.nearestPath = [](void*, const float*, float* distanceSq,
+                                        float nearest[3]) -> const RySceneSpline* {
         *distanceSq = 0.25f;
         for (int i = 0; i < 3; ++i)
             nearest[i] = pathPoint[i];
-        return true;
+        return &path;
     };
     CharacterInstance c;
     Player(c);
@@ -318,6 +355,91 @@ TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)
     r = PlaceAt(c, 0.0f);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->angles[1], 0);
+}
+
+// A walking bomb heading +z from the origin crosses a level path at z = 0.5
+// that runs along x to x = 3 (from either end), joins it, eases on, walks it
+// to x = 3 and leaves it there; a second path crossing at x = 3.5 is never
+// joined, because a bomb joins one path only.
+TEST_F(DetonatorsTest, AWalkingBombJoinsAPathWalksItToItsEndAndNeverJoinsAnother)
+{
+    PathKinds_Register(kGamePathKinds);
+    struct Case {
+        const char* what;
+        RyPoint3 from, to;
+        bool backwards;
+    } cases[] = {{"joined in the first half", {-1, 0.25f, 0.5f}, {3, 0.25f, 0.5f}, false},
+                 {"joined in the second half", {3, 0.25f, 0.5f}, {-1, 0.25f, 0.5f}, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Detonators_Clear();
+        RyPoint3 walk[2] = {k.from, k.to};
+        RyPoint3 cross[2] = {{3.5f, 0.25f, -1}, {3.5f, 0.25f, 2}};
+        RySceneSpline splines[2];
+        splines[0].points.data = walk;
+        splines[1].points.data = cross;
+        for (RySceneSpline& sp : splines)
+            sp.points.count = sp.points.capacity = 2, sp.pointCount = 2;
+        PathRecord records[2] = {{&splines[0], nullptr, nullptr, uint16_t(gPathKindWalkingBomb), 0},
+                                 {&splines[1], nullptr, nullptr, uint16_t(gPathKindWalkingBomb), 0}};
+        RyGScene scene;
+        WorldInfo world;
+        world.levelScene = &scene;
+        world.paths = records;
+        world.pathCount = 2;
+
+        CharacterInstance c;
+        Player(c);
+        detonatorType = 1;
+        PlacedDetonator* r = PlaceAt(c, 0.0f);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->carried, nullptr);
+        CharacterInstance* bomb = r->carried;
+        bomb->halfHeight = 0.25f;
+        bomb->centre[1] = 0.25f;
+
+        bool joined = false, eased = false, ended = false;
+        for (int frame = 0; frame < 64 * 6 && bomb->centre[0] < 3.7f; ++frame) {
+            const bool walking = r->path && !(r->flags & kDetOnPath); // on the path since the last frame
+            Detonators_Update(&world);
+            ASSERT_TRUE(r->flags & kDetInUse);
+            if (r->path && !joined) {
+                joined = true;
+                EXPECT_EQ(r->path, &splines[0]);
+                EXPECT_EQ((r->flags & kDetBackwards) != 0, k.backwards);
+                EXPECT_TRUE(bomb->statusBits2 & kStatus2OnPath);
+                EXPECT_NEAR(r->pathStartFraction, k.backwards ? 0.75f : 0.25f, 0.02f);
+            }
+            if (r->path) {
+                EXPECT_FLOAT_EQ(bomb->position[1], bomb->centre[1] - 0.25f);
+                EXPECT_EQ(bomb->velocity[0], 0.0f);
+                if (walking) {
+                    eased = true;
+                    EXPECT_NEAR(bomb->centre[2], 0.5f, 1e-4f); // on the path itself
+                    EXPECT_NEAR(r->angles[1], 16384, 2);     // facing along it, towards x = 3
+                }
+            } else if (joined && !ended) {
+                ended = true;
+                EXPECT_NEAR(bomb->centre[0], 3.0f, 0.02f);
+                EXPECT_FALSE(bomb->statusBits2 & kStatus2OnPath);
+                EXPECT_TRUE(r->flags & kDetJoinedPath);
+            }
+            // The character's own movement while it walks on its own.
+            if (!r->path)
+                for (int a = 0; a < 3; ++a) {
+                    bomb->centre[a] += bomb->velocity[a] * Game_FrameTime;
+                    bomb->position[a] += bomb->velocity[a] * Game_FrameTime;
+                }
+        }
+        EXPECT_TRUE(joined);
+        EXPECT_TRUE(eased);
+        EXPECT_TRUE(ended);
+        EXPECT_GT(bomb->centre[0], 3.6f); // walked on straight across the second path
+        EXPECT_EQ(r->path, nullptr);
+        Detonators_Update(&world); // the record follows the character
+        EXPECT_NEAR(r->base[0], bomb->position[0], 1e-5f);
+        EXPECT_NEAR(r->world[1], bomb->position[1] + 0.0775f, 1e-5f);
+    }
 }
 
 TEST_F(DetonatorsTest, OwnerLookupsPreferTheOldestAndTheDrawnOrNear)

@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -353,6 +354,18 @@ RySceneSpline* Path_FindNearest(WorldInfo* world, const float* point, float* out
     if (outRecord)
         *outRecord = foundRecord;
     return found;
+}
+
+void Path_SplineView(const RySceneSpline* path, RySpline* out)
+{
+    if (!out)
+        return;
+    *out = RySpline{};
+    if (!path || !path->points.data)
+        return;
+    out->name = path->name;
+    out->points = const_cast<float*>(&path->points.data[0].x);
+    out->pointCount = static_cast<int16_t>(path->points.count > 32767u ? 32767u : path->points.count);
 }
 
 void Path_ApplyObjectMatrix(PathRecord* record)

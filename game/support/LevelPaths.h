@@ -53,6 +53,9 @@ RySceneSpline* Path_FindNearest(WorldInfo* world, const float* point, float* out
 // The squared distance to the nearest point of the path (1.0e9 with no segment).
 float Path_NearestPoint(const RySceneSpline* path, const float* point, float* outNearest, int32_t* outNear,
                         int32_t* outFar, float* outSegmentFraction, float* outPathFraction, float* outLength);
+// A point-list view of a level path for the path walker (empty for null);
+// the view reads the path's own points, so it lives no longer than the path.
+void Path_SplineView(const RySceneSpline* path, struct RySpline* out);
 void Path_ApplyObjectMatrix(PathRecord* record);
 void Paths_UpdateAttached(WorldInfo* world);
 // Gives the level scene one (empty) spline when it has none.

@@ -31,6 +31,13 @@ void PathFollower_InitNearest(const float* position, PathFollower* follower, con
 // Moves along the path (backwards for a negative distance); a non-looped
 // path stops on its end point with the finished flag.
 void PathFollower_Advance(PathFollower* follower, float distance);
+// The same walker under the name the walking objects use: started a distance
+// along the path, advanced by a signed distance.
+inline void PathWalker_Start(PathFollower* walker, const RySpline* path, float startDistance, uint8_t looped = 0)
+{
+    PathFollower_Init(walker, path, startDistance, looped);
+}
+inline void PathWalker_Advance(PathFollower* walker, float distance) { PathFollower_Advance(walker, distance); }
 
 // In the x-z plane: 1 with the ends of the edge nearest the position when
 // its inside-the-path test (the path taken as a polygon) equals wantInside.

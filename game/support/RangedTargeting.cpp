@@ -2,7 +2,14 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
+#include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/AimCursor.h"
 #include "game/support/FixedActionIds.h"
@@ -75,7 +82,101 @@ CharacterInstance* Cone(CharacterInstance* c, const float origin[3], const float
     return gRangedServices.findInCone ? gRangedServices.findInCone(c, origin, dir, range, angle, options) : nullptr;
 }
 
+// The target kind of a gizmo type, kTargetNone for a type nothing aims at.
+int32_t GizmoKind(int32_t type)
+{
+    if (type == gBlowUpTypeId)
+        return kTargetDestroyable;
+    if (type == GizmoObstacle_TypeId)
+        return kTargetObstacle;
+    if (type == gGizItemType)
+        return kTargetItem;
+    if (gGizmoLocomoteType >= 0 && type == gGizmoLocomoteType)
+        return kTargetConstruction;
+    return kTargetNone;
+}
+
+bool GizmoTarget(CharacterInstance* shooter, const float origin[3], const float dir[3], float range,
+                 TargetRecord* out)
+{
+    const RangedServices& s = gRangedServices;
+    if (s.gizmoTarget)
+        return s.gizmoTarget(shooter, origin, dir, range, out);
+    const int32_t bolt = s.boltType ? s.boltType(shooter) : s.defaultBoltType;
+    return Gizmos_FindAimTarget(GizmoWorld_GizmoSys(GizmoWorld_CurrentLevel()), shooter, origin, dir, range, bolt,
+                                out);
+}
+
+// A target from the level's objects or its gizmos: a gizmo's aim point is the
+// point its type found, kept with its offset from the gizmo.
+bool ObjectTarget(CharacterInstance* c, const float origin[3], const float dir[3], float range)
+{
+    const RangedServices& s = gRangedServices;
+    TargetRecord r;
+    bool gizmo = false;
+    if (!(s.levelObjectTarget && s.levelObjectTarget(c, origin, dir, range, &r))) {
+        r = TargetRecord{};
+        if (!GizmoTarget(c, origin, dir, range, &r))
+            return false;
+        gizmo = true;
+    }
+    c->targetRecord.object = r.object;
+    c->targetRecord.word = r.word;
+    if (gizmo)
+        std::memcpy(c->aimPoint, r.position, sizeof r.position);
+    else
+        Target_ComputeAimPoint(c->aimPoint, 0, &r);
+    std::memcpy(c->aimVelocity, r.second, sizeof r.second);
+    c->rangedStatus |= kHasTarget;
+    return true;
+}
+
 } // namespace
+
+bool Gizmos_FindAimTarget(GizmoSys* gizmos, CharacterInstance* shooter, const float origin[3], const float direction[3],
+                          float range, int32_t boltType, TargetRecord* out)
+{
+    if (!gizmos || !gizmos->slots || !out || !origin || !direction)
+        return false;
+    GizmoAimSearch aim;
+    aim.origin = origin;
+    aim.direction = direction;
+    aim.range = range;
+    aim.maxSquared = range * range;
+    aim.aimMode = 1;
+    aim.boltType = boltType;
+    const GizmoTargetSearch search = GizmoAimSearch_Pack(aim);
+    GizmoHead* best = nullptr;
+    float bestDistance = 0.0f, bestPoint[3] = {};
+    int32_t bestKind = kTargetNone;
+    for (int32_t t = 0; t < GizmoTypes_Count(); ++t) {
+        GizmoSysSlot& slot = gizmos->slots[t];
+        float distance = 0.0f, point[3] = {}, normal[3] = {};
+        uint8_t extra = 0;
+        GizmoHead* h = nullptr;
+        if (slot.manager)
+            h = slot.manager->FindTarget(shooter, &search, &distance, point, normal, &extra);
+        else if (GizmoTypeRecord* record = GizmoTypes_Record(t); record && record->hooks.findTarget)
+            h = record->hooks.findTarget(&slot, &distance, point, normal, shooter, &search);
+        const int32_t kind = h ? GizmoKind(h->typeIndex) : kTargetNone;
+        if (kind == kTargetNone || (best && !(distance < bestDistance)))
+            continue;
+        best = h;
+        bestDistance = distance;
+        bestKind = kind;
+        std::memcpy(bestPoint, point, sizeof point);
+    }
+    if (!best)
+        return false;
+    *out = TargetRecord{};
+    GizmoBase* g = Gizmo_AsBase(best);
+    out->object = g ? static_cast<void*>(g) : static_cast<void*>(best);
+    out->word = static_cast<uint32_t>(bestKind);
+    std::memcpy(out->position, bestPoint, sizeof bestPoint);
+    for (int i = 0; i < 3; ++i)
+        out->second[i] = g ? bestPoint[i] - g->position[i] : 0.0f;
+    return true;
+}
 
 uint8_t Targeting_GetSkipCharacters() { return gSkipCharacters; }
 void Targeting_SetSkipCharacters(uint8_t value) { gSkipCharacters = value; }
@@ -234,15 +335,7 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
         }
     }
     if (!found && !(bolt && (bolt->flags2 & 0x10u))) {
-        TargetRecord r;
-        if ((s.levelObjectTarget && s.levelObjectTarget(character, origin, dir, range, &r)) ||
-            (s.gizmoTarget && s.gizmoTarget(character, origin, dir, range, &r))) {
-            character->targetRecord.object = r.object;
-            character->targetRecord.word = r.word;
-            Target_ComputeAimPoint(character->aimPoint, 0, &r);
-            std::memcpy(character->aimVelocity, r.second, sizeof r.second);
-            character->rangedStatus |= kHasTarget;
-        } else {
+        if (!ObjectTarget(character, origin, dir, range)) {
             found = Cone(character, origin, dir, range, 0x2AAA, 0x200);
             if (!found) {
                 Target_Clear(&character->targetRecord);
@@ -279,14 +372,8 @@ void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation
     if (found) {
         Character_SetTargetCharacter(character, found);
     } else if (character->playerIndex >= 0) {
-        TargetRecord r;
-        if ((s.levelObjectTarget && s.levelObjectTarget(character, origin, dir, range, &r)) ||
-            (s.gizmoTarget && s.gizmoTarget(character, origin, dir, range, &r))) {
-            character->targetRecord.object = r.object;
-            character->targetRecord.word = r.word;
-            Target_ComputeAimPoint(character->aimPoint, 0, &r);
-            character->rangedStatus |= kHasTarget;
-        } else if ((found = Cone(character, origin, dir, range, 0x2AAA, 0x200)) != nullptr) {
+        if (!ObjectTarget(character, origin, dir, range) &&
+            (found = Cone(character, origin, dir, range, 0x2AAA, 0x200)) != nullptr) {
             Character_SetTargetCharacter(character, found);
         }
     }

@@ -77,6 +77,8 @@ struct RangedServices {
     // Level objects, then gizmo targets, in a cone: the object, its aim point and offset.
     bool (*levelObjectTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3],
                               float range, TargetRecord* out) = nullptr;
+    // An empty gizmo entry asks the current level's gizmo types (Gizmos_FindAimTarget); a gizmo
+    // target's record holds the aim point as its position and the offset from the gizmo as its second point.
     bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
                         TargetRecord* out) = nullptr;
     // Side steps: the stick centred, a flagged camera zone, the character has and plays the animation.
@@ -103,6 +105,12 @@ int32_t Character_PickScreenTarget(void* world, CharacterInstance* shooter, cons
 int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t boltType, float range, int32_t flag,
                                       int32_t anyDirection, int16_t* outAnimation);
 void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation);
+// Every gizmo type of the level offers its best target for a bolt aimed along the direction
+// (its manager's target slot, or a data-only type's hook); the nearest of those with a target
+// kind (breakable 5, obstacle 6, item 8, construction 11) wins. Out: the gizmo, its kind, the
+// aim point as the position and the point's offset from the gizmo as the second point.
+bool Gizmos_FindAimTarget(struct GizmoSys* gizmos, CharacterInstance* shooter, const float origin[3],
+                          const float direction[3], float range, int32_t boltType, TargetRecord* out);
 
 constexpr float kScreenPickHalfWidth = 0.1f;
 constexpr float kScreenPickHalfHeight = 0.2f;

@@ -1,5 +1,14 @@
 #include "game/support/AimingTestSupport_test.h"
 
+#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/support/RangedTargeting.h"
+
 #include <cmath>
 
 namespace {
@@ -331,6 +340,99 @@ TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
     shooter.playerIndex = -1;
     EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 0);
     EXPECT_EQ(shooter.targetRecord.object, nullptr);
+}
+
+// A gizmo type's manager offering one candidate at a set distance (none below 0).
+class AimOfferingManager : public GizmoManager {
+public:
+    GizmoHead* FindTarget(CharacterInstance*, const GizmoTargetSearch* search, float* distance, float* point,
+                          float*, uint8_t*) override
+    {
+        seen = GizmoAimSearch_Unpack(*search);
+        if (offer < 0.0f)
+            return nullptr;
+        *distance = offer;
+        point[0] = offer, point[1] = 1.0f, point[2] = 2.0f;
+        return Gizmo_Handle(&gizmo);
+    }
+    BlowUp gizmo;
+    float offer = -1.0f;
+    GizmoAimSearch seen;
+};
+
+// With no cone target, the level's gizmo types are asked through their
+// managers' target slot: the nearest candidate of a kind that can be aimed at
+// wins, and its point becomes the aim point, kept with its offset from the gizmo.
+TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
+{
+    constexpr int32_t kTypes = 3;
+    const int32_t keptIds[3] = {gBlowUpTypeId, GizmoObstacle_TypeId, gGizItemType};
+    GizmoTypeRegistry* keptTypes = gGizmoTypes;
+    const GizmoWorldHooks keptWorld = gGizmoWorld;
+    gBlowUpTypeId = 0;
+    GizmoObstacle_TypeId = 1;
+    gGizItemType = 7; // type 2 has no target kind
+    static GizmoTypeRecord records[kTypes] = {};
+    static GizmoSysSlot slots[kTypes] = {};
+    static AimOfferingManager managers[kTypes];
+    static GizmoSys sys{};
+    GizmoTypeRegistry registry{kTypes, 0, records};
+    gGizmoTypes = &registry;
+    for (int32_t t = 0; t < kTypes; ++t) {
+        managers[t].offer = -1.0f;
+        managers[t].gizmo.typeIndex = uint8_t(t);
+        managers[t].gizmo.position[0] = 0.5f;
+        slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, &managers[t]};
+    }
+    sys.slots = slots;
+    gGizmoWorld.currentLevel = [] { return reinterpret_cast<WorldInfo*>(&sys); };
+    gGizmoWorld.gizmoSys = [](WorldInfo*) { return &sys; };
+
+    CharacterInstance shooter;
+    MakePlayer(shooter);
+    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float*, float, uint16_t,
+                                    uint32_t) -> CharacterInstance* { return nullptr; };
+    struct Case {
+        const char* what;
+        float offers[kTypes];
+        int32_t winner; // -1 none
+        int32_t kind;
+    } cases[] = {{"a breakable", {3.0f, -1.0f, -1.0f}, 0, kTargetDestroyable},
+                 {"the nearer obstacle", {3.0f, 2.0f, -1.0f}, 1, kTargetObstacle},
+                 {"equal offers keep the first", {2.0f, 2.0f, -1.0f}, 0, kTargetDestroyable},
+                 {"a type with no kind never wins", {3.0f, -1.0f, 1.0f}, 0, kTargetDestroyable},
+                 {"nothing aimable", {-1.0f, -1.0f, 1.0f}, -1, kTargetNone}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int32_t t = 0; t < kTypes; ++t)
+            managers[t].offer = k.offers[t];
+        Target_Clear(&shooter.targetRecord);
+        shooter.rangedStatus = 0;
+        const int32_t got = Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, nullptr);
+        if (k.winner < 0) {
+            EXPECT_EQ(got, 0);
+            EXPECT_EQ(shooter.targetRecord.object, nullptr);
+            continue;
+        }
+        EXPECT_EQ(got, 1);
+        EXPECT_EQ(shooter.targetRecord.object, &managers[k.winner].gizmo);
+        EXPECT_EQ(Target_Kind(shooter.targetRecord.word), k.kind);
+        EXPECT_TRUE(shooter.rangedStatus & kHasTarget);
+        EXPECT_FLOAT_EQ(shooter.aimPoint[0], k.offers[k.winner]);
+        EXPECT_FLOAT_EQ(shooter.aimPoint[2], 2.0f);
+        EXPECT_FLOAT_EQ(shooter.aimVelocity[0], k.offers[k.winner] - 0.5f); // the offset from the gizmo
+        // The search the types were handed: the aim, the range and its square.
+        const GizmoAimSearch& seen = managers[0].seen;
+        EXPECT_FLOAT_EQ(seen.range, 20.0f);
+        EXPECT_FLOAT_EQ(seen.maxSquared, 400.0f);
+        EXPECT_EQ(seen.aimMode, 1);
+    }
+
+    gGizmoWorld = keptWorld;
+    gGizmoTypes = keptTypes;
+    gBlowUpTypeId = keptIds[0];
+    GizmoObstacle_TypeId = keptIds[1];
+    gGizItemType = keptIds[2];
 }
 
 } // namespace

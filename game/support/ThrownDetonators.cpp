@@ -162,7 +162,7 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
     }
     if (!(S().buttonPressed && S().buttonPressed(c)))
         return 0;
-    int32_t anim = (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
+    int32_t anim = c->groundMode == 1 ? kAnimThrow3 : (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
     if (S().hasAnim && !S().hasAnim(c, anim))
         anim = kAnimThrow;
     Character_SetAction(&a, gFixedActions.throwDetonator);

@@ -12,8 +12,8 @@ struct EffectPart;
 struct PartDesc;
 
 constexpr int32_t kThrownDetonatorKind = 1;
-// The throw animations: standing and with the pose bit 0x200000.
-constexpr int32_t kAnimThrow = 106, kAnimThrow2 = 115;
+// The throw animations: standing, with the pose bit 0x200000, and in ground mode 1.
+constexpr int32_t kAnimThrow = 106, kAnimThrow2 = 115, kAnimThrow3 = 116;
 constexpr int32_t kThrownDetonatorBody = 251;
 constexpr float kThrownDetonatorRestLife = 5.0f;
 constexpr uint32_t kThrownAtRest = 0x2;

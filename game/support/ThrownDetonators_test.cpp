@@ -110,6 +110,40 @@ TEST_F(ThrownDetonatorsTest, ATapThrowsItAndASecondTapAtRestSetsItOff)
     EXPECT_EQ(b->playerIndex, 0);
 }
 
+// The throw animation: "throw3" in ground mode 1, else "throw2" with the pose
+// bit, else "throw"; "throw" whenever the character lacks the one chosen.
+TEST_F(ThrownDetonatorsTest, TheThrowAnimationFollowsTheGroundModeAndThePose)
+{
+    static bool hasOthers = true;
+    gThrownDetonatorServices.hasAnim = [](const CharacterInstance*, int32_t anim) {
+        return anim == kAnimThrow || hasOthers;
+    };
+    struct Case {
+        const char* what;
+        uint8_t groundMode;
+        uint32_t pose;
+        bool others;
+        int32_t anim;
+    } cases[] = {{"standing", 0, 0, true, kAnimThrow},
+                 {"with the pose bit", 0, 0x200000, true, kAnimThrow2},
+                 {"in ground mode 1", 1, 0x200000, true, kAnimThrow3},
+                 {"in ground mode 2", 2, 0, true, kAnimThrow},
+                 {"in ground mode 1 without throw3", 1, 0, false, kAnimThrow},
+                 {"with the pose bit without throw2", 0, 0x200000, false, kAnimThrow}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hasOthers = k.others;
+        CharacterInstance c;
+        Player(c);
+        c.groundMode = k.groundMode;
+        c.flags4536 = k.pose;
+        pressed = true;
+        Character_UpdateThrowDetonator(&c, 0);
+        EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
+        EXPECT_EQ(c.typeBlock.action.animation, k.anim);
+    }
+}
+
 TEST_F(ThrownDetonatorsTest, AtRestItBeepsOnceInItsLastSecondThenExplodes)
 {
     CharacterInstance c;

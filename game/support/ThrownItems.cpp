@@ -1,9 +1,16 @@
 #include "game/support/ThrownItems.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/BreakUpPieces.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -73,6 +80,25 @@ void SetPosition(EffectPart* p, const float at[3])
 }
 
 void HomingMove(EffectPart* p, float) { ThrownItem_HomingFlight(p); }
+
+GizItem* Item(const ItemFlight* f) { return f ? static_cast<GizItem*>(f->item) : nullptr; }
+
+bool KeepsThrownBit(const ThrownItemInfo& info) { return (info.flags1 & 0x4) || (info.flags3 & 0x1000000); }
+
+// The breakable of the level whose scene object owns the touched body.
+void* BreakableOfObject(intptr_t hitObject)
+{
+    if (S().breakableOfObject)
+        return S().breakableOfObject(hitObject);
+    if (hitObject == -1 || hitObject == 0)
+        return nullptr;
+    KuboSpecial* special = Special_OfEntity(reinterpret_cast<Entity*>(hitObject));
+    GizmoManager* m = special ? BlowUp_ManagerOf(gCurrentWorld) : nullptr;
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* b = dynamic_cast<BlowUp*>(g); b && b->special == special)
+            return b;
+    return nullptr;
+}
 
 void GoHome(ItemFlight* f)
 {
@@ -163,6 +189,12 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
     if (throwFlags & 0x4)
         f->collisionMask |= 0x20000u;
     p->ownerData = static_cast<uintptr_t>(f - gFlights) + 1;
+    if (kind == kTargetDestroyable || kind == 7) {
+        // Sent to a breakable or a socket: nobody picks it out of the air on the way.
+        GizItem* i = Item(f);
+        i->noPickUpTimer = 0.0f;
+        i->state2 |= kGizItemNoPickUp;
+    }
     return p;
 }
 
@@ -245,8 +277,17 @@ void ThrownItem_OnBounce(EffectPart* p)
     Info(f, &info);
     if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
         return;
-    if ((p->flags & kPartContact) && f->targetKind == kTargetDestroyable && f->targetObject && S().hitBreakable)
-        S().hitBreakable(f->item, f->targetObject);
+    if (p->flags & kPartContact) {
+        // The breakable it touched, else a breakable it was sent to when it lies close enough.
+        GizItem* i = Item(f);
+        std::memcpy(i->current, p->position, sizeof i->current);
+        void* hit = p->hitObject != -1 ? BreakableOfObject(p->hitObject) : nullptr;
+        if (!hit && f->targetKind == kTargetDestroyable && f->targetObject &&
+            GizItem_NearBreakable(static_cast<const BlowUp*>(f->targetObject), i))
+            hit = f->targetObject;
+        if (hit && S().hitBreakable)
+            S().hitBreakable(f->item, hit);
+    }
     if (S().bounceNotice)
         S().bounceNotice(f->item);
     if ((p->flags & kPartContact) && p->hitObject == -1)
@@ -267,14 +308,27 @@ void ThrownItem_OnRest(EffectPart* p)
     ItemFlight* f = ThrownItem_Flight(p);
     if (!f || !f->item)
         return;
+    GizItem* i = Item(f);
+    i->itemFlags |= kGizItemAtRest;
     if ((p->partFlags & 0x1) || (p->flags & 0x10)) {
         ThrownItem_OnBounce(p);
         return;
     }
     ThrownItemInfo info;
     Info(f, &info);
-    if (info.lifetime == 0.0f)
-        p->lifeLeft = info.catcher ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
+    if (!KeepsThrownBit(info))
+        i->itemFlags &= ~kGizItemThrown;
+    if (info.lifetime == 0.0f) {
+        // A free item, or one waiting for its catcher, lies for its pick-up time; any other goes soon.
+        const bool waits = (i->itemFlags & kGizItemAvailable) || (i->flags2 & kGizItemToCatcher);
+        p->lifeLeft = waits ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
+    }
+    if (!(i->state3 & kGizItemNotLoose)) {
+        if (S().limitLooseItems)
+            S().limitLooseItems(i);
+        else
+            GizItem_LimitLooseItems(i);
+    }
     p->callbacks.onCheck = nullptr;
 }
 
@@ -292,6 +346,8 @@ void ThrownItem_Update(EffectPart* p)
     ItemFlight* f = ThrownItem_Flight(p);
     if (!f || !f->item || !(p->flags & PART_FLAG_ACTIVE))
         return;
+    GizItem* item = Item(f);
+    std::memcpy(item->current, p->position, sizeof item->current);
     if (S().setItemPosition)
         S().setItemPosition(f->item, p->position);
     if (S().floorHeight && p->position[1] < S().floorHeight()) {
@@ -300,6 +356,14 @@ void ThrownItem_Update(EffectPart* p)
     }
     ThrownItemInfo info;
     Info(f, &info);
+    if (item->state2 & kGizItemNoPickUp) {
+        item->noPickUpTimer -= Game_FrameTime;
+        if (item->noPickUpTimer <= 0.0f) {
+            item->noPickUpTimer = 0.0f;
+            item->state2 &= ~kGizItemNoPickUp;
+            p->partFlags &= ~0x400u;
+        }
+    }
     if (f->catchTime > 0.0f) {
         f->catchTime -= Game_FrameTime;
         if (f->catchTime <= 0.0f) {
@@ -311,16 +375,30 @@ void ThrownItem_Update(EffectPart* p)
             }
         }
     }
+    // A thrown copy of its thrower's default item: the thrower may not throw another of the type meanwhile.
+    if (info.thrower && (item->itemFlags & kGizItemDefault) && info.typeIndex < 64)
+        info.thrower->typeBlock.items.thrownTypes |= uint64_t{1} << info.typeIndex;
     if (S().flightNotice)
         S().flightNotice(f->item, p, f->catchTime);
     if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
         S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
     CharacterInstance* catcher = info.catcher;
     if (!(p->flags & kPartStopped) && catcher && (catcher->stateFlags & 0xFF000003u) == 3u) {
+        // Not while it is picking an item up, and a whip item only while the whip is out.
+        const CharActionBlock& a = catcher->typeBlock.action;
+        const int32_t gizItemAction = ActionType_FindByName("GizItem");
+        const bool pickingUp = gizItemAction >= 0 && a.id == gizItemAction && a.subState == 1;
+        const bool whipAllows = !(info.flags1 & 0x80) || !(S().hasWhip && S().hasWhip(catcher)) ||
+                                (catcher->statusBits2 & 0x40000000u);
         const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
         const float reach = catcher->scaledRadius + p->radius + 0.1f;
-        if (dx * dx + dz * dz < reach * reach && S().addToCatcher && S().addToCatcher(catcher, f->item, f->catchTime))
+        if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach && S().addToCatcher &&
+            S().addToCatcher(catcher, f->item, f->catchTime)) {
             ThrownItem_KillPart(p);
+            item->flight = nullptr;
+            if (FixedAction_Is(a.id, gFixedActions.throwTargeting))
+                Character_SetAction(&catcher->typeBlock.action, -1);
+        }
     }
 }
 

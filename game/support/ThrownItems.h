@@ -13,9 +13,11 @@ struct CharacterInstance;
 struct EffectPart;
 struct PartDesc;
 
-// What the flight reads of an item and its type, by role (the item module
-// answers): its three type flag words, hit strength, guard mask, bounce sound,
-// radius and hold height, lifetime and pickup time, thrower and catcher.
+// The item is a `GizItem`: the flight keeps its state words (flags, no-pick-up
+// timer, second and third state words) itself. What it reads of the item's
+// type and its people, by role (the item module answers): its three type flag
+// words, hit strength, guard mask, bounce sound, radius and hold height,
+// lifetime and pickup time, type index, thrower and catcher.
 struct ThrownItemInfo {
     uint32_t flags1 = 0, flags2 = 0, flags3 = 0;
     uint8_t hitStrength = 0;
@@ -25,6 +27,7 @@ struct ThrownItemInfo {
     float holdHeight = 0.0f;
     float lifetime = 0.0f;
     float pickupTime = 0.0f;
+    uint8_t typeIndex = 255; // below 64: marked in the thrower's thrown-type mask while owned
     CharacterInstance* thrower = nullptr;
     CharacterInstance* catcher = nullptr; // null: none
 };
@@ -54,10 +57,17 @@ struct ThrownItemServices {
     // Arrival and bounce: the socket takes it (1), the breakable is hit.
     int32_t (*offerToSocket)(void* item, void* socket) = nullptr;
     void (*hitBreakable)(void* item, void* breakable) = nullptr;
+    // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
+    // the level's breakable manager by the body's scene object).
+    void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
+    // The loose-item limit run at rest (an empty entry: GizItem_LimitLooseItems).
+    void (*limitLooseItems)(void* item) = nullptr;
     // The item goes home (hook 8 first, then the item's own return).
     void (*goHome)(void* item) = nullptr;
     // The catch: the catcher takes the item into a slot (1 on success).
     int32_t (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
+    // The catcher's type has the "has_whip" game data flag.
+    bool (*hasWhip)(const CharacterInstance* c) = nullptr;
     // The hit: the character's guard bits, protection, the hit itself, the drop on a hit.
     uint16_t (*guardBits)(const CharacterInstance* c) = nullptr;
     bool (*protectedFrom)(const CharacterInstance* c, uint32_t mask) = nullptr;

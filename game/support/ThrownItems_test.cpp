@@ -1,6 +1,9 @@
 #include "game/support/ThrownItems.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/items/GizItem.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
@@ -19,10 +22,17 @@ struct ThrownItemsTest : ::testing::Test {
     static inline ThrownItemInfo info;
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
     static inline int32_t homes = 0, kills = 0, catches = 0;
+    static inline GizItem item;
 
     void SetUp() override
     {
         std::memset(static_cast<void*>(&part), 0, sizeof part);
+        item.itemFlags = kGizItemThrown;
+        item.flags2 = 0;
+        item.state2 = item.state3 = 0;
+        item.noPickUpTimer = 0.0f;
+        item.radius = 0.1f;
+        std::memset(item.current, 0, sizeof item.current);
         info = ThrownItemInfo{};
         hits.clear();
         homes = kills = catches = 0;
@@ -68,7 +78,6 @@ struct ThrownItemsTest : ::testing::Test {
     }
     static EffectPart* Launch(const TargetRecord* target, float catchTime = 0.0f)
     {
-        static int item = 0;
         float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float v[3] = {0, 0, 1};
         return ThrownItem_Launch(nullptr, m, v, &item, 0, target, catchTime);
@@ -169,6 +178,50 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
 }
 
+// Within reach the catcher still waits while the type's whip rule forbids it
+// (a whip item, a catcher with a whip, its whip not out); a catch ends the
+// catcher's throw targeting.
+TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargeting)
+{
+    static bool whip = false;
+    gThrownItemServices.hasWhip = [](const CharacterInstance*) { return whip; };
+    const FixedActionIds savedIds = gFixedActions;
+    gFixedActions.throwTargeting = 50;
+    CharacterInstance catcher;
+    catcher.stateFlags = 3u;
+    catcher.scaledRadius = 0.3f;
+    catcher.centre[0] = 0.2f;
+    struct Case {
+        const char* what;
+        uint32_t flags1;
+        bool hasWhip;
+        uint32_t status2;
+        bool caught;
+    } cases[] = {{"a plain item", 0, true, 0, true},
+                 {"a whip item, a catcher without a whip", 0x80, false, 0, true},
+                 {"a whip item, the whip away", 0x80, true, 0, false},
+                 {"a whip item, the whip out", 0x80, true, 0x40000000u, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        catches = 0;
+        info = ThrownItemInfo{};
+        info.flags1 = k.flags1;
+        info.catcher = &catcher;
+        whip = k.hasWhip;
+        catcher.statusBits2 = k.status2;
+        catcher.typeBlock.action.id = 50;
+        item.flight = &part;
+        EffectPart* p = Launch(nullptr, 0.5f);
+        ThrownItem_Update(p);
+        EXPECT_EQ(catches, k.caught ? 1 : 0);
+        EXPECT_EQ(catcher.typeBlock.action.id, k.caught ? -1 : 50);
+        EXPECT_EQ(item.flight == nullptr, k.caught);
+        if (ThrownItem_Flight(p))
+            ThrownItem_KillPart(p);
+    }
+    gFixedActions = savedIds;
+}
+
 TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
 {
     info.flags1 = 0x20; // a long item spins along its path
@@ -222,6 +275,164 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
     p->flags |= 0x2;
     ThrownItem_Update(p);
     EXPECT_EQ(pushes, 1);
+}
+
+// Sent to a breakable or a socket, an item holds off pick-up; the timer (the
+// carrier's release sets one) counts down by the frame time, then the bit and
+// the part's option bit 0x400 clear.
+TEST_F(ThrownItemsTest, TheNoPickUpTimerRunsOutAndClearsItsBits)
+{
+    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
+        out[0] = out[1] = 0.0f, out[2] = 2.0f;
+        return true;
+    };
+    BlowUp breakable;
+    TargetRecord r;
+    r.object = &breakable;
+    r.word = kTargetDestroyable;
+    EffectPart* p = Launch(&r);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(item.state2 & kGizItemNoPickUp);
+    EXPECT_EQ(item.noPickUpTimer, 0.0f);
+    item.noPickUpTimer = 0.1f;
+    p->partFlags |= 0x400u;
+    ThrownItem_Update(p);
+    EXPECT_TRUE(item.state2 & kGizItemNoPickUp);
+    EXPECT_NEAR(item.noPickUpTimer, 0.0375f, 1e-6f);
+    EXPECT_TRUE(p->partFlags & 0x400u);
+    ThrownItem_Update(p);
+    EXPECT_FALSE(item.state2 & kGizItemNoPickUp);
+    EXPECT_EQ(item.noPickUpTimer, 0.0f);
+    EXPECT_FALSE(p->partFlags & 0x400u);
+
+    // A flight with no such target leaves the words alone.
+    ThrownItem_KillPart(p);
+    item.state2 = 0;
+    Launch(nullptr);
+    EXPECT_FALSE(item.state2 & kGizItemNoPickUp);
+}
+
+TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns)
+{
+    static int32_t limits = 0;
+    gThrownItemServices.limitLooseItems = [](void* i) {
+        EXPECT_EQ(i, &item);
+        ++limits;
+    };
+    struct Case {
+        const char* what;
+        uint32_t flags1, flags3;
+        uint8_t itemFlags, flags2;
+        uint32_t state3;
+        float lifetime, pickupTime;
+        bool thrownKept;
+        float life;
+        int32_t limited;
+    } cases[] = {
+        {"a free item", 0, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, false, 6.0f, 1},
+        {"waiting for its catcher", 0, 0, 0, kGizItemToCatcher, 0, 0.0f, 2.5f, false, 2.5f, 1},
+        {"neither free nor caught", 0, 0, 0, 0, 0, 0.0f, 2.5f, false, 1.0f, 1},
+        {"a type that keeps the thrown bit", 0x4, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
+        {"the third-word form of it", 0, 0x1000000, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
+        {"not counted as loose", 0, 0, kGizItemAvailable, 0, kGizItemNotLoose, 0.0f, 0.0f, false, 6.0f, 0},
+        {"a type with its own lifetime", 0, 0, kGizItemAvailable, 0, 0, 3.0f, 0.0f, false, 9.0f, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        limits = 0;
+        info = ThrownItemInfo{};
+        info.flags1 = k.flags1, info.flags3 = k.flags3;
+        info.lifetime = k.lifetime, info.pickupTime = k.pickupTime;
+        EffectPart* p = Launch(nullptr);
+        ASSERT_NE(p, nullptr);
+        item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
+        item.flags2 = k.flags2;
+        item.state3 = k.state3;
+        p->lifeLeft = 9.0f;
+        ThrownItem_OnRest(p);
+        EXPECT_TRUE(item.itemFlags & kGizItemAtRest);
+        EXPECT_EQ((item.itemFlags & kGizItemThrown) != 0, k.thrownKept);
+        EXPECT_FLOAT_EQ(p->lifeLeft, k.life);
+        EXPECT_EQ(limits, k.limited);
+        EXPECT_EQ(p->callbacks.onCheck, nullptr);
+        ThrownItem_KillPart(p);
+    }
+}
+
+TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
+{
+    CharacterInstance thrower;
+    struct Case {
+        const char* what;
+        uint8_t itemFlags;
+        uint8_t typeIndex;
+        uint64_t mask;
+    } cases[] = {{"a default item's copy", kGizItemDefault, 5, uint64_t{1} << 5},
+                 {"the last type that fits", kGizItemDefault, 63, uint64_t{1} << 63},
+                 {"a type index past the mask", kGizItemDefault, 64, 0},
+                 {"an item of its own", 0, 5, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        thrower.typeBlock.items.thrownTypes = 0;
+        info = ThrownItemInfo{};
+        info.thrower = &thrower;
+        info.typeIndex = k.typeIndex;
+        EffectPart* p = Launch(nullptr);
+        item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
+        p->position[0] = 1.5f;
+        ThrownItem_Update(p);
+        EXPECT_EQ(thrower.typeBlock.items.thrownTypes, k.mask);
+        EXPECT_FLOAT_EQ(item.current[0], 1.5f); // the item follows its part
+        ThrownItem_KillPart(p);
+    }
+}
+
+// A bounce off a body hits the breakable that body belongs to; a bounce off
+// anything else hits the breakable the item was sent to only when the item
+// lies within 0.4 + its radius of it.
+TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
+{
+    static std::vector<void*> broken;
+    static BlowUp touched;
+    broken.clear();
+    gThrownItemServices.hitBreakable = [](void*, void* b) { broken.push_back(b); };
+    gThrownItemServices.breakableOfObject = [](intptr_t object) -> void* { return object == 42 ? &touched : nullptr; };
+    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
+        out[0] = out[1] = 0.0f, out[2] = 2.0f;
+        return true;
+    };
+    BlowUp target;
+    target.position[2] = 2.0f;
+    TargetRecord r;
+    r.object = &target;
+    r.word = kTargetDestroyable;
+    EffectPart* p = Launch(&r);
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* what;
+        bool contact;
+        intptr_t object;
+        float z;
+        void* hit;
+    } cases[] = {{"its body", true, 42, 0.0f, &touched},
+                 {"an unknown body, the target near", true, 7, 1.55f, &target},
+                 {"no body, the target near", true, -1, 1.55f, &target},
+                 {"no body, the target far", true, -1, 1.45f, nullptr},
+                 {"no contact", false, -1, 2.0f, nullptr}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        broken.clear();
+        p->flags = k.contact ? (PART_FLAG_ACTIVE | 0x4u) : PART_FLAG_ACTIVE;
+        p->hitObject = k.object;
+        p->position[2] = k.z;
+        ThrownItem_OnBounce(p);
+        if (k.hit) {
+            ASSERT_EQ(broken.size(), 1u);
+            EXPECT_EQ(broken[0], k.hit);
+        } else {
+            EXPECT_TRUE(broken.empty());
+        }
+    }
 }
 
 } // namespace
