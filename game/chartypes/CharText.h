@@ -90,3 +90,13 @@ constexpr const char* kCharTextPak = "chars\\charstxt.fpk";
 // to the icon name table only in the full pass.
 extern int32_t gCharTextFullPass;
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);
+
+// The value a type's text gave a float or integer keyword of its params (the
+// type's default when the text left it out); 0 for an unknown keyword, one
+// that is not such a value, or no params.
+float CharText_ParamValue(const CharacterParams* params, const char* keyword);
+// Whether a flag keyword of the type's text is on for the entry (its list
+// entry or its params, as the keyword's row says; a keyword that clears bits
+// is on while they are clear); false for an unknown keyword or one that is
+// not a flag.
+bool CharText_HasFlag(const CharListEntry* entry, const char* keyword);
