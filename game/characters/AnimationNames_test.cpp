@@ -82,6 +82,15 @@ protected:
         savedFlags = gCharActionServices.animTableFlags;
         savedList = gCharList;
         savedCount = gCharListCount;
+        // The step also looks up the ids the routines find by name.
+        jump = gJumpAnims;
+        hang = gHangAnims;
+        climb = gClimbAnims;
+        water = gWaterAnims;
+        carry = gSuperCarryIds;
+        flatten = gFlattenServices;
+        hits = gHitActions;
+        inBarrel = gContactActions.inBarrel;
         gCharList = nullptr;
         gCharListCount = 0;
         CharSys_DestroyGlobals();
@@ -96,12 +105,28 @@ protected:
         gCharActionServices.animTableFlags = savedFlags;
         gCharList = savedList;
         gCharListCount = savedCount;
+        gJumpAnims = jump;
+        gHangAnims = hang;
+        gClimbAnims = climb;
+        gWaterAnims = water;
+        gSuperCarryIds = carry;
+        gFlattenServices = flatten;
+        gHitActions = hits;
+        gContactActions.inBarrel = inBarrel;
     }
     std::string savedFolder;
     decltype(gCharacterServices.setDefaultActions) savedDefaults = nullptr;
     decltype(gCharActionServices.animTableFlags) savedFlags = nullptr;
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
+    JumpAnimIds jump;
+    HangAnimIds hang;
+    ClimbAnimIds climb;
+    WaterAnimIds water;
+    SuperCarryIds carry;
+    FlattenServices flatten;
+    HitActionIds hits;
+    int16_t inBarrel = -1;
 };
 
 TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnimationIds)
@@ -138,14 +163,6 @@ TEST_F(AnimationNamesInstalled, TheStepLooksUpTheRoutinesAnimationsOnceTheTableI
 {
     // The ids the movement and carry routines look up by name were read before
     // the table existed (every one -1) until this step read them again.
-    const JumpAnimIds jump = gJumpAnims;
-    const HangAnimIds hang = gHangAnims;
-    const ClimbAnimIds climb = gClimbAnims;
-    const WaterAnimIds water = gWaterAnims;
-    const SuperCarryIds carry = gSuperCarryIds;
-    const FlattenServices flatten = gFlattenServices;
-    const HitActionIds hits = gHitActions;
-    const int16_t inBarrel = gContactActions.inBarrel;
     CharSys_ConfigureForGame();
     CharacterSys_InitPerm();
     const int32_t flip = CharAnim_FindActionByName("flip"), fallLand = CharAnim_FindActionByName("fallland");
@@ -161,12 +178,4 @@ TEST_F(AnimationNamesInstalled, TheStepLooksUpTheRoutinesAnimationsOnceTheTableI
     EXPECT_EQ(gSuperCarryIds.plainFallLand, fallLand);
     // A name the table lacks stays none.
     EXPECT_EQ(gHangAnims.ledgeGrab, -1);
-    gJumpAnims = jump;
-    gHangAnims = hang;
-    gClimbAnims = climb;
-    gWaterAnims = water;
-    gSuperCarryIds = carry;
-    gFlattenServices = flatten;
-    gHitActions = hits;
-    gContactActions.inBarrel = inBarrel;
 }
