@@ -1,6 +1,14 @@
 #include "game/characters/AnimationNames.h"
 
 #include "game/actions/CharAction.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterHits.h"
+#include "game/support/Climbing.h"
+#include "game/support/Flattening.h"
+#include "game/support/Hanging.h"
+#include "game/support/Jumping.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/Water.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
@@ -74,6 +82,15 @@ protected:
         savedFlags = gCharActionServices.animTableFlags;
         savedList = gCharList;
         savedCount = gCharListCount;
+        // The step also looks up the ids the routines find by name.
+        jump = gJumpAnims;
+        hang = gHangAnims;
+        climb = gClimbAnims;
+        water = gWaterAnims;
+        carry = gSuperCarryIds;
+        flatten = gFlattenServices;
+        hits = gHitActions;
+        inBarrel = gContactActions.inBarrel;
         gCharList = nullptr;
         gCharListCount = 0;
         CharSys_DestroyGlobals();
@@ -88,12 +105,28 @@ protected:
         gCharActionServices.animTableFlags = savedFlags;
         gCharList = savedList;
         gCharListCount = savedCount;
+        gJumpAnims = jump;
+        gHangAnims = hang;
+        gClimbAnims = climb;
+        gWaterAnims = water;
+        gSuperCarryIds = carry;
+        gFlattenServices = flatten;
+        gHitActions = hits;
+        gContactActions.inBarrel = inBarrel;
     }
     std::string savedFolder;
     decltype(gCharacterServices.setDefaultActions) savedDefaults = nullptr;
     decltype(gCharActionServices.animTableFlags) savedFlags = nullptr;
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
+    JumpAnimIds jump;
+    HangAnimIds hang;
+    ClimbAnimIds climb;
+    WaterAnimIds water;
+    SuperCarryIds carry;
+    FlattenServices flatten;
+    HitActionIds hits;
+    int16_t inBarrel = -1;
 };
 
 TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnimationIds)
@@ -125,3 +158,24 @@ TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnima
 }
 
 } // namespace
+
+TEST_F(AnimationNamesInstalled, TheStepLooksUpTheRoutinesAnimationsOnceTheTableIsThere)
+{
+    // The ids the movement and carry routines look up by name were read before
+    // the table existed (every one -1) until this step read them again.
+    CharSys_ConfigureForGame();
+    CharacterSys_InitPerm();
+    const int32_t flip = CharAnim_FindActionByName("flip"), fallLand = CharAnim_FindActionByName("fallland");
+    const int32_t magnetWalk = CharAnim_FindActionByName("magnet_walk_metal");
+    const int32_t wheelie = CharAnim_FindActionByName("wheelie");
+    ASSERT_NE(flip, -1);
+    ASSERT_NE(fallLand, -1);
+    EXPECT_EQ(gJumpAnims.flip, flip);
+    EXPECT_EQ(gJumpAnims.backflip, CharAnim_FindActionByName("backflip"));
+    EXPECT_EQ(gHangAnims.magnetWalk, magnetWalk);
+    EXPECT_NE(magnetWalk, -1);
+    EXPECT_EQ(gFlattenServices.wheelieAnim, wheelie);
+    EXPECT_EQ(gSuperCarryIds.plainFallLand, fallLand);
+    // A name the table lacks stays none.
+    EXPECT_EQ(gHangAnims.ledgeGrab, -1);
+}

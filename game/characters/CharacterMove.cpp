@@ -170,17 +170,23 @@ float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float
 
 namespace {
 
+constexpr float kWallContactSteepness = 0.7071f;
+
 // Keeps the contact facing the velocity most (the smallest dot product), the
 // last one when none is below 1.0e9.
 void StoreContact(CharacterInstance* c, const KineContactList& list)
 {
     c->contactsFlag = list.count > 0 ? 1 : 0;
+    // A wall is any contact steeper than 45 degrees, floor and ceiling aside.
+    c->wallContact = 0;
     if (list.count <= 0)
         return;
     const KineContact* best = &list.contacts[list.count - 1];
     float lowest = 1.0e9f;
     for (int32_t i = 0; i < list.count; ++i) {
         const KineContact& k = list.contacts[i];
+        if (std::fabs(k.normal.y) < kWallContactSteepness)
+            c->wallContact = 1;
         const float dot = k.normal.x * c->velocity[0] + k.normal.y * c->velocity[1] + k.normal.z * c->velocity[2];
         if (dot < lowest) {
             lowest = dot;

@@ -264,6 +264,7 @@ TEST_F(CharacterMoveTest, TheContactFacingTheVelocityIsKeptWithItsSurface)
         Character_MoveStep(c);
     }
     const uint8_t floorOnly = c->contactsFlag;
+    EXPECT_EQ(c->wallContact, 0) << "standing on the floor touches no wall";
     // A wall of surface 12 across +x, walked into.
     RigidBody* wall = kinetest::MakeBoxBody(KineVec(0.5f, 2, 5, 0), KineIdentityAt(1.0f, 1, 0), 0.0f);
     wall->geom->surfaceTag = 12;
@@ -278,6 +279,7 @@ TEST_F(CharacterMoveTest, TheContactFacingTheVelocityIsKeptWithItsSurface)
     EXPECT_EQ(c->storedContact.surface, 12);
     EXPECT_LT(c->storedContact.normal[0], -0.9f) << "the wall's normal faces back along the velocity";
     EXPECT_NEAR(c->storedContact.point[0], 0.5f, 0.05f);
+    EXPECT_EQ(c->wallContact, 1);
     if (floorOnly) {
         EXPECT_NE(c->storedContact.surface, 0) << "the wall beats the floor";
     }
@@ -288,6 +290,7 @@ TEST_F(CharacterMoveTest, TheContactFacingTheVelocityIsKeptWithItsSurface)
     c->velocity[1] = -0.1f;
     Character_MoveStep(c);
     EXPECT_EQ(c->contactsFlag, 0);
+    EXPECT_EQ(c->wallContact, 0);
 }
 
 } // namespace

@@ -77,6 +77,7 @@ void Place(CharacterInstance* c, const float* startPoint, int32_t dropToGround)
     c->flags4536 &= ~(1u << 26);
     c->sched &= ~(1u << 1);
     c->contactsFlag = 0;
+    c->wallContact = 0;
     if (gCharacterServices.alignToGround)
         gCharacterServices.alignToGround(c);
     DropToGround(c, dropToGround);

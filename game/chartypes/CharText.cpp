@@ -1015,23 +1015,52 @@ const CharTextKeyword kCharTextKeywords[] = {
 };
 const uint32_t kCharTextKeywordCount = sizeof kCharTextKeywords / sizeof kCharTextKeywords[0];
 
-int32_t CharText_HasKeyword(const CharListEntry* entry, const char* name)
+float CharText_ParamValue(const CharacterParams* params, const char* keyword)
 {
-    if (!entry || !name)
-        return 0;
+    if (!params || !keyword)
+        return 0.0f;
     for (uint32_t i = 0; i < kCharTextKeywordCount; ++i) {
         const CharTextKeyword& k = kCharTextKeywords[i];
-        if (k.kind != kCharKwFlag || RyStrICmp(k.name, name) != 0)
+        if (k.target != P || RyStrICmp(k.name, keyword) != 0)
             continue;
-        const uint8_t* base = k.target == 0 ? reinterpret_cast<const uint8_t*>(entry)
-                                            : reinterpret_cast<const uint8_t*>(entry->params);
-        if (!base)
-            return 0;
-        uint32_t value = 0;
-        std::memcpy(&value, base + k.offset, k.size);
-        return (value & k.mask) == k.mask ? 1 : 0;
+        const uint8_t* field = reinterpret_cast<const uint8_t*>(params) + k.offset;
+        if (k.kind == kCharKwFloat && k.size == sizeof(float) && k.offset + sizeof(float) <= sizeof *params) {
+            float v;
+            std::memcpy(&v, field, sizeof v);
+            return v;
+        }
+        if (k.kind == kCharKwInt && k.size >= 1 && k.size <= 4 && k.offset + k.size <= sizeof *params) {
+            // Written as the low bytes of the value: a full word keeps its sign.
+            uint32_t bits = 0;
+            std::memcpy(&bits, field, k.size);
+            return k.size == 4 ? float(int32_t(bits)) : float(bits);
+        }
+        return 0.0f;
     }
-    return 0;
+    return 0.0f;
+}
+
+bool CharText_HasFlag(const CharListEntry* entry, const char* keyword)
+{
+    if (!entry || !keyword)
+        return false;
+    for (uint32_t i = 0; i < kCharTextKeywordCount; ++i) {
+        const CharTextKeyword& k = kCharTextKeywords[i];
+        if (RyStrICmp(k.name, keyword) != 0)
+            continue;
+        if (k.kind != kCharKwFlag && k.kind != kCharKwFlagSet && k.kind != kCharKwFlagClear)
+            return false;
+        const uint8_t* base = k.target == P ? reinterpret_cast<const uint8_t*>(entry->params)
+                                            : reinterpret_cast<const uint8_t*>(entry);
+        const size_t limit = k.target == P ? sizeof(CharacterParams) : sizeof(CharListEntry);
+        if (!base || k.size < 1 || k.size > 4 || k.offset + k.size > limit)
+            return false;
+        uint32_t bits = 0;
+        std::memcpy(&bits, base + k.offset, k.size);
+        // A keyword that clears its bits is on while they are clear.
+        return k.kind == kCharKwFlagClear ? (bits & k.mask) == 0 : (bits & k.mask) != 0;
+    }
+    return false;
 }
 
 int32_t CharText_ColourByName(RyParser* parser)

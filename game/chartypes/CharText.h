@@ -68,10 +68,6 @@ constexpr uint32_t kCharKwValueAbs = 0x2;      // the absolute value
 extern const CharTextKeyword kCharTextKeywords[];
 extern const uint32_t kCharTextKeywordCount;
 
-// 1 when the type's text set the flag keyword (case ignored); 0 for a name
-// that is not a flag keyword, or a type without its params.
-int32_t CharText_HasKeyword(const CharListEntry* entry, const char* name);
-
 // Parses one character's text (or, without text, its folder + name + ".txt"
 // file, at most 32 KiB) into its list entry and params. With checkRedirect
 // the redirect scan runs first; the result is the scan's (0 without one).
@@ -94,3 +90,13 @@ constexpr const char* kCharTextPak = "chars\\charstxt.fpk";
 // to the icon name table only in the full pass.
 extern int32_t gCharTextFullPass;
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);
+
+// The value a type's text gave a float or integer keyword of its params (the
+// type's default when the text left it out); 0 for an unknown keyword, one
+// that is not such a value, or no params.
+float CharText_ParamValue(const CharacterParams* params, const char* keyword);
+// Whether a flag keyword of the type's text is on for the entry (its list
+// entry or its params, as the keyword's row says; a keyword that clears bits
+// is on while they are clear); false for an unknown keyword or one that is
+// not a flag.
+bool CharText_HasFlag(const CharListEntry* entry, const char* keyword);

@@ -126,6 +126,43 @@ TEST_F(CharTextKeywordsTest, TurnRatesAndClampedValues)
     EXPECT_EQ(entry.kindFlags & 1u, 1u) << "text read";
 }
 
+TEST_F(CharTextKeywordsTest, ParamValuesByKeywordReadWhatTheTextGave)
+{
+    Read("jump_speed 4.5\njump_2_speed 3.25\nhover_time -3\nrun_speed 2\nmass 7\n");
+    struct Case {
+        const char* keyword;
+        float value;
+    } cases[] = {{"jump_speed", 4.5f}, {"JUMP_2_SPEED", 3.25f}, {"hover_time", 3.0f}, {"run_speed", 2.0f},
+                 // Not a value of the params: an entry value, a flag, a handler, unknown.
+                 {"mass", 0.0f}, {"baddie", 0.0f}, {"combat_roll", 0.0f}, {"no_such_keyword", 0.0f}, {"", 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CharText_ParamValue(&params, c.keyword), c.value) << c.keyword;
+    // A keyword the text left out reads the type's default.
+    EXPECT_FLOAT_EQ(CharText_ParamValue(&params, "air_gravity"), params.airGravity);
+    EXPECT_FLOAT_EQ(CharText_ParamValue(nullptr, "jump_speed"), 0.0f);
+    EXPECT_FLOAT_EQ(CharText_ParamValue(&params, nullptr), 0.0f);
+}
+
+TEST_F(CharTextKeywordsTest, FlagsByKeywordReadWhatTheTextSet)
+{
+    Read("high_jump\nbaddie\njump_speed 3\n");
+    struct Case {
+        const char* keyword;
+        bool on;
+    } cases[] = {{"high_jump", true}, {"HIGH_JUMP", true}, {"baddie", true},
+                 // Not set, a keyword that clears a bit left clear, a value, unknown.
+                 {"magic", false}, {"is_a_boy", true}, {"is_a_girl", false}, {"jump_speed", false},
+                 {"no_such_keyword", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CharText_HasFlag(&entry, c.keyword), c.on) << c.keyword;
+    Read("high_jump off\n");
+    EXPECT_FALSE(CharText_HasFlag(&entry, "high_jump"));
+    EXPECT_FALSE(CharText_HasFlag(nullptr, "high_jump"));
+    EXPECT_FALSE(CharText_HasFlag(&entry, nullptr));
+    CharListEntry bare;
+    EXPECT_FALSE(CharText_HasFlag(&bare, "high_jump")) << "a params flag of a type without params";
+}
+
 TEST_F(CharTextKeywordsTest, FlagsSetAndOffClears)
 {
     Read("baddie\nrespawn\ndont_push\nload_face_anims\nno_tiptoe\nunknown_word 3\n");
@@ -143,23 +180,6 @@ TEST_F(CharTextKeywordsTest, FlagsSetAndOffClears)
     Read("baddie neutral\n");
     EXPECT_EQ(entry.kindFlags & ((1u << 2) | (1u << 9)), (1u << 2) | (1u << 9))
         << "the word after a flag is still read as a keyword";
-}
-
-TEST_F(CharTextKeywordsTest, AFlagKeywordIsAskedBackByName)
-{
-    Read("can_punch\nghost\nbaddie\n");
-    struct Case {
-        const char* name;
-        int32_t has;
-    } cases[] = {{"can_punch", 1}, {"CAN_PUNCH", 1}, {"ghost", 1}, {"baddie", 1}, {"fight_sequential", 0},
-                 {"run_speed", 0}, {"no_such_word", 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(CharText_HasKeyword(&entry, c.name), c.has) << c.name;
-    Read("can_punch off\n");
-    EXPECT_EQ(CharText_HasKeyword(&entry, "can_punch"), 0);
-    CharListEntry bare;
-    EXPECT_EQ(CharText_HasKeyword(&bare, "ghost"), 0) << "a params flag of a type without params";
-    EXPECT_EQ(CharText_HasKeyword(nullptr, "ghost"), 0);
 }
 
 TEST_F(CharTextKeywordsTest, FlagWordsWithTheirScatteredBits)

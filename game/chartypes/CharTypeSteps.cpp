@@ -1,10 +1,12 @@
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameRandom.h"
+#include "game/support/Jumping.h"
 
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"
@@ -45,8 +47,10 @@ void CharacterSys_InitPerm()
 {
     CharTable_Create(gCharListCount, kAnimationNameCount, gCharList, nullptr);
     // The character files' entries name animations; from here on they
-    // resolve to the table's ids.
+    // resolve to the table's ids, and so do the ids the routines look up by name.
     AnimationNames_Install();
+    MovementAnims_FindByName();
+    CharActionRoutines_InstallIds();
 }
 void DefinedLocators_Init()
 {

@@ -25,7 +25,7 @@ CharPredicateServices CharPredicateServices_Defaults()
     s.guardBits = [](const CharacterInstance* c) { return c->knockDownGuard; };
     s.statusBits2 = [](const CharacterInstance* c) { return c->statusBits2; };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
-    s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasKeyword(c->entry, w) != 0; };
+    s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
     s.technoOperator = [](const CharacterInstance* c) -> const CharacterInstance* {
         CharacterInstance* player = nullptr;
         return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;

@@ -51,6 +51,19 @@ bool Probe(const CharacterInstance* c, int32_t* surface)
                          from[2] + Angle_Cos16(c->facingYaw) * reach};
     return S().castRay(c, from, to, surface);
 }
+constexpr uint8_t kMagnetSurface = 5;
+constexpr uint32_t kPressOnMagnet = 0x800000;
+constexpr int16_t kAnimIdle = 1;
+
+// "magnet_walk_metal" ("walk" when missing) while the stick is pushed, else
+// "magnet_idle" ("idle" when missing).
+int16_t MagnetAnim(const CharacterInstance* c)
+{
+    if (PadSpeed(c) > 0.0f)
+        return HasAnim(c, gHangAnims.magnetWalk) ? gHangAnims.magnetWalk : gHangAnims.walk;
+    return HasAnim(c, gHangAnims.magnetIdle) ? gHangAnims.magnetIdle : kAnimIdle;
+}
+
 void HoldWall(CharacterInstance* c)
 {
     CharActionBlock& a = Act(c);
@@ -117,7 +130,7 @@ void Character_UpdateClimb(CharacterInstance* c)
         c->velocity[1] = 0.0f;
         Character_SetAction(&a, climb);
         a.byte1486 = static_cast<uint8_t>((Bits(c) & kClimbSpecial) ? 5 : surface);
-        a.animation = gClimbAnims.idle;
+        a.animation = a.byte1486 == kMagnetSurface ? MagnetAnim(c) : gClimbAnims.idle;
         HoldWall(c);
         c->velocity[0] = c->velocity[2] = 0.0f;
         if (gHangServices.rideNearestMover)
@@ -147,7 +160,9 @@ void Character_UpdateClimb(CharacterInstance* c)
     const int32_t twist = c->bodyTwist[0];
     const bool twisted = std::abs(twist - 16384) > 1820 && std::abs(twist - 49152) > 1820 && a.timer >= 0.35f &&
                          a.byte1486 == 5;
-    const bool lost = twisted || !c->contactsFlag || c->storedContact.surface != a.byte1486;
+    // The metal climb keeps its surface type 5 whatever the contact's type.
+    const bool changed = a.byte1486 != kMagnetSurface && c->storedContact.surface != a.byte1486;
+    const bool lost = twisted || !c->contactsFlag || changed;
     if (lost) {
         a.remaining -= Game_FrameTime;
         if (a.remaining <= 0.0f) {
@@ -164,6 +179,12 @@ void Character_UpdateClimb(CharacterInstance* c)
         if (!c->facingLock)
             c->facingYaw = YawToContact(c);
         HoldWall(c);
+    }
+    if (a.byte1486 == kMagnetSurface) {
+        // Walking on the metal: its own animations, and the pad knows it.
+        a.animation = MagnetAnim(c);
+        c->padPressBits |= kPressOnMagnet;
+        return;
     }
     int32_t anim = gClimbAnims.idle;
     if (PadSpeed(c) > 0.0f)

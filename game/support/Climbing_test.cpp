@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
@@ -142,6 +143,42 @@ TEST_F(ClimbTest, TheTopOfTheWallIsClimbedOverAndPushingAwayTurnsRound)
         Character_UpdateClimb(c.get());
     EXPECT_FALSE(Climbing());
     EXPECT_EQ(c->facingYaw, 0x8000);
+}
+
+TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
+{
+    const HangAnimIds keptHang = gHangAnims;
+    const CharPredicateServices keptPredicates = gCharPredicateServices;
+    gHangAnims.magnetWalk = 70;
+    gHangAnims.magnetIdle = 71;
+    gHangAnims.walk = 0;
+    // The type has the metal walk but no metal idle.
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return a == 70 ? 1 : 0; };
+    gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    EXPECT_EQ(c->typeBlock.action.byte1486, 5);
+    EXPECT_EQ(c->typeBlock.action.animation, 70);
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, 70);
+    EXPECT_TRUE(c->padPressBits & 0x800000u);
+    pad.stickMagnitude = 0.0f;
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    EXPECT_EQ(c->typeBlock.action.animation, 1) << "the plain idle stands in for the metal idle";
+    // Without the metal walk, the plain walk.
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t) { return 0; };
+    pad.stickMagnitude = 1.0f;
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, 0);
+    // The contact's own surface type is not the metal climb's 5: held (twisted
+    // to the wall's quarter turn) it climbs on for a second.
+    c->bodyTwist[0] = 16384;
+    for (int i = 0; i < 60; ++i)
+        Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+    gHangAnims = keptHang;
+    gCharPredicateServices = keptPredicates;
 }
 
 TEST(MovementAnims, NamesOfTheActionTableFillTheIdsAndMissingOnesReadNone)

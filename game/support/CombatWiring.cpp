@@ -145,7 +145,7 @@ PunchServices PunchServices_Defaults()
     // A hand free, or a type that punches with its item in hand.
     s.canPunch = [](const CharacterInstance* c) {
         return int32_t(!Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ||
-                       CharText_HasKeyword(c->entry, "can_punch"));
+                       CharText_HasFlag(c->entry, "can_punch"));
     };
     s.attackVoice = Character_PlayActionSfx;
     return s;

@@ -12,6 +12,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSteps.h"
 #include "game/support/KuboGameFramework.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -88,6 +90,8 @@ protected:
     {
         gRecorder = &rec_;
         savedServices_ = gGameServices;
+        // The game modes set the action buttons' masks.
+        std::memcpy(savedPadMasks_, gPadMasks, sizeof savedPadMasks_);
         GameServices& s = gGameServices;
         s.frontEndAreaStart = [](KuboGameThing* t) {
             gRecorder->areaStarts.push_back(t->mode);
@@ -150,6 +154,7 @@ protected:
         ResetGlobals();
         gScreenFadeTable = ScreenFadeTable{};
         gGameServices = savedServices_;
+        std::memcpy(gPadMasks, savedPadMasks_, sizeof savedPadMasks_);
         gGameStepObserver = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         RyQFntSetMode(savedFontMode_);
@@ -245,6 +250,7 @@ protected:
     Recorder rec_;
     KuboGameThing thing_;
     GameServices savedServices_{};
+    uint32_t savedPadMasks_[kPadMaskWords] = {};
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;
     FrameFxServices savedFx_{};

@@ -22,6 +22,7 @@
 #include "game/support/EngineSteps.h"
 #include "game/support/GameSounds.h"
 #include "game/support/KuboGameThingHooks.h"
+#include "game/support/MovementServices.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "game/support/SupportSteps.h"
@@ -169,6 +170,7 @@ int32_t KuboGameFramework::ParseCommandLine()
     gameOptionByte |= 7;
     ActionTypes_Install(); // the character files name actions: the table comes first
     CharActions_InstallHooks();
+    MovementServices_Install();
     CharSys_ConfigureForGame();
 
     MemoryBudgets a;

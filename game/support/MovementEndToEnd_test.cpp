@@ -1,0 +1,272 @@
+// A player in a real physics scene (a floor and a wall along +x) driven by
+// its pad at 1/60 s through the game's own frame: the control routine and the
+// action update inside the character update, then the per-character routine
+// list (the push step, the jump controller). The movement services are the
+// game's own, installed as at start-up; the type comes from its own text.
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/chartypes/CharText.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GamePads.h"
+#include "game/support/Hanging.h"
+#include "game/support/Jumping.h"
+#include "game/support/MovementServices.h"
+#include "game/support/SupportSteps.h"
+#include "game/support/WallContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+uint32_t gFrame = 0;
+
+constexpr float kWallFace = 3.0f; // the wall's face, at x
+
+class MovementEndToEnd : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharActionServices);
+        Keep(gCharControlServices);
+        Keep(gCharPredicateServices);
+        Keep(gJumpServices);
+        Keep(gJumpAnims);
+        Keep(gWallServices);
+        Keep(gHangServices);
+        Keep(gHangAnims);
+        MakeScene();
+        AddBox(KineVec(0.5f, 3.0f, 3.0f, 0.0f), kWallFace + 0.5f, 3.0f, 0.0f);
+
+        // A walker one unit tall whose type text asks for the high jump (the
+        // air jump reaches the high-jump height again).
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        const std::string text = "walk_speed 1\nrun_speed 2\nair_gravity -9.8\njump_speed 4\njump_2_speed 3.5\n"
+                                 "acceleration 8\nturn_rate 0.5\nhigh_jump\n";
+        CharText_Parse(0, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr, nullptr);
+        // The control routine reads the high jump from the type's abilities.
+        params[0].namedAbilities |= kTypeAbilityHighJump;
+
+        ActionTypes_Install();
+        Game_FrameTime = 1.0f / 60.0f;
+        gFrame = 0;
+        gCharacterServices.frameCounter = [] { return gFrame; };
+        gCharacterServices.defaultCameraPosition = [](float* out) {
+            out[0] = out[1] = out[2] = 0.0f;
+            return 1;
+        };
+        gCharacterServices.actionUpdate = CharAction_Update;
+        gCharActionServices = CharActionServices{};
+        gCharControlServices = CharControlServices{};
+        gCharPredicateServices = CharPredicateServices_Defaults();
+        gJumpServices = JumpServices_Defaults();
+        gJumpAnims = JumpAnimIds{};
+        gWallServices = WallServices{};
+        gHangServices = HangServices{};
+        gHangAnims = HangAnimIds{};
+        MovementServices_Install();
+        CharControl_InstallRoutines();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        CharacterLevelTest::TearDown();
+    }
+
+    void AddBox(const KineVec4& half, float x, float y, float z)
+    {
+        RigidBody* box = kinetest::MakeBoxBody(half, KineIdentityAt(x, y, z), 0.0f);
+        scene->AddEntity(box);
+        owned.push_back(box);
+    }
+
+    CharacterInstance* StandingPlayer()
+    {
+        CharacterInstance* c = Take();
+        if (!c)
+            return nullptr;
+        c->lifeScale = 1.0f;
+        c->visible = 1;
+        c->typeBlock.control = &pad;
+        c->stateFlags |= kCharPlayerControlled;
+        c->playerIndex = 0;
+        c->typeBlock.action.id = -1;
+        PlayerSlots[0] = c;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        c->baseIdle = 1;
+        const float start[3] = {0.0f, 1.1f, 0.0f};
+        Character_Teleport(c, start);
+        for (int32_t f = 0; f < 30; ++f)
+            Frame();
+        return (c->onGround & 1) ? c : nullptr;
+    }
+
+    void Frame()
+    {
+        Character_Update();
+        CharActions_RoutinesStep();
+        pad.requested = 0;
+        ++gFrame;
+    }
+
+    void Press(uint32_t buttons)
+    {
+        pad.requested |= buttons;
+        pad.words[1] |= buttons;
+    }
+    void Release(uint32_t buttons) { pad.words[1] &= ~buttons; }
+
+    bool InJump(const CharacterInstance* c) const { return FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump); }
+
+    // Frames until the character stands again (at most limit); the highest point on the way.
+    float UntilLanded(CharacterInstance* c, int32_t limit, int32_t* frames = nullptr)
+    {
+        float top = c->position[1];
+        int32_t f = 0;
+        for (; f < limit && (f < 5 || !(c->onGround & 1)); ++f) {
+            Frame();
+            top = std::max(top, c->position[1]);
+        }
+        if (frames)
+            *frames = f;
+        return top;
+    }
+
+    KineScene* previousWorld = nullptr;
+    GamePadState pad;
+};
+
+TEST_F(MovementEndToEnd, JumpsDoubleJumpsOncePerChainAndLands)
+{
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    const float floor = c->position[1];
+    ASSERT_EQ(CharAction_JumpOptions(c), kJumpOptAirJump | kJumpOptHighJump);
+
+    // A first jump rises to the high-jump height over the take-off bounds and comes back down.
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    ASSERT_TRUE(InJump(c));
+    int32_t single = 0;
+    const float rise = UntilLanded(c, 240, &single) - floor;
+    ASSERT_LT(single, 240) << "never landed";
+    EXPECT_GT(rise, gJumpTuning.highJumpHeight);
+    EXPECT_NEAR(c->position[1], floor, 0.05f);
+    for (int32_t i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_FALSE(InJump(c));
+
+    // Pressed again on the way down, the air jump lifts it once more; a third
+    // press in the same chain does nothing.
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    ASSERT_TRUE(InJump(c));
+    int32_t f = 1;
+    for (; f < 120 && !(c->velocity[1] < -0.8f); ++f)
+        Frame();
+    ASSERT_FALSE(c->onGround & 1);
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    ++f;
+    EXPECT_TRUE(InJump(c));
+    EXPECT_GT(c->velocity[1], 1.0f) << "no air jump";
+    float top = c->position[1];
+    for (; f < 240 && !(c->velocity[1] < -0.5f); ++f) {
+        Frame();
+        top = std::max(top, c->position[1]);
+    }
+    // Both aim at the same height over the same take-off point.
+    EXPECT_NEAR(top - floor, rise, 0.1f);
+    ASSERT_FALSE(c->onGround & 1);
+    const float before = c->velocity[1];
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    ++f;
+    EXPECT_LT(c->velocity[1], before) << "a third jump in one chain";
+    int32_t rest = 0;
+    UntilLanded(c, 300, &rest);
+    ASSERT_LT(rest, 300) << "never landed";
+    EXPECT_GT(f + rest, single + 10) << "the air jump kept it up longer";
+    EXPECT_NEAR(c->position[1], floor, 0.05f);
+    for (int32_t i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_FALSE(InJump(c));
+}
+
+TEST_F(MovementEndToEnd, WalksIntoTheWallPushesAndShufflesAlongIt)
+{
+    // The type has the push and wall-shuffle animations; the wall is no
+    // pushblock (the pushblock query is asked only while pushing).
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) {
+        return a == kAnimPush || a == kAnimWallShuffleIdle ? 1 : 0;
+    };
+    static int32_t pushFrames;
+    pushFrames = 0;
+    gWallServices.pushblockTryStart = [](CharacterInstance*) {
+        ++pushFrames;
+        return false;
+    };
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(gFixedActions.push, -1);
+    ASSERT_NE(gFixedActions.wallShuffle, -1);
+
+    pad.words[1] = kPadRight;
+    int32_t f = 0;
+    for (; f < 400 && !c->wallContact; ++f)
+        Frame();
+    ASSERT_TRUE(c->wallContact) << "x " << c->position[0];
+    EXPECT_NEAR(c->position[0] + c->scaledRadius, kWallFace, 0.1f);
+    EXPECT_NEAR(c->storedContact.normal[0], -1.0f, 0.01f);
+    // Pressing on: the push starts within four frames and faces the wall.
+    for (int32_t i = 0; i < 4 && pushFrames == 0; ++i)
+        Frame();
+    EXPECT_EQ(pushFrames, 1);
+    EXPECT_GE(c->typeBlock.pushTimer, 0.25f);
+    EXPECT_LT(std::abs(Angle_Diff16(c->facingYaw, 0x4000)), 0x200);
+    EXPECT_EQ(c->controlMode, 7);
+
+    // Held against the wall for half a second, the push turns into the shuffle.
+    for (int32_t i = 0; i < 60 && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle); ++i)
+        Frame();
+    ASSERT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle));
+    EXPECT_GE(c->shuffleHoldTimer, 0.5f);
+    EXPECT_GT(pushFrames, 20);
+    EXPECT_NEAR(c->position[0] + c->scaledRadius, kWallFace, 0.1f);
+
+    // Letting go of the stick drops the shuffle once the push timer runs out.
+    pad.words[1] = 0;
+    for (int32_t i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle));
+    EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.push));
+}
+
+} // namespace

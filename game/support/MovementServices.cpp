@@ -1,0 +1,85 @@
+#include "game/support/MovementServices.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/Hanging.h"
+#include "game/support/Jumping.h"
+#include "game/support/WallContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+namespace {
+
+uint32_t SurfaceFlags(int32_t surface)
+{
+    return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0;
+}
+
+// The ground under a point within the ledge's reach: none when the probe finds nothing.
+bool LedgeGround(const float* point, float* height, float* normalY)
+{
+    const float h = Collision_FindGround(point, 0, 0.2f, 0.2f, 0);
+    if (h == kNoGround)
+        return false;
+    *height = h;
+    *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return true;
+}
+
+template <class F>
+void Fill(F& slot, F routine)
+{
+    if (!slot)
+        slot = routine;
+}
+
+} // namespace
+
+void MovementServices_Install()
+{
+    // The type's flags by keyword, as its text set them.
+    Fill(gCharPredicateServices.hasKeyword, +[](const CharacterInstance* c, const char* keyword) {
+        return c && CharText_HasFlag(c->entry, keyword);
+    });
+    JumpServices& j = gJumpServices;
+    Fill(j.value, +[](const CharacterInstance* c, const char* keyword) {
+        return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
+    });
+
+    WallServices& w = gWallServices;
+    Fill(w.surfaceFlags, SurfaceFlags);
+    Fill(w.canHangOnSurface, Character_CanHangOnSurface);
+    Fill(w.setControlMode, +[](CharacterInstance* c, uint8_t mode) { Character_SetControlMode(c, nullptr, mode, 0, 1.0f); });
+    Fill(w.playActionSfx, Character_PlayActionSfx);
+    Fill(w.animZSpeed, +[](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); });
+    Fill(w.animTime, +[](const CharacterInstance* c, int32_t a, int32_t mode) {
+        return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, mode);
+    });
+    Fill(w.animKeyFrame, +[](const CharacterInstance* c, int32_t a, int32_t k) {
+        return CharDef_GetAnimKeyFrame(c->record, a, k);
+    });
+    Fill(w.setAnimNow, +[](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); });
+    Fill(w.rumbleFrames, j.rumbleFrames);
+    Fill(w.rumble, j.rumble);
+    Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
+        return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
+    });
+
+    HangServices& h = gHangServices;
+    Fill(h.surfaceFlagWord, SurfaceFlags);
+    Fill(h.findGround, LedgeGround);
+    Fill(h.letGo, Character_StartFall);
+    // The hands of a grip are where it was probed for: at the head.
+    Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
+        out[0] = c->position[0];
+        out[1] = c->position[1] + c->bodyHeight;
+        out[2] = c->position[2];
+        return true;
+    });
+}
