@@ -208,7 +208,10 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
     }
     SteerTo(t, takeOff);
     bool atTakeOff = false;
-    if (flag && (Horizontal(c->position, takeOff) <= 0.1f || ledgeMove || onLedge)) {
+    // Held by the ledge code or already on the ledge, it counts as there too.
+    const bool stateBit25 = (c->typeBlock.action.flags & (1u << 25)) != 0;
+    const bool asked = flag || (stateBit25 && c->position[1] - s[1] < 0.3f);
+    if (asked && (Horizontal(c->position, takeOff) <= 0.1f || c->holdTimer > 0.1f || ledgeMove || onLedge)) {
         SteerTo(t, c->position);
         atTakeOff = true;
     }
@@ -246,6 +249,9 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
             break;
         if (effective() & F().jumpNow) {
             t->jumpApproach = 4;
+        } else if (link.movingEnd && (effective() & 0x08000000u)) {
+            if (S().snapToNearerEnd)
+                S().snapToNearerEnd(c);
         } else if (link.movingEnd) {
             // A moving end is jumped at only with a clear path to it.
             float near[3] = {d[0], d[1], d[2]};
@@ -254,7 +260,8 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
                 near[0] += (c->position[0] - d[0]) / back * link.destRadius;
                 near[2] += (c->position[2] - d[2]) / back * link.destRadius;
             }
-            if (S().clearPath && S().clearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f))
+            if (stateBit25 ||
+                (S().clearPath && S().clearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f)))
                 t->jumpApproach = 4;
             else if (S().snapToNearerEnd)
                 S().snapToNearerEnd(c);
@@ -310,7 +317,7 @@ int32_t LinkTraversal_UpdateAirborne(void*, CharacterInstance* c)
     } else if (c->controlMode == 6) {
         Character_SetControlMode(c, nullptr, 0, 0, 0.0f);
     }
-    if (!ledgeMove && LinkTraversal_HasArrived(c)) {
+    if (c->holdTimer > 2.0f || (!ledgeMove && LinkTraversal_HasArrived(c))) {
         LinkTraversal_Stop(c);
     } else if (!In(c, gFixedActions.jump)) {
         const bool above = t->target[1] > c->position[1];

@@ -268,6 +268,26 @@ TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
     EXPECT_FALSE(Jumped(0));
 }
 
+TEST_F(LinkHandlers, AJumperHeldByTheLedgeCodeCountsAsAtItsTakeOffPoint)
+{
+    CharacterInstance& c = characters[0];
+    c.position[0] = -0.3f;
+    LinkTraversal_Begin(&c, 1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1) << "short of the take-off point";
+    c.holdTimer = 0.2f;
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 4);
+    EXPECT_EQ(T(0).steeringPoint[0], -0.3f) << "it stands where it is held";
+    // A hold over two seconds ends the airborne mode.
+    LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, nav.state.dest, nullptr);
+    c.typeBlock.action.id = 0;
+    EXPECT_EQ(LinkTraversal_UpdateAirborne(nullptr, &c), 1);
+    c.holdTimer = 2.5f;
+    EXPECT_EQ(LinkTraversal_UpdateAirborne(nullptr, &c), 0);
+    EXPECT_EQ(T(0).active, 0);
+}
+
 TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
 {
     nav.state.flags = 8;
