@@ -150,7 +150,7 @@ void StartHang(CharacterInstance* c, void* ledge, const float* grip, uint16_t an
 
 CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature)
 {
-    for (int32_t i = 0; creature && gCharacterInstances && i < kCharacterPoolSize; ++i)
+    for (int32_t i = 0; creature && gCharacterInstances && i < gCharacterCount; ++i)
         if (&gCharacterInstances[i].ai.creature == creature)
             return &gCharacterInstances[i];
     return nullptr;
