@@ -14,6 +14,10 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <cmath>
 #include <cstring>
@@ -136,6 +140,15 @@ int32_t ControlTaken(AICreature* owner, int32_t onGround)
     return taken;
 }
 
+// In view of the current camera, or of any player's view on a split screen.
+bool SphereInView(const float* centre, float radius)
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    const bool off = split ? VirtualSplitScreen_IsSphereOffScreen(split, -1, centre, radius, nullptr) != 0
+                           : RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0;
+    return !off;
+}
+
 void* LedgeGrip(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle)
 {
     return Ledge_FindGrabFor(c, from, static_cast<GizmoLedge*>(ledge), grip, angle);
@@ -182,6 +195,7 @@ void LinkTraversal_InstallNavigator()
         const AIRoutePoint* p = Current(c);
         return b && p && b->currentNode && b->currentNode == p->item->destination;
     };
+    s.sphereVisible = SphereInView;
     s.bodyHeight = AIGame_GetCharacterHeight;
     s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
     s.resetAction = Character_ResetActionState;

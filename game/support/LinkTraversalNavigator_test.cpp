@@ -17,6 +17,9 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,41 @@ TEST_F(LinkOnBrain, AwayFromAnyLinkTheTraversalTimerStillRunsDown)
         BrainFrame();
     EXPECT_NEAR(T().timer, 0.9f, 1e-5f);
     EXPECT_FALSE(GameSteers()) << "an unflagged edge is the framework's to walk";
+}
+
+TEST_F(LinkOnBrain, ACharacterIsWarpedOverTheLinkOnlyWhenTheCameraLooksAway)
+{
+    const RYCAMERA savedCamera = ryFrameState.currentCamera;
+    const uint32_t savedWidth = ryFrameState.surfaceWidth, savedHeight = ryFrameState.surfaceHeight;
+    const float savedAllowance = gAIWarpAllowance;
+    ryFrameState.surfaceWidth = 640;
+    ryFrameState.surfaceHeight = 480;
+    // A camera at (3.5, 1, -10) looking along +z, over the link's landing point.
+    RYCAMERA camera{};
+    RyMtxSetIdentity(camera.world);
+    camera.world[12] = 3.5f, camera.world[13] = 1.0f, camera.world[14] = -10.0f;
+    camera.fov = 3.14159265f / 2.0f;
+    camera.aspect = 0.75f;
+    camera.nearDist = 0.1f;
+    camera.farDist = 100.0f;
+    RyCameraUpdate(&camera, 0);
+    ryFrameState.currentCamera = camera;
+    gAIWarpAllowance = 1.0f;
+    gLinkTraversalServices.bodyHeight = [](const CharacterInstance*) { return 0.5f; };
+
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, link.max, nullptr), 0) << "the landing point is in view";
+    EXPECT_EQ(c->position[0], 0.0f);
+    // Turned round, the camera no longer sees it.
+    camera.world[0] = -1.0f, camera.world[10] = -1.0f;
+    RyCameraUpdate(&camera, 0);
+    ryFrameState.currentCamera = camera;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, link.max, nullptr), 1);
+    EXPECT_EQ(c->position[0], 3.5f);
+
+    ryFrameState.currentCamera = savedCamera;
+    ryFrameState.surfaceWidth = savedWidth;
+    ryFrameState.surfaceHeight = savedHeight;
+    gAIWarpAllowance = savedAllowance;
 }
 
 // ---- end to end ---------------------------------------------------------------
