@@ -8,6 +8,7 @@
 #include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/support/LinkTraversal.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterAIQueries.h"
@@ -520,6 +521,8 @@ int32_t AIGame_Register()
 
     AIGame_InstallPathSources();
     AIGame_InstallAIServices();
+    // The free check, the begin hook and the update hook of the link traversal.
+    LinkTraversal_InstallBrainHooks();
     // The per-character update runs the AI pass on the current level.
     gCharacterServices.aiPass = [] { AIGame_CharacterPass(gCurrentWorld); };
 

@@ -18,6 +18,7 @@
 #include "game/characters/PlayerStart.h"
 #include "game/levels/SpecialNames.h"
 #include "game/levels/GameAntinode.h"
+#include "game/support/Minecarts.h"
 #include "game/support/GameSfx.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryspline.h"
@@ -984,6 +985,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // The level's minecarts, in the level buffer, once the level is set up.
+    Minecart_CreateTable(world, gMinecartRiderType);
+
     // 50: the interactive displays, the complex gizmos, then the flow boxes'
     // action targets of the level's flow and its complex gizmos.
     InteractiveDisplays_LevelLoad(world);
@@ -1199,6 +1203,7 @@ void WorldInfo_Unload(WorldInfo* world)
     Flock_ReleaseExtras(world->flocks);
     world->flocks = nullptr;
     world->antinodes = nullptr; // went with the level buffer
+    world->cartTable = nullptr;
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);

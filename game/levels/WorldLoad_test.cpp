@@ -61,6 +61,7 @@
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
 #include "game/levels/GameAntinode.h"
+#include "game/support/Minecarts.h"
 
 #include "game/specials/KuboSpecial.h"
 
@@ -1207,6 +1208,30 @@ TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
     Load(0);
     EXPECT_EQ(gLoadingWorld->antinodes, nullptr);
     WorldInfo_UnloadAll(1);
+}
+
+TEST_F(WorldLoadTest, TheLevelsCartTableComesFromItsBufferAfterTheLevelsInitialisation)
+{
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    const int32_t savedRider = gMinecartRiderType;
+    gMinecartRiderType = 7;
+    levels_[0].cartCount = 3;
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->cartTable, nullptr);
+    EXPECT_EQ(w->cartTable->count, 3);
+    EXPECT_EQ(w->cartTable->usedCount, 0);
+    EXPECT_EQ(w->cartTable->riderType, 7u);
+    EXPECT_GE(reinterpret_cast<uint8_t*>(w->cartTable), w->bufferStart);
+    EXPECT_LE(reinterpret_cast<uint8_t*>(w->cartTable->records + 3), w->bufferCursor);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->cartTable, nullptr);
+
+    levels_[0].cartCount = 0;
+    Load(0);
+    EXPECT_EQ(gLoadingWorld->cartTable, nullptr);
+    WorldInfo_UnloadAll(1);
+    gMinecartRiderType = savedRider;
 }
 
 TEST_F(WorldLoadTest, SceneBoundsStartAtTheOrigin)

@@ -17,6 +17,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/PlayModes.h"
 #include "game/support/GizmoMagicInterface.h"
+#include "game/support/LinkTraversal.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
@@ -133,7 +134,11 @@ template <typename T, typename Base> void Replace(Base*& field)
 DovanLevelDataServices gDovanLevelDataServices{CreateNamedSwarmManager};
 int16_t gSkarnPowderActions[2] = {-1, -1};
 
-void DefaultAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDefaultLinkFlags); }
+void DefaultAI::RegisterLinkFlags()
+{
+    RegisterLinkFlagRows(kDefaultLinkFlags);
+    LinkTraversal_InstallDefaultTables();
+}
 void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
 {
     if (!character)
@@ -159,7 +164,11 @@ void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
         word |= 0x100;
     character->ai.creature.capability = word;
 }
-void DovanAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDovanLinkFlags); }
+void DovanAI::RegisterLinkFlags()
+{
+    RegisterLinkFlagRows(kDovanLinkFlags);
+    LinkTraversal_InstallDovanTables();
+}
 void DovanAI::SetCharacterAIFlags(CharacterInstance* character)
 {
     if (!character)

@@ -85,7 +85,7 @@ void LinkTraversal_StartMode(CharacterInstance* c, int32_t mode, const float* ta
         return;
     if (!t->active)
         t->link = S().linkAt ? S().linkAt(c) : nullptr;
-    if (target)
+    if (target && target != t->target)
         std::memcpy(t->target, target, sizeof t->target);
     t->active = 1;
     t->brainFlags |= kBrainTraversing;
@@ -194,7 +194,7 @@ int32_t LinkTraversal_Update(void* word, CharacterInstance* c)
     t->timer -= Game_FrameTime;
     if (!t->active)
         return 0;
-    if (LinkTraversal_WarpIfUnseen(c, t->target, nullptr)) {
+    if (LinkTraversal_WarpIfUnseen(c, t->target, LinkTraversal_LedgeWarp)) {
         LinkTraversal_Stop(c);
         return 0;
     }

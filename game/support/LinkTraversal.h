@@ -34,6 +34,8 @@ struct AILinkState {
     float height = 0.0f;
     uint8_t objectBound = 0; // bound to level objects (not a plain graph link)
     uint8_t movingEnd = 0;   // either end is a moving object
+    void* gizmo = nullptr;      // the gizmo the link belongs to
+    void* ledgeGizmo = nullptr; // the ledge gizmo its destination end carries
 };
 
 // The traversal state of one character.
@@ -58,6 +60,9 @@ struct LinkTraversalState {
     uint32_t flags2 = 0;      // kCharNeverWarp
     float arriveRadius = 0.25f;
     uint8_t doubleJumpPending = 0;
+    uint8_t grappleCatchPending = 0;
+    const float* lookAt = nullptr; // the point the head turns to, null for none
+    float lookAtPoint[3] = {};
 };
 // One per record of the character pool.
 LinkTraversalState* LinkTraversal_State(const CharacterInstance* c);
@@ -106,12 +111,31 @@ struct LinkTraversalServices {
     void (*updateCentrePoint)(CharacterInstance* c) = nullptr;
     uint32_t jumpButton = 64;
     uint32_t specialButton = 32;
+    // The ledge code: a grip point near the point (on that ledge only when
+    // given), and hanging from it.
+    void* (*ledgeGrip)(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle) = nullptr;
+    void (*startHang)(CharacterInstance* c, void* ledge, const float* grip, uint16_t angle) = nullptr;
+    uint16_t (*ledgeYaw)(const void* ledge) = nullptr;
+    // The gizmo a link belongs to and the ledge gizmo of its destination end.
+    void (*linkGizmos)(const void* link, void** gizmo, void** ledge) = nullptr;
+    // The grapple gizmo: its hook, swing value and flag word, the other
+    // character using it (null: none), and the first kind-1 link of the level's
+    // AI graph with the flag that belongs to it (null, or no AI data: none).
+    void (*grappleHook)(const void* gizmo, float* out) = nullptr;
+    float (*grappleSwing)(const void* gizmo) = nullptr;
+    uint32_t (*grappleFlags)(const void* gizmo) = nullptr;
+    CharacterInstance* (*grappleOtherUser)(const void* gizmo, const CharacterInstance* c) = nullptr;
+    const void* (*grappleLink)(const void* gizmo, uint32_t flag, float* start, float* dest) = nullptr;
+    // The character's grapple height and its partner (null: none).
+    float (*grappleHeight)(const CharacterInstance* c) = nullptr;
+    CharacterInstance* (*partner)(const CharacterInstance* c) = nullptr;
 };
 extern LinkTraversalServices gLinkTraversalServices;
 // The registered bits of the flags the handlers test (0: not registered).
 struct LinkFlagBits {
     uint32_t jump = 0, doubleJump = 0, highJump = 0, bigJump = 0, climb = 0, ledgeMove = 0, hatch = 0;
     uint32_t noDestCheck = 0, jumpNow = 0, dontJumpNow = 0;
+    uint32_t grapple = 0, whipSwing = 0;
 };
 extern LinkFlagBits gLinkFlagBits;
 // Takes the bits from the navigation flag registry by their short names.
@@ -136,6 +160,7 @@ int32_t LinkTraversal_IsDestOccupied(CharacterInstance* c);
 // Traversal modes of the game's AI object, stored at start-up.
 struct LinkTraversalModes {
     int8_t airborne = 0, takeOff = 1, bigJump = 2, climbUp = 3, climbDown = 4, ledgeJump = 5, hatch = 6;
+    int8_t grappleApproach = -1, grappleHold = -1, grappleSwing = -1; // not used by the game's own object
 };
 extern LinkTraversalModes gLinkTraversalModes;
 
@@ -152,7 +177,41 @@ int32_t LinkTraversal_UpdateHatch(void* word, CharacterInstance* c);
 int32_t LinkTraversal_BeginBigJump(CharacterInstance* c, int32_t flag);
 int32_t LinkTraversal_UpdateBigJump(void* word, CharacterInstance* c);
 int32_t LinkTraversal_UpdateClimbUp(void* word, CharacterInstance* c);
+int32_t LinkTraversal_BeginLedgeMove(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_UpdateLedgeJump(void* word, CharacterInstance* c);
+// The ledge warp callback: places the character on the ledge at the link's end.
+int32_t LinkTraversal_LedgeWarp(CharacterInstance* c);
 
+int32_t LinkTraversal_GrapplePreCheck(CharacterInstance* c);
+int32_t LinkTraversal_BeginGrapple(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_UpdateGrappleApproach(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateGrappleHold(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateGrappleSwing(void* word, CharacterInstance* c);
+
+// The base AI object's tables: its begin rows with the grapple, its update
+// list, its mode numbers and the grapple pre-check.
+void LinkTraversal_InstallDefaultTables();
 // The game's own AI object's tables: its begin rows, its update list by mode
 // and its mode numbers; the flag bits come from the registry.
 void LinkTraversal_InstallDovanTables();
+
+// ---- the AI framework's side -------------------------------------------------
+
+class Brain;
+struct AICreature;
+struct AIRoutePoint;
+
+// The brain status bit that says a traversal is in progress.
+constexpr uint32_t kBrainStatusTraversing = 0x40;
+
+// The character whose AI record the creature is (null for none).
+CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature);
+// The navigator's current link state of the character's brain: its route's
+// current point (null without brain, route or point).
+const AIRoutePoint* Character_GetLinkState(const CharacterInstance* c);
+// Points the navigator slots of the services at the brains' routes and the
+// ledge slots at the ledge code.
+void LinkTraversal_InstallNavigator();
+// Installs the free check, the begin hook and the update hook into the AI
+// framework's brain hooks (with the navigator).
+void LinkTraversal_InstallBrainHooks();

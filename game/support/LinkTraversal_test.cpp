@@ -5,12 +5,15 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Jumping.h"
 #include "gameapi/ai/AIRegistration.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -265,6 +268,26 @@ TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
     EXPECT_FALSE(Jumped(0));
 }
 
+TEST_F(LinkHandlers, AJumperHeldByTheLedgeCodeCountsAsAtItsTakeOffPoint)
+{
+    CharacterInstance& c = characters[0];
+    c.position[0] = -0.3f;
+    LinkTraversal_Begin(&c, 1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1) << "short of the take-off point";
+    c.holdTimer = 0.2f;
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 4);
+    EXPECT_EQ(T(0).steeringPoint[0], -0.3f) << "it stands where it is held";
+    // A hold over two seconds ends the airborne mode.
+    LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, nav.state.dest, nullptr);
+    c.typeBlock.action.id = 0;
+    EXPECT_EQ(LinkTraversal_UpdateAirborne(nullptr, &c), 1);
+    c.holdTimer = 2.5f;
+    EXPECT_EQ(LinkTraversal_UpdateAirborne(nullptr, &c), 0);
+    EXPECT_EQ(T(0).active, 0);
+}
+
 TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
 {
     nav.state.flags = 8;
@@ -345,6 +368,218 @@ TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
     characters[1].position[0] = 0.0f;
     EXPECT_EQ(LinkTraversal_Begin(&characters[1], 1), 1);
     EXPECT_EQ(T(1).jumpApproach, 4);
+}
+
+// The ledge code and the grapple gizmo as the handlers see them.
+struct LedgeAndRope {
+    int32_t grips = 0, hangs = 0;
+    const void* hungOn = nullptr;
+    bool gripFound = true;
+    float swing = 1.0f;
+    uint32_t ropeFlags = 0;
+    bool ropeLink = true;
+};
+LedgeAndRope* gRope = nullptr;
+int32_t gLedgeGizmo = 0, gRopeGizmo = 0;
+
+class LedgeAndGrapple : public LinkHandlers {
+protected:
+    void SetUp() override
+    {
+        LinkHandlers::SetUp();
+        gRope = &rope;
+        savedModes = gLinkTraversalModes;
+        savedFixed = gFixedActions;
+        savedJumps = gJumpServices;
+        gJumpServices = JumpServices{};
+        gFixedActions.bigJump = 30;
+        gFixedActions.ledge = 87;
+        gFixedActions.grapple = 68;
+        gFixedActions.grappleCatch = 99;
+        gFixedActions.jump = 0;
+        auto& s = gLinkTraversalServices;
+        s.ledgeGrip = [](CharacterInstance*, const float*, void* ledge, float* grip, uint16_t* angle) -> void* {
+            ++gRope->grips;
+            if (!gRope->gripFound)
+                return nullptr;
+            grip[0] = grip[1] = grip[2] = 0.0f;
+            *angle = 0;
+            return ledge;
+        };
+        s.startHang = [](CharacterInstance*, void* ledge, const float*, uint16_t) {
+            ++gRope->hangs;
+            gRope->hungOn = ledge;
+        };
+        s.ledgeYaw = [](const void*) -> uint16_t { return 0x1000; };
+        s.grappleSwing = [](const void*) { return gRope->swing; };
+        s.grappleFlags = [](const void*) { return gRope->ropeFlags; };
+        s.grappleHook = [](const void*, float* out) {
+            out[0] = 1.0f, out[1] = 4.0f, out[2] = 0.0f;
+        };
+        s.grappleLink = [](const void*, uint32_t, float* start, float* dest) -> const void* {
+            if (!gRope->ropeLink)
+                return nullptr;
+            start[0] = start[1] = start[2] = 0.0f;
+            dest[0] = 3.0f, dest[1] = 0.0f, dest[2] = 0.0f;
+            return gRope;
+        };
+        gLinkFlagBits.grapple = 16;
+        gLinkFlagBits.whipSwing = 32;
+    }
+    void TearDown() override
+    {
+        gLinkTraversalModes = savedModes;
+        gFixedActions = savedFixed;
+        gJumpServices = savedJumps;
+        gRope = nullptr;
+        LinkHandlers::TearDown();
+    }
+    void Act(CharacterInstance& c, int16_t id, void* object = nullptr)
+    {
+        c.typeBlock.action.id = id;
+        c.typeBlock.action.object = object;
+    }
+
+    LedgeAndRope rope;
+    LinkTraversalModes savedModes;
+    FixedActionIds savedFixed;
+    JumpServices savedJumps;
+};
+
+TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
+{
+    CharacterInstance& c = characters[0];
+    nav.state.flags = 128;
+    nav.state.ledgeGizmo = &gLedgeGizmo;
+    EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 0) << "seen: no warp";
+    EXPECT_EQ(c.controlMode, 6);
+    EXPECT_EQ(c.position[0], 0.0f);
+    nav.visible = false;
+    EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
+    EXPECT_EQ(c.position[0], 3.0f);
+    EXPECT_EQ(rope.hangs, 1);
+    EXPECT_EQ(rope.hungOn, &gLedgeGizmo);
+    EXPECT_EQ(nav.resets, 0) << "the ledge callback placed it: no ground steps, no reset";
+    // The callback refuses a link without LedgeMove and a traversal in another mode.
+    nav.state.flags = 1;
+    EXPECT_EQ(LinkTraversal_LedgeWarp(&characters[1]), 0);
+    LinkTraversal_StartMode(&characters[1], gLinkTraversalModes.takeOff, nav.state.dest, nullptr);
+    EXPECT_EQ(LinkTraversal_LedgeWarp(&characters[1]), 0);
+    // With a jump flag the ledge move is a ledge jump, or nothing when the character cannot jump.
+    nav.state.flags = 128 | 1;
+    T(2).capabilities = kLinkPlain | 128;
+    nav.visible = true;
+    EXPECT_EQ(LinkTraversal_BeginLedgeMove(&characters[2], 1), 1);
+    EXPECT_EQ(T(2).jumpApproach, 0);
+}
+
+TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
+{
+    CharacterInstance& c = characters[0];
+    nav.state.flags = 128 | 1;
+    nav.state.ledgeGizmo = &gLedgeGizmo;
+    c.scaledMass = 2.0f;
+    ASSERT_EQ(LinkTraversal_BeginLedgeMove(&c, 1), 1);
+    ASSERT_EQ(c.typeBlock.action.id, 30) << "the big jump started";
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.ledgeJump);
+    EXPECT_EQ(T(0).target[0], 3.0f);
+    EXPECT_EQ(c.facingYaw, 0x9000) << "facing the ledge";
+    EXPECT_NEAR(c.typeBlock.action.remaining, std::sqrt(10.0f) / 2.5f, 1e-5f);
+    EXPECT_EQ(T(0).steeringPoint[0], c.position[0]) << "it stands while the move carries it";
+    // In flight the move's aim follows the target, the body height below it.
+    ASSERT_EQ(LinkTraversal_UpdateLedgeJump(nullptr, &c), 1);
+    EXPECT_EQ(c.typeBlock.action.point[1], -1.0f);
+    Act(c, -1);
+    EXPECT_EQ(LinkTraversal_UpdateLedgeJump(nullptr, &c), 0);
+    EXPECT_EQ(T(0).active, 0);
+    EXPECT_EQ(rope.hangs, 1);
+    // A short hop still takes half a second; a facing lock keeps the facing.
+    LinkTraversal_State(&c)->timer = -5.0f;
+    c.scaledMass = 0.0f;
+    c.facingLock = 1;
+    c.facingYaw = 7;
+    ASSERT_EQ(LinkTraversal_BeginLedgeJump(&c, 1), 1);
+    EXPECT_EQ(c.typeBlock.action.remaining, 0.5f);
+    EXPECT_EQ(c.facingYaw, 7);
+}
+
+TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
+{
+    const AILinkFlagRegistry savedFlags = gAILinkFlags;
+    AILinkFlagChoice savedChoices[kAILinkChoices + 1];
+    std::copy(std::begin(gAILinkFlagChoices), std::end(gAILinkFlagChoices), savedChoices);
+    AINavLinkFlags_Reset();
+    for (const auto& [name, bit] :
+         {std::pair<const char*, uint32_t>{"Jump", 1}, {"DoubleJump", 2}, {"HighJump", 4}, {"BigJump", 8},
+          {"Grapple", 16}, {"WhipSwing", 32}, {"Climb", 64}, {"LedgeMove", 128}, {"UseHatch", 256},
+          {"NoDestCheck", 512}, {"JumpNow", 1024}, {"DontJumpNow", 2048}, {"ForGoodies", 4096}, {"ForBaddies", 8192}})
+        AI_RegisterLinkFlag(name, name, bit);
+    LinkTraversal_InstallDefaultTables();
+    gAILinkFlags = savedFlags;
+    std::copy(std::begin(savedChoices), std::end(savedChoices), gAILinkFlagChoices);
+    EXPECT_EQ(gLinkTraversalModes.ledgeJump, 10);
+    EXPECT_EQ(gLinkTraversalModes.hatch, 2);
+    EXPECT_EQ(gLinkTraversalTables.updateCount, 11);
+    EXPECT_EQ(gLinkTraversalTables.update[9], nullptr);
+
+    CharacterInstance& c = characters[0];
+    nav.state.flags = 16;
+    nav.state.gizmo = &gRopeGizmo;
+    // At the run-up point the approach starts; then a jump at the hook.
+    ASSERT_EQ(LinkTraversal_Begin(&c, 1), 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleApproach);
+    EXPECT_EQ(c.controlMode, 1);
+    ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
+    EXPECT_TRUE(Jumped(0));
+    EXPECT_EQ(T(0).steeringPoint[1], 4.0f) << "steering at the hook";
+    // Caught on: the hold climbs while the target is above and the climb goes on.
+    Act(c, 68, &gRopeGizmo);
+    ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleHold);
+    T(0).target[1] = 2.0f;
+    c.typeBlock.action.value = 1.0f;
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
+    EXPECT_EQ(T(0).climbDirection, 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleHold);
+    // Level with the target: swing, and let go within 1.5 of it.
+    T(0).target[1] = 0.0f;
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleSwing);
+    pads[0].requested = 0;
+    c.position[0] = 2.0f;
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
+    EXPECT_TRUE(Jumped(0));
+    EXPECT_EQ(T(0).doubleJumpPending, 1);
+    Act(c, 0);
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.airborne);
+    EXPECT_EQ(c.controlMode, 0);
+
+    // A character already on the rope is taken up into the hold before any begin.
+    CharacterInstance& hanging = characters[1];
+    Act(hanging, 68, &gRopeGizmo);
+    EXPECT_EQ(LinkTraversal_Begin(&hanging, 1), 0);
+    EXPECT_EQ(T(1).mode, gLinkTraversalModes.grappleHold);
+    EXPECT_EQ(T(1).startRecorded, 1);
+    EXPECT_EQ(T(1).target[0], 3.0f);
+    EXPECT_TRUE(T(1).brainFlags & kBrainTraversing);
+}
+
+TEST_F(LedgeAndGrapple, AGrappleApproachGivesUpAfterASecondOnTheGround)
+{
+    Game_FrameTime = 0.125f;
+    gLinkTraversalModes.grappleApproach = 1;
+    const LinkUpdateHandler updates[] = {nullptr, LinkTraversal_UpdateGrappleApproach};
+    gLinkTraversalTables.update = updates;
+    gLinkTraversalTables.updateCount = 2;
+    CharacterInstance& c = characters[0];
+    nav.state.gizmo = &gRopeGizmo;
+    LinkTraversal_StartMode(&c, 1, nav.state.dest, nullptr);
+    int32_t frames = 0;
+    while (LinkTraversal_Update(nullptr, &c) == 1 && frames < 40)
+        ++frames;
+    EXPECT_EQ(frames, 8) << "eight frames of 0.125 s reach -1.0";
+    EXPECT_EQ(T(0).active, 0);
 }
 
 } // namespace

@@ -122,6 +122,8 @@ void Sparks(CharacterInstance* c, const MinecartRecord& r)
 }
 } // namespace
 
+int32_t gMinecartRiderType = -1;
+
 MinecartTable* Minecart_CreateTable(WorldInfo* world, int32_t riderType)
 {
     if (!world)

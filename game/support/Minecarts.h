@@ -69,6 +69,9 @@ extern MinecartServices gMinecartServices;
 // Takes the table from the level's bump region when its record has carts;
 // the world's cart-table pointer holds it (null without carts).
 MinecartTable* Minecart_CreateTable(WorldInfo* world, int32_t riderType);
+// The character type a seated rider becomes, that level load hands the table
+// (-1 until the game's character types set it).
+extern int32_t gMinecartRiderType;
 void Minecart_Reset(MinecartTable* table);
 void Minecart_UpdateAnims(MinecartTable* table);
 // The record index, or -1 (no table, no character, none free).
