@@ -91,7 +91,7 @@ protected:
         gRecorder = &rec_;
         savedServices_ = gGameServices;
         // The game modes set the action buttons' masks.
-        std::memcpy(savedPadMasks_, gPadMasks, sizeof savedPadMasks_);
+        savedPadMasks_ = gPadMasks;
         GameServices& s = gGameServices;
         s.frontEndAreaStart = [](KuboGameThing* t) {
             gRecorder->areaStarts.push_back(t->mode);
@@ -154,7 +154,7 @@ protected:
         ResetGlobals();
         gScreenFadeTable = ScreenFadeTable{};
         gGameServices = savedServices_;
-        std::memcpy(gPadMasks, savedPadMasks_, sizeof savedPadMasks_);
+        gPadMasks = savedPadMasks_;
         gGameStepObserver = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         RyQFntSetMode(savedFontMode_);
@@ -250,7 +250,7 @@ protected:
     Recorder rec_;
     KuboGameThing thing_;
     GameServices savedServices_{};
-    uint32_t savedPadMasks_[kPadMaskWords] = {};
+    std::array<uint32_t, kPadMaskWords> savedPadMasks_{};
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;
     FrameFxServices savedFx_{};
