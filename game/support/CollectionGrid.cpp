@@ -168,89 +168,76 @@ int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, 
     return 1;
 }
 
-// A move that lands on the other player's cursor goes one step further.
-int32_t GridCursor_Up(int32_t player, int32_t, int32_t count, int32_t rows, int32_t columns)
+namespace {
+
+// One cell in a direction: the next cell, and whether the step crossed the
+// grid's edge (where next is the cell it wraps to).
+struct GridStep {
+    int32_t next;
+    bool atEdge;
+};
+
+// A move that lands on the other player's cursor goes one step further; a
+// clamped cursor stays where it was at an edge.
+template <typename Step>
+int32_t MoveCursor(int32_t player, int32_t count, int32_t columns, Step step)
 {
     const int32_t from = gGridCursors.cell[player & 1];
     if (count <= 0 || columns <= 0)
         return from;
     int32_t at = from;
-    for (int32_t step = 0; step < 2; ++step) {
-        int32_t next = at - columns;
-        if (next < 0) {
-            if (gGridCursors.clamp)
-                return from;
-            next = at + columns * rows;
-            while (next >= count && next >= columns)
-                next -= columns;
-        }
-        at = next;
+    for (int32_t tries = 0; tries < 2; ++tries) {
+        const GridStep s = step(at);
+        if (s.atEdge && gGridCursors.clamp)
+            return from;
+        at = s.next;
         if (at != Other(player) || count <= 1)
             break;
     }
     return at;
+}
+
+} // namespace
+
+int32_t GridCursor_Up(int32_t player, int32_t, int32_t count, int32_t rows, int32_t columns)
+{
+    return MoveCursor(player, count, columns, [=](int32_t at) {
+        int32_t next = at - columns;
+        if (next >= 0)
+            return GridStep{next, false};
+        next = at + columns * rows;
+        while (next >= count && next >= columns)
+            next -= columns;
+        return GridStep{next, true};
+    });
 }
 
 int32_t GridCursor_Down(int32_t player, int32_t, int32_t count, int32_t, int32_t columns)
 {
-    const int32_t from = gGridCursors.cell[player & 1];
-    if (count <= 0 || columns <= 0)
-        return from;
-    int32_t at = from;
-    for (int32_t step = 0; step < 2; ++step) {
-        int32_t next = at + columns;
-        if (next >= count) {
-            if (gGridCursors.clamp)
-                return from;
-            next = at % columns;
-        }
-        at = next;
-        if (at != Other(player) || count <= 1)
-            break;
-    }
-    return at;
+    return MoveCursor(player, count, columns, [=](int32_t at) {
+        const int32_t next = at + columns;
+        return next < count ? GridStep{next, false} : GridStep{at % columns, true};
+    });
 }
 
 int32_t GridCursor_Left(int32_t player, int32_t, int32_t count, int32_t, int32_t columns)
 {
-    const int32_t from = gGridCursors.cell[player & 1];
-    if (count <= 0 || columns <= 0)
-        return from;
-    int32_t at = from;
-    for (int32_t step = 0; step < 2; ++step) {
+    return MoveCursor(player, count, columns, [=](int32_t at) {
         const int32_t rowStart = at - at % columns;
-        int32_t next = at - 1;
-        if (at % columns == 0) {
-            if (gGridCursors.clamp)
-                return from;
-            next = rowStart + columns - 1;
-        }
+        const bool edge = at % columns == 0;
+        int32_t next = edge ? rowStart + columns - 1 : at - 1;
         while (next >= count && next > rowStart)
             --next;
-        at = next;
-        if (at != Other(player) || count <= 1)
-            break;
-    }
-    return at;
+        return GridStep{next, edge};
+    });
 }
 
 int32_t GridCursor_Right(int32_t player, int32_t, int32_t count, int32_t, int32_t columns)
 {
-    const int32_t from = gGridCursors.cell[player & 1];
-    if (count <= 0 || columns <= 0)
-        return from;
-    int32_t at = from;
-    for (int32_t step = 0; step < 2; ++step) {
+    return MoveCursor(player, count, columns, [=](int32_t at) {
         const int32_t rowStart = at - at % columns;
-        int32_t next = at + 1;
-        if (at % columns == columns - 1 || next >= count) {
-            if (gGridCursors.clamp)
-                return from;
-            next = rowStart;
-        }
-        at = next;
-        if (at != Other(player) || count <= 1)
-            break;
-    }
-    return at;
+        const int32_t next = at + 1;
+        const bool edge = at % columns == columns - 1 || next >= count;
+        return GridStep{edge ? rowStart : next, edge};
+    });
 }
