@@ -1,11 +1,10 @@
 // The application on the sample data set, headless: it boots, starts the
 // sample level and plays it, driven from inside its frame by the play probe
 // linked beside the game; the probe prints what it saw.
+#include "platform/foundation/system/ChildRun_test.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -36,36 +35,21 @@ struct PlayRun {
     }
 };
 
-PlayRun PlayOnce(const fs::path& data, const fs::path& home)
+PlayRun Play(const fs::path& data, const fs::path& home)
 {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
                                 (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() +
                                 "' RY_DATA_ROOT='" + data.string() +
                                 "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 600 '" RY_SAMPLE_PLAY_PROBE
                                 "' 2>&1";
-    PlayRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// The leak checker's own tracer now and then fails at exit in a process with
-// this many threads; such a run says nothing of the game and is played again.
-PlayRun Play(const fs::path& data, const fs::path& home)
-{
-    PlayRun run = PlayOnce(data, home);
-    if (run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+    // A second run starts from a fresh home.
+    const ry::test::ChildRun child = ry::test::RunChildPastLeakCheckerFaults(command, [&] {
         fs::remove_all(home);
         fs::create_directories(home);
-        run = PlayOnce(data, home);
-    }
+    });
+    PlayRun run;
+    run.exitStatus = child.exitStatus;
+    run.output = child.output;
     return run;
 }
 

@@ -1,9 +1,9 @@
 // The application started as a process, headless, with a recording entry
 // function linked in place of the game's.
 
-#include <gtest/gtest.h>
+#include "platform/foundation/system/ChildRun_test.h"
 
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,16 +27,10 @@ Outcome RunApplication(const std::string& arguments, const std::string& environm
                                 " '" RY_GAME_PROBE "' " + arguments + " 2>&1";
     Outcome outcome;
     const auto start = std::chrono::steady_clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        outcome.output.append(buffer, got);
-    const int status = pclose(pipe);
+    const ry::test::ChildRun run = ry::test::RunChildPastLeakCheckerFaults(command);
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.exitStatus = run.exitStatus;
+    outcome.output = run.output;
     return outcome;
 }
 

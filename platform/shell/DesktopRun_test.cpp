@@ -4,6 +4,7 @@
 // draws, closing it ends the process; quit signals end it cleanly at any
 // point.
 #include "host/ui/Toolkit.h"
+#include "platform/foundation/system/ChildRun_test.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -524,14 +525,9 @@ TEST(LeakReports, OnlyTheProjectsOwnLeaksFailAProgram)
     for (const bool leak : {false, true}) {
         const std::string command =
             std::string("'" RY_LEAK_PROBE "'") + (leak ? " leak" : "") + " 2>&1";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[4096];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, got);
-        const int status = pclose(pipe);
-        const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ry::test::ChildRun run = ry::test::RunChildPastLeakCheckerFaults(command);
+        const std::string& output = run.output;
+        const int exitStatus = run.exitStatus;
         if (leak) {
             EXPECT_NE(exitStatus, 0) << output;
             EXPECT_NE(output.find("LoseABlock"), std::string::npos) << output;

@@ -1,11 +1,11 @@
 // The application started as a process, headless, running the engine's frame
 // loop until its main window is asked to close.
 
+#include "platform/foundation/system/ChildRun_test.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,16 +26,10 @@ Outcome RunProbe(const std::string& environment)
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + std::string(home) + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" +
                                 home + "/data SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
                                 " timeout 120 '" RY_ENGINE_PROBE "' 2>&1";
+    const ry::test::ChildRun run = ry::test::RunChildPastLeakCheckerFaults(command);
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        outcome.output.append(buffer, got);
-    const int status = pclose(pipe);
-    outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.exitStatus = run.exitStatus;
+    outcome.output = run.output;
     return outcome;
 }
 
