@@ -6,6 +6,8 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameIdentity.h"
+#include "game/support/GameModes.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "game/support/PlayModes.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/SaveData.h"
@@ -286,6 +288,21 @@ TEST_F(Collection, BuyMarkersShowPricedCharactersNotYetAvailable)
     gCharacterInstances = savedInstances;
     gCharacterCount = savedCount;
     GameId_Index = savedId;
+}
+
+TEST_F(Collection, AChangeOfGameModeUnlocksTheFreeCharacters)
+{
+    Load("collect hero story\ncollect mage\n");
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    KuboGameThing thing;
+    Game_SetMode(&thing, thing.mode); // the same mode is no change
+    EXPECT_EQ(bytes[2], 0);
+    Game_SetMode(&thing, kModePlay);
+    EXPECT_EQ(bytes[2], 1);
+    EXPECT_EQ(bytes[1], 0) << "a story character waits for its condition";
 }
 
 TEST(CollectionMaths, CeilDivRoundsUpForPositiveValues)

@@ -283,4 +283,12 @@ TEST_F(GameCoreTest, TheGameStartSplitsTheLevelMemoryAndModeChangesResplitIt)
     gLevelMemoryFigures = savedFigures;
 }
 
+// Every in-game frame ends with the buy markers of the level's characters.
+TEST_F(GameCoreTest, APlayFrameUpdatesTheBuyMarkers)
+{
+    Game_SetMode(&thing_, kModePlay);
+    Update(&thing_);
+    EXPECT_EQ(rec_.Count("Characters_UpdateBuyMarkers"), 1);
+}
+
 } // namespace
