@@ -20,6 +20,7 @@ constexpr uint16_t kCharIdEnd = 0xFFFF;
 // Entry flags.
 constexpr uint8_t kCharIdExpendable = 0x01;
 constexpr uint8_t kCharIdLinked = 0x02;
+constexpr uint8_t kCharIdAreaPlayable = 0x04; // an area list's character usable in bonus play
 constexpr uint8_t kCharIdBoss = 0x10;
 constexpr uint8_t kCharIdPreScanned = 0x20;
 

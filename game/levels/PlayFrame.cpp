@@ -37,6 +37,7 @@
 #include "game/support/PermResources.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Hints.h"
+#include "game/support/CharCollection.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/SpecialSfx.h"
 #include "game/support/LevelLightPool.h"
@@ -80,6 +81,7 @@ GameStep gPlaySetUp[] = {
 GameStep gPlayEnd[] = {
     {"ScreenOverlay_SetTextMode", ScreenOverlay_SetTextMode},
     {"PickupGroup_Update", PickupGroup_Update},
+    {"Characters_UpdateBuyMarkers", Characters_UpdateBuyMarkers},
 };
 
 // World_Update 1-3: always.

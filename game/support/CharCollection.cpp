@@ -1,9 +1,14 @@
 #include "game/support/CharCollection.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
+#include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 #include "ry2api/rycore/ryparse.h"
@@ -200,17 +205,66 @@ int32_t Collection_IsLoaded() { return gCollection.records ? 1 : 0; }
 
 int32_t CharType_IsAvailable(int32_t type, int32_t area, int32_t checkAreaList)
 {
-    (void)checkAreaList;
+    // Every answer is "no" for a type outside the collection, so ask that first.
     if (!Collection_IsLoaded() || type == -1 || !IsCollected(type))
         return 0;
     if (gGameConfig.areaCollection && area == -1)
         area = gCurrentAreaIndex;
-    const uint8_t* byte = AvailabilityByte(type);
+    // A linked type follows its area's progress, not the save's bytes.
+    const CharListEntry* entry = type < gCharListCount && gCharList ? &gCharList[type] : nullptr;
+    if (entry && (entry->listFlags & kListLinkedArea)) {
+        const int32_t linked = Area_FindByZorezirChar(type);
+        if (linked >= 0) {
+            if (!gSaveData.areas || linked >= std::min<int32_t>(gAreaCount, SaveLayout::kAreaCapacity))
+                return 0;
+            const uint8_t* progress = gSaveData.areas + SaveLayout::kAreaEntryBytes * uint32_t(linked);
+            return progress[kAreaEntryLinkedByte] & kAreaLinkedTypeBit ? 2 : 0;
+        }
+    }
     if (!gSaveData.characterBytes)
         return 1;
+    const uint8_t* byte = AvailabilityByte(type);
+    const bool unlocked = byte && *byte;
+    if (area < 0 && unlocked)
+        return 1;
+    // In bonus play only the current area's listed characters may be used.
+    if (checkAreaList && gPlayState.freePlay && GameId_Index == 1 && gAreas && gCurrentAreaIndex >= 0 &&
+        gCurrentAreaIndex < gAreaCount) {
+        for (const CharIdEntry* e = gAreas[gCurrentAreaIndex].charList; e && e->character != kCharIdEnd; ++e)
+            if (e->character == type && (e->flags & kCharIdAreaPlayable))
+                return 1;
+        return 0;
+    }
     if (area > 255)
         return 0;
-    return byte && *byte ? 1 : 0;
+    return unlocked ? 1 : 0;
+}
+
+void Character_UpdateBuyMarker(CharacterInstance* character)
+{
+    if (!character)
+        return;
+    if (GameId_Index == 1 && (character->stateFlags & kCharPlayerControlled)) {
+        character->playerState &= ~kPlayerStatePurchasable;
+        return;
+    }
+    const int32_t type = character->typeId;
+    if (!IsCollected(type) || !Collection_IsLoaded())
+        return;
+    const int32_t index = IdTable_Find(type, nullptr, 0);
+    if (index < 0)
+        return;
+    if (!CharType_IsAvailable(type, -1, 1) && gCollection.records[index].price != 0)
+        character->playerState |= kPlayerStatePurchasable;
+    else
+        character->playerState &= ~kPlayerStatePurchasable;
+}
+
+void Characters_UpdateBuyMarkers()
+{
+    const int32_t count = std::min(gCharacterCount, kCharacterPoolSize);
+    for (int32_t i = 0; gCharacterInstances && i < count; ++i)
+        Character_UpdateBuyMarker(&gCharacterInstances[i]);
 }
 
 int32_t CharType_Unlock(int32_t type)

@@ -77,8 +77,25 @@ void Collection_Setup(int32_t value, uint8_t** cursor, uint8_t* end, void (*refr
 void Collection_Clear();
 
 int32_t Collection_IsLoaded();
-// 0 not available, 1 available (2, through a linked area, is not given here).
+// The character-list entry flag (bit 2 of its entry flags byte) that ties a
+// type to the area whose kit character it is, and that area's progress entry
+// byte and bit which make the type available.
+constexpr uint8_t kListLinkedArea = 0x4;
+constexpr uint32_t kAreaEntryLinkedByte = 9;
+constexpr uint8_t kAreaLinkedTypeBit = 0x1;
+// 0 not available, 1 available, 2 available through its linked area; with
+// checkAreaList, bonus play allows only the current area's listed characters.
 int32_t CharType_IsAvailable(int32_t type, int32_t area, int32_t checkAreaList);
+
+struct CharacterInstance;
+// The purchasable bit of a character's state word: shown as for sale in the world.
+constexpr uint32_t kPlayerStatePurchasable = 0x200;
+// Sets the bit when the character's type is in the collection, not available
+// and has a price; clears it when available, priceless or a player's (a type
+// outside the collection is left alone).
+void Character_UpdateBuyMarker(CharacterInstance* character);
+// The same for every character of the level, each in-game frame.
+void Characters_UpdateBuyMarkers();
 // 1 when the type became available; 0 without save data or when it was.
 int32_t CharType_Unlock(int32_t type);
 // Free records (no condition, no price) become available.

@@ -1,6 +1,14 @@
 #include "game/support/CharCollection.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameIdentity.h"
+#include "game/support/GameModes.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "game/support/PlayModes.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/SaveData.h"
 #include "game/support/CollectionTestSupport_test.h"
@@ -153,6 +161,148 @@ TEST_F(Collection, AvailabilityAndUnlockingFollowTheSaveData)
     CharType_Unlock(3);
     Collection_CountTokens(&total, &unlocked);
     EXPECT_EQ(unlocked, 1);
+}
+
+TEST_F(Collection, ALinkedTypeFollowsItsAreasProgress)
+{
+    Load("collect hero story\ncollect mage\ncollect troll\n");
+    list_[2].listFlags = kListLinkedArea;
+    areas_[1].zorezirChar = 2;
+    // Without area progress records a linked type is not available, even
+    // where the missing character save would make everything available.
+    EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
+    EXPECT_EQ(CharType_IsAvailable(1, -1, 0), 1);
+
+    uint8_t areaEntries[SaveLayout::kAreaEntryBytes * 2] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.areas = areaEntries;
+    gSaveData.characterBytes = bytes;
+    EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
+    areaEntries[SaveLayout::kAreaEntryBytes + kAreaEntryLinkedByte] = kAreaLinkedTypeBit;
+    EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 2);
+    EXPECT_EQ(CharType_IsAvailable(2, 0, 1), 2);
+    // The other area's entry and the type's own byte do not count.
+    areaEntries[SaveLayout::kAreaEntryBytes + kAreaEntryLinkedByte] = 0;
+    areaEntries[kAreaEntryLinkedByte] = kAreaLinkedTypeBit;
+    bytes[2] = 1;
+    EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
+    // A linked type that is no area's kit character goes by its byte.
+    areas_[1].zorezirChar = -1;
+    EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 1);
+    // The bit alone on a type outside the collection gives nothing.
+    list_[4].listFlags = kListLinkedArea;
+    areas_[0].zorezirChar = 4;
+    areaEntries[kAreaEntryLinkedByte] = kAreaLinkedTypeBit;
+    EXPECT_EQ(CharType_IsAvailable(4, -1, 0), 0);
+}
+
+// Bonus play, this game's identity and a valid current area, with the area
+// list asked for: only the current area's characters flagged playable.
+TEST_F(Collection, BonusPlayAllowsTheCurrentAreasPlayableCharacters)
+{
+    Load("collect hero story\ncollect mage story\ncollect troll story\n");
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    CharType_Unlock(1);
+    CharIdEntry forest[] = {{3, 1, kCharIdAreaPlayable}, {1, 1, 0}, {kCharIdEnd, 0, 0}};
+    areas_[0].charList = forest;
+    const PlayState savedPlay = gPlayState;
+    const int32_t savedId = GameId_Index, savedArea = gCurrentAreaIndex;
+
+    struct Case {
+        const char* what;
+        int32_t freePlay, gameId, currentArea, type, area, checkList, expected;
+    };
+    const Case cases[] = {
+        {"listed playable, locked", 1, 1, 0, 3, 0, 1, 1},
+        {"listed playable, any area", 1, 1, 0, 3, -1, 1, 1},
+        {"listed without the flag", 1, 1, 0, 1, 0, 1, 0},
+        {"not listed", 1, 1, 0, 2, 0, 1, 0},
+        {"unlocked with any area wins first", 1, 1, 0, 1, -1, 1, 1},
+        {"list not asked for", 1, 1, 0, 3, 0, 0, 0},
+        {"not bonus play", 0, 1, 0, 3, 0, 1, 0},
+        {"another game", 1, 0, 0, 3, 0, 1, 0},
+        {"no current area", 1, 1, -1, 3, 0, 1, 0},
+        {"current area past the table", 1, 1, 2, 1, 0, 1, 1},
+        {"area without a list", 1, 1, 1, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        gPlayState.freePlay = c.freePlay;
+        GameId_Index = c.gameId;
+        gCurrentAreaIndex = c.currentArea;
+        EXPECT_EQ(CharType_IsAvailable(c.type, c.area, c.checkList), c.expected) << c.what;
+    }
+    gPlayState = savedPlay;
+    GameId_Index = savedId;
+    gCurrentAreaIndex = savedArea;
+}
+
+TEST_F(Collection, BuyMarkersShowPricedCharactersNotYetAvailable)
+{
+    Load("collect hero story\ncollect mage\ncollect troll buy_in_shop 10\n");
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    const int32_t savedId = GameId_Index;
+    CharacterInstance* const savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    GameId_Index = 1;
+
+    std::vector<CharacterInstance> chars(5);
+    constexpr uint32_t kOther = 0x40000; // a bit of the word the marker must leave alone
+    chars[0].typeId = 3;                 // priced, locked: for sale
+    chars[0].playerState = kOther;
+    chars[1].typeId = 3;                 // a player's: never for sale
+    chars[1].stateFlags = kCharPlayerControlled;
+    chars[1].playerState = kPlayerStatePurchasable;
+    chars[2].typeId = 2;                 // no price
+    chars[2].playerState = kPlayerStatePurchasable;
+    chars[3].typeId = 4;                 // not in the collection: left as it is
+    chars[3].playerState = kPlayerStatePurchasable;
+    chars[4].typeId = -1;
+    gCharacterInstances = chars.data();
+    gCharacterCount = 5;
+
+    Characters_UpdateBuyMarkers();
+    EXPECT_EQ(chars[0].playerState, kOther | kPlayerStatePurchasable);
+    EXPECT_EQ(chars[1].playerState, 0u);
+    EXPECT_EQ(chars[2].playerState, 0u);
+    EXPECT_EQ(chars[3].playerState, kPlayerStatePurchasable);
+    EXPECT_EQ(chars[4].playerState, 0u);
+
+    // Bought: the marker goes.
+    CharType_Unlock(3);
+    Characters_UpdateBuyMarkers();
+    EXPECT_EQ(chars[0].playerState, kOther);
+
+    // Another game's players are treated as anyone else.
+    bytes[3] = 0;
+    GameId_Index = 0;
+    Character_UpdateBuyMarker(&chars[1]);
+    EXPECT_EQ(chars[1].playerState, kPlayerStatePurchasable);
+    Character_UpdateBuyMarker(nullptr);
+
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+    GameId_Index = savedId;
+}
+
+TEST_F(Collection, AChangeOfGameModeUnlocksTheFreeCharacters)
+{
+    Load("collect hero story\ncollect mage\n");
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    KuboGameThing thing;
+    Game_SetMode(&thing, thing.mode); // the same mode is no change
+    EXPECT_EQ(bytes[2], 0);
+    Game_SetMode(&thing, kModePlay);
+    EXPECT_EQ(bytes[2], 1);
+    EXPECT_EQ(bytes[1], 0) << "a story character waits for its condition";
 }
 
 TEST(CollectionMaths, CeilDivRoundsUpForPositiveValues)

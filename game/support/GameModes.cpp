@@ -2,6 +2,7 @@
 
 #include "game/front-end/LegalScreen.h"
 #include "game/support/ButtonGlyphs.h"
+#include "game/support/CharCollection.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
@@ -9,6 +10,7 @@
 #include "game/support/GameServices.h"
 #include "game/support/GameSteps.h"
 #include "game/support/GameThingSteps.h"
+#include "game/support/LevelMemory.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -142,6 +144,8 @@ const ModeRow kModes[] = {
     {kModeLoadingThen, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, t->modeParameter); }},
     {kModeStartGame,
      [](KuboGameThing* t) {
+         // The permanent data is in by now: what is left goes to the levels.
+         LevelMemory_Setup();
          Game_StartGame(t);
          FrontEnd_OnGameStart();
      }},
@@ -168,8 +172,14 @@ void Game_SetMode(KuboGameThing* thing, int32_t mode)
     if (!thing)
         return;
     PushHistory(thing);
+    const bool changed = thing->mode != mode;
     thing->mode = mode;
     thing->modeFrame = Game_EngineFrame();
+    if (changed) {
+        // A pending size request takes effect, and free characters arrive, on a change.
+        LevelMemory_Resplit(0);
+        Collection_UnlockFree();
+    }
 }
 
 void Game_RequestMode(KuboGameThing* thing, int32_t mode)

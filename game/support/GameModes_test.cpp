@@ -1,7 +1,10 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/support/LevelMemory.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "ry2api/rycore/rystring.h"
+
+#include <vector>
 
 namespace {
 
@@ -238,6 +241,54 @@ TEST_F(GameCoreTest, ResumeEventsAndMenuResultsAndReturnsToTheTitles)
     KuboGameThing_HandleGameEvent(&thing_, 0x100002, nullptr);
     EXPECT_EQ(thing_.goToTitles, 0);
     EXPECT_EQ(KuboGameThing_HandleGameEvent(&thing_, 0x12345, nullptr), 1);
+}
+
+// The level memory is split once the game starts (the permanent data is in),
+// and a size asked for meanwhile takes effect at the next change of mode.
+TEST_F(GameCoreTest, TheGameStartSplitsTheLevelMemoryAndModeChangesResplitIt)
+{
+    static std::vector<uint8_t> memory;
+    memory.assign(8u << 20, 0);
+    const LevelMemoryState savedMemory = gLevelMemory;
+    bool (*const savedFigures)(LevelMemoryFigures*) = gLevelMemoryFigures;
+    gLevelMemory = LevelMemoryState{};
+    gLevelMemoryFigures = [](LevelMemoryFigures* out) {
+        *out = LevelMemoryFigures{};
+        out->cursor = memory.data() + 64;
+        out->end = memory.data() + memory.size();
+        return true;
+    };
+
+    Game_SetMode(&thing_, kModeStartGame);
+    EXPECT_EQ(gLevelMemory.permanentEnd, nullptr) << "not before the start runs";
+    Update(&thing_);
+    ASSERT_EQ(gLevelMemory.permanentEnd, memory.data() + 64);
+    EXPECT_EQ(gLevelMemory.regions[1].end, memory.data() + memory.size());
+    const LevelMemoryState started = gLevelMemory;
+
+    // No request: the changes keep the split.
+    Game_SetMode(&thing_, kModeLevelStart);
+    Game_SetMode(&thing_, kModeLevelIntro);
+    EXPECT_EQ(gLevelMemory.regions[0].start, started.regions[0].start);
+    EXPECT_EQ(gLevelMemory.regions[0].end, started.regions[0].end);
+
+    LevelMemory_Request(3u << 20);
+    Game_SetMode(&thing_, kModeLevelIntro); // the same mode is no change
+    EXPECT_EQ(gLevelMemory.requestedSize, 3u << 20);
+    Game_SetMode(&thing_, kModePlayEntering);
+    EXPECT_EQ(gLevelMemory.requestedSize, 0u);
+    EXPECT_EQ(gLevelMemory.regions[0].start, memory.data() + 64 + (3u << 20));
+
+    gLevelMemory = savedMemory;
+    gLevelMemoryFigures = savedFigures;
+}
+
+// Every in-game frame ends with the buy markers of the level's characters.
+TEST_F(GameCoreTest, APlayFrameUpdatesTheBuyMarkers)
+{
+    Game_SetMode(&thing_, kModePlay);
+    Update(&thing_);
+    EXPECT_EQ(rec_.Count("Characters_UpdateBuyMarkers"), 1);
 }
 
 } // namespace
