@@ -2,10 +2,17 @@
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/Extras.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharMaterials.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryquat.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,7 +41,107 @@ void SetPull(EffectPart* p, float v)
 
 bool Live(const EffectPart& p) { return (p.flags & PART_FLAG_ACTIVE) != 0; }
 
+// The attached head lives in owner words 4 (its model) and 5 to 8 (rotation, scale).
+constexpr int32_t kHeadModelSlot = 4;
+constexpr int32_t kHeadPoseSlot = 5;
+static_assert(sizeof(uintptr_t) * 4 >= sizeof(float) * 7, "the head pose fits four owner words");
+
+void SetHead(EffectPart* p, const PieceHead& h)
+{
+    p->ownerWords[kHeadModelSlot] = reinterpret_cast<uintptr_t>(h.model);
+    float pose[7];
+    std::memcpy(pose, h.rotation, sizeof h.rotation);
+    std::memcpy(pose + 4, h.scale, sizeof h.scale);
+    std::memcpy(&p->ownerWords[kHeadPoseSlot], pose, sizeof pose);
+}
+
+// The head's rotation and scale relative to the piece it rides on.
+PieceHead HeadRelativeTo(const CharacterPiece& piece)
+{
+    PieceHead h;
+    h.model = piece.headModel;
+    float inverse[16], local[16];
+    RyMtxInvertAffine(inverse, piece.matrix);
+    RyMtxMul(local, piece.headMatrix, inverse);
+    float rows[16];
+    std::memcpy(rows, local, sizeof rows);
+    for (int r = 0; r < 3; ++r) {
+        float* row = rows + r * 4;
+        const float len = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+        h.scale[r] = len;
+        if (len > 0.0f)
+            for (int k = 0; k < 3; ++k)
+                row[k] /= len;
+    }
+    RyMtxToQuat(rows, h.rotation);
+    return h;
+}
+
+// A copy of the model's material list for a part to own; null without one.
+void* CopyMaterials(const CharacterInstance* c, uintptr_t* count)
+{
+    *count = 0;
+    CharInst* inst = c->animation.instance;
+    if (!inst || (!inst->materialOverride && !inst->charDef))
+        return nullptr;
+    const void* from = nullptr;
+    int32_t n = 0;
+    if (inst->materialOverride) {
+        from = inst->materialTable;
+        n = inst->materialCount;
+    } else {
+        CharDef_EnsureMaterialTables(inst->charDef);
+        from = inst->charDef->replacementTable;
+        n = 16;
+    }
+    if (!from || n <= 0)
+        return nullptr;
+    const uint32_t bytes = static_cast<uint32_t>(n) * sizeof(RYMTL*);
+    void* block = RyMemAlloc(0, bytes, 16, "piece materials");
+    if (!block)
+        return nullptr;
+    std::memcpy(block, from, bytes);
+    *count = static_cast<uintptr_t>(n);
+    return block;
+}
+
 } // namespace
+
+uint32_t Character_PieceLayers(const CharacterInstance* c, int32_t onlyLayer, int32_t skippedLayer)
+{
+    if (!c)
+        return 0;
+    const auto bit = [](int32_t layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; };
+    const uint32_t set = onlyLayer >= 0 ? bit(onlyLayer) : c->layerMask;
+    return set & ~bit(skippedLayer);
+}
+
+void Character_PieceLights(const CharacterInstance* c, float out[7][3])
+{
+    const PieceServices& s = gPieceServices;
+    if (s.sharedLightSet && (Extras_MaskFlags(1u, 0u) & 1u)) {
+        std::memcpy(out, s.sharedLightSet, 7 * sizeof out[0]);
+        return;
+    }
+    const CharacterLighting& l = c->lighting;
+    std::memcpy(out[0], l.colours, sizeof l.colours);
+    std::memcpy(out[3], l.directions, sizeof l.directions);
+    std::memcpy(out[6], l.ambient, sizeof l.ambient);
+}
+
+bool Piece_Head(const EffectPart* part, PieceHead* out)
+{
+    if (!part || !part->ownerWords[kHeadModelSlot])
+        return false;
+    if (out) {
+        out->model = reinterpret_cast<const void*>(part->ownerWords[kHeadModelSlot]);
+        float pose[7];
+        std::memcpy(pose, &part->ownerWords[kHeadPoseSlot], sizeof pose);
+        std::memcpy(out->rotation, pose, sizeof out->rotation);
+        std::memcpy(out->scale, pose + 4, sizeof out->scale);
+    }
+    return true;
+}
 
 float Piece_PullCount(const EffectPart* part)
 {
@@ -54,7 +161,9 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
     if (!c || !s.pieces)
         return 0;
     CharacterPiece pieces[kMaxPieces];
-    const int32_t n = s.pieces(c, onlyLayer, skippedLayer, pieces, kMaxPieces);
+    const int32_t n = s.pieces(c, Character_PieceLayers(c, onlyLayer, skippedLayer), pieces, kMaxPieces);
+    float lights[7][3];
+    Character_PieceLights(c, lights);
     const bool flag2000 = s.typeFlag2000 && s.typeFlag2000(c);
     int32_t made = 0;
     for (int32_t i = 0; i < n && i < kMaxPieces; ++i) {
@@ -91,17 +200,25 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
         }
         d.velocity = v;
         d.spinBase[0] = d.spinBase[1] = static_cast<int32_t>(spin * 65536.0f);
-        d.flags |= bright ? 0x90u : 0x480u;
+        d.flags |= bright ? kPieceFlagsBright : kPieceFlagsOrdinary;
         d.ownerByte2 = tag;
         d.owner = reinterpret_cast<uintptr_t>(c);
         d.callbacks.onRest = Piece_OnLand;
         d.callbacks.onDrawFilter = Piece_Draw;
         d.callbacks.onUpdate = Piece_Update;
+        d.lightSet = lights;
+        uintptr_t materials = 0;
+        d.renderData = CopyMaterials(c, &materials);
+        d.renderParam = materials;
         EffectPart* p = s.createPart ? s.createPart(&d) : Part_Create(&d, -1);
-        if (!p)
+        if (!p) {
+            if (d.renderData)
+                RyMemFree(0, d.renderData);
             continue;
+        }
         p->lifeLeft = 700.0f + 2.0f * Random01();
         SetPull(p, 0.0f);
+        SetHead(p, pieces[i].head && pieces[i].headModel ? HeadRelativeTo(pieces[i]) : PieceHead{});
         ++made;
     }
     return made;
@@ -120,8 +237,9 @@ int32_t Piece_Draw(EffectPart* part)
 {
     if (!Part_IsShown(part))
         return 0;
-    if (gPieceServices.drawAttached)
-        gPieceServices.drawAttached(part);
+    PieceHead head;
+    if (Piece_Head(part, &head) && gPieceServices.drawAttached)
+        gPieceServices.drawAttached(part, head);
     return 1;
 }
 

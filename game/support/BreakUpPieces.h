@@ -13,29 +13,43 @@ struct PartDesc;
 struct RyHSpecial;
 
 // One piece of a character's model: its world matrix, its mesh, and whether it
-// carries the head attachment (with the head's rotation and scale relative to it).
+// is the piece of the layer that carries the head attachment; then the head's
+// model and world matrix, which the piece keeps relative to itself.
 struct CharacterPiece {
     float matrix[16] = {};
     const RyHSpecial* special = nullptr;
     bool head = false;
+    const void* headModel = nullptr;
+    float headMatrix[16] = {};
+};
+
+// A piece's attached head: its model, rotation (x, y, z, w) and scale relative to the piece.
+struct PieceHead {
+    const void* model = nullptr;
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float scale[3] = {1.0f, 1.0f, 1.0f};
 };
 
 struct PieceServices {
-    // The pieces of the character's visible layers (only layer, skipped layer: -1 none).
-    int32_t (*pieces)(CharacterInstance* c, int32_t onlyLayer, int32_t skippedLayer, CharacterPiece* out,
-                      int32_t max) = nullptr;
+    // The pieces of the given model layers (bit n for layer n): the layers' meshes and the
+    // objects on their locators.
+    int32_t (*pieces)(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max) = nullptr;
     // The part module (null: Part_Create).
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
     void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
     // The character's type flag 0x2000 and the game's piece mode word.
     bool (*typeFlag2000)(const CharacterInstance* c) = nullptr;
     int32_t pieceMode = 0;
-    // The attached head model's draw; the part-versus-character hit routine; game sound 82.
-    void (*drawAttached)(EffectPart* part) = nullptr;
+    // The attached head model's draw at the part's matrix; the part-versus-character hit
+    // routine; game sound 82.
+    void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
     void (*hitCharacters)(EffectPart* part, int32_t flag) = nullptr;
     void (*playSound)(int32_t sound, const float at[3], float volume) = nullptr;
     // The character's grabbed part while the grab switch is on.
     EffectPart* (*grabbed)(const CharacterInstance* c) = nullptr;
+    // The game's shared light set (three colours, three directions, ambient), used instead of
+    // the character's own while extras flag bit 0 is on; null: the character's own.
+    const float (*sharedLightSet)[3] = nullptr;
 };
 extern PieceServices gPieceServices;
 
@@ -47,6 +61,12 @@ extern float gScatterLift;
 
 constexpr int32_t kSoundClatter = 82;
 constexpr float kPieceLandedLife = 5.0f;
+// Part flags of the pieces: bright ones tumble and are kept while seen;
+// ordinary ones tumble. Both predict their hits, so they land on the floor
+// and take their landed life; with the part module's no-collision bit
+// (0x400) an ordinary piece would sink through the floor and never land.
+constexpr uint32_t kPieceFlagsBright = 0x90u;
+constexpr uint32_t kPieceFlagsOrdinary = 0x80u;
 
 // The parts made; at most max pieces.
 int32_t Character_SpawnPieces(CharacterInstance* character, int32_t onlyLayer, int32_t skippedLayer, int32_t bright,
@@ -63,3 +83,10 @@ EffectPart* Parts_FindInCone(CharacterInstance* character, const float position[
 void Scatter_Velocity(float out[3], const float* direction, float speed);
 // The pull counter a piece keeps.
 float Piece_PullCount(const EffectPart* part);
+// The piece's attached head; false for a piece without one.
+bool Piece_Head(const EffectPart* part, PieceHead* out);
+// The model layers a break-up spawns: the character's visible layers, or exactly the only
+// layer; never the skipped one.
+uint32_t Character_PieceLayers(const CharacterInstance* c, int32_t onlyLayer, int32_t skippedLayer);
+// The 7 light rows (three colours, three directions, ambient) a piece is drawn with.
+void Character_PieceLights(const CharacterInstance* c, float out[7][3]);

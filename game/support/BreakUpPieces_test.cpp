@@ -2,14 +2,28 @@
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/Extras.h"
+#include "gameapi/charsys/CharInst.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// A turn of the given fraction about Y.
+void Yaw(float* m, float turns)
+{
+    RyMtxSetIdentity(m);
+    const float a = turns * 6.2831853f;
+    m[0] = m[10] = std::cos(a);
+    m[2] = -std::sin(a);
+    m[8] = std::sin(a);
+}
 
 struct PiecesTest : ::testing::Test {
     PieceServices saved = gPieceServices;
@@ -22,7 +36,7 @@ struct PiecesTest : ::testing::Test {
     void SetUp() override
     {
         made.clear();
-        made.reserve(8);
+        made.reserve(16);
         descs.clear();
         kills = 0;
         gPieceServices = PieceServices{};
@@ -51,7 +65,7 @@ struct PiecesTest : ::testing::Test {
 
 TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
 {
-    gPieceServices.pieces = [](CharacterInstance*, int32_t, int32_t, CharacterPiece* out, int32_t) {
+    gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
         out[0] = CharacterPiece{};
         out[1] = CharacterPiece{};
         return 2;
@@ -68,6 +82,9 @@ TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
     EXPECT_EQ(descs[0].flags & 0x90u, 0x90u);
     EXPECT_EQ(descs[0].callbacks.onRest, &Piece_OnLand);
     EXPECT_EQ(descs[0].ownerByte2, 7);
+    // An ordinary break-up's pieces tumble and predict their hits as bright ones do.
+    ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 2.0f, 0, nullptr, 0.0f, 0), 2);
+    EXPECT_EQ(descs[2].flags & (PART_NO_COLLISION | PART_TUMBLE), PART_TUMBLE);
 
     EffectPart& p = made[0];
     Piece_OnLand(&p);
@@ -83,6 +100,134 @@ TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
     p.ownerFlags = kPartBlinkEarly;
     Piece_OnLand(&p);
     EXPECT_FLOAT_EQ(p.lifeLeft, 10.0f);
+}
+
+// The spawner asks the model for the layers of the break-up, lights each piece
+// like the character (or by the shared set while the extra is on), gives each
+// part its own copy of the model's materials and hands the head to the piece
+// that carries it; parts of the real pool.
+TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
+{
+    const PartModuleState savedModule = partModule;
+    const uint64_t savedExtras = gExtras.mask;
+    std::vector<uint8_t> memory(sizeof(EffectPart) * 8 + 16, 0);
+    uint8_t* bump = memory.data();
+    Parts_Init(8, &bump, memory.data() + memory.size(), 0);
+    gPieceServices.createPart = nullptr; // the pool's own Part_Create
+
+    static uint32_t askedLayers = 0;
+    gPieceServices.pieces = [](CharacterInstance*, uint32_t layers, CharacterPiece* out, int32_t) {
+        askedLayers = layers;
+        out[0] = CharacterPiece{};
+        out[1] = CharacterPiece{};
+        RyMtxSetIdentity(out[0].matrix);
+        // The second piece carries the head: turned a quarter about Y, at (1, 2, 3), the head
+        // a quarter further about Y, twice the size, half a unit above it.
+        Yaw(out[1].matrix, 0.25f);
+        out[1].matrix[12] = 1.0f;
+        out[1].matrix[13] = 2.0f;
+        out[1].matrix[14] = 3.0f;
+        out[1].head = true;
+        static const int kHeadModel = 0;
+        out[1].headModel = &kHeadModel;
+        Yaw(out[1].headMatrix, 0.5f);
+        for (int k = 0; k < 12; ++k)
+            out[1].headMatrix[k] *= 2.0f;
+        out[1].headMatrix[15] = 1.0f;
+        out[1].headMatrix[12] = 1.0f;
+        out[1].headMatrix[13] = 2.5f;
+        out[1].headMatrix[14] = 3.0f;
+        return 2;
+    };
+    CharacterInstance c;
+    c.layerMask = 0x2Du; // layers 0, 2, 3, 5
+    for (int k = 0; k < 3; ++k) {
+        c.lighting.colours[0][k] = 0.25f;
+        c.lighting.directions[2][k] = -1.0f;
+        c.lighting.ambient[k] = 0.5f;
+    }
+    CharInst model;
+    void* materials[3] = {&c, &model, nullptr};
+    model.materialOverride = 1;
+    model.materialTable = materials;
+    model.materialCount = 3;
+    c.animation.instance = &model;
+
+    struct Layers {
+        int32_t only, skip;
+        uint32_t asked;
+    } layerCases[] = {{-1, -1, 0x2Du}, {-1, 2, 0x29u}, {4, -1, 0x10u}, {3, 3, 0u}, {-1, 40, 0x2Du}};
+    for (const Layers& k : layerCases)
+        EXPECT_EQ(Character_PieceLayers(&c, k.only, k.skip), k.asked) << k.only << " " << k.skip;
+
+    ASSERT_EQ(Character_SpawnPieces(&c, -1, 2, 0, 0.0f, 0, nullptr, 0.0f, 0), 2);
+    EXPECT_EQ(askedLayers, 0x29u); // the visible layers but the skipped one
+    EffectPart* parts[2] = {};
+    int32_t n = 0;
+    for (int32_t i = 0; i < effectParts.count && n < 2; ++i)
+        if (effectParts.parts[i].flags & PART_STATE_LIVE)
+            parts[n++] = &effectParts.parts[i];
+    ASSERT_EQ(n, 2);
+    for (EffectPart* p : parts) {
+        EXPECT_TRUE(p->flags & PART_STATE_OWN_LIGHTS);
+        EXPECT_FLOAT_EQ(p->lighting[0][1], 0.25f);
+        EXPECT_FLOAT_EQ(p->lighting[5][2], -1.0f);
+        EXPECT_FLOAT_EQ(p->lighting[6][0], 0.5f);
+        // Its own copy of the materials, not the model's list.
+        ASSERT_NE(p->buffer, nullptr);
+        EXPECT_NE(p->buffer, static_cast<void*>(materials));
+        EXPECT_EQ(p->renderParam, 3u);
+        EXPECT_EQ(std::memcmp(p->buffer, materials, sizeof materials), 0);
+    }
+    PieceHead head;
+    EXPECT_FALSE(Piece_Head(parts[0], &head));
+    ASSERT_TRUE(Piece_Head(parts[1], &head));
+    // Relative to the piece: a quarter about Y (sin 45 degrees in y and w), twice the size.
+    EXPECT_NEAR(std::fabs(head.rotation[1]), std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(std::fabs(head.rotation[3]), std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(head.rotation[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(head.rotation[2], 0.0f, 1e-4f);
+    for (float v : head.scale)
+        EXPECT_NEAR(v, 2.0f, 1e-4f);
+    // Only the piece with a head draws one.
+    static int32_t drawnHeads = 0;
+    drawnHeads = 0;
+    gPieceServices.drawAttached = [](EffectPart*, const PieceHead& h) {
+        EXPECT_NE(h.model, nullptr);
+        ++drawnHeads;
+    };
+    EXPECT_EQ(Piece_Draw(parts[0]), 1);
+    EXPECT_EQ(Piece_Draw(parts[1]), 1);
+    EXPECT_EQ(drawnHeads, 1);
+    Part_Kill(parts[0], 0); // frees its copy
+    Part_Kill(parts[1], 0);
+
+    // With the extra on, the shared light set lights the pieces.
+    static const float shared[7][3] = {{1, 1, 1}, {}, {}, {0, -1, 0}, {}, {}, {0.75f, 0.75f, 0.75f}};
+    gPieceServices.sharedLightSet = shared;
+    gExtras.mask = 1;
+    float lights[7][3];
+    Character_PieceLights(&c, lights);
+    EXPECT_FLOAT_EQ(lights[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(lights[6][2], 0.75f);
+    gExtras.mask = 0;
+    Character_PieceLights(&c, lights);
+    EXPECT_FLOAT_EQ(lights[0][0], 0.25f);
+
+    // A part the pool refuses (an invalid mesh handle) leaves no copy behind.
+    gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
+        out[0] = CharacterPiece{};
+        static RyHSpecial broken{};
+        out[0].special = &broken;
+        return 1;
+    };
+    EXPECT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 0);
+
+    c.animation.instance = nullptr;
+    model.materialTable = nullptr;
+    model.materialCount = 0;
+    gExtras.mask = savedExtras;
+    partModule = savedModule;
 }
 
 TEST_F(PiecesTest, ThePullEndsAPieceAfterTenUpdatesAndItClattersOnce)

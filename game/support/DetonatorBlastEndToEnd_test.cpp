@@ -1,7 +1,7 @@
 // A player puts a detonator down by pad taps on a real physics floor, its
 // fuse burns out, the blast it leaves reaches a second character, which the
 // game's own hit code kills and breaks into a piece; the piece flies as a part
-// of the real part pool; a bright break-up's piece lands on the floor. Only
+// of the real part pool and lands on the floor, as a bright break-up's does. Only
 // the character model's piece list is a test double.
 
 #include "game/characters/CharacterBody.h"
@@ -23,6 +23,8 @@
 using chartest::CharacterLevelTest;
 
 namespace {
+
+constexpr float kPieceHeight = 0.6f;
 
 class DetonatorBlastEndToEnd : public CharacterLevelTest {
 protected:
@@ -60,13 +62,14 @@ protected:
             *n = 2;
             return everyone;
         };
-        // The model has one piece, at the character's centre; the part is the pool's own.
+        // The model has one piece, above the character's feet; the part is the pool's own.
         gPieceServices = PieceServices{};
-        gPieceServices.pieces = [](CharacterInstance* c, int32_t, int32_t, CharacterPiece* out, int32_t) {
+        gPieceServices.pieces = [](CharacterInstance* c, uint32_t, CharacterPiece* out, int32_t) {
             out[0] = CharacterPiece{};
             for (int i = 0; i < 4; ++i)
                 out[0].matrix[i * 5] = 1.0f;
-            std::memcpy(out[0].matrix + 12, c->centre, 3 * sizeof(float));
+            std::memcpy(out[0].matrix + 12, c->position, 3 * sizeof(float));
+            out[0].matrix[13] += kPieceHeight; // a piece of the body, above the feet
             return 1;
         };
         effectParts = EffectPartPool{};
@@ -174,14 +177,26 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
             piece = &effectParts.parts[i];
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->owner, reinterpret_cast<uintptr_t>(bystander));
-    EXPECT_GT(piece->lifeLeft, 600.0f); // not landed yet: about 700 s
-    const float before[3] = {piece->position[0], piece->position[1], piece->position[2]};
-    for (int i = 0; i < 30; ++i)
+    // The ordinary piece predicts its hits: it flies under the pool's own update from the
+    // bystander's centre down to the floor, lands on it, not through it, and keeps five
+    // seconds of life there.
+    EXPECT_EQ(piece->partFlags & (PART_NO_COLLISION | PART_TUMBLE), PART_TUMBLE);
+    int flight = 0;
+    while (piece->lifeLeft > 600.0f && flight < 60 * 10) {
         Parts_Update(Game_FrameTime);
-    EXPECT_NE(piece->position[1], before[1]); // it flies under the pool's own update
+        ++flight;
+    }
+    EXPECT_LT(flight, 60 * 10);
+    EXPECT_LE(piece->lifeLeft, kPieceLandedLife);
+    EXPECT_GT(piece->lifeLeft, kPieceLandedLife - 1.0f);
+    EXPECT_LT(piece->position[1], kPieceHeight - 0.3f); // it fell
+    EXPECT_NEAR(piece->position[1], 0.0f, 0.3f);
+    for (int i = 0; i < 60; ++i)
+        Parts_Update(Game_FrameTime);
+    EXPECT_TRUE(piece->flags & PART_STATE_LIVE);
+    EXPECT_NEAR(piece->position[1], 0.0f, 0.3f); // and stays there
 
-    // A bright break-up (the only kind whose parts predict hits) lands on the floor
-    // and keeps five seconds of life there.
+    // A bright break-up lands the same way and keeps five seconds of life there.
     CharacterInstance* breaker = Make(-2.0f, 4);
     Character_BreakIntoPieces(breaker, -1, -1, 1, 1.0f, 0, nullptr, 0.0f);
     EffectPart* bright = nullptr;

@@ -4,6 +4,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/FloatingBricks.h"
@@ -392,8 +394,13 @@ void ThrownItem_Update(EffectPart* p)
                                 (catcher->statusBits2 & 0x40000000u);
         const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
         const float reach = catcher->scaledRadius + p->radius + 0.1f;
-        if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach && S().addToCatcher &&
-            S().addToCatcher(catcher, f->item, f->catchTime)) {
+        ItemSlot* slot = nullptr;
+        if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach)
+            slot = S().addToCatcher ? S().addToCatcher(catcher, f->item, f->catchTime)
+                                    : Character_AddItem(catcher, item, 1, 1, 0, f->catchTime, 1);
+        if (slot) {
+            if (slot->item)
+                slot->item->status |= kGizItemInHands;
             ThrownItem_KillPart(p);
             item->flight = nullptr;
             if (FixedAction_Is(a.id, gFixedActions.throwTargeting))

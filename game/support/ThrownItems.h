@@ -11,6 +11,7 @@
 
 struct CharacterInstance;
 struct EffectPart;
+struct ItemSlot;
 struct PartDesc;
 
 // The item is a `GizItem`: the flight keeps its state words (flags, no-pick-up
@@ -64,8 +65,9 @@ struct ThrownItemServices {
     void (*limitLooseItems)(void* item) = nullptr;
     // The item goes home (hook 8 first, then the item's own return).
     void (*goHome)(void* item) = nullptr;
-    // The catch: the catcher takes the item into a slot (1 on success).
-    int32_t (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
+    // The catch: the catcher takes the item into a slot, held (null: none; an empty entry:
+    // Character_AddItem).
+    ItemSlot* (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
     // The catcher's type has the "has_whip" game data flag.
     bool (*hasWhip)(const CharacterInstance* c) = nullptr;
     // The hit: the character's guard bits, protection, the hit itself, the drop on a hit.

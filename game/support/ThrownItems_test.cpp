@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -23,11 +25,13 @@ struct ThrownItemsTest : ::testing::Test {
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
     static inline int32_t homes = 0, kills = 0, catches = 0;
     static inline GizItem item;
+    static inline ItemSlot slot;
 
     void SetUp() override
     {
         std::memset(static_cast<void*>(&part), 0, sizeof part);
         item.itemFlags = kGizItemThrown;
+        item.status = 0;
         item.flags2 = 0;
         item.state2 = item.state3 = 0;
         item.noPickUpTimer = 0.0f;
@@ -61,9 +65,11 @@ struct ThrownItemsTest : ::testing::Test {
             hits.emplace_back(v, strength);
             return 1;
         };
-        gThrownItemServices.addToCatcher = [](CharacterInstance*, void*, float) {
+        gThrownItemServices.addToCatcher = [](CharacterInstance*, void* caught, float) {
             ++catches;
-            return 1;
+            slot = ItemSlot{};
+            slot.item = static_cast<GizItem*>(caught);
+            return &slot;
         };
         ThrownItem_SetHomingSpeed(-1.0f);
         Game_FrameTime = 0.0625f;
@@ -166,6 +172,7 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
     EXPECT_EQ(homes, 0); // a kill without the end callback
+    EXPECT_TRUE(item.status & kGizItemInHands); // the slot's item is in the hands
 
     // The catch time running out gives it one second; harmless types go home at once.
     info = ThrownItemInfo{};
@@ -176,6 +183,47 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     ThrownItem_OnEnd(p, 0);
     EXPECT_EQ(homes, 2);
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+}
+
+// Without a catch service the catcher's own item area takes the item, and
+// the slot's item is marked in the hands; a full item area catches nothing.
+TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
+{
+    gThrownItemServices.addToCatcher = nullptr;
+    ItemType type;
+    item.type = &type;
+    CharacterInstance catcher;
+    catcher.stateFlags = 3u;
+    catcher.scaledRadius = 0.3f;
+    catcher.centre[0] = 0.2f;
+    Character_InitItemSlots(Character_ItemArea(&catcher));
+    info.catcher = &catcher;
+    EffectPart* p = Launch(nullptr, 0.5f);
+    ThrownItem_Update(p);
+    ItemSlot* held = catcher.typeBlock.items.itemList.first;
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->item, &item);
+    EXPECT_TRUE(item.status & kGizItemInHands);
+    EXPECT_EQ(item.owner, &catcher);
+    EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+    EXPECT_EQ(kills, 1);
+
+    // No free slot: the item flies on, not in anyone's hands.
+    CharacterInstance full;
+    full.stateFlags = 3u;
+    full.scaledRadius = 0.3f;
+    full.centre[0] = 0.2f;
+    Character_InitItemSlots(Character_ItemArea(&full));
+    full.typeBlock.items.freeList = ItemSlotList{};
+    info.catcher = &full;
+    item.status = 0;
+    item.owner = nullptr;
+    p = Launch(nullptr, 0.5f);
+    ThrownItem_Update(p);
+    EXPECT_FALSE(item.status & kGizItemInHands);
+    EXPECT_NE(ThrownItem_Flight(p), nullptr);
+    EXPECT_EQ(kills, 1);
+    item.type = nullptr;
 }
 
 // Within reach the catcher still waits while the type's whip rule forbids it
