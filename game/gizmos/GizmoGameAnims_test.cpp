@@ -1,0 +1,198 @@
+// Gizmo types on the real game animation sets: a level's gizmo file read by
+// the real loader gives each gizmo a set in the level's animation system,
+// over the level's own specials, which the animation system then plays by
+// the type's own rules.
+
+#include "game/gizmos/GizmoGameAnims.h"
+
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kSwitchOnly[] = {{GizSwitch_Register, nullptr}, {nullptr, nullptr}};
+
+// The level's specials and animation system, with the types bound to them.
+class GizmoGameAnimsTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSwitchOnly; }
+    void SetUp() override
+    {
+        savedSpecials_ = gSpecialHooks;
+        savedSwitch_ = gGizSwitch;
+        savedSwitchType_ = gGizSwitchType;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
+        GizmoFixture::SetUp();
+        world.specialSystem = &specials;
+        world.animSys = &animSys;
+        gGizSwitch = GizSwitchHooks{};
+        GizmoGameAnims_Install();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown(); // the gizmos let go of their sets first
+        world.animSys = nullptr;
+        world.specialSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = savedSpecials_;
+        gSpecialSceneClass = -1;
+        gGizSwitch = savedSwitch_;
+        gGizSwitchType = savedSwitchType_;
+    }
+    KuboSpecial* Named(const char* name, int32_t frames)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = frames;
+        return SpecialSystem_CreateSpecial(&specials, object, 3);
+    }
+    // One game frame: the specials' animations step, then the animation
+    // system and the gizmos run.
+    void Frame()
+    {
+        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+            s->AdvanceAnim();
+        GameAnimSys_Update(&animSys);
+        GizmoSys_PostUpdate(sys, &world, 0.1f);
+    }
+    GizmoManager* Switches() { return GizmoSys_GetManager(sys, gGizSwitchType); }
+
+    SpecialSystem specials;
+    GameAnimSys animSys;
+
+private:
+    SpecialHooks savedSpecials_;
+    GizSwitchHooks savedSwitch_;
+    int32_t savedSwitchType_ = -1;
+};
+
+// A version-5 switch section of one lever whose set names the objects given.
+std::string SwitchFile(const char* name, float downFrame, float holdTime,
+                       std::initializer_list<const char*> objects)
+{
+    Giz body;
+    body.u16(0).i8(3).i8(static_cast<int8_t>(objects.size()));
+    int16_t extra = 40;
+    for (const char* o : objects)
+        body.str(o).f32(1).f32(1.0e9f).i32(0x0105).i16(extra++);
+    body.str("").f32(1.0f).f32(0.3f).f32(downFrame).f32(holdTime).u8(1).u8(0).u8(1);
+    body.str("").str("").i8(1).i8(0).i8(0).i8(0); // returns
+    body.str(name).vec(0, 0, 0).i32(0);           // the common record
+    Giz section;
+    section.i32(5).i32(1).raw(body.bytes.data(), body.bytes.size());
+    Giz file;
+    file.i32(3).section("GizSwitch", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ALeverReadFromTheLevelFileAnimatesTheLevelsOwnObjects)
+{
+    KuboSpecial* handle = Named("lever_handle", 30);
+    KuboSpecial* base = Named("lever_base", 12);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"lever_handle", "no_such_part", "lever_base"})));
+    ASSERT_EQ(Switches()->gizmos.count, 1u);
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.First());
+
+    // A set of the level's system, over the named specials in file order.
+    GameAnimSet* set = sw->animSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->system, &animSys);
+    EXPECT_EQ(animSys.allSets.count, 1);
+    ASSERT_EQ(set->objectCount, 2);
+    GameAnimObj* first = set->objects;
+    GameAnimObj* second = first->next;
+    EXPECT_EQ(first->special, handle);
+    EXPECT_EQ(second->special, base);
+    EXPECT_EQ(first->endFrame, 30.0f); // the file's range clamped to the animation
+    EXPECT_EQ(first->flags & 0xFFFFu, 0x0105u);
+    int16_t extra = 0;
+    std::memcpy(&extra, second->userData, sizeof extra);
+    EXPECT_EQ(extra, 42);
+    // The part the level lacks is reported with the type; the file still reads whole.
+    EXPECT_NE(std::strstr(sys->errorText, "no_such_part"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizSwitch"), nullptr);
+    EXPECT_EQ(sw->objects.size(), 3u);
+
+    // Hidden and shown with the switch.
+    sw->SetVisible(0);
+    EXPECT_FALSE(handle->object->IsVisible());
+    sw->SetVisible(1);
+    EXPECT_TRUE(handle->object->IsVisible());
+}
+
+TEST_F(GizmoGameAnimsTest, APulledLeverPlaysDownHoldsAndReturnsByItsDownFrame)
+{
+    struct Case {
+        const char* what;
+        float downFrame;
+        float downAt;   // the handle's frame once the switch is down
+        float returnAt; // and once it is back at its start
+    };
+    const Case cases[] = {
+        {"whole animation", 0.0f, 30.0f, 1.0f},
+        {"down at frame 10, the rest brings it back", 10.0f, 10.0f, 1.0f},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "handle" + std::to_string(n++);
+        KuboSpecial* handle = Named(name.c_str(), 30);
+        ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", c.downFrame, 0.3f, {name.c_str()})));
+        auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
+        ASSERT_NE(sw->animSet, nullptr);
+        sw->Reset(&world);
+        ASSERT_EQ(sw->state, kSwitchReady);
+
+        sw->switchFlags |= kSwitchHeld;
+        GizSwitch_SetState(sw, kSwitchMovingDown);
+        EXPECT_TRUE(sw->animSet->updatingNode != nullptr);
+        int frames = 0;
+        while (sw->state == kSwitchMovingDown && frames++ < 200)
+            Frame();
+        ASSERT_EQ(sw->state, kSwitchHeldDown);
+        EXPECT_EQ(handle->GetAnimTime(), c.downAt);
+        EXPECT_EQ(sw->GetOutput(0, 0), 1u);
+
+        frames = 0;
+        while (sw->state != kSwitchReady && frames++ < 200)
+            Frame();
+        ASSERT_EQ(sw->state, kSwitchReady);
+        EXPECT_EQ(handle->GetAnimTime(), c.returnAt);
+        EXPECT_EQ(sw->animSet->state, kGameAnimAtStart);
+        EXPECT_EQ(sw->switchFlags & (kSwitchHeld | kSwitchDown), 0u);
+        if (c.downFrame > 0.0f) {
+            EXPECT_GT(frames, 20); // it played the rest of the way through
+        }
+    }
+}
+
+TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)
+{
+    world.animSys = nullptr;
+    Named("handle", 30);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"handle"})));
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.First());
+    EXPECT_EQ(sw->animSet, nullptr);
+    EXPECT_EQ(sw->objects.size(), 1u);
+    world.animSys = &animSys;
+}
+
+} // namespace
