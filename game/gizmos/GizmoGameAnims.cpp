@@ -101,6 +101,7 @@ void GizmoDig_InstallGameAnims()
         GameAnimSet_UpdatePlayState(set);
         return set->state;
     };
+    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
     h.restartSet = [](GameAnimSet* set) { GameAnimSet_Reset(set); };
     h.showSet = GameAnimSet_ForEachObjectCall;
     h.setPosition = [](GameAnimSet* set, float* out) { return GameAnimSet_GetAveragePosition(set, out, 2, 1, 1, 0) == 1; };

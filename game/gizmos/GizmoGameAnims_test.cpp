@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 
 #include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -17,22 +18,26 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <string>
 
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kSwitchOnly[] = {{GizSwitch_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kBoundTypes[] = {
+    {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
 protected:
-    const GizmoTypeTableRow* Types() const override { return kSwitchOnly; }
+    const GizmoTypeTableRow* Types() const override { return kBoundTypes; }
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
+        savedDig_ = gGizmoDig;
+        savedDigType_ = GizmoDig_TypeId;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -42,6 +47,7 @@ protected:
         world.specialSystem = &specials;
         world.animSys = &animSys;
         gGizSwitch = GizSwitchHooks{};
+        gGizmoDig = GizmoDigHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -54,6 +60,8 @@ protected:
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
+        gGizmoDig = savedDig_;
+        GizmoDig_TypeId = savedDigType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -74,6 +82,7 @@ protected:
         GizmoSys_PostUpdate(sys, &world, 0.1f);
     }
     GizmoManager* Switches() { return GizmoSys_GetManager(sys, gGizSwitchType); }
+    GizmoManager* Spots() { return GizmoSys_GetManager(sys, GizmoDig_TypeId); }
 
     SpecialSystem specials;
     GameAnimSys animSys;
@@ -82,6 +91,8 @@ private:
     SpecialHooks savedSpecials_;
     GizSwitchHooks savedSwitch_;
     int32_t savedSwitchType_ = -1;
+    GizmoDigHooks savedDig_{};
+    int32_t savedDigType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -193,6 +204,68 @@ TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)
     EXPECT_EQ(sw->animSet, nullptr);
     EXPECT_EQ(sw->objects.size(), 1u);
     world.animSys = &animSys;
+}
+
+// A version-23 dig spot of the strokes given whose set names the objects given.
+std::string DigFile(int8_t strokes, std::initializer_list<std::pair<const char*, int32_t>> objects)
+{
+    Giz body;
+    body.vec(0, 0, 0).f32(1.0f).i32(0);
+    body.i8(3).i8(static_cast<int8_t>(objects.size()));
+    for (const auto& [name, flags] : objects)
+        body.str(name).f32(1).f32(1.0e9f).i32(flags);
+    body.f32(1.0f).str("").i8(0).i16(0).i16(0).i16(0).vec(0, 0, 0).f32(1.75f).str("").i8(strokes).i16(0);
+    body.str("spot").vec(2, 0, 2).u8(1).u8(0).i32(0).u8(0); // the common record
+    Giz section;
+    section.i8(23).i16(1).raw(body.bytes.data(), body.bytes.size());
+    Giz file;
+    file.i32(11).section("GizDig", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheirEnd)
+{
+    KuboSpecial* mound = Named("mound", 24);
+    KuboSpecial* loose = Named("loose", 24);
+    auto* still = new SceneObject(nullptr, RyHSpecial{}, 3); // a level object without animation
+    still->SetName("kerb");
+    KuboSpecial* kerb = SpecialSystem_CreateSpecial(&specials, still, 3);
+    ASSERT_TRUE(LoadGizBytes(DigFile(2, {{"mound", 0}, {"kerb", 0}, {"loose", 0x20}, {"gone", 0}})));
+    ASSERT_EQ(Spots()->gizmos.count, 1u);
+    auto* spot = static_cast<GizmoDig*>(Spots()->gizmos.First());
+    GameAnimSet* set = spot->animSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->system, &animSys);
+    ASSERT_EQ(set->objectCount, 3);
+    EXPECT_EQ(set->objects->special, mound);
+    EXPECT_EQ(set->objects->next->special, kerb);
+    EXPECT_NE(std::strstr(sys->errorText, "gone"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizDig"), nullptr);
+
+    // The animated objects are the pieces; the one whose node is marked is refused for effects.
+    spot->Reset(&world);
+    ASSERT_EQ(spot->pieces.size(), 2u);
+    EXPECT_EQ(spot->pieces[0].object, mound);
+    EXPECT_FALSE(spot->pieces[0].refused);
+    EXPECT_EQ(spot->pieces[1].object, loose);
+    EXPECT_TRUE(spot->pieces[1].refused);
+    EXPECT_EQ(spot->GetOutput(2, 0), 1u); // AtStart
+
+    // Both strokes done: the pieces ease to their end and the set stops at its end frame.
+    spot->strokesDone = 2;
+    int frames = 0;
+    while (!spot->GetOutput(0, 0) && frames++ < 100)
+        Frame();
+    EXPECT_EQ(spot->GetOutput(0, 0), 1u); // AtEnd
+    EXPECT_EQ(mound->GetAnimTime(), 24.0f);
+    EXPECT_EQ(loose->GetAnimTime(), 24.0f);
+    EXPECT_FALSE(mound->IsAnimFlag24());
+
+    // Put back to work, the set restarts at its start.
+    spot->SetActive(0);
+    spot->SetActive(1);
+    EXPECT_EQ(mound->GetAnimTime(), 1.0f);
+    EXPECT_EQ(spot->GetOutput(2, 0), 1u);
 }
 
 } // namespace
