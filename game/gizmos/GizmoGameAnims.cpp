@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -28,6 +29,15 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
     }
     object->flags = (object->flags & 0xFFFF0000u) | (static_cast<uint32_t>(ref.flags) & 0xFFFFu);
     return object;
+}
+
+// The set's object at an index, in list order (null past the end).
+GameAnimObj* ObjectAt(GameAnimSet* set, int32_t index)
+{
+    GameAnimObj* o = set && index >= 0 ? set->objects : nullptr;
+    for (; o && index > 0; --index)
+        o = o->next;
+    return o;
 }
 
 bool Playing(GameAnimSet* set)
@@ -111,8 +121,48 @@ void GizmoDig_InstallGameAnims()
     h.placePiece = [](KuboSpecial* object, const float* matrix) { object->SetMatrix(matrix); };
 }
 
+void GizmoLocomote_InstallGameAnims()
+{
+    GizmoLocomoteHooks& h = gGizmoLocomote;
+    // The construction keeps its piece and plate records itself, beside the sets.
+    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
+    h.destroySet = GameAnimSet_Destroy;
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                     const char* gizmoName) { AddNamed(set, ref, className, gizmoName); };
+    h.objectCount = [](GameAnimSet* set) {
+        int32_t n = 0;
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            ++n;
+        return n;
+    };
+    h.objectSpecial = [](GameAnimSet* set, int32_t index) -> KuboSpecial* {
+        GameAnimObj* o = ObjectAt(set, index);
+        return o ? o->special : nullptr;
+    };
+    h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
+    h.setVisible = GameAnimSet_ForEachObjectCall;
+    h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
+    h.transformObjects = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                            uint16_t az, float scale, int32_t mode, float alpha) {
+        return GameAnimSet_TransformObjects(set, from, position, ax, ay, az, scale, mode, alpha) != 0;
+    };
+    // A piece's placement is its world pose at that animation time.
+    h.matrix = [](KuboSpecial* special, float* out) {
+        if (!special->object)
+            return false;
+        special->object->GetMatrix(out);
+        return true;
+    };
+    h.matrixAtTime = [](KuboSpecial* special, float time, float* out) { special->GetMatrixAtTime(time, out, 1, 0, 0); };
+    h.setMatrix = [](KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); };
+    h.setAnimFlag29 = [](KuboSpecial* special, int32_t on) { special->SetAnimFlag29(on); };
+    h.show = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
+}
+
 void GizmoGameAnims_Install()
 {
     GizSwitch_InstallGameAnims();
     GizmoDig_InstallGameAnims();
+    GizmoLocomote_InstallGameAnims();
 }

@@ -13,5 +13,10 @@ void GizSwitch_InstallGameAnims();
 // showing, position and bounds, placing a piece).
 void GizmoDig_InstallGameAnims();
 
+// The construction's three sets (creation, objects from the file, the
+// objects by index, rewinding, showing, placing, the ghost) and its pieces'
+// poses, placing, showing and animation flag.
+void GizmoLocomote_InstallGameAnims();
+
 // Every type bound so far; the game's gizmo interface calls it once.
 void GizmoGameAnims_Install();

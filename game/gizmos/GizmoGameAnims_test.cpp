@@ -10,6 +10,8 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -25,7 +27,7 @@ namespace {
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kBoundTypes[] = {
-    {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {nullptr, nullptr}};
+    {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr}, {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -38,6 +40,8 @@ protected:
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
         savedDigType_ = GizmoDig_TypeId;
+        savedLocomote_ = gGizmoLocomote;
+        savedLocomoteType_ = gGizmoLocomoteType;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -48,6 +52,7 @@ protected:
         world.animSys = &animSys;
         gGizSwitch = GizSwitchHooks{};
         gGizmoDig = GizmoDigHooks{};
+        gGizmoLocomote = GizmoLocomoteHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -62,6 +67,8 @@ protected:
         gGizSwitchType = savedSwitchType_;
         gGizmoDig = savedDig_;
         GizmoDig_TypeId = savedDigType_;
+        gGizmoLocomote = savedLocomote_;
+        gGizmoLocomoteType = savedLocomoteType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -83,6 +90,17 @@ protected:
     }
     GizmoManager* Switches() { return GizmoSys_GetManager(sys, gGizSwitchType); }
     GizmoManager* Spots() { return GizmoSys_GetManager(sys, GizmoDig_TypeId); }
+    GizmoManager* Locomotes() { return GizmoSys_GetManager(sys, gGizmoLocomoteType); }
+    // A level object without animation, placed at x.
+    KuboSpecial* Still(const char* name, float x)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        s->SetMatrix(m);
+        return s;
+    }
 
     SpecialSystem specials;
     GameAnimSys animSys;
@@ -93,6 +111,8 @@ private:
     int32_t savedSwitchType_ = -1;
     GizmoDigHooks savedDig_{};
     int32_t savedDigType_ = -1;
+    GizmoLocomoteHooks savedLocomote_{};
+    int32_t savedLocomoteType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -227,9 +247,7 @@ TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheir
 {
     KuboSpecial* mound = Named("mound", 24);
     KuboSpecial* loose = Named("loose", 24);
-    auto* still = new SceneObject(nullptr, RyHSpecial{}, 3); // a level object without animation
-    still->SetName("kerb");
-    KuboSpecial* kerb = SpecialSystem_CreateSpecial(&specials, still, 3);
+    KuboSpecial* kerb = Still("kerb", 0.0f); // a level object without animation
     ASSERT_TRUE(LoadGizBytes(DigFile(2, {{"mound", 0}, {"kerb", 0}, {"loose", 0x20}, {"gone", 0}})));
     ASSERT_EQ(Spots()->gizmos.count, 1u);
     auto* spot = static_cast<GizmoDig*>(Spots()->gizmos.First());
@@ -266,6 +284,62 @@ TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheir
     spot->SetActive(1);
     EXPECT_EQ(mound->GetAnimTime(), 1.0f);
     EXPECT_EQ(spot->GetOutput(2, 0), 1u);
+}
+
+// A version-1 construction section: the pieces and base plates named.
+std::string LocomoteFile(std::initializer_list<const char*> pieces, const char* plate)
+{
+    Giz g;
+    std::string name = "crane";
+    name.resize(16, '\0');
+    g.raw(name.data(), 16).vec(0, 0, 0);
+    g.i8(3).i8(static_cast<int8_t>(pieces.size()));
+    for (const char* p : pieces)
+        g.str(p).f32(0).f32(0).i32(0);
+    g.i8(3).i8(1).str(plate).f32(0).f32(0).i32(0);
+    g.i8(3).i8(0); // no extra base plates
+    for (size_t k = 0; k < pieces.size(); ++k)
+        g.u16(static_cast<uint16_t>(10 + k));
+    g.f32(4.0f).f32(5.0f).i8(-1).i16(0).i16(0);
+    Giz body;
+    body.u8(1).u16(1).raw(g.bytes.data(), g.bytes.size());
+    Giz file;
+    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInTheirPlaces)
+{
+    KuboSpecial* arm = Still("arm", 1.0f);
+    KuboSpecial* hook = Still("hook", 2.0f);
+    KuboSpecial* plate = Still("plate", 5.0f);
+    ASSERT_TRUE(LoadGizBytes(LocomoteFile({"arm", "cab_missing", "hook"}, "plate")));
+    ASSERT_EQ(Locomotes()->gizmos.count, 1u);
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    ASSERT_NE(g->pieceSet, nullptr);
+    EXPECT_EQ(g->pieceSet->system, &animSys);
+    EXPECT_EQ(animSys.allSets.count, 3); // pieces, plates, extra plates
+    EXPECT_NE(std::strstr(sys->errorText, "cab_missing"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "crane"), nullptr);
+
+    // The pieces in file order, each placed where its level object stands.
+    g->Reset(&world);
+    ASSERT_EQ(g->PieceCount(), 2);
+    EXPECT_EQ(g->Piece(0)->special, arm);
+    EXPECT_EQ(g->Piece(1)->special, hook);
+    EXPECT_EQ(g->Piece(0)->placeMatrix[12], 1.0f);
+    EXPECT_EQ(g->Piece(1)->placeMatrix[12], 2.0f);
+    ASSERT_EQ(g->plates.size(), 1u);
+    EXPECT_EQ(g->plates[0]->special, plate);
+    float m[16];
+    LocomotePart_Matrix(g->Piece(1), m);
+    EXPECT_EQ(m[12], 2.0f);
+
+    // Hidden and shown with the construction.
+    g->SetVisible(0);
+    EXPECT_FALSE(plate->object->IsVisible());
+    g->SetVisible(1);
+    EXPECT_TRUE(plate->object->IsVisible());
 }
 
 } // namespace
