@@ -3,6 +3,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
@@ -72,7 +73,7 @@ void GizSwitch_InstallGameAnims()
     h.applyMatrix = GameAnimSet_ApplyMatrix;
     h.drawGhost = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                      uint16_t az, float scale, float alpha) {
-        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 2, alpha) != 0;
+        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
     };
 }
 
@@ -160,8 +161,54 @@ void GizmoLocomote_InstallGameAnims()
     h.show = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
 }
 
+void GizmoSpellIt_InstallGameAnims()
+{
+    GizmoSpellItHooks& h = gGizmoSpellIt;
+    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
+    h.destroySet = GameAnimSet_Destroy;
+    h.objectCount = [](GameAnimSet* set) {
+        int32_t n = 0;
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            ++n;
+        return n;
+    };
+    h.object = [](GameAnimSet* set, int32_t index, SpellItAnimObject* out) {
+        GameAnimObj* o = ObjectAt(set, index);
+        if (!o || !out)
+            return false;
+        *out = {o->special, o->startFrame, o->endFrame};
+        return true;
+    };
+    h.resetObjects = [](GameAnimSet* set) { GameAnimSet_ResetObjects(set); };
+    h.setVisible = GameAnimSet_ForEachObjectCall;
+    // A built pile stands as the animation's end shows it, on its own.
+    h.finishSet = [](GameAnimSet* set) {
+        GameAnimSet_SetObjectsFlagB(set, 0);
+        GameAnimSet_JumpToEnd(set);
+        GameAnimSet_SyncObjects(set);
+        GameAnimSet_ForEachObjectCall(set, 1);
+        GameAnimSet_SetObjectsEngineField(set, 0);
+    };
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizSpellIt", nullptr); };
+    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
+    h.transformObjects = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                            uint16_t az, float scale, float alpha) {
+        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
+    };
+    h.hasAnimation = [](KuboSpecial* special) { return special->IsAnimated(); };
+    h.matrixAtTime = [](KuboSpecial* special, float time, float* m) { special->GetMatrixAtTime(time, m, 1, 0, 0); };
+    h.setObjectVisible = [](KuboSpecial* object, int32_t on) { object->SetVisible(on); };
+    h.setObjectMatrix = [](KuboSpecial* object, const float* m) { object->SetMatrix(m); };
+    h.getObjectMatrix = [](KuboSpecial* object, float* m) {
+        if (object->object)
+            object->object->GetMatrix(m);
+    };
+}
+
 void GizmoGameAnims_Install()
 {
+    GizmoSpellIt_InstallGameAnims();
     GizSwitch_InstallGameAnims();
     GizmoDig_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();

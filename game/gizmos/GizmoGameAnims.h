@@ -18,5 +18,10 @@ void GizmoDig_InstallGameAnims();
 // poses, placing, showing and animation flag.
 void GizmoLocomote_InstallGameAnims();
 
+// The spell-it's set (creation, objects from the file and by index, reset,
+// showing, the finish, placing, the ghost) and its pieces' poses, showing
+// and placing.
+void GizmoSpellIt_InstallGameAnims();
+
 // Every type bound so far; the game's gizmo interface calls it once.
 void GizmoGameAnims_Install();

@@ -8,6 +8,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/aiscript/CharacterGizmoTarget.h"
@@ -27,7 +28,8 @@ namespace {
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kBoundTypes[] = {
-    {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr}, {nullptr, nullptr}};
+    {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
+    {GizSpellIt_Register, nullptr},  {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -42,6 +44,8 @@ protected:
         savedDigType_ = GizmoDig_TypeId;
         savedLocomote_ = gGizmoLocomote;
         savedLocomoteType_ = gGizmoLocomoteType;
+        savedSpellIt_ = gGizmoSpellIt;
+        savedSpellItType_ = gGizmoSpellItType;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -53,6 +57,7 @@ protected:
         gGizSwitch = GizSwitchHooks{};
         gGizmoDig = GizmoDigHooks{};
         gGizmoLocomote = GizmoLocomoteHooks{};
+        gGizmoSpellIt = GizmoSpellItHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -69,6 +74,8 @@ protected:
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomote = savedLocomote_;
         gGizmoLocomoteType = savedLocomoteType_;
+        gGizmoSpellIt = savedSpellIt_;
+        gGizmoSpellItType = savedSpellItType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -90,6 +97,7 @@ protected:
     }
     GizmoManager* Switches() { return GizmoSys_GetManager(sys, gGizSwitchType); }
     GizmoManager* Spots() { return GizmoSys_GetManager(sys, GizmoDig_TypeId); }
+    GizmoManager* SpellIts() { return GizmoSys_GetManager(sys, gGizmoSpellItType); }
     GizmoManager* Locomotes() { return GizmoSys_GetManager(sys, gGizmoLocomoteType); }
     // A level object without animation, placed at x.
     KuboSpecial* Still(const char* name, float x)
@@ -113,6 +121,8 @@ private:
     int32_t savedDigType_ = -1;
     GizmoLocomoteHooks savedLocomote_{};
     int32_t savedLocomoteType_ = -1;
+    GizmoSpellItHooks savedSpellIt_{};
+    int32_t savedSpellItType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -340,6 +350,55 @@ TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInThe
     EXPECT_FALSE(plate->object->IsVisible());
     g->SetVisible(1);
     EXPECT_TRUE(plate->object->IsVisible());
+}
+
+// A version-4 spell-it section whose pile names the objects given.
+std::string SpellItFile(std::initializer_list<const char*> objects)
+{
+    Giz g;
+    for (int k = 0; k < 5; ++k)
+        g.vec(20, 0, 0);
+    g.i8(3).i8(static_cast<int8_t>(objects.size()));
+    for (const char* o : objects)
+        g.str(o).f32(1).f32(1.0e9f).i32(0);
+    g.f32(1).i16(0).i8(100).f32(1).f32(0);
+    for (int k = 0; k < 9; ++k)
+        g.f32(1.0f);
+    g.i8(0).i16(0).i16(0).vec(0, 0, 0).f32(1.75f).i16(0x00F8).u8(1).i16(0).u8(0);
+    g.str("bridge").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); // the common record
+    Giz body;
+    body.u8(4).u16(1).raw(g.bytes.data(), g.bytes.size());
+    Giz file;
+    file.i32(11).section("GizSpellIt", body).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ASpellItsAnimatedObjectsArePiecesAndItsFinishShowsTheirEnd)
+{
+    KuboSpecial* plank = Named("plank", 10);
+    KuboSpecial* rope = Named("rope", 16);
+    KuboSpecial* post = Still("post", 3.0f);
+    ASSERT_TRUE(LoadGizBytes(SpellItFile({"plank", "post", "rope", "nail_missing"})));
+    ASSERT_EQ(SpellIts()->gizmos.count, 1u);
+    auto* g = static_cast<GizmoSpellIt*>(SpellIts()->gizmos.First());
+    ASSERT_NE(g->animSet, nullptr);
+    EXPECT_EQ(g->animSet->system, &animSys);
+    EXPECT_NE(std::strstr(sys->errorText, "nail_missing"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizSpellIt"), nullptr);
+
+    // The animated objects are the pieces, in the set's order.
+    g->BuildPieces();
+    ASSERT_EQ(g->PieceCount(), 2);
+    EXPECT_EQ(g->pieces.First()->special, plank);
+    EXPECT_EQ(CSListHeader<SpellItPiece>::Next(g->pieces.First())->special, rope);
+
+    // Built: every object stands at its end frame and is shown.
+    g->animSet->objects->special->SetVisible(0);
+    g->FinishActions();
+    EXPECT_EQ(plank->GetAnimTime(), 10.0f);
+    EXPECT_EQ(rope->GetAnimTime(), 16.0f);
+    EXPECT_TRUE(plank->object->IsVisible());
+    EXPECT_TRUE(post->object->IsVisible());
 }
 
 } // namespace
