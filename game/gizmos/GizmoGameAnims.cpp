@@ -142,6 +142,8 @@ void GizmoLocomote_InstallGameAnims()
     };
     h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
     h.setVisible = GameAnimSet_ForEachObjectCall;
+    // A clone's sets hold copies of the template's objects of its own.
+    h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
     h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
                     uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
     h.transformObjects = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
@@ -190,6 +192,8 @@ void GizmoSpellIt_InstallGameAnims()
         GameAnimSet_SetObjectsEngineField(set, 0);
     };
     h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizSpellIt", nullptr); };
+    // An instance's set holds copies of the template's objects of its own.
+    h.copyObjects = [](GameAnimSet* from, GameAnimSet* to, int32_t) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
     h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                     uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
     h.transformObjects = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,

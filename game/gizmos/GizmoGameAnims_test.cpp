@@ -345,6 +345,16 @@ TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInThe
     LocomotePart_Matrix(g->Piece(1), m);
     EXPECT_EQ(m[12], 2.0f);
 
+    // A clone's pieces are copies of the template's objects of its own.
+    const float at[3] = {10.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizmoLocomote*>(Locomotes()->CloneGizmo(&world, g, at, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->PieceCount(), 2);
+    EXPECT_NE(copy->Piece(0)->special, arm);
+    ASSERT_NE(copy->Piece(0)->special, nullptr);
+    EXPECT_EQ(copy->Piece(0)->special->templateSpecial, arm);
+    EXPECT_EQ(copy->plates.size(), 1u);
+
     // Hidden and shown with the construction.
     g->SetVisible(0);
     EXPECT_FALSE(plate->object->IsVisible());
