@@ -363,6 +363,7 @@ void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
                 CompleteOnce(d, true);
         } else {
             const float goal = std::fmin(static_cast<float>(d->strokesDone), full);
+            const bool wasShort = d->progress < full;
             if (d->progress < goal) {
                 d->progress = std::fmin(goal, d->progress + dt * d->animSpeed * 3.3333f);
                 if (d->digSound >= 0 && gGizmoDig.playSound)
@@ -379,6 +380,14 @@ void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
             }
             if (d->progress >= full) {
                 d->progress = full;
+                // The last stroke leaves a shown set's objects at their end.
+                if (wasShort && shown) {
+                    for (DigPiece& p : d->pieces)
+                        if (p.object && gGizmoDig.placePiece)
+                            gGizmoDig.placePiece(p.object, p.endMatrix);
+                    if (gGizmoDig.jumpToEnd)
+                        gGizmoDig.jumpToEnd(d->animSet);
+                }
                 CompleteOnce(d, false);
             }
         }

@@ -120,6 +120,8 @@ struct GizmoDigHooks {
     // Moves the set toward the frame fraction at a speed; the set's state (0 start, 1 between, 2 end).
     void (*moveSet)(GameAnimSet* set, float fraction, float speed);
     int32_t (*setState)(GameAnimSet* set);
+    // Every animated object stopped at its end frame.
+    void (*jumpToEnd)(GameAnimSet* set);
     void (*restartSet)(GameAnimSet* set);
     void (*showSet)(GameAnimSet* set, int32_t on);
     // The set's average end position; false without objects.

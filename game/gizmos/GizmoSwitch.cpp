@@ -480,11 +480,11 @@ void GizSwitchManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
     });
 }
 
-GizmoBase* GizSwitchManager::NewGizmo(WorldInfo*, const float*, uint16_t)
+GizmoBase* GizSwitchManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* sw = new (std::nothrow) GizSwitch();
     if (sw && gGizSwitch.createSet)
-        sw->animSet = gGizSwitch.createSet();
+        sw->animSet = gGizSwitch.createSet(level);
     return sw;
 }
 

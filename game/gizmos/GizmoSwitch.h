@@ -94,7 +94,7 @@ public:
 // What switches need of the animation sets, ground, sounds and marker; their
 // owners install them. A missing hook answers as an absent neighbour.
 struct GizSwitchHooks {
-    GameAnimSet* (*createSet)();
+    GameAnimSet* (*createSet)(WorldInfo* level);
     void (*destroySet)(GameAnimSet* set);
     void (*addObject)(WorldInfo* level, GameAnimSet* set, const SwitchObjectRef& object);
     bool (*startCentre)(GameAnimSet* set, float* out);

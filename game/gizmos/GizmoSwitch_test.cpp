@@ -35,7 +35,7 @@ public:
         GizmoFixture::SetUp();
         self = this;
         gGizSwitch = GizSwitchHooks{};
-        gGizSwitch.createSet = [] { return reinterpret_cast<GameAnimSet*>(new FakeSet()); };
+        gGizSwitch.createSet = [](WorldInfo*) { return reinterpret_cast<GameAnimSet*>(new FakeSet()); };
         gGizSwitch.destroySet = [](GameAnimSet* s) { delete Fake(s); };
         gGizSwitch.addObject = [](WorldInfo*, GameAnimSet* s, const SwitchObjectRef& o) { Fake(s)->objects.push_back(o.name); };
         gGizSwitch.rewind = [](GameAnimSet* s) {

@@ -95,7 +95,7 @@ protected:
     void InstallSwitch()
     {
         gGizSwitch = GizSwitchHooks{};
-        gGizSwitch.createSet = [] { return self->NewSet(); };
+        gGizSwitch.createSet = [](WorldInfo*) { return self->NewSet(); };
         gGizSwitch.play = [](GameAnimSet* s, float) { Set(s)->playing = true; };
         gGizSwitch.playToFrame = [](GameAnimSet* s, float, float) { Set(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Set(s)->playing; };

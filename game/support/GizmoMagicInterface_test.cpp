@@ -1,5 +1,9 @@
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/KuboGame.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/locomote/GizmoLocomote.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +97,18 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
 {
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
+    const GizSwitchHooks savedSwitch = gGizSwitch;
+    const GizmoDigHooks savedDig = gGizmoDig;
+    const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
+    const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
     {
         DovanGizmo gizmo;
         gizmo.Install();
+        // The gizmo types' sets are the level's game animation sets.
+        EXPECT_NE(gGizSwitch.createSet, nullptr);
+        EXPECT_NE(gGizmoDig.createSet, nullptr);
+        EXPECT_NE(gGizmoLocomote.createSet, nullptr);
+        EXPECT_NE(gGizmoSpellIt.createSet, nullptr);
         ASSERT_NE(gGizmoMagicInterface, nullptr);
         ASSERT_NE(gLocomoteInterface, nullptr);
         // Without the character facts every answer is no.
@@ -128,6 +141,10 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     EXPECT_EQ(gGizmoMagicInterface, nullptr);
     gGizmoMagicInterface = savedMagic;
     gLocomoteInterface = savedLocomote;
+    gGizSwitch = savedSwitch;
+    gGizmoDig = savedDig;
+    gGizmoLocomote = savedConstruction;
+    gGizmoSpellIt = savedSpellIt;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/FixedActionIds.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/SpellShop.h"
 #include "game/specials/KuboSpecial.h"
@@ -201,6 +202,7 @@ void DovanGizmo::Install()
     locomote = new Dovan_LocomoteInterface;
     gGizmoMagicInterface = magic;
     gLocomoteInterface = locomote;
+    GizmoGameAnims_Install();
 }
 void DovanGizmo::ReleaseInterfaces()
 {

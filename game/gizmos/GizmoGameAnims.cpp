@@ -1,0 +1,219 @@
+#include "game/gizmos/GizmoGameAnims.h"
+
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/GizmoAnimSets.h"
+#include "gameapi/scene/SceneObject.h"
+
+#include <cstring>
+
+namespace {
+// A switch object keeps its file's 16-bit extra value in its own record.
+constexpr uint32_t kSwitchObjectRecord = 8;
+
+// One object the file names, appended so the set keeps the file's order;
+// the low flag half is the owning gizmo's. A name the level lacks is
+// reported and leaves the set without it.
+GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* typeName, const char* gizmoName)
+{
+    if (!set || !ref.name[0])
+        return nullptr;
+    GameAnimObj* object = GameAnimObj_CreateByName(set, ref.name, ref.a, ref.b, 1, 1);
+    if (!object) {
+        GizmoFile_ReportMissing(ref.name, typeName, gizmoName);
+        return nullptr;
+    }
+    object->flags = (object->flags & 0xFFFF0000u) | (static_cast<uint32_t>(ref.flags) & 0xFFFFu);
+    return object;
+}
+
+// The set's object at an index, in list order (null past the end).
+GameAnimObj* ObjectAt(GameAnimSet* set, int32_t index)
+{
+    GameAnimObj* o = set && index >= 0 ? set->objects : nullptr;
+    for (; o && index > 0; --index)
+        o = o->next;
+    return o;
+}
+
+bool Playing(GameAnimSet* set)
+{
+    GameAnimSet_UpdatePlayState(set);
+    return (set->flags & kGameAnimSetPlaying) != 0;
+}
+} // namespace
+
+void GizSwitch_InstallGameAnims()
+{
+    GizSwitchHooks& h = gGizSwitch;
+    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, kSwitchObjectRecord); };
+    h.destroySet = GameAnimSet_Destroy;
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const SwitchObjectRef& ref) {
+        GameAnimObj* object = AddNamed(set, ref, "GizSwitch", nullptr);
+        if (object && object->userData && set->userDataSize >= sizeof ref.extra)
+            std::memcpy(object->userData, &ref.extra, sizeof ref.extra);
+    };
+    h.startCentre = [](GameAnimSet* set, float* out) {
+        return GameAnimSet_GetAveragePosition(set, out, 1, 1, 1, 0) == 1;
+    };
+    h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
+    h.playToFrame = [](GameAnimSet* set, float frame, float speed) { GameAnimSet_PlayToFrame(set, frame, speed, speed); };
+    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
+    h.playing = Playing;
+    h.setVisible = GameAnimSet_ForEachObjectCall;
+    h.findObject = [](GameAnimSet* set, const char* name) -> void* { return GameAnimSet_FindObjectByName(set, name); };
+    h.setObjectVisible = [](void* object, int32_t on) { static_cast<KuboSpecial*>(object)->SetVisible(on); };
+    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
+    h.applyMatrix = GameAnimSet_ApplyMatrix;
+    h.drawGhost = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                     uint16_t az, float scale, float alpha) {
+        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
+    };
+}
+
+void GizmoDig_InstallGameAnims()
+{
+    GizmoDigHooks& h = gGizmoDig;
+    // The set id names the set for the allocator only; dig objects keep no record of their own.
+    h.createSet = [](WorldInfo* level, int32_t) { return GameAnimSet_Create(level, 0); };
+    h.destroySet = GameAnimSet_Destroy;
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName) {
+        AddNamed(set, ref, "GizDig", spotName);
+    };
+    // The animated objects become the spot's pieces, moved from the pose at
+    // their start frame to the pose at their end frame.
+    h.listPieces = [](GameAnimSet* set, std::vector<DigPiece>* out) {
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+            KuboSpecial* s = o->special;
+            if (!s || !s->IsAnimated())
+                continue;
+            DigPiece p;
+            p.object = s;
+            p.refused = (o->flags & 0x20) != 0;
+            s->GetMatrixAtTime(o->startFrame, p.startMatrix, 0, 0, 0);
+            s->GetMatrixAtTime(o->endFrame, p.endMatrix, 0, 0, 0);
+            std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
+            p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
+            out->push_back(p);
+        }
+    };
+    // The fraction of the set's frames the strokes have earned, played to at the spot's speed.
+    h.moveSet = [](GameAnimSet* set, float fraction, float speed) {
+        const float from = GameAnimSet_GetMinFrames(set), to = GameAnimSet_GetMaxFrames(set);
+        GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
+    };
+    h.setState = [](GameAnimSet* set) {
+        GameAnimSet_UpdatePlayState(set);
+        return set->state;
+    };
+    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
+    h.restartSet = [](GameAnimSet* set) { GameAnimSet_Reset(set); };
+    h.showSet = GameAnimSet_ForEachObjectCall;
+    h.setPosition = [](GameAnimSet* set, float* out) { return GameAnimSet_GetAveragePosition(set, out, 2, 1, 1, 0) == 1; };
+    h.setBounds = [](GameAnimSet* set, float* centre, float* radius) {
+        return GameAnimSet_GetBounds(set, centre, nullptr, radius, 3, 1, 0, 0x21) != 0;
+    };
+    h.placePiece = [](KuboSpecial* object, const float* matrix) { object->SetMatrix(matrix); };
+}
+
+void GizmoLocomote_InstallGameAnims()
+{
+    GizmoLocomoteHooks& h = gGizmoLocomote;
+    // The construction keeps its piece and plate records itself, beside the sets.
+    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
+    h.destroySet = GameAnimSet_Destroy;
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                     const char* gizmoName) { AddNamed(set, ref, className, gizmoName); };
+    h.objectCount = [](GameAnimSet* set) {
+        int32_t n = 0;
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            ++n;
+        return n;
+    };
+    h.objectSpecial = [](GameAnimSet* set, int32_t index) -> KuboSpecial* {
+        GameAnimObj* o = ObjectAt(set, index);
+        return o ? o->special : nullptr;
+    };
+    h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
+    h.setVisible = GameAnimSet_ForEachObjectCall;
+    // A clone's sets hold copies of the template's objects of its own.
+    h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
+    h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
+    h.transformObjects = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                            uint16_t az, float scale, int32_t mode, float alpha) {
+        return GameAnimSet_TransformObjects(set, from, position, ax, ay, az, scale, mode, alpha) != 0;
+    };
+    // A piece's placement is its world pose at that animation time.
+    h.matrix = [](KuboSpecial* special, float* out) {
+        if (!special->object)
+            return false;
+        special->object->GetMatrix(out);
+        return true;
+    };
+    h.matrixAtTime = [](KuboSpecial* special, float time, float* out) { special->GetMatrixAtTime(time, out, 1, 0, 0); };
+    h.setMatrix = [](KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); };
+    h.setAnimFlag29 = [](KuboSpecial* special, int32_t on) { special->SetAnimFlag29(on); };
+    h.show = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
+}
+
+void GizmoSpellIt_InstallGameAnims()
+{
+    GizmoSpellItHooks& h = gGizmoSpellIt;
+    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
+    h.destroySet = GameAnimSet_Destroy;
+    h.objectCount = [](GameAnimSet* set) {
+        int32_t n = 0;
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            ++n;
+        return n;
+    };
+    h.object = [](GameAnimSet* set, int32_t index, SpellItAnimObject* out) {
+        GameAnimObj* o = ObjectAt(set, index);
+        if (!o || !out)
+            return false;
+        *out = {o->special, o->startFrame, o->endFrame};
+        return true;
+    };
+    h.resetObjects = [](GameAnimSet* set) { GameAnimSet_ResetObjects(set); };
+    h.setVisible = GameAnimSet_ForEachObjectCall;
+    // A built pile stands as the animation's end shows it, on its own.
+    h.finishSet = [](GameAnimSet* set) {
+        GameAnimSet_SetObjectsFlagB(set, 0);
+        GameAnimSet_JumpToEnd(set);
+        GameAnimSet_SyncObjects(set);
+        GameAnimSet_ForEachObjectCall(set, 1);
+        GameAnimSet_SetObjectsEngineField(set, 0);
+    };
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizSpellIt", nullptr); };
+    // An instance's set holds copies of the template's objects of its own.
+    h.copyObjects = [](GameAnimSet* from, GameAnimSet* to, int32_t) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
+    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
+    h.transformObjects = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                            uint16_t az, float scale, float alpha) {
+        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
+    };
+    h.hasAnimation = [](KuboSpecial* special) { return special->IsAnimated(); };
+    h.matrixAtTime = [](KuboSpecial* special, float time, float* m) { special->GetMatrixAtTime(time, m, 1, 0, 0); };
+    h.setObjectVisible = [](KuboSpecial* object, int32_t on) { object->SetVisible(on); };
+    h.setObjectMatrix = [](KuboSpecial* object, const float* m) { object->SetMatrix(m); };
+    h.getObjectMatrix = [](KuboSpecial* object, float* m) {
+        if (object->object)
+            object->object->GetMatrix(m);
+    };
+}
+
+void GizmoGameAnims_Install()
+{
+    GizmoSpellIt_InstallGameAnims();
+    GizSwitch_InstallGameAnims();
+    GizmoDig_InstallGameAnims();
+    GizmoLocomote_InstallGameAnims();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The gizmo types' animation sets bound to the level's game animation
+// system: each type's set hooks answered by the real sets, so that a gizmo
+// read from the level's gizmo file plays its own level objects.
+
+// The lever switch's set hooks (creation, objects from the file, playing,
+// showing, placing and the ghost). Leaves the switch's other hooks alone.
+void GizSwitch_InstallGameAnims();
+
+// The dig spot's set hooks (creation, objects from the file, the pieces of
+// its animated objects, moving to the strokes' share, state, restart,
+// showing, position and bounds, placing a piece).
+void GizmoDig_InstallGameAnims();
+
+// The construction's three sets (creation, objects from the file, the
+// objects by index, rewinding, showing, placing, the ghost) and its pieces'
+// poses, placing, showing and animation flag.
+void GizmoLocomote_InstallGameAnims();
+
+// The spell-it's set (creation, objects from the file and by index, reset,
+// showing, the finish, placing, the ghost) and its pieces' poses, showing
+// and placing.
+void GizmoSpellIt_InstallGameAnims();
+
+// Every type bound so far; the game's gizmo interface calls it once.
+void GizmoGameAnims_Install();

@@ -1,0 +1,414 @@
+// Gizmo types on the real game animation sets: a level's gizmo file read by
+// the real loader gives each gizmo a set in the level's animation system,
+// over the level's own specials, which the animation system then plays by
+// the type's own rules.
+
+#include "game/gizmos/GizmoGameAnims.h"
+
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <string>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kBoundTypes[] = {
+    {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
+    {GizSpellIt_Register, nullptr},  {nullptr, nullptr}};
+
+// The level's specials and animation system, with the types bound to them.
+class GizmoGameAnimsTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kBoundTypes; }
+    void SetUp() override
+    {
+        savedSpecials_ = gSpecialHooks;
+        savedSwitch_ = gGizSwitch;
+        savedSwitchType_ = gGizSwitchType;
+        savedDig_ = gGizmoDig;
+        savedDigType_ = GizmoDig_TypeId;
+        savedLocomote_ = gGizmoLocomote;
+        savedLocomoteType_ = gGizmoLocomoteType;
+        savedSpellIt_ = gGizmoSpellIt;
+        savedSpellItType_ = gGizmoSpellItType;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
+        GizmoFixture::SetUp();
+        world.specialSystem = &specials;
+        world.animSys = &animSys;
+        gGizSwitch = GizSwitchHooks{};
+        gGizmoDig = GizmoDigHooks{};
+        gGizmoLocomote = GizmoLocomoteHooks{};
+        gGizmoSpellIt = GizmoSpellItHooks{};
+        GizmoGameAnims_Install();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown(); // the gizmos let go of their sets first
+        world.animSys = nullptr;
+        world.specialSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = savedSpecials_;
+        gSpecialSceneClass = -1;
+        gGizSwitch = savedSwitch_;
+        gGizSwitchType = savedSwitchType_;
+        gGizmoDig = savedDig_;
+        GizmoDig_TypeId = savedDigType_;
+        gGizmoLocomote = savedLocomote_;
+        gGizmoLocomoteType = savedLocomoteType_;
+        gGizmoSpellIt = savedSpellIt_;
+        gGizmoSpellItType = savedSpellItType_;
+    }
+    KuboSpecial* Named(const char* name, int32_t frames)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = frames;
+        return SpecialSystem_CreateSpecial(&specials, object, 3);
+    }
+    // One game frame: the specials' animations step, then the animation
+    // system and the gizmos run.
+    void Frame()
+    {
+        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+            s->AdvanceAnim();
+        GameAnimSys_Update(&animSys);
+        GizmoSys_PostUpdate(sys, &world, 0.1f);
+    }
+    GizmoManager* Switches() { return GizmoSys_GetManager(sys, gGizSwitchType); }
+    GizmoManager* Spots() { return GizmoSys_GetManager(sys, GizmoDig_TypeId); }
+    GizmoManager* SpellIts() { return GizmoSys_GetManager(sys, gGizmoSpellItType); }
+    GizmoManager* Locomotes() { return GizmoSys_GetManager(sys, gGizmoLocomoteType); }
+    // A level object without animation, placed at x.
+    KuboSpecial* Still(const char* name, float x)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        s->SetMatrix(m);
+        return s;
+    }
+
+    SpecialSystem specials;
+    GameAnimSys animSys;
+
+private:
+    SpecialHooks savedSpecials_;
+    GizSwitchHooks savedSwitch_;
+    int32_t savedSwitchType_ = -1;
+    GizmoDigHooks savedDig_{};
+    int32_t savedDigType_ = -1;
+    GizmoLocomoteHooks savedLocomote_{};
+    int32_t savedLocomoteType_ = -1;
+    GizmoSpellItHooks savedSpellIt_{};
+    int32_t savedSpellItType_ = -1;
+};
+
+// A version-5 switch section of one lever whose set names the objects given.
+std::string SwitchFile(const char* name, float downFrame, float holdTime,
+                       std::initializer_list<const char*> objects)
+{
+    Giz body;
+    body.u16(0).i8(3).i8(static_cast<int8_t>(objects.size()));
+    int16_t extra = 40;
+    for (const char* o : objects)
+        body.str(o).f32(1).f32(1.0e9f).i32(0x0105).i16(extra++);
+    body.str("").f32(1.0f).f32(0.3f).f32(downFrame).f32(holdTime).u8(1).u8(0).u8(1);
+    body.str("").str("").i8(1).i8(0).i8(0).i8(0); // returns
+    body.str(name).vec(0, 0, 0).i32(0);           // the common record
+    Giz section;
+    section.i32(5).i32(1).raw(body.bytes.data(), body.bytes.size());
+    Giz file;
+    file.i32(3).section("GizSwitch", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ALeverReadFromTheLevelFileAnimatesTheLevelsOwnObjects)
+{
+    KuboSpecial* handle = Named("lever_handle", 30);
+    KuboSpecial* base = Named("lever_base", 12);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"lever_handle", "no_such_part", "lever_base"})));
+    ASSERT_EQ(Switches()->gizmos.count, 1u);
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.First());
+
+    // A set of the level's system, over the named specials in file order.
+    GameAnimSet* set = sw->animSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->system, &animSys);
+    EXPECT_EQ(animSys.allSets.count, 1);
+    ASSERT_EQ(set->objectCount, 2);
+    GameAnimObj* first = set->objects;
+    GameAnimObj* second = first->next;
+    EXPECT_EQ(first->special, handle);
+    EXPECT_EQ(second->special, base);
+    EXPECT_EQ(first->endFrame, 30.0f); // the file's range clamped to the animation
+    EXPECT_EQ(first->flags & 0xFFFFu, 0x0105u);
+    int16_t extra = 0;
+    std::memcpy(&extra, second->userData, sizeof extra);
+    EXPECT_EQ(extra, 42);
+    // The part the level lacks is reported with the type; the file still reads whole.
+    EXPECT_NE(std::strstr(sys->errorText, "no_such_part"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizSwitch"), nullptr);
+    EXPECT_EQ(sw->objects.size(), 3u);
+
+    // Hidden and shown with the switch.
+    sw->SetVisible(0);
+    EXPECT_FALSE(handle->object->IsVisible());
+    sw->SetVisible(1);
+    EXPECT_TRUE(handle->object->IsVisible());
+}
+
+TEST_F(GizmoGameAnimsTest, APulledLeverPlaysDownHoldsAndReturnsByItsDownFrame)
+{
+    struct Case {
+        const char* what;
+        float downFrame;
+        float downAt;   // the handle's frame once the switch is down
+        float returnAt; // and once it is back at its start
+    };
+    const Case cases[] = {
+        {"whole animation", 0.0f, 30.0f, 1.0f},
+        {"down at frame 10, the rest brings it back", 10.0f, 10.0f, 1.0f},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "handle" + std::to_string(n++);
+        KuboSpecial* handle = Named(name.c_str(), 30);
+        ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", c.downFrame, 0.3f, {name.c_str()})));
+        auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
+        ASSERT_NE(sw->animSet, nullptr);
+        sw->Reset(&world);
+        ASSERT_EQ(sw->state, kSwitchReady);
+
+        sw->switchFlags |= kSwitchHeld;
+        GizSwitch_SetState(sw, kSwitchMovingDown);
+        EXPECT_TRUE(sw->animSet->updatingNode != nullptr);
+        int frames = 0;
+        while (sw->state == kSwitchMovingDown && frames++ < 200)
+            Frame();
+        ASSERT_EQ(sw->state, kSwitchHeldDown);
+        EXPECT_EQ(handle->GetAnimTime(), c.downAt);
+        EXPECT_EQ(sw->GetOutput(0, 0), 1u);
+
+        frames = 0;
+        while (sw->state != kSwitchReady && frames++ < 200)
+            Frame();
+        ASSERT_EQ(sw->state, kSwitchReady);
+        EXPECT_EQ(handle->GetAnimTime(), c.returnAt);
+        EXPECT_EQ(sw->animSet->state, kGameAnimAtStart);
+        EXPECT_EQ(sw->switchFlags & (kSwitchHeld | kSwitchDown), 0u);
+        if (c.downFrame > 0.0f) {
+            EXPECT_GT(frames, 20); // it played the rest of the way through
+        }
+    }
+}
+
+TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)
+{
+    world.animSys = nullptr;
+    Named("handle", 30);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"handle"})));
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.First());
+    EXPECT_EQ(sw->animSet, nullptr);
+    EXPECT_EQ(sw->objects.size(), 1u);
+    world.animSys = &animSys;
+}
+
+// A version-23 dig spot of the strokes given whose set names the objects given.
+std::string DigFile(int8_t strokes, std::initializer_list<std::pair<const char*, int32_t>> objects)
+{
+    Giz body;
+    body.vec(0, 0, 0).f32(1.0f).i32(0);
+    body.i8(3).i8(static_cast<int8_t>(objects.size()));
+    for (const auto& [name, flags] : objects)
+        body.str(name).f32(1).f32(1.0e9f).i32(flags);
+    body.f32(1.0f).str("").i8(0).i16(0).i16(0).i16(0).vec(0, 0, 0).f32(1.75f).str("").i8(strokes).i16(0);
+    body.str("spot").vec(2, 0, 2).u8(1).u8(0).i32(0).u8(0); // the common record
+    Giz section;
+    section.i8(23).i16(1).raw(body.bytes.data(), body.bytes.size());
+    Giz file;
+    file.i32(11).section("GizDig", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheirEnd)
+{
+    KuboSpecial* mound = Named("mound", 24);
+    KuboSpecial* loose = Named("loose", 24);
+    KuboSpecial* kerb = Still("kerb", 0.0f); // a level object without animation
+    ASSERT_TRUE(LoadGizBytes(DigFile(2, {{"mound", 0}, {"kerb", 0}, {"loose", 0x20}, {"gone", 0}})));
+    ASSERT_EQ(Spots()->gizmos.count, 1u);
+    auto* spot = static_cast<GizmoDig*>(Spots()->gizmos.First());
+    GameAnimSet* set = spot->animSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->system, &animSys);
+    ASSERT_EQ(set->objectCount, 3);
+    EXPECT_EQ(set->objects->special, mound);
+    EXPECT_EQ(set->objects->next->special, kerb);
+    EXPECT_NE(std::strstr(sys->errorText, "gone"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizDig"), nullptr);
+
+    // The animated objects are the pieces; the one whose node is marked is refused for effects.
+    spot->Reset(&world);
+    ASSERT_EQ(spot->pieces.size(), 2u);
+    EXPECT_EQ(spot->pieces[0].object, mound);
+    EXPECT_FALSE(spot->pieces[0].refused);
+    EXPECT_EQ(spot->pieces[1].object, loose);
+    EXPECT_TRUE(spot->pieces[1].refused);
+    EXPECT_EQ(spot->GetOutput(2, 0), 1u); // AtStart
+
+    // Both strokes done: the pieces ease to their end and the set stops at its end frame.
+    spot->strokesDone = 2;
+    int frames = 0;
+    while (!spot->GetOutput(0, 0) && frames++ < 100)
+        Frame();
+    EXPECT_EQ(spot->GetOutput(0, 0), 1u); // AtEnd
+    EXPECT_EQ(mound->GetAnimTime(), 24.0f);
+    EXPECT_EQ(loose->GetAnimTime(), 24.0f);
+    EXPECT_FALSE(mound->IsAnimFlag24());
+
+    // Put back to work, the set restarts at its start.
+    spot->SetActive(0);
+    spot->SetActive(1);
+    EXPECT_EQ(mound->GetAnimTime(), 1.0f);
+    EXPECT_EQ(spot->GetOutput(2, 0), 1u);
+}
+
+// A version-1 construction section: the pieces and base plates named.
+std::string LocomoteFile(std::initializer_list<const char*> pieces, const char* plate)
+{
+    Giz g;
+    std::string name = "crane";
+    name.resize(16, '\0');
+    g.raw(name.data(), 16).vec(0, 0, 0);
+    g.i8(3).i8(static_cast<int8_t>(pieces.size()));
+    for (const char* p : pieces)
+        g.str(p).f32(0).f32(0).i32(0);
+    g.i8(3).i8(1).str(plate).f32(0).f32(0).i32(0);
+    g.i8(3).i8(0); // no extra base plates
+    for (size_t k = 0; k < pieces.size(); ++k)
+        g.u16(static_cast<uint16_t>(10 + k));
+    g.f32(4.0f).f32(5.0f).i8(-1).i16(0).i16(0);
+    Giz body;
+    body.u8(1).u16(1).raw(g.bytes.data(), g.bytes.size());
+    Giz file;
+    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInTheirPlaces)
+{
+    KuboSpecial* arm = Still("arm", 1.0f);
+    KuboSpecial* hook = Still("hook", 2.0f);
+    KuboSpecial* plate = Still("plate", 5.0f);
+    ASSERT_TRUE(LoadGizBytes(LocomoteFile({"arm", "cab_missing", "hook"}, "plate")));
+    ASSERT_EQ(Locomotes()->gizmos.count, 1u);
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    ASSERT_NE(g->pieceSet, nullptr);
+    EXPECT_EQ(g->pieceSet->system, &animSys);
+    EXPECT_EQ(animSys.allSets.count, 3); // pieces, plates, extra plates
+    EXPECT_NE(std::strstr(sys->errorText, "cab_missing"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "crane"), nullptr);
+
+    // The pieces in file order, each placed where its level object stands.
+    g->Reset(&world);
+    ASSERT_EQ(g->PieceCount(), 2);
+    EXPECT_EQ(g->Piece(0)->special, arm);
+    EXPECT_EQ(g->Piece(1)->special, hook);
+    EXPECT_EQ(g->Piece(0)->placeMatrix[12], 1.0f);
+    EXPECT_EQ(g->Piece(1)->placeMatrix[12], 2.0f);
+    ASSERT_EQ(g->plates.size(), 1u);
+    EXPECT_EQ(g->plates[0]->special, plate);
+    float m[16];
+    LocomotePart_Matrix(g->Piece(1), m);
+    EXPECT_EQ(m[12], 2.0f);
+
+    // A clone's pieces are copies of the template's objects of its own.
+    const float at[3] = {10.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizmoLocomote*>(Locomotes()->CloneGizmo(&world, g, at, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->PieceCount(), 2);
+    EXPECT_NE(copy->Piece(0)->special, arm);
+    ASSERT_NE(copy->Piece(0)->special, nullptr);
+    EXPECT_EQ(copy->Piece(0)->special->templateSpecial, arm);
+    EXPECT_EQ(copy->plates.size(), 1u);
+
+    // Hidden and shown with the construction.
+    g->SetVisible(0);
+    EXPECT_FALSE(plate->object->IsVisible());
+    g->SetVisible(1);
+    EXPECT_TRUE(plate->object->IsVisible());
+}
+
+// A version-4 spell-it section whose pile names the objects given.
+std::string SpellItFile(std::initializer_list<const char*> objects)
+{
+    Giz g;
+    for (int k = 0; k < 5; ++k)
+        g.vec(20, 0, 0);
+    g.i8(3).i8(static_cast<int8_t>(objects.size()));
+    for (const char* o : objects)
+        g.str(o).f32(1).f32(1.0e9f).i32(0);
+    g.f32(1).i16(0).i8(100).f32(1).f32(0);
+    for (int k = 0; k < 9; ++k)
+        g.f32(1.0f);
+    g.i8(0).i16(0).i16(0).vec(0, 0, 0).f32(1.75f).i16(0x00F8).u8(1).i16(0).u8(0);
+    g.str("bridge").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); // the common record
+    Giz body;
+    body.u8(4).u16(1).raw(g.bytes.data(), g.bytes.size());
+    Giz file;
+    file.i32(11).section("GizSpellIt", body).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ASpellItsAnimatedObjectsArePiecesAndItsFinishShowsTheirEnd)
+{
+    KuboSpecial* plank = Named("plank", 10);
+    KuboSpecial* rope = Named("rope", 16);
+    KuboSpecial* post = Still("post", 3.0f);
+    ASSERT_TRUE(LoadGizBytes(SpellItFile({"plank", "post", "rope", "nail_missing"})));
+    ASSERT_EQ(SpellIts()->gizmos.count, 1u);
+    auto* g = static_cast<GizmoSpellIt*>(SpellIts()->gizmos.First());
+    ASSERT_NE(g->animSet, nullptr);
+    EXPECT_EQ(g->animSet->system, &animSys);
+    EXPECT_NE(std::strstr(sys->errorText, "nail_missing"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizSpellIt"), nullptr);
+
+    // The animated objects are the pieces, in the set's order.
+    g->BuildPieces();
+    ASSERT_EQ(g->PieceCount(), 2);
+    EXPECT_EQ(g->pieces.First()->special, plank);
+    EXPECT_EQ(CSListHeader<SpellItPiece>::Next(g->pieces.First())->special, rope);
+
+    // Built: every object stands at its end frame and is shown.
+    g->animSet->objects->special->SetVisible(0);
+    g->FinishActions();
+    EXPECT_EQ(plank->GetAnimTime(), 10.0f);
+    EXPECT_EQ(rope->GetAnimTime(), 16.0f);
+    EXPECT_TRUE(plank->object->IsVisible());
+    EXPECT_TRUE(post->object->IsVisible());
+}
+
+} // namespace
