@@ -164,7 +164,8 @@ protected:
         c->storedContact.normal[2] = -1.0f;
         c->storedContact.point[1] = 1.0f;
         c->centre[1] = 0.5f;
-        c->bodyHeight = 1.0f; // the probe at y = 1
+        c->capsuleTop = 1.0f; // the probe at the body top, y = 1
+        c->lifeScale = 1.0f;
         c->scaledRadius = 0.3f;
         c->groundHeight = kNoGround;
     }
@@ -191,6 +192,23 @@ TEST_F(LedgeGripTest, TheGripWindowReachesJustAboveAndWellBelowTheProbe)
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0x8000, grip, &yaw), 0);
     c->storedContact.normal[1] = 0.72f;
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
+}
+
+TEST_F(LedgeGripTest, ALedgeAboveTheKnownGroundBelowIsRefused)
+{
+    // The ledge top at the probe, y = 1; a ground of exactly 0 is a ground
+    // like any other, only 2,000,000 means none below.
+    gLedgeHeight = 1.0f;
+    float grip[3];
+    uint16_t yaw = 0;
+    const struct {
+        float ground;
+        int32_t grabs;
+    } cases[] = {{kNoGround, 1}, {0.0f, 0}, {0.99f, 0}, {1.0f, 1}, {1.5f, 1}, {-3.0f, 0}};
+    for (const auto& k : cases) {
+        c->groundHeight = k.ground;
+        EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), k.grabs) << "ground " << k.ground;
+    }
 }
 
 TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
