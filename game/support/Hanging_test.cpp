@@ -231,4 +231,28 @@ TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
     EXPECT_EQ(c->typeBlock.action.id, -1);
 }
 
+TEST_F(LedgeGripTest, TheHoldPullsTheHandsToTheLedgeWithTheVelocityItself)
+{
+    // Hands 0.1 below the ledge top and 0.05 off the wall, falling: the pull is
+    // the character's velocity at once, so no fall or gravity eases it away.
+    gHangServices.gripPoint = [](const CharacterInstance* ch, float* out) {
+        out[0] = ch->position[0];
+        out[1] = ch->position[1] + 0.9f;
+        out[2] = ch->position[2] - 0.03f;
+        return true;
+    };
+    Character_SetAction(&c->typeBlock.action, gFixedActions.ledgeTerrain);
+    c->facingYaw = 0; // facing +z, the wall
+    c->position[0] = c->position[1] = c->position[2] = 0.0f;
+    c->typeBlock.action.targetY = 1.0f;
+    c->velocity[0] = 0.7f;
+    c->velocity[1] = -2.0f;
+    EXPECT_EQ(LedgeTerrain_Move(c.get(), 0, &pad, 0.0f, nullptr), 3u);
+    EXPECT_NEAR(c->velocity[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->velocity[1], 1.0f, 1e-5f);  // (1.0 - 0.9) x 10
+    EXPECT_NEAR(c->velocity[2], 0.5f, 1e-5f);  // (0.02 + 0.03) x 10
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(c->velocity[k], c->desiredVelocity[k]);
+}
+
 } // namespace
