@@ -177,9 +177,8 @@ TEST_F(MovementEndToEnd, JumpsDoubleJumpsOncePerChainAndLands)
     ASSERT_LT(single, 240) << "never landed";
     EXPECT_GT(rise, gJumpTuning.highJumpHeight);
     EXPECT_NEAR(c->position[1], floor, 0.05f);
-    for (int32_t i = 0; i < 60; ++i) {
+    for (int32_t i = 0; i < 60; ++i)
         Frame();
-    }
     EXPECT_FALSE(InJump(c));
 
     // Pressed again on the way down, the air jump lifts it once more; a third
@@ -311,9 +310,8 @@ TEST_F(MovementEndToEnd, JumpsToARaisedLedgeGrabsItHangsAndClimbsUp)
     Release(gCharButtons.jump);
     ASSERT_TRUE(InJump(c));
     const auto inLedge = [&] { return FixedAction_Is(c->typeBlock.action.id, gFixedActions.ledgeTerrain); };
-    for (f = 0; f < 120 && !inLedge(); ++f) {
+    for (f = 0; f < 120 && !inLedge(); ++f)
         Frame();
-    }
     ASSERT_TRUE(inLedge()) << "no grab; x " << c->position[0] << " y " << c->position[1] << " head "
                            << Character_HeadHeight(c) << " ledge " << ledgeTop;
     EXPECT_EQ(c->groundHeight, kNoGround) << "nothing below the gap";
@@ -322,9 +320,8 @@ TEST_F(MovementEndToEnd, JumpsToARaisedLedgeGrabsItHangsAndClimbsUp)
     EXPECT_EQ(c->facingYaw, 0x4000) << "facing the ledge";
 
     // It hangs: held with the hands at the ledge top for a second.
-    for (int32_t i = 0; i < 60; ++i) {
+    for (int32_t i = 0; i < 60; ++i)
         Frame();
-    }
     ASSERT_TRUE(inLedge()) << "lost the grip; head " << Character_HeadHeight(c);
     EXPECT_NEAR(Character_HeadHeight(c), ledgeTop, 0.05f);
     EXPECT_NEAR(c->position[0] + c->scaledRadius, kLedgeFace, 0.05f);
