@@ -27,8 +27,9 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-// The height a character of the test type stands at on the box (its top at 0.5).
-constexpr float kStand = 1.5f;
+// The height a character of the test type stands at on the box (its top at
+// 0.5): the capsule's feet, position + bottom (-0.5), on the top.
+constexpr float kStand = 1.0f;
 
 // The pad fixture's set-up, run inside the level fixture.
 struct VirtualPadLayer : padtest::PadFixture {

@@ -32,11 +32,14 @@ constexpr const char* kPlainBodyTypeName = "ghostcloud";
 
 float FootOffset(const CharacterInstance* c) { return c->capsuleBottom * c->lifeScale; }
 
+// The body point (the position raised by the capsule bottom) is where the
+// physics capsule's own feet go, so the capsule spans the character's bottom
+// to top around its centre point; the physics body is placed by its middle.
 void PlaceBody(CharacterInstance* c)
 {
     if (!c->body)
         return;
-    const float p[3] = {c->position[0], c->position[1] + FootOffset(c), c->position[2]};
+    const float p[3] = {c->position[0], c->position[1] + FootOffset(c) - Character_BodyFootOffset(c->body), c->position[2]};
     KineCharacter_SetPosition(c->body, p);
 }
 
@@ -65,6 +68,11 @@ const TerrainEntry* SurfaceOf(const CharacterInstance* c) { return c->surface < 
 const TerrainEntry* TerrainOf(const CharacterInstance* c) { return c->terrain < kLayerCount ? &gLayers[c->terrain] : nullptr; }
 
 } // namespace
+
+float Character_BodyFootOffset(const Entity* body)
+{
+    return body && body->type == ENTITY_CHARACTER ? static_cast<const Character*>(body)->GetFootOffset() : 0.0f;
+}
 
 void Characters_FindBodyTypes()
 {

@@ -9,6 +9,7 @@ struct CharacterInstance;
 struct WorldInfo;
 struct CharacterPool;
 struct KineScene;
+class Entity;
 
 // Fixed type ids of the two creature types with their own bodies (-1 none),
 // found by name by Characters_FindBodyTypes.
@@ -23,6 +24,8 @@ void Character_SetCapsuleFromEntry(CharacterInstance* character);
 void Character_UpdateScaledSizes(CharacterInstance* character);
 void Character_UpdateCollisionBox(CharacterInstance* character);
 void Character_CreatePhysicsBody(CharacterInstance* character);
+// The physics body's offset from its middle down to its capsule's feet (negative; 0 for no character body).
+float Character_BodyFootOffset(const Entity* body);
 int32_t Character_SetCollisionLayer(CharacterInstance* character, int32_t layer, int32_t on);
 void Character_ResetPhysicsBody(CharacterInstance* character, int32_t active);
 // Takes every pooled character's body out of the scene (it is about to go),

@@ -59,7 +59,8 @@ TEST_F(CharacterBodyTest, TeleportOfAnInactiveCharacterLeavesTheBodyOutOfTheScen
     Character_Teleport(c, p);
     EXPECT_EQ(c->body->scene, nullptr);
     EXPECT_FLOAT_EQ(c->body->matrix.row[3].x, 1.0f);
-    EXPECT_FLOAT_EQ(c->body->matrix.row[3].y, 1.5f); // feet plus the bottom
+    // The capsule's own feet at the feet plus the bottom.
+    EXPECT_FLOAT_EQ(c->body->matrix.row[3].y + Character_BodyFootOffset(c->body), 1.5f);
     EXPECT_FLOAT_EQ(c->body->matrix.row[3].z, 3.0f);
     EXPECT_FLOAT_EQ(c->savedPosition[1], 2.0f);
     // An active one goes back into the scene.
@@ -196,7 +197,7 @@ TEST_F(CharacterBodyTest, PlacementFromAMatrix)
     EXPECT_EQ(c->yaw, 0); // 16384 for atan2(1, 0), less a quarter turn
     EXPECT_EQ(c->creationYaw, c->yaw);
     EXPECT_FLOAT_EQ(c->position[1], 2.0f); // translation less half the body height along up
-    EXPECT_FLOAT_EQ(c->body->matrix.row[3].y, 1.5f);
+    EXPECT_FLOAT_EQ(c->body->matrix.row[3].y + Character_BodyFootOffset(c->body), 1.5f);
     const float straight[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 3, 7, 1};
     Character_SetFromMatrix(c, straight, 0);
     EXPECT_EQ(c->yaw, 49152);

@@ -23,7 +23,7 @@ TEST_F(CharacterEndToEndTest, AFullPoolComesAndGoesOnARealScene)
         const float p[3] = {static_cast<float>(i % 8) * 2.0f, 0.0f, static_cast<float>(i / 8) * 2.0f};
         Character_PlaceAt(c, p, static_cast<uint16_t>(i * 1024), 0);
         EXPECT_EQ(c->yaw, static_cast<uint16_t>(i * 1024));
-        EXPECT_FLOAT_EQ(c->body->matrix.row[3].y, c->capsuleBottom);
+        EXPECT_FLOAT_EQ(c->body->matrix.row[3].y + Character_BodyFootOffset(c->body), c->capsuleBottom);
         EXPECT_EQ(c->safePosition[0], p[0]);
     }
     // Every character sees every other one, and the others are hostile to it.

@@ -239,15 +239,17 @@ void Character_MoveStep(CharacterInstance* c)
                 float point[3];
                 KineCharacter_GetPosition(body, point);
                 c->position[0] = point[0];
-                c->position[1] = point[1] - FootOffset(c);
+                c->position[1] = point[1] + Character_BodyFootOffset(body) - FootOffset(c);
                 c->position[2] = point[2];
-                // The vertical speed is the body's as its step left it (a fall
-                // stopped by the ground, a jump by a ceiling), never more than
-                // the character asked for: being pushed out of the ground or
-                // carried by the body it stands on is no speed of its own, or
-                // a rising platform would throw it into the air.
-                c->velocity[1] = dt != 0.0f ? std::fmin(body->velocity.y, std::fmax(v[1], 0.0f)) : 0.0f;
             }
+            // The vertical speed is the body's as its step left it (a fall
+            // stopped by the ground, a jump by a ceiling), never more than
+            // the character asked for: being pushed out of the ground or
+            // carried by the body it stands on is no speed of its own, or
+            // a rising platform would throw it into the air. A body at rest
+            // skips its step and has no speed: the gravity of the frames it
+            // rests must not pile up in the character's own.
+            c->velocity[1] = dt != 0.0f ? std::fmin(body->velocity.y, std::fmax(v[1], 0.0f)) : 0.0f;
             if (!(c->stateFlags & kCharResting)) {
                 // The ground the sweep ended on.
                 c->onGround = body->ground ? 1 : 0;

@@ -63,6 +63,38 @@ TEST_F(CharacterMoveTest, WalkingCharacterSweepsOverTheFloorAndFindsIt)
     EXPECT_EQ(c->stateFlags & kCharResting, 0u);
 }
 
+TEST_F(CharacterMoveTest, TheCapsuleSpansTheBodyAndItsFeetStandOnTheFloor)
+{
+    // The physics capsule runs from position + bottom to position + top, around
+    // the centre point, whatever the two are; standing, the feet (position +
+    // bottom) rest on the floor and gravity piles up in no speed while the body rests.
+    const struct {
+        float bottom, top;
+    } cases[] = {{-0.5f, 0.5f}, {0.0f, 1.8f}, {-1.0f, 0.2f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "bottom " << k.bottom << " top " << k.top);
+        entries[0].bottom = k.bottom;
+        entries[0].top = k.top;
+        CharacterInstance* c = Walker(0.0f);
+        const float p[3] = {0.0f, 0.3f - k.bottom, 0.0f};
+        Character_Teleport(c, p);
+        Character_UpdateCentrePoint(c);
+        const Character* body = static_cast<const Character*>(c->body);
+        EXPECT_NEAR(body->matrix.row[3].y, c->centre[1], 1e-4f);
+        EXPECT_NEAR(body->matrix.row[3].y + body->GetFootOffset(), p[1] + k.bottom, 1e-4f);
+        for (int32_t f = 0; f < 120; ++f) {
+            c->velocity[1] -= 9.8f * Game_FrameTime;
+            Character_MoveStep(c);
+        }
+        EXPECT_EQ(c->onGround, 1);
+        EXPECT_NEAR(c->position[1] + k.bottom, 0.0f, 0.01f);
+        EXPECT_EQ(c->velocity[1], 0.0f);
+        Character_UpdateCentrePoint(c);
+        EXPECT_NEAR(body->matrix.row[3].y, c->centre[1], 0.01f);
+        Character_ResetPhysicsBody(c, 0);
+    }
+}
+
 TEST_F(CharacterMoveTest, RestingCharacterIsNotProbedForGround)
 {
     CharacterInstance* c = Walker(0.0f);

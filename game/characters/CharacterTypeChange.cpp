@@ -252,9 +252,13 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     Character_SetCapsuleFromEntry(c);
     Character_UpdateCollisionBox(c);
 
-    if (c->body)
+    if (c->body) {
         PhysicsBody_SetCapsule(c->body, c->scaledRadius,
                                std::max(0.0f, c->scaledRadius * c->radiusFactor - c->halfWidth));
+        // The new capsule's feet go back to the body point.
+        const float at[3] = {c->position[0], c->position[1], c->position[2]};
+        Character_SetPosition(c, at);
+    }
 
     c->typeBlock.switchRepeat = 1.0f;
     c->flags4536 |= 1u << 15;

@@ -1,5 +1,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
+#include "game/characters/CharacterBody.h"
+
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstring>
@@ -28,6 +30,21 @@ TEST_F(CharacterTypeChangeTest, RefusedChangesLeaveTheCharacterAsItWas)
         EXPECT_FLOAT_EQ(c->velocity[0], 5.0f);
     }
     EXPECT_EQ(world.changeEffects, 0);
+}
+
+TEST_F(CharacterTypeChangeTest, TheNewCapsulesFeetGoBackToTheBodyPoint)
+{
+    // The new type's capsule is longer and starts lower: its own feet still sit
+    // at the position raised by the new bottom, not where the old middle left them.
+    world.entries[1].bottom = -0.2f;
+    world.entries[1].top = 1.8f;
+    CharacterInstance* c = Make(0, 2.0f, 3.0f);
+    ASSERT_NE(c, nullptr);
+    Character_CreatePhysicsBody(c);
+    ASSERT_NE(c->body, nullptr);
+    ASSERT_EQ(Character_ChangeType(c, 1, 0), 1);
+    EXPECT_NEAR(c->body->matrix.row[3].y + Character_BodyFootOffset(c->body), c->position[1] - 0.2f * c->lifeScale, 1e-4f);
+    EXPECT_NEAR(c->body->matrix.row[3].x, c->position[0], 1e-5f);
 }
 
 TEST_F(CharacterTypeChangeTest, ChangeEffectOnlyForAPlainChangeOutsideVehicleAreas)

@@ -253,10 +253,9 @@ TEST_F(LiftRideTest, ACharacterOnThePlatformRidesTheLiftUp)
         Frame(c);
     ASSERT_TRUE(c->onGround);
     EXPECT_EQ(c->standingOnBody, platformObject->body);
-    // The capsule's foot on the platform's top: the record's position stands
-    // the capsule's bottom offset above its centre.
+    // The capsule's foot, position + bottom, on the platform's top.
     const float stand = c->position[1] - PlatformTop();
-    EXPECT_NEAR(stand, 1.0f, 0.02f);
+    EXPECT_NEAR(stand, 0.5f, 0.02f);
 
     // Switched on it rises 0.9144 in 1.143 s; the character goes up with it.
     lift->SetActive(1);
@@ -297,7 +296,7 @@ TEST_F(LiftRideTest, ACharacterOnAPlatformsTopIsCarriedUpWhenItsHeightIsRaised)
     ASSERT_TRUE(c->onGround);
     ASSERT_EQ(c->standingOnBody, platformObject->body);
     const float stand = c->position[1] - PlatformTop();
-    EXPECT_NEAR(stand, 1.0f, 0.02f) << "the capsule's foot on the top";
+    EXPECT_NEAR(stand, 0.5f, 0.02f) << "the capsule's foot, position + bottom, on the top";
     const float before = PlatformTop();
 
     top.SetProperty(0, 6.0f);

@@ -160,6 +160,8 @@ uint32_t Hang_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, float
     return 3;
 }
 
+float Character_HeadHeight(const CharacterInstance* c) { return c->position[1] + c->capsuleTop * c->lifeScale; }
+
 int32_t LedgeTerrain_FindGrip(CharacterInstance* c, uint16_t yaw, float* grip, uint16_t* gripYaw)
 {
     if (!c || !Contact(c))
@@ -172,13 +174,13 @@ int32_t LedgeTerrain_FindGrip(CharacterInstance* c, uint16_t yaw, float* grip, u
     if (std::abs(Angle_Diff16(yaw, wallYaw)) < 16384)
         return 0;
     const float reach = c->scaledRadius + 0.02f;
-    const float probe[3] = {c->position[0] - Angle_Sin16(wallYaw) * reach, c->position[1] + c->bodyHeight,
+    const float probe[3] = {c->position[0] - Angle_Sin16(wallYaw) * reach, Character_HeadHeight(c),
                             c->position[2] - Angle_Cos16(wallYaw) * reach};
     float height = 0.0f, normalY = 0.0f;
     if (!S().findGround || !S().findGround(probe, &height, &normalY) || normalY < kLedgeFlatTop ||
         height < probe[1] - 0.1f || height > probe[1] + 0.025f)
         return 0;
-    if (c->groundHeight != kNoGround && c->groundHeight != 0.0f && height > c->groundHeight)
+    if (c->groundHeight != kNoGround && height > c->groundHeight)
         return 0;
     if (grip) {
         grip[0] = probe[0];
@@ -292,6 +294,10 @@ uint32_t LedgeTerrain_Move(CharacterInstance* c, uint16_t, GamePadState*, float,
     c->desiredVelocity[0] = (target[0] + Angle_Sin16(c->facingYaw) * 0.02f - bone[0]) * 10.0f;
     c->desiredVelocity[1] = (target[1] - bone[1]) * 10.0f;
     c->desiredVelocity[2] = (target[2] + Angle_Cos16(c->facingYaw) * 0.02f - bone[2]) * 10.0f;
+    // The pull is the velocity itself, not a speed to ease towards: eased, the
+    // fall already under way and the gravity of each frame would drag the
+    // hands below the ledge top, out of the grip window.
+    Copy3(c->velocity, c->desiredVelocity);
     return 3;
 }
 

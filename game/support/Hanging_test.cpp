@@ -164,7 +164,8 @@ protected:
         c->storedContact.normal[2] = -1.0f;
         c->storedContact.point[1] = 1.0f;
         c->centre[1] = 0.5f;
-        c->bodyHeight = 1.0f; // the probe at y = 1
+        c->capsuleTop = 1.0f; // the probe at the body top, y = 1
+        c->lifeScale = 1.0f;
         c->scaledRadius = 0.3f;
         c->groundHeight = kNoGround;
     }
@@ -193,6 +194,23 @@ TEST_F(LedgeGripTest, TheGripWindowReachesJustAboveAndWellBelowTheProbe)
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
 }
 
+TEST_F(LedgeGripTest, ALedgeAboveTheKnownGroundBelowIsRefused)
+{
+    // The ledge top at the probe, y = 1; a ground of exactly 0 is a ground
+    // like any other, only 2,000,000 means none below.
+    gLedgeHeight = 1.0f;
+    float grip[3];
+    uint16_t yaw = 0;
+    const struct {
+        float ground;
+        int32_t grabs;
+    } cases[] = {{kNoGround, 1}, {0.0f, 0}, {0.99f, 0}, {1.0f, 1}, {1.5f, 1}, {-3.0f, 0}};
+    for (const auto& k : cases) {
+        c->groundHeight = k.ground;
+        EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), k.grabs) << "ground " << k.ground;
+    }
+}
+
 TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
 {
     gLedgeHeight = 1.0f;
@@ -211,6 +229,30 @@ TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
     Character_SetAction(&c->typeBlock.action, -1);
     Character_UpdateLedgeTerrain(c.get());
     EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(LedgeGripTest, TheHoldPullsTheHandsToTheLedgeWithTheVelocityItself)
+{
+    // Hands 0.1 below the ledge top and 0.05 off the wall, falling: the pull is
+    // the character's velocity at once, so no fall or gravity eases it away.
+    gHangServices.gripPoint = [](const CharacterInstance* ch, float* out) {
+        out[0] = ch->position[0];
+        out[1] = ch->position[1] + 0.9f;
+        out[2] = ch->position[2] - 0.03f;
+        return true;
+    };
+    Character_SetAction(&c->typeBlock.action, gFixedActions.ledgeTerrain);
+    c->facingYaw = 0; // facing +z, the wall
+    c->position[0] = c->position[1] = c->position[2] = 0.0f;
+    c->typeBlock.action.targetY = 1.0f;
+    c->velocity[0] = 0.7f;
+    c->velocity[1] = -2.0f;
+    EXPECT_EQ(LedgeTerrain_Move(c.get(), 0, &pad, 0.0f, nullptr), 3u);
+    EXPECT_NEAR(c->velocity[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->velocity[1], 1.0f, 1e-5f);  // (1.0 - 0.9) x 10
+    EXPECT_NEAR(c->velocity[2], 0.5f, 1e-5f);  // (0.02 + 0.03) x 10
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(c->velocity[k], c->desiredVelocity[k]);
 }
 
 } // namespace

@@ -154,6 +154,7 @@ protected:
         c->maxHitPoints = 4;
         Character_SetCapsuleFromEntry(c);
         Character_UpdateScaledSizes(c);
+        Character_UpdateCollisionBox(c); // the box whose heights the blow must share
         Character_CreatePhysicsBody(c);
         Character_ResetPhysicsBody(c, 1);
         const float p[3] = {x, 1.1f, z};

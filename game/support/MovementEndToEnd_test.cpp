@@ -1,4 +1,5 @@
-// A player in a real physics scene (a floor and a wall along +x) driven by
+// A player in a real physics scene (a floor, a wall along +x, and far off the
+// floor a platform and a raised ledge over open space) driven by
 // its pad at 1/60 s through the game's own frame: the control routine and the
 // action update inside the character update, then the per-character routine
 // list (the push step, the jump controller). The movement services are the
@@ -100,7 +101,7 @@ protected:
         owned.push_back(box);
     }
 
-    CharacterInstance* StandingPlayer()
+    CharacterInstance* StandingPlayer(float x = 0.0f, float y = 0.0f)
     {
         CharacterInstance* c = Take();
         if (!c)
@@ -117,7 +118,7 @@ protected:
         Character_CreatePhysicsBody(c);
         Character_ResetPhysicsBody(c, 1);
         c->baseIdle = 1;
-        const float start[3] = {0.0f, 1.1f, 0.0f};
+        const float start[3] = {x, y + 1.1f, 0.0f};
         Character_Teleport(c, start);
         for (int32_t f = 0; f < 30; ++f)
             Frame();
@@ -267,6 +268,75 @@ TEST_F(MovementEndToEnd, WalksIntoTheWallPushesAndShufflesAlongIt)
         Frame();
     EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle));
     EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.push));
+}
+
+// Far off the floor, over open space: a platform and, across a gap, a raised
+// ledge (a slab with nothing below it). A running jump off the platform's edge
+// meets the slab's face near the top of the jump; falling, the player grabs the
+// ledge, hangs from it, and a jump press climbs it up onto the slab.
+TEST_F(MovementEndToEnd, JumpsToARaisedLedgeGrabsItHangsAndClimbsUp)
+{
+    gHangServices.ledgeSwitch = true;
+    ASSERT_NE(gFixedActions.ledgeTerrain, -1);
+    constexpr float kPlatformEdge = 300.0f, kLedgeFace = 300.7f;
+    AddBox(KineVec(5.0f, 0.5f, 5.0f, 0.0f), kPlatformEdge - 5.0f, -0.5f, 0.0f);
+    CharacterInstance* c = StandingPlayer(kPlatformEdge - 4.0f);
+    ASSERT_NE(c, nullptr);
+    const float stand = c->position[1];
+    const float head = Character_HeadHeight(c);
+    EXPECT_NEAR(stand + c->capsuleBottom, 0.0f, 0.02f) << "the capsule's feet stand on the platform";
+
+    // How high the head gets in a standing jump here, for the ledge's height.
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    const float rise = UntilLanded(c, 240) - stand;
+    ASSERT_GT(rise, 0.5f);
+    for (int32_t i = 0; i < 30; ++i)
+        Frame();
+    // The ledge top a little below the top of the jump; the slab reaches down
+    // beside the upper body only, with nothing under it.
+    const float ledgeTop = head + rise - 0.18f;
+    AddBox(KineVec(5.0f, 0.225f, 5.0f, 0.0f), kLedgeFace + 5.0f, ledgeTop - 0.225f, 0.0f);
+
+    // Run at the edge and jump from it, the stick held towards the ledge.
+    pad.words[1] = kPadRight;
+    int32_t f = 0;
+    for (; f < 300 && c->position[0] < kPlatformEdge - 0.35f; ++f)
+        Frame();
+    ASSERT_TRUE(c->onGround & 1);
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    ASSERT_TRUE(InJump(c));
+    const auto inLedge = [&] { return FixedAction_Is(c->typeBlock.action.id, gFixedActions.ledgeTerrain); };
+    for (f = 0; f < 120 && !inLedge(); ++f)
+        Frame();
+    ASSERT_TRUE(inLedge()) << "no grab; x " << c->position[0] << " y " << c->position[1] << " head "
+                           << Character_HeadHeight(c) << " ledge " << ledgeTop;
+    EXPECT_EQ(c->groundHeight, kNoGround) << "nothing below the gap";
+    EXPECT_NEAR(c->position[0] + c->scaledRadius, kLedgeFace, 0.05f);
+    EXPECT_NEAR(c->typeBlock.action.point[1], ledgeTop, 0.01f);
+    EXPECT_EQ(c->facingYaw, 0x4000) << "facing the ledge";
+
+    // It hangs: held with the hands at the ledge top for a second.
+    for (int32_t i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_TRUE(inLedge()) << "lost the grip; head " << Character_HeadHeight(c);
+    EXPECT_NEAR(Character_HeadHeight(c), ledgeTop, 0.05f);
+    EXPECT_NEAR(c->position[0] + c->scaledRadius, kLedgeFace, 0.05f);
+
+    // A jump press lets go upwards; the stick carries it over the top onto the slab.
+    Press(gCharButtons.jump);
+    Frame();
+    Release(gCharButtons.jump);
+    EXPECT_FALSE(inLedge());
+    EXPECT_GT(c->velocity[1], 0.0f) << "no climb-up jump";
+    int32_t rest = 0;
+    UntilLanded(c, 240, &rest);
+    ASSERT_LT(rest, 240) << "never landed; y " << c->position[1];
+    EXPECT_GT(c->position[0] - c->scaledRadius, kLedgeFace - 0.05f) << "not on the ledge";
+    EXPECT_NEAR(c->position[1] + c->capsuleBottom, ledgeTop, 0.05f);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ void MovementServices_Install()
     // The hands of a grip are where it was probed for: at the head.
     Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
         out[0] = c->position[0];
-        out[1] = c->position[1] + c->bodyHeight;
+        out[1] = Character_HeadHeight(c);
         out[2] = c->position[2];
         return true;
     });

@@ -79,7 +79,9 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     c->position[0] = 1.0f;
     c->position[1] = 2.0f;
     c->position[2] = 3.0f;
-    c->bodyHeight = 1.5f;
+    c->capsuleBottom = -0.5f;
+    c->capsuleTop = 1.5f;
+    c->lifeScale = 1.0f;
     float grip[3];
     ASSERT_TRUE(gHangServices.gripPoint(c, grip));
     EXPECT_FLOAT_EQ(grip[0], 1.0f);
