@@ -8,7 +8,6 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "game/support/CharacterPredicates.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/WallContact.h"
@@ -43,10 +42,6 @@ void Fill(F& slot, F routine)
 
 void MovementServices_Install()
 {
-    // The type's flags by keyword, as its text set them.
-    Fill(gCharPredicateServices.hasKeyword, +[](const CharacterInstance* c, const char* keyword) {
-        return c && CharText_HasFlag(c->entry, keyword);
-    });
     JumpServices& j = gJumpServices;
     Fill(j.value, +[](const CharacterInstance* c, const char* keyword) {
         return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;

@@ -26,7 +26,7 @@ protected:
         Keep(gHangServices);
         Keep(gCurrentWorld);
         gCurrentWorld = nullptr;
-        gCharPredicateServices = CharPredicateServices{};
+        gCharPredicateServices = CharPredicateServices_Defaults(); // its keyword answer is the type's text flags
         gJumpServices = JumpServices{};
         gWallServices = WallServices{};
         gHangServices = HangServices{};
