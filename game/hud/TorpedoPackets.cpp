@@ -1,6 +1,6 @@
 #include "game/hud/TorpedoPackets.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "game/pickups/PickupParts.h"
 
 namespace {
 TorpedoPacket gPackets[kTorpedoPackets];
@@ -33,8 +33,7 @@ void TorpedoPackets_Reset()
         p = TorpedoPacket{};
 }
 
-int32_t Torpedo_Spawn(const float*, const float*, float, float)
+int32_t Torpedo_Spawn(const float* position, const float* velocity, float scale, float floorHeight)
 {
-    PENDING("Torpedo_Spawn");
-    return 0;
+    return Pickups_SpawnTorpedoPart(position, velocity, floorHeight, scale) ? 1 : 0;
 }

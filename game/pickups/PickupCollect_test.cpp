@@ -3,6 +3,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"
@@ -130,6 +131,20 @@ TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
             EXPECT_EQ(counts[k], c.counts[k]) << c.value << " kind " << k;
         EXPECT_EQ(Count(239), c.sounds) << c.value;
     }
+    // Torpedoes fly out as parts of their own kind beside the studs.
+    Parts_Reset();
+    EXPECT_EQ(Pickups_SpawnValue(10, 0, 2, at, nullptr, -1, 1.0f, kPickupNoGround, nullptr, 0, 0), 1);
+    const int32_t torpedoModel = Pickups_Kind(kPickupTorpedo)->modelId;
+    int32_t torpedoes = 0;
+    for (int32_t i = 0; i < effectParts.count; ++i) {
+        const EffectPart& p = effectParts.parts[i];
+        torpedoes += (p.flags & PART_STATE_LIVE) && Pickups_PartModel(&p) == torpedoModel;
+    }
+    EXPECT_EQ(torpedoes, 2);
+    rec.unloaded.insert(torpedoModel);
+    EXPECT_EQ(Torpedo_Spawn(at, at, 1.0f, kPickupNoGround), 0) << "no part without the torpedo's model";
+    rec.unloaded.clear();
+
     Parts_Reset();
     gPlayState.challengeMode = 1;
     Pickups_SpawnValue(1000, 0, 0, at, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 1);

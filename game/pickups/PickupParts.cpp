@@ -169,6 +169,21 @@ EffectPart* Pickups_SpawnStudPart(int32_t kind, const float* position, const flo
     return Make(d, model, floatTime);
 }
 
+EffectPart* Pickups_SpawnTorpedoPart(const float* position, const float* velocity, float floorHeight, float scale)
+{
+    const PickupKind* k = Pickups_Kind(kPickupTorpedo);
+    if (!k || !position || !velocity)
+        return nullptr;
+    const RyHSpecial* handle = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(k->modelId) : nullptr;
+    if (!handle)
+        return nullptr;
+    PartDesc d = Describe(k->modelId, handle, position, velocity, *k, scale, floorHeight);
+    d.flags = kStudPartFlags;
+    d.callbacks.onHit = Pickups_StudBounce;
+    d.life = 30.0f;
+    return Make(d, k->modelId, 0.0f);
+}
+
 EffectPart* Pickups_SpawnOne(const float* position, int32_t kind, float scale)
 {
     static const float kAtRest[3] = {};

@@ -19,6 +19,9 @@ void Parts_LaunchVector(float* out, const float* direction, float scale);
 
 EffectPart* Pickups_SpawnStudPart(int32_t kind, const float* position, const float* velocity, float floorHeight,
                                   float scale);
+// A torpedo: the torpedo kind's model flying and bouncing like a stud, but
+// never turning into a pickup when it comes to rest.
+EffectPart* Pickups_SpawnTorpedoPart(const float* position, const float* velocity, float floorHeight, float scale);
 // One pickup of the kind dropped at rest at a position (its floor there);
 // null when the kind or its model is unknown.
 EffectPart* Pickups_SpawnOne(const float* position, int32_t kind, float scale);

@@ -9,6 +9,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
+#include "game/support/RailSystem.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,34 @@ TEST_F(Minecarts, ALaggingCartRidesTheEndOfThePreviousSegment)
     r.lag = 10.5f;
     Minecart_Move(c);
     EXPECT_TRUE(r.flags & kMinecartAirborne);
+}
+
+TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
+{
+    CharacterInstance* c = Rider(128);
+    MinecartRecord& r = SeatedRecord(c);
+    const RyHSpecial segment{nullptr, Mark(1)};
+    RailSystem_Attach(&world, 0, &segment);
+    EXPECT_EQ(r.segment.special, nullptr) << "player 0 has no character: nothing";
+    PlayerSlots[1] = c;
+    RailSystem_Attach(&world, 1, &segment);
+    EXPECT_EQ(r.segment.special, Mark(1));
+    RailSystem_SetJump(&world, 1, 1);
+    EXPECT_TRUE(r.flags & kMinecartLaunch);
+    RailSystem_SetJump(&world, 1, 0);
+    EXPECT_FALSE(r.flags & kMinecartLaunch);
+    // Off the rail: the rider keeps its cart, no segment places it.
+    RailSystem_Attach(&world, 1, nullptr);
+    EXPECT_EQ(r.previousSegment.special, Mark(1));
+    EXPECT_FALSE(RySpecialIsValid(&r.segment));
+    rail.evaluated = nullptr;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(rail.evaluated, nullptr);
+    EXPECT_EQ(Minecart_FindByCharacter(world.cartTable, c), 0);
+    // Players outside the slots and levels without carts are ignored.
+    RailSystem_SetJump(&world, kMaxPlayers, 1);
+    RailSystem_Attach(static_cast<WorldInfo*>(nullptr), 1, &segment);
+    EXPECT_FALSE(r.flags & kMinecartLaunch);
 }
 
 } // namespace
