@@ -5,6 +5,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysound3d.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ float Audio_ApplyMusicVolume(const AudioOptions* options)
 }
 
 // The save data's options words, as the save-data set-up hands them on.
-void GameSfx_ApplyOptions(uint8_t* options)
+void GameSfx_ApplyOptions(const uint8_t* options)
 {
     if (!options)
         return;
@@ -45,3 +46,15 @@ void GameSfx_ApplyOptions(uint8_t* options)
 }
 
 void Audio_ApplyStoredOptions() { GameSfx_ApplyOptions(gSaveData.options); }
+
+AudioDistanceRules gAudioDistanceRules;
+
+void Audio_UpdateOptions(const WorldInfo* world, const uint8_t* options)
+{
+    const AudioDistanceRules& r = gAudioDistanceRules;
+    if (!r.keepDistances || !r.keepDistances(world)) {
+        rySound3DNear = r.wide ? 10.0f : 2.0f;
+        rySound3DFar = r.wide ? 80.0f : 15.0f;
+    }
+    GameSfx_ApplyOptions(options);
+}

@@ -22,3 +22,16 @@ void Audio_ApplyOptionsVolumes(const AudioOptions* options);
 float Audio_ApplyMusicVolume(const AudioOptions* options);
 // The save data's stored options handed to the sound-effect layer again (after a resume).
 void Audio_ApplyStoredOptions();
+
+// What decides the engine's default 3-D distances: wide (10 to 80) while the
+// flag is set, else near (2 to 15); a hook answering true for the world keeps
+// whatever distances are set.
+struct AudioDistanceRules {
+    int32_t wide = 0;
+    bool (*keepDistances)(const struct WorldInfo* world) = nullptr;
+};
+extern AudioDistanceRules gAudioDistanceRules;
+// Every frame and at a level start: the default 3-D distances, then the
+// options' volumes. The stored volumes are applied as they stand, never reset,
+// so the player's settings survive.
+void Audio_UpdateOptions(const struct WorldInfo* world, const uint8_t* options);

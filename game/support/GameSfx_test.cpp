@@ -185,6 +185,7 @@ TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 #include "game/support/AudioOptions.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
+#include "ry2api/rysound3/rysound3d.h"
 
 namespace {
 
@@ -237,6 +238,46 @@ TEST(AudioOptions, TheSaveDataOptionsSetTheEffectsAndLevelMusicVolumes)
     gSoundSystem = savedSound;
     gCurrentWorld = savedWorld;
     gTitlesLevel = savedTitles;
+}
+
+// Each frame the options are applied as stored, and the default 3-D distances follow the rule.
+TEST(AudioOptions, TheFrameUpdateKeepsTheStoredVolumesAndSetsTheDistances)
+{
+    RyMemInit();
+    auto sound = ry::test::SampleTableOf({"A"});
+    SoundInterface* const savedSound = gSoundSystem;
+    const AudioDistanceRules savedRules = gAudioDistanceRules;
+    const float savedNear = rySound3DNear, savedFar = rySound3DFar;
+    gSoundSystem = sound.get();
+    uint8_t options[24] = {};
+    options[kAudioOptionsOffset + 0] = 3; // effects
+    options[kAudioOptionsOffset + 1] = 6; // music
+    options[kAudioOptionsOffset + 2] = 10;
+    WorldInfo world;
+    struct Case {
+        int32_t wide;
+        bool keep;
+        float nearDist, farDist;
+    } cases[] = {{0, false, 2.0f, 15.0f}, {1, false, 10.0f, 80.0f}, {1, true, 7.0f, 9.0f}};
+    for (const Case& c : cases) {
+        rySound3DNear = 7.0f;
+        rySound3DFar = 9.0f;
+        gAudioDistanceRules.wide = c.wide;
+        bool (*keep)(const WorldInfo*) = [](const WorldInfo* w) { return w != nullptr; };
+        gAudioDistanceRules.keepDistances = c.keep ? keep : nullptr;
+        sound->effectsVolume = 1.0f;
+        Audio_UpdateOptions(&world, options);
+        EXPECT_FLOAT_EQ(rySound3DNear, c.nearDist) << c.wide << c.keep;
+        EXPECT_FLOAT_EQ(rySound3DFar, c.farDist) << c.wide << c.keep;
+        EXPECT_FLOAT_EQ(sound->effectsVolume, 0.3f);
+        EXPECT_EQ(options[kAudioOptionsOffset + 0], 3) << "the player's settings stay";
+        EXPECT_EQ(options[kAudioOptionsOffset + 1], 6);
+    }
+    Audio_UpdateOptions(nullptr, nullptr); // nothing stored: only the distances
+    gAudioDistanceRules = savedRules;
+    rySound3DNear = savedNear;
+    rySound3DFar = savedFar;
+    gSoundSystem = savedSound;
 }
 
 } // namespace

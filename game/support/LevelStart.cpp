@@ -1,4 +1,5 @@
 #include "game/support/LevelStart.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/GuiVariables.h"
 #include "game/front-end/Customiser.h"
 
@@ -135,7 +136,7 @@ LevelStartServices LevelStartServices_Defaults()
         if (w)
             GizmoSys_LoadProgress(w->gizmoSys, w, LevelProgress_GetGizmoProgress(w, 0));
     };
-    s.steps[kReset_audioUpdateOptions] = [](WorldInfo*, int32_t) { GameSfx_ApplyOptions(gSaveData.options); };
+    s.steps[kReset_audioUpdateOptions] = [](WorldInfo* w, int32_t) { Audio_UpdateOptions(w, gSaveData.options); };
     s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };
     // The brains registered with the world's AI manager.
     s.steps[kReset_aiBrainWorldReset] = [](WorldInfo* w, int32_t) {

@@ -41,8 +41,10 @@ const AudioOptions* StoredAudioOptions()
                              : nullptr;
 }
 } // namespace
+// The music step applies the audio options first, every frame.
 void GameMusic_Update()
 {
+    Audio_UpdateOptions(gCurrentWorld, gSaveData.options);
     GameMusic_Update(gCurrentWorld ? gCurrentWorld->level : nullptr, StoredAudioOptions(), 1);
 }
 // The titles level stays silent with level music off.

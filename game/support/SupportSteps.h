@@ -148,7 +148,7 @@ void TakeOver_InstallHooks(float delay);
 void LanguageText_InitTables();
 // The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
 // scene group and the level builder's editor.
-void GameSfx_ApplyOptions(uint8_t* options);
+void GameSfx_ApplyOptions(const uint8_t* options);
 void GuiSceneGroup_LookUpDontDraw();
 void Builder_CreateEditor(uint8_t** cursor, uint8_t* end);
 
