@@ -1,6 +1,11 @@
 #include "game/builder/BuilderDefaultSet.h"
 
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderGizmoWalk.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderSteps.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
@@ -11,6 +16,8 @@
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/scene/SceneObject.h"
+#include "game/gizmos/GizmoBase.h"
+#include "physics/Character.h"
 
 #include <algorithm>
 #include <iterator>
@@ -183,4 +190,20 @@ int32_t Builder_CharacterList(uint16_t* out, int32_t capacity, const AreaRecord*
             out[n++] = id;
         }
     return n;
+}
+
+void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world)
+{
+    if (!builder || !world)
+        return;
+    Builder_ForEachGizmo(world, [&](GizmoBase* g) {
+        if (const BuilderPiece* piece = Builder_FindPiece(builder, g, world))
+            g->SetBuilderNavigation(piece->navMesh != 0 ? 0 : 1);
+        return true;
+    });
+    for (CharacterInstance* c : PlayerSlots) {
+        Entity* body = c ? c->body : nullptr;
+        if (body && body->type == ENTITY_CHARACTER)
+            Character::SetSlopeLimits(static_cast<Character*>(body), kBuilderWalkableSlope, kBuilderWallSlope);
+    }
 }

@@ -56,3 +56,10 @@ void Builder_ForgetLevelObjects();
 // class word 0) and appear in neither of B's lists, at most capacity of them;
 // answers their number.
 int32_t Builder_CharacterList(uint16_t* out, int32_t capacity, const AreaRecord* a, const AreaRecord* b);
+
+// The builder's level start: every piece's navigation switch (0 for a piece
+// with a navigation mesh of its own, else 1), and the player characters'
+// walkable and wall slopes (45 and 80 degrees).
+void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world);
+constexpr float kBuilderWalkableSlope = 45.0f;
+constexpr float kBuilderWallSlope = 80.0f;

@@ -3,10 +3,12 @@
 
 #include "game/builder/BuilderDefaultSet.h"
 
+#include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
@@ -15,9 +17,11 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
+#include "physics/Character.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -278,6 +282,52 @@ TEST_F(DefaultSetTest, TheCharacterListKeepsOrdinaryCharactersTheOtherAreaDoesNo
 
     gCharList = savedList;
     gCharListCount = savedCount;
+}
+
+} // namespace
+
+namespace {
+
+// A piece that records its navigation switch.
+struct NavGizmo : GizmoBase {
+    int32_t navigation = -1;
+    void SetBuilderNavigation(int32_t on) override { navigation = on; }
+};
+
+struct NavigationTest : BuilderLevelFixture {
+    NavGizmo* Placed(int32_t piece)
+    {
+        auto* g = new NavGizmo();
+        std::strcpy(g->name, pieces[piece].name);
+        g->templateGizmo = templates[piece].get();
+        g->manager = managers[0].get();
+        g->builderClass = 0x1200;
+        managers[0]->gizmos.Append(g);
+        return g;
+    }
+};
+
+TEST_F(NavigationTest, PiecesWithTheirOwnMeshLeaveTheNavigationAndPlayersGetTheBuilderSlopes)
+{
+    pieces[1].navMesh = 2;
+    NavGizmo* plain = Placed(0);
+    NavGizmo* meshed = Placed(1);
+    auto* stray = new NavGizmo(); // no piece
+    managers[0]->gizmos.Append(stray);
+
+    Character body;
+    CharacterInstance* keptSlot = PlayerSlots[0];
+    PlayerSlots[0] = Player(0);
+    Player(0)->body = &body;
+    Builder_RefreshNavigation(builder.get(), &world);
+    PlayerSlots[0] = keptSlot;
+    Player(0)->body = nullptr;
+
+    EXPECT_EQ(plain->navigation, 1);
+    EXPECT_EQ(meshed->navigation, 0);
+    EXPECT_EQ(stray->navigation, -1);
+    EXPECT_NEAR(body.cosWalk, std::cos(45.0f * 3.1415927f / 180.0f), 1e-6f);
+    EXPECT_NEAR(body.cosWall, std::cos(80.0f * 3.1415927f / 180.0f), 1e-6f);
 }
 
 } // namespace
