@@ -1,5 +1,6 @@
 #include "game/builder/BuilderDefaultSet.h"
 
+#include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderGizmoWalk.h"
 #include "game/builder/BuilderPieces.h"
@@ -16,7 +17,9 @@
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/scene/SceneObject.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/hud/WorldText.h"
 #include "physics/Character.h"
 
 #include <algorithm>
@@ -206,4 +209,56 @@ void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world)
         if (body && body->type == ENTITY_CHARACTER)
             Character::SetSlopeLimits(static_cast<Character*>(body), kBuilderWalkableSlope, kBuilderWallSlope);
     }
+}
+
+void Builder_CountStudPads(BuilderEditor* builder, WorldInfo* world)
+{
+    if (!builder)
+        return;
+    std::fill(std::begin(builder->studPads), std::end(builder->studPads), int16_t{0});
+    if (!world)
+        return;
+    Builder_ForEachGizmo(world, [&](GizmoBase* g) {
+        auto* pad = dynamic_cast<ComplexGizmo*>(g);
+        if (!pad)
+            return true;
+        pad->padFlags &= static_cast<uint8_t>(~(kStudPadBlue | kStudPadGreen | kStudPadShown));
+        const BuilderPiece* piece = Builder_FindPiece(builder, g, world);
+        if (piece && (piece->flags & kPieceBalloonBlue)) {
+            pad->padFlags |= kStudPadBlue;
+            ++builder->studPads[0];
+        }
+        if (piece && (piece->flags & kPieceBalloonGreen)) {
+            pad->padFlags |= kStudPadGreen;
+            ++builder->studPads[2];
+        }
+        return true;
+    });
+}
+
+void Builder_StudPads(BuilderEditor* builder, WorldInfo* world)
+{
+    if (!builder || !world)
+        return;
+    int16_t* pads = builder->studPads;
+    pads[1] = pads[3] = 0;
+    if (pads[0] == 0 && pads[2] == 0)
+        return;
+    Builder_ForEachGizmo(world, [&](GizmoBase* g) {
+        auto* pad = dynamic_cast<ComplexGizmo*>(g);
+        if (!pad || !(pad->padFlags & (kStudPadBlue | kStudPadGreen)) || !pad->GetOutput(0, 0))
+            return true;
+        const bool blue = (pad->padFlags & kStudPadBlue) != 0;
+        int16_t& on = pads[blue ? 1 : 3];
+        ++on;
+        if (!(pad->padFlags & kStudPadShown)) {
+            const float at[3] = {g->position[0], g->position[1] + 0.5f, g->position[2]};
+            if (blue)
+                WorldText_AddCounter(at, on, pads[0], 0, 112, 255, 0.75f);
+            else
+                WorldText_AddCounter(at, on, pads[2], 36, 200, 0, 0.75f);
+            pad->padFlags |= kStudPadShown;
+        }
+        return true;
+    });
 }

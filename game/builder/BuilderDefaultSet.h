@@ -63,3 +63,11 @@ int32_t Builder_CharacterList(uint16_t* out, int32_t capacity, const AreaRecord*
 void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world);
 constexpr float kBuilderWalkableSlope = 45.0f;
 constexpr float kBuilderWallSlope = 80.0f;
+
+// The level start's stud-pad totals: every complex piece flagged "BalloonBlue"
+// or "BalloonGreen" is a pad of that kind; the on-counts start at 0.
+void Builder_CountStudPads(BuilderEditor* builder, WorldInfo* world);
+// One frame of the pads: the pads whose output is on are counted, and the
+// first time each is on it shows the running count against its kind's total.
+void Builder_StudPads(BuilderEditor* builder, WorldInfo* world);
+constexpr uint8_t kStudPadBlue = 0x08, kStudPadGreen = 0x10, kStudPadShown = 0x20;

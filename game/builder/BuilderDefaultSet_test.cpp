@@ -11,6 +11,8 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
@@ -328,6 +330,87 @@ TEST_F(NavigationTest, PiecesWithTheirOwnMeshLeaveTheNavigationAndPlayersGetTheB
     EXPECT_EQ(stray->navigation, -1);
     EXPECT_NEAR(body.cosWalk, std::cos(45.0f * 3.1415927f / 180.0f), 1e-6f);
     EXPECT_NEAR(body.cosWall, std::cos(80.0f * 3.1415927f / 180.0f), 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+// A stud pad whose output the test switches.
+struct PadGizmo : ComplexGizmo {
+    uint32_t on = 0;
+    uint32_t GetOutput(int32_t, int32_t) override { return on; }
+};
+
+struct StudPadTest : NavigationTest {
+    std::vector<uint8_t> text = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* keptPool = gWorldTextPool;
+    int32_t keptCursor = gWorldTextCursor;
+
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        uint8_t* cursor = text.data();
+        uint8_t* end = text.data() + text.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        pieces[2].flags = kPieceBalloonBlue;
+        pieces[3].flags = kPieceBalloonGreen;
+    }
+    void TearDown() override
+    {
+        gWorldTextPool = keptPool;
+        gWorldTextCursor = keptCursor;
+        NavigationTest::TearDown();
+    }
+    PadGizmo* Pad(int32_t piece)
+    {
+        auto* g = new PadGizmo();
+        std::strcpy(g->name, pieces[piece].name);
+        g->templateGizmo = templates[piece].get();
+        g->manager = managers[1].get();
+        managers[1]->gizmos.Append(g);
+        return g;
+    }
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].text[0])
+                out.emplace_back(gWorldTextPool[i].text);
+        return out;
+    }
+};
+
+TEST_F(StudPadTest, TheLevelStartCountsThePadsAndEachShowsItsCounterOnce)
+{
+    PadGizmo* blue[2] = {Pad(2), Pad(2)};
+    PadGizmo* green = Pad(3);
+    PadGizmo* plain = Pad(0);
+    blue[0]->padFlags = kStudPadShown; // left from the last play
+    Builder_CountStudPads(builder.get(), &world);
+    EXPECT_EQ(builder->studPads[0], 2);
+    EXPECT_EQ(builder->studPads[2], 1);
+    EXPECT_EQ(blue[0]->padFlags, kStudPadBlue);
+    EXPECT_EQ(green->padFlags, kStudPadGreen);
+    EXPECT_EQ(plain->padFlags, 0);
+
+    blue[1]->on = 1;
+    plain->on = 1;
+    Builder_StudPads(builder.get(), &world);
+    EXPECT_EQ(builder->studPads[1], 1);
+    EXPECT_EQ(builder->studPads[3], 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"1/2"});
+
+    // On again the next frame: counted, not shown again.
+    blue[0]->on = 1;
+    green->on = 1;
+    Builder_StudPads(builder.get(), &world);
+    EXPECT_EQ(builder->studPads[1], 2);
+    EXPECT_EQ(builder->studPads[3], 1);
+    EXPECT_EQ(Shown().size(), 3u);
+    Builder_StudPads(builder.get(), &world);
+    EXPECT_EQ(builder->studPads[1], 2) << "the on-counts start again each frame";
+    EXPECT_EQ(Shown().size(), 3u);
 }
 
 } // namespace

@@ -68,6 +68,7 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
                 if (group.gates[k])
                     group.gates[k]->Reset(w);
         }
+        Builder_CountStudPads(b, w);
         // Test play from the start points shows no camera or start pieces.
         if (gBuilderMode == 0 || gBuilderMode == 3)
             Builder_ForEachGizmo(w, [&](GizmoBase* g) {
