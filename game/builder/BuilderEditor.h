@@ -277,6 +277,9 @@ public:
         float holdTimer = -1.0f;
         int32_t selection = -1;
     } radial[kBuilderPlayers];
+    // The stud-requirement pads: blue total, blue on-count, green total,
+    // green on-count (the totals set at the level start, the on-counts each frame).
+    int16_t studPads[4] = {};
 };
 
 extern BuilderEditor* theBuilderEditor;

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderCapacity.h"
+#include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderGizmoWalk.h"
@@ -217,6 +218,9 @@ void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)
     const bool playing = gBuilderMode == 0 || ((gBuilderMode == 2 || gBuilderMode == 3) && Builder_IsTestPlayMode(w));
     if (playing && S().playRunUpdate)
         S().playRunUpdate(b, w, dt);
+    // The stud-pad counters count what the players switched on while playing.
+    if (playing)
+        Builder_StudPads(b, w);
     if (b->hintMessage) {
         b->hintTime -= dt;
         if (b->hintTime <= 0.0f) {

@@ -9,6 +9,7 @@
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderLevelStart.h"
 #include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -21,12 +22,22 @@
 #include "game/levels/LevelTable.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rylz2kcodec.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/GameFramework.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -944,6 +955,199 @@ TEST_F(UndoTest, BuildModeAfterATestGetsTheShownLevelBack)
     EXPECT_EQ(gBuilderMode, 0);
     gBuilderMode = keptMode;
     gBuilderPendingMode = keptPending;
+}
+
+// A level made here (terrain edits, gizmos of two test types, an obstacle
+// group) is saved into a save slot of a private profile folder: the builder
+// answers the framework's save request, the framework's queue hands the block
+// to the save core, which writes it on its own thread. It is also written as a
+// premade ".sav" and a ".bls", then started from the slot and from the file.
+class LevelEndToEnd : public UndoTest {
+protected:
+    void SetUp() override
+    {
+        UndoTest::SetUp();
+        self = this;
+        keptStart_ = gBuilderStartServices;
+        keptLevel_ = gBuilderLevelServices;
+        gBuilderUndoServices.placeWalls = nullptr;
+        gBuilderUndoServices.markersOff = [] { return 0; };
+        CMListBase::PushBack(&listeners, static_cast<IFrameworkEventListener*>(builder.get()));
+        slot = BuilderLevelRecord{};
+        gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 5 ? &self->slot : nullptr; };
+        // The framework's part: the save request event, then its queue into the core.
+        gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
+            FrameworkEventSaveLoadData request;
+            request.file = 1;
+            FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
+            return gFrameworkEngine.saveCoreQueue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
+        };
+        gBuilderStartServices.menuSequence = [] { return 0; };
+        gBuilderStartServices.saveReady = [] { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; };
+        gBuilderStartServices.slotInUse = [](int32_t) { return 1; };
+        gBuilderStartServices.text = [](const char*) -> const char* { return nullptr; };
+        gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++self->newLevels; };
+        // The core's finish reaches the builder once the core rests.
+        gBuilderStartServices.waitStep = [] { self->Finish(2); };
+        startArena.assign(3u << 20, 0);
+        levelRecord.flags2 = kLevel2BuiltByBuilder;
+        levelRecord.builderWord = 5u << 16;
+    }
+    void TearDown() override
+    {
+        FrameworkListenerList_Remove(&listeners, builder.get());
+        StopCore();
+        gBuilderStartServices = keptStart_;
+        gBuilderLevelServices = keptLevel_;
+        self = nullptr;
+        UndoTest::TearDown();
+    }
+    void StartCore()
+    {
+        static ry::test::TempDir home;
+        if (!getenv("RY_SAVE_TEST_HOME")) {
+            setenv("RY_SAVE_TEST_HOME", home.path().c_str(), 1);
+            setenv("HOME", home.path().c_str(), 1);
+            setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+        }
+        ry::test::EnsureMainThread();
+        const std::string company = "BuilderSaveTest" + std::to_string(::getpid());
+        RyUserDataSetIdentity(company.c_str(), "Builder Save", 1);
+        std::memcpy(RyBuildId, "0123456789ABCDEF", 16);
+        char path[1024];
+        RyUserDataPath(path);
+        ASSERT_TRUE(path[0]);
+        folder = path;
+        RySave.readIndex = 0;
+        RySave.writeIndex = 0;
+        RySave.error = 0;
+        core = static_cast<RySaveCore_pc*>(RySaveCoreCreate());
+        ASSERT_NE(core, nullptr);
+        static const RySaveFileSet kinds[2] = {{0, 1, "Progress", 0, 64, 64, 1},
+                                               {1, 1, "Builder", 0, kBuilderBlockBytes, kBuilderBlockBytes, 1}};
+        RySaveCoreSetKinds(core, &kinds[0], &kinds[1]);
+        staging.assign(2 * (kBuilderBlockBytes + 128), 0);
+        uintptr_t at = reinterpret_cast<uintptr_t>(staging.data());
+        RySaveCoreStart(core, &at, 0);
+        ASSERT_TRUE(ry::test::Eventually([&] { return core->running.load() != 0; }));
+        core->selectedSlot = 0;
+        core->currentSlotValue = 0.5f;
+        // The slot's progress file comes first: the builder's file is dated by it.
+        static uint8_t progress[64] = {};
+        ASSERT_TRUE(RySaveRequestSave(core, progress, 0, 0));
+        ASSERT_TRUE(ry::test::Eventually([&] { return !core->IsBusy(); }));
+        ASSERT_EQ(RySave.error.load(), 0u);
+    }
+    void StopCore()
+    {
+        if (!core)
+            return;
+        RySaveCoreStop(core);
+        delete core;
+        core = nullptr;
+        RyUserDataSetIdentity("Vendrel", "GameTitle", 1);
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), error);
+    }
+    // What the framework passes on when the core has finished an operation.
+    void Finish(int32_t operation)
+    {
+        ASSERT_TRUE(ry::test::Eventually([&] { return !core->IsBusy(); }));
+        EXPECT_EQ(RySave.error.load(), 0u);
+        FrameworkSaveFinishedData done;
+        done.operation = operation;
+        done.fileSet = 1;
+        FrameworkListenerList_Dispatch(&listeners, kEventSaveResult, &done);
+    }
+    // Starts the level as the level loader does at the end of its load.
+    void Start(const char* name)
+    {
+        Forget();
+        std::strcpy(levelRecord.name, name);
+        world.bufferCursor = startArena.data();
+        world.bufferEnd = startArena.data() + startArena.size();
+        ASSERT_EQ(Builder_StartLevel(builder.get(), &world), 1);
+    }
+    void ExpectTheLevel(const char* name)
+    {
+        EXPECT_STREQ(record.levelName, name);
+        EXPECT_STREQ(record.player1Name, "Hero");
+        EXPECT_EQ(record.setTheme, 2);
+        EXPECT_EQ(record.wallRightX, 6.0f);
+        EXPECT_EQ(terrain->target[3][4][1], 5);
+        EXPECT_EQ(terrain->target[20][30][2], 3);
+        EXPECT_EQ(Crate()->value, 12);
+        GizmoBase* gate = GizmoSys_FindManagedGizmo(sys, gizmo_test::kTypeB, "gate1");
+        ASSERT_NE(gate, nullptr);
+        ASSERT_EQ(builder->obstacleGroups[0].gateCount, 1);
+        EXPECT_EQ(builder->obstacleGroups[0].gates[0], gate);
+        // Under its saved name the level packs as it was saved.
+        std::memset(record.levelName, 0, sizeof record.levelName);
+        std::strcpy(record.levelName, "HILLS");
+
+        std::vector<uint8_t> again(kBuilderBlockBytes);
+        ASSERT_GT(Builder_PackLevel(builder.get(), &world, again.data(), image.data()), 0u);
+        EXPECT_EQ(builder->packedDataLength, dataLength);
+        EXPECT_EQ(builder->packedDataChecksum, checksum);
+        EXPECT_EQ(newLevels, 0);
+    }
+
+    static inline LevelEndToEnd* self = nullptr;
+    FrameworkListenerList listeners;
+    BuilderLevelRecord slot;
+    RySaveCore_pc* core = nullptr;
+    std::string folder;
+    std::vector<uint8_t> staging, startArena;
+    int32_t newLevels = 0;
+    uint32_t dataLength = 0, checksum = 0;
+    BuilderStartServices keptStart_{};
+    BuilderLevelServices keptLevel_{};
+};
+
+TEST_F(LevelEndToEnd, ASavedLevelStartsFromItsSlotAndFromItsFilesUnchanged)
+{
+    StartCore();
+    ry::test::FileLayerRoot root;
+    MakeLevel();
+    terrain->target[20][30][2] = 3;
+    terrain->shown[20][30][2] = 3;
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+
+    const uint32_t length = Builder_SaveLevel(builder.get(), &world, 5);
+    ASSERT_GT(length, kBuilderBlockHeader);
+    EXPECT_EQ(Builder_GetBE32(block.data()), 3u) << "compressed by the coder";
+    dataLength = builder->packedDataLength;
+    checksum = builder->packedDataChecksum;
+    EXPECT_EQ(builder->savePending.load(), 1);
+    Finish(3);
+    EXPECT_EQ(builder->savePending.load(), 0);
+    EXPECT_STREQ(slot.levelName, "HILLS");
+
+    // The premade file and the header file beside it.
+    std::filesystem::create_directories(root.root() / "levels" / "builder");
+    ASSERT_EQ(Builder_WritePremadeFile(block.data(), (root.root() / "levels" / "builder" / "hills.sav").c_str()), 1);
+    const std::string bls = (root.root() / "levels" / "builder" / "hills").string();
+    ASSERT_EQ(Builder_WriteLevelHeader(builder.get(), &record, bls.c_str()), 1);
+    const BuilderLevelRecord made = record;
+
+    // From the slot: "BuilderMagic06" is slot 5.
+    Start("BuilderMagic06");
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    ExpectTheLevel("HILLS");
+
+    // From the premade file of the level's path: a new name.
+    std::strcpy(world.levelPath, "levels\\builder\\hills");
+    Start("Hills");
+    ExpectTheLevel("MY LEVEL");
+
+    // The header file gives the record and its group back.
+    BuilderLevelRecord header;
+    ASSERT_EQ(Builder_ReadLevelHeader(builder.get(), &header, bls.c_str()), 1);
+    EXPECT_STREQ(header.levelName, made.levelName);
+    EXPECT_EQ(header.wallRightX, made.wallRightX);
+    EXPECT_EQ(header.groupCount, 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderLevelStart.h"
 
+#include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderGizmoWalk.h"
@@ -34,6 +35,10 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
     if (pending < 0 || pending > 3)
         pending = 1;
     if (IsBuilderLevel(w)) {
+        // Navigation follows the pieces whenever play runs on them.
+        if (gBuilderMode == 0 || pending == 2 || pending == 3 ||
+            (pending == 0 && BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3)))
+            Builder_RefreshNavigation(b, w);
         Builder_RebuildPlacements(b, w); // links only when build mode was in force before
         b->changed = 1;
         b->restGizmo = nullptr;
@@ -63,6 +68,7 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
                 if (group.gates[k])
                     group.gates[k]->Reset(w);
         }
+        Builder_CountStudPads(b, w);
         // Test play from the start points shows no camera or start pieces.
         if (gBuilderMode == 0 || gBuilderMode == 3)
             Builder_ForEachGizmo(w, [&](GizmoBase* g) {

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderStartup.h"
 
+#include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderLevelFile.h"
@@ -221,6 +222,8 @@ void Builder_FinishLevelLoad(WorldInfo* world)
     ConfigurePieces(b, world, gHeldLevelTextPak);
     Builder_PrepareItemTable(b, world);
     Builder_FindStudMarkers(gBuilderDefaultScene);
+    Builder_SetUpWalls(b, world);
+    Builder_SetUpLayers(b, world);
     if (world->builderTerrain)
         BuilderTerrain_UpdateAreaCentre(world->builderTerrain, world);
 }

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderSteps.h"
 
+#include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderHud.h"
@@ -24,6 +25,8 @@ void Builder_LevelEnd()
 {
     if (theBuilderEditor && BuilderLevel(gCurrentWorld))
         Builder_ReleasePieceInstances(theBuilderEditor, gCurrentWorld);
+    // The walls and layers were the level's specials.
+    Builder_ForgetLevelObjects();
 }
 // Every character of the level meets the builder's input handler before its
 // actions run; the handler takes only the two builder players.
@@ -50,8 +53,12 @@ void Builder_ResetLevelState()
 RyGScene* gBuilderDefaultScene = nullptr;
 int32_t gBuilderDefaultSceneSlot = -1;
 // Builder levels take this slot's scene in place of a file request for it.
+// The default set brings the scene with its objects; without that set (no
+// level-table entry for it) the scene file alone is kept.
 void Builder_LoadDefaultScene()
 {
+    if (Builder_LoadDefaultSet())
+        return;
     gBuilderDefaultScene = PermScene_Load(kBuilderDefaultScenePath, "builderdefault", &gBuilderDefaultSceneSlot);
 }
 // The piece markers point at gizmos of the last play; a new play starts with none.

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderSurface.h"
 
+#include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
@@ -8,6 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,13 @@ void Builder_ResetSurface(BuilderEditor*, WorldInfo* world)
             s.shownKind = s.requestedKind;
         }
     }
+    if (world && world->builderRecord)
+        for (KuboSpecial* layer : gBuilderLevelObjects.layers)
+            if (layer) {
+                const float origin[3] = {};
+                layer->SetVisible(0);
+                layer->SetPosition(origin);
+            }
 }
 
 void Builder_SurfaceFrameStart(WorldInfo* world)
@@ -129,6 +138,16 @@ void Builder_UpdateSurface(BuilderEditor*, WorldInfo* world, float frameTime)
         s.shownKind = s.requestedKind;
     // Marking the scene objects below a deadly surface belongs to the scene code's flag pass.
     s.changed = 0;
+    for (int32_t k = 0; k < kBuilderLayerKinds; ++k) {
+        KuboSpecial* layer = gBuilderLevelObjects.layers[k];
+        if (!layer)
+            continue;
+        layer->SetVisible(k == s.shownKind ? 1 : 0);
+        if (k == s.shownKind) {
+            const float at[3] = {0.0f, s.currentHeight, 0.0f};
+            layer->SetPosition(at);
+        }
+    }
 }
 
 int32_t Builder_UnderWater(WorldInfo* world, float height, bool canDrown)

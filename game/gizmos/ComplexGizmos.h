@@ -79,6 +79,9 @@ public:
     uint32_t options = 0;
     uint32_t state = 0;
     int16_t rewardItem = -1;
+    // The level builder's stud-pad bits: 0x8 a blue pad, 0x10 a green pad,
+    // 0x20 its counter was shown.
+    uint8_t padFlags = 0;
 };
 
 class ComplexGizmoManager : public GizmoManager {

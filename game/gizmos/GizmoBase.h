@@ -166,6 +166,10 @@ public:
     virtual int32_t GetLedges() { return 0; }
     virtual void SetLedges(int32_t) {}
     virtual int32_t ToggleLedges() { return 0; }
+    // The level builder's navigation switch: 1 when the piece takes part in
+    // the level's navigation data as an ordinary obstacle, 0 when its piece
+    // brings a navigation mesh of its own.
+    virtual void SetBuilderNavigation(int32_t) {}
 
     uint16_t AngleZ() const { return static_cast<uint16_t>(flags & 0xFFFF); }
     void StoreAngleZ(uint16_t angle) { flags = (flags & 0xFFFF0000u) | angle; }
