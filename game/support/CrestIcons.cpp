@@ -325,3 +325,24 @@ void OverheadIcon_Draw(void*, WorldTextEntry* e, const float* position, float sc
 {
     DrawWith(e, position, scale, gCrests.overheadHudObject);
 }
+
+CharacterIconServices gCharacterIcons;
+
+void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha)
+{
+    const CharacterIconServices& s = gCharacterIcons;
+    if (event != kPickupDrawEvent || !pickup || !matrix || !s.characterOf)
+        return;
+    const int32_t character = s.characterOf(pickup);
+    const void* special = character >= 0 && s.iconSpecial ? s.iconSpecial(character) : nullptr;
+    if (!special || !s.drawFaded)
+        return;
+    float m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = matrix[i];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            m[row * 4 + col] *= 0.34f;
+    m[14] -= 0.01f;
+    s.drawFaded(special, m, alpha);
+}

@@ -34,7 +34,7 @@ protected:
         delete gGameConfigObject;
         gGameConfigObject = nullptr;
         gDovanMagic = DovanMagicSettings{};
-        gSpellInterface = SpellInterfaceRecord{};
+        GameHookRecords_Reset();
         gEpisodeCount = 0;
         gEpisodes = nullptr;
         GameRules_ResetDefaults();
@@ -69,6 +69,9 @@ TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
 
 TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)
 {
+    // The install sets spell byte 0; cleared, the flourish keyword has its effect.
+    EXPECT_EQ(gSpellInterface.bytes[0], 1);
+    gSpellInterface.bytes[0] = 0;
     Load("magic_twinkles off\n"
          "magic_fireandforget off\n"
          "magichud\n"

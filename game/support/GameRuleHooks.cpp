@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/ShopFronts.h"
 #include "game/support/ActionRules.h"
+#include "game/support/CharacterRuleHooks.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/LevelRuleHooks.h"
@@ -42,6 +43,17 @@ const GameRuleSlots kRuleSlots = {
     ExtrasCode_Check,
     Pickup_KindAllowed,
     Crest_DrawCounter,
+    Character_IsFreeForPickup,
+    TakeOver_CharacterAllowed,
+    Surface_OnEnterSpecial,
+    Surface_OnLeaveSpecial,
+    PullChain_CharacterAllowed,
+    Pickup_DrawCharacterIcon,
+    SpecialMove_PlantAllowed,
+    Obstacle_IgnoresCharacter,
+    Obstacle_Highlight,
+    Obstacle_GetKindCode,
+    Zorezir_OnIconArrived,
 };
 
 GameRuleTuning Tuning()
