@@ -1,6 +1,7 @@
 #include "game/support/CharacterRuleHooks.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/hud/WorldText.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -35,6 +36,8 @@ void Detach(CharacterInstance* c)
 {
     if (S().detach)
         S().detach(c);
+    else
+        Character_DetachFromGizmos(c, 0);
 }
 bool Transformed16(const CharacterInstance* c) { return S().transformKind && S().transformKind(c) == 16; }
 

@@ -29,7 +29,7 @@ struct CharacterRuleServices {
     int16_t werewolfTeacher = -1;   // type id, -1 absent
     // The carried-object bit: cleared, answering whether it was set.
     int32_t (*takeCarriedObject)(CharacterInstance* character) = nullptr;
-    void (*detach)(CharacterInstance* character) = nullptr;     // drops what it uses
+    void (*detach)(CharacterInstance* character) = nullptr; // drops what it uses (null: the real detach)
     void (*startSinkStep)(CharacterInstance* character) = nullptr;
     void (*stopItemUse)(CharacterInstance* character) = nullptr;
     int32_t (*animation)(const CharacterInstance* character) = nullptr; // the current one, -1 none

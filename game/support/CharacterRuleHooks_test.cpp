@@ -85,6 +85,16 @@ TEST_F(CharacterRuleHooksTest, SinkingGroundKeepsACarriedObjectOrDetaches)
     }
 }
 
+TEST_F(CharacterRuleHooksTest, WithoutADetachHookTheCharacterModulesDetachRuns)
+{
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    c.typeBlock.flags3804 = kCharDetachBits | 1u;
+    Surface_OnEnterSpecial(&c, kSurfaceSink);
+    EXPECT_EQ(c.typeBlock.flags3804, 1u);
+    EXPECT_EQ(c.specialSurfaceId, kSurfaceSink);
+}
+
 TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
 {
     UseRecorders();
