@@ -2,6 +2,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameHookRecords.h"
+#include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
@@ -35,6 +36,7 @@ protected:
         gGameConfigObject = nullptr;
         gDovanMagic = DovanMagicSettings{};
         GameHookRecords_Reset();
+        GameRuleHooks_Reset();
         gEpisodeCount = 0;
         gEpisodes = nullptr;
         GameRules_ResetDefaults();

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
 #include "game/levels/ShopFronts.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
@@ -106,6 +107,9 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
     GizHack_SetTypeTable(kGizHackTypes);
     Level_SetShopFrontTable(gHubShopFronts);
+    // The pull chains' strength test is the game's "may pull".
+    GizmoPullChain_SetStrengthHook(
+        [](WorldInfo*, void* c) { return PullChain_CharacterAllowed(nullptr, static_cast<CharacterInstance*>(c)); });
     // The special obstacles: update (pass 0), late step (pass 1 and the caster pull) and the pot marker.
     gGizmoObstacle.gameUpdate = Obstacle_UpdateSpecial;
     gGizmoObstacle.gameLateUpdate = [](GizmoObstacle* o, int32_t pass) {
@@ -126,4 +130,5 @@ void GameRuleHooks_Reset()
     gGizmoObstacle.gameUpdate = nullptr;
     gGizmoObstacle.gameLateUpdate = nullptr;
     gGizmoObstacle.gameDraw = nullptr;
+    GizmoPullChain_SetStrengthHook(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
 #include "game/support/PlantPots.h"
 
 #include "game/gizmos/GizmoHack.h"
@@ -73,6 +74,12 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.obstacleHighlight, &Obstacle_Highlight);
     EXPECT_EQ(gRuleSlots.obstacleKindCode, &Obstacle_GetKindCode);
     EXPECT_EQ(gRuleSlots.zorezirArrived, &Zorezir_OnIconArrived);
+    // The pull chains ask the game whether a character may pull: only with attribute bit 7 or a ride.
+    {
+        CharacterInstance weak;
+        EXPECT_EQ(GizmoPullChain_Strength(nullptr, &weak), 0);
+        EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 0);
+    }
     // The special obstacles' update, late step and marker go to the obstacle gizmos.
     EXPECT_EQ(gGizmoObstacle.gameUpdate, &Obstacle_UpdateSpecial);
     EXPECT_NE(gGizmoObstacle.gameLateUpdate, nullptr);
@@ -112,6 +119,7 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
         EXPECT_EQ(fronts[i].state, 0u); // handing the table over clears the states
 
     GameRuleHooks_Reset();
+    EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 1); // no hook: strong
     GizHack_SetTypeTable(nullptr);
     Level_SetShopFrontTable(nullptr);
     gLevelStartHooks = savedLevelHooks;
