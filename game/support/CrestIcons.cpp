@@ -1,5 +1,8 @@
 #include "game/support/CrestIcons.h"
 
+#include "game/pickups/GizmoPickup.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
@@ -326,7 +329,15 @@ void OverheadIcon_Draw(void*, WorldTextEntry* e, const float* position, float sc
     DrawWith(e, position, scale, gCrests.overheadHudObject);
 }
 
-CharacterIconServices gCharacterIcons;
+namespace {
+int32_t PickupCharacter(const void* pickup) { return static_cast<const GizmoPickup*>(pickup)->characterId; }
+void DrawFaded(const void* special, const float matrix[16], float alpha)
+{
+    RySpecialDrawFaded(static_cast<const RyHSpecial*>(special), matrix, alpha, nullptr);
+}
+} // namespace
+
+CharacterIconServices gCharacterIcons = {PickupCharacter, nullptr, DrawFaded};
 
 void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha)
 {

@@ -114,8 +114,9 @@ int32_t TokenPickup_Collect(WorldInfo* world, int32_t character);
 // The status panel's crest counter for one area, or the overview (area -1).
 void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale);
 
-// A collected character's icon on its pickup: the pickup's character (-1 none), the icon's
-// named special of that character's icon scene (null: none found) and its faded draw.
+// A collected character's icon on its pickup: the pickup's character (-1 none; by default the
+// pickup gizmo's own), the icon's named special of that character's icon scene (null: none
+// found) and its faded draw (by default the renderer's).
 struct CharacterIconServices {
     int32_t (*characterOf)(const void* pickup) = nullptr;
     const void* (*iconSpecial)(int32_t character) = nullptr;

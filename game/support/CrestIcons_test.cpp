@@ -1,6 +1,7 @@
 #include "game/support/CrestIcons.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/pickups/GizmoPickup.h"
 #include "game/support/SaveData.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameAngles.h"
@@ -289,6 +290,15 @@ TEST(CharacterIcons, DrawnOnlyOnItsEventForAPickupWithACharacter)
     EXPECT_FLOAT_EQ(drawn[0][14], 2.99f);
     EXPECT_FLOAT_EQ(drawn[0][15], 1.0f);
     EXPECT_FLOAT_EQ(alphaSeen, 0.5f);
+    gCharacterIcons = saved;
+    // By default the pickup gizmo's own character id is read.
+    gCharacterIcons.iconSpecial = [](int32_t c) -> const void* { return c == 4 ? &special : nullptr; };
+    gCharacterIcons.drawFaded = [](const void*, const float m[16], float) { drawn.emplace_back(m, m + 16); };
+    GizmoPickup token;
+    token.characterId = 4;
+    drawn.clear();
+    Pickup_DrawCharacterIcon(&token, kPickupDrawEvent, m, 1.0f);
+    EXPECT_EQ(drawn.size(), 1u);
     gCharacterIcons = saved;
 }
 

@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/levels/ShopFronts.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/CrestIcons.h"
@@ -107,6 +108,10 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
     GizHack_SetTypeTable(kGizHackTypes);
     Level_SetShopFrontTable(gHubShopFronts);
+    // Drawn pickups show a collected character's icon.
+    gPickupHooks.pickupDrawn = [](GizmoPickup* p, int32_t kind, const float* matrix, float opacity) {
+        Pickup_DrawCharacterIcon(p, kind, matrix, opacity);
+    };
     // The pull chains' strength test is the game's "may pull".
     GizmoPullChain_SetStrengthHook(
         [](WorldInfo*, void* c) { return PullChain_CharacterAllowed(nullptr, static_cast<CharacterInstance*>(c)); });
@@ -131,4 +136,5 @@ void GameRuleHooks_Reset()
     gGizmoObstacle.gameLateUpdate = nullptr;
     gGizmoObstacle.gameDraw = nullptr;
     GizmoPullChain_SetStrengthHook(nullptr);
+    gPickupHooks.pickupDrawn = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/support/PlantPots.h"
 
 #include "game/gizmos/GizmoHack.h"
@@ -74,6 +75,7 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.obstacleHighlight, &Obstacle_Highlight);
     EXPECT_EQ(gRuleSlots.obstacleKindCode, &Obstacle_GetKindCode);
     EXPECT_EQ(gRuleSlots.zorezirArrived, &Zorezir_OnIconArrived);
+    EXPECT_NE(gPickupHooks.pickupDrawn, nullptr); // the collected character's icon
     // The pull chains ask the game whether a character may pull: only with attribute bit 7 or a ride.
     {
         CharacterInstance weak;
@@ -120,6 +122,7 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
 
     GameRuleHooks_Reset();
     EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 1); // no hook: strong
+    EXPECT_EQ(gPickupHooks.pickupDrawn, nullptr);
     GizHack_SetTypeTable(nullptr);
     Level_SetShopFrontTable(nullptr);
     gLevelStartHooks = savedLevelHooks;
