@@ -969,6 +969,26 @@ struct CharacterInstance {
     float changePosition[3] = {};
     uint32_t tagBlock = 0;
     CharacterInstance* ejectedFrom = nullptr;
+    // Special surfaces and the game's character timers: the surface it entered (-1 none) and its
+    // special-surface flag, the take-off's hover origin, target and mode, the action's time
+    // limit, the no-count and prompt-shown flags, the release timer, the glow flag and time,
+    // and the draw-mode word a recovery restores.
+    int16_t specialSurfaceId = -1;
+    uint8_t specialSurface = 0;
+    float hoverOrigin[3] = {};
+    float hoverTarget[3] = {};
+    uint8_t hoverMode = 0;
+    float actionTimeLimit = 0.0f;
+    uint8_t noCount = 0;
+    uint8_t promptShown = 0;
+    float releaseTime = 0.0f;
+    uint8_t glowFlag = 0;
+    float glowTime = 0.0f;
+    uint32_t savedDrawMode = 0;
+    // The secondary animation states of the cloak layer: the linked character's and the
+    // cloak object's (null none).
+    void* linkedAnimState = nullptr;
+    void* cloakAnimState = nullptr;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -26,6 +26,7 @@ public:
         GizmoFixture::SetUp();
         self = this;
         gGizmoPullChain = GizmoPullChainHooks{};
+        GizmoPullChain_SetStrengthHook(nullptr);
         gGizmoPullChain.groundHeight = [](const float* p, float probe, float* normal) {
             normal[0] = 0.0f;
             return probe == 0.2f && p[0] < 50.0f ? self->ground : kChainNoGround;

@@ -86,7 +86,21 @@ public:
     float noPickUpTimer = 0.0f;
     uint32_t state2 = 0;
     uint32_t state3 = 0;
+    // The game's glow and light: the placement flags (kGizItemPlacedHidden), the draw flags
+    // (kGizItemNoGlow, kGizItemPlayerOwned), the light's power, fade values and time faded, its
+    // timer and lit and paused bits (the slot's kSlotLight... bits), and whether it is timed.
+    uint8_t placementFlags = 0;
+    uint8_t drawFlags = 0;
+    float lightPower = 0.0f;
+    float fade[2] = {1.0f, 1.0f};
+    float fadeTime = 0.0f;
+    float lightTimer = 0.0f;
+    uint32_t lightFlags = 0;
+    uint8_t timedLight = 0;
 };
+constexpr uint8_t kGizItemPlacedHidden = 0x40;
+constexpr uint8_t kGizItemNoGlow = 0x10;
+constexpr uint8_t kGizItemPlayerOwned = 0x80;
 constexpr uint32_t kGizItemNoPickUp = 0x800000; // state2
 constexpr uint32_t kGizItemNotLoose = 0x1;      // state3
 

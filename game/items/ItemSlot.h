@@ -36,7 +36,17 @@ struct ItemSlot {
     uint8_t state = kSlotStowed;
     uint8_t flags = 0;
     uint8_t flags2 = 0;
+    // The light of a carried light item: its effect (-1 none) and power, the light word
+    // (kSlotLight...) and the animation record it drives (null none).
+    int32_t lightEffect = -1;
+    float effectPower = 0.0f;
+    uint32_t lightFlags = 0;
+    void* lightAnimation = nullptr;
 };
+constexpr uint32_t kSlotLightLit = 1u << 8;
+constexpr uint32_t kSlotLightPaused = (1u << 11) | (1u << 13);
+constexpr uint32_t kSlotLightOn = 1u << 13;
+constexpr uint32_t kSlotLightEffectActive = 1u << 16;
 
 struct ItemSlotList {
     ItemSlot* first = nullptr;

@@ -104,7 +104,17 @@ struct ItemType {
     uint16_t timedDebris[3] = {};
     uint16_t extras[4] = {};
     ItemSceneHandle sceneObject;
+    // The game's decoration: flag word A (kItemLight...), flag word B (kItemGlows...), the
+    // locator slot of the light in the carrier's locator table (-1 none) and the wand tip offset.
+    uint32_t lightFlags = 0;
+    uint32_t glowFlags = 0;
+    int32_t lightLocator = -1;
+    float tipOffset[3] = {};
 };
+constexpr uint32_t kItemLight = 1u << 12;           // a light item
+constexpr uint32_t kItemLightFollowsTip = 1u << 20; // its effect follows the wand tip
+constexpr uint32_t kItemSparklesUnused = 1u << 21;  // sparkles while nobody uses it
+constexpr uint32_t kItemGlowsLying = 1u << 3;       // glow word: glows when lying on the ground
 
 inline int32_t ItemType_PutAwayCount(const ItemType* t) { return static_cast<int32_t>(t->counts & 3u); }
 inline int32_t ItemType_StreakCount(const ItemType* t) { return static_cast<int32_t>((t->counts >> 2) & 3u); }

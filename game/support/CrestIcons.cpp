@@ -1,5 +1,8 @@
 #include "game/support/CrestIcons.h"
 
+#include "game/pickups/GizmoPickup.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
@@ -324,4 +327,33 @@ WorldTextEntry* Character_ShowOverheadIcon(const float position[3], int32_t obje
 void OverheadIcon_Draw(void*, WorldTextEntry* e, const float* position, float scale)
 {
     DrawWith(e, position, scale, gCrests.overheadHudObject);
+}
+
+namespace {
+int32_t PickupCharacter(const void* pickup) { return static_cast<const GizmoPickup*>(pickup)->characterId; }
+void DrawFaded(const void* special, const float matrix[16], float alpha)
+{
+    RySpecialDrawFaded(static_cast<const RyHSpecial*>(special), matrix, alpha, nullptr);
+}
+} // namespace
+
+CharacterIconServices gCharacterIcons = {PickupCharacter, nullptr, DrawFaded};
+
+void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha)
+{
+    const CharacterIconServices& s = gCharacterIcons;
+    if (event != kPickupDrawEvent || !pickup || !matrix || !s.characterOf)
+        return;
+    const int32_t character = s.characterOf(pickup);
+    const void* special = character >= 0 && s.iconSpecial ? s.iconSpecial(character) : nullptr;
+    if (!special || !s.drawFaded)
+        return;
+    float m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = matrix[i];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            m[row * 4 + col] *= 0.34f;
+    m[14] -= 0.01f;
+    s.drawFaded(special, m, alpha);
 }

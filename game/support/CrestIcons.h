@@ -113,3 +113,17 @@ int32_t Pickup_KindAllowed(void* unused, int32_t kind);
 int32_t TokenPickup_Collect(WorldInfo* world, int32_t character);
 // The status panel's crest counter for one area, or the overview (area -1).
 void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale);
+
+// A collected character's icon on its pickup: the pickup's character (-1 none; by default the
+// pickup gizmo's own), the icon's named special of that character's icon scene (null: none
+// found) and its faded draw (by default the renderer's).
+struct CharacterIconServices {
+    int32_t (*characterOf)(const void* pickup) = nullptr;
+    const void* (*iconSpecial)(int32_t character) = nullptr;
+    void (*drawFaded)(const void* special, const float matrix[16], float alpha) = nullptr;
+};
+extern CharacterIconServices gCharacterIcons;
+constexpr int32_t kPickupDrawEvent = 17;
+// On draw event 17 a pickup with a character draws that character's icon at a third of the
+// matrix's scale (0.34), 0.01 nearer.
+void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha);

@@ -113,6 +113,7 @@ void DovanConfig_InstallHooks(cKuboApiConfig* config)
         config->cKuboApiConfig::Reset();
     gKeywordConfig = config;
     Game_InstallRuleHooks(config);
+    GameHookRecords_Install();
     gDovanMagic.masterSwitches[0] = 1;
     gDovanMagic.masterSwitches[1] = 1;
     gDovanMagic.masterSwitches[2] = 0;

@@ -2,6 +2,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameHookRecords.h"
+#include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
@@ -34,7 +35,8 @@ protected:
         delete gGameConfigObject;
         gGameConfigObject = nullptr;
         gDovanMagic = DovanMagicSettings{};
-        gSpellInterface = SpellInterfaceRecord{};
+        GameHookRecords_Reset();
+        GameRuleHooks_Reset();
         gEpisodeCount = 0;
         gEpisodes = nullptr;
         GameRules_ResetDefaults();
@@ -69,6 +71,9 @@ TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
 
 TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)
 {
+    // The install sets spell byte 0; cleared, the flourish keyword has its effect.
+    EXPECT_EQ(gSpellInterface.bytes[0], 1);
+    gSpellInterface.bytes[0] = 0;
     Load("magic_twinkles off\n"
          "magic_fireandforget off\n"
          "magichud\n"

@@ -1,6 +1,110 @@
 #include "game/support/GameHookRecords.h"
 
+#include "game/support/AbilityRules.h"
+#include "game/support/ActionRules.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/CreatedSpells.h"
+#include "game/support/ItemGlow.h"
+#include "game/support/PlantPots.h"
+#include "game/support/Sparkles.h"
+#include "game/support/SpellModeSteps.h"
+#include "game/support/SpellChoice.h"
+#include "game/support/SpellSteps.h"
+#include "game/support/TargetHolds.h"
+#include "game/support/TargetRules.h"
+
 MagicGizmoRecord gConstructionRecordA;
 MagicGizmoRecord gSpellLetterRecordB;
 MagicGizmoRecord gMagicTargetRecordC;
 SpellInterfaceRecord gSpellInterface;
+BoltInterfaceRecord gBoltInterface;
+TargetListInterfaceRecord gTargetListInterface;
+CharacterHooksRecord gCharacterHooks;
+ItemInterfaceRecord gItemInterface;
+int32_t (*gCountsAsPlayerHook)(CharacterInstance* first, CharacterInstance* second) = nullptr;
+GameCallbackWords gGameCallbacks;
+
+void GameHookRecords_Install()
+{
+    gCharacterHooks.enabled = 1;
+    gCharacterHooks.createdSpells = Character_OnCreatedSpells;
+    gCharacterHooks.sparkleBurst = Sparkles_Burst;
+
+    TargetListInterfaceRecord& t = gTargetListInterface;
+    t.bytes[0] = t.bytes[1] = 1;
+    t.markHeld = TargetList_MarkHeld;
+    t.add = TargetList_Add;
+    t.step = TargetList_Step;
+    t.removeHeld = TargetList_RemoveHeld;
+    t.permission = Hook_AlwaysTrue;
+    t.icon = TargetList_GetIcon;
+
+    SpellInterfaceRecord& s = gSpellInterface;
+    const uint8_t spellBytes[8] = {1, 1, 1, 1, 0, 0, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        s.bytes[i] = spellBytes[i];
+    s.castButtonState = Character_GetCastButtonState;
+    s.stepCastButton = Spell_StepCastButton;
+    s.permission = Hook_AlwaysTrue;
+    s.stepCast = Spell_StepCast;
+    s.findForBolt = Target_FindForBolt;
+    s.pickOnScreen = Target_PickOnScreen;
+    s.chooseCastAnimation = Spell_ChooseCastAnimation;
+
+    BoltInterfaceRecord& b = gBoltInterface;
+    b.bytes[0] = b.bytes[2] = 1;
+    b.floats[0] = 0.25f;
+    b.floats[1] = 0.15f;
+    b.chooseForNonPlayer = Spell_ChooseForNonPlayer;
+    b.chooseForTarget = Spell_ChooseForTarget;
+    b.affectsCharacter = Bolt_AffectsCharacter;
+    b.hitCharacter = Bolt_HitCharacter;
+    b.appliesEffect = Bolt_AppliesEffect;
+    b.onImpact = Bolt_OnImpact;
+
+    gCountsAsPlayerHook = Character_CountsAsPlayer;
+
+    GameCallbackWords& w = gGameCallbacks;
+    w.canUseMagicTarget = Character_CanUseMagicTarget;
+    w.blowUpBoltHit = BlowUp_BoltHit;
+    w.obstacleBoltAllowed = Obstacle_BoltAllowed;
+    w.canUseSpellNow = Character_CanUseSpellNow;
+    w.dependentIdFilter = Hook_AlwaysTrue;
+    w.levitationDrop = Spell_OnLevitationDrop;
+    w.wandLightFlag = Character_UpdateWandLightFlag;
+    w.stepSpellMode = Spell_StepSpellMode;
+    w.leaveTransformation = Character_LeaveTransformation;
+    w.createExtraAnimStates = Character_CreateExtraAnimStates;
+    w.stepCloakAnimation = Character_StepCloakAnimation;
+
+    gItemInterface.bytes[0] = 0;
+    gItemInterface.bytes[1] = 1;
+    gItemInterface.stepLight = Item_StepLight;
+    gItemInterface.drawGlow = Item_DrawGlow;
+    gItemInterface.applyItemRules = Character_ApplyItemRules;
+
+    gMagicTargetRecordC.bytes[2] = 1;
+    gMagicTargetRecordC.floats[0] = 0.666f;
+    gMagicTargetRecordC.floats[1] = 0.7f;
+    gMagicTargetRecordC.sparkles = Sparkles_MagicTargetGizmo;
+    gSpellLetterRecordB.bytes[1] = 1;
+    gSpellLetterRecordB.floats[0] = 0.666f;
+    gSpellLetterRecordB.floats[1] = 0.7f;
+    gSpellLetterRecordB.sparkles = Sparkles_SpellLetter;
+    gConstructionRecordA.floats[0] = 0.7f;
+    gConstructionRecordA.sparkles = Sparkles_Construction;
+}
+
+void GameHookRecords_Reset()
+{
+    gConstructionRecordA = MagicGizmoRecord{};
+    gSpellLetterRecordB = MagicGizmoRecord{};
+    gMagicTargetRecordC = MagicGizmoRecord{};
+    gSpellInterface = SpellInterfaceRecord{};
+    gBoltInterface = BoltInterfaceRecord{};
+    gTargetListInterface = TargetListInterfaceRecord{};
+    gCharacterHooks = CharacterHooksRecord{};
+    gItemInterface = ItemInterfaceRecord{};
+    gCountsAsPlayerHook = nullptr;
+    gGameCallbacks = GameCallbackWords{};
+}

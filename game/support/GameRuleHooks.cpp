@@ -2,8 +2,11 @@
 
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
 #include "game/levels/ShopFronts.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/support/ActionRules.h"
+#include "game/support/CharacterRuleHooks.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/LevelRuleHooks.h"
@@ -42,6 +45,17 @@ const GameRuleSlots kRuleSlots = {
     ExtrasCode_Check,
     Pickup_KindAllowed,
     Crest_DrawCounter,
+    Character_IsFreeForPickup,
+    TakeOver_CharacterAllowed,
+    Surface_OnEnterSpecial,
+    Surface_OnLeaveSpecial,
+    PullChain_CharacterAllowed,
+    Pickup_DrawCharacterIcon,
+    SpecialMove_PlantAllowed,
+    Obstacle_IgnoresCharacter,
+    Obstacle_Highlight,
+    Obstacle_GetKindCode,
+    Zorezir_OnIconArrived,
 };
 
 GameRuleTuning Tuning()
@@ -94,6 +108,13 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
     GizHack_SetTypeTable(kGizHackTypes);
     Level_SetShopFrontTable(gHubShopFronts);
+    // Drawn pickups show a collected character's icon.
+    gPickupHooks.pickupDrawn = [](GizmoPickup* p, int32_t kind, const float* matrix, float opacity) {
+        Pickup_DrawCharacterIcon(p, kind, matrix, opacity);
+    };
+    // The pull chains' strength test is the game's "may pull".
+    GizmoPullChain_SetStrengthHook(
+        [](WorldInfo*, void* c) { return PullChain_CharacterAllowed(nullptr, static_cast<CharacterInstance*>(c)); });
     // The special obstacles: update (pass 0), late step (pass 1 and the caster pull) and the pot marker.
     gGizmoObstacle.gameUpdate = Obstacle_UpdateSpecial;
     gGizmoObstacle.gameLateUpdate = [](GizmoObstacle* o, int32_t pass) {
@@ -114,4 +135,6 @@ void GameRuleHooks_Reset()
     gGizmoObstacle.gameUpdate = nullptr;
     gGizmoObstacle.gameLateUpdate = nullptr;
     gGizmoObstacle.gameDraw = nullptr;
+    GizmoPullChain_SetStrengthHook(nullptr);
+    gPickupHooks.pickupDrawn = nullptr;
 }

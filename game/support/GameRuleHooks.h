@@ -10,6 +10,8 @@ struct WorldInfo;
 struct AreaRecord;
 struct CharacterInstance;
 struct ShopFrontRow;
+struct WorldTextEntry;
+class GizmoObstacle;
 
 struct GameRuleSlots {
     void (*countFoundExtras)(int32_t* found, int32_t* total) = nullptr;
@@ -29,6 +31,17 @@ struct GameRuleSlots {
     int32_t (*checkEnteredCode)(const char* code, const char** message) = nullptr;
     int32_t (*pickupKindAllowed)(void* unused, int32_t kind) = nullptr;
     void (*drawCrestCounter)(WorldInfo* world, int32_t area, float slide, float scale) = nullptr;
+    int32_t (*freeForPickup)(CharacterInstance* character) = nullptr;
+    int32_t (*takeOverAllowed)(CharacterInstance* character) = nullptr;
+    void (*enterSpecialSurface)(CharacterInstance* character, int32_t surface) = nullptr;
+    void (*leaveSpecialSurface)(CharacterInstance* character) = nullptr;
+    int32_t (*pullChainAllowed)(void* unused, CharacterInstance* character) = nullptr;
+    void (*drawCharacterIcon)(void* pickup, int32_t event, const float* matrix, float alpha) = nullptr;
+    int32_t (*plantSpecialMove)(CharacterInstance* character) = nullptr;
+    int32_t (*obstacleIgnores)(GizmoObstacle* obstacle, CharacterInstance* character, int32_t unused) = nullptr;
+    void (*obstacleHighlight)(GizmoObstacle* obstacle, int32_t unused) = nullptr;
+    int32_t (*obstacleKindCode)(GizmoObstacle* obstacle) = nullptr;
+    void (*zorezirArrived)(WorldTextEntry* item) = nullptr;
 };
 extern GameRuleSlots gRuleSlots;
 

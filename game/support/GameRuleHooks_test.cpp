@@ -1,5 +1,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/support/PlantPots.h"
 
 #include "game/gizmos/GizmoHack.h"
@@ -9,6 +11,18 @@
 #include "game/levels/WorldLoad.h"
 #include "game/levels/ShopFronts.h"
 #include "game/support/ActionRules.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/CreatedSpells.h"
+#include "game/support/GameHookRecords.h"
+#include "game/support/ItemGlow.h"
+#include "game/support/Sparkles.h"
+#include "game/support/SpellChoice.h"
+#include "game/support/SpellModeSteps.h"
+#include "game/support/SpellSteps.h"
+#include "game/support/TargetHolds.h"
+#include "game/support/TargetRules.h"
+#include "game/support/Targets.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/EnteredCodes.h"
@@ -50,6 +64,24 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.checkEnteredCode, &ExtrasCode_Check);
     EXPECT_EQ(gRuleSlots.pickupKindAllowed, &Pickup_KindAllowed);
     EXPECT_EQ(gRuleSlots.drawCrestCounter, &Crest_DrawCounter);
+    EXPECT_EQ(gRuleSlots.freeForPickup, &Character_IsFreeForPickup);
+    EXPECT_EQ(gRuleSlots.takeOverAllowed, &TakeOver_CharacterAllowed);
+    EXPECT_EQ(gRuleSlots.enterSpecialSurface, &Surface_OnEnterSpecial);
+    EXPECT_EQ(gRuleSlots.leaveSpecialSurface, &Surface_OnLeaveSpecial);
+    EXPECT_EQ(gRuleSlots.pullChainAllowed, &PullChain_CharacterAllowed);
+    EXPECT_EQ(gRuleSlots.drawCharacterIcon, &Pickup_DrawCharacterIcon);
+    EXPECT_EQ(gRuleSlots.plantSpecialMove, &SpecialMove_PlantAllowed);
+    EXPECT_EQ(gRuleSlots.obstacleIgnores, &Obstacle_IgnoresCharacter);
+    EXPECT_EQ(gRuleSlots.obstacleHighlight, &Obstacle_Highlight);
+    EXPECT_EQ(gRuleSlots.obstacleKindCode, &Obstacle_GetKindCode);
+    EXPECT_EQ(gRuleSlots.zorezirArrived, &Zorezir_OnIconArrived);
+    EXPECT_NE(gPickupHooks.pickupDrawn, nullptr); // the collected character's icon
+    // The pull chains ask the game whether a character may pull: only with attribute bit 7 or a ride.
+    {
+        CharacterInstance weak;
+        EXPECT_EQ(GizmoPullChain_Strength(nullptr, &weak), 0);
+        EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 0);
+    }
     // The special obstacles' update, late step and marker go to the obstacle gizmos.
     EXPECT_EQ(gGizmoObstacle.gameUpdate, &Obstacle_UpdateSpecial);
     EXPECT_NE(gGizmoObstacle.gameLateUpdate, nullptr);
@@ -89,6 +121,8 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
         EXPECT_EQ(fronts[i].state, 0u); // handing the table over clears the states
 
     GameRuleHooks_Reset();
+    EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 1); // no hook: strong
+    EXPECT_EQ(gPickupHooks.pickupDrawn, nullptr);
     GizHack_SetTypeTable(nullptr);
     Level_SetShopFrontTable(nullptr);
     gLevelStartHooks = savedLevelHooks;
@@ -120,6 +154,7 @@ protected:
         gEpisodes = nullptr;
         GameRules_ResetDefaults();
         GameRuleHooks_Reset();
+        GameHookRecords_Reset();
         GizHack_SetTypeTable(nullptr);
         Level_SetShopFrontTable(nullptr);
         gGameServices = savedServices_;
@@ -145,6 +180,48 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gLevelStartHooks.started, &Level_OnStarted);
     EXPECT_EQ(gLevelStartHooks.loadBegin, &Level_OnAreaEntered);
     ASSERT_NE(gLevelStartHooks.ending, nullptr);
+    // The interface records hold the spell, bolt, target-list, character and item hooks.
+    EXPECT_EQ(gSpellInterface.castButtonState, &Character_GetCastButtonState);
+    EXPECT_EQ(gSpellInterface.stepCastButton, &Spell_StepCastButton);
+    EXPECT_EQ(gSpellInterface.permission, &Hook_AlwaysTrue);
+    EXPECT_EQ(gSpellInterface.stepCast, &Spell_StepCast);
+    EXPECT_EQ(gSpellInterface.findForBolt, &Target_FindForBolt);
+    EXPECT_EQ(gSpellInterface.pickOnScreen, &Target_PickOnScreen);
+    EXPECT_EQ(gSpellInterface.chooseCastAnimation, &Spell_ChooseCastAnimation);
+    EXPECT_EQ(gSpellInterface.bytes[0], 1);
+    EXPECT_EQ(gSpellInterface.bytes[4], 0);
+    EXPECT_EQ(gSpellInterface.bytes[7], 1);
+    EXPECT_EQ(gBoltInterface.chooseForNonPlayer, &Spell_ChooseForNonPlayer);
+    EXPECT_EQ(gBoltInterface.chooseForTarget, &Spell_ChooseForTarget);
+    EXPECT_EQ(gBoltInterface.affectsCharacter, &Bolt_AffectsCharacter);
+    EXPECT_EQ(gBoltInterface.hitCharacter, &Bolt_HitCharacter);
+    EXPECT_EQ(gBoltInterface.appliesEffect, &Bolt_AppliesEffect);
+    EXPECT_EQ(gBoltInterface.onImpact, &Bolt_OnImpact);
+    EXPECT_FLOAT_EQ(gBoltInterface.floats[0], 0.25f);
+    EXPECT_EQ(gTargetListInterface.markHeld, &TargetList_MarkHeld);
+    EXPECT_EQ(gTargetListInterface.add, &TargetList_Add);
+    EXPECT_EQ(gTargetListInterface.step, &TargetList_Step);
+    EXPECT_EQ(gTargetListInterface.removeHeld, &TargetList_RemoveHeld);
+    EXPECT_EQ(gTargetListInterface.icon, &TargetList_GetIcon);
+    EXPECT_EQ(gCharacterHooks.enabled, 1);
+    EXPECT_EQ(gCharacterHooks.createdSpells, &Character_OnCreatedSpells);
+    EXPECT_EQ(gCharacterHooks.sparkleBurst, &Sparkles_Burst);
+    EXPECT_EQ(gItemInterface.stepLight, &Item_StepLight);
+    EXPECT_EQ(gItemInterface.drawGlow, &Item_DrawGlow);
+    EXPECT_EQ(gItemInterface.applyItemRules, &Character_ApplyItemRules);
+    EXPECT_EQ(gCountsAsPlayerHook, &Character_CountsAsPlayer);
+    EXPECT_EQ(gSpellLetterRecordB.sparkles, &Sparkles_SpellLetter);
+    EXPECT_EQ(gConstructionRecordA.sparkles, &Sparkles_Construction);
+    EXPECT_EQ(gMagicTargetRecordC.sparkles, &Sparkles_MagicTargetGizmo);
+    EXPECT_FLOAT_EQ(gMagicTargetRecordC.floats[1], 0.7f);
+    EXPECT_EQ(gGameCallbacks.blowUpBoltHit, &BlowUp_BoltHit);
+    EXPECT_EQ(gGameCallbacks.obstacleBoltAllowed, &Obstacle_BoltAllowed);
+    EXPECT_EQ(gGameCallbacks.canUseMagicTarget, &Character_CanUseMagicTarget);
+    EXPECT_EQ(gGameCallbacks.levitationDrop, &Spell_OnLevitationDrop);
+    EXPECT_EQ(gGameCallbacks.stepSpellMode, &Spell_StepSpellMode);
+    EXPECT_EQ(gGameCallbacks.leaveTransformation, &Character_LeaveTransformation);
+    EXPECT_EQ(gGameCallbacks.createExtraAnimStates, &Character_CreateExtraAnimStates);
+    EXPECT_EQ(gGameCallbacks.stepCloakAnimation, &Character_StepCloakAnimation);
 
     // The save's level entries mark the closing level of year 1 completed.
     MakeLevels({{"Y1Hall", ""}, {"Y1Finale", ""}});
@@ -175,7 +252,19 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gShopRules.lesson, -1);
     EXPECT_EQ(created, 1);
     ASSERT_NE(gLevelRules.spellWheel, nullptr);
+    // The start made the players' target lists; a player created now takes its slot's list.
+    EXPECT_EQ(TargetLists_Count(), kTargetListCount);
+    CreatedSpellServices savedCreated = gCreatedSpells;
+    gCreatedSpells.wheelEntries = [](const CharacterInstance*) { return 3; };
+    CharacterInstance player;
+    player.playerIndex = 1;
+    gCharacterHooks.createdSpells(&player);
+    EXPECT_EQ(player.targetList, TargetLists_Get(1));
+    ASSERT_NE(player.targetList, nullptr);
+    EXPECT_EQ(player.targetList->limit, 3);
+    gCreatedSpells = savedCreated;
     gLevelStartHooks.ending(&world_);
+    EXPECT_EQ(TargetLists_Count(), 0);
     EXPECT_EQ(gLevelRules.spellWheel, nullptr);
     gLevelStartHooks.ending(&world_); // nothing left to free
     EXPECT_EQ(gLevelRules.spellWheel, nullptr);

@@ -5,6 +5,7 @@
 #include "game/support/AbilityRules.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/ShopRules.h"
+#include "game/support/Targets.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 LevelRuleServices gLevelRules;
@@ -51,6 +52,11 @@ void Level_OnEnding(void*, WorldInfo*)
 
 void LevelRuleHooks_Install()
 {
+    // The level start makes the players' target lists; characters take them as they are created.
+    if (!gLevelRules.createTargetLists)
+        gLevelRules.createTargetLists = TargetLists_Create;
+    if (!gLevelRules.freeTargetLists)
+        gLevelRules.freeTargetLists = TargetLists_Free;
     gLevelStartHooks.loadBegin = Level_OnAreaEntered;
     gLevelStartHooks.started = Level_OnStarted;
     gLevelStartHooks.ending = OnEnding;

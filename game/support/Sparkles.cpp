@@ -48,6 +48,13 @@ void Sparkles_MagicTarget(int32_t alternate, const float position[3], float radi
     Sparkles_Burst(position, 0.5f * radius, radius, rate, alternate);
 }
 
+int32_t (*gSparkleAlternateOf)(const void* gizmo) = nullptr;
+
+void Sparkles_MagicTargetGizmo(void* gizmo, const float position[3], float radius, float rate)
+{
+    Sparkles_MagicTarget(gizmo && gSparkleAlternateOf ? gSparkleAlternateOf(gizmo) : 0, position, radius, rate);
+}
+
 uint32_t ItemGlow_HaloAngle(uint32_t seed, float clock)
 {
     const float turn = std::fmod(clock, 15.0f) / 15.0f * 65536.0f;

@@ -21,6 +21,9 @@ void Sparkles_Construction(void* unused, const float position[3], float radius, 
 void Sparkles_SpellLetter(void* unused, const float position[3], float radius, float rate);
 // The gizmo's alternate-sparkle flag picks the alternate effect.
 void Sparkles_MagicTarget(int32_t alternate, const float position[3], float radius, float rate);
+// The magic-target interface's form: the gizmo's alternate-sparkle flag (null: never set).
+extern int32_t (*gSparkleAlternateOf)(const void* gizmo);
+void Sparkles_MagicTargetGizmo(void* gizmo, const float position[3], float radius, float rate);
 
 // The halo's 16-bit turn about Z for the item's seed at the game clock:
 // odd seeds turn one way, even seeds the other.

@@ -3,7 +3,11 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameSfx.h"
+#include "game/support/SpellChoice.h"
+
+#include <cstdlib>
 
 LevitationDropServices gLevitationDrop;
 
@@ -31,4 +35,69 @@ void Spell_OnLevitationDrop(CharacterInstance* c)
     Spell_LevitationFeedback(c);
     if (s.setDropped)
         s.setDropped(c);
+}
+
+CastStepServices gCastSteps;
+
+namespace {
+
+int32_t Anim(const CharacterInstance* c) { return gCastSteps.animation ? gCastSteps.animation(c) : -1; }
+bool HasAnim(const CharacterInstance* c, int32_t a) { return gCastSteps.hasAnim && gCastSteps.hasAnim(c, a); }
+void Queue(CharacterInstance* c, int32_t animation, int32_t after)
+{
+    if (gCastSteps.queueAnimation)
+        gCastSteps.queueAnimation(c, animation, after);
+}
+void StartCast(CharacterInstance* c, int32_t bolt)
+{
+    if (gCastSteps.startCast)
+        gCastSteps.startCast(c, bolt);
+}
+
+} // namespace
+
+void Spell_StepCast(CharacterInstance* c)
+{
+    const CastStepServices& s = gCastSteps;
+    if (!c)
+        return;
+    int32_t bolt = s.chosenBolt ? s.chosenBolt(c) : -1;
+    const int32_t animation = Anim(c);
+    const bool acting = c->typeBlock.action.id >= 0;
+    if (animation == kCastAnimation && bolt < 0 && acting)
+        Queue(c, kCastTurnAnimation, kCastAnimation);
+    if (s.actionTypeFlags && (s.actionTypeFlags(c) & kActionTypeNoCast))
+        return;
+    CharacterInstance* controller = s.controller ? s.controller(c) : nullptr;
+    if (!controller)
+        controller = c;
+    if (bolt >= 0) {
+        if (s.copyTarget && controller != c)
+            s.copyTarget(controller, c);
+        if (bolt == gSpellBolts.levitation && s.levitatingAction >= 0 && c->typeBlock.action.id == s.levitatingAction)
+            Spell_LevitationFeedback(c);
+        StartCast(c, bolt);
+    }
+    if (!(s.riding && s.riding(c))) {
+        const float stick = s.stick ? s.stick(c) : 0.0f;
+        if (bolt >= 0 && HasAnim(c, kCastAnimation) &&
+            (animation == kCastTurnAnimation || (animation == kCastRunAnimation && stick != 0.0f))) {
+            Queue(c, kCastAnimation, -1);
+        } else if (animation == kCastAnimation && bolt < 0) {
+            if (std::abs(Angle_Diff16(c->yaw, c->targetYaw)) > kCastTurnLimit)
+                Queue(c, kCastTurnAnimation, -1);
+        } else if (animation == kCastFlourishAnimation && s.castKeyTime && s.animTime) {
+            const float key = s.castKeyTime(c);
+            const float now = s.animTime(c);
+            if (now >= key && now <= key + 1.0f && gSpellBolts.generic >= 0) {
+                bolt = gSpellBolts.generic;
+                if (s.chooseBolt)
+                    s.chooseBolt(c, bolt);
+                StartCast(c, bolt);
+            }
+        }
+    }
+    const bool playerOrFree = (controller->stateFlags & kCharPlayerControlled) || controller->playerIndex < 0;
+    if (s.recastFlag && s.recastFlag(controller) && playerOrFree && s.recast)
+        s.recast(controller);
 }

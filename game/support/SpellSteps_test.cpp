@@ -3,6 +3,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GamePads.h"
+#include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,148 @@ TEST_F(SpellSteps, FeedbackWithoutPadCameraOrWater)
     c_.typeBlock.action.timer = 1.0f;
     Spell_OnLevitationDrop(&c_);
     EXPECT_EQ(gDropped, 0);
+}
+
+// The cast step over recording services: the queued animations and the casts started.
+class CastStep : public SpellSteps {
+protected:
+    void SetUp() override
+    {
+        SpellSteps::SetUp();
+        savedSteps_ = gCastSteps;
+        savedBolts_ = gSpellBolts;
+        gCastSteps = CastStepServices{};
+        gSpellBolts = SpellBoltIds{};
+        gSpellBolts.generic = 1;
+        gSpellBolts.levitation = 2;
+        queued.clear();
+        casts.clear();
+        bolt = -1;
+        animation = -1;
+        stick = 0.0f;
+        animTime = 0.0f;
+        recasts = 0;
+        gCastSteps.chosenBolt = [](const CharacterInstance*) { return bolt; };
+        gCastSteps.chooseBolt = [](CharacterInstance*, int32_t b) { bolt = b; };
+        gCastSteps.animation = [](const CharacterInstance*) { return animation; };
+        gCastSteps.hasAnim = [](const CharacterInstance*, int32_t a) { return a == kCastAnimation ? 1 : 0; };
+        gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t after) { queued.push_back({a, after}); };
+        gCastSteps.startCast = [](CharacterInstance*, int32_t b) { casts.push_back(b); };
+        gCastSteps.stick = [](const CharacterInstance*) { return stick; };
+        gCastSteps.castKeyTime = [](const CharacterInstance*) { return 0.5f; };
+        gCastSteps.animTime = [](const CharacterInstance*) { return animTime; };
+        gCastSteps.recastFlag = [](const CharacterInstance*) { return 1; };
+        gCastSteps.recast = [](CharacterInstance*) { ++recasts; };
+        c_.typeBlock.action.id = -1;
+        c_.playerIndex = -1;
+    }
+    void TearDown() override
+    {
+        gCastSteps = savedSteps_;
+        gSpellBolts = savedBolts_;
+        SpellSteps::TearDown();
+    }
+    struct Queued {
+        int32_t animation, after;
+        bool operator==(const Queued&) const = default;
+    };
+    CastStepServices savedSteps_;
+    SpellBoltIds savedBolts_;
+    static inline std::vector<Queued> queued;
+    static inline std::vector<int32_t> casts;
+    static inline int32_t bolt = -1, animation = -1, recasts = 0;
+    static inline float stick = 0.0f, animTime = 0.0f;
+};
+
+TEST_F(CastStep, TurnAndCastAnimations)
+{
+    // Turning into the cast: a chosen bolt in the turn animation, or running with the stick.
+    bolt = 1;
+    animation = kCastTurnAnimation;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(queued, (std::vector<Queued>{{kCastAnimation, -1}}));
+    EXPECT_EQ(casts, (std::vector<int32_t>{1}));
+    queued.clear();
+    animation = kCastRunAnimation;
+    Spell_StepCast(&c_);
+    EXPECT_TRUE(queued.empty()); // a still stick keeps the run
+    stick = 0.5f;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(queued, (std::vector<Queued>{{kCastAnimation, -1}}));
+
+    // In the cast without a bolt: turn when the yaw is more than 0x1555 off the target yaw.
+    queued.clear();
+    bolt = -1;
+    animation = kCastAnimation;
+    c_.yaw = 0;
+    c_.targetYaw = 0x1555;
+    Spell_StepCast(&c_);
+    EXPECT_TRUE(queued.empty());
+    c_.targetYaw = 0x1556;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, -1}}));
+    // Performing an action the turn follows the cast instead.
+    queued.clear();
+    c_.targetYaw = 0;
+    c_.typeBlock.action.id = 4;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, kCastAnimation}}));
+    // An action type that casts nothing stops there.
+    queued.clear();
+    gCastSteps.actionTypeFlags = [](const CharacterInstance*) { return kActionTypeNoCast; };
+    bolt = 1;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(casts.size(), 3u);
+    EXPECT_TRUE(queued.empty());
+    EXPECT_EQ(recasts, 6); // every frame before this one
+}
+
+TEST_F(CastStep, FlourishCastsTheGenericSpellWithinASecondOfItsKey)
+{
+    animation = kCastFlourishAnimation;
+    const struct {
+        float time;
+        size_t casts;
+    } cases[] = {{0.49f, 0}, {0.5f, 1}, {1.5f, 1}, {1.51f, 0}};
+    for (const auto& k : cases) {
+        casts.clear();
+        bolt = -1;
+        animTime = k.time;
+        Spell_StepCast(&c_);
+        EXPECT_EQ(casts.size(), k.casts) << k.time;
+        if (k.casts) {
+            EXPECT_EQ(bolt, gSpellBolts.generic);
+        }
+    }
+    // Riding: no flourish cast.
+    casts.clear();
+    bolt = -1;
+    animTime = 1.0f;
+    gCastSteps.riding = [](const CharacterInstance*) { return 1; };
+    Spell_StepCast(&c_);
+    EXPECT_TRUE(casts.empty());
+}
+
+TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
+{
+    gCastSteps.levitatingAction = 9;
+    bolt = 2;
+    Spell_StepCast(&c_);
+    EXPECT_TRUE(gRumbles.empty()); // not in the levitating action
+    c_.typeBlock.action.id = 9;
+    Spell_StepCast(&c_);
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_FLOAT_EQ(gRumbles[0], 0.1f);
+    EXPECT_EQ(gPushes, (std::vector<float>{0.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(casts, (std::vector<int32_t>{2, 2}));
+    // The recast runs for a player controller, and for one without a player slot, not for others.
+    recasts = 0;
+    c_.playerIndex = 1;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(recasts, 0);
+    c_.stateFlags |= kCharPlayerControlled;
+    Spell_StepCast(&c_);
+    EXPECT_EQ(recasts, 1);
 }
 
 } // namespace

@@ -233,6 +233,19 @@ void TargetLists_Destroy()
 
 void TargetLists_Create(int32_t count, int32_t capacity)
 {
+    // A pool of the same shape is emptied in place: a character that took a list before the
+    // level's start keeps a valid one instead of a pointer into freed storage.
+    if (gLists.lists && count == gLists.count && capacity >= 0 && capacity <= 255 &&
+        gLists.lists[0].capacity == static_cast<uint8_t>(capacity)) {
+        for (int32_t i = 0; i < count; ++i) {
+            TargetList& l = gLists.lists[i];
+            TargetListEntry* const entries = l.entries;
+            l = TargetList{};
+            l.entries = entries;
+            l.capacity = l.limit = static_cast<uint8_t>(capacity);
+        }
+        return;
+    }
     TargetLists_Destroy();
     if (count <= 0 || capacity < 0 || capacity > 255)
         return;

@@ -58,6 +58,7 @@ int32_t Collision_LastHitObject();
 // The game-wide table of one list per player slot.
 void TargetLists_Create(int32_t count, int32_t capacity);
 void TargetLists_Destroy();
+inline void TargetLists_Free() { TargetLists_Destroy(); }
 TargetList* TargetLists_Get(int32_t index);
 int32_t TargetLists_Count();
 // Takes the object out of every list (before it is freed).

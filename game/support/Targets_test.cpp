@@ -64,6 +64,32 @@ TEST_F(TargetsTest, AFullListDropsItsOldestEntry)
     EXPECT_EQ(TargetLists_Get(-1), nullptr);
 }
 
+TEST_F(TargetsTest, RecreatingAPoolOfTheSameShapeEmptiesItInPlace)
+{
+    TargetLists_Create(2, 3);
+    CharacterInstance player, t;
+    MakePlayer(player);
+    player.targetList = TargetLists_Get(1);
+    const TargetRecord r = CharacterRecord(&t);
+    Character_LockTarget(&player, &r);
+    ASSERT_EQ(player.targetList->count, 1);
+    player.targetList->limit = 2;
+    // The level start makes the pool again: the list the player holds stays valid, emptied.
+    TargetLists_Create(2, 3);
+    EXPECT_EQ(TargetLists_Get(1), player.targetList);
+    EXPECT_EQ(player.targetList->count, 0);
+    EXPECT_EQ(player.targetList->limit, 3);
+    EXPECT_EQ(player.targetList->hoverObject, nullptr);
+    Character_LockTarget(&player, &r);
+    EXPECT_EQ(player.targetList->count, 1);
+    // Another shape is new storage.
+    TargetLists_Create(3, 3);
+    EXPECT_EQ(TargetLists_Count(), 3);
+    TargetLists_Free();
+    EXPECT_EQ(TargetLists_Count(), 0);
+    EXPECT_EQ(TargetLists_Get(0), nullptr);
+}
+
 TEST_F(TargetsTest, TheAddHookCanRefuseAndTheLockHookGuardsTheSingleTarget)
 {
     TargetLists_Create(1, 2);

@@ -1,0 +1,96 @@
+#pragma once
+
+// The character hooks the character, take-over and pull-chain modules ask the
+// game about: the special surfaces (sinking ground and the take-off pad), who
+// may be taken over or pull a chain, who counts as a player, the proximity
+// prompts, and the recovery, release and glow timers.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldTextEntry;
+struct WorldTextRequest;
+
+// The special surfaces: rows of the surface-type table.
+constexpr int32_t kSurfaceSinkFlagged = 12;
+constexpr int32_t kSurfaceSink = 13;
+constexpr int32_t kSurfaceTakeOff = 14;
+
+// What the hooks need beyond the character record. Empty entries answer no
+// and do nothing.
+struct CharacterRuleServices {
+    // Fixed actions and bound animations by role (-1 unset).
+    int16_t sinkAction = -1;
+    int16_t surfaceAction = -1;
+    int16_t hoverAction = -1;
+    int32_t surfaceAnimation = -1;
+    int32_t hoverAnimation = -1;
+    int32_t liftOffAnimation = 551; // the take-off still running on the ground
+    int16_t werewolfTeacher = -1;   // type id, -1 absent
+    // The carried-object bit: cleared, answering whether it was set.
+    int32_t (*takeCarriedObject)(CharacterInstance* character) = nullptr;
+    void (*detach)(CharacterInstance* character) = nullptr; // drops what it uses (null: the real detach)
+    void (*startSinkStep)(CharacterInstance* character) = nullptr;
+    void (*stopItemUse)(CharacterInstance* character) = nullptr;
+    int32_t (*animation)(const CharacterInstance* character) = nullptr; // the current one, -1 none
+    void (*setAnimation)(CharacterInstance* character, int32_t animation) = nullptr;
+    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // The second animation layer its game data names (0 none) and handing it an animation.
+    int32_t (*hasSecondLayer)(const CharacterInstance* character) = nullptr;
+    void (*setSecondLayer)(CharacterInstance* character, int32_t animation) = nullptr;
+    float (*centreHeight)(const CharacterInstance* character) = nullptr;
+    // Potion transformations (kind 16) and leaving the form; the camera's answer.
+    int32_t (*transformKind)(const CharacterInstance* character) = nullptr; // 0 none
+    int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
+    int32_t (*mayLeaveForm)(const CharacterInstance* character) = nullptr;
+    void (*leaveForm)(CharacterInstance* character) = nullptr;
+    int32_t (*inCameraZone)(const CharacterInstance* character) = nullptr;
+    void (*cameraFollow)(CharacterInstance* character, int32_t snap, float ease) = nullptr;
+    // Attribute byte P (bit 7 the ghost state) and the ride record: present, with a
+    // controller, and the controller's kind.
+    uint8_t (*attributeP)(const CharacterInstance* character) = nullptr;
+    int32_t (*hasRide)(const CharacterInstance* character) = nullptr;
+    int32_t (*rideControllerKind)(const CharacterInstance* character) = nullptr; // -1 no controller
+    // The player flag, the game data's attribute flag W and its byte's bit 7, the held item.
+    int32_t (*isPlayer)(const CharacterInstance* character) = nullptr;
+    int32_t (*attributeW)(const CharacterInstance* character) = nullptr;
+    int32_t (*attributeWByteBit7)(const CharacterInstance* character) = nullptr;
+    int32_t (*holdsItem)(const CharacterInstance* character) = nullptr;
+    // The prompts: the player characters by slot, their visibility mode (state bits 16-17),
+    // the action button, the game's prompt string and the world text it shows.
+    CharacterInstance* (*player)(int32_t slot) = nullptr;
+    int32_t (*actionPressed)(const CharacterInstance* character) = nullptr;
+    const char* promptText = nullptr;
+    WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr; // null: the world-text pool
+    int32_t (*findInteractionSlot)(CharacterInstance* character, CharacterInstance* user, uint32_t mask) = nullptr;
+    void (*startInteraction)(CharacterInstance* character, CharacterInstance* user, int32_t slot) = nullptr;
+    void (*selectSpell)(CharacterInstance* character, int32_t entry) = nullptr;
+    void (*refreshSpellWheel)(CharacterInstance* character) = nullptr;
+    // The plant's prompt: a player busy (pad lock, ride, ghost, action), its pickup bit.
+    int32_t (*busy)(const CharacterInstance* character) = nullptr;
+    int32_t (*mayPickUpPlant)(const CharacterInstance* player, const CharacterInstance* plant) = nullptr;
+    int32_t plantCarryAction = 47;
+    int32_t potIdleAnimation = 664;
+    // Timers: release the secondary animation state; the glow effect's emission.
+    void (*releaseSecondaryState)(CharacterInstance* character) = nullptr;
+    void (*emitGlow)(const float matrix[16], const float position[3]) = nullptr;
+    uint8_t glowSwitch = 0; // the game-wide glow
+};
+extern CharacterRuleServices gCharacterRules;
+
+void Surface_OnEnterSpecial(CharacterInstance* character, int32_t surface);
+void Surface_OnLeaveSpecial(CharacterInstance* character);
+int32_t Character_IsFreeForPickup(CharacterInstance* character);
+int32_t TakeOver_CharacterAllowed(CharacterInstance* character);
+int32_t PullChain_CharacterAllowed(void* unused, CharacterInstance* character);
+int32_t Character_CountsAsPlayer(CharacterInstance* first, CharacterInstance* second);
+void Character_CloakProximityPrompt(CharacterInstance* character);
+void Plant_StepPrompt(CharacterInstance* character);
+void Character_StepRecoveryTimer(CharacterInstance* character);
+void Character_StepReleaseTimer(CharacterInstance* character);
+void Character_StepGlowEffect(CharacterInstance* character, const float* matrix, const float* position);
+
+constexpr float kCloakPromptRangeSq = 0.6f;
+constexpr float kPlantPromptRangeSq = 0.15f;
+constexpr int16_t kRecoveryAction = 20;
+constexpr int32_t kRecoveryAnimation = 492;

@@ -1,0 +1,107 @@
+#pragma once
+
+// The per-frame spell-mode step of a player (the potion form's swap, the cloak,
+// lifting with the levitation spell, restarting the spell effect), leaving a
+// potion transformation, and the cloak's secondary animation layer.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// What the steps need of the characters, the shop and the spell wheel. Empty entries answer
+// no and do nothing.
+struct SpellModeServices {
+    // Potion transformations: the kind (16 the potion forms, 0 none), a pending form waiting to
+    // be swapped back, the form timer and the game's limit, the swap buttons held.
+    int32_t (*transformKind)(const CharacterInstance* character) = nullptr;
+    int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
+    float (*formTimer)(const CharacterInstance* character) = nullptr;
+    float formLimit = 0.0f;
+    int32_t (*swapButtons)(const CharacterInstance* character) = nullptr; // 0 none, 1 first, 2 second
+    void (*swapForm)(CharacterInstance* character) = nullptr;
+    void (*swapBack)(CharacterInstance* character) = nullptr;
+    // The cast-state bits (11 tapped, 13 held), the cast button's hold time, the light flag.
+    uint32_t (*castBits)(const CharacterInstance* character) = nullptr;
+    float (*holdTime)(const CharacterInstance* character) = nullptr;
+    void (*setLight)(CharacterInstance* character, int32_t on) = nullptr;
+    int32_t (*light)(const CharacterInstance* character) = nullptr;
+    int32_t (*lightState)(const CharacterInstance* character) = nullptr; // the wand light's own state
+    void (*clearLightState)(CharacterInstance* character) = nullptr;
+    // The spell wheel: present, and selecting an entry on it (with its refresh).
+    int32_t (*wheelExists)() = nullptr;
+    void (*selectSpell)(CharacterInstance* character, int32_t entry) = nullptr;
+    void (*refreshWheel)(CharacterInstance* character) = nullptr;
+    // The cloak: the cloak state and taking it off.
+    int32_t (*cloaked)(const CharacterInstance* character) = nullptr;
+    void (*removeCloak)(CharacterInstance* character) = nullptr;
+    // Lifting: the ability mask, active or in a flagged camera zone, the action flags, whether
+    // the character may cast action 47, the liftable found within 50.0 and lifting it.
+    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
+    int32_t (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
+    uint32_t (*actionFlags)(const CharacterInstance* character) = nullptr;  // first flag word
+    uint32_t (*actionFlags2)(const CharacterInstance* character) = nullptr; // second flag word
+    int32_t (*mayCastLift)(const CharacterInstance* character) = nullptr;
+    void* (*findLiftable)(CharacterInstance* character, float range, float* height, int32_t* inReach) = nullptr;
+    void (*lift)(CharacterInstance* character, void* object) = nullptr;
+    // The spell effects of the shop.
+    void (*endEffect)(CharacterInstance* character) = nullptr;
+    void (*startEffect)(CharacterInstance* character, int32_t mode) = nullptr;
+    // Roles: the caretaker and the groundskeeper (type ids, -1 absent), the groundskeeper's
+    // item-ability bit 19 with a carried item.
+    int16_t caretaker = -1;
+    int16_t groundskeeper = -1;
+    int32_t (*carriesBit19Item)(const CharacterInstance* character) = nullptr;
+    // Leaving a transformation: the best item of class 0x100000, the return to the stored
+    // position and yaw (with or without the change effect's teleport), the camera, the
+    // interactions, the stored ride.
+    void (*selectBestItem)(CharacterInstance* character) = nullptr;
+    void (*endFormAtOnce)(CharacterInstance* character) = nullptr;
+    void (*returnToStored)(CharacterInstance* character, int32_t teleport) = nullptr;
+    void (*tellCamera)(CharacterInstance* character) = nullptr;
+    void (*releaseInteractions)(CharacterInstance* character) = nullptr;
+    void (*setAborted)(CharacterInstance* character) = nullptr;
+    void (*restoreRide)(CharacterInstance* character, float fade) = nullptr;
+};
+extern SpellModeServices gSpellModes;
+
+constexpr uint32_t kSpellCastTapped = 1u << 11;
+constexpr uint32_t kSpellCastHeld = 1u << 13;
+constexpr float kSpellShortTap = 0.25f;
+constexpr float kLiftRange = 50.0f;
+constexpr int16_t kSpellNoLiftAction = 84;
+constexpr int16_t kSpellHoldAction = 153;
+constexpr int16_t kSpellFormIdleAction = 66;
+
+// Per frame for a player: the form swap, the cloak, the lift, then maybe the spell effect's
+// restart. The two unused arguments keep the hook's shape.
+void Spell_StepSpellMode(CharacterInstance* character, int32_t pressed, int32_t unused1, int32_t unused2,
+                         int32_t takeOver);
+// Ends a kind-16 transformation: mode 1 at once, other modes back to the stored place (mode 2
+// also marks it aborted).
+void Character_LeaveTransformation(CharacterInstance* character, int32_t mode);
+
+// The cloak's secondary animation layer: the animation states a character gets when it is
+// created or changes type, and their per-frame blend over the character.
+struct CloakLayerServices {
+    // The linked character's definition when the character has a cloak animation channel, and
+    // the cloak object's definition when it has the cloak attribute (null: none).
+    const void* (*linkedDefinition)(const CharacterInstance* character) = nullptr;
+    const void* (*cloakDefinition)(const CharacterInstance* character) = nullptr;
+    void* (*createState)(const void* definition) = nullptr; // from heap 0, null when it fails
+    int32_t (*hasCloakAttribute)(const CharacterInstance* character) = nullptr;
+    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
+    int32_t (*light)(const CharacterInstance* character) = nullptr;
+    int16_t cloakAction = -1;
+    int16_t hoverAction = -1;
+    int16_t fixedPoseAction = -1;
+    // The cloak's fade (fading while set) and the game's minimum cloak alpha.
+    int32_t (*fading)(const CharacterInstance* character, float* fade) = nullptr;
+    float minimumAlpha = 0.0f;
+    // Updates a state over the character's anim-set matrices with an alpha, then evaluates it.
+    void (*update)(void* state, float* matrices, float alpha) = nullptr;
+    void (*evaluate)(void* state) = nullptr;
+};
+extern CloakLayerServices gCloakLayer;
+
+void Character_CreateExtraAnimStates(CharacterInstance* character);
+void Character_StepCloakAnimation(CharacterInstance* character, float* matrices);

@@ -1,0 +1,299 @@
+#include "game/support/SpellModeSteps.h"
+
+#include "game/characters/CharacterInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The spell-mode step over recording services: what it did, in order.
+class SpellModeStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gSpellModes;
+        gSpellModes = SpellModeServices{};
+        log.clear();
+        bits = 0, hold = 0.0f, light = 0, lightState = 0, cloaked = 0, kind = 0, pending = 0, swap = 0, wheel = 1;
+        abilities = 0, formTimer = 0.0f, actionFlags = 0, liftHeight = 0.0f, reach = 1;
+        SpellModeServices& s = gSpellModes;
+        s.castBits = [](const CharacterInstance*) { return bits; };
+        s.holdTime = [](const CharacterInstance*) { return hold; };
+        s.setLight = [](CharacterInstance*, int32_t on) { light = on; };
+        s.light = [](const CharacterInstance*) { return light; };
+        s.lightState = [](const CharacterInstance*) { return lightState; };
+        s.clearLightState = [](CharacterInstance*) { lightState = 0; };
+        s.cloaked = [](const CharacterInstance*) { return cloaked; };
+        s.removeCloak = [](CharacterInstance*) { log.push_back("uncloak"); };
+        s.transformKind = [](const CharacterInstance*) { return kind; };
+        s.pendingForm = [](const CharacterInstance*) { return pending; };
+        s.formTimer = [](const CharacterInstance*) { return formTimer; };
+        s.formLimit = 10.0f;
+        s.swapButtons = [](const CharacterInstance*) { return swap; };
+        s.swapForm = [](CharacterInstance*) { log.push_back("swap"); };
+        s.swapBack = [](CharacterInstance*) { log.push_back("back"); };
+        s.wheelExists = [] { return wheel; };
+        s.selectSpell = [](CharacterInstance*, int32_t e) { log.push_back("select" + std::to_string(e)); };
+        s.refreshWheel = [](CharacterInstance*) { log.push_back("refresh"); };
+        s.abilities = [](const CharacterInstance*) { return abilities; };
+        s.actionFlags = [](const CharacterInstance*) { return actionFlags; };
+        s.mayCastLift = [](const CharacterInstance*) { return 1; };
+        s.findLiftable = [](CharacterInstance*, float range, float* height, int32_t* inReach) -> void* {
+            *height = liftHeight;
+            *inReach = reach;
+            return range == kLiftRange ? &reach : nullptr;
+        };
+        s.lift = [](CharacterInstance*, void*) { log.push_back("lift"); };
+        s.endEffect = [](CharacterInstance*) { log.push_back("end"); };
+        s.startEffect = [](CharacterInstance*, int32_t m) { log.push_back("start" + std::to_string(m)); };
+        c.playerIndex = 0;
+        c.stateFlags = kCharActive;
+        c.typeBlock.action.id = -1;
+    }
+    void TearDown() override { gSpellModes = saved; }
+    SpellModeServices saved;
+    CharacterInstance c;
+    static inline std::vector<std::string> log;
+    static inline uint32_t bits = 0, actionFlags = 0;
+    static inline float hold = 0.0f, formTimer = 0.0f, liftHeight = 0.0f;
+    static inline int32_t light = 0, lightState = 0, cloaked = 0, kind = 0, pending = 0, swap = 0, wheel = 1,
+                          reach = 1;
+    static inline uint64_t abilities = 0;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
+{
+    c.spellMode = 4;
+    bits = kSpellCastHeld;
+    const struct {
+        float hold;
+        bool restarts;
+    } taps[] = {{0.1f, true}, {0.25f, false}};
+    for (const auto& t : taps) {
+        log.clear();
+        hold = t.hold;
+        Spell_StepSpellMode(&c, 0, 0, 0, 0);
+        EXPECT_EQ(log, t.restarts ? (Log{"end", "start4"}) : Log{}) << t.hold;
+    }
+    // Non-players, a busy action (84, or without action flag 4) and actions 123 and 10 do not restart.
+    hold = 0.1f;
+    for (int16_t action : {84, 7, 123, 10}) {
+        log.clear();
+        c.typeBlock.action.id = action;
+        actionFlags = action == 7 ? 0 : 4;
+        Spell_StepSpellMode(&c, 0, 0, 0, 0);
+        EXPECT_TRUE(log.empty()) << action;
+    }
+    c.typeBlock.action.id = -1;
+    c.playerIndex = -1;
+    log.clear();
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_TRUE(log.empty());
+    // In spell mode 3 the light follows the wand light's state; lit, a tap restarts nothing.
+    c.playerIndex = 0;
+    c.spellMode = 3;
+    lightState = 1;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_EQ(light, 1);
+    EXPECT_TRUE(log.empty());
+    // Held in action 153 for a quarter second the lit effect ends.
+    c.typeBlock.action.id = kSpellHoldAction;
+    hold = 0.25f;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_EQ(log, (Log{"end"}));
+}
+
+TEST_F(SpellModeStepsTest, TheCaretakerTapsIntoTheCloakMode)
+{
+    gSpellModes.caretaker = 5;
+    c.typeId = 5;
+    c.spellMode = 0;
+    bits = kSpellCastHeld;
+    hold = 0.1f;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_EQ(c.spellMode, 1);
+    EXPECT_EQ(log, (Log{"end", "start1"}));
+}
+
+TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
+{
+    c.spellMode = 1;
+    cloaked = 1;
+    abilities = uint64_t{1} << 21;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_EQ(light, 1);
+    EXPECT_TRUE(log.empty()); // lit: no restart
+    Spell_StepSpellMode(&c, 0, 0, 0, 1);
+    EXPECT_EQ(log.front(), "uncloak");
+}
+
+TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
+{
+    c.spellMode = 2;
+    abilities = uint64_t{1} << 24;
+    c.position[1] = 1.0f;
+    const struct {
+        float height, hold;
+        int32_t reach;
+        bool lifts;
+    } cases[] = {{1.5f, 0.25f, 1, true}, {2.0f, 0.25f, 1, true}, {2.01f, 0.25f, 1, false},
+                 {1.0f, 0.2f, 1, false}, {1.0f, 1.0f, 0, false}};
+    for (const auto& k : cases) {
+        log.clear();
+        liftHeight = k.height, hold = k.hold, reach = k.reach;
+        Spell_StepSpellMode(&c, 0, 0, 0, 0);
+        EXPECT_EQ(!log.empty() && log[0] == "lift", k.lifts) << k.height << " " << k.hold;
+    }
+    abilities = 0;
+    log.clear();
+    liftHeight = 1.0f, hold = 1.0f, reach = 1;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SpellModeStepsTest, PotionFormSwapsAndSwapsBack)
+{
+    kind = 16;
+    bits = kSpellCastHeld;
+    hold = 1.0f;
+    swap = 2;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_EQ(light, 1);
+    EXPECT_EQ(c.spellMode, 2);
+    EXPECT_EQ(log, (Log{"swap", "select2"}));
+    // With a form pending: back when pressed or when the form timer runs past its limit.
+    pending = 1;
+    bits = 0;
+    log.clear();
+    formTimer = 10.0f;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_TRUE(log.empty() || log[0] != "back");
+    formTimer = 10.5f;
+    log.clear();
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_EQ(log.front(), "back");
+    // Busy in another action: it waits.
+    log.clear();
+    c.typeBlock.action.id = 3;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SpellModeStepsTest, LeavingATransformation)
+{
+    static std::vector<int32_t> teleports;
+    teleports.clear();
+    SpellModeServices& s = gSpellModes;
+    s.returnToStored = [](CharacterInstance*, int32_t teleport) { teleports.push_back(teleport); };
+    s.endFormAtOnce = [](CharacterInstance*) { log.push_back("atonce"); };
+    s.selectBestItem = [](CharacterInstance*) { log.push_back("item"); };
+    s.setAborted = [](CharacterInstance*) { log.push_back("aborted"); };
+    s.restoreRide = [](CharacterInstance*, float fade) { log.push_back(fade == 1.0f ? "ride" : "ride?"); };
+    // Not a kind-16 form, or no pending form: nothing to restore.
+    kind = 3, pending = 1;
+    Character_LeaveTransformation(&c, 0);
+    kind = 16, pending = 0;
+    Character_LeaveTransformation(&c, 0);
+    EXPECT_TRUE(log.empty());
+
+    pending = 1;
+    light = 1;
+    c.spellMode = 4;
+    Character_LeaveTransformation(&c, 1);
+    EXPECT_EQ(log, (Log{"atonce", "item", "item", "ride", "refresh"}));
+    EXPECT_TRUE(teleports.empty());
+    EXPECT_EQ(c.spellMode, 1);
+    EXPECT_EQ(light, 0);
+
+    log.clear();
+    wheel = 0;
+    Character_LeaveTransformation(&c, 2);
+    EXPECT_EQ(log, (Log{"aborted", "item", "ride"}));
+    Character_LeaveTransformation(&c, 0);
+    EXPECT_EQ(teleports, (std::vector<int32_t>{0, 1})); // mode 2 without the teleport
+}
+
+} // namespace
+
+namespace {
+
+class CloakLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gCloakLayer;
+        gCloakLayer = CloakLayerServices{};
+        updates.clear();
+        attribute = 1, lit = 1, fadeOn = 0;
+        fade = 1.0f;
+        CloakLayerServices& s = gCloakLayer;
+        s.linkedDefinition = [](const CharacterInstance*) -> const void* { return &linkedDef; };
+        s.cloakDefinition = [](const CharacterInstance*) -> const void* { return &cloakDef; };
+        s.createState = [](const void* definition) -> void* {
+            return definition == &linkedDef ? static_cast<void*>(&linkedState) : static_cast<void*>(&cloakState);
+        };
+        s.hasCloakAttribute = [](const CharacterInstance*) { return attribute; };
+        s.abilities = [](const CharacterInstance*) { return uint64_t{1} << 21; };
+        s.light = [](const CharacterInstance*) { return lit; };
+        s.hoverAction = 8;
+        s.fading = [](const CharacterInstance*, float* f) {
+            *f = fade;
+            return fadeOn;
+        };
+        s.minimumAlpha = 0.2f;
+        s.update = [](void* state, float*, float alpha) { updates.push_back({state, alpha}); };
+        c.spellMode = 1;
+        c.typeBlock.action.id = -1;
+    }
+    void TearDown() override { gCloakLayer = saved; }
+    struct Update {
+        void* state;
+        float alpha;
+    };
+    CloakLayerServices saved;
+    CharacterInstance c;
+    static inline int linkedDef = 0, cloakDef = 0, linkedState = 0, cloakState = 0;
+    static inline std::vector<Update> updates;
+    static inline int32_t attribute = 1, lit = 1, fadeOn = 0;
+    static inline float fade = 1.0f;
+};
+
+TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
+{
+    attribute = 0;
+    Character_CreateExtraAnimStates(&c);
+    EXPECT_EQ(c.linkedAnimState, &linkedState);
+    EXPECT_EQ(c.cloakAnimState, nullptr); // no cloak attribute
+    attribute = 1;
+    Character_CreateExtraAnimStates(&c);
+    EXPECT_EQ(c.cloakAnimState, &cloakState);
+
+    float matrices[16] = {};
+    Character_StepCloakAnimation(&c, matrices);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].state, &cloakState);
+    EXPECT_FLOAT_EQ(updates[0].alpha, 1.0f);
+    fadeOn = 1;
+    fade = 0.5f;
+    Character_StepCloakAnimation(&c, matrices);
+    EXPECT_FLOAT_EQ(updates[1].alpha, 1.0f - 0.5f * 0.8f);
+    // Hovering, the linked character's state runs instead.
+    c.typeBlock.action.id = 8;
+    Character_StepCloakAnimation(&c, matrices);
+    EXPECT_EQ(updates[2].state, &linkedState);
+    // Another spell mode, or neither the light nor the cloak action: nothing.
+    updates.clear();
+    c.spellMode = 2;
+    Character_StepCloakAnimation(&c, matrices);
+    c.spellMode = 1;
+    lit = 0;
+    Character_StepCloakAnimation(&c, matrices);
+    EXPECT_TRUE(updates.empty());
+}
+
+} // namespace
