@@ -17,6 +17,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
+#include "game/spells/MagicCharacter.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -185,6 +186,8 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     if (Character_IsPlayerControlled(c))
         Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
     Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    // Casting at magic targets is held on the use button.
+    Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
 }
 
 void CharControl_InstallGizmoUseHooks()

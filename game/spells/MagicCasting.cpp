@@ -40,7 +40,7 @@ int32_t Objects(GizmoMagic* t)
     return t->animSet && gGizmoMagic.objectCount ? gGizmoMagic.objectCount(t->animSet) : 0;
 }
 
-int32_t ObjectId(GizmoMagic* t, int32_t i)
+intptr_t ObjectId(GizmoMagic* t, int32_t i)
 {
     return t->animSet && gGizmoMagic.engineObject ? gGizmoMagic.engineObject(t->animSet, i) : -1;
 }
@@ -61,12 +61,12 @@ bool CarriesTag(MagicCaster* c, GizmoMagic* t)
 {
     if (!(t->magicState & kMagicTagged))
         return false;
-    const uint32_t special = C().specialTag ? C().specialTag() : 0;
+    const intptr_t special = C().specialTag ? C().specialTag() : -1;
     for (int32_t i = 0; i < Objects(t); ++i) {
-        const int32_t id = ObjectId(t, i);
+        const intptr_t id = ObjectId(t, i);
         if (id == -1)
             continue;
-        if (static_cast<uint32_t>(id) == c->ownerTag || (special && static_cast<uint32_t>(id) == special))
+        if (id == c->ownerTag || id == special)
             return true;
     }
     return false;
@@ -99,7 +99,7 @@ void Check(MagicCaster* c, const Candidate& k)
         return;
     }
     word &= ~bit;
-    int32_t hit = -1;
+    intptr_t hit = -1;
     if (!C().castRay || !C().castRay(c->centre, k.point, &hit)) {
         word |= bit;
         return;

@@ -39,7 +39,7 @@ struct MagicCaster {
     uint16_t facing = 0;
     bool player = false;
     int8_t playerIndex = -1;
-    uint32_t ownerTag = 0;
+    intptr_t ownerTag = -1; // the character's own collision object, -1 none
     int32_t actionId = -1;
     int32_t actionAnim = -1;
     float actionTime = 0.0f;
@@ -67,16 +67,16 @@ struct MagicCastHooks {
     bool (*allMagic)(MagicCaster* c) = nullptr;
     // Standing in a zone flagged as water.
     bool (*inWater)(MagicCaster* c) = nullptr;
-    // A ray from a point to a point: true when it hits, with the hit object's engine id.
-    bool (*castRay)(const float* from, const float* to, int32_t* hitObject) = nullptr;
+    // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
+    bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
     uint32_t (*frameNumber)() = nullptr;
     void (*rumble)(MagicCaster* c, float amount) = nullptr;
     void (*cameraBlend)(MagicCaster* c, float time) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
-    // The level's special character's tag (0 none).
-    uint32_t (*specialTag)() = nullptr;
+    // The collision object of the level's special character (-1 none).
+    intptr_t (*specialTag)() = nullptr;
     // The eight player slots (null for an empty slot).
     MagicCaster* (*playerSlot)(int32_t slot) = nullptr;
     // The character's dark-cast animation, -1 none.

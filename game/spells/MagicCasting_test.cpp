@@ -65,7 +65,7 @@ public:
                 out[k] = S(s)->at[i][k];
             return true;
         };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return S(s)->ids[i]; };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return S(s)->ids[i]; };
         gGizmoMagic.setVisible = [](GameAnimSet*, int32_t on) { gHeard->events.push_back(on ? "show" : "hide"); };
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
@@ -82,7 +82,7 @@ public:
         gMagicCast.playAnimOnce = [](MagicCaster*, const char* n) { gHeard->events.push_back(std::string("once ") + n); };
         gMagicCast.frameNumber = [] { return gHeard->frame; };
         // A wall on the left hides the points there.
-        gMagicCast.castRay = [](const float*, const float* to, int32_t* hit) {
+        gMagicCast.castRay = [](const float*, const float* to, intptr_t* hit) {
             ++gHeard->rays;
             *hit = 999;
             return gHeard->wall && to[0] < 0.0f;
