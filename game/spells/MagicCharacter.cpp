@@ -115,7 +115,7 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
     MagicCaster m;
     MagicCaster_Read(c, &m);
     // A character using another gizmo looks for no target.
-    if (m.actionId != gMagicCast.magicAction && !Character_NotUsingGizmo(c))
+    if (m.actionId != gMagicCast.magicAction && Character_HasRequestedUse(c))
         return;
     Character_UpdateMagicAction(level, &m, pressed, held);
     MagicCaster_Write(m, c);
