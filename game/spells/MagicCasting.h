@@ -52,6 +52,12 @@ struct MagicCaster {
     float magicBoostTimer = 0.0f;
     bool active = true;
     bool visible = true;
+    // The pad: this frame's pressed and held words, the stick's amount and
+    // its forward axis (-1 to 1).
+    uint32_t padPressed = 0;
+    uint32_t padHeld = 0;
+    float stickAmount = 0.0f;
+    float stickForward = 0.0f;
 };
 
 // The character services casting needs; their owners install them. A missing
@@ -83,6 +89,13 @@ struct MagicCastHooks {
     int32_t (*darkAnim)(MagicCaster* c) = nullptr;
     // The game's pad-flag setting (marks a rumbling cast in the action flags).
     bool padFlag = false;
+    // The game's magic buttons (read in the hold-back mode) and the buttons that cancel a cast.
+    uint32_t magicButtons = 0;
+    uint32_t cancelButtons = 0;
+    // The game's release flag (a target playing by itself leaves that mode) and
+    // whether the level is the one whose stick does not cancel casts.
+    bool (*releaseFlag)() = nullptr;
+    bool (*stickLevel)() = nullptr;
     // The impact: a camera jolt, a camera shake, a rumble of every player (left, right, time).
     void (*cameraJolt)(float strength) = nullptr;
     void (*cameraShake)(float amount) = nullptr;

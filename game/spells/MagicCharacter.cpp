@@ -2,14 +2,17 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -86,6 +89,18 @@ void MagicCaster_Read(CharacterInstance* c, MagicCaster* out)
     m.magicTargetObject = it != gTargetObjects.end() ? it->second : -1;
     m.magicBlock = c->magicBlock;
     m.visible = c->visible != 0;
+    if (const GamePadState* pad = c->typeBlock.control) {
+        m.padPressed = pad->requested;
+        m.padHeld = pad->words[1];
+        m.stickAmount = pad->stickMagnitude;
+        if (const EnginePadSticks* s = pad->enginePad) {
+            // The stick's bytes centre on 128; up is forward.
+            const float x = (static_cast<float>(s->stickX) - 128.0f) / 127.0f;
+            const float y = (128.0f - static_cast<float>(s->stickY)) / 127.0f;
+            m.stickForward = std::fmax(-1.0f, std::fmin(1.0f, y));
+            m.stickAmount = std::fmax(m.stickAmount, std::sqrt(x * x + y * y));
+        }
+    }
 }
 
 void MagicCaster_Write(const MagicCaster& m, CharacterInstance* c)
@@ -134,6 +149,9 @@ void MagicCharacter_InstallHooks()
         h.castRay = CastRay;
     if (!h.frameNumber)
         h.frameNumber = FrameNumber;
+    // Casting is held on the use button; the hold-back mode reads it from the pad.
+    if (!h.magicButtons)
+        h.magicButtons = gCharButtons.action;
     GizmoMagicHooks& t = gGizmoMagic;
     if (!t.userInMagic)
         t.userInMagic = UserInMagic;
