@@ -1,5 +1,6 @@
 #include "game/spells/SpellCharacters.h"
 
+#include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 
 #include <cmath>
@@ -278,4 +279,234 @@ bool MindControl_Update(SpellCharacter* c, float dt)
         }
     }
     return true;
+}
+
+namespace {
+void Act(SpellCharacter* c, const char* action, const char* anim)
+{
+    if (K().setAction)
+        K().setAction(c, action, anim);
+}
+void Sound(int32_t sound, const float* at)
+{
+    if (K().playGameSound)
+        K().playGameSound(sound, at);
+}
+void Ease(SpellCharacter* c, float time)
+{
+    if (K().cameraBlend)
+        K().cameraBlend(c, time);
+}
+const char* CastAnim(SpellCharacter* c) { return Has(c, "force2") ? "force2" : "force"; }
+void FacingDirection(uint16_t facing, float* x, float* z)
+{
+    const float a = static_cast<float>(facing) * (3.14159265f / 32768.0f);
+    *x = std::sin(a);
+    *z = std::cos(a);
+}
+constexpr float kLiftedDrift = 2.5f;
+constexpr float kReleaseFall = 2.5f;
+constexpr uint32_t kSpellHoldModes = kSpellLiftAttacked | kSpellLiftFall;
+} // namespace
+
+void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
+{
+    if (!caster || !target)
+        return;
+    int32_t deactivated = 0, keepA = 0, keepB = 0;
+    // The class the target is lifted in, asked for either kept animation.
+    const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
+    Act(caster, "MagicPush", CastAnim(caster));
+    caster->actionTime = 0.0f;
+    caster->spellActionTimer = 0.3f;
+    Ease(caster, 0.5f);
+    caster->partner = target;
+    target->partner = caster;
+    if (deactivated) {
+        caster->spellFlags |= kSpellLiftDeactivated;
+        Sound(228, caster->centre);
+        return;
+    }
+    if (target->definitionFlags & 0x10) {
+        caster->spellFlags |= kSpellLiftFightless;
+        Act(target, "MagicPushed", "levitated_idle");
+        target->actionSubState = kLiftedBySpecial;
+        return;
+    }
+    for (int32_t k = 0; k < 3; ++k)
+        caster->holdPoint[k] = target->position[k];
+    const char* anim = "deactivated";
+    if (liftable && keepA) {
+        anim = "attacked10";
+        caster->spellFlags |= kSpellLiftAttacked;
+    } else if (liftable && keepB) {
+        anim = "fall";
+        caster->spellFlags |= kSpellLiftFall;
+    }
+    Act(target, "MagicPushed", Has(target, anim) ? anim : "fall");
+    Sound(226, caster->centre);
+}
+
+int32_t Character_MagicPushedMove(SpellCharacter* c)
+{
+    SpellCharacter* p = c ? c->partner : nullptr;
+    if (!p)
+        return 0;
+    if ((p->spellFlags & kSpellHoldModes) && In(p, "MagicPush")) {
+        float offset[3], d2 = 0.0f;
+        for (int32_t k = 0; k < 3; ++k) {
+            offset[k] = p->holdPoint[k] - c->position[k];
+            d2 += offset[k] * offset[k];
+        }
+        // Full speed from afar, a ramp over the last 0.1 of the way in, then half the offset.
+        float scale = 0.5f;
+        if (d2 >= 0.04f) {
+            scale = 1.0f;
+        } else if (d2 >= 0.01f) {
+            const float ramp = (std::sqrt(d2) - 0.1f) / 0.1f;
+            if (ramp > 0.0f)
+                scale = ramp;
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            c->moveVelocity[k] = offset[k] * scale;
+        return 3;
+    }
+    if ((p->spellFlags & kSpellLiftFightless) || c->actionSubState == kLiftedFalling)
+        return 1;
+    float x, z;
+    FacingDirection(c->facing, &x, &z);
+    c->moveVelocity[0] = x * kLiftedDrift;
+    c->moveVelocity[1] = 0.0f;
+    c->moveVelocity[2] = z * kLiftedDrift;
+    return 1;
+}
+
+void Character_ReleaseToFall(SpellCharacter* c)
+{
+    if (!c || c->playsFall || (K().specialLevelKeeps && K().specialLevelKeeps(c)))
+        return;
+    if (!In(c, "MagicPushed")) {
+        Act(c, "MagicPushed", "levitated_idle");
+        c->actionSubState = kLiftedFalling;
+        return;
+    }
+    if (c->actionSubState != kLiftedFalling)
+        return;
+    if (c->fallStep == 1) {
+        if (c->verticalSpeed < 0.1f) {
+            c->actionTime = 0.0f;
+            c->fallStep = 2;
+            c->moveMode = 3;
+        }
+        return;
+    }
+    Character_EndSpellAction(c);
+}
+
+void Character_EndSpellAction(SpellCharacter* c)
+{
+    if (!c)
+        return;
+    if (In(c, "Magic")) {
+        if (c->player)
+            Ease(c, 1.0f);
+        if (!c->keepsFacing) {
+            if (K().clearUse)
+                K().clearUse(c);
+            Act(c, nullptr, nullptr);
+        }
+        Ease(c, 0.5f);
+        return;
+    }
+    const bool caster = In(c, "MagicPush");
+    if (caster || (In(c, "MagicPushed") && c->actionSubState == kLiftedFalling)) {
+        SpellCharacter* from = caster ? c : c->partner;
+        SpellCharacter* lifted = caster ? c->partner : c;
+        if (lifted) {
+            // Thrown away from the caster, flat.
+            float d[2] = {0.0f, 0.0f};
+            if (from) {
+                d[0] = lifted->centre[0] - from->centre[0];
+                d[1] = lifted->centre[2] - from->centre[2];
+            }
+            const float n = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+            if (n > 0.0f) {
+                lifted->moveVelocity[0] = d[0] / n * kReleaseFall;
+                lifted->moveVelocity[2] = d[1] / n * kReleaseFall;
+            }
+            Act(lifted, nullptr, Has(lifted, "levitated_thrown") ? "levitated_thrown" : "fall");
+            lifted->actionSubState = 0;
+            lifted->partner = nullptr;
+        }
+        if (from) {
+            from->partner = nullptr;
+            from->spellFlags &= ~(kSpellHoldModes | kSpellLiftDeactivated | kSpellLiftFightless);
+            if (In(from, "MagicPush"))
+                Act(from, nullptr, nullptr);
+            Ease(from, 0.5f);
+        }
+        return;
+    }
+    if (In(c, "MagicDeflect")) {
+        if (K().endDeflect)
+            K().endDeflect(c);
+    } else if (In(c, "ForcedBackPhysicsGrab")) {
+        if (K().endPhysicsGrab)
+            K().endPhysicsGrab(c);
+    }
+}
+
+bool Character_LiftedBump(SpellCharacter* a, SpellCharacter* b)
+{
+    if (!a || !b)
+        return false;
+    for (int32_t side = 0; side < 2; ++side) {
+        SpellCharacter* lifted = side ? b : a;
+        SpellCharacter* other = side ? a : b;
+        SpellCharacter* caster = lifted->partner;
+        if (!In(lifted, "MagicPushed") || lifted->actionSubState == kLiftedFalling || !caster ||
+            !In(caster, "MagicPush") || (caster->spellFlags & (kSpellHoldModes | kSpellLiftDeactivated)))
+            continue;
+        if (!other->activeShown || other == caster || other->player || !(other->moveFlags & 0x20))
+            return false;
+        if (other->liftFlags & 0x40)
+            return false;
+        return !(other->definitionFlags & (1u << 21));
+    }
+    return false;
+}
+
+int32_t Character_ForcedBackMove(SpellCharacter* c)
+{
+    if (!c)
+        return 1;
+    for (const ForcePoint& p : gForcePoints) {
+        if (!p.active)
+            continue;
+        float target[2];
+        if (p.kind == 5 && p.position) {
+            const float dx = p.position[0] - c->centre[0], dz = p.position[2] - c->centre[2];
+            const float n = std::sqrt(dx * dx + dz * dz);
+            target[0] = n > 0.0f ? dx / n : 0.0f;
+            target[1] = n > 0.0f ? dz / n : 0.0f;
+        } else if (p.kind == 6 && p.source) {
+            FacingDirection(p.source->facing, &target[0], &target[1]);
+            target[0] *= 3.0f;
+            target[1] *= 3.0f;
+        } else if (p.kind == 8 && p.source) {
+            return 1;
+        } else {
+            // Knocked along its own facing: forward with flag bit 2, else back.
+            float x, z;
+            FacingDirection(c->facing, &x, &z);
+            const float s = (p.flags & 0x4) ? 1.2f : -1.2f;
+            c->moveVelocity[0] = x * s;
+            c->moveVelocity[2] = z * s;
+            return 1;
+        }
+        c->moveVelocity[0] = Math_LerpFrameScaled(c->moveVelocity[0], target[0], 6.0f);
+        c->moveVelocity[2] = Math_LerpFrameScaled(c->moveVelocity[2], target[1], 6.0f);
+        return 1;
+    }
+    return 1;
 }

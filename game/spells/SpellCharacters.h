@@ -39,7 +39,22 @@ struct SpellCharacter {
     SpellCharacter* linkPartner = nullptr;
     uint8_t linkMode = 0;             // 1 timed
     float linkTimer = 0.0f;
+    // Lifting and falling.
+    float spellActionTimer = 0.0f; // counts the spell down; its end ends the spell
+    uint8_t fallStep = 0;          // 1 falling, 2 landed
+    uint8_t moveMode = 0;          // 3 after a landing
+    float verticalSpeed = 0.0f;
+    bool playsFall = false;        // the "fall" animation is playing
+    bool keepsFacing = false;      // a cast that ends leaves the action and use record alone
 };
+
+// Lift classes and the caster's spell flags.
+constexpr uint32_t kSpellLiftAttacked = 0x80; // lifted with "attacked10"
+constexpr uint32_t kSpellLiftFall = 0x100;    // lifted with "fall"
+constexpr uint32_t kSpellLiftDeactivated = 0x200;
+constexpr uint32_t kSpellLiftFightless = 0x400;
+constexpr uint8_t kLiftedBySpecial = 5;
+constexpr uint8_t kLiftedFalling = 6;
 
 // What the spells ask of the characters; their owners install them.
 struct SpellCharacterHooks {
@@ -49,6 +64,15 @@ struct SpellCharacterHooks {
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The link ends (the take-over is released).
     void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
+    void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;
+    // The game's special-level rule keeps a lifted character up.
+    bool (*specialLevelKeeps)(SpellCharacter* c) = nullptr;
+    // The end of a deflection (the deflecting object's ownership and the hold
+    // object) and of a physics grab (the grabbed object let go).
+    void (*endDeflect)(SpellCharacter* c) = nullptr;
+    void (*endPhysicsGrab)(SpellCharacter* c) = nullptr;
+    // The use record and gizmo-use word of a cast that ends.
+    void (*clearUse)(SpellCharacter* c) = nullptr;
 };
 extern SpellCharacterHooks gSpellCharacters;
 
@@ -63,6 +87,20 @@ SpellCharacter* Character_PickLiftMode(SpellCharacter* c, bool a, bool b, int32_
                                        int32_t* keepB);
 // The nearest liftable character within (not at) 1.25 of the caster on its facing side.
 SpellCharacter* Character_FindLiftTarget(SpellCharacter* caster, SpellCharacter* const* characters, int32_t count);
+
+// The caster lifts the target (offered as its kind-5 use object): "MagicPush"
+// for the caster, "MagicPushed" for the target, in the target's lift class.
+void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target);
+// The movement of "MagicPushed": pulled to the caster's hold point, left
+// alone, or drifting along its facing. 0 without a partner, 3 when the action
+// owns the movement, else 1.
+int32_t Character_MagicPushedMove(SpellCharacter* c);
+// A lifted character let go: into the falling sub-state, landing, or the end.
+void Character_ReleaseToFall(SpellCharacter* c);
+// Ends the character's spell, whichever it is.
+void Character_EndSpellAction(SpellCharacter* c);
+// Whether a lifted character knocks the other when they meet.
+bool Character_LiftedBump(SpellCharacter* a, SpellCharacter* b);
 
 // Force points: four slots filled round-robin.
 constexpr int32_t kForcePoints = 4;
@@ -84,6 +122,9 @@ int32_t ForcePoints_Add(SpellCharacter* source, const float* position, uint32_t 
 void ForcePoints_Clear();
 // Catches a character in a point's reach into "ForcedBack"; counts an action down.
 void Character_UpdateForcePoints(SpellCharacter* c, float frameTime);
+// The movement of "ForcedBack": drawn to a point, pushed along its source's
+// facing, or knocked along the character's own; always 1.
+int32_t Character_ForcedBackMove(SpellCharacter* c);
 
 // Mind control.
 SpellCharacter* MindControl_FindCandidate(SpellCharacter* c, SpellCharacter* const* characters, int32_t count);
