@@ -4,6 +4,7 @@
 #include "game/support/GameRandom.h"
 
 #include <cmath>
+#include <utility>
 
 SpellCharacterHooks gSpellCharacters;
 ForcePoint gForcePoints[kForcePoints];
@@ -25,6 +26,16 @@ bool InFront(const SpellCharacter* c, const float* point)
 {
     const float a = static_cast<float>(c->facing) * (3.14159265f / 32768.0f);
     return std::sin(a) * (point[0] - c->centre[0]) + std::cos(a) * (point[2] - c->centre[2]) >= 0.0f;
+}
+
+// A character's head point, else its centre.
+bool HeadOf(SpellCharacter* c, float* out)
+{
+    if (K().headPoint && K().headPoint(c, out))
+        return true;
+    for (int32_t k = 0; k < 3; ++k)
+        out[k] = c->centre[k];
+    return true;
 }
 
 constexpr const char* kNotLiftedIn[] = {"Eaten",    "GetIn",    "BeenTakenOver", "Deactivated", "Activate",
@@ -209,17 +220,57 @@ SpellCharacter* MindControl_FindCandidate(SpellCharacter* c, SpellCharacter* con
     return best;
 }
 
+namespace {
+// The two characters trade control blocks; each player slot byte stays with its character.
+void SwapControl(SpellCharacter* a, SpellCharacter* b)
+{
+    std::swap(a->controlBlock, b->controlBlock);
+    if (a->controlBlock && b->controlBlock)
+        std::swap(a->controlBlock->playerSlot, b->controlBlock->playerSlot);
+}
+uint8_t SlotOf(const SpellCharacter* c) { return c->controlBlock ? c->controlBlock->playerSlot : 0xFF; }
+void ResetScript(SpellCharacter* c)
+{
+    if (K().resetAIScript)
+        K().resetAIScript(c);
+}
+float AnimLength(SpellCharacter* c, const char* anim) { return K().animLength ? K().animLength(c, anim) : 0.0f; }
+} // namespace
+
 void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time)
 {
     if (!controller || !controlled)
         return;
+    if (controlled->player) {
+        controlled->flagWord |= 0x400;
+        const uint8_t controllerSlot = SlotOf(controller), controlledSlot = SlotOf(controlled);
+        SwapControl(controller, controlled);
+        controller->controlSlotCopy = controlledSlot;
+        controlled->controlSlotCopy = controllerSlot;
+        ResetScript(controller);
+    } else if (K().takeOverBegin) {
+        K().takeOverBegin(controller, controlled);
+    }
     controller->linkPartner = controlled;
     controlled->linkPartner = controller;
+    if (K().setAction)
+        K().setAction(controller, "MindControl", "mindcontrol");
+    controller->savedHidden = (controller->drawFlags & kSpellDrawHidden) != 0;
+    controller->drawFlags |= kSpellDrawHidden;
     controlled->mindControlled = true;
     controlled->linkMode = static_cast<uint8_t>(mode);
     controlled->linkTimer = mode == 1 && time > 0.0f ? time : 0.0f;
-    if (K().setAction)
-        K().setAction(controller, "MindControl", "mindcontrol");
+    if (Has(controlled, "mc_zapped") && K().setAction) {
+        K().setAction(controlled, "MindControl_Enter", "mc_zapped");
+        controlled->actionTime = AnimLength(controlled, "mc_zapped");
+    }
+    // Each shows as the other does while linked.
+    const uint32_t a = controller->drawFlags, b = controlled->drawFlags;
+    controller->linkSaved = static_cast<uint8_t>(a & 0x5);
+    controlled->linkSaved = static_cast<uint8_t>(b & 0x5);
+    controller->drawFlags = (a & ~kSpellLinkDrawBits) | (b & kSpellLinkDrawBits);
+    controlled->drawFlags = (b & ~kSpellLinkDrawBits) | (a & kSpellLinkDrawBits);
+    controlled->linkState = 3;
 }
 
 void MindControl_End(SpellCharacter* c)
@@ -229,14 +280,55 @@ void MindControl_End(SpellCharacter* c)
     SpellCharacter* other = c->linkPartner;
     SpellCharacter* controller = c->mindControlled ? other : c;
     SpellCharacter* controlled = c->mindControlled ? c : other;
-    if (controlled) {
-        controlled->mindControlled = false;
-        controlled->linkPartner = nullptr;
+    if (controller && controlled && (controlled->flagWord & 0x400)) {
+        controlled->flagWord &= ~0x400u;
+        SwapControl(controller, controlled);
+        ResetScript(controller);
+        ResetScript(controlled);
     }
+    for (SpellCharacter* x : {controller, controlled}) {
+        if (!x)
+            continue;
+        x->drawFlags = (x->drawFlags & ~kSpellLinkDrawBits) | x->linkSaved;
+        x->linkState = 1;
+        x->linkPartner = nullptr;
+        if (Has(x, "mc_release") && K().setAction) {
+            K().setAction(x, "MindControl_Release", "mc_release");
+            x->actionTime = AnimLength(x, "mc_release");
+        }
+    }
+    if (controlled)
+        controlled->mindControlled = false;
     if (controller) {
-        controller->linkPartner = nullptr;
+        controller->drawFlags = controller->savedHidden ? (controller->drawFlags | kSpellDrawHidden)
+                                                        : (controller->drawFlags & ~kSpellDrawHidden);
+        if (K().clearUse)
+            K().clearUse(controller);
         if (K().setAction)
             K().setAction(controller, nullptr, nullptr);
+    }
+}
+
+void MindControl_DrawBeam(SpellCharacter* controller, const float* from, const float* to, float distance,
+                          const float* colour)
+{
+    if (!from || !to)
+        return;
+    const bool timedCaster = controller && controller->linkPartner && controller->linkPartner->linkMode == 1;
+    static const float kTimed[3] = {0.25f, 0.0f, 0.0f}, kPlain[3] = {0.0f, 0.0f, 0.0f};
+    const float mid[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
+    if (K().showBeam)
+        K().showBeam(controller, distance * 0.5f + 0.5f, mid, colour ? colour : timedCaster ? kTimed : kPlain);
+    // Past 2.5 the bolt flickers out more often the nearer the link is to breaking.
+    const bool skip = distance >= 2.5f &&
+                      static_cast<float>(Game_Random() & 0xFFFF) > (distance - 2.5f) / 2.5f * 52428.8f;
+    if (!skip && K().drawBolt)
+        K().drawBolt(from, to);
+    if (K().sparkEffect && K().sparkEffect() && K().castRay) {
+        float hit[3];
+        for (const float* end : {from, to})
+            if (K().castRay(end, mid, hit) && K().emitSparks)
+                K().emitSparks(hit, 60);
     }
 }
 
@@ -260,6 +352,10 @@ bool MindControl_Update(SpellCharacter* c, float dt)
                 K().playGameSound(194, controller->centre);
             return false;
         }
+        float hand[3], head[3];
+        if (!timed && K().handPoint && K().handPoint(controller, hand) && HeadOf(controlled, head))
+            MindControl_DrawBeam(controller, hand, head,
+                                 std::sqrt(Distance2(controller->centre, controlled->centre, false)), nullptr);
         return true;
     }
     if (!timed && (!controller->activeShown || !In(controller, "MindControl"))) {
@@ -267,6 +363,17 @@ bool MindControl_Update(SpellCharacter* c, float dt)
             K().releaseTakeOver(controller);
         MindControl_End(controlled);
         return false;
+    }
+    if (timed) {
+        if (K().headEffect) {
+            K().headEffect(controlled, "BlackSleepDizzy", 16);
+            K().headEffect(controlled, "BlackSleep3", 30);
+        }
+    } else {
+        float hand[3], head[3];
+        if (K().handPoint && K().handPoint(controller, hand) && HeadOf(controlled, head))
+            MindControl_DrawBeam(controller, hand, head,
+                                 std::sqrt(Distance2(controller->centre, controlled->centre, false)), nullptr);
     }
     if (timed) {
         controlled->linkTimer -= dt;

@@ -10,6 +10,12 @@
 
 struct CharacterInstance;
 
+// A player's control state as the link swaps it: the player slot byte stays
+// with its character.
+struct SpellControlBlock {
+    uint8_t playerSlot = 0xFF;
+};
+
 struct SpellCharacter {
     CharacterInstance* character = nullptr;
     float position[3] = {};
@@ -46,7 +52,17 @@ struct SpellCharacter {
     float verticalSpeed = 0.0f;
     bool playsFall = false;        // the "fall" animation is playing
     bool keepsFacing = false;      // a cast that ends leaves the action and use record alone
+    // The link's control swap and draw state.
+    SpellControlBlock* controlBlock = nullptr;
+    uint8_t controlSlotCopy = 0xFF; // the other's slot before the swap
+    uint32_t flagWord = 0;          // 0x400 driven by the other player
+    uint32_t drawFlags = 0;         // 0x1 and 0x4 (hidden) kept by the link, 0x10000 taken from the other
+    uint8_t linkSaved = 0;          // the draw bits 0x1 and 0x4 before the link
+    bool savedHidden = false;       // linkFlags 0x20000
+    uint8_t linkState = 0;          // 3 linked, 1 ended
 };
+constexpr uint32_t kSpellDrawHidden = 0x4;
+constexpr uint32_t kSpellLinkDrawBits = 0x10005;
 
 // Lift classes and the caster's spell flags.
 constexpr uint32_t kSpellLiftAttacked = 0x80; // lifted with "attacked10"
@@ -73,6 +89,23 @@ struct SpellCharacterHooks {
     void (*endPhysicsGrab)(SpellCharacter* c) = nullptr;
     // The use record and gizmo-use word of a cast that ends.
     void (*clearUse)(SpellCharacter* c) = nullptr;
+    // The link: the take-over of a character no player drives, re-assigning a
+    // character's AI script, an animation's length.
+    void (*takeOverBegin)(SpellCharacter* controller, SpellCharacter* controlled) = nullptr;
+    void (*resetAIScript)(SpellCharacter* c) = nullptr;
+    float (*animLength)(SpellCharacter* c, const char* anim) = nullptr;
+    // The beam: the controller's beam model shown (scale, place, colour), a
+    // flickering bolt, a ray toward the midpoint (true with the hit point),
+    // sparks at a point, the effect at a character's head, and the beam's
+    // two ends (false: the character has no such point).
+    void (*showBeam)(SpellCharacter* controller, float scale, const float* at, const float* colour) = nullptr;
+    void (*drawBolt)(const float* from, const float* to) = nullptr;
+    bool (*castRay)(const float* from, const float* to, float* hit) = nullptr;
+    bool (*sparkEffect)() = nullptr; // "MindControlSpark" exists
+    void (*emitSparks)(const float* at, int32_t count) = nullptr;
+    void (*headEffect)(SpellCharacter* c, const char* effect, int32_t count) = nullptr;
+    bool (*handPoint)(SpellCharacter* c, float* out) = nullptr;
+    bool (*headPoint)(SpellCharacter* c, float* out) = nullptr;
 };
 extern SpellCharacterHooks gSpellCharacters;
 
@@ -132,6 +165,12 @@ void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, i
 // One frame of a link, from either side; false once it has ended.
 bool MindControl_Update(SpellCharacter* c, float frameTime);
 void MindControl_End(SpellCharacter* c);
+// The beam between the controller's hand and the controlled head: the model
+// sized to half the distance plus 0.5 at the midpoint, a flickering bolt
+// (rarer as the distance nears 5.0 from 2.5), sparks where rays from either
+// end toward the middle hit. colour null: the link's own.
+void MindControl_DrawBeam(SpellCharacter* controller, const float* from, const float* to, float distance,
+                          const float* colour);
 // The other name of the link's start.
 inline void MindControl_Start(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time)
 {

@@ -458,3 +458,135 @@ TEST_F(SpellActionTest, APushedBackCharacterMovesByTheFirstActivePoint)
 }
 
 } // namespace
+
+namespace {
+
+// A seed whose first random value is above (or not above) a bound.
+uint32_t SeedAbove(float bound, bool above)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        Game_SetRandomSeed(seed);
+        if ((static_cast<float>(Game_Random() & 0xFFFF) > bound) == above)
+            return seed;
+    }
+}
+
+struct Beam {
+    std::vector<float> scales, colours;
+    int32_t bolts = 0;
+    std::vector<int32_t> sparks;
+    std::vector<std::string> scripts;
+};
+Beam* gBeam = nullptr;
+
+class MindControlLinkTest : public SpellActionTest {
+protected:
+    void SetUp() override
+    {
+        SpellActionTest::SetUp();
+        gBeam = &beam;
+        gSpellCharacters.resetAIScript = [](SpellCharacter* c) { gBeam->scripts.push_back(c->player ? "player" : "ai"); };
+        gSpellCharacters.takeOverBegin = [](SpellCharacter*, SpellCharacter*) { gBeam->scripts.push_back("take over"); };
+        gSpellCharacters.showBeam = [](SpellCharacter*, float scale, const float*, const float* colour) {
+            gBeam->scales.push_back(scale);
+            gBeam->colours.push_back(colour[0]);
+        };
+        gSpellCharacters.drawBolt = [](const float*, const float*) { ++gBeam->bolts; };
+        gSpellCharacters.sparkEffect = [] { return true; };
+        gSpellCharacters.castRay = [](const float*, const float* to, float* hit) {
+            for (int32_t k = 0; k < 3; ++k)
+                hit[k] = to[k];
+            return true;
+        };
+        gSpellCharacters.emitSparks = [](const float*, int32_t n) { gBeam->sparks.push_back(n); };
+    }
+    void TearDown() override
+    {
+        gBeam = nullptr;
+        SpellActionTest::TearDown();
+    }
+    Beam beam;
+};
+
+TEST_F(MindControlLinkTest, TakingOverAPlayerSwapsTheControlBlocksKeepingEachSlotAndTheEndSwapsBack)
+{
+    SpellControlBlock one, two;
+    one.playerSlot = 0;
+    two.playerSlot = 1;
+    SpellCharacter controller = At(0, 0), controlled = At(0, 2);
+    controller.controlBlock = &one;
+    controlled.controlBlock = &two;
+    controlled.player = true;
+    controller.drawFlags = 0x1;
+    controlled.drawFlags = 0x10000;
+    MindControl_Begin(&controller, &controlled, 0, 0.0f);
+    EXPECT_EQ(controller.controlBlock, &two);
+    EXPECT_EQ(controlled.controlBlock, &one);
+    EXPECT_EQ(controller.controlBlock->playerSlot, 0) << "the slot byte stays with its character";
+    EXPECT_EQ(controlled.controlBlock->playerSlot, 1);
+    EXPECT_EQ(controller.controlSlotCopy, 1);
+    EXPECT_EQ(controlled.controlSlotCopy, 0);
+    EXPECT_EQ(controlled.flagWord & 0x400u, 0x400u);
+    EXPECT_EQ(beam.scripts, (std::vector<std::string>{"ai"}));
+    EXPECT_EQ(acting.action[&controller], "MindControl");
+    EXPECT_TRUE(controlled.mindControlled);
+    EXPECT_EQ(controlled.linkState, 3);
+    // Each takes the other's draw bits; the controller was hidden first.
+    EXPECT_EQ(controller.linkSaved, 0x5);
+    EXPECT_EQ(controller.drawFlags, 0x10000u);
+    EXPECT_EQ(controlled.drawFlags, 0x5u);
+
+    MindControl_End(&controller);
+    EXPECT_EQ(controller.controlBlock, &one);
+    EXPECT_EQ(controlled.controlBlock, &two);
+    EXPECT_EQ(one.playerSlot, 0);
+    EXPECT_EQ(two.playerSlot, 1);
+    EXPECT_EQ(controller.drawFlags, 0x1u) << "its own bits and its own hidden bit back";
+    EXPECT_EQ(controlled.drawFlags, 0x0u);
+    EXPECT_EQ(controlled.linkState, 1);
+    EXPECT_FALSE(controlled.mindControlled);
+    EXPECT_EQ(acting.action[&controller], "");
+
+    // A character no player drives is taken over the other way.
+    beam.scripts.clear();
+    controlled.player = false;
+    MindControl_Begin(&controller, &controlled, 0, 0.0f);
+    EXPECT_EQ(beam.scripts, (std::vector<std::string>{"take over"}));
+    EXPECT_EQ(controller.controlBlock, &one);
+}
+
+TEST_F(MindControlLinkTest, TheBeamIsSizedToTheDistanceAndItsBoltFlickersPastTwoAndAHalf)
+{
+    SpellCharacter controller = At(0, 0), controlled = At(0, 4);
+    controller.linkPartner = &controlled;
+    const float from[3] = {0, 1, 0}, to[3] = {0, 1, 4};
+    struct Case {
+        const char* what;
+        float distance;
+        bool rollAbove; // the roll above the distance's bound
+        int32_t bolts;
+    };
+    const Case cases[] = {
+        {"near: always", 2.0f, true, 1},
+        {"at 2.5 a roll above nothing skips it", 2.5f, true, 0},
+        {"at 4.0 a low roll keeps it", 4.0f, false, 1},
+        {"at 4.0 a high roll skips it", 4.0f, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        beam = Beam{};
+        Game_SetRandomSeed(SeedAbove((c.distance - 2.5f) / 2.5f * 52428.8f, c.rollAbove));
+        MindControl_DrawBeam(&controller, from, to, c.distance, nullptr);
+        ASSERT_EQ(beam.scales.size(), 1u);
+        EXPECT_FLOAT_EQ(beam.scales[0], c.distance * 0.5f + 0.5f);
+        EXPECT_EQ(beam.bolts, c.bolts);
+        EXPECT_EQ(beam.sparks, (std::vector<int32_t>{60, 60})) << "one ray from each end";
+    }
+    // A timed link's caster glows red.
+    beam = Beam{};
+    controlled.linkMode = 1;
+    MindControl_DrawBeam(&controller, from, to, 1.0f, nullptr);
+    EXPECT_EQ(beam.colours, (std::vector<float>{0.25f}));
+}
+
+} // namespace
