@@ -8,6 +8,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/spells/SpellCharacterLink.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -152,6 +153,7 @@ void MagicCharacter_InstallHooks()
     // Casting is held on the use button; the hold-back mode reads it from the pad.
     if (!h.magicButtons)
         h.magicButtons = gCharButtons.action;
+    SpellCharacter_InstallHooks();
     GizmoMagicHooks& t = gGizmoMagic;
     if (!t.userInMagic)
         t.userInMagic = UserInMagic;
