@@ -10,6 +10,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -276,6 +277,14 @@ void GizmoMagic_InstallGameAnims()
         KuboSpecial* s = MagicSpecialAt(set, index);
         RyGScene* scene = s && s->object ? s->object->drawn.special.scene : nullptr;
         return scene && RySpecialFind(scene, out, name) != 0;
+    };
+    // An object's collision tag is its body, as the collision queries name what they hit.
+    h.engineObject = [](GameAnimSet* set, int32_t index) -> intptr_t {
+        KuboSpecial* s = MagicSpecialAt(set, index);
+        RigidBody* body = s ? s->GetEngineObject() : nullptr;
+        if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+            return -1;
+        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
     };
     h.state = [](GameAnimSet* set) {
         GameAnimSet_UpdatePlayState(set);

@@ -10,7 +10,16 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MagicCharacter.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GizmoMagicInterface.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 
@@ -280,6 +289,88 @@ TEST_F(GizmoMagicAnims, ABoltThatDestroysATargetLeavesItsObjectsAtTheirEndHidden
     // Hidden with its objects, the target answers when asked with force.
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(t), 5, 1), 1u); // "Destroyed/Thrown"
     EXPECT_EQ(gGizmoMagic.state(t->animSet), 2);
+}
+
+class Answers : public GizmoMagicInterface {
+public:
+    int32_t CanUseMagic(CharacterInstance*) override { return 1; }
+};
+
+TEST_F(GizmoMagicAnims, AnObjectsBodyIsItsTagAndTheCastersRayThatMeetsItFindsTheTargetInSight)
+{
+    const MagicCastHooks savedCast = gMagicCast;
+    GizmoMagicInterface* savedAnswers = gGizmoMagicInterface;
+    const int32_t savedRigid = gSpecialRigidClass;
+    KineScene* savedWorld = Collision_GetWorld();
+    Answers answers;
+    gGizmoMagicInterface = &answers;
+    gMagicCast = MagicCastHooks{};
+    MagicCharacter_InstallHooks(); // the collision ray and the physics test among them
+
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    auto* scene = new KineScene(64);
+    Collision_SetWorld(scene);
+    constexpr int32_t kRigid = 4;
+    gSpecialRigidClass = kRigid;
+    std::vector<RigidBody*> bodies;
+    auto rigid = [&](const char* name, float z) {
+        auto* object = new RigidObject(nullptr, RyHSpecial{}, kRigid);
+        object->SetName(name);
+        // Animated, so that the target has a course to play.
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = 5;
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, 1.0f, z);
+        RigidBody* body = kinetest::MakeBoxBody(KineVec(0.4f, 0.4f, 0.4f, 0), pose, 1.0f);
+        body->user = static_cast<Placeable*>(object);
+        object->body = body;
+        object->keepInScene = 1;
+        float m[16];
+        std::memcpy(m, &pose, sizeof m);
+        object->SetMatrix(m);
+        scene->AddEntity(body);
+        bodies.push_back(body);
+        return SpecialSystem_CreateSpecial(&specials, object, kRigid);
+    };
+    KuboSpecial* crate = rigid("crate", 2.0f);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(LoadGizBytes(MagicFile({{"crate", 0.0f, 0.0f, kMagicLineOfSight, -1, {"crate"}}})));
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    GizmoMagic* t = Target("crate");
+    ASSERT_TRUE(t && t->animSet);
+    EXPECT_NE(t->magicState & kMagicTagged, 0u) << "its object has a body";
+    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, reinterpret_cast<intptr_t>(static_cast<Entity*>(bodies[0]))), 1);
+    Frame(); // listed as visible
+
+    MagicBlock block;
+    MagicCaster caster;
+    caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+    caster.centre[1] = 1.0f;
+    caster.magicBlock = &block;
+    // The ray meets the crate itself: in sight.
+    Character_FindMagicTargetIn(Magic(), &caster);
+    EXPECT_EQ(caster.magicTarget, t);
+
+    // A loose box between: its check fails, and the target waits for its next turn.
+    rigid("box", 1.0f);
+    Character_ClearMagicBlock(&block);
+    Character_FindMagicTargetIn(Magic(), &caster);
+    EXPECT_EQ(caster.magicTarget, nullptr);
+
+    GizmoFixture::TearDown(); // the targets go before the scene they hit
+    for (RigidBody* b : bodies)
+        scene->RemoveEntity(b);
+    SpecialSystem_DeleteAll(&specials);
+    for (RigidBody* b : bodies)
+        delete b;
+    delete scene;
+    Collision_SetWorld(savedWorld);
+    gSpecialRigidClass = savedRigid;
+    gMagicCast = savedCast;
+    gGizmoMagicInterface = savedAnswers;
+    GizmoFixture::SetUp(); // the fixture's own tear-down follows
 }
 
 } // namespace

@@ -159,4 +159,7 @@ void MagicCharacter_InstallHooks()
         t.userInMagic = UserInMagic;
     if (!t.dropUser)
         t.dropUser = DropUser;
+    // A target's objects are tagged by their bodies while the level has a physics world.
+    if (!t.hasPhysics)
+        t.hasPhysics = [](WorldInfo*) { return Collision_GetWorld() != nullptr; };
 }
