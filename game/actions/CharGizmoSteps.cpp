@@ -18,6 +18,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/spells/MagicCharacter.h"
+#include "game/spells/SpellCharacterLink.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -188,6 +189,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
     // Casting at magic targets is held on the use button.
     Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
+    Character_SpellStep(c, Game_FrameTime);
 }
 
 void CharControl_InstallGizmoUseHooks()

@@ -84,6 +84,21 @@ SpellCharacter* SpellCharacter_For(CharacterInstance* c)
 
 void SpellCharacter_ForgetAll() { gRecords.clear(); }
 
+void Character_SpellStep(CharacterInstance* c, float dt)
+{
+    if (!c)
+        return;
+    bool points = false;
+    for (const ForcePoint& p : gForcePoints)
+        points = points || p.active;
+    if (!points && gRecords.find(c) == gRecords.end())
+        return;
+    SpellCharacter* s = SpellCharacter_For(c);
+    Character_UpdateForcePoints(s, dt);
+    if (s->linkPartner)
+        MindControl_Update(s, dt);
+}
+
 uint32_t SpellAction_ForcedBackMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
     SpellCharacter* s = SpellCharacter_For(c);

@@ -19,6 +19,11 @@ SpellCharacter* SpellCharacter_For(CharacterInstance* character);
 // Forgets every record (a level ends).
 void SpellCharacter_ForgetAll();
 
+// One frame of the character spells for a character: the force points'
+// catch and count-down, and a mind-control link it is part of. Characters
+// with no record make none while no force point is active.
+void Character_SpellStep(CharacterInstance* character, float frameTime);
+
 // The movement handlers of "ForcedBack" and "MagicPushed".
 uint32_t SpellAction_ForcedBackMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                     float stickAmount, float* rates);

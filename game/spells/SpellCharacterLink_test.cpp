@@ -109,3 +109,27 @@ TEST_F(SpellCharacterLinkTest, APushedBackCharacterIsDrawnToItsPointByTheActions
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpellCharacterLinkTest, AForcePointCatchesACharacterInItsFrameAndItsActionKnocksItBack)
+{
+    CharacterInstance* c = At(0, 0);
+    CharacterInstance* far = At(9, 9);
+    CharacterInstance* source = At(0, 3);
+    Character_SpellStep(c, 1.0f / 30.0f);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no point, no catch";
+
+    const float point[3] = {0, 0, 1};
+    ForcePoints_Add(SpellCharacter_For(source), point, 4, 0, 2.0f, 0); // reach 3.0, caught within 1.5
+    Character_SpellStep(c, 1.0f / 30.0f);
+    Character_SpellStep(far, 1.0f / 30.0f);
+    EXPECT_EQ(c->typeBlock.action.id, ActionType_FindByName("ForcedBack"));
+    EXPECT_EQ(far->typeBlock.action.id, -1);
+    c->facingYaw = 0; // facing +z: knocked back along -z
+    SpellCharacter_For(c);
+    EXPECT_EQ(Move(c), kActionHandled);
+    EXPECT_FLOAT_EQ(c->desiredVelocity[2], -1.2f);
+}
+
+} // namespace
