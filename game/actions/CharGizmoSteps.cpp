@@ -17,6 +17,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
+#include "game/spells/MagicCharacter.h"
+#include "game/spells/SpellCharacterLink.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -185,6 +187,9 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     if (Character_IsPlayerControlled(c))
         Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
     Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    // Casting at magic targets is held on the use button.
+    Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
+    Character_SpellStep(c, Game_FrameTime);
 }
 
 void CharControl_InstallGizmoUseHooks()

@@ -84,7 +84,7 @@ protected:
         gGizmoMagic = GizmoMagicHooks{};
         gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->playState; };
         gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->objectIds.size()); };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return F(s)->objectIds[size_t(i)]; };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return F(s)->objectIds[size_t(i)]; };
         gGizmoMagic.objectBox = [](GameAnimSet* s, int32_t, float* lo, float* hi) {
             lo[0] = lo[1] = lo[2] = -1.0f;
             hi[0] = hi[2] = 1.0f;

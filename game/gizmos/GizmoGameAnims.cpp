@@ -3,14 +3,21 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 // A switch object keeps its file's 16-bit extra value in its own record.
@@ -210,10 +217,186 @@ void GizmoSpellIt_InstallGameAnims()
     };
 }
 
+namespace {
+// The offset a magic target's set carries now (stack lift, hold jiggle): the
+// set's objects are moved by the change, so that a new offset replaces the
+// old one instead of adding to it.
+std::map<const GameAnimSet*, std::array<float, 3>>& MagicOffsets()
+{
+    static std::map<const GameAnimSet*, std::array<float, 3>> offsets;
+    return offsets;
+}
+
+void MagicMoveBy(GameAnimSet* set, const float* to)
+{
+    std::array<float, 3>& now = MagicOffsets()[set];
+    const float by[3] = {to[0] - now[0], to[1] - now[1], to[2] - now[2]};
+    if (by[0] != 0.0f || by[1] != 0.0f || by[2] != 0.0f)
+        GameAnimSet_Translate(set, by);
+    now = {to[0], to[1], to[2]};
+    if (to[0] == 0.0f && to[1] == 0.0f && to[2] == 0.0f)
+        MagicOffsets().erase(set);
+}
+
+KuboSpecial* MagicSpecialAt(GameAnimSet* set, int32_t index)
+{
+    GameAnimObj* o = ObjectAt(set, index);
+    return o ? o->special : nullptr;
+}
+
+// An object's sphere: its position and its scene object's radius.
+bool MagicSphere(GameAnimSet* set, int32_t index, float* centre, float* radius)
+{
+    KuboSpecial* s = MagicSpecialAt(set, index);
+    if (!s)
+        return false;
+    std::memcpy(centre, s->GetPosition(), 3 * sizeof(float));
+    *radius = s->object ? s->object->GetRadius() : 0.0f;
+    return true;
+}
+} // namespace
+
+void GizmoMagic_InstallGameAnims()
+{
+    GizmoMagicHooks& h = gGizmoMagic;
+    // The target keeps its objects' collision tags itself; the objects carry no record.
+    h.createSet = [](WorldInfo* level, int32_t) { return GameAnimSet_Create(level, 0); };
+    h.destroySet = [](GameAnimSet* set) {
+        MagicOffsets().erase(set);
+        GameAnimSet_Destroy(set);
+    };
+    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); };
+    h.copyFromScene = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
+    h.objectCount = [](GameAnimSet* set) { return set ? static_cast<int32_t>(set->objectCount) : 0; };
+    h.objectName = [](GameAnimSet* set, int32_t index) -> const char* {
+        KuboSpecial* s = MagicSpecialAt(set, index);
+        return s ? s->Name() : nullptr;
+    };
+    // The finished model lives in the scene that holds the object.
+    h.findInObjectScene = [](GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out) {
+        KuboSpecial* s = MagicSpecialAt(set, index);
+        RyGScene* scene = s && s->object ? s->object->drawn.special.scene : nullptr;
+        return scene && RySpecialFind(scene, out, name) != 0;
+    };
+    // An object's collision tag is its body, as the collision queries name what they hit.
+    h.engineObject = [](GameAnimSet* set, int32_t index) -> intptr_t {
+        KuboSpecial* s = MagicSpecialAt(set, index);
+        RigidBody* body = s ? s->GetEngineObject() : nullptr;
+        if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+            return -1;
+        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+    };
+    h.state = [](GameAnimSet* set) {
+        GameAnimSet_UpdatePlayState(set);
+        return set->state;
+    };
+    h.stopAtStart = [](GameAnimSet* set) { GameAnimSet_JumpToStart(set); };
+    h.resetPlayState = GameAnimSet_UpdatePlayState;
+    h.restoreObjectFlags = GameAnimSet_RestoreObjectsEnabled;
+    h.setFlagB = GameAnimSet_SetObjectsFlagB;
+    h.setFlag19 = GameAnimSet_SetObjectsFlag19;
+    h.setInstanceByte = GameAnimSet_SetObjectsInstanceByte;
+    h.setVisible = GameAnimSet_ForEachObjectCall;
+    h.forEachSetByte = GameAnimSet_CallInstanceSlot16;
+    h.forEachSetValue = [](GameAnimSet* set, uint32_t value) {
+        GameAnimSet_SetEngineField176(set, static_cast<int32_t>(value));
+    };
+    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
+    h.setObjectsMode = GameAnimSet_SetObjectsMode;
+    // The word that starts with the two counts: the objects, the animated
+    // objects (the finish test's "second byte"), then the set's flags from bit 16.
+    h.flagWord = [](GameAnimSet* set) {
+        return static_cast<uint32_t>(set->objectCount) | static_cast<uint32_t>(set->animatedCount) << 8 |
+               static_cast<uint32_t>(set->flags) << 16;
+    };
+    h.playedFrames = GameAnimSet_GetPlayedFrames;
+    h.progress = GameAnimSet_GetProgress;
+    h.setOffset = MagicMoveBy;
+    h.removeOffset = [](GameAnimSet* set) {
+        static const float kNone[3] = {};
+        MagicMoveBy(set, kNone);
+    };
+    h.objectsHeight = [](GameAnimSet* set) {
+        float top = -1e9f, bottom = 1e9f;
+        for (int32_t i = 0; set && i < set->objectCount; ++i) {
+            float c[3], r = 0.0f;
+            if (!MagicSphere(set, i, c, &r))
+                continue;
+            top = std::fmax(top, c[1] + r);
+            bottom = std::fmin(bottom, c[1] - r);
+        }
+        return top < bottom ? -2e9f : top - bottom;
+    };
+    h.objectPosition = [](GameAnimSet* set, int32_t index, float* out) {
+        KuboSpecial* s = MagicSpecialAt(set, index);
+        if (!s)
+            return false;
+        std::memcpy(out, s->GetPosition(), 3 * sizeof(float));
+        return true;
+    };
+    h.objectSphere = MagicSphere;
+    h.objectBox = [](GameAnimSet* set, int32_t index, float* min, float* max) {
+        float c[3], r = 0.0f;
+        if (!MagicSphere(set, index, c, &r))
+            return false;
+        for (int k = 0; k < 3; ++k) {
+            min[k] = c[k] - r;
+            max[k] = c[k] + r;
+        }
+        return true;
+    };
+    h.objectHidden = [](GameAnimSet* set, int32_t index) {
+        KuboSpecial* s = MagicSpecialAt(set, index);
+        return !s || !s->object || !s->object->IsVisible();
+    };
+    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
+    // The box around the objects as they stand now; without objects the caller's sphere stays.
+    h.bound = [](GameAnimSet* set, float* centre, float* radius) {
+        float c[3], extent = 0.0f;
+        if (!GameAnimSet_GetBounds(set, c, &extent, nullptr, 3, 1, 1, 0))
+            return false;
+        std::memcpy(centre, c, sizeof c);
+        *radius = extent;
+        return true;
+    };
+    h.averagePosition = [](GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) {
+        return GameAnimSet_GetAveragePosition(set, out, frameChoice, 1, 1, excludeMask) == 1;
+    };
+    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
+    h.drawMoved = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                     uint16_t az, float scale, float alpha) {
+        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
+    };
+    h.drawShadow = GameAnimSet_DrawMirrored;
+    // The finished model stands where the set's first object stands; its
+    // shadow is the model flattened onto the plane below it.
+    h.drawSpecial = [](const RyHSpecial& special, GameAnimSet* from, int32_t shadow, float offset) {
+        KuboSpecial* first = MagicSpecialAt(from, 0);
+        if (!first || !RySpecialIsValid(&special))
+            return;
+        RySceneInstance drawn{};
+        drawn.special = special;
+        drawn.opacity = 255;
+        drawn.zoneWord = 0xFFFF;
+        float m[16];
+        std::memcpy(m, first->GetMatrix(), sizeof m);
+        SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
+        if (shadow) {
+            const float plane = m[13] + offset;
+            for (int r = 0; r < 3; ++r)
+                m[4 * r + 1] = -m[4 * r + 1];
+            m[13] = 2.0f * plane - m[13];
+            SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
+        }
+    };
+}
+
 void GizmoGameAnims_Install()
 {
     GizmoSpellIt_InstallGameAnims();
     GizSwitch_InstallGameAnims();
     GizmoDig_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();
+    GizmoMagic_InstallGameAnims();
 }

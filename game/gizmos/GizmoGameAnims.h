@@ -23,5 +23,12 @@ void GizmoLocomote_InstallGameAnims();
 // and placing.
 void GizmoSpellIt_InstallGameAnims();
 
+// The magic target's set: creation, objects from the file and by index, the
+// scene of an object (the finished model), playing, state and flag word,
+// showing, offsets, bounds, placing, the ghost and the shadow draws. The
+// targets' other hooks (sounds, views, casters, effects, bolts) are their
+// own owners'.
+void GizmoMagic_InstallGameAnims();
+
 // Every type bound so far; the game's gizmo interface calls it once.
 void GizmoGameAnims_Install();

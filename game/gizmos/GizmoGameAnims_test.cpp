@@ -8,6 +8,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -46,6 +47,7 @@ protected:
         savedLocomoteType_ = gGizmoLocomoteType;
         savedSpellIt_ = gGizmoSpellIt;
         savedSpellItType_ = gGizmoSpellItType;
+        savedMagic_ = gGizmoMagic;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -76,6 +78,7 @@ protected:
         gGizmoLocomoteType = savedLocomoteType_;
         gGizmoSpellIt = savedSpellIt_;
         gGizmoSpellItType = savedSpellItType_;
+        gGizmoMagic = savedMagic_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -123,6 +126,7 @@ private:
     int32_t savedLocomoteType_ = -1;
     GizmoSpellItHooks savedSpellIt_{};
     int32_t savedSpellItType_ = -1;
+    GizmoMagicHooks savedMagic_{};
 };
 
 // A version-5 switch section of one lever whose set names the objects given.

@@ -244,7 +244,7 @@ void GizmoMagic::Reset(WorldInfo* level)
     const bool physics = H().hasPhysics && H().hasPhysics(level);
     const int32_t n = animSet && H().objectCount ? H().objectCount(animSet) : 0;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t id = physics && H().engineObject ? H().engineObject(animSet, i) : -1;
+        const intptr_t id = physics && H().engineObject ? H().engineObject(animSet, i) : -1;
         if (id != -1)
             magicState |= kMagicTagged;
     }
@@ -660,7 +660,7 @@ int32_t GizmoMagic_SumRewards(WorldInfo* level)
     return sum;
 }
 
-int32_t GizmoMagic_HasTaggedObject(GizmoMagic* t, int32_t objectId)
+int32_t GizmoMagic_HasTaggedObject(GizmoMagic* t, intptr_t objectId)
 {
     if (!t || !(t->magicState & kMagicTagged) || !t->animSet || !H().engineObject || !H().objectCount)
         return 0;

@@ -211,7 +211,7 @@ struct MagicBolt {
     uint32_t targetKind = 0;   // low four bits: 9 a magic target
     GizmoBase* target = nullptr;
     float position[3] = {};
-    int32_t struckObject = -1; // engine id of the struck level object
+    intptr_t struckObject = -1; // engine object of the struck level object, -1 none
     int32_t player = -1;       // the caster's player slot, -1 not player controlled
 };
 
@@ -228,8 +228,8 @@ struct GizmoMagicHooks {
     const char* (*objectName)(GameAnimSet* set, int32_t index) = nullptr;
     // A special of that name in the scene of object index.
     bool (*findInObjectScene)(GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out) = nullptr;
-    // The engine object id of object index (-1 without one).
-    int32_t (*engineObject)(GameAnimSet* set, int32_t index) = nullptr;
+    // The engine object of object index, as the collision queries name it (-1 without one).
+    intptr_t (*engineObject)(GameAnimSet* set, int32_t index) = nullptr;
     // 0 at the start pose, 2 at the end pose, others while moving.
     int32_t (*state)(GameAnimSet* set) = nullptr;
     void (*stopAtStart)(GameAnimSet* set) = nullptr;
@@ -324,7 +324,7 @@ int32_t GizmoMagic_HitByBolt(GizmoMagic* target, int32_t player);
 // The studs of the level's targets (0 without a manager).
 int32_t GizmoMagic_SumRewards(WorldInfo* level);
 // 1 when the target has collision-tagged objects and one bears the id.
-int32_t GizmoMagic_HasTaggedObject(GizmoMagic* target, int32_t objectId);
+int32_t GizmoMagic_HasTaggedObject(GizmoMagic* target, intptr_t objectId);
 // The level load's hook: nothing to do.
 void GizmoMagic_LevelHook(WorldInfo* level);
 // The swap special's name for an object: up to and including its first "_"

@@ -147,7 +147,7 @@ public:
             out->special = reinterpret_cast<RySpecial*>(0x10);
             return true;
         };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return F(s)->engineIds[size_t(i)]; };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return F(s)->engineIds[size_t(i)]; };
         gGizmoMagic.hasPhysics = [](WorldInfo*) { return true; };
         gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->state; };
         gGizmoMagic.stopAtStart = [](GameAnimSet* s) {

@@ -20,6 +20,7 @@ constexpr uint32_t kMagicSetMovingWord = 0x70000;
 constexpr uint32_t kMagicCastPadFlag = 0x10000000;
 constexpr int32_t kThrowSound = 226;
 constexpr int32_t kImpactSound = 137;
+constexpr float kMagicStickCancel = 0.85f;
 
 struct Candidate {
     GizmoMagic* target;
@@ -40,7 +41,7 @@ int32_t Objects(GizmoMagic* t)
     return t->animSet && gGizmoMagic.objectCount ? gGizmoMagic.objectCount(t->animSet) : 0;
 }
 
-int32_t ObjectId(GizmoMagic* t, int32_t i)
+intptr_t ObjectId(GizmoMagic* t, int32_t i)
 {
     return t->animSet && gGizmoMagic.engineObject ? gGizmoMagic.engineObject(t->animSet, i) : -1;
 }
@@ -61,12 +62,12 @@ bool CarriesTag(MagicCaster* c, GizmoMagic* t)
 {
     if (!(t->magicState & kMagicTagged))
         return false;
-    const uint32_t special = C().specialTag ? C().specialTag() : 0;
+    const intptr_t special = C().specialTag ? C().specialTag() : -1;
     for (int32_t i = 0; i < Objects(t); ++i) {
-        const int32_t id = ObjectId(t, i);
+        const intptr_t id = ObjectId(t, i);
         if (id == -1)
             continue;
-        if (static_cast<uint32_t>(id) == c->ownerTag || (special && static_cast<uint32_t>(id) == special))
+        if (id == c->ownerTag || id == special)
             return true;
     }
     return false;
@@ -99,7 +100,7 @@ void Check(MagicCaster* c, const Candidate& k)
         return;
     }
     word &= ~bit;
-    int32_t hit = -1;
+    intptr_t hit = -1;
     if (!C().castRay || !C().castRay(c->centre, k.point, &hit)) {
         word |= bit;
         return;
@@ -280,10 +281,24 @@ void Character_UpdateMagicAction(WorldInfo* level, MagicCaster* c, bool pressed,
     if (!c || C().magicAction < 0)
         return;
     GizmoMagicInterface* answers = gGizmoMagicInterface;
+    // In the hold-back mode a player's cast follows the magic buttons themselves.
+    if (gGizmoMagicSettings.holdBack && c->player) {
+        pressed = (c->padPressed & C().magicButtons) != 0;
+        held = (c->padHeld & C().magicButtons) != 0;
+    }
     if (c->actionId == C().magicAction) {
         GizmoMagic* t = c->magicTarget;
-        if (!t || (!held && (!c->player || !(t->magicState & kMagicSpeedBoost))) ||
-            !(answers && answers->AcknowledgeAct(c->character)) || Finished(t) || CarriesTag(c, t)) {
+        const bool cancelled = (c->padPressed & C().cancelButtons) != 0;
+        bool stop = !t || (!held && (!c->player || !(t->magicState & kMagicSpeedBoost) || cancelled)) ||
+                    !(answers && answers->AcknowledgeAct(c->character));
+        if (!stop && (t->magicState & kMagicSpeedBoost) && (pressed || (C().releaseFlag && C().releaseFlag())))
+            t->magicState &= ~kMagicSpeedBoost;
+        stop = stop || Finished(t) || CarriesTag(c, t);
+        // A player pushing the stick well forward or back walks out of the cast.
+        if (!stop && c->player && c->stickAmount > 0.0f && std::fabs(c->stickForward) > kMagicStickCancel &&
+            !(C().stickLevel && C().stickLevel()))
+            stop = true;
+        if (stop) {
             Stop(c);
             if (C().cameraBlend)
                 C().cameraBlend(c, 0.5f);

@@ -39,7 +39,7 @@ struct MagicCaster {
     uint16_t facing = 0;
     bool player = false;
     int8_t playerIndex = -1;
-    uint32_t ownerTag = 0;
+    intptr_t ownerTag = -1; // the character's own collision object, -1 none
     int32_t actionId = -1;
     int32_t actionAnim = -1;
     float actionTime = 0.0f;
@@ -52,6 +52,12 @@ struct MagicCaster {
     float magicBoostTimer = 0.0f;
     bool active = true;
     bool visible = true;
+    // The pad: this frame's pressed and held words, the stick's amount and
+    // its forward axis (-1 to 1).
+    uint32_t padPressed = 0;
+    uint32_t padHeld = 0;
+    float stickAmount = 0.0f;
+    float stickForward = 0.0f;
 };
 
 // The character services casting needs; their owners install them. A missing
@@ -67,22 +73,29 @@ struct MagicCastHooks {
     bool (*allMagic)(MagicCaster* c) = nullptr;
     // Standing in a zone flagged as water.
     bool (*inWater)(MagicCaster* c) = nullptr;
-    // A ray from a point to a point: true when it hits, with the hit object's engine id.
-    bool (*castRay)(const float* from, const float* to, int32_t* hitObject) = nullptr;
+    // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
+    bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
     uint32_t (*frameNumber)() = nullptr;
     void (*rumble)(MagicCaster* c, float amount) = nullptr;
     void (*cameraBlend)(MagicCaster* c, float time) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
-    // The level's special character's tag (0 none).
-    uint32_t (*specialTag)() = nullptr;
+    // The collision object of the level's special character (-1 none).
+    intptr_t (*specialTag)() = nullptr;
     // The eight player slots (null for an empty slot).
     MagicCaster* (*playerSlot)(int32_t slot) = nullptr;
     // The character's dark-cast animation, -1 none.
     int32_t (*darkAnim)(MagicCaster* c) = nullptr;
     // The game's pad-flag setting (marks a rumbling cast in the action flags).
     bool padFlag = false;
+    // The game's magic buttons (read in the hold-back mode) and the buttons that cancel a cast.
+    uint32_t magicButtons = 0;
+    uint32_t cancelButtons = 0;
+    // The game's release flag (a target playing by itself leaves that mode) and
+    // whether the level is the one whose stick does not cancel casts.
+    bool (*releaseFlag)() = nullptr;
+    bool (*stickLevel)() = nullptr;
     // The impact: a camera jolt, a camera shake, a rumble of every player (left, right, time).
     void (*cameraJolt)(float strength) = nullptr;
     void (*cameraShake)(float amount) = nullptr;

@@ -65,7 +65,7 @@ public:
                 out[k] = S(s)->at[i][k];
             return true;
         };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return S(s)->ids[i]; };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return S(s)->ids[i]; };
         gGizmoMagic.setVisible = [](GameAnimSet*, int32_t on) { gHeard->events.push_back(on ? "show" : "hide"); };
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
@@ -82,7 +82,7 @@ public:
         gMagicCast.playAnimOnce = [](MagicCaster*, const char* n) { gHeard->events.push_back(std::string("once ") + n); };
         gMagicCast.frameNumber = [] { return gHeard->frame; };
         // A wall on the left hides the points there.
-        gMagicCast.castRay = [](const float*, const float* to, int32_t* hit) {
+        gMagicCast.castRay = [](const float*, const float* to, intptr_t* hit) {
             ++gHeard->rays;
             *hit = 999;
             return gHeard->wall && to[0] < 0.0f;
@@ -283,6 +283,63 @@ TEST_F(CastTest, TheActionHoldsItsTargetWhileHeldAndStopsOnRelease)
     EXPECT_EQ(caster.actionId, -1);
     Character_UpdateMagicAction(&world, &caster, true, true);
     EXPECT_EQ(caster.actionId, 11);
+}
+
+TEST_F(CastTest, APlayersCastEndsOnReleaseCancelOrAFullStickAndHoldBackReadsTheMagicButtons)
+{
+    constexpr uint32_t kMagicButton = 0x20, kCancel = 0x80;
+    gMagicCast.magicButtons = kMagicButton;
+    gMagicCast.cancelButtons = kCancel;
+    static bool gStickLevel = false;
+    gMagicCast.stickLevel = [] { return gStickLevel; };
+    struct Case {
+        const char* what;
+        bool pressed, held;
+        bool speedUp;       // the target plays by itself once started
+        uint32_t padPressed, padHeld;
+        float stickAmount, stickForward;
+        bool holdBack, stickLevel;
+        bool keeps;         // still casting afterwards
+        bool speedUpAfter;  // the target's speed-up bit afterwards
+    };
+    const Case cases[] = {
+        {"held", false, true, false, 0, 0, 0, 0, false, false, true, false},
+        {"released", false, false, false, 0, 0, 0, 0, false, false, false, false},
+        {"released at a target playing by itself", false, false, true, 0, 0, 0, 0, false, false, true, true},
+        {"released with a cancel press", false, false, true, kCancel, 0, 0, 0, false, false, false, true},
+        {"pressed again: the target leaves its own play", true, true, true, 0, 0, 0, 0, false, false, true, false},
+        {"the stick at 0.85", false, true, false, 0, 0, 1.0f, 0.85f, false, false, true, false},
+        {"the stick past 0.85 forward", false, true, false, 0, 0, 1.0f, 0.9f, false, false, false, false},
+        {"the stick past 0.85 back", false, true, false, 0, 0, 1.0f, -0.9f, false, false, false, false},
+        {"the stick without an amount", false, true, false, 0, 0, 0.0f, 0.9f, false, false, true, false},
+        {"the stick in the level that ignores it", false, true, false, 0, 0, 1.0f, 0.9f, false, true, true, false},
+        {"hold-back: the magic button held", false, false, false, 0, kMagicButton, 0, 0, true, false, true, false},
+        {"hold-back: the magic button let go", false, true, false, 0, 0, 0, 0, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GizmoMagic* t = Target(0.0f, 2.0f);
+        caster = MagicCaster{};
+        caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+        caster.player = true;
+        caster.playerIndex = 0;
+        ASSERT_TRUE(Character_StartMagicAction(&caster, t, 0, 0));
+        ASSERT_EQ(caster.actionId, 11);
+        if (c.speedUp)
+            t->magicState |= kMagicSpeedBoost;
+        caster.padPressed = c.padPressed;
+        caster.padHeld = c.padHeld;
+        caster.stickAmount = c.stickAmount;
+        caster.stickForward = c.stickForward;
+        gGizmoMagicSettings.holdBack = c.holdBack ? 1 : 0;
+        gStickLevel = c.stickLevel;
+        Character_UpdateMagicAction(&world, &caster, c.pressed, c.held);
+        EXPECT_EQ(caster.actionId == 11, c.keeps);
+        EXPECT_EQ(caster.magicTarget == t, c.keeps);
+        EXPECT_EQ((t->magicState & kMagicSpeedBoost) != 0, c.speedUpAfter);
+        Magic()->visible.clear();
+    }
+    gGizmoMagicSettings = GizmoMagicSettings{};
 }
 
 TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)

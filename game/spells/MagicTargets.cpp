@@ -1,11 +1,12 @@
 // A character's magic at a target: the ability answers are the game's magic
-// interface; the character side of the casting (its magic-button word and
-// magic target) is not built yet.
+// interface; aiming holds the button casting is held on.
 
 #include "game/spells/MagicTargets.h"
 
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GamePads.h"
 #include "game/support/GizmoMagicInterface.h"
-#include "platform/foundation/system/Pending.h"
 
 bool Character_HasMagicFor(const CharacterInstance* character, bool dark)
 {
@@ -18,6 +19,9 @@ bool Character_HasMagicFor(const CharacterInstance* character, bool dark)
 
 void Character_AimMagicAt(CharacterInstance* character, GizmoMagic* target)
 {
-    (void)character, (void)target;
-    PENDING("Character_AimMagicAt");
+    if (!character)
+        return;
+    character->magicTarget = target;
+    if (GamePadState* pad = character->typeBlock.control)
+        pad->words[1] |= gCharButtons.action;
 }

@@ -1,5 +1,8 @@
 #include "game/spells/MiniCutCaptions.h"
 
+#include "game/support/Hints.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "platform/foundation/system/Pending.h"
 
 #include <cstring>
@@ -53,6 +56,64 @@ void MiniCut_DrawCaptions()
 void MiniCut_SetCaptionsOn(int32_t on)
 {
     gMiniCut.flags = on ? (gMiniCut.flags | kMiniCutCaptionsOn) : (gMiniCut.flags & ~kMiniCutCaptionsOn);
+}
+
+MiniCutCameraTargets gMiniCutCamera;
+MiniCutCameraHooks gMiniCutCameraHooks;
+
+namespace {
+void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease, uintptr_t callback)
+{
+    const MiniCutCameraHooks& h = gMiniCutCameraHooks;
+    MiniCut_Clear(); // the captions-on bit goes with it
+    MiniCutCameraTargets& t = gMiniCutCamera;
+    t.pair = pair;
+    t.moveTime = moveTime;
+    t.hold = hold;
+    t.blendTime = blendTime;
+    t.ease = ease;
+    t.targetCallback = callback;
+    t.anchorFrom = t.anchorTo = nullptr;
+    if (callback && moveTime == 0.0f && blendTime == 0.0f && h.setBlendFactor)
+        h.setBlendFactor(1.0f);
+    if (moveTime <= 0.0f && blendTime <= 0.0f && h.snapBlend)
+        h.snapBlend();
+    Hint_Dismiss();
+    t.hintPending = 0;
+}
+} // namespace
+
+void MiniCut_SetCameraTargets(const float* from, const float* to, const void* pair, float moveTime, int32_t hold,
+                              float blendTime, int32_t ease, uintptr_t targetCallback, int32_t anchorFrom,
+                              int32_t anchorTo)
+{
+    MiniCutCameraTargets& t = gMiniCutCamera;
+    if (from)
+        std::memcpy(t.from, from, sizeof t.from);
+    if (to)
+        std::memcpy(t.to, to, sizeof t.to);
+    SetTimes(pair, moveTime, hold, blendTime, ease, targetCallback);
+    const MiniCutCameraHooks& h = gMiniCutCameraHooks;
+    if (anchorFrom && h.anchor)
+        t.anchorFrom = h.anchor(0);
+    if (anchorTo && h.anchor)
+        t.anchorTo = h.anchor(1);
+}
+
+void MiniCut_SetCameraTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease,
+                            uintptr_t targetCallback, uint32_t padFlag)
+{
+    if (!pair)
+        return;
+    SetTimes(pair, moveTime, hold, blendTime, ease, targetCallback);
+    gMiniCutCamera.padFlag = padFlag;
+}
+
+int32_t MiniCut_IsSplitScreen()
+{
+    const MiniCutCameraHooks& h = gMiniCutCameraHooks;
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return (split && VirtualSplitScreen_IsSplit(split)) || (h.splitFlag && h.splitFlag()) ? 1 : 0;
 }
 
 // Neither the level's camera record nor the camera-target path is in yet.

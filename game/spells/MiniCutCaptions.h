@@ -61,6 +61,47 @@ float MiniCut_CaptionFactor(const MiniCutCaption& caption, float clock);
 void MiniCut_DrawCaptions();
 void MiniCut_SetCaptionsOn(int32_t on);
 
+// The camera targets of a mini-cut: the camera moves from the "from" point
+// to the "to" point, optionally anchored to characters.
+struct CharacterInstance;
+struct MiniCutCameraTargets {
+    float from[3] = {};
+    float to[3] = {};
+    const void* pair = nullptr; // the active pair
+    float moveTime = 0.0f;
+    int32_t hold = 0;
+    float blendTime = 0.0f;
+    int32_t ease = 0;
+    CharacterInstance* anchorFrom = nullptr;
+    CharacterInstance* anchorTo = nullptr;
+    uintptr_t targetCallback = 0;
+    uint32_t padFlag = 0;
+    uint8_t hintPending = 0;
+};
+extern MiniCutCameraTargets gMiniCutCamera;
+
+// What the targets ask of the game camera and of the game's split flag.
+struct MiniCutCameraHooks {
+    // The game camera's blend factor, and snapping its blend to where it is now.
+    void (*setBlendFactor)(float factor) = nullptr;
+    void (*snapBlend)() = nullptr;
+    // The character a point is anchored to (the from point, or the to point).
+    CharacterInstance* (*anchor)(int32_t to) = nullptr;
+    // The game's own split flag (besides the framework's split screen).
+    bool (*splitFlag)() = nullptr;
+};
+extern MiniCutCameraHooks gMiniCutCameraHooks;
+
+// Clears the record (and the captions-on bit), stores the points given and
+// the settings, and snaps or primes the camera's blend when there is none.
+void MiniCut_SetCameraTargets(const float* from, const float* to, const void* pair, float moveTime, int32_t hold,
+                              float blendTime, int32_t ease, uintptr_t targetCallback, int32_t anchorFrom,
+                              int32_t anchorTo);
+// The same settings for the points already stored; nothing without a pair.
+void MiniCut_SetCameraTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease,
+                            uintptr_t targetCallback, uint32_t padFlag);
+int32_t MiniCut_IsSplitScreen();
+
 struct WorldInfo;
 // The level start's camera move from the level's camera record to its start
 // object (move 2.0 s, blend 1.0 s), unless the record is locked.

@@ -2,8 +2,12 @@
 // fade in and out, and the captions-on switch.
 #include "game/spells/MiniCutCaptions.h"
 
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,6 +90,112 @@ TEST_F(CaptionTest, RelativeTimesAddTheClockAndTheDrawScalesTheOpacity)
     EXPECT_EQ(gMiniCut.flags, kMiniCutCaptionsOn);
     MiniCut_SetCaptionsOn(0);
     EXPECT_EQ(gMiniCut.flags, 0u);
+}
+
+} // namespace
+
+namespace {
+
+struct CameraHeard {
+    std::vector<std::string> calls;
+};
+CameraHeard* gCamera = nullptr;
+
+class CameraTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gMiniCutCameraHooks;
+        savedTargets_ = gMiniCutCamera;
+        gCamera = &heard;
+        gMiniCutCameraHooks = MiniCutCameraHooks{};
+        gMiniCutCameraHooks.setBlendFactor = [](float f) { gCamera->calls.push_back("factor " + std::to_string(int(f))); };
+        gMiniCutCameraHooks.snapBlend = [] { gCamera->calls.push_back("snap"); };
+        gMiniCutCameraHooks.anchor = [](int32_t to) {
+            return reinterpret_cast<CharacterInstance*>(static_cast<uintptr_t>(to ? 0x20 : 0x10));
+        };
+    }
+    void TearDown() override
+    {
+        Framework_SetSplitScreen(savedSplit_);
+        MiniCut_Clear();
+        gMiniCutCameraHooks = saved_;
+        gMiniCutCamera = savedTargets_;
+        gCamera = nullptr;
+    }
+    CameraHeard heard;
+    MiniCutCameraHooks saved_;
+    MiniCutCameraTargets savedTargets_;
+    VirtualSplitScreen* savedSplit_ = Framework_GetSplitScreen();
+};
+
+TEST_F(CameraTargetTest, SettingTargetsClearsTheCaptionsAndSnapsOrPrimesTheBlend)
+{
+    struct Case {
+        const char* what;
+        float move, blend;
+        uintptr_t callback;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a timed move", 2.0f, 1.0f, 0, {}},
+        {"no times: the blend snaps", 0.0f, 0.0f, 0, {"snap"}},
+        {"no times with a target callback: fully blended, then snapped", 0.0f, 0.0f, 0x99, {"factor 1", "snap"}},
+        {"a blend only", 0.0f, 0.5f, 0x99, {}},
+    };
+    const int pair = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.calls.clear();
+        MiniCut_SetCaptionsOn(1);
+        MiniCutCaptionDef d;
+        d.textId = 3;
+        d.end = 1.0f;
+        MiniCut_AddCaption(&d);
+        gMiniCutCamera.hintPending = 1;
+        const float from[3] = {1, 2, 3}, to[3] = {4, 5, 6};
+        MiniCut_SetCameraTargets(from, to, &pair, c.move, 7, c.blend, 2, c.callback, 0, 1);
+        EXPECT_EQ(gMiniCut.captionCount, 0);
+        EXPECT_EQ(gMiniCut.flags & kMiniCutCaptionsOn, 0u);
+        EXPECT_EQ(heard.calls, c.calls);
+        EXPECT_EQ(gMiniCutCamera.to[2], 6.0f);
+        EXPECT_EQ(gMiniCutCamera.moveTime, c.move);
+        EXPECT_EQ(gMiniCutCamera.hold, 7);
+        EXPECT_EQ(gMiniCutCamera.hintPending, 0);
+        EXPECT_EQ(gMiniCutCamera.anchorFrom, nullptr);
+        EXPECT_EQ(gMiniCutCamera.anchorTo, reinterpret_cast<CharacterInstance*>(uintptr_t(0x20)));
+    }
+    // New times keep the points; without a pair nothing changes.
+    MiniCut_SetCameraTimes(&pair, 3.0f, 0, 1.0f, 0, 0, 0x4);
+    EXPECT_EQ(gMiniCutCamera.moveTime, 3.0f);
+    EXPECT_EQ(gMiniCutCamera.from[0], 1.0f);
+    EXPECT_EQ(gMiniCutCamera.padFlag, 0x4u);
+    MiniCut_SetCameraTimes(nullptr, 9.0f, 0, 1.0f, 0, 0, 0);
+    EXPECT_EQ(gMiniCutCamera.moveTime, 3.0f);
+}
+
+TEST_F(CameraTargetTest, ASplitScreenIsTheFrameworksSplitOrTheGamesFlag)
+{
+    Framework_SetSplitScreen(nullptr);
+    EXPECT_EQ(MiniCut_IsSplitScreen(), 0);
+    static bool gFlag = false;
+    gMiniCutCameraHooks.splitFlag = [] { return gFlag; };
+    gFlag = true;
+    EXPECT_EQ(MiniCut_IsSplitScreen(), 1);
+    gFlag = false;
+    VirtualSplitScreen split;
+    VirtualSplitScreen_Init(&split);
+    Framework_SetSplitScreen(&split);
+    EXPECT_EQ(MiniCut_IsSplitScreen(), 0) << "one player's view";
+    // Two players, each with a share of the screen.
+    split.activeSlots = 2;
+    split.mode = 0;
+    split.viewCount = 2;
+    for (int32_t i = 0; i < 2; ++i) {
+        split.slots[i].view = static_cast<int8_t>(i);
+        split.views[i].splitWeight = 1.0f;
+    }
+    EXPECT_EQ(MiniCut_IsSplitScreen(), 1);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "game/spells/SpellCharacters.h"
 
+#include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 
 #include <cmath>
+#include <utility>
 
 SpellCharacterHooks gSpellCharacters;
 ForcePoint gForcePoints[kForcePoints];
@@ -24,6 +26,16 @@ bool InFront(const SpellCharacter* c, const float* point)
 {
     const float a = static_cast<float>(c->facing) * (3.14159265f / 32768.0f);
     return std::sin(a) * (point[0] - c->centre[0]) + std::cos(a) * (point[2] - c->centre[2]) >= 0.0f;
+}
+
+// A character's head point, else its centre.
+bool HeadOf(SpellCharacter* c, float* out)
+{
+    if (K().headPoint && K().headPoint(c, out))
+        return true;
+    for (int32_t k = 0; k < 3; ++k)
+        out[k] = c->centre[k];
+    return true;
 }
 
 constexpr const char* kNotLiftedIn[] = {"Eaten",    "GetIn",    "BeenTakenOver", "Deactivated", "Activate",
@@ -208,17 +220,57 @@ SpellCharacter* MindControl_FindCandidate(SpellCharacter* c, SpellCharacter* con
     return best;
 }
 
+namespace {
+// The two characters trade control blocks; each player slot byte stays with its character.
+void SwapControl(SpellCharacter* a, SpellCharacter* b)
+{
+    std::swap(a->controlBlock, b->controlBlock);
+    if (a->controlBlock && b->controlBlock)
+        std::swap(a->controlBlock->playerSlot, b->controlBlock->playerSlot);
+}
+uint8_t SlotOf(const SpellCharacter* c) { return c->controlBlock ? c->controlBlock->playerSlot : 0xFF; }
+void ResetScript(SpellCharacter* c)
+{
+    if (K().resetAIScript)
+        K().resetAIScript(c);
+}
+float AnimLength(SpellCharacter* c, const char* anim) { return K().animLength ? K().animLength(c, anim) : 0.0f; }
+} // namespace
+
 void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time)
 {
     if (!controller || !controlled)
         return;
+    if (controlled->player) {
+        controlled->flagWord |= 0x400;
+        const uint8_t controllerSlot = SlotOf(controller), controlledSlot = SlotOf(controlled);
+        SwapControl(controller, controlled);
+        controller->controlSlotCopy = controlledSlot;
+        controlled->controlSlotCopy = controllerSlot;
+        ResetScript(controller);
+    } else if (K().takeOverBegin) {
+        K().takeOverBegin(controller, controlled);
+    }
     controller->linkPartner = controlled;
     controlled->linkPartner = controller;
+    if (K().setAction)
+        K().setAction(controller, "MindControl", "mindcontrol");
+    controller->savedHidden = (controller->drawFlags & kSpellDrawHidden) != 0;
+    controller->drawFlags |= kSpellDrawHidden;
     controlled->mindControlled = true;
     controlled->linkMode = static_cast<uint8_t>(mode);
     controlled->linkTimer = mode == 1 && time > 0.0f ? time : 0.0f;
-    if (K().setAction)
-        K().setAction(controller, "MindControl", "mindcontrol");
+    if (Has(controlled, "mc_zapped") && K().setAction) {
+        K().setAction(controlled, "MindControl_Enter", "mc_zapped");
+        controlled->actionTime = AnimLength(controlled, "mc_zapped");
+    }
+    // Each shows as the other does while linked.
+    const uint32_t a = controller->drawFlags, b = controlled->drawFlags;
+    controller->linkSaved = static_cast<uint8_t>(a & 0x5);
+    controlled->linkSaved = static_cast<uint8_t>(b & 0x5);
+    controller->drawFlags = (a & ~kSpellLinkDrawBits) | (b & kSpellLinkDrawBits);
+    controlled->drawFlags = (b & ~kSpellLinkDrawBits) | (a & kSpellLinkDrawBits);
+    controlled->linkState = 3;
 }
 
 void MindControl_End(SpellCharacter* c)
@@ -228,14 +280,55 @@ void MindControl_End(SpellCharacter* c)
     SpellCharacter* other = c->linkPartner;
     SpellCharacter* controller = c->mindControlled ? other : c;
     SpellCharacter* controlled = c->mindControlled ? c : other;
-    if (controlled) {
-        controlled->mindControlled = false;
-        controlled->linkPartner = nullptr;
+    if (controller && controlled && (controlled->flagWord & 0x400)) {
+        controlled->flagWord &= ~0x400u;
+        SwapControl(controller, controlled);
+        ResetScript(controller);
+        ResetScript(controlled);
     }
+    for (SpellCharacter* x : {controller, controlled}) {
+        if (!x)
+            continue;
+        x->drawFlags = (x->drawFlags & ~kSpellLinkDrawBits) | x->linkSaved;
+        x->linkState = 1;
+        x->linkPartner = nullptr;
+        if (Has(x, "mc_release") && K().setAction) {
+            K().setAction(x, "MindControl_Release", "mc_release");
+            x->actionTime = AnimLength(x, "mc_release");
+        }
+    }
+    if (controlled)
+        controlled->mindControlled = false;
     if (controller) {
-        controller->linkPartner = nullptr;
+        controller->drawFlags = controller->savedHidden ? (controller->drawFlags | kSpellDrawHidden)
+                                                        : (controller->drawFlags & ~kSpellDrawHidden);
+        if (K().clearUse)
+            K().clearUse(controller);
         if (K().setAction)
             K().setAction(controller, nullptr, nullptr);
+    }
+}
+
+void MindControl_DrawBeam(SpellCharacter* controller, const float* from, const float* to, float distance,
+                          const float* colour)
+{
+    if (!from || !to)
+        return;
+    const bool timedCaster = controller && controller->linkPartner && controller->linkPartner->linkMode == 1;
+    static const float kTimed[3] = {0.25f, 0.0f, 0.0f}, kPlain[3] = {0.0f, 0.0f, 0.0f};
+    const float mid[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
+    if (K().showBeam)
+        K().showBeam(controller, distance * 0.5f + 0.5f, mid, colour ? colour : timedCaster ? kTimed : kPlain);
+    // Past 2.5 the bolt flickers out more often the nearer the link is to breaking.
+    const bool skip = distance >= 2.5f &&
+                      static_cast<float>(Game_Random() & 0xFFFF) > (distance - 2.5f) / 2.5f * 52428.8f;
+    if (!skip && K().drawBolt)
+        K().drawBolt(from, to);
+    if (K().sparkEffect && K().sparkEffect() && K().castRay) {
+        float hit[3];
+        for (const float* end : {from, to})
+            if (K().castRay(end, mid, hit) && K().emitSparks)
+                K().emitSparks(hit, 60);
     }
 }
 
@@ -259,6 +352,10 @@ bool MindControl_Update(SpellCharacter* c, float dt)
                 K().playGameSound(194, controller->centre);
             return false;
         }
+        float hand[3], head[3];
+        if (!timed && K().handPoint && K().handPoint(controller, hand) && HeadOf(controlled, head))
+            MindControl_DrawBeam(controller, hand, head,
+                                 std::sqrt(Distance2(controller->centre, controlled->centre, false)), nullptr);
         return true;
     }
     if (!timed && (!controller->activeShown || !In(controller, "MindControl"))) {
@@ -266,6 +363,17 @@ bool MindControl_Update(SpellCharacter* c, float dt)
             K().releaseTakeOver(controller);
         MindControl_End(controlled);
         return false;
+    }
+    if (timed) {
+        if (K().headEffect) {
+            K().headEffect(controlled, "BlackSleepDizzy", 16);
+            K().headEffect(controlled, "BlackSleep3", 30);
+        }
+    } else {
+        float hand[3], head[3];
+        if (K().handPoint && K().handPoint(controller, hand) && HeadOf(controlled, head))
+            MindControl_DrawBeam(controller, hand, head,
+                                 std::sqrt(Distance2(controller->centre, controlled->centre, false)), nullptr);
     }
     if (timed) {
         controlled->linkTimer -= dt;
@@ -278,4 +386,234 @@ bool MindControl_Update(SpellCharacter* c, float dt)
         }
     }
     return true;
+}
+
+namespace {
+void Act(SpellCharacter* c, const char* action, const char* anim)
+{
+    if (K().setAction)
+        K().setAction(c, action, anim);
+}
+void Sound(int32_t sound, const float* at)
+{
+    if (K().playGameSound)
+        K().playGameSound(sound, at);
+}
+void Ease(SpellCharacter* c, float time)
+{
+    if (K().cameraBlend)
+        K().cameraBlend(c, time);
+}
+const char* CastAnim(SpellCharacter* c) { return Has(c, "force2") ? "force2" : "force"; }
+void FacingDirection(uint16_t facing, float* x, float* z)
+{
+    const float a = static_cast<float>(facing) * (3.14159265f / 32768.0f);
+    *x = std::sin(a);
+    *z = std::cos(a);
+}
+constexpr float kLiftedDrift = 2.5f;
+constexpr float kReleaseFall = 2.5f;
+constexpr uint32_t kSpellHoldModes = kSpellLiftAttacked | kSpellLiftFall;
+} // namespace
+
+void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
+{
+    if (!caster || !target)
+        return;
+    int32_t deactivated = 0, keepA = 0, keepB = 0;
+    // The class the target is lifted in, asked for either kept animation.
+    const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
+    Act(caster, "MagicPush", CastAnim(caster));
+    caster->actionTime = 0.0f;
+    caster->spellActionTimer = 0.3f;
+    Ease(caster, 0.5f);
+    caster->partner = target;
+    target->partner = caster;
+    if (deactivated) {
+        caster->spellFlags |= kSpellLiftDeactivated;
+        Sound(228, caster->centre);
+        return;
+    }
+    if (target->definitionFlags & 0x10) {
+        caster->spellFlags |= kSpellLiftFightless;
+        Act(target, "MagicPushed", "levitated_idle");
+        target->actionSubState = kLiftedBySpecial;
+        return;
+    }
+    for (int32_t k = 0; k < 3; ++k)
+        caster->holdPoint[k] = target->position[k];
+    const char* anim = "deactivated";
+    if (liftable && keepA) {
+        anim = "attacked10";
+        caster->spellFlags |= kSpellLiftAttacked;
+    } else if (liftable && keepB) {
+        anim = "fall";
+        caster->spellFlags |= kSpellLiftFall;
+    }
+    Act(target, "MagicPushed", Has(target, anim) ? anim : "fall");
+    Sound(226, caster->centre);
+}
+
+int32_t Character_MagicPushedMove(SpellCharacter* c)
+{
+    SpellCharacter* p = c ? c->partner : nullptr;
+    if (!p)
+        return 0;
+    if ((p->spellFlags & kSpellHoldModes) && In(p, "MagicPush")) {
+        float offset[3], d2 = 0.0f;
+        for (int32_t k = 0; k < 3; ++k) {
+            offset[k] = p->holdPoint[k] - c->position[k];
+            d2 += offset[k] * offset[k];
+        }
+        // Full speed from afar, a ramp over the last 0.1 of the way in, then half the offset.
+        float scale = 0.5f;
+        if (d2 >= 0.04f) {
+            scale = 1.0f;
+        } else if (d2 >= 0.01f) {
+            const float ramp = (std::sqrt(d2) - 0.1f) / 0.1f;
+            if (ramp > 0.0f)
+                scale = ramp;
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            c->moveVelocity[k] = offset[k] * scale;
+        return 3;
+    }
+    if ((p->spellFlags & kSpellLiftFightless) || c->actionSubState == kLiftedFalling)
+        return 1;
+    float x, z;
+    FacingDirection(c->facing, &x, &z);
+    c->moveVelocity[0] = x * kLiftedDrift;
+    c->moveVelocity[1] = 0.0f;
+    c->moveVelocity[2] = z * kLiftedDrift;
+    return 1;
+}
+
+void Character_ReleaseToFall(SpellCharacter* c)
+{
+    if (!c || c->playsFall || (K().specialLevelKeeps && K().specialLevelKeeps(c)))
+        return;
+    if (!In(c, "MagicPushed")) {
+        Act(c, "MagicPushed", "levitated_idle");
+        c->actionSubState = kLiftedFalling;
+        return;
+    }
+    if (c->actionSubState != kLiftedFalling)
+        return;
+    if (c->fallStep == 1) {
+        if (c->verticalSpeed < 0.1f) {
+            c->actionTime = 0.0f;
+            c->fallStep = 2;
+            c->moveMode = 3;
+        }
+        return;
+    }
+    Character_EndSpellAction(c);
+}
+
+void Character_EndSpellAction(SpellCharacter* c)
+{
+    if (!c)
+        return;
+    if (In(c, "Magic")) {
+        if (c->player)
+            Ease(c, 1.0f);
+        if (!c->keepsFacing) {
+            if (K().clearUse)
+                K().clearUse(c);
+            Act(c, nullptr, nullptr);
+        }
+        Ease(c, 0.5f);
+        return;
+    }
+    const bool caster = In(c, "MagicPush");
+    if (caster || (In(c, "MagicPushed") && c->actionSubState == kLiftedFalling)) {
+        SpellCharacter* from = caster ? c : c->partner;
+        SpellCharacter* lifted = caster ? c->partner : c;
+        if (lifted) {
+            // Thrown away from the caster, flat.
+            float d[2] = {0.0f, 0.0f};
+            if (from) {
+                d[0] = lifted->centre[0] - from->centre[0];
+                d[1] = lifted->centre[2] - from->centre[2];
+            }
+            const float n = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+            if (n > 0.0f) {
+                lifted->moveVelocity[0] = d[0] / n * kReleaseFall;
+                lifted->moveVelocity[2] = d[1] / n * kReleaseFall;
+            }
+            Act(lifted, nullptr, Has(lifted, "levitated_thrown") ? "levitated_thrown" : "fall");
+            lifted->actionSubState = 0;
+            lifted->partner = nullptr;
+        }
+        if (from) {
+            from->partner = nullptr;
+            from->spellFlags &= ~(kSpellHoldModes | kSpellLiftDeactivated | kSpellLiftFightless);
+            if (In(from, "MagicPush"))
+                Act(from, nullptr, nullptr);
+            Ease(from, 0.5f);
+        }
+        return;
+    }
+    if (In(c, "MagicDeflect")) {
+        if (K().endDeflect)
+            K().endDeflect(c);
+    } else if (In(c, "ForcedBackPhysicsGrab")) {
+        if (K().endPhysicsGrab)
+            K().endPhysicsGrab(c);
+    }
+}
+
+bool Character_LiftedBump(SpellCharacter* a, SpellCharacter* b)
+{
+    if (!a || !b)
+        return false;
+    for (int32_t side = 0; side < 2; ++side) {
+        SpellCharacter* lifted = side ? b : a;
+        SpellCharacter* other = side ? a : b;
+        SpellCharacter* caster = lifted->partner;
+        if (!In(lifted, "MagicPushed") || lifted->actionSubState == kLiftedFalling || !caster ||
+            !In(caster, "MagicPush") || (caster->spellFlags & (kSpellHoldModes | kSpellLiftDeactivated)))
+            continue;
+        if (!other->activeShown || other == caster || other->player || !(other->moveFlags & 0x20))
+            return false;
+        if (other->liftFlags & 0x40)
+            return false;
+        return !(other->definitionFlags & (1u << 21));
+    }
+    return false;
+}
+
+int32_t Character_ForcedBackMove(SpellCharacter* c)
+{
+    if (!c)
+        return 1;
+    for (const ForcePoint& p : gForcePoints) {
+        if (!p.active)
+            continue;
+        float target[2];
+        if (p.kind == 5 && p.position) {
+            const float dx = p.position[0] - c->centre[0], dz = p.position[2] - c->centre[2];
+            const float n = std::sqrt(dx * dx + dz * dz);
+            target[0] = n > 0.0f ? dx / n : 0.0f;
+            target[1] = n > 0.0f ? dz / n : 0.0f;
+        } else if (p.kind == 6 && p.source) {
+            FacingDirection(p.source->facing, &target[0], &target[1]);
+            target[0] *= 3.0f;
+            target[1] *= 3.0f;
+        } else if (p.kind == 8 && p.source) {
+            return 1;
+        } else {
+            // Knocked along its own facing: forward with flag bit 2, else back.
+            float x, z;
+            FacingDirection(c->facing, &x, &z);
+            const float s = (p.flags & 0x4) ? 1.2f : -1.2f;
+            c->moveVelocity[0] = x * s;
+            c->moveVelocity[2] = z * s;
+            return 1;
+        }
+        c->moveVelocity[0] = Math_LerpFrameScaled(c->moveVelocity[0], target[0], 6.0f);
+        c->moveVelocity[2] = Math_LerpFrameScaled(c->moveVelocity[2], target[1], 6.0f);
+        return 1;
+    }
+    return 1;
 }

@@ -10,6 +10,12 @@
 
 struct CharacterInstance;
 
+// A player's control state as the link swaps it: the player slot byte stays
+// with its character.
+struct SpellControlBlock {
+    uint8_t playerSlot = 0xFF;
+};
+
 struct SpellCharacter {
     CharacterInstance* character = nullptr;
     float position[3] = {};
@@ -39,7 +45,32 @@ struct SpellCharacter {
     SpellCharacter* linkPartner = nullptr;
     uint8_t linkMode = 0;             // 1 timed
     float linkTimer = 0.0f;
+    // Lifting and falling.
+    float spellActionTimer = 0.0f; // counts the spell down; its end ends the spell
+    uint8_t fallStep = 0;          // 1 falling, 2 landed
+    uint8_t moveMode = 0;          // 3 after a landing
+    float verticalSpeed = 0.0f;
+    bool playsFall = false;        // the "fall" animation is playing
+    bool keepsFacing = false;      // a cast that ends leaves the action and use record alone
+    // The link's control swap and draw state.
+    SpellControlBlock* controlBlock = nullptr;
+    uint8_t controlSlotCopy = 0xFF; // the other's slot before the swap
+    uint32_t flagWord = 0;          // 0x400 driven by the other player
+    uint32_t drawFlags = 0;         // 0x1 and 0x4 (hidden) kept by the link, 0x10000 taken from the other
+    uint8_t linkSaved = 0;          // the draw bits 0x1 and 0x4 before the link
+    bool savedHidden = false;       // linkFlags 0x20000
+    uint8_t linkState = 0;          // 3 linked, 1 ended
 };
+constexpr uint32_t kSpellDrawHidden = 0x4;
+constexpr uint32_t kSpellLinkDrawBits = 0x10005;
+
+// Lift classes and the caster's spell flags.
+constexpr uint32_t kSpellLiftAttacked = 0x80; // lifted with "attacked10"
+constexpr uint32_t kSpellLiftFall = 0x100;    // lifted with "fall"
+constexpr uint32_t kSpellLiftDeactivated = 0x200;
+constexpr uint32_t kSpellLiftFightless = 0x400;
+constexpr uint8_t kLiftedBySpecial = 5;
+constexpr uint8_t kLiftedFalling = 6;
 
 // What the spells ask of the characters; their owners install them.
 struct SpellCharacterHooks {
@@ -49,6 +80,32 @@ struct SpellCharacterHooks {
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The link ends (the take-over is released).
     void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
+    void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;
+    // The game's special-level rule keeps a lifted character up.
+    bool (*specialLevelKeeps)(SpellCharacter* c) = nullptr;
+    // The end of a deflection (the deflecting object's ownership and the hold
+    // object) and of a physics grab (the grabbed object let go).
+    void (*endDeflect)(SpellCharacter* c) = nullptr;
+    void (*endPhysicsGrab)(SpellCharacter* c) = nullptr;
+    // The use record and gizmo-use word of a cast that ends.
+    void (*clearUse)(SpellCharacter* c) = nullptr;
+    // The link: the take-over of a character no player drives, re-assigning a
+    // character's AI script, an animation's length.
+    void (*takeOverBegin)(SpellCharacter* controller, SpellCharacter* controlled) = nullptr;
+    void (*resetAIScript)(SpellCharacter* c) = nullptr;
+    float (*animLength)(SpellCharacter* c, const char* anim) = nullptr;
+    // The beam: the controller's beam model shown (scale, place, colour), a
+    // flickering bolt, a ray toward the midpoint (true with the hit point),
+    // sparks at a point, the effect at a character's head, and the beam's
+    // two ends (false: the character has no such point).
+    void (*showBeam)(SpellCharacter* controller, float scale, const float* at, const float* colour) = nullptr;
+    void (*drawBolt)(const float* from, const float* to) = nullptr;
+    bool (*castRay)(const float* from, const float* to, float* hit) = nullptr;
+    bool (*sparkEffect)() = nullptr; // "MindControlSpark" exists
+    void (*emitSparks)(const float* at, int32_t count) = nullptr;
+    void (*headEffect)(SpellCharacter* c, const char* effect, int32_t count) = nullptr;
+    bool (*handPoint)(SpellCharacter* c, float* out) = nullptr;
+    bool (*headPoint)(SpellCharacter* c, float* out) = nullptr;
 };
 extern SpellCharacterHooks gSpellCharacters;
 
@@ -63,6 +120,20 @@ SpellCharacter* Character_PickLiftMode(SpellCharacter* c, bool a, bool b, int32_
                                        int32_t* keepB);
 // The nearest liftable character within (not at) 1.25 of the caster on its facing side.
 SpellCharacter* Character_FindLiftTarget(SpellCharacter* caster, SpellCharacter* const* characters, int32_t count);
+
+// The caster lifts the target (offered as its kind-5 use object): "MagicPush"
+// for the caster, "MagicPushed" for the target, in the target's lift class.
+void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target);
+// The movement of "MagicPushed": pulled to the caster's hold point, left
+// alone, or drifting along its facing. 0 without a partner, 3 when the action
+// owns the movement, else 1.
+int32_t Character_MagicPushedMove(SpellCharacter* c);
+// A lifted character let go: into the falling sub-state, landing, or the end.
+void Character_ReleaseToFall(SpellCharacter* c);
+// Ends the character's spell, whichever it is.
+void Character_EndSpellAction(SpellCharacter* c);
+// Whether a lifted character knocks the other when they meet.
+bool Character_LiftedBump(SpellCharacter* a, SpellCharacter* b);
 
 // Force points: four slots filled round-robin.
 constexpr int32_t kForcePoints = 4;
@@ -84,6 +155,9 @@ int32_t ForcePoints_Add(SpellCharacter* source, const float* position, uint32_t 
 void ForcePoints_Clear();
 // Catches a character in a point's reach into "ForcedBack"; counts an action down.
 void Character_UpdateForcePoints(SpellCharacter* c, float frameTime);
+// The movement of "ForcedBack": drawn to a point, pushed along its source's
+// facing, or knocked along the character's own; always 1.
+int32_t Character_ForcedBackMove(SpellCharacter* c);
 
 // Mind control.
 SpellCharacter* MindControl_FindCandidate(SpellCharacter* c, SpellCharacter* const* characters, int32_t count);
@@ -91,6 +165,12 @@ void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, i
 // One frame of a link, from either side; false once it has ended.
 bool MindControl_Update(SpellCharacter* c, float frameTime);
 void MindControl_End(SpellCharacter* c);
+// The beam between the controller's hand and the controlled head: the model
+// sized to half the distance plus 0.5 at the midpoint, a flickering bolt
+// (rarer as the distance nears 5.0 from 2.5), sparks where rays from either
+// end toward the middle hit. colour null: the link's own.
+void MindControl_DrawBeam(SpellCharacter* controller, const float* from, const float* to, float distance,
+                          const float* colour);
 // The other name of the link's start.
 inline void MindControl_Start(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time)
 {

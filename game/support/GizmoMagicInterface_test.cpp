@@ -1,6 +1,7 @@
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/KuboGame.h"
 #include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
@@ -101,6 +102,7 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     const GizmoDigHooks savedDig = gGizmoDig;
     const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
     const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
+    const GizmoMagicHooks savedTargets = gGizmoMagic;
     {
         DovanGizmo gizmo;
         gizmo.Install();
@@ -109,6 +111,7 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
         EXPECT_NE(gGizmoDig.createSet, nullptr);
         EXPECT_NE(gGizmoLocomote.createSet, nullptr);
         EXPECT_NE(gGizmoSpellIt.createSet, nullptr);
+        EXPECT_NE(gGizmoMagic.createSet, nullptr);
         ASSERT_NE(gGizmoMagicInterface, nullptr);
         ASSERT_NE(gLocomoteInterface, nullptr);
         // Without the character facts every answer is no.
@@ -143,6 +146,7 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gLocomoteInterface = savedLocomote;
     gGizSwitch = savedSwitch;
     gGizmoDig = savedDig;
+    gGizmoMagic = savedTargets;
     gGizmoLocomote = savedConstruction;
     gGizmoSpellIt = savedSpellIt;
 }

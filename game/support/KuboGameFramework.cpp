@@ -18,6 +18,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameModes.h"
+#include "game/spells/MagicCharacter.h"
 #include "game/support/GameServices.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/GameSounds.h"
@@ -170,6 +171,7 @@ int32_t KuboGameFramework::ParseCommandLine()
     gameOptionByte |= 7;
     ActionTypes_Install(); // the character files name actions: the table comes first
     CharActions_InstallHooks();
+    MagicCharacter_InstallHooks();
     MovementServices_Install();
     CharSys_ConfigureForGame();
 

@@ -1,0 +1,165 @@
+#include "game/spells/MagicCharacter.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/spells/SpellCharacterLink.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GamePads.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+// The chosen object of a per-object target has no place in the character
+// record; it is kept here, by character, while the character has a target.
+std::unordered_map<const CharacterInstance*, int32_t> gTargetObjects;
+
+CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
+
+int32_t FindAnim(MagicCaster* m, const char* name)
+{
+    CharacterInstance* c = Of(m);
+    const int32_t id = CharAnim_FindActionByName(name);
+    if (!c || id < 0 || !gCharActionServices.hasAnim)
+        return -1;
+    return gCharActionServices.hasAnim(c, id) ? id : -1;
+}
+
+// The cast's animation is the one the action block asks for; the action
+// itself is entered when the record is written back.
+void SetAction(MagicCaster* m, int32_t, int32_t anim) { m->actionAnim = anim; }
+
+bool CastRay(const float* from, const float* to, intptr_t* hitObject)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    if (hitObject)
+        *hitObject = Collision_GetLastHitObject();
+    return true;
+}
+
+uint32_t FrameNumber() { return gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0u; }
+
+bool UserInMagic(CharacterInstance* c)
+{
+    return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
+}
+
+// A second caster of a moving stack is sent away: no action, no target.
+void DropUser(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->magicTarget = nullptr;
+    gTargetObjects.erase(c);
+}
+
+} // namespace
+
+void MagicCaster_Read(CharacterInstance* c, MagicCaster* out)
+{
+    if (!c || !out)
+        return;
+    MagicCaster& m = *out;
+    m = MagicCaster{};
+    m.character = c;
+    std::memcpy(m.position, c->position, sizeof m.position);
+    std::memcpy(m.centre, c->centre, sizeof m.centre);
+    m.yaw = c->yaw;
+    m.facing = c->facingYaw;
+    m.player = (c->stateFlags & kCharPlayerControlled) != 0;
+    m.playerIndex = c->playerIndex;
+    const CharActionBlock& a = c->typeBlock.action;
+    m.actionId = a.id;
+    m.actionAnim = a.animation;
+    m.actionTime = a.remaining;
+    m.actionFlags = a.flags;
+    m.magicTarget = c->magicTarget;
+    auto it = gTargetObjects.find(c);
+    m.magicTargetObject = it != gTargetObjects.end() ? it->second : -1;
+    m.magicBlock = c->magicBlock;
+    m.visible = c->visible != 0;
+    if (const GamePadState* pad = c->typeBlock.control) {
+        m.padPressed = pad->requested;
+        m.padHeld = pad->words[1];
+        m.stickAmount = pad->stickMagnitude;
+        if (const EnginePadSticks* s = pad->enginePad) {
+            // The stick's bytes centre on 128; up is forward.
+            const float x = (static_cast<float>(s->stickX) - 128.0f) / 127.0f;
+            const float y = (128.0f - static_cast<float>(s->stickY)) / 127.0f;
+            m.stickForward = std::fmax(-1.0f, std::fmin(1.0f, y));
+            m.stickAmount = std::fmax(m.stickAmount, std::sqrt(x * x + y * y));
+        }
+    }
+}
+
+void MagicCaster_Write(const MagicCaster& m, CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id != m.actionId) {
+        Character_SetAction(&a, static_cast<int16_t>(m.actionId));
+        a.animation = static_cast<int16_t>(m.actionAnim);
+    }
+    a.remaining = m.actionTime;
+    a.flags = m.actionFlags;
+    if (!c->facingLock)
+        c->facingYaw = m.facing;
+    c->magicTarget = m.magicTarget;
+    if (m.magicTarget && m.magicTargetObject >= 0)
+        gTargetObjects[c] = m.magicTargetObject;
+    else
+        gTargetObjects.erase(c);
+}
+
+void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
+{
+    if (!c || gMagicCast.magicAction < 0)
+        return;
+    MagicCaster m;
+    MagicCaster_Read(c, &m);
+    // A character using another gizmo looks for no target.
+    if (m.actionId != gMagicCast.magicAction && Character_HasRequestedUse(c))
+        return;
+    Character_UpdateMagicAction(level, &m, pressed, held);
+    MagicCaster_Write(m, c);
+}
+
+void MagicCharacter_InstallHooks()
+{
+    MagicCastHooks& h = gMagicCast;
+    h.magicAction = ActionType_FindByName("Magic");
+    h.throwAction = ActionType_FindByName("MagicThrow");
+    if (!h.findAnim)
+        h.findAnim = FindAnim;
+    if (!h.setAction)
+        h.setAction = SetAction;
+    if (!h.castRay)
+        h.castRay = CastRay;
+    if (!h.frameNumber)
+        h.frameNumber = FrameNumber;
+    // Casting is held on the use button; the hold-back mode reads it from the pad.
+    if (!h.magicButtons)
+        h.magicButtons = gCharButtons.action;
+    SpellCharacter_InstallHooks();
+    GizmoMagicHooks& t = gGizmoMagic;
+    if (!t.userInMagic)
+        t.userInMagic = UserInMagic;
+    if (!t.dropUser)
+        t.dropUser = DropUser;
+    // A target's objects are tagged by their bodies while the level has a physics world.
+    if (!t.hasPhysics)
+        t.hasPhysics = [](WorldInfo*) { return Collision_GetWorld() != nullptr; };
+}

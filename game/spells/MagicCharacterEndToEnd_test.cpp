@@ -1,0 +1,415 @@
+// Casting end to end: a level's gizmo file (a destroyable crate and a
+// "Magic" section of two stacked targets and a door that blows the crate up
+// and drops a reward) and its flow text, read from a data folder by the
+// level loader; a player character standing on a real physics floor, its pad
+// fed from an SDL virtual joystick. Holding the use button, the character
+// finds the target in front of it, enters "Magic", and the target's level
+// objects play to their end on the level's game animation sets; the flow
+// box waiting on the door's "AtEnd" and "Complete" fires, the crate breaks
+// at the door's centre, the reward is dropped, and the saved progress keeps
+// the door's bits.
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/spells/MagicCharacter.h"
+#include "game/support/GamePads.h"
+#include "game/support/GizmoMagicInterface.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "ry2api/rycore/RyPadTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryupdatesystem.h"
+#include "Tevra/Source/DirectInput/GamePadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
+constexpr float kDt = 1.0f / 30.0f;
+constexpr int32_t kForce2 = 40; // the cast animation of the game's animation table
+
+struct CharacterLevel : chartest::CharacterLevelTest {
+    using chartest::CharacterLevelTest::entries;
+    using chartest::CharacterLevelTest::Keep;
+    using chartest::CharacterLevelTest::MakeScene;
+    using chartest::CharacterLevelTest::params;
+    using chartest::CharacterLevelTest::scene;
+    using chartest::CharacterLevelTest::SetUp;
+    using chartest::CharacterLevelTest::Take;
+    using chartest::CharacterLevelTest::TearDown;
+    void TestBody() override {}
+};
+
+struct PadLayer : padtest::PadFixture {
+    using padtest::PadFixture::Attach;
+    using padtest::PadFixture::controller_;
+    using padtest::PadFixture::Pump;
+    using padtest::PadFixture::SetUp;
+    using padtest::PadFixture::Start;
+    using padtest::PadFixture::Sync;
+    using padtest::PadFixture::TearDown;
+    using padtest::PadFixture::WaitFor;
+    using padtest::PadFixture::WriteDescription;
+    void TestBody() override {}
+};
+
+// The game mode's magic answers: this character may cast and keeps acting.
+class Answers : public GizmoMagicInterface {
+public:
+    int32_t CanUseMagic(CharacterInstance*) override { return 1; }
+    int32_t AcknowledgeAct(CharacterInstance*) override { return 1; }
+};
+
+struct Heard {
+    std::vector<std::vector<float>> breaks;
+    std::vector<GizmoMagic*> rewards;
+    std::vector<std::string> said;
+};
+Heard* gHeard = nullptr;
+
+void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gHeard->said.push_back(argc ? argv[0] : ""); }
+const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
+
+Giz MagicRecord(const std::string& name, float x, float z, int8_t group, const std::string& blowUp, int16_t reward)
+{
+    Giz g;
+    g.str(name).vec(x, 1, z).f32(0).f32(0).f32(3.0f).i32(int32_t(kMagicLineOfSight)).i8(group).i8(0).i8(0);
+    g.i8(3).i8(1).str(name + "_obj").f32(0).f32(30).i32(0).i16(0);
+    g.f32(1).f32(1).f32(0).f32(1).f32(0).i8(0).i16(reward).i16(0).i16(0).vec(0, 1, 0).f32(1.75f);
+    g.str("").str("").str("").f32(1).str(blowUp);
+    g.str(name).vec(x, 1, z).u8(1).u8(0).i32(0).u8(0);
+    return g;
+}
+
+// The flow: the door's box, then one waiting on its outputs 0 ("AtEnd") and 6 ("Complete").
+constexpr const char* kFlow = R"(FlowBox {
+	Child 1
+	Gizmo {
+		Type "Magic"
+		Name "door"
+	}
+}
+FlowBox {
+	Parent 0 0
+	Parent 0 6
+	Child 2
+	Condition {
+		Type All
+	}
+}
+FlowBox {
+	Parent 1 0
+	Action {
+		Say "door done"
+	}
+}
+)";
+
+class MagicCharacterEndToEnd : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        chars.SetUp();
+        chars.Keep(gCharActionServices);
+        chars.Keep(gCharControlServices);
+        chars.Keep(gCharButtons);
+        chars.Keep(gCurrentWorld);
+        chars.Keep(gSpecialHooks);
+        chars.Keep(gGizmoMagic);
+        chars.Keep(gMagicCast);
+        chars.Keep(gBlowUpHooks);
+        chars.Keep(gGizmoMagicInterface);
+        chars.Keep(GizmoMagic_TypeId);
+        chars.Keep(gSpecialSceneClass);
+
+        pads.SetUp();
+        auto description = padtest::XInputPadDescription();
+        description.push_back(padtest::Str("ButtonB", "9:5"));
+        pads.WriteDescription("pad.plist", description);
+        pad = &pads.Attach(0x1234, 0x5678, 6, 6, 0, true);
+        pads.Start();
+        ASSERT_TRUE(pads.WaitFor([&] { return pads.controller_->IsConnected(0); }));
+        pads.Sync();
+        ry::test::UsePadContext(context.get());
+        RySystem.frameTime = kDt;
+        RyPadAssign(0, 0);
+        padMemory.assign(sizeof(GamePadState) * kGamePadSlots + 64, 0);
+        uint8_t* cursor = padMemory.data();
+        ASSERT_TRUE(GamePads_InitFrom(&cursor, padMemory.data() + padMemory.size()));
+        GamePads_Reset();
+
+        chars.MakeScene();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(chars.scene);
+        chars.entries[0].bottom = -0.5f;
+        chars.entries[0].top = 0.5f;
+        chars.params[0].walkSpeed = 1.0f;
+        chars.params[0].runSpeed = 2.5f;
+        chars.params[0].acceleration = 8.0f;
+        chars.params[0].turnRate = 0.5f;
+        chars.params[0].airGravity = -9.8f;
+        ActionTypes_Install();
+        AnimationNames_Install();
+        Game_FrameTime = kDt;
+        gCharacterServices.frameCounter = [] { return gFrame; };
+        gCharacterServices.actionUpdate = CharAction_Update;
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
+            return int32_t(a == 0 || a == 1 || a == 3 || a == 5 || a == kForce2);
+        };
+        gCharControlServices = CharControlServices{};
+        CharControl_InstallRoutines();
+        // The gizmo steps after the jump, where casting runs.
+        gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
+
+        // The level's specials, animation system and gizmos.
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
+        GizmoFixture::SetUp();
+        world.specialSystem = &specials;
+        world.animSys = &animSys;
+        gCurrentWorld = &world;
+        chars.Keep(gGamePadGlobals);
+        gGamePadGlobals.fullReadOnce = 1; // the pads are read whole, as on a level with its players
+        current = this;
+        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
+        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { current->flow = f; };
+        GIZFLOW_SetActionTable(kActions);
+
+        gMagicCast = MagicCastHooks{};
+        gGizmoMagic = GizmoMagicHooks{};
+        GizmoMagic_InstallGameAnims();
+        MagicCharacter_InstallHooks();
+        gGizmoMagic.spawnReward = [](GizmoMagic* t) { gHeard->rewards.push_back(t); };
+        gBlowUpHooks = BlowUpHooks{};
+        gBlowUpHooks.playGameSound = [](int32_t, const float* at) { gHeard->breaks.push_back({at[0], at[1], at[2]}); };
+        gGizmoMagicInterface = &answers;
+        gHeard = &heard;
+        gFrame = 0;
+    }
+    void TearDown() override
+    {
+        GIZFLOW_SetActionTable(nullptr);
+        delete flow;
+        flow = nullptr;
+        GizmoFixture::TearDown(); // the targets let go of their sets first
+        world.animSys = nullptr;
+        world.specialSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gGizmoMagicSettings = GizmoMagicSettings{};
+        GizmoMagic_ResetEligibleCount();
+        Collision_SetWorld(previousWorld);
+        GamePads_Clear();
+        RyPadContext = nullptr;
+        pads.TearDown();
+        chars.TearDown();
+        gHeard = nullptr;
+        current = nullptr;
+    }
+
+    // The level objects the targets name, each with an animation of 10 frames.
+    void MakeObjects(std::initializer_list<std::pair<const char*, float>> at)
+    {
+        for (const auto& [name, x] : at) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+            object->SetName(name);
+            object->anim = new SceneObjectAnim;
+            object->anim->owner = object;
+            object->anim->frameCount = 10;
+            KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
+            const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 1, 2, 1};
+            s->SetMatrix(m);
+            s->GotoAnimTime(1.0f);
+            objects.push_back(s);
+        }
+    }
+    // The level loader's order: gizmos, their entries, the flow.
+    void LoadLevel()
+    {
+        ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\magic\\lvl"));
+        GizmoSys_ResetEntries(sys, GizmoWorld_LevelFlow(&world), &world);
+        ASSERT_NE(GIZFLOW_Load(&world, sys, "levels\\magic\\lvl.git", 0, 0, nullptr, 0), nullptr);
+        GizmoSys_ResolveLinks(&world);
+        GizmoSys_LoadProgress(sys, &world, nullptr);
+        GIZFLOW_Reset(flow, nullptr, 0);
+    }
+    CharacterInstance* PlacePlayer(float x)
+    {
+        CharacterInstance* c = chars.Take();
+        c->lifeScale = 1.0f;
+        c->visible = 1;
+        c->stateFlags |= kCharPlayerControlled;
+        c->playerIndex = 0;
+        c->typeBlock.action.id = -1;
+        c->typeBlock.control = &gGamePads[0];
+        c->baseIdle = 1;
+        c->defaultActions[0] = 1;
+        c->defaultActions[1] = 0;
+        c->defaultActions[2] = 3;
+        c->magicBlock = &block;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, 0.6f, 0.5f};
+        Character_Teleport(c, p);
+        PlayerSlots[0] = c;
+        return c;
+    }
+    // One frame: the pad, the character (its control frame casts), the
+    // level's animations, the targets, the flow.
+    void Frame()
+    {
+        ++gFrame;
+        pads.Pump();
+        ry::test::PadFrame(context.get());
+        GamePad_Read(0);
+        Character_Update();
+        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+            s->AdvanceAnim();
+        GameAnimSys_Update(&animSys);
+        GizmoSys_Update(sys, &world, kDt);
+        GizmoSys_PostUpdate(sys, &world, kDt);
+        if (flow)
+            GIZFLOW_Update(flow);
+    }
+    void Hold(bool down) { SDL_JoystickSetVirtualButton(pad->joystick, kUseButton, down ? 1 : 0); }
+    GizmoMagic* Target(const char* name)
+    {
+        return static_cast<GizmoMagic*>(GizmoSys_FindManagedGizmo(sys, GizmoMagic_TypeId, name));
+    }
+    uint32_t Output(GizmoMagic* t, int32_t index) { return Gizmo_GetOutput(Gizmo_Handle(t), index, 0); }
+    // Walks nowhere: the character is put in front of the target, facing +z.
+    void StandBefore(CharacterInstance* c, GizmoMagic* t)
+    {
+        const float p[3] = {t->centre[0], 0.6f, t->centre[2] - 1.5f};
+        Character_Teleport(c, p);
+        c->yaw = c->facingYaw = c->targetYaw = 0;
+        for (int32_t f = 0; f < 5; ++f)
+            Frame();
+    }
+    // Holds the use button until the target is at its end (or 60 frames), then lets go.
+    int32_t CastUntilAtEnd(CharacterInstance* c, GizmoMagic* t, bool* entered)
+    {
+        Hold(true);
+        int32_t f = 0;
+        for (; f < 60 && Output(t, 0) == 0; ++f) {
+            Frame();
+            *entered = *entered || (c->typeBlock.action.id == gMagicCast.magicAction && c->magicTarget == t);
+        }
+        Frame();
+        Hold(false);
+        for (int32_t i = 0; i < 3; ++i)
+            Frame();
+        return f;
+    }
+
+    static constexpr int kUseButton = 4; // "ButtonB"
+    static inline uint32_t gFrame = 0;
+    static inline MagicCharacterEndToEnd* current = nullptr;
+    CharacterLevel chars;
+    PadLayer pads;
+    padtest::VirtualPad* pad = nullptr;
+    std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
+    std::vector<uint8_t> padMemory;
+    KineScene* previousWorld = nullptr;
+    SpecialSystem specials;
+    GameAnimSys animSys;
+    std::vector<KuboSpecial*> objects;
+    MagicBlock block;
+    Answers answers;
+    Heard heard;
+    GIZFLOW* flow = nullptr;
+};
+
+TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEndsAndTheFlowSeesIt)
+{
+    ry::test::FileLayerRoot root;
+    Giz blowUps;
+    blowUps.i32(2).i32(1).str("crate").str("").vec(9, 0, 9).i32(0).f32(1.0f).str("crate").vec(9, 0, 9).u8(1).u8(0).i32(0).u8(0);
+    Giz magic;
+    magic.i8(20).i16(3);
+    for (const Giz& r : {MagicRecord("lower", -4.0f, 2.0f, 0, "", 0), MagicRecord("upper", 0.0f, 2.0f, 0, "", 0),
+                         MagicRecord("door", 4.0f, 2.0f, -1, "crate", 40)})
+        magic.raw(r.bytes.data(), r.bytes.size());
+    Giz file;
+    file.i32(11).section("Blowup", blowUps).section("Magic", magic).i32(0).u8(0);
+    root.Write("levels\\magic\\lvl.giz", file.bytes);
+    root.Write("levels\\magic\\lvl.git", kFlow);
+    MakeObjects({{"lower_obj", -4.0f}, {"upper_obj", 0.0f}, {"door_obj", 4.0f}});
+    LoadLevel();
+    ASSERT_NE(flow, nullptr);
+    GizmoMagic* lower = Target("lower");
+    GizmoMagic* upper = Target("upper");
+    GizmoMagic* door = Target("door");
+    ASSERT_TRUE(lower && upper && door);
+    ASSERT_TRUE(lower->animSet && door->animSet);
+    EXPECT_EQ(door->magicState & kMagicUnresolved, 0u) << "the crate is found";
+
+    CharacterInstance* c = PlacePlayer(-4.0f);
+    // The stick at rest (its centre byte).
+    SDL_JoystickSetVirtualAxis(pad->joystick, 0, 128);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 1, 128);
+    // Settle on the floor.
+    for (int32_t f = 0; f < 20; ++f)
+        Frame();
+    ASSERT_EQ(c->onGround, 1);
+
+    struct Step {
+        GizmoMagic* target;
+        KuboSpecial* object;
+    };
+    for (const Step& s : {Step{lower, objects[0]}, Step{upper, objects[1]}, Step{door, objects[2]}}) {
+        SCOPED_TRACE(s.target->name);
+        StandBefore(c, s.target);
+        bool entered = false;
+        const int32_t frames = CastUntilAtEnd(c, s.target, &entered);
+        EXPECT_TRUE(entered) << "the character cast at it";
+        EXPECT_LT(frames, 60) << "it reached its end";
+        EXPECT_EQ(s.object->GetAnimTime(), 10.0f) << "its level object played to its end frame";
+        EXPECT_EQ(c->typeBlock.action.id, -1) << "letting go ends the cast";
+    }
+    EXPECT_EQ(Output(upper, 3), 1u); // "StackComplete"
+    EXPECT_EQ(Output(door, 0), 1u);  // "AtEnd"
+    EXPECT_EQ(Output(door, 6), 1u);  // "Complete"
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"door done"}));
+    ASSERT_EQ(heard.breaks.size(), 1u) << "the crate's kind broke at the door's centre";
+    EXPECT_EQ(heard.breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
+    EXPECT_EQ(heard.rewards, (std::vector<GizmoMagic*>{door}));
+
+    // Saved and restored at the next level start: the bits come back.
+    const uint32_t kept = kMagicDestroyed | kMagicRewardDropped | kMagicFinished;
+    GizmoProgress** saved = GizmoSys_CreateProgress(&world);
+    GizmoSys_SaveProgress(&world, saved);
+    door->magicState &= ~kept;
+    GizmoSys_LoadProgress(sys, &world, saved);
+    EXPECT_EQ(door->magicState & kept, kept);
+    GizmoSys_FreeProgress(saved);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "game/spells/SpellCharacterLink.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/ActionBlock.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<const CharacterInstance*, std::unique_ptr<SpellCharacter>> gRecords;
+
+CharacterInstance* Of(SpellCharacter* s) { return s ? s->character : nullptr; }
+
+int32_t AnimId(SpellCharacter* s, const char* name)
+{
+    CharacterInstance* c = Of(s);
+    const int32_t id = name ? CharAnim_FindActionByName(name) : -1;
+    if (!c || id < 0 || !gCharActionServices.hasAnim || !gCharActionServices.hasAnim(c, id))
+        return -1;
+    return id;
+}
+
+bool HasAnim(SpellCharacter* s, const char* name) { return AnimId(s, name) >= 0; }
+
+bool InAction(SpellCharacter* s, const char* name)
+{
+    CharacterInstance* c = Of(s);
+    const int32_t id = ActionType_FindByName(name);
+    return c && id >= 0 && c->typeBlock.action.id == id;
+}
+
+// A named action entered on the action block (null: none), with the named
+// animation when the character has it.
+void SetAction(SpellCharacter* s, const char* action, const char* anim)
+{
+    CharacterInstance* c = Of(s);
+    if (!c)
+        return;
+    const int32_t id = action ? ActionType_FindByName(action) : -1;
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, static_cast<int16_t>(id));
+    const int32_t animation = AnimId(s, anim);
+    if (animation >= 0)
+        a.animation = static_cast<int16_t>(animation);
+    s->actionId = id;
+}
+
+// The record's velocity becomes the character's wanted velocity.
+uint32_t Hand(CharacterInstance* c, const SpellCharacter* s, bool allAxes)
+{
+    c->desiredVelocity[0] = s->moveVelocity[0];
+    c->desiredVelocity[2] = s->moveVelocity[2];
+    if (allAxes)
+        c->desiredVelocity[1] = s->moveVelocity[1];
+    return kActionHandled | (allAxes ? kActionAllAxes : 0u);
+}
+
+} // namespace
+
+SpellCharacter* SpellCharacter_For(CharacterInstance* c)
+{
+    if (!c)
+        return nullptr;
+    std::unique_ptr<SpellCharacter>& slot = gRecords[c];
+    if (!slot)
+        slot = std::make_unique<SpellCharacter>();
+    SpellCharacter& s = *slot;
+    s.character = c;
+    std::memcpy(s.position, c->position, sizeof s.position);
+    std::memcpy(s.centre, c->centre, sizeof s.centre);
+    s.facing = c->facingYaw;
+    s.player = (c->stateFlags & kCharPlayerControlled) != 0;
+    s.visible = c->visible != 0;
+    s.actionId = c->typeBlock.action.id;
+    s.actionSubState = c->typeBlock.action.subState;
+    s.verticalSpeed = c->velocity[1];
+    return &s;
+}
+
+void SpellCharacter_ForgetAll() { gRecords.clear(); }
+
+void Character_SpellStep(CharacterInstance* c, float dt)
+{
+    if (!c)
+        return;
+    bool points = false;
+    for (const ForcePoint& p : gForcePoints)
+        points = points || p.active;
+    if (!points && gRecords.find(c) == gRecords.end())
+        return;
+    SpellCharacter* s = SpellCharacter_For(c);
+    Character_UpdateForcePoints(s, dt);
+    if (s->linkPartner)
+        MindControl_Update(s, dt);
+}
+
+uint32_t SpellAction_ForcedBackMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    SpellCharacter* s = SpellCharacter_For(c);
+    if (!s)
+        return 0;
+    // The record keeps its eased velocity between frames; it starts from the character's.
+    Character_ForcedBackMove(s);
+    return Hand(c, s, false);
+}
+
+uint32_t SpellAction_MagicPushedMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    SpellCharacter* s = SpellCharacter_For(c);
+    if (!s)
+        return 0;
+    const int32_t r = Character_MagicPushedMove(s);
+    if (r == 0)
+        return 0;
+    return Hand(c, s, r == 3);
+}
+
+void SpellCharacter_InstallHooks()
+{
+    SpellCharacterHooks& h = gSpellCharacters;
+    if (!h.hasAnim)
+        h.hasAnim = HasAnim;
+    if (!h.inAction)
+        h.inAction = InAction;
+    if (!h.setAction)
+        h.setAction = SetAction;
+    ActionType* table = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
+    const struct {
+        const char* name;
+        ActionHandler handler;
+    } rows[] = {{"ForcedBack", SpellAction_ForcedBackMove}, {"MagicPushed", SpellAction_MagicPushedMove}};
+    for (const auto& r : rows) {
+        const int32_t id = ActionType_FindByName(r.name);
+        if (id >= 0 && !table[id].handler)
+            table[id].handler = r.handler;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The character system's side of the character spells: each character that
+// takes part in a lift, a push-back or a link has a spell record, refreshed
+// from the character before a spell routine reads it; the movement of the
+// actions "ForcedBack" and "MagicPushed" runs the spell routines and hands
+// their velocity to the action update.
+
+#include "game/spells/SpellCharacters.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// The character's spell record (made on first use), refreshed from the
+// character: place, facing, player, visibility and action.
+SpellCharacter* SpellCharacter_For(CharacterInstance* character);
+// Forgets every record (a level ends).
+void SpellCharacter_ForgetAll();
+
+// One frame of the character spells for a character: the force points'
+// catch and count-down, and a mind-control link it is part of. Characters
+// with no record make none while no force point is active.
+void Character_SpellStep(CharacterInstance* character, float frameTime);
+
+// The movement handlers of "ForcedBack" and "MagicPushed".
+uint32_t SpellAction_ForcedBackMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
+                                    float stickAmount, float* rates);
+uint32_t SpellAction_MagicPushedMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
+                                     float stickAmount, float* rates);
+
+// The spell hooks on the character system (animations by name, actions by
+// name on the action block) and the two handlers on their action rows.
+// Hooks another owner installed are kept.
+void SpellCharacter_InstallHooks();

@@ -1,0 +1,135 @@
+// The character spells on real characters: the spell records follow their
+// characters, a lift enters the two actions on the characters' own action
+// blocks, and the action table's movement of "ForcedBack" and "MagicPushed"
+// hands the spell routines' velocity to the action update.
+#include "game/spells/SpellCharacterLink.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameRandom.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SpellCharacterLinkTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharActionServices);
+        Keep(gSpellCharacters);
+        ActionTypes_Install();
+        AnimationNames_Install();
+        gSpellCharacters = SpellCharacterHooks{};
+        SpellCharacter_InstallHooks();
+        // Every character here has the cast, fall and lifted animations.
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
+            return int32_t(a == 5 || a == 40 || a == 67 || a == 704);
+        };
+        ForcePoints_Clear();
+    }
+    void TearDown() override
+    {
+        ForcePoints_Clear();
+        SpellCharacter_ForgetAll();
+        CharacterLevelTest::TearDown();
+    }
+    CharacterInstance* At(float x, float z)
+    {
+        CharacterInstance* c = Take();
+        c->visible = 1;
+        c->typeBlock.action.id = -1;
+        c->position[0] = c->centre[0] = x;
+        c->position[2] = c->centre[2] = z;
+        return c;
+    }
+    uint32_t Move(CharacterInstance* c)
+    {
+        const ActionType* type = ActionType_Get(c->typeBlock.action.id);
+        float rates[3] = {};
+        return type && type->handler ? type->handler(c, 0, nullptr, 0.0f, rates) : 0u;
+    }
+};
+
+TEST_F(SpellCharacterLinkTest, ALiftEntersBothActionsAndTheLiftedCharacterIsPulledToTheHoldPoint)
+{
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 1);
+    SpellCharacter* s = SpellCharacter_For(caster);
+    SpellCharacter* t = SpellCharacter_For(target);
+    ASSERT_TRUE(s && t);
+    EXPECT_EQ(SpellCharacter_For(caster), s) << "one record per character";
+    EXPECT_EQ(t->centre[2], 1.0f);
+
+    for (uint32_t seed = 1;; ++seed) { // a pick of the "fall" class
+        Game_SetRandomSeed(seed);
+        if ((Game_Random() & 0xFFFF) >= 43690) {
+            Game_SetRandomSeed(seed);
+            break;
+        }
+    }
+    t->liftFlags = 0;
+    Character_StartMagicPush(s, t);
+    EXPECT_EQ(caster->typeBlock.action.id, ActionType_FindByName("MagicPush"));
+    EXPECT_EQ(caster->typeBlock.action.animation, 40) << "force2";
+    EXPECT_EQ(s->spellFlags, kSpellLiftFall);
+    ASSERT_EQ(target->typeBlock.action.id, ActionType_FindByName("MagicPushed"));
+    EXPECT_EQ(target->typeBlock.action.animation, 5) << "fall";
+
+    // Held one unit above where it stood: the movement owns every axis.
+    s->holdPoint[1] += 1.0f;
+    EXPECT_EQ(Move(target), kActionHandled | kActionAllAxes);
+    EXPECT_FLOAT_EQ(target->desiredVelocity[1], 1.0f);
+
+    Character_EndSpellAction(s);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(target->typeBlock.action.id, -1);
+}
+
+TEST_F(SpellCharacterLinkTest, APushedBackCharacterIsDrawnToItsPointByTheActionsMovement)
+{
+    CharacterInstance* c = At(0, 0);
+    CharacterInstance* source = At(5, 5);
+    const float point[3] = {3, 0, 0};
+    ForcePoints_Add(SpellCharacter_For(source), point, 5, 0, 1.0f, 0);
+    Character_SetAction(&c->typeBlock.action, static_cast<int16_t>(ActionType_FindByName("ForcedBack")));
+    float x = 0.0f;
+    for (int32_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(Move(c), kActionHandled);
+        EXPECT_GT(c->desiredVelocity[0], x) << "easing toward the point";
+        EXPECT_FLOAT_EQ(c->desiredVelocity[2], 0.0f);
+        x = c->desiredVelocity[0];
+    }
+    EXPECT_LT(x, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpellCharacterLinkTest, AForcePointCatchesACharacterInItsFrameAndItsActionKnocksItBack)
+{
+    CharacterInstance* c = At(0, 0);
+    CharacterInstance* far = At(9, 9);
+    CharacterInstance* source = At(0, 3);
+    Character_SpellStep(c, 1.0f / 30.0f);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no point, no catch";
+
+    const float point[3] = {0, 0, 1};
+    ForcePoints_Add(SpellCharacter_For(source), point, 4, 0, 2.0f, 0); // reach 3.0, caught within 1.5
+    Character_SpellStep(c, 1.0f / 30.0f);
+    Character_SpellStep(far, 1.0f / 30.0f);
+    EXPECT_EQ(c->typeBlock.action.id, ActionType_FindByName("ForcedBack"));
+    EXPECT_EQ(far->typeBlock.action.id, -1);
+    c->facingYaw = 0; // facing +z: knocked back along -z
+    SpellCharacter_For(c);
+    EXPECT_EQ(Move(c), kActionHandled);
+    EXPECT_FLOAT_EQ(c->desiredVelocity[2], -1.2f);
+}
+
+} // namespace
