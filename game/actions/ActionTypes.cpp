@@ -282,6 +282,7 @@ void ActionTypes_Install()
     f.throwDetonator = Fixed("ThrowDetonator");
     f.placeDetonator = Fixed("PlaceDetonator");
     f.pickUpDetonator = Fixed("PickUpDetonator");
+    f.ballooning = Fixed("Ballooning");
     f.landJump = Fixed("LandJump");
     f.landJump2 = Fixed("LandJump2");
     f.landFlip = Fixed("LandFlip");

@@ -60,6 +60,15 @@ struct CharacterDrawServices {
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     // Whether the surface type under a character has its no-shadow flag.
     int32_t (*surfaceTakesNoShadow)(uint8_t surface) = nullptr;
+    // The locator a special move places its victim by (-1 none).
+    int32_t (*specialMoveLocator)(int32_t move) = nullptr;
+    // A scene object at a matrix (null: the engine's special draw).
+    void (*drawSpecial)(const struct RyHSpecial* object, const float* matrix) = nullptr;
+    // The game's item draw hook and its attachment hooks around the cart
+    // passengers (after: with the joint matrices).
+    void (*itemDrawHook)(CharacterInstance*, struct ItemSlot*, const float* matrix) = nullptr;
+    void (*preAttachmentHook)(CharacterInstance*) = nullptr;
+    void (*postAttachmentHook)(CharacterInstance*, const float* joints) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 
@@ -132,6 +141,36 @@ int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint
                         float* period);
 // The pulse value f at the game time for a period: (1 + sin(2 pi t / period)) / 2.
 float Item_GlowPulse(float gameTime, float period);
+// The items in the character's item list, each at its slot's locator with
+// its type's extra things; away slots only stop their effects.
+void Character_DrawItems(CharacterInstance* character, int32_t mirror);
+// The passengers of the cart the cart-driving type drives (none for any other).
+void Character_DrawCartPassengers(CharacterInstance* character, int32_t mirror);
+// The cart-driving type (-1 none) and the drawing of a type's loaded record at
+// a character's locator, through the model draw.
+extern int16_t gCartDriverType;
+extern void (*gDrawCharTypeAtLocator)(CharacterInstance* character, int32_t type, int32_t locator,
+                                      const float* joints, void* animation, int32_t mirror, float scale);
+// The special-move victim's matrix: the yaw of the joint's third row turned
+// half a turn, at the attacker's position plus the victim's offset.
+void Character_VictimMatrix(const float* joint, const float* position, const float* offset, float* out);
+// The carried target's matrix without a carry locator: a quarter turn back
+// about X, the yaw, 1.75 radii in front at 60 percent of the body's height.
+void Character_CarriedTargetMatrix(uint16_t yaw, const float* position, float radius, float bottom, float top,
+                                   float* out);
+// The shield sparkle's scale for a frame (0: not drawn this frame).
+float Character_SparkleScale(float shield, float sparkle, uint8_t shieldHitPoints, uint8_t typeShieldPoints,
+                             uint32_t frame);
+// The picked-up detonator's scale at frame c of an animation with exit frame
+// x and key frames h, e and b (0: not drawn).
+float Detonator_PickUpScale(float c, float x, float h, float e, float b);
+// The frames the picked-up detonator reads: the exit frame, the hit, end and
+// breakout frames and the current frame (0: no animation).
+extern int32_t (*gCharacterPickUpFrames)(CharacterInstance* character, float* exitFrame, float* hit, float* end,
+                                         float* breakout, float* current);
+// The balloon's turn per second of the game clock (65536 a turn) by which of
+// things 258, 259 and 260 are loaded.
+float Balloon_TurnRate(int32_t loaded258, int32_t loaded259, int32_t loaded260);
 // A level object held at a character's locator, growing between the current
 // action's key frames 0 and 1 (or its exit frame); drawn through the draw
 // services' thing draw, with its mirror image when asked.

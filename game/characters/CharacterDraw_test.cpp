@@ -1,7 +1,11 @@
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Extras.h"
+#include "game/support/Minecarts.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
@@ -631,6 +635,280 @@ TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
     drawn.clear();
     Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
     EXPECT_TRUE(drawn.empty());
+}
+
+// What the placement and thing draws of the extras saw.
+struct ThingDraw {
+    int32_t thing;
+    int32_t locator;
+    float matrix[16];
+};
+std::vector<ThingDraw>& ThingDraws()
+{
+    static std::vector<ThingDraw> draws;
+    return draws;
+}
+
+class CharacterExtrasTest : public CharacterDrawTest {
+protected:
+    void SetUp() override
+    {
+        CharacterDrawTest::SetUp();
+        Keep(gExtras);
+        Keep(gCartDriverType);
+        Keep(gDrawCharTypeAtLocator);
+        Keep(gCharacterPickUpFrames);
+        ThingDraws().clear();
+        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l >= 0 && l < 16 ? 1 : 0; };
+        gCharacterDrawServices.thingLoaded = [](int32_t) { return 1; };
+        gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) {
+            ThingDraw d{thing, -1, {}};
+            std::memcpy(d.matrix, m, sizeof d.matrix);
+            ThingDraws().push_back(d);
+        };
+        gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t thing, void*, int32_t locator,
+                                                        const float*, int32_t, uint32_t, const float*, float) {
+            ThingDraws().push_back({thing, locator, {}});
+        };
+    }
+    int Count(int32_t thing) const
+    {
+        int n = 0;
+        for (const ThingDraw& d : ThingDraws())
+            n += d.thing == thing;
+        return n;
+    }
+};
+
+TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget)
+{
+    gFixedActions.specialMoveAttacker = 60;
+    gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return move == 3 ? 0x20000000u : 0u; };
+    gCharacterDrawServices.specialMoveLocator = [](int32_t) { return 5; };
+    CharacterInstance* c = Make(1, 0, 2);
+    CharacterInstance* v = Make(4, 0, 0);
+    c->typeBlock.action.id = 60;
+    c->typeBlock.action.mode = 3;
+    c->typeBlock.action.target = v;
+    c->typeBlock.flags3804 |= 0x4; // also carrying: the victim's draw replaces it
+    v->typeBlock.action.victimOffset[0] = 0.5f;
+    std::memcpy(c->typeBlock.locators[5], RyMtxIdentity, sizeof c->typeBlock.locators[5]);
+    Character_DrawExtras(c);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].instance, v->animation.instance);
+    // Facing away from the joint's third row (+z): half a turn.
+    EXPECT_NEAR(Draws()[0].matrix[0], -1.0f, 1e-5f);
+    EXPECT_NEAR(Draws()[0].matrix[10], -1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 1.5f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[14], 2.0f);
+    EXPECT_TRUE(Draws()[0].joints) << "the victim was not visible yet";
+    EXPECT_EQ(v->visible, 1);
+
+    // A move that lets the victim draw itself: the carried target is drawn instead.
+    Draws().clear();
+    c->typeBlock.action.mode = 4;
+    params[0].carriedLocator = -1;
+    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t) { return 0; };
+    Character_DrawExtras(c);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].instance, v->animation.instance);
+    EXPECT_FALSE(Draws()[0].joints);
+    EXPECT_FALSE(Draws()[0].mirror);
+}
+
+TEST_F(CharacterExtrasTest, TheCarriedTargetSitsBeforeTheCharacterAtSixtyPercentOfItsHeight)
+{
+    float m[16];
+    const float position[3] = {1.0f, 0.0f, 2.0f};
+    Character_CarriedTargetMatrix(0x4000, position, 0.4f, 0.0f, 2.0f, m);
+    EXPECT_NEAR(m[12], 1.7f, 1e-5f) << "1.75 radii along the yaw";
+    EXPECT_NEAR(m[13], 1.2f, 1e-5f);
+    EXPECT_NEAR(m[14], 2.0f, 1e-5f);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(Length3(&m[row * 4]), 1.0f, 1e-5f);
+}
+
+TEST_F(CharacterExtrasTest, TheShieldSparkleFlashesWhileItsShieldIsEarned)
+{
+    struct Case {
+        float shield, sparkle;
+        uint8_t points, typePoints;
+        uint32_t frame;
+        float scale;
+    };
+    for (const Case& k : {Case{0, 0, 0, 3, 0, 0.0f}, Case{0.5f, 0, 0, 3, 0, 0.5f}, Case{0, 1, 0, 3, 4, 1.0f},
+                          Case{0, 1, 0, 3, 5, 1.0f}, Case{0, 1, 0, 3, 6, 0.0f}, Case{0, 1, 0, 3, 7, 0.0f},
+                          Case{0.25f, 1, 2, 3, 6, 0.25f}, Case{0, 1, 2, 3, 4, 0.0f}})
+        EXPECT_FLOAT_EQ(Character_SparkleScale(k.shield, k.sparkle, k.points, k.typePoints, k.frame), k.scale)
+            << k.shield << " " << k.sparkle << " frame " << k.frame;
+    // Drawn at the sparkle locator with the flashing thing while earning.
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeBlock.shield = 0.5f;
+    params[0].sparkleLocator = 2;
+    c->typeBlock.locators[2][12] = 3.0f;
+    Character_DrawExtras(c);
+    ASSERT_EQ(Count(124), 1);
+    EXPECT_EQ(Count(125), 0);
+    for (const ThingDraw& d : ThingDraws())
+        if (d.thing == 124) {
+            EXPECT_FLOAT_EQ(d.matrix[0], 0.5f);
+            EXPECT_FLOAT_EQ(d.matrix[12], 3.0f);
+        }
+}
+
+TEST_F(CharacterExtrasTest, ThePickedUpDetonatorShrinksBetweenItsEndAndBreakoutFrames)
+{
+    struct Case {
+        float c, x, h, e, b, scale;
+    };
+    for (const Case& k : {Case{4, 30, 5, 10, 20, 0.0f}, Case{5, 30, 5, 10, 20, 1.0f}, Case{10, 30, 5, 10, 20, 1.0f},
+                          Case{15, 30, 5, 10, 20, 0.5f}, Case{20, 30, 5, 10, 20, 0.0f},
+                          Case{9, 30, 5, 10, 8, 0.0f},   // breakout before the end: nothing
+                          Case{6, 5, 5, 10, 20, 0.0f},   // the hit frame not before the exit
+                          Case{0.5f, 30, 0, 10, 20, 0.0f}, Case{1, 30, 0, 10, 20, 1.0f},
+                          Case{25, 20, 5, 10, 30, 0.0f}, Case{15, 20, 5, 10, 30, 0.5f}})
+        EXPECT_FLOAT_EQ(Detonator_PickUpScale(k.c, k.x, k.h, k.e, k.b), k.scale)
+            << "frame " << k.c << " exit " << k.x << " hit " << k.h << " end " << k.e << " breakout " << k.b;
+}
+
+TEST_F(CharacterExtrasTest, TheBalloonTurnsByWhichOfItsThingsAreLoaded)
+{
+    EXPECT_FLOAT_EQ(Balloon_TurnRate(1, 0, 0), 65536.0f / 0.4f);
+    EXPECT_FLOAT_EQ(Balloon_TurnRate(1, 1, 1), 65536.0f / 0.4f);
+    EXPECT_FLOAT_EQ(Balloon_TurnRate(0, 0, 1), 65536.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Balloon_TurnRate(0, 1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Balloon_TurnRate(0, 0, 0), 0.0f);
+    gFixedActions.ballooning = 89;
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeBlock.action.id = 89;
+    c->typeBlock.action.scratch = 300;
+    c->typeBlock.action.remaining = 2.0f; // the thing's scale
+    params[0].handleLocator = 6;
+    c->typeBlock.locators[6][13] = 1.5f;
+    Character_DrawExtras(c);
+    ASSERT_EQ(Count(300), 1);
+    for (const ThingDraw& d : ThingDraws())
+        if (d.thing == 300) {
+            EXPECT_NEAR(Length3(&d.matrix[0]), 2.0f, 1e-5f);
+            EXPECT_FLOAT_EQ(d.matrix[13], 1.5f) << "at the joint's position only";
+        }
+}
+
+TEST_F(CharacterExtrasTest, TheDisguiseThingNeedsTheExtraOnAndATypeThatWearsIt)
+{
+    static ExtraDefinition disguises{"CHEAT_DISGUISES", nullptr, 0};
+    static ExtraRecord list[1];
+    list[0] = ExtraRecord{};
+    list[0].definition = &disguises;
+    gExtras.list = list;
+    gExtras.count = 1;
+    CharacterInstance* c = Make(0, 0, 0);
+    params[0].disguiseLocator = 9;
+    Character_DrawExtras(c);
+    EXPECT_EQ(Count(249), 0) << "the extra is off";
+    list[0].on = 1;
+    Character_DrawExtras(c);
+    ASSERT_EQ(Count(249), 1);
+    EXPECT_EQ(ThingDraws().back().locator, 9);
+    ThingDraws().clear();
+    params[0].extrasFlags |= kExtrasNoDisguise;
+    Character_DrawExtras(c);
+    EXPECT_EQ(Count(249), 0);
+}
+
+TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEffects)
+{
+    static std::vector<const float*> specials;
+    specials.clear();
+    gCharacterDrawServices.drawSpecial = [](const RyHSpecial* object, const float*) {
+        specials.push_back(reinterpret_cast<const float*>(object->special));
+    };
+    static int hooked;
+    hooked = 0;
+    gCharacterDrawServices.itemDrawHook = [](CharacterInstance*, ItemSlot*, const float*) { ++hooked; };
+    CharacterInstance* c = Make(2, 0, 0);
+    std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
+    c->model[12] = 2.0f;
+    ItemType type;
+    int special = 0;
+    type.sceneObject.special = &special;
+    type.extraCount = 1;
+    type.extras[0] = 77;
+    GizItem item;
+    item.type = &type;
+    ItemSlot held, away, hidden;
+    held.item = away.item = hidden.item = &item;
+    held.state = kSlotHeld;
+    away.state = kSlotAway;
+    away.effects[0] = 4;
+    hidden.state = kSlotHeld;
+    hidden.flags = kSlotHidden;
+    hidden.effects[1] = 5;
+    CharItemArea& area = c->typeBlock.items;
+    area.itemList.first = &held;
+    held.next = &away;
+    away.next = &hidden;
+    Character_DrawItems(c, 0);
+    EXPECT_EQ(specials.size(), 1u) << "only the held, shown item";
+    EXPECT_EQ(Count(77), 1) << "with its type's extra thing";
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(away.effects[0], -1);
+    EXPECT_EQ(hidden.effects[1], -1);
+    // Without a locator the item is at the model matrix.
+    EXPECT_FLOAT_EQ(ThingDraws().back().matrix[12], 2.0f);
+    area.itemList.first = nullptr;
+}
+
+TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsTheCartAndItsRider)
+{
+    static std::vector<std::pair<int32_t, int32_t>> drawn;
+    drawn.clear();
+    gDrawCharTypeAtLocator = [](CharacterInstance*, int32_t type, int32_t locator, const float*, void*, int32_t,
+                                float scale) {
+        EXPECT_FLOAT_EQ(scale, 1.0f);
+        drawn.push_back({type, locator});
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeId = 2;
+    params[0].partnerLocator = 8;
+    MinecartRecord record;
+    record.flags = kMinecartUsed;
+    record.character = c->index;
+    record.riderType = 3;
+    record.cartType = 1;
+    int anim = 0;
+    record.riderAnim = record.cartAnim = &anim;
+    MinecartTable table;
+    table.records = &record;
+    table.count = table.usedCount = 1;
+    world.cartTable = &table;
+    gCartDriverType = 1;
+    Character_DrawCartPassengers(c, 0);
+    EXPECT_TRUE(drawn.empty()) << "another type drives no cart";
+    gCartDriverType = 2;
+    Character_DrawCartPassengers(c, 0);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 8}, {3, 8}}));
+    drawn.clear();
+    record.riderAnim = nullptr; // a seat without an animation state is empty
+    Character_DrawCartPassengers(c, 0);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 8}}));
+    world.cartTable = nullptr;
+}
+
+TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
+{
+    CharacterInstance* c = Make(1, 2, 3);
+    c->capsuleTop = 1.5f;
+    Character_DrawExtras(c);
+    EXPECT_EQ(Count(428), 0) << "switched off";
+    c->markerThingOn = 1;
+    Character_DrawExtras(c);
+    ASSERT_EQ(Count(428), 1);
+    EXPECT_FLOAT_EQ(ThingDraws().back().matrix[13], 3.6f);
+    ThingDraws().clear();
+    c->flags4548 |= 0x40000; // bit 2 of +4550
+    Character_DrawExtras(c);
+    EXPECT_EQ(Count(428), 0);
 }
 
 // ---- blob shadows -------------------------------------------------------------

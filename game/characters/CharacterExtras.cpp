@@ -4,6 +4,13 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/support/Extras.h"
+#include "game/support/Minecarts.h"
+#include "game/levels/CharacterLighting.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
@@ -12,7 +19,12 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +32,8 @@
 
 float gFreezeTime = 10.0f;
 float gThawTime = 3.0f;
+int16_t gCartDriverType = -1;
+void (*gDrawCharTypeAtLocator)(CharacterInstance*, int32_t, int32_t, const float*, void*, int32_t, float) = nullptr;
 
 namespace {
 
@@ -27,6 +41,20 @@ constexpr int32_t kThingTool = 11;
 constexpr int32_t kThingIceBlock = 91;
 constexpr int32_t kSoundIceBlock = 192;
 constexpr int32_t kTimerEffectJoint = 7;
+constexpr int32_t kThingDisguise = 249;
+constexpr int32_t kThingDetonator = 254;
+constexpr int32_t kThingDetonatorTop = 255;
+constexpr int32_t kThingBalloonFast = 258;
+constexpr int32_t kThingBalloonStill = 259;
+constexpr int32_t kThingBalloonSlow = 260;
+constexpr int32_t kThingSparkle = 124;
+constexpr int32_t kThingSparkleFlash = 125;
+constexpr int32_t kThingSparkleMirror = 144;
+constexpr int32_t kThingSparkleFlashMirror = 145;
+constexpr int32_t kThingMarker = 428;
+constexpr uint32_t kVictimDrawnByAttacker = 0x20000000;
+constexpr uint32_t kGroundMatrixValid = 0x2000000; // +4536 bit 25
+constexpr uint32_t kCarriesTarget = 0x4;           // state word B bit 2
 // Where a partner sits on its carrier when the model has no partner locator.
 constexpr float kPartnerOffset[3] = {0.0f, 0.5f, 0.0f};
 
@@ -64,6 +92,227 @@ uint32_t PartnerLayers(CharacterInstance* p)
     return Character_GetVisibleLayers(mask, p);
 }
 
+float* JointBuffer(CharacterInstance* c)
+{
+    return &c->typeBlock.locators[0][0];
+}
+
+// A thing at one of the character's locators through the game's placement,
+// with its mirror image when the character's mirror is valid.
+void DrawThingAtLocator(CharacterInstance* c, int32_t thing, int32_t locator, const float* extra = nullptr)
+{
+    if (!HasLocator(c, locator) || !ThingLoaded(thing) || !gCharacterDrawServices.drawObjectAtLocator)
+        return;
+    gCharacterDrawServices.drawObjectAtLocator(c, thing, nullptr, locator, JointBuffer(c), c->mirrorValid,
+                                               c->layerMask, extra, 0.0f);
+}
+
+// A thing at a matrix and, when the character's mirror is valid and the
+// matrix mirrors in its reflection plane, the mirror thing at the mirrored one.
+void DrawThingMirrored(CharacterInstance* c, int32_t thing, int32_t mirrorThing, const float* m)
+{
+    DrawThing(thing, m);
+    float mirrored[16];
+    if (c->mirrorValid && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
+        DrawThing(mirrorThing, mirrored);
+}
+
+// Thing 249 at the disguise locator while the disguises extra is on.
+void DrawDisguise(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    if (!params || (params->extrasFlags & kExtrasNoDisguise) || !Extras_IsOn("CHEAT_DISGUISES"))
+        return;
+    DrawThingAtLocator(c, kThingDisguise, params->disguiseLocator);
+}
+
+// What a character drawn by another brings along once its model was drawn.
+void DrawCarriedAttachments(CharacterInstance* p)
+{
+    DrawDisguise(p);
+    Character_DrawCartPassengers(p, p->mirrorValid);
+    const uint8_t flagByte = RyRenderSetFlagByte(0);
+    Character_DrawItems(p, p->mirrorValid);
+    RyRenderSetFlagByte(flagByte);
+}
+
+// Draws another character's model in its draw mode (0 plain, 1 see-through,
+// 2 and 3 not at all); whether it was drawn.
+int32_t DrawOtherModel(CharacterInstance* p, const float* m, const float* ground, const float* mirror)
+{
+    const uint32_t mode = (p->flags4548 >> 16) & 3;
+    if (mode >= 2)
+        return 0;
+    float* joints = p->visible ? nullptr : JointBuffer(p);
+    const uint32_t layers = PartnerLayers(p);
+    return mode == 0 ? CharRecord_DrawModel(p->record, p->animation.instance, m, ground, mirror, joints, p, layers, 0,
+                                            nullptr)
+                     : CharRecord_DrawModelTested(p->record, p->animation.instance, m, ground, mirror, joints, p,
+                                                  layers, 0, nullptr);
+}
+
+// Item 3: the victim of a special move that its attacker draws; whether it applied.
+bool DrawSpecialMoveVictim(CharacterInstance* c)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.specialMoveAttacker) || !s.specialMoveFlags ||
+        !(s.specialMoveFlags(c->typeBlock.action.mode) & kVictimDrawnByAttacker))
+        return false;
+    CharacterInstance* v = c->typeBlock.action.target;
+    if (!v)
+        return true;
+    const int32_t locator = s.specialMoveLocator ? s.specialMoveLocator(v->typeBlock.action.mode) : -1;
+    const float* joint = HasLocator(c, locator) ? Joint(c, locator) : c->model;
+    float m[16];
+    Character_VictimMatrix(joint, c->position, v->typeBlock.action.victimOffset, m);
+    std::memcpy(v->model, m, sizeof m);
+    const float* ground = (v->flags4536 & kGroundMatrixValid) ? c->groundMatrix : nullptr;
+    const float* mirror = v->mirrorValid ? c->mirrorMatrix : nullptr;
+    const int32_t drawn = DrawOtherModel(v, m, ground, mirror);
+    v->visible |= drawn ? 1 : 0;
+    if (drawn)
+        DrawCarriedAttachments(v);
+    return true;
+}
+
+// Item 4: the target the character carries, at its carry locator or before it.
+void DrawCarriedTarget(CharacterInstance* c)
+{
+    CharacterInstance* t = c->typeBlock.action.target;
+    if (!(c->typeBlock.flags3804 & kCarriesTarget) || !t)
+        return;
+    const CharacterParams* params = Params(c);
+    float m[16];
+    const int32_t locator = params ? params->carriedLocator : -1;
+    if (HasLocator(c, locator)) {
+        std::memcpy(m, Joint(c, locator), sizeof m);
+    } else {
+        const float bottom = c->position[1] + c->capsuleBottom * c->scale;
+        const float top = c->position[1] + c->capsuleTop * c->scale;
+        Character_CarriedTargetMatrix(c->yaw, c->position, c->baseRadius, bottom, top, m);
+    }
+    const uint32_t mask = gCharacterServices.defaultLayerMask && t->record && t->record->definition
+                              ? gCharacterServices.defaultLayerMask(t->record->definition)
+                              : t->layerMask;
+    CharRecord_DrawModel(t->record, t->animation.instance, m, nullptr, nullptr, nullptr, t, mask, 0, nullptr);
+}
+
+// Item 8: the cart driver holding its partner draws the level's cart handle
+// at its hat locator, turned a quarter about Z and back about Y.
+void DrawCartHandle(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    if (gCartDriverType < 0 || c->typeId != gCartDriverType || c->pairingRole != 1 || !c->pairPartner || !params ||
+        !gCurrentWorld || !gCurrentWorld->levelScene || !gCharacterDrawServices.drawObjectAtLocator)
+        return;
+    RyHSpecial handle{};
+    if (!RySpecialFind(gCurrentWorld->levelScene, &handle, "kartHandle") || !handle.special)
+        return;
+    float extra[16];
+    RyMtxSetRotateZ(extra, 0x4000);
+    RyMtxRotateY(extra, 0xee38);
+    gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle, params->handleLocator, JointBuffer(c), c->mirrorValid,
+                                               c->layerMask, extra, 0.0f);
+}
+
+// Item 15: the balloon thing at the hat locator's position, turning.
+void DrawBalloon(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    const int32_t thing = c->typeBlock.action.scratch;
+    const int32_t locator = params ? params->handleLocator : -1;
+    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.ballooning) || !ThingLoaded(thing) ||
+        !HasLocator(c, locator))
+        return;
+    const float rate = Balloon_TurnRate(ThingLoaded(kThingBalloonFast), ThingLoaded(kThingBalloonStill),
+                                        ThingLoaded(kThingBalloonSlow));
+    const float turns = std::fmod(gCharacterLightingTime * rate, 65536.0f);
+    float m[16];
+    std::memcpy(m, RyMtxIdentity, sizeof m);
+    const float scale = c->typeBlock.action.remaining;
+    m[0] = m[5] = m[10] = scale;
+    RyMtxPreRotateY(m, static_cast<int32_t>(turns));
+    const float* joint = Joint(c, locator);
+    m[12] = joint[12];
+    m[13] = joint[13];
+    m[14] = joint[14];
+    DrawThingMirrored(c, thing, thing, m);
+}
+
+// Item 19: the shield sparkle at the sparkle locator (the centre without it).
+void DrawShieldSparkle(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    const CharTypeBlock& t = c->typeBlock;
+    const float scale = Character_SparkleScale(t.shield, t.sparkle, t.shieldHitPoints,
+                                               params ? params->shieldHitPoints : 0, RyFrameCounter);
+    if (!(scale > 0.0f))
+        return;
+    const int32_t locator = params ? params->sparkleLocator : -1;
+    const float* at = HasLocator(c, locator) ? &Joint(c, locator)[12] : c->centre;
+    float m[16];
+    std::memcpy(m, RyMtxIdentity, sizeof m);
+    m[0] = m[5] = m[10] = scale;
+    m[12] = at[0];
+    m[13] = at[1];
+    m[14] = at[2];
+    const bool flash = t.sparkle > 0.0f;
+    DrawThingMirrored(c, flash ? kThingSparkleFlash : kThingSparkle,
+                      flash ? kThingSparkleFlashMirror : kThingSparkleMirror, m);
+}
+
+// Item 22: the detonators placed and picked up.
+void DrawDetonators(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    const int32_t locator = params ? params->detonatorLocator : -1;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (FixedAction_Is(a.id, gFixedActions.placeDetonator)) {
+        if (a.subState == 0 && (c->typeBlock.flags3804 & 0x20))
+            Character_DrawLocatorObject(c, kThingDetonator, kThingDetonatorTop, locator, c->mirrorValid, 0);
+        return;
+    }
+    if (!FixedAction_Is(a.id, gFixedActions.pickUpDetonator) || a.subState == 0 || !ThingLoaded(kThingDetonator) ||
+        !HasLocator(c, locator) || !gCharacterPickUpFrames)
+        return;
+    float x = 0.0f, h = 0.0f, e = 0.0f, b = 0.0f, frame = 0.0f;
+    if (!gCharacterPickUpFrames(c, &x, &h, &e, &b, &frame))
+        return;
+    const float scale = Detonator_PickUpScale(frame, x, h, e, b);
+    if (!(scale > 0.0f))
+        return;
+    float m[16];
+    std::memcpy(m, Joint(c, locator), sizeof m);
+    if (a.angles[1])
+        RyMtxPreRotateY(m, a.angles[1]);
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k)
+            m[row * 4 + k] *= scale;
+    const bool top = ThingLoaded(kThingDetonatorTop);
+    DrawThing(kThingDetonator, m);
+    if (top)
+        DrawThing(kThingDetonatorTop, m);
+    float mirrored[16];
+    if (c->mirrorValid && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored)) {
+        DrawThing(kThingDetonator, mirrored);
+        if (top)
+            DrawThing(kThingDetonatorTop, mirrored);
+    }
+}
+
+// Item 30: the marker thing just above the body top.
+void DrawMarkerThing(CharacterInstance* c)
+{
+    if (!ThingLoaded(kThingMarker) || !c->markerThingOn || (c->flags4548 & 0x40000))
+        return;
+    float m[16];
+    std::memcpy(m, RyMtxIdentity, sizeof m);
+    m[12] = c->position[0];
+    m[13] = c->position[1] + c->capsuleTop * c->scale + 0.1f;
+    m[14] = c->position[2];
+    DrawThing(kThingMarker, m);
+}
+
 // Item 2: the partner this character carries or steers, drawn with its mirror.
 void DrawSteeredPartner(CharacterInstance* c, CharacterInstance* p)
 {
@@ -88,18 +337,11 @@ void DrawSteeredPartner(CharacterInstance* c, CharacterInstance* p)
     if (Character_WantsMirror(p, c) &&
         Matrix_MirrorAxis(m, p->mirrorAxis, p->reflectionPlane, kNoCoordinate, p->mirrorMatrix))
         mirror = p->mirrorMatrix;
-    const uint32_t mode = (p->flags4548 >> 16) & 3;
-    if (mode >= 2)
-        return;
-    float* joints = p->visible ? nullptr : &p->typeBlock.locators[0][0];
-    const uint32_t layers = PartnerLayers(p);
-    const int32_t drawn =
-        mode == 0 ? CharRecord_DrawModel(p->record, p->animation.instance, m, nullptr, mirror, joints, p, layers, 0,
-                                         nullptr)
-                  : CharRecord_DrawModelTested(p->record, p->animation.instance, m, nullptr, mirror, joints, p,
-                                               layers, 0, nullptr);
-    if (drawn)
+    const int32_t drawn = DrawOtherModel(p, m, nullptr, mirror);
+    if (drawn) {
         p->visible = 1;
+        DrawCarriedAttachments(p);
+    }
 }
 
 void DrawTool(CharacterInstance* c)
@@ -248,18 +490,168 @@ void Character_DrawExtras(CharacterInstance* c)
     const CharacterParams* params = Params(c);
     CharacterInstance* partner = c->typeBlock.controller;
     const bool steers = partner && !(c->riding & 1) && !(params && (params->traits & kTypeDontDrawRider));
-    if (steers && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.beenTakenOver) &&
-        !FixedAction_Is(c->typeBlock.action.id, gFixedActions.mindControl))
+    const bool takenOver = FixedAction_Is(c->typeBlock.action.id, gFixedActions.beenTakenOver) ||
+                           FixedAction_Is(c->typeBlock.action.id, gFixedActions.mindControl);
+    // Items 2 to 4: a steered partner replaces the victim and the carried
+    // target; a victim drawn by its attacker replaces the carried target.
+    if (steers && !takenOver)
         DrawSteeredPartner(c, partner);
+    else if ((steers && takenOver) || !DrawSpecialMoveVictim(c))
+        DrawCarriedTarget(c);
     const uint8_t flagByte = RyRenderSetFlagByte(0);
     Character_UpdateLocatorGlow(c, c->mirrorValid, c->typeBlock.glow > 0.0f ? c->typeBlock.glow : 0.0f);
+    DrawCartHandle(c);
+    Character_DrawItems(c, c->mirrorValid);
     DrawTool(c);
+    DrawDisguise(c);
+    if (c->handThing && params) {
+        const int32_t hand = params->handLocators[1] != -1 ? params->handLocators[1] : params->handLocators[0];
+        DrawThingAtLocator(c, c->handThing, hand);
+    }
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.superCarry) || (c->flags4536 & kCarryThrowRelease))
         SuperCarry_DrawCarried(c);
+    DrawBalloon(c);
+    if (gCharacterDrawServices.preAttachmentHook)
+        gCharacterDrawServices.preAttachmentHook(c);
+    Character_DrawCartPassengers(c, c->mirrorValid);
+    if (gCharacterDrawServices.postAttachmentHook)
+        gCharacterDrawServices.postAttachmentHook(c, JointBuffer(c));
     RyRenderSetFlagByte(flagByte);
     UpdateTimerEffects(c);
+    DrawShieldSparkle(c);
+    DrawDetonators(c);
     DrawNumberLabel(c);
     DrawFrozenBlock(c);
+    DrawMarkerThing(c);
+}
+
+void Character_VictimMatrix(const float* joint, const float* position, const float* offset, float* out)
+{
+    // The joint's facing: the yaw of its third row, then half a turn.
+    const float radians = std::atan2(joint[8], joint[10]);
+    const int32_t yaw = static_cast<int32_t>(std::lround(radians * (32768.0f / 3.14159265f))) + 0x8000;
+    RyMtxSetRotationY(out, yaw & 0xFFFF);
+    for (int k = 0; k < 3; ++k)
+        out[12 + k] = position[k] + offset[k];
+    out[15] = 1.0f;
+}
+
+void Character_CarriedTargetMatrix(uint16_t yaw, const float* position, float radius, float bottom, float top,
+                                   float* out)
+{
+    const int32_t angles[3] = {-0x4000, yaw, 0};
+    RyMtxSetRotationXYZ(out, angles);
+    out[12] = position[0] + 1.75f * radius * RySinAngle(yaw);
+    out[13] = bottom + 0.6f * (top - bottom);
+    out[14] = position[2] + 1.75f * radius * RyCosAngle(yaw);
+    out[15] = 1.0f;
+}
+
+float Character_SparkleScale(float shield, float sparkle, uint8_t shieldHitPoints, uint8_t typeShieldPoints,
+                             uint32_t frame)
+{
+    if (!(shield > 0.0f) && !(sparkle > 0.0f))
+        return 0.0f;
+    // A shield that is still being earned flashes on two frames of four.
+    if (shieldHitPoints == 0 && typeShieldPoints != 0 && sparkle > 0.0f)
+        return (frame % 4) < 2 ? 1.0f : 0.0f;
+    return shield > 0.0f ? shield : 0.0f;
+}
+
+float Detonator_PickUpScale(float c, float x, float h, float e, float b)
+{
+    const float start = h > 1.0f ? h : 1.0f;
+    if (!(h < x) || !(start <= c) || !(start < e))
+        return 0.0f;
+    const float lo = std::min(x, e);
+    const float hi = std::min(x, std::max(e, b));
+    if (hi <= lo || c >= hi)
+        return 0.0f;
+    if (c <= lo)
+        return 1.0f;
+    return 1.0f - (c - lo) / (hi - lo);
+}
+
+float Balloon_TurnRate(int32_t loaded258, int32_t loaded259, int32_t loaded260)
+{
+    if (loaded258)
+        return 65536.0f / 0.4f;
+    if (!loaded259 && loaded260)
+        return 65536.0f / 3.0f;
+    return 0.0f;
+}
+
+int32_t (*gCharacterPickUpFrames)(CharacterInstance*, float*, float*, float*, float*, float*) = nullptr;
+
+void Character_DrawItems(CharacterInstance* c, int32_t mirror)
+{
+    CharItemArea* area = Character_ItemArea(c);
+    if (!area)
+        return;
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    for (ItemSlot* slot = area->itemList.first; slot; slot = slot->next) {
+        if (slot->state == kSlotAway) {
+            ItemSlot_StopEffects(slot);
+            continue;
+        }
+        const ItemType* type = slot->item ? slot->item->type : nullptr;
+        if (!type)
+            continue;
+        // An item the animation hides shows nothing and keeps no effects.
+        if (slot->flags & kSlotHidden) {
+            ItemSlot_StopEffects(slot);
+            continue;
+        }
+        float m[16];
+        ItemSlot_GetLocatorMatrix(c, slot, m);
+        const RyHSpecial object{static_cast<RyGScene*>(type->sceneObject.scene),
+                                static_cast<RySpecial*>(type->sceneObject.special)};
+        float mirrored[16];
+        const bool mirrors =
+            mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored);
+        if (object.special) {
+            if (s.drawSpecial)
+                s.drawSpecial(&object, m);
+            else
+                RySpecialDraw(&object, m, nullptr);
+            if (mirrors) {
+                if (s.drawSpecial)
+                    s.drawSpecial(&object, mirrored);
+                else
+                    RySpecialDraw(&object, mirrored, nullptr);
+            }
+        }
+        const int32_t extras = std::min<int32_t>(type->extraCount, 4);
+        for (int32_t k = 0; k < extras; ++k)
+            if (ThingLoaded(type->extras[k])) {
+                DrawThing(type->extras[k], m);
+                if (mirrors)
+                    DrawThing(type->extras[k], mirrored);
+            }
+        if (s.itemDrawHook)
+            s.itemDrawHook(c, slot, m);
+    }
+}
+
+void Character_DrawCartPassengers(CharacterInstance* c, int32_t mirror)
+{
+    if (!c || gCartDriverType < 0 || c->typeId != gCartDriverType || !gCurrentWorld || !gDrawCharTypeAtLocator)
+        return;
+    MinecartTable* rails = gCurrentWorld->cartTable;
+    const int32_t cart = Minecart_FindByCharacter(rails, c);
+    if (cart < 0)
+        return;
+    const CharacterParams* params = Params(c);
+    const int32_t locator = params ? params->partnerLocator : -1;
+    // The cart and its rider, each with its own animation state, at the
+    // driver's partner locator.
+    for (int32_t seat = 1; seat >= 0; --seat) {
+        const int32_t type = Minecart_GetType(rails, cart, seat);
+        void** animation = Minecart_GetAnimController(rails, cart, seat);
+        if (type < 0 || !animation || !*animation)
+            continue;
+        gDrawCharTypeAtLocator(c, type, locator, JointBuffer(c), *animation, mirror, 1.0f);
+    }
 }
 
 int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
@@ -318,8 +710,8 @@ void Character_DrawLocatorObject(CharacterInstance* c, int32_t objectSlot, int32
                 for (int k = 0; k < 3; ++k)
                     m[row * 4 + k] /= l;
         }
-    if (objectSlot == 254 && c->typeBlock.action.angles[0])
-        RyMtxPreRotateY(m, c->typeBlock.action.angles[0]);
+    if (objectSlot == 254 && c->typeBlock.action.angles[1])
+        RyMtxPreRotateY(m, c->typeBlock.action.angles[1]);
     for (int row = 0; row < 3; ++row)
         for (int k = 0; k < 3; ++k)
             m[row * 4 + k] *= s;

@@ -989,6 +989,10 @@ struct CharacterInstance {
     // cloak object's (null none).
     void* linkedAnimState = nullptr;
     void* cloakAnimState = nullptr;
+    // Draw extras: the thing held in the hand besides items (+4576, 0 none)
+    // and the switch of the marker thing over the head (+4570).
+    int32_t handThing = 0;
+    uint8_t markerThingOn = 0;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

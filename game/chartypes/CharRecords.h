@@ -188,7 +188,19 @@ struct CharacterParams {
     // How magic forces move the type: 0 freely, 1 in x and y, 2 in y only.
     uint8_t forceType = 0;
     uint8_t defaultStance = 0; // the stance a revived character starts in
+    // Locators the draw extras place things at (-1 none): the carried target,
+    // the shield sparkle, the disguise thing, the two hands (the second one
+    // preferred), the detonators and the grapple hook; and kExtras* bits.
+    int8_t carriedLocator = -1;
+    int8_t sparkleLocator = -1;
+    int8_t disguiseLocator = -1;
+    int8_t handLocators[2] = {-1, -1};
+    int8_t detonatorLocator = -1;
+    int8_t grappleLocator = -1;
+    uint8_t extrasFlags = 0;
 };
+constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
+constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring
 constexpr uint32_t kMoveSteppedSpeeds = 0x1;  // moves in thirds of the run speed
 constexpr uint32_t kMoveTurnsGradually = 0x2; // always the rate-limited turn
 constexpr uint32_t kMoveNoFacing = 0x4;       // the stick never sets the facing

@@ -85,6 +85,7 @@ struct FixedActionIds {
     int16_t pushObstHelp = -1;
     int16_t builderPushWall = -1;
     int16_t ledgeTerrain = -1;
+    int16_t ballooning = -1;
 };
 extern FixedActionIds gFixedActions;
 

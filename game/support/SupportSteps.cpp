@@ -4,6 +4,7 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/GameWorld.h"
 
+#include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/front-end/AbilityPrompts.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -20,6 +21,8 @@
 #include "game/spells/MiniCutCaptions.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 
 // The frame's second utility step (the one with 0) and the control-mode step name no work of
 // their own: the target markers update in the first utility step, and the control modes
@@ -60,8 +63,17 @@ void GameMusic_TitlesVolume()
 void Extras_ResetPending() {}
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
-// The main scene draws its characters with the near pass.
-void Characters_Draw() { Characters_DrawNear(); }
+// The main scene draws its characters with the near pass, then the blob
+// shadows queued for this frame with their material; nothing else empties
+// the queue, which would otherwise stay full and drop every later shadow.
+void Characters_Draw()
+{
+    Characters_DrawNear();
+    if (gShadowMaterial)
+        RyBillboardsDraw(gShadowMaterial);
+    else
+        ryRenderQueues.billboardCount = 0;
+}
 void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 // The cameras draw nothing of their own in the main pass, as in the late stage.
 void Camera_DrawView() {}

@@ -1,0 +1,301 @@
+// The characters' draw on the emulated device (Mesa), end to end through the
+// render core: two characters over a lit floor, their models placed by the
+// draw state's matrices, the blob shadow under the one with a shadow locator
+// drawn by the billboard pass with the shadow material, a character that is
+// not visible leaving its pixels alone, and the near pass handing the camera
+// back.
+#include "game/characters/BlobShadows.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/framework/DeviceFrame_test.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr uint32_t kClear = 0xFF000000u;
+// Caller vertex colours are 0xAABBGGRR; the picture reads 0x00RRGGBB.
+constexpr uint32_t kFloorVertex = 0xFFFFFFFFu;
+constexpr uint32_t kRedVertex = 0xFF0000FFu;
+constexpr uint32_t kBlueVertex = 0xFFFF0000u;
+// Vertex colours are drawn at half (0x80 is full).
+constexpr uint32_t kFloorPixel = 0x7F7F7Fu;
+constexpr uint32_t kBluePixel = 0x00007Fu;
+
+// Camera: eight units above the origin looking straight down, x across the
+// picture and +z up it.
+constexpr float kEyeHeight = 8.0f;
+constexpr float kFov = 1.0f;
+
+
+std::map<const CharInst*, uint32_t>& ModelColours()
+{
+    static std::map<const CharInst*, uint32_t> colours;
+    return colours;
+}
+
+// A test-built model: a flat square 0.6 across, one unit above its origin,
+// drawn at the matrix it is given (and at the mirror matrix when there is one).
+int32_t DrawSquareModel(CharRecord*, CharInst* instance, const float* matrix, const float* mirror, float*, uint32_t,
+                        const float*)
+{
+    const auto it = ModelColours().find(instance);
+    if (it == ModelColours().end())
+        return 0;
+    RyPolyVertex v[4] = {};
+    const float corners[4][2] = {{-0.3f, -0.3f}, {0.3f, -0.3f}, {-0.3f, 0.3f}, {0.3f, 0.3f}};
+    for (int k = 0; k < 4; ++k) {
+        v[k].position[0] = corners[k][0];
+        v[k].position[1] = 1.0f;
+        v[k].position[2] = corners[k][1];
+        v[k].colour = it->second;
+    }
+    RyPrimDrawPoly(v, 4, matrix, ryPrimDefaultMaterial3D);
+    if (mirror)
+        RyPrimDrawPoly(v, 4, mirror, ryPrimDefaultMaterial3D);
+    return 1;
+}
+
+void DrawFloor()
+{
+    RyPolyVertex v[4] = {};
+    const float corners[4][2] = {{-6, -6}, {6, -6}, {-6, 6}, {6, 6}};
+    for (int k = 0; k < 4; ++k) {
+        v[k].position[0] = corners[k][0];
+        v[k].position[2] = corners[k][1];
+        v[k].colour = kFloorVertex;
+    }
+    RyPrimDrawPoly(v, 4, RyMtxIdentity, ryPrimDefaultMaterial3D);
+}
+
+// The pixel a point of the ground plane (height y) lands on.
+void PixelOf(float x, float y, float z, int* px, int* py)
+{
+    const float half = (kEyeHeight - y) * std::tan(kFov / 2.0f);
+    *px = static_cast<int>(std::floor(32.0f + x / half * 32.0f));
+    *py = static_cast<int>(std::floor(32.0f - z / half * 32.0f));
+}
+
+uint32_t PixelAt(float x, float y, float z)
+{
+    int px = 0, py = 0;
+    PixelOf(x, y, z, &px, &py);
+    return ry::test::PresentedAt(px, py) & 0xFFFFFFu;
+}
+
+// The player's red model, darkened where its blob lies over it.
+bool Red(uint32_t pixel)
+{
+    return (pixel & 0xFFFFu) == 0 && (pixel >> 16) >= 0x30u;
+}
+
+int Brightness(uint32_t pixel)
+{
+    return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+}
+
+class CharactersOnTheDevice : public chartest::CharacterLevelTest {
+protected:
+    struct Device : ry::test::DeviceCreateTest {
+        void TestBody() override {}
+        using DeviceCreateTest::Create;
+        using DeviceCreateTest::SetUp;
+        using DeviceCreateTest::TearDown;
+    };
+
+    void SetUp() override
+    {
+        device_.SetUp();
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterDrawServices);
+        Keep(gCurrentWorld);
+        Keep(gVehicleAreaFlag);
+        Keep(gShadowMaterial);
+        Keep(ryRendererMode);
+        savedCamera_ = ryFrameState.currentCamera;
+        gCharacterDrawServices = CharacterDrawServices{};
+        gCharacterDrawServices.drawInstance = DrawSquareModel;
+        // The model's one locator, 0, is its shadow locator.
+        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 0 ? 1 : 0; };
+        gVehicleAreaFlag = 0;
+        ryRendererMode = 0;
+        world_.level = &level_;
+        level_.blobShadowAlpha = 255;
+        gCurrentWorld = &world_;
+        MakeScene(); // the physics floor the shadow rays meet, at height 0
+        Collision_SetWorld(scene);
+        ModelColours().clear();
+        RyBillboardsInit();
+    }
+    void TearDown() override
+    {
+        rig_.Stop();
+        Collision_SetWorld(nullptr);
+        ModelColours().clear();
+        ryFrameState.currentCamera = savedCamera_;
+        RYVIEW& v = ryViewTable[0];
+        v.updated = 0;
+        v.lightCount = 0;
+        CharacterLevelTest::TearDown();
+        device_.TearDown();
+    }
+
+    CharacterInstance* Place(int32_t type, float x, float z, uint32_t colour)
+    {
+        CharacterInstance* c = Take();
+        c->entry = &entries[type];
+        c->typeId = static_cast<int16_t>(type);
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->position[0] = x;
+        c->position[2] = z;
+        c->scale = 1.0f;
+        c->placementByte = 2;
+        c->typeBlock.action.id = -1;
+        c->groundHeight = kNoCoordinate;
+        c->reflectionPlane = kNoCoordinate;
+        c->bodyHeight = 1.0f;
+        c->halfHeight = 0.5f;
+        c->distanceFade = 1.0f;
+        c->animation.instance = &instances_[c->index];
+        ModelColours()[c->animation.instance] = colour;
+        return c;
+    }
+
+    void SetCamera()
+    {
+        RYCAMERA camera{};
+        const float eye[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, kEyeHeight, 0, 1};
+        std::memcpy(camera.world, eye, sizeof eye);
+        camera.fov = kFov;
+        camera.aspect = 1.0f;
+        camera.nearDist = 0.5f;
+        camera.farDist = 50.0f;
+        RYVIEW& view = ryViewTable[0];
+        view.updated = 0;
+        view.lightCount = 0;
+        view.passKind = 0;
+        ryCurrentView = 0;
+        RyCameraSet(&ryFrameState, &camera, 0);
+    }
+
+    // One game frame's drawing: the floor, the draw state, the shadows
+    // queued, and the play frame's character step.
+    bool Frame(bool floor, float* farAfter)
+    {
+        return rig_.Frame(
+            [&] {
+                SetCamera();
+                RyGLContextSection section;
+                if (floor)
+                    DrawFloor();
+                Characters_UpdateDrawState();
+                Characters_PrepareShadows();
+                Characters_QueueShadows();
+                Characters_Draw(); // the play frame's step: the near pass, then the shadow queue
+                *farAfter = ryFrameState.currentCamera.farDist;
+            },
+            true);
+    }
+
+    Device device_;
+    DeviceFrame rig_;
+    WorldInfo world_;
+    LevelRecord level_;
+    CharInst instances_[kCharacterPoolSize];
+
+private:
+    RYCAMERA savedCamera_;
+};
+
+TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWithAShadowLocator)
+{
+    ASSERT_TRUE(device_.Create());
+    ASSERT_TRUE(rig_.Start(kClear));
+    {
+        RyGLContextSection section;
+        ShadowMaterial_Create(nullptr);
+    }
+    ASSERT_NE(gShadowMaterial, nullptr);
+
+    // A player of type 0, whose locator 0 casts a blob 1.2 across, and an AI
+    // character of type 1 without shadow locators.
+    params[0].shadowLocators = 0x1;
+    params[0].blobShadowSize = 0.6f;
+    params[0].blobShadowAlpha = 64; // half cover
+    CharacterInstance* player = Place(0, -2.0f, 0.0f, kRedVertex);
+    player->playerIndex = 0;
+    CharacterInstance* ai = Place(1, 2.0f, 1.0f, kBlueVertex);
+    // The pose pass's cached locator: the player's locator 0 half a unit up.
+    std::memcpy(player->typeBlock.locators[0], RyMtxIdentity, sizeof player->typeBlock.locators[0]);
+    player->typeBlock.locators[0][12] = -2.0f;
+    player->typeBlock.locators[0][13] = 0.5f;
+
+    float farAfter = 0.0f;
+    ASSERT_TRUE(Frame(true, &farAfter));
+    ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
+    EXPECT_FLOAT_EQ(farAfter, 50.0f) << "the near pass gives the camera its own far distance back";
+    EXPECT_EQ(ryRenderQueues.billboardCount, 0) << "the step empties the shadow queue it drew";
+
+    // Each model where its matrix puts it, one unit above the ground.
+    EXPECT_TRUE(Red(PixelAt(-2.0f, 1.0f, 0.0f))) << std::hex << PixelAt(-2.0f, 1.0f, 0.0f);
+    EXPECT_EQ(PixelAt(2.0f, 1.0f, 1.0f), kBluePixel);
+    EXPECT_EQ(PixelAt(0.0f, 0.0f, -3.0f), kFloorPixel) << "the lit floor";
+    // The blob shows on the floor around the player's feet (the model, nearer
+    // the camera, lies further out in the picture), darker than the floor, and
+    // ends with its size; nothing darkens the floor around the AI character.
+    for (const auto& [x, z] : {std::pair{-1.55f, 0.0f}, std::pair{-2.0f, 0.5f}, std::pair{-2.0f, -0.5f}}) {
+        const uint32_t blob = PixelAt(x, 0.0f, z);
+        EXPECT_LT(Brightness(blob), Brightness(kFloorPixel)) << std::hex << blob << " at " << x << "," << z;
+        EXPECT_GT(Brightness(blob), 0) << "the blob is blended, not black";
+    }
+    for (const auto& [x, z] : {std::pair{-2.0f, 1.2f}, std::pair{-0.9f, 0.0f}, std::pair{1.55f, 1.0f},
+                               std::pair{2.0f, 0.5f}, std::pair{2.0f, 1.7f}})
+        EXPECT_EQ(PixelAt(x, 0.0f, z), kFloorPixel) << "no blob at " << x << "," << z;
+
+    // Without its active state the AI character gets bit 11: its pixels stay
+    // the clear colour (no floor this frame), while the player is drawn.
+    ai->stateFlags &= ~kCharActive;
+    ASSERT_TRUE(Frame(false, &farAfter));
+    EXPECT_NE(ai->sideFlags & kCharNotVisible, 0u);
+    EXPECT_EQ(player->sideFlags & kCharNotVisible, 0u);
+    EXPECT_EQ(PixelAt(2.0f, 1.0f, 1.0f), kClear & 0xFFFFFFu);
+    EXPECT_TRUE(Red(PixelAt(-2.0f, 1.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(farAfter, 50.0f);
+
+    {
+        RyGLContextSection section;
+        RyMtlRelease(gShadowMaterial);
+    }
+    gShadowMaterial = nullptr;
+}
+
+// Without a shadow material the step still empties the queue, so a later
+// frame's shadows are not refused by a full one.
+TEST_F(CharactersOnTheDevice, TheCharacterStepEmptiesTheShadowQueueWithoutAMaterial)
+{
+    gShadowMaterial = nullptr;
+    ryRenderQueues.billboardCount = RY_BILLBOARD_MAX;
+    Characters_Draw();
+    EXPECT_EQ(ryRenderQueues.billboardCount, 0);
+}
+
+} // namespace
