@@ -16,6 +16,7 @@
 
 struct GameAnimSet;
 class KuboSpecial;
+class PlaceableBase;
 class Entity;
 class GlueJoint;
 class NodeGroup;
@@ -224,6 +225,13 @@ struct GizmoLocomoteHooks {
     // and the bolt system's check that a point can be aimed at from the origin.
     const GizmoBase* (*keptAimTarget)(const void* character);
     bool (*aimBlocked)(const float* origin, const float* point);
+
+    // Navigation: the engine object the AI graph knows a part by (the member
+    // of the level's object groups keyed by its engine object; null without),
+    // the object of a set by scene name, and render flag 19 of a set's objects.
+    PlaceableBase* (*navObject)(KuboSpecial* special);
+    KuboSpecial* (*findObjectByName)(GameAnimSet* set, const char* name);
+    void (*setObjectsFlag19)(GameAnimSet* set, int32_t on);
 };
 extern GizmoLocomoteHooks gGizmoLocomote;
 
@@ -334,6 +342,10 @@ public:
     void MarkSpecials();
     // The navigation switching of every construction.
     void Update(WorldInfo* level, float dt) override;
+    // The graph's builder-piece set-up (0x103), navigation set-up (0x101) and clearing.
+    void OnGraphEvent103(uint32_t graph) override;
+    void OnGraphBuilt(uint32_t graph) override;
+    void OnGraphCleared(uint32_t graph) override;
     // The debug display, while the switch is on.
     void Draw(WorldInfo* level, float frameTime) override;
     // A spell bolt's target among the pieces that hold to other pieces: the
@@ -454,6 +466,23 @@ void GizmoLocomote_UpdatePieces(GizmoLocomote* gizmo, WorldInfo* level, float dt
 // "Locomote2" and "Locomote5" included); completion opens the node and edge groups, else closes them.
 int32_t GizmoLocomote_NavigationKind(const char* builderPieceName);
 void GizmoLocomote_UpdateNavigation(GizmoLocomote* gizmo, WorldInfo* level);
+// The builder piece's name of a construction (null when it is not builder-placed).
+const char* GizmoLocomote_BuilderPieceName(GizmoBase* gizmo);
+// The walking-link flags every outward link carries (the game's two words),
+// and the three words of the links along a row of piece nodes.
+uint32_t GizmoLocomote_NavLinkFlags();
+uint32_t GizmoLocomote_NavChainFlags();
+// The direction bit (1 +Z, 2 -Z, 4 +X, 8 -X) of a horizontal vector's larger component.
+uint32_t GizmoLocomote_DirectionBit(float x, float z);
+void GizmoLocomoteManager_SetUpBuilderPieces(GizmoLocomoteManager* manager, uint32_t graph);
+void GizmoLocomoteManager_SetUpNavigation(GizmoLocomoteManager* manager, uint32_t graph);
+// Node set-ups (graph event 0x103) and link set-ups (0x101); the builder piece is passed through.
+void GizmoLocomote_SetUpPieceNodes(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_SetUpLump(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_SetUpBridge(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_LinkSteps(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_LinkBridgeEnds(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_LinkLumps(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
 
 // The debug display: floating texts and lines through the hooks below.
 extern int32_t gLocomoteDebug;

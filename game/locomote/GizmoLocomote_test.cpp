@@ -9,7 +9,14 @@
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
 #include "physics/KineScene.h"
+#include "game/gizmos/GizmoAIGraph.h"
+#include "game/gizmos/GizmoPlatforms.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -33,6 +40,11 @@ struct FakeObject {
     std::unique_ptr<RigidBody> body;
     int32_t engine = -1;
     int32_t enabled = -1;
+    // What the navigation set-ups see: the scene name, the engine object the
+    // AI graph rides on and the box in the object's own frame.
+    std::string name;
+    std::unique_ptr<RigidObject> rigid;
+    float half[3] = {0.1f, 0.1f, 0.1f};
 };
 struct FakeSet {
     std::vector<std::unique_ptr<FakeObject>> objects;
@@ -1328,4 +1340,175 @@ TEST_F(LocomoteUpdateTest, RespawnWithoutAHomePlateDropsThePieceOntoWhatLiesBelo
     EXPECT_EQ(a->state, kLocoIdle);
     EXPECT_NEAR(M(a)[13], 0.3f, 1e-3f);
 }
+} // namespace
+
+namespace {
+// Constructions of the level builder's locomote pieces on the level's real
+// navigation graph: the AI manager's set-up sends its graph events through
+// the level container to the locomote manager.
+class LocomoteNavTest : public LocomoteJoinTest {
+protected:
+    void SetUp() override
+    {
+        savedNav_ = gGizmoNav;
+        savedBits_[0] = gAIJumpBit;
+        savedBits_[1] = gAIDoubleJumpBit;
+        savedBits_[2] = gAIBigJumpBit;
+        gGizmoNav = GizmoNavHooks{};
+        GizmoAIGraph_Install();
+        gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
+        gGizmoNav.pieceName = [](void* p) { return static_cast<const char*>(p); };
+        gGizmoNav.linkFlags = 0x30;
+        gAIJumpBit = 1;
+        gAIDoubleJumpBit = 2;
+        gAIBigJumpBit = 4;
+        levelContainer = LevelContainer_Create("Level", nullptr);
+        ai = AIManager_Attach(levelContainer);
+        graph = new ConvexGraph;
+        ai->graphs.Append(graph);
+        container = levelContainer;
+        LocomoteJoinTest::SetUp();
+        auto& h = gGizmoLocomote;
+        h.navObject = [](KuboSpecial* s) -> PlaceableBase* { return Obj(s)->rigid.get(); };
+        h.findObjectByName = [](GameAnimSet* set, const char* name) -> KuboSpecial* {
+            for (auto& o : Of(set)->objects)
+                if (o->name == name)
+                    return reinterpret_cast<KuboSpecial*>(o.get());
+            return nullptr;
+        };
+        h.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = -Obj(s)->half[i];
+                hi[i] = Obj(s)->half[i];
+            }
+            return true;
+        };
+        h.setObjectsFlag19 = [](GameAnimSet*, int32_t on) { gFlag19Cleared += on == 0; };
+        gFlag19Cleared = 0;
+    }
+    void TearDown() override
+    {
+        LocomoteJoinTest::TearDown();
+        AIManager_Detach(levelContainer);
+        delete levelContainer;
+        gGizmoNav = savedNav_;
+        gAIJumpBit = savedBits_[0];
+        gAIDoubleJumpBit = savedBits_[1];
+        gAIBigJumpBit = savedBits_[2];
+    }
+    ConvexNode* Ground(float x0, float z0, float side, float y)
+    {
+        const float v[16] = {x0, y, z0, 1, x0, y, z0 + side, 1, x0 + side, y, z0 + side, 1, x0 + side, y, z0, 1};
+        auto* n = new ConvexNode;
+        n->SetVertices(v, 4);
+        graph->AddNode(n);
+        return n;
+    }
+    // The part stands at the point; with an engine object the graph can ride on it.
+    void Place(LocomotePart* part, float x, float y, float z, bool engineObject)
+    {
+        FakeObject* o = Obj(part);
+        Translate(o->matrix, x, y, z);
+        if (!engineObject)
+            return;
+        o->rigid = std::make_unique<RigidObject>(&context_, RyHSpecial{}, 0);
+        o->rigid->body = new RigidBody(MOTION_FIXED);
+        o->rigid->body->SetGeom(new BoxGeom(KineVec(o->half[0], o->half[1], o->half[2])));
+        o->rigid->SetMatrix(o->matrix);
+    }
+    GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates)
+    {
+        GizmoLocomote* g = Make(pieces, plates);
+        std::strcpy(g->name, name);
+        g->builderPiece = const_cast<char*>(builderPiece);
+        return g;
+    }
+    void SetUpGraph()
+    {
+        ai->setUp = 0;
+        AIWorld_SetUpGraph(ai);
+    }
+    static std::vector<ConvexEdge*> Links(const EdgeGroup* group, const ConvexNode* from, const ConvexNode* to)
+    {
+        std::vector<ConvexEdge*> out;
+        for (ConvexEdge* e : group ? group->edges : std::vector<ConvexEdge*>{})
+            if ((!from || e->source == from) && (!to || e->destination == to))
+                out.push_back(e);
+        return out;
+    }
+    ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->rigid.get()); }
+
+    static inline int32_t gFlag19Cleared = 0;
+    LevelContainer* levelContainer = nullptr;
+    AIManager* ai = nullptr;
+    ConvexGraph* graph = nullptr;
+
+private:
+    EdCreationContext context_{1, 0, 0};
+    GizmoNavHooks savedNav_{};
+    uint32_t savedBits_[3] = {};
+};
+
+// Two "Locomote4" lumps side by side along X, each with its plates along +Z
+// and a cell of ground beside it in each of the four directions from its
+// start point (the lump moved one plate back along -Z).
+class LocomoteLumpTest : public LocomoteNavTest {
+protected:
+    void Run(float apart, bool linked)
+    {
+        GizmoLocomote* lumps[2] = {};
+        ConvexNode* cells[2][4] = {};
+        for (int32_t k = 0; k < 2; ++k) {
+            GizmoLocomote* g = Construction(k == 0 ? "lumpA" : "lumpB", "Locomote4", 1, 2);
+            const float x = static_cast<float>(k) * apart;
+            Obj(g->Piece(0))->name = "LocoLump4a";
+            Place(g->Piece(0), x, 0.2f, 0.0f, true); // its top 0.3 above the ground
+            Place(g->plates[0].get(), x, 0.0f, 0.0f, false);
+            Place(g->plates[1].get(), x, 0.0f, 1.0f, false);
+            cells[k][0] = Ground(x - 0.2f, -0.75f, 0.4f, 0.0f); // +Z, toward the second plate
+            cells[k][1] = Ground(x - 0.2f, -1.75f, 0.4f, 0.0f); // -Z
+            cells[k][2] = Ground(x + 0.35f, -1.2f, 0.4f, 0.0f); // +X
+            cells[k][3] = Ground(x - 0.75f, -1.2f, 0.4f, 0.0f); // -X
+            lumps[k] = g;
+        }
+        SetUpGraph();
+        EXPECT_EQ(gFlag19Cleared, 4) << "the piece and plate sets of both";
+        ConvexNode* nodes[2] = {NodeOf(lumps[0]->Piece(0)), NodeOf(lumps[1]->Piece(0))};
+        ASSERT_NE(nodes[0], nullptr);
+        ASSERT_NE(nodes[1], nullptr);
+        for (int32_t k = 0; k < 2; ++k) {
+            GizmoLocomote* g = lumps[k];
+            ConvexNode* own = nodes[k];
+            EXPECT_TRUE(g->options & LOCO_COMPLETE_ALL_CLICKED);
+            ASSERT_NE(g->navNodeGroup, nullptr);
+            EXPECT_EQ(g->navNodeGroup->nodes, std::vector<ConvexNode*>{own});
+            EXPECT_EQ(g->navNodeGroup->modes[0], 0x20);
+            EXPECT_EQ(g->navNodeGroup->modes[1], 0x10);
+            ASSERT_NE(g->navEdgeGroup, nullptr);
+            EXPECT_EQ(AIManager_FindEdgeGroup(ai, g->name), g->navEdgeGroup);
+            EXPECT_TRUE(Links(g->navEdgeGroup, own, cells[k][0]).empty()) << "never toward the second plate";
+            for (int32_t d = 1; d < 4; ++d) {
+                const auto off = Links(g->navEdgeGroup, own, cells[k][d]), on = Links(g->navEdgeGroup, cells[k][d], own);
+                ASSERT_EQ(off.size(), 1u) << d;
+                EXPECT_EQ(on.size(), 1u) << d;
+                EXPECT_EQ(off[0]->required, 0x30u);
+            }
+            EXPECT_EQ(Links(g->navEdgeGroup, own, nodes[1 - k]).size(), linked ? 1u : 0u);
+        }
+        // Incomplete: the lump's cell is off and its links closed; complete opens both.
+        Locomotes()->Update(&world, 0.1f);
+        const auto first = Links(lumps[0]->navEdgeGroup, nodes[0], cells[0][1]);
+        EXPECT_FALSE(nodes[0]->Enabled());
+        EXPECT_NE(first[0]->required & 0x80000000u, 0u);
+        lumps[0]->Piece(0)->state = kLocoClicked;
+        Locomotes()->Update(&world, 0.1f);
+        EXPECT_TRUE(nodes[0]->Enabled());
+        EXPECT_EQ(first[0]->required & 0x80000000u, 0u);
+        EXPECT_FALSE(nodes[1]->Enabled()) << "the other is still incomplete";
+    }
+};
+
+TEST_F(LocomoteLumpTest, LumpsOnePointNineApartGetNoLinkBetweenThem) { Run(1.9f, false); }
+
+TEST_F(LocomoteLumpTest, LumpsOnePointSevenApartAreLinked) { Run(1.7f, true); }
 } // namespace
