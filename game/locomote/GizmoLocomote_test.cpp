@@ -13,8 +13,10 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIWorld.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
 
@@ -1511,4 +1513,126 @@ protected:
 TEST_F(LocomoteLumpTest, LumpsOnePointNineApartGetNoLinkBetweenThem) { Run(1.9f, false); }
 
 TEST_F(LocomoteLumpTest, LumpsOnePointSevenApartAreLinked) { Run(1.7f, true); }
+template <typename T>
+int32_t Count(const CSListHeader<T>& list)
+{
+    int32_t n = 0;
+    for (T* e = list.First(); e; e = CSListHeader<T>::Next(e))
+        ++n;
+    return n;
+}
+
+TEST_F(LocomoteNavTest, BridgeSplineSpansBothPlatesAndLinksOnlyAtItsEnds)
+{
+    GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2);
+    for (LocomoteBasePlate* plate : {g->plates[0].get(), g->plates[1].get()}) {
+        Obj(plate)->half[0] = 0.5f;
+        Obj(plate)->half[1] = 0.05f;
+        Obj(plate)->half[2] = 0.3f;
+    }
+    Place(g->Piece(0), 1.0f, 1.0f, 0.0f, false);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
+    Place(g->plates[1].get(), 2.0f, 0.0f, 0.0f, false);
+    ConvexNode* left = Ground(-1.3f, -0.3f, 0.6f, 0.0f);
+    ConvexNode* right = Ground(2.7f, -0.3f, 0.6f, 0.0f);
+    ConvexNode* side = Ground(0.7f, 0.45f, 0.6f, 0.0f); // beside the bridge: never linked
+    SetUpGraph();
+    NodeGroup* group = AIManager_FindNodeGroup(ai, "bridge");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->nodes.size(), 1u);
+    ConvexNode* spline = group->nodes[0];
+    EXPECT_STREQ(ShortString_Text(spline->name), "LocomoteBridge");
+    EXPECT_TRUE(spline->attributes & kAISplineNode);
+    EXPECT_TRUE(spline->flags & 0x2);
+    ASSERT_EQ(spline->vertexCount, 4);
+    const float want[4][3] = {{-0.5f, 0.05f, -0.3f}, {-0.5f, 0.05f, 0.3f}, {2.5f, 0.05f, 0.3f}, {2.5f, 0.05f, -0.3f}};
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(spline->vertices[4 * i + c], want[i][c], 1e-5f) << i << "," << c;
+    EXPECT_EQ(group->modes[0], 0x20);
+    EXPECT_EQ(group->modes[1], 0x10);
+    EXPECT_TRUE(g->options & LOCO_COMPLETE_ALL_CLICKED);
+    // The ends link outward; the group keeps only the links leaving the bridge and the node group is let go.
+    EXPECT_EQ(g->navNodeGroup, nullptr);
+    ASSERT_NE(g->navEdgeGroup, nullptr);
+    EXPECT_EQ(AIManager_FindEdgeGroup(ai, "bridge"), g->navEdgeGroup);
+    ASSERT_EQ(g->navEdgeGroup->edges.size(), 2u);
+    EXPECT_EQ(Links(g->navEdgeGroup, spline, left).size(), 1u);
+    EXPECT_EQ(Links(g->navEdgeGroup, spline, right).size(), 1u);
+    EXPECT_TRUE(Links(g->navEdgeGroup, spline, side).empty());
+    ConvexEdge* onto = nullptr;
+    for (ConvexEdge* e = left->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        if (e->destination == spline)
+            onto = e;
+    ASSERT_NE(onto, nullptr) << "the link onto the bridge stays in the graph";
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        Locomotes()->Update(&world, 0.1f);
+        for (ConvexEdge* e : g->navEdgeGroup->edges)
+            EXPECT_NE(e->required & 0x80000000u, 0u) << frame;
+    }
+    g->Piece(0)->state = kLocoClicked;
+    Locomotes()->Update(&world, 0.1f);
+    for (ConvexEdge* e : g->navEdgeGroup->edges)
+        EXPECT_EQ(e->required & 0x80000000u, 0u);
+    // The graph's clearing lets the groups go.
+    Locomotes()->OnGraphCleared(0);
+    EXPECT_EQ(g->navEdgeGroup, nullptr);
+}
+
+TEST_F(LocomoteNavTest, StepsRunFromTheGroundUpThePiecesToAHigherFloor)
+{
+    GizmoLocomote* g = Construction("stairs", "Locomote1", 3, 1);
+    for (int32_t k = 0; k < 3; ++k)
+        Place(g->Piece(k), 0.0f, 0.2f + 0.25f * static_cast<float>(k), 0.0f, true);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
+    ConvexNode* low = Ground(-1.6f, -0.3f, 0.6f, 0.0f);  // beyond the plate's -X side
+    ConvexNode* high = Ground(0.8f, -0.3f, 0.6f, 0.6f);  // beyond its +X side, raised
+    const int32_t groupsBefore = Count(ai->edgeGroups);
+    SetUpGraph();
+    ASSERT_NE(g->navNodeGroup, nullptr);
+    ASSERT_EQ(g->navNodeGroup->nodes.size(), 3u);
+    EXPECT_EQ(g->navNodeGroup, AIManager_FindNodeGroup(ai, "stairs"));
+    EXPECT_EQ(g->navNodeGroup->modes[0], 0) << "the settings are left as made";
+    EXPECT_TRUE(g->options & LOCO_COMPLETE_ALL_CLICKED);
+    EXPECT_EQ(g->navEdgeGroup, nullptr) << "the steps' group is not the construction's";
+    ASSERT_EQ(Count(ai->edgeGroups), groupsBefore + 1);
+    auto* steps = dynamic_cast<AutoEdgeGroup*>(ai->edgeGroups.Last());
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FLOAT_EQ(steps->jumpRadius, 0.14f);
+    const auto& m = g->navNodeGroup->nodes;
+    EXPECT_EQ(Links(steps, m[0], low).size(), 1u);
+    EXPECT_EQ(Links(steps, low, m[0]).size(), 1u);
+    EXPECT_EQ(Links(steps, m[2], high).size(), 1u);
+    EXPECT_TRUE(Links(steps, m[0], high).empty());
+    for (size_t i = 0; i + 1 < m.size(); ++i) {
+        const auto up = Links(steps, m[i], m[i + 1]);
+        ASSERT_FALSE(up.empty()) << i;
+        EXPECT_EQ(up[0]->required, 0x7u) << "the three walking-link words";
+    }
+}
+
+TEST_F(LocomoteNavTest, OtherPiecesAndPiecesWithoutNodesGetNoNavigation)
+{
+    const char* names[] = {"Locomote2", "Locomote5", "Locomote1"};
+    std::vector<GizmoLocomote*> made;
+    for (const char* piece : names) {
+        GizmoLocomote* g = Construction(piece, piece, 1, 2);
+        Obj(g->Piece(0))->name = "LocoLump4a";
+        // The last, a "Locomote1", has no engine object: no node, so no group and no links.
+        Place(g->Piece(0), 0.0f, 0.2f, 0.0f, std::strcmp(piece, "Locomote1") != 0);
+        Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f, false);
+        made.push_back(g);
+    }
+    Ground(-2.0f, -2.0f, 4.0f, 0.0f);
+    const int32_t groupsBefore = Count(ai->edgeGroups);
+    SetUpGraph();
+    for (GizmoLocomote* g : made) {
+        EXPECT_EQ(g->navNodeGroup, nullptr) << g->name;
+        EXPECT_EQ(g->navEdgeGroup, nullptr) << g->name;
+        EXPECT_EQ(AIManager_FindNodeGroup(ai, g->name), nullptr) << g->name;
+        EXPECT_FALSE(g->options & LOCO_COMPLETE_ALL_CLICKED) << g->name;
+    }
+    EXPECT_EQ(Count(ai->edgeGroups), groupsBefore);
+    EXPECT_EQ(Count(ai->nodeGroups), 0);
+}
 } // namespace
