@@ -708,4 +708,92 @@ TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
     EXPECT_EQ(GizItem_OverlapsBreakable(&breakable, item), 0);
 }
 
+// Who an item may break is read from the breakable kind's stored type flags;
+// a hit let through is taken in the current level, and a bash in play marks
+// the breakable punched, sounds the type's bash and rumbles the pad.
+TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
+{
+    static int32_t told, sound, rumbles;
+    static float strength, seconds;
+    told = sound = rumbles = 0;
+    gItemUseServices.breakableHit = [](void*, GizItem*, int32_t) { ++told; };
+    gItemUseServices.playTypeSound = [](CharacterInstance*, uint16_t s) { sound = s; };
+    gItemUseServices.rumbleFor = [](CharacterInstance*, float a, float b) {
+        ++rumbles;
+        strength = a;
+        seconds = b;
+    };
+    gItemUseServices.gameState = [] { return 12; };
+    gCurrentWorld = &level_;
+    ItemType club = bombs_->records[2];
+    club.sounds[kItemSfxBash] = 7;
+    GizItem* item = Lying(2, 0.0f);
+    item->type = &club;
+    CharacterInstance* c = Make(-1);
+    constexpr uint64_t kShiny = kItemAbilityDestroyShiny, kFire = kItemAbilityDestroyFire;
+    struct Case {
+        uint32_t flags;
+        int32_t mode;
+        uint64_t abilities;
+        int32_t took;
+        bool told;
+    } cases[] = {
+        {0x1840, kItemHitBash, 0, 1, true},                              // the kind's defaults
+        {0x0040, kItemHitBash, 0, 0, false},                             // shot-breakable only
+        {0x0040, kItemHitThrown, 0, 1, true},
+        {0x0800, kItemHitThrown, 0, 1, true},
+        {0x1000, kItemHitThrown, 0, 0, false},                           // neither
+        {0x0840 | kBreakableRefusesThrown, kItemHitThrown, 0, 0, false},
+        {0x0840 | kBreakableRefusesThrown, kItemHitBash, 0, 1, true},    // refusing throws, not bashes
+        {0x10840, kItemHitBash, 0, 0, true},                             // the kind's shiny bit
+        {0x10840, kItemHitBash, kShiny, 1, true},
+        {0x00940, kItemHitBash, 0, 0, true},                             // the other shiny bit
+        {0x100840, kItemHitBash, kShiny, 0, true},                       // fire
+        {0x100840, kItemHitBash, kFire, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.flags << " mode " << k.mode);
+        BlowUpData kind;
+        kind.typeFlags = k.flags;
+        BlowUp b;
+        b.data = &kind;
+        b.flags |= kGizmoActive | kGizmoVisible;
+        b.hitsLeft = 3;
+        club.abilities = k.abilities;
+        told = 0;
+        EXPECT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, k.mode), k.took);
+        EXPECT_EQ(b.hitsLeft, k.took ? 2 : 3) << "the hit taken";
+        EXPECT_EQ(told, k.told ? 1 : 0);
+        EXPECT_EQ((b.state & kBlowUpPunched) != 0, k.took && (k.mode & kItemHitBash));
+        b.data = nullptr;
+    }
+    // The bash's sound and rumble, only while playing.
+    BlowUpData kind;
+    BlowUp b;
+    b.data = &kind;
+    b.flags |= kGizmoActive | kGizmoVisible;
+    b.hitsLeft = 3;
+    rumbles = 0;
+    ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
+    EXPECT_EQ(sound, 7);
+    EXPECT_EQ(rumbles, 1);
+    EXPECT_FLOAT_EQ(strength, 0.5f);
+    EXPECT_FLOAT_EQ(seconds, 0.1f);
+    gItemUseServices.gameState = [] { return 3; };
+    sound = rumbles = 0;
+    ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
+    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(rumbles, 0);
+    // A slot's item stands for the one given; no breakable, or one without its kind, takes nothing.
+    EXPECT_EQ(BlowUp_HitWithItem(nullptr, c, nullptr, item, kItemHitBash), 0);
+    b.data = nullptr;
+    EXPECT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 0);
+    gCurrentWorld = nullptr;
+    b.data = &kind;
+    b.hitsLeft = 3;
+    EXPECT_EQ(BlowUp_HitWithItem(&b, nullptr, nullptr, nullptr, kItemHitThrown), 1) << "taken, with no level to break it in";
+    EXPECT_EQ(b.hitsLeft, 3);
+    b.data = nullptr;
+}
+
 } // namespace

@@ -5,12 +5,15 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
@@ -85,6 +88,15 @@ void Items_InstallServices()
     };
     u.plugRelease = [](GizmoBase* plug) -> GizItem* {
         return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
+    };
+    // A use target offered as a destroyable is taken only when it is one of the level's.
+    u.hitBlowUp = [](void* record, CharacterInstance* c, ItemSlot* s, GizItem* item, int32_t mode) -> int32_t {
+        return BlowUp_HitWithItem(BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record), c, s, item, mode);
+    };
+    u.blowUpCentre = [](void* record, float out[3]) {
+        if (BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record))
+            for (int i = 0; i < 3; ++i)
+                out[i] = b->centre[i];
     };
     u.plugPosition = [](GizmoBase* plug, float out[3]) {
         for (int i = 0; i < 3; ++i)
