@@ -25,7 +25,7 @@ constexpr uint32_t kPadAttack = 0x80, kPadUse = 0x20;
 constexpr float kNearest = 0.74f * 0.74f;
 constexpr uint64_t kCombo = 1ull << 4, kBanana = 1ull << 13, kAiCanThrow = (1ull << 3) | (1ull << 36),
                    kThrowWithAttack = 1ull << 37, kPartyCantUse = 1ull << 4, kAbility26 = 1ull << 26,
-                   kAbility27 = 1ull << 27;
+                   kAbility27 = 1ull << 27, kTorch = 1ull << 12, kWand = 1ull << 20, kBashWhenBehind = 1ull << 28;
 
 ItemUseServices& S() { return gItemUseServices; }
 CharActionBlock& B(CharacterInstance* c) { return c->typeBlock.action; }
@@ -613,6 +613,120 @@ int32_t GizItemAction_Update(CharacterInstance* c)
     }
 }
 
+namespace {
+struct MeleeFound {
+    CharacterInstance* character = nullptr;
+    void* blowUp = nullptr;
+    bool Any() const { return character || blowUp; }
+};
+MeleeFound Melee(CharacterInstance* c, float distance, float spread)
+{
+    MeleeFound f;
+    if (S().findMeleeTargets)
+        S().findMeleeTargets(c, distance, spread, &f.character, &f.blowUp);
+    return f;
+}
+
+ItemSlot* FirstHeld(CharItemArea* a, uint64_t ability)
+{
+    for (ItemSlot* s = a->itemList.first; s; s = s->next)
+        if (s->state == kSlotHeld && (s->item->type->abilities & ability))
+            return s;
+    return nullptr;
+}
+
+// The target character faces away from the attacker standing behind it.
+bool Behind(const CharacterInstance* c, const CharacterInstance* target)
+{
+    const float fx = std::sin(target->yaw * (6.2831853f / 65536.0f)), fz = std::cos(target->yaw * (6.2831853f / 65536.0f));
+    return (c->position[0] - target->position[0]) * fx + (c->position[2] - target->position[2]) * fz < 0.0f;
+}
+
+bool StartCombo(CharacterInstance* c, ItemSlot* s)
+{
+    if (!s || !S().startComboAttack || !S().startComboAttack(c, s))
+        return false;
+    MarkBusy(s);
+    return true;
+}
+
+// The attack of pass 0: a combo, else a bash at what the melee search found.
+// True when the pass ends here.
+bool AttackPass(CharacterInstance* c, bool attackIntent)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    ItemSlot* slot = nullptr;
+    MeleeFound found;
+    const uint64_t carried = a->carriedAbilities, held = a->heldAbilities;
+    if (!gItemSettings.specialCyclesItems) {
+        if (attackIntent && (carried & kCombo)) {
+            if ((held & kWand) && !S().wandCombo)
+                return false;
+            if ((held & kCombo) || !(carried & kItemAbilityGun)) {
+                slot = Character_SelectBestItem(c, Lo(kCombo), Hi(kCombo), 0, 0, 0, 1);
+                if (StartCombo(c, slot))
+                    return true;
+            }
+        }
+        if (carried & kItemAbilityBash) {
+            found = Melee(c, 2.0f, 0.6f);
+            if (found.Any())
+                slot = Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 0, 1);
+            else if (attackIntent && (held & kItemAbilityBash) && !(carried & (kItemAbilityGun | kThrowWithAttack)))
+                slot = Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1);
+            else if (attackIntent && (carried & kTorch))
+                slot = Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1);
+            else
+                slot = nullptr;
+        }
+    } else {
+        if (!attackIntent)
+            return false;
+        ItemSlot* combo = nullptr;
+        if ((held & kCombo) && !(held & kItemAbilityGun)) {
+            bool behind = false;
+            if (!PlayerControlled(c) && (carried & kBashWhenBehind)) {
+                const MeleeFound f = Melee(c, 0.8f, 1.0f);
+                behind = f.character && Behind(c, f.character);
+            }
+            if (!behind) {
+                combo = a->current && (a->current->item->type->abilities & kCombo) ? a->current : FirstHeld(a, kCombo);
+                if (StartCombo(c, combo))
+                    return true;
+            }
+        }
+        if (held & (kItemAbilityBash | kBashWhenBehind)) {
+            found = Melee(c, 2.0f, 0.6f);
+            if (!found.Any() && (held & kItemAbilityThrow)) {
+                slot = combo;
+            } else {
+                slot = FirstHeld(a, kItemAbilityBash);
+                if (!slot)
+                    slot = FirstHeld(a, kBashWhenBehind);
+                if (slot && found.blowUp && S().blowUpFireProtected && S().blowUpFireProtected(found.blowUp) &&
+                    !(slot->item->type->abilities & kItemAbilityDestroyFire))
+                    slot = nullptr;
+            }
+        } else {
+            slot = combo;
+        }
+    }
+    if (!slot || !slot->item)
+        return false;
+    Character_StartItemAction(c, kPhaseBash, slot, TypeAnim(c, slot->item->type->bashAction, "supercarry_bash"));
+    if (!Character_InItemAction(c, kPhaseBash))
+        return false;
+    CharActionBlock& b = B(c);
+    b.target = found.character;
+    b.itemTargets[0] = found.blowUp;
+    b.flags &= ~kItemActionPickedUp;
+    MarkBusy(slot);
+    if (S().playActionSound)
+        S().playActionSound(c);
+    return true;
+}
+} // namespace
+
 void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, int32_t pass)
 {
     CharItemArea* a = Character_ItemArea(c);
@@ -677,18 +791,9 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
         if (useIntent && PlugOrUnclip(c, link))
             return;
     }
-    if (pass == 0 && (attackIntent || (useIntent && pad && !gItemSettings.specialCyclesItems)) && attackIntent &&
-        (a->carriedAbilities & kItemAbilityBash) &&
-        !(a->carriedAbilities & (kItemAbilityGun | kThrowWithAttack))) {
-        ItemSlot* s = (a->heldAbilities & kItemAbilityBash)
-                          ? Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1)
-                          : nullptr;
-        if (s) {
-            Character_StartItemAction(c, kPhaseBash, s, TypeAnim(c, s->item->type->bashAction, "supercarry_bash"));
-            MarkBusy(s);
-            return;
-        }
-    }
+    if (pass == 0 && (attackIntent || (useIntent && pad && !gItemSettings.specialCyclesItems)) &&
+        AttackPass(c, attackIntent != 0))
+        return;
     if (pass == 1)
         ThrowPass(c, attackIntent, useIntent);
     if (!Character_InItemAction(c, -1)) {

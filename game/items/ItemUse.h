@@ -92,6 +92,15 @@ struct ItemUseServices {
     void (*breakableHit)(void* blowUp, GizItem*, int32_t mode) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
+    // The melee target search (distance, spread): characters first, then destroyables; 1 when either was found.
+    int32_t (*findMeleeTargets)(CharacterInstance*, float distance, float spread, CharacterInstance** character,
+                                void** blowUp) = nullptr;
+    // The combo attack with the slot's item: 1 when it started.
+    int32_t (*startComboAttack)(CharacterInstance*, ItemSlot*) = nullptr;
+    // A destroyable's scene object is fire-protected.
+    int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
+    // The character's own action sound.
+    void (*playActionSound)(CharacterInstance*) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.
     int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
     // The characters the throw target search walks.
@@ -111,6 +120,8 @@ struct ItemUseServices {
     void (*flashAimMarker)(CharacterInstance*) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
+    // The game's wand-combo switch: a held "wand" item lets combos start.
+    uint8_t wandCombo = 0;
 };
 extern ItemUseServices gItemUseServices;
 

@@ -465,6 +465,156 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
     }
 }
 
+struct AttackFound {
+    CharacterInstance* character = nullptr;
+    void* blowUp = nullptr;
+};
+
+// The attack of the use decisions: a combo when one starts, else a bash at
+// what the melee search found, or on the attack alone with a held bash item.
+class ItemAttackFixture : public ItemUseFixture {
+protected:
+    void SetUp() override
+    {
+        ItemUseFixture::SetUp();
+        extra_ = Load("item_type Blade\n obj blade\n combo\n hold_locator\n  locator left_hand\n }\n}\n"
+                      "item_type Wand\n obj wand\n wand\n hold_locator\n  locator right_hand\n }\n}\n"
+                      "item_type Poker\n obj poker\n bash\n can_destroy_fire\n hold_locator\n  locator right_hand\n"
+                      " }\n}\n"
+                      "item_type Sling\n obj sling\n gun\n hold_locator\n  locator left_hand\n }\n}\n");
+        ASSERT_NE(extra_, nullptr);
+        gFound = {};
+        gSearches.clear();
+        gCombos = gSounds = 0;
+        gComboStarts = 1;
+        gItemUseServices.findMeleeTargets = [](CharacterInstance*, float d, float s, CharacterInstance** c,
+                                               void** b) -> int32_t {
+            gSearches.push_back({d, s});
+            *c = gFound.character;
+            *b = gFound.blowUp;
+            return gFound.character || gFound.blowUp;
+        };
+        gItemUseServices.startComboAttack = [](CharacterInstance*, ItemSlot*) { return ++gCombos, gComboStarts; };
+        gItemUseServices.playActionSound = [](CharacterInstance*) { ++gSounds; };
+        gItemUseServices.blowUpFireProtected = [](void* b) -> int32_t { return b == &gFireWall; };
+        pad_.words[1] = 0;
+        c_->typeBlock.control = &pad_;
+        c_->stateFlags |= kCharPlayerControlled;
+    }
+    ItemSlot* GiveExtra(int32_t type)
+    {
+        items_.push_back(std::make_unique<GizItem>());
+        GizItem* item = items_.back().get();
+        item->type = &extra_->records[type];
+        item->SetActive(1);
+        item->SetVisible(1);
+        item->itemFlags |= kGizItemAvailable;
+        return Character_AddItem(c_, item, 1, 1, 0, 0.0f, 0);
+    }
+    bool Bashing() { return Character_InItemAction(c_, kPhaseBash) != 0; }
+
+    static inline AttackFound gFound;
+    static inline std::vector<std::pair<float, float>> gSearches;
+    static inline int32_t gCombos = 0, gComboStarts = 1, gSounds = 0;
+    static inline int32_t gFireWall = 0, gWall = 0;
+    ItemTypeTable* extra_ = nullptr;
+    GamePadState pad_;
+};
+
+TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldBashItem)
+{
+    CharacterInstance* foe = Make(-1);
+    struct Case {
+        int32_t attack, use;
+        bool foeNear, wallNear, pistol;
+        bool bashes;
+    } cases[] = {
+        {0, 1, true, false, false, true},   // the use press next to a target
+        {0, 1, false, false, false, false}, // nothing near: the use press alone does not swing
+        {1, 0, false, false, false, true},  // the attack press swings the held club at nothing
+        {1, 0, false, false, true, false},  // ... unless a gun is carried
+        {1, 0, false, true, true, true},    // a destroyable in reach is bashed even then
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.attack << k.use << k.foeNear << k.wallNear << k.pistol);
+        ASSERT_NE(Give(c_, 2), nullptr);
+        if (k.pistol) {
+            ASSERT_NE(GiveExtra(3), nullptr); // a gun in the other hand
+        }
+        gFound = AttackFound{k.foeNear ? foe : nullptr, k.wallNear ? &gWall : nullptr};
+        gSearches.clear();
+        gSounds = 0;
+        Character_UpdateItemUse(c_, k.attack, k.use, 0);
+        ASSERT_EQ(Bashing(), k.bashes);
+        ASSERT_FALSE(gSearches.empty());
+        EXPECT_FLOAT_EQ(gSearches[0].first, 2.0f);
+        EXPECT_FLOAT_EQ(gSearches[0].second, 0.6f);
+        if (k.bashes) {
+            const CharActionBlock& b = c_->typeBlock.action;
+            EXPECT_EQ(b.target, gFound.character) << "the search's targets become the action's";
+            EXPECT_EQ(b.itemTargets[0], gFound.blowUp);
+            EXPECT_EQ(static_cast<ItemSlot*>(b.object)->item->type, &table_->records[2]);
+            EXPECT_EQ(gSounds, 1);
+        }
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+}
+
+TEST_F(ItemAttackFixture, ACarriedComboItemStartsTheComboFirstUnlessAHeldWandForbidsIt)
+{
+    ItemSlot* blade = GiveExtra(0);
+    ASSERT_NE(blade, nullptr);
+    ASSERT_NE(Give(c_, 2), nullptr); // a club as well
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 1);
+    EXPECT_FALSE(Bashing()) << "the combo ended the pass";
+    EXPECT_TRUE(blade->flags & kSlotTakenOutThisFrame);
+    // A combo that does not start leaves the club's bash.
+    gComboStarts = 0;
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 2);
+    EXPECT_TRUE(Bashing());
+    Character_SetAction(&c_->typeBlock.action, -1);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    // A held wand with the wand-combo switch off: nothing at all.
+    gComboStarts = 1;
+    gCombos = 0;
+    ASSERT_NE(GiveExtra(0), nullptr);
+    ASSERT_NE(GiveExtra(1), nullptr);
+    ASSERT_TRUE(Character_ItemArea(c_)->heldAbilities & (1ull << 20));
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 0);
+    gItemUseServices.wandCombo = 1;
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 1);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+}
+
+TEST_F(ItemAttackFixture, CyclingItemsAFireProtectedDestroyableRefusesABashWithoutTheFireAbility)
+{
+    gItemSettings.specialCyclesItems = 1;
+    struct Case {
+        int32_t type; // 2 the club of the first table, 12 the poker
+        void* wall;
+        bool bashes;
+    } cases[] = {{2, &gFireWall, false}, {12, &gFireWall, true}, {2, &gWall, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        ASSERT_NE(k.type == 12 ? GiveExtra(2) : Give(c_, k.type), nullptr);
+        gFound = AttackFound{nullptr, k.wall};
+        Character_UpdateItemUse(c_, 1, 0, 0);
+        EXPECT_EQ(Bashing(), k.bashes);
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+    // Cycling items, a use press alone never attacks.
+    ASSERT_NE(Give(c_, 2), nullptr);
+    gFound = AttackFound{nullptr, &gWall};
+    Character_UpdateItemUse(c_, 0, 1, 0);
+    EXPECT_FALSE(Bashing());
+}
+
 // The game's item hooks on the real item records, blasts and builder flood.
 class ItemHookFixture : public ItemUseFixture {
 protected:

@@ -1,6 +1,8 @@
 #include "game/items/ItemsInstall.h"
 
+#include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -17,6 +19,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/CharacterCombat.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 namespace {
@@ -98,6 +101,21 @@ void Items_InstallServices()
             for (int i = 0; i < 3; ++i)
                 out[i] = b->centre[i];
     };
+    u.blowUpFireProtected = [](void* record) -> int32_t {
+        BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record);
+        return b && b->data && (b->data->typeFlags & kBreakableFire);
+    };
+    // The game's melee search: characters first, then (for players) the destroyables ahead.
+    u.findMeleeTargets = [](CharacterInstance* c, float distance, float spread, CharacterInstance** character,
+                            void** blowUp) -> int32_t {
+        AttackTargetResult found;
+        Character_FindAttackTarget(c, distance, spread, 0, 0, &found, kAttackTargetBreakables);
+        *character = found.character;
+        *blowUp = found.breakable;
+        return found.character || found.breakable;
+    };
+    u.startComboAttack = [](CharacterInstance* c, ItemSlot*) -> int32_t { return CharAction_StartCombo(c); };
+    u.playActionSound = Character_PlayActionSfx;
     u.plugPosition = [](GizmoBase* plug, float out[3]) {
         for (int i = 0; i < 3; ++i)
             out[i] = plug->position[i];
