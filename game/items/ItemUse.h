@@ -101,6 +101,8 @@ struct ItemUseServices {
     int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
     // The character's own action sound.
     void (*playActionSound)(CharacterInstance*) = nullptr;
+    // Draws a scene object at a world matrix, lit.
+    void (*drawAtMatrix)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.
     int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
     // The characters the throw target search walks.
@@ -152,6 +154,17 @@ void GizItemPersistence_StoreCarried(GizItemPersistence* p, WorldInfo* level, co
 
 // Locators and release.
 void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float out[16]);
+// Draws a scene object at a character locator (the locator matrices when
+// given, else the character's own; its world matrix without the locator):
+// the frame turned by the rotation, moved by the offset in its own space and
+// scaled. The matrix used goes to out (may be null); 1 when drawn.
+int32_t Game_DrawAtCharacterLocator(WorldInfo* level, CharacterInstance* c, int32_t unused, const void* object,
+                                    int32_t locator, int32_t unused2, const float* locatorMatrices,
+                                    const float* rotation, const float* offset, float scale, int32_t lit, float* out);
+// Draws the slot's item at its place: a stowed item at its place once its
+// scale has reached the place's, else at the hold locator; with withMatrix the
+// matrix used goes to out and a held gun's muzzle follows it. 1 when drawn.
+int32_t ItemSlot_AttachToLocator(WorldInfo* level, CharacterInstance* c, ItemSlot* slot, float* out, int32_t withMatrix);
 GizItem* Character_DropItem(CharacterInstance* c, ItemSlot* slot, int32_t withThrow, const float* velocity);
 GizItem* Character_DetachItem(CharacterInstance* c, ItemSlot* slot);
 GizItem* Character_ReleaseItem(CharacterInstance* c, ItemSlot* slot, int32_t mode, const float* matrix,

@@ -18,6 +18,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemsInstall.h"
 #include "game/items/ItemWorld.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -463,6 +465,96 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
         EXPECT_EQ(explosions > 0, k.used) << k.isDefault << " " << k.immunity;
         Character_RemoveItems(c, 1, 1, 0, 0, 0);
     }
+}
+
+// Items drawn at their places on the character: locator n stands at (n, 0, 0).
+TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
+{
+    struct Drawn {
+        const void* object;
+        float m[16];
+    };
+    static std::vector<Drawn> drawn;
+    drawn.clear();
+    gItemUseServices.itemLocator = [](const CharacterInstance*, uint16_t id) { return id == kItemNone ? 0 : 10 + id; };
+    gItemUseServices.locatorMatrix = [](CharacterInstance*, int32_t locator, float out[16]) {
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(locator), 0, 0, 1};
+        std::memcpy(out, m, sizeof m);
+        return 1;
+    };
+    gItemUseServices.drawAtMatrix = [](const void* object, const float* m, int32_t) {
+        drawn.push_back({object, {}});
+        std::memcpy(drawn.back().m, m, sizeof drawn.back().m);
+    };
+    static int32_t look;
+    GizItem* club = Item(2);
+    club->special = reinterpret_cast<KuboSpecial*>(&look);
+    ItemSlot* s = Character_AddItem(c_, club, 1, 1, 0, 0.0f, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->state, kSlotHeld);
+    const ItemType* t = club->type;
+    const float hand = static_cast<float>(10 + t->hold.locatorId);
+    float out[16];
+    // Neither offset nor rotation: exactly the locator's matrix.
+    drawn.clear();
+    ASSERT_EQ(ItemSlot_AttachToLocator(nullptr, c_, s, out, 1), 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].object, &look);
+    const float atHand[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, hand, 0, 0, 1};
+    for (int k = 0; k < 16; ++k)
+        EXPECT_FLOAT_EQ(out[k], atHand[k] * (k < 12 && k % 4 < 3 ? s->scale : 1.0f)) << k;
+    // A stowed item still blending toward its put-away place shows at the hand until the scales meet.
+    const ItemLocator* back = &t->putAway[0];
+    s->state = kSlotStowed;
+    s->place = back;
+    s->scale = back->scale * 0.5f;
+    ItemSlot_AttachToLocator(nullptr, c_, s, out, 1);
+    EXPECT_FLOAT_EQ(out[12], hand);
+    s->scale = back->scale;
+    ItemSlot_AttachToLocator(nullptr, c_, s, out, 1);
+    EXPECT_FLOAT_EQ(out[12], static_cast<float>(10 + back->locatorId));
+    // Stowed without a place and with no scale: not drawn.
+    s->place = nullptr;
+    s->scale = 0.0f;
+    drawn.clear();
+    EXPECT_EQ(ItemSlot_AttachToLocator(nullptr, c_, s, out, 1), 0);
+    EXPECT_TRUE(drawn.empty());
+    // A place turned a quarter about y and moved one unit along its own x, at half scale.
+    ItemLocator turned;
+    turned.locatorId = t->hold.locatorId;
+    turned.rotation[1] = 16384;
+    turned.offset[0] = 1.0f;
+    turned.flags = kItemLocatorRotation | kItemLocatorOffset;
+    s->state = kSlotHeld;
+    s->place = &turned;
+    s->scale = 0.5f;
+    ItemSlot_AttachToLocator(nullptr, c_, s, out, 1);
+    float r[16];
+    Gizmo_MatrixFromAngles(r, 0, 16384, 0);
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(out[4 * row + k], 0.5f * r[4 * row + k], 1e-6f) << row << k;
+    EXPECT_NEAR(out[12], hand + r[0], 1e-6f);
+    EXPECT_NEAR(out[14], r[2], 1e-6f);
+    // The release matrix of the place applies the same turn and move (scale aside).
+    float release[16];
+    ItemSlot_GetLocatorMatrix(c_, s, release);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(release[k], r[k], 1e-6f) << k;
+    EXPECT_NEAR(release[12], hand + r[0], 1e-6f);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+
+    // A gun held: its muzzle follows the hand at once.
+    table_->records[1].shootOffset[2] = 0.25f;
+    GizItem* pistol = Item(1);
+    pistol->special = reinterpret_cast<KuboSpecial*>(&look);
+    ItemSlot* g = Character_AddItem(c_, pistol, 1, 1, 0, 0.0f, 0);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->state, kSlotHeld);
+    const float* muzzle = Character_ItemArea(c_)->muzzle;
+    EXPECT_FLOAT_EQ(muzzle[0], static_cast<float>(10 + pistol->type->hold.locatorId));
+    EXPECT_FLOAT_EQ(muzzle[2], 0.25f * g->scale);
+    table_->records[1].shootOffset[2] = 0.0f;
 }
 
 struct AttackFound {
