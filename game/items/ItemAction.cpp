@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
@@ -15,6 +16,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
 
@@ -282,6 +284,70 @@ void PlugPhase(CharacterInstance* c)
         End(c);
 }
 
+// An item handed over for good: recorded as taken (a non-persistent one is
+// hidden), held by the mechanism and gone from the character without going home.
+void UseUp(CharacterInstance* c, ItemSlot* s)
+{
+    GizItem* item = s->item;
+    if (item->placement.persistent)
+        GizItemPersistence::TakeAway(&gGizItemPersistence, item->type->typeId, item->placement);
+    else
+        item->SetVisible(0);
+    item->itemFlags |= kGizItemInMechanism;
+    Character_RemoveItem(c, s, 0, 0);
+}
+
+void TechnoPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    auto* techno = dynamic_cast<GizmoTechno*>(static_cast<GizmoBase*>(b.targetRecord));
+    if (s && s->item) {
+        MarkBusy(s);
+        if (Acts(c)) {
+            if (techno && !techno->CrankAttached()) {
+                GizmoTechno_AttachCrank(techno);
+                UseUp(c, s);
+            }
+            b.object = nullptr;
+        }
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
+void MixerPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    auto* mixer = static_cast<GizmoBase*>(b.targetRecord);
+    if (s && s->item && mixer) {
+        MarkBusy(s);
+        if (S().mixerMarkUsed)
+            S().mixerMarkUsed(mixer);
+        if (FrameCome(c, 0)) {
+            GizItem* item = s->item;
+            if (S().mixerAccepts && S().mixerAccepts(mixer, item)) {
+                if (S().mixerAdd)
+                    S().mixerAdd(mixer, item);
+                UseUp(c, s);
+            } else {
+                if (S().mixerReject)
+                    S().mixerReject(mixer, item);
+                // Out of the hand, up and off to a random side.
+                float v[4] = {RyRandFloat() * 2.0f - 1.0f, 2.0f, RyRandFloat() * 2.0f - 1.0f, 1.0f};
+                const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                for (int k = 0; k < 3; ++k)
+                    v[k] /= l;
+                Character_ThrowItem(c, s, 0, v, nullptr, 0.0f);
+            }
+            b.object = nullptr;
+        }
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
 void UnclipPhase(CharacterInstance* c)
 {
     CharActionBlock& b = B(c);
@@ -327,6 +393,8 @@ void UpdatePhases(CharacterInstance* c, int32_t attack)
     case kPhaseTakeOut: TakeOutPhase(c); break;
     case kPhasePlug: PlugPhase(c); break;
     case kPhaseUnclip: UnclipPhase(c); break;
+    case kPhaseTechno: TechnoPhase(c); break;
+    case kPhaseMixer: MixerPhase(c); break;
     case kPhasePull: PullPhase(c, 0); break;
     default:
         if (b.remaining <= 0.0f)

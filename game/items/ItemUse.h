@@ -101,6 +101,12 @@ struct ItemUseServices {
     int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
     // The character's own action sound.
     void (*playActionSound)(CharacterInstance*) = nullptr;
+    // The mixer gizmo: marked in use (its flag bit 18), whether it accepts an
+    // ingredient, taking it, and being told of a refused one.
+    void (*mixerMarkUsed)(GizmoBase* mixer) = nullptr;
+    int32_t (*mixerAccepts)(GizmoBase* mixer, GizItem*) = nullptr;
+    void (*mixerAdd)(GizmoBase* mixer, GizItem*) = nullptr;
+    void (*mixerReject)(GizmoBase* mixer, GizItem*) = nullptr;
     // Draws a scene object at a world matrix, lit.
     void (*drawAtMatrix)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.

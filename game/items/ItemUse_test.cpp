@@ -12,6 +12,7 @@
 #include "game/support/Blasts.h"
 #include "game/support/ThrownDetonators.h"
 #include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/items/GizItemPersistence.h"
@@ -555,6 +556,67 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     EXPECT_FLOAT_EQ(muzzle[0], static_cast<float>(10 + pistol->type->hold.locatorId));
     EXPECT_FLOAT_EQ(muzzle[2], 0.25f * g->scale);
     table_->records[1].shootOffset[2] = 0.0f;
+}
+
+// An item handed to a techno gizmo becomes its crank unless it has one; an
+// ingredient goes into a mixer that accepts it, else flies out of the hand.
+TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
+{
+    gHitFrame = 2.0f;
+    gFrame = 3.0f; // the hit frame has come
+    gItemUseServices.findAnim = [](const char*) { return 1; };
+    for (bool hadCrank : {false, true}) {
+        SCOPED_TRACE(hadCrank);
+        GizmoTechno techno;
+        if (hadCrank)
+            GizmoTechno_AttachCrank(&techno);
+        ItemSlot* s = Give(c_, 2);
+        ASSERT_NE(s, nullptr);
+        GizItem* crank = s->item;
+        Character_StartItemAction(c_, kPhaseTechno, s, 1);
+        c_->typeBlock.action.targetRecord = &techno;
+        Character_UpdateItemUse(c_, 0, 0, 0);
+        EXPECT_TRUE(techno.CrankAttached());
+        EXPECT_EQ(Character_FindSlotByItem(c_, crank) == nullptr, !hadCrank);
+        EXPECT_EQ((crank->itemFlags & kGizItemInMechanism) != 0, !hadCrank);
+        EXPECT_EQ((crank->flags & kGizmoVisible) == 0, !hadCrank) << "a non-persistent item is hidden";
+        EXPECT_EQ(c_->typeBlock.action.object, nullptr);
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+    static int32_t used, added, refused, accepts;
+    gItemUseServices.mixerMarkUsed = [](GizmoBase*) { ++used; };
+    gItemUseServices.mixerAccepts = [](GizmoBase*, GizItem*) { return accepts; };
+    gItemUseServices.mixerAdd = [](GizmoBase*, GizItem*) { ++added; };
+    gItemUseServices.mixerReject = [](GizmoBase*, GizItem*) { ++refused; };
+    for (int32_t accept : {1, 0}) {
+        SCOPED_TRACE(accept);
+        used = added = refused = 0;
+        accepts = accept;
+        gFlights.clear();
+        GizmoTechno mixer; // any gizmo stands for the mixer here
+        ItemSlot* s = Give(c_, 3);
+        ASSERT_NE(s, nullptr);
+        GizItem* ingredient = s->item;
+        gFrame = 1.0f; // before the hit frame: only marked in use
+        Character_StartItemAction(c_, kPhaseMixer, s, 1);
+        c_->typeBlock.action.targetRecord = &mixer;
+        Character_UpdateItemUse(c_, 0, 0, 0);
+        EXPECT_EQ(used, 1);
+        EXPECT_EQ(added + refused, 0);
+        gFrame = 3.0f;
+        Character_UpdateItemUse(c_, 0, 0, 0);
+        EXPECT_EQ(added, accept);
+        EXPECT_EQ(refused, 1 - accept);
+        EXPECT_EQ(Character_FindSlotByItem(c_, ingredient), nullptr);
+        EXPECT_EQ((ingredient->itemFlags & kGizItemInMechanism) != 0, accept == 1);
+        if (!accept) {
+            ASSERT_EQ(gFlights.size(), 1u);
+            EXPECT_GT(gFlights[0].velocity[1], 0.0f) << "thrown up out of the hand";
+        }
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
 }
 
 struct AttackFound {
