@@ -6,6 +6,7 @@
 // carries its record here, kept by the gizmo in set order.
 
 #include "game/aiscript/CharacterGizmoTarget.h" // the type index, gGizmoLocomoteType
+#include "game/gizmos/GizmoClassHelpers.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -358,6 +359,22 @@ public:
     WorldInfo* levelContainer = nullptr;
     int32_t shownCount = 0; // shown and active constructions of the last pass
 };
+
+// The level editor's view of the pieces: the class "GizLocomote" (id 17),
+// whose objects are the piece records the manager's walk hands out.
+class GizLocomotePieceHelper : public KuboClassHelper {
+public:
+    GizLocomotePieceHelper() : KuboClassHelper(kLocoClassId) {}
+    ~GizLocomotePieceHelper() override = default;
+    const char* ClassName() const { return "GizLocomote"; }
+    int32_t GizmoType() const { return gGizmoLocomoteType; }
+    // The piece's 16-bit editor tag; nothing without a piece.
+    uint16_t GetTag(const void* piece) const;
+    void SetTag(void* piece, uint16_t tag);
+    // The third per-object query: always 0.
+    int32_t ObjectQuery(const void*) const { return 0; }
+};
+extern GizLocomotePieceHelper gGizLocomotePieceHelper;
 
 void GizLocomote_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoLocomoteManager_Create(WorldInfo* level);

@@ -1635,4 +1635,26 @@ TEST_F(LocomoteNavTest, OtherPiecesAndPiecesWithoutNodesGetNoNavigation)
     EXPECT_EQ(Count(ai->edgeGroups), groupsBefore);
     EXPECT_EQ(Count(ai->nodeGroups), 0);
 }
+// The level editor walks the piece records; a piece handed back for deletion
+// is never deleted as if it were a gizmo.
+TEST_F(LocomoteNavTest, TheEditorSeesPiecesByTagAndNeverDeletesAPieceAsAGizmo)
+{
+    GizmoLocomote* g = Construction("crane", "Locomote2", 2, 1);
+    GizmoLocomoteManager* m = Locomotes();
+    ASSERT_EQ(LevelContainer_GetManager(levelContainer, kLocoClassId), static_cast<EdClassManager*>(m));
+    void* first = m->NextObject(nullptr, nullptr);
+    ASSERT_EQ(first, g->Piece(0));
+    GizLocomotePieceHelper& helper = gGizLocomotePieceHelper;
+    EXPECT_STREQ(helper.ClassName(), "GizLocomote");
+    EXPECT_EQ(helper.GizmoType(), gGizmoLocomoteType);
+    EXPECT_EQ(helper.ObjectQuery(first), 0);
+    helper.SetTag(first, 0x1234);
+    EXPECT_EQ(helper.GetTag(first), 0x1234);
+    EXPECT_EQ(g->GetPartTag(0), 0x1234);
+    m->DestroyObject(first, 0, 0, nullptr);
+    EXPECT_EQ(m->gizmos.count, 1u);
+    EXPECT_EQ(m->NextObject(nullptr, nullptr), g->Piece(0));
+    m->DestroyObject(g, 0, 0, nullptr);
+    EXPECT_EQ(m->gizmos.count, 0u);
+}
 } // namespace
