@@ -18,6 +18,7 @@
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemsInstall.h"
+#include "game/items/ItemEffects.h"
 #include "game/items/ItemWorld.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace ry::items_test;
@@ -617,6 +619,86 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         Character_SetAction(&c_->typeBlock.action, -1);
         Character_RemoveItems(c_, 1, 1, 0, 0, 0);
     }
+}
+
+// An item drawn at a matrix with its extras, and the two markers.
+TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
+{
+    const ItemDrawHooks saved = gItemDrawHooks;
+    gItemDrawHooks = ItemDrawHooks{};
+    struct Call {
+        const void* object;
+        int32_t lit;
+    };
+    static std::vector<Call> draws;
+    static std::vector<std::pair<std::string, std::vector<float>>> glyphs;
+    static std::vector<int32_t> alphas;
+    static int32_t shownExtra;
+    static float now;
+    draws.clear();
+    gItemDrawHooks.drawObject = [](const void* o, const float*, int32_t lit) { draws.push_back({o, lit}); };
+    gItemDrawHooks.levelObject = [](WorldInfo*, uint16_t index) -> const void* {
+        return index == 5 ? &shownExtra : nullptr;
+    };
+    ItemType type = table_->records[0];
+    type.extras[0] = 5;
+    type.extras[1] = 6; // not in this level
+    type.extraCount = 2;
+    static int32_t look;
+    GizItem* item = Item(0);
+    item->type = &type;
+    item->special = reinterpret_cast<KuboSpecial*>(&look);
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GizItem_DrawAt(item, m);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].object, &look);
+    EXPECT_EQ(draws[0].lit, 1);
+    EXPECT_EQ(draws[1].object, &shownExtra);
+    EXPECT_EQ(draws[1].lit, 0);
+
+    gItemDrawHooks.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t*) {
+        glyphs.push_back({text, {p[0], p[1], p[2], scale}});
+    };
+    const uint8_t colour[4] = {255, 255, 255, 255};
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    struct Case {
+        bool compact, vertical;
+        float k;
+        size_t count;
+    } cases[] = {{false, false, 0.15f, 2}, {true, false, 0.1275f, 2}, {false, true, 0.15f, 4}};
+    for (const Case& c : cases) {
+        glyphs.clear();
+        gItemDrawHooks.compactView = c.compact ? +[] { return true; } : nullptr;
+        gItemDrawHooks.verticalBrackets = c.vertical;
+        gItemDrawHooks.above = "^";
+        gItemDrawHooks.below = "v";
+        ItemMarker_DrawBrackets(nullptr, colour, at, 2.0f);
+        ASSERT_EQ(glyphs.size(), c.count);
+        EXPECT_EQ(glyphs[0].first, "<");
+        EXPECT_FLOAT_EQ(glyphs[0].second[0], 1.0f - 2.0f * c.k);
+        EXPECT_EQ(glyphs[1].first, ">");
+        EXPECT_FLOAT_EQ(glyphs[1].second[0], 1.0f + 2.0f * c.k);
+        EXPECT_FLOAT_EQ(glyphs[1].second[3], 2.0f);
+        if (c.vertical) {
+            EXPECT_FLOAT_EQ(glyphs[2].second[1], 2.0f + 0.36f);
+            EXPECT_FLOAT_EQ(glyphs[3].second[1], 2.0f - 0.36f);
+        }
+    }
+
+    gItemDrawHooks.gameTime = [] { return now; };
+    gItemDrawHooks.addMarker = [](const float*, int32_t kind, int32_t layer, int32_t alpha) {
+        EXPECT_EQ(kind, 135);
+        EXPECT_EQ(layer, 4);
+        alphas.push_back(alpha);
+    };
+    for (float t : {0.0f, 0.125f, 0.375f}) {
+        now = t;
+        ItemMarker_AddPulse(at, 1.0f);
+    }
+    now = 0.125f;
+    ItemMarker_AddPulse(at, 0.5f);
+    EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
+    gItemDrawHooks = saved;
 }
 
 struct AttackFound {
