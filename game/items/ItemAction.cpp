@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -953,13 +954,52 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
         found = o;
         kind = kThrowTargetCharacter;
     }
+    // Destroyables the carried (or, cycling items, held) throwables may break.
+    const uint64_t able = gItemSettings.specialCyclesItems ? a->heldAbilities : a->carriedAbilities;
+    GizmoManager_ForEachOf<BlowUp>(BlowUp_ManagerOf(gCurrentWorld), [&](BlowUp* b) {
+        const uint32_t flags = b->data ? b->data->typeFlags : 0;
+        if (!b->data || (b->state & (kBlowUpBroken | kBlowUpBlownUp)) || !b->special ||
+            (b->flags & (kGizmoActive | kGizmoVisible)) != (kGizmoActive | kGizmoVisible) ||
+            (flags & kBreakableRefusesThrown))
+            return;
+        if ((flags & kBreakableShiny) ? !(able & kItemAbilityDestroyShiny)
+            : (flags & kBreakableFire) ? !(able & kItemAbilityDestroyFire)
+                                        : !((flags & (kBreakableBash | kBreakableShot)) && other))
+            return;
+        const float dx = b->centre[0] - c->centre[0], dy = b->centre[1] - c->centre[1], dz = b->centre[2] - c->centre[2];
+        if (screen) {
+            float p[2];
+            if (!S().project || !S().project(c, b->centre, p))
+                return;
+            const float sx = p[0] - B(c).velocityX, sy = p[1] - B(c).targetY;
+            const float sd = sx * sx + sy * sy;
+            if (std::fabs(sx) > 0.1f || std::fabs(sy) > 0.2f || sd >= best)
+                return;
+            best = sd;
+            found = b;
+            kind = kThrowTargetBlowUp;
+            return;
+        }
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (dy > 1.5f || d >= best || d <= kNearest || dx * fx + dz * fz <= 0.0f || headingOff(dx, dz) >= bestAngle)
+            return;
+        best = d;
+        bestAngle = headingOff(dx, dz);
+        found = b;
+        kind = kThrowTargetBlowUp;
+    });
     if (!found)
         return 0;
-    // The point the throw aims at: a character's chest, or the plug.
+    // The point the throw aims at: a character's chest, a destroyable's centre, or the plug.
     float to[3];
+    bool sightCheck = true;
     if (kind == kThrowTargetCharacter) {
         const auto* o = static_cast<const CharacterInstance*>(found);
         to[0] = o->centre[0], to[1] = o->centre[1] + 0.5f * (o->boxMax[1] - o->centre[1]), to[2] = o->centre[2];
+    } else if (kind == kThrowTargetBlowUp) {
+        const auto* b = static_cast<const BlowUp*>(found);
+        to[0] = b->centre[0], to[1] = b->centre[1], to[2] = b->centre[2];
+        sightCheck = !(b->data->typeFlags & kBreakableNoSightCheck);
     } else {
         const auto* p = static_cast<const GizmoPlug*>(found);
         to[0] = p->position[0], to[1] = p->position[1], to[2] = p->position[2];
@@ -969,7 +1009,7 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     const float dx = at[0] - c->centre[0], dy = at[1] - c->centre[1], dz = at[2] - c->centre[2];
     if (dx * dx + dy * dy + dz * dz >= 36.0f) {
         word |= kThrowTargetFar;
-    } else if (S().castRay) {
+    } else if (S().castRay && sightCheck) {
         const float from[3] = {c->centre[0], c->centre[1] + 0.5f * (c->boxMax[1] - c->centre[1]), c->centre[2]};
         const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
         if (S().castRay(from, d))

@@ -58,6 +58,8 @@ constexpr uint32_t kBreakableShot = 0x40;
 constexpr uint32_t kBreakableRefusesThrown = 1u << 21;
 constexpr uint32_t kBreakableShiny = 0x10100;
 constexpr uint32_t kBreakableFire = 1u << 20;
+// Always seen: thrown at without a line-of-sight test.
+constexpr uint32_t kBreakableNoSightCheck = 0x40000;
 constexpr int32_t kItemHitBash = 0x1;
 constexpr int32_t kItemHitThrown = 0x2;
 struct ItemSlot;
