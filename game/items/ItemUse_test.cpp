@@ -63,7 +63,13 @@ protected:
         types_ = gActionTypes;
         typeCount_ = gActionTypeCount;
         ActionTypes_Install();
+        // The test's own name look-ups stand for the game's tables.
+        const ItemTypeLookups lookups = gItemTypeLookups;
         Items_InstallServices();
+        gItemTypeLookups.locator = lookups.locator;
+        gItemTypeLookups.sample = lookups.sample;
+        gItemTypeLookups.timedEffect = lookups.timedEffect;
+        gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
         gFlights.clear();
         gHitFrame = 0.0f;
@@ -699,6 +705,22 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     ItemMarker_AddPulse(at, 0.5f);
     EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
     gItemDrawHooks = saved;
+}
+
+// The game's start-up gives the item-type reader every name look-up; names
+// the tables do not hold answer -1.
+TEST_F(ItemUseFixture, TheGameFillsEveryNameLookUpOfTheTypeReader)
+{
+    const ItemTypeLookups saved = gItemTypeLookups;
+    gItemTypeLookups = ItemTypeLookups{};
+    Items_InstallServices();
+    const ItemTypeLookups& l = gItemTypeLookups;
+    ASSERT_TRUE(l.locator && l.animAction && l.sample && l.stringIndex && l.groundEffect && l.timedEffect &&
+                l.character && l.boltType);
+    EXPECT_EQ(l.locator("no_such_locator"), -1);
+    EXPECT_EQ(l.timedEffect("no_such_effect"), -1);
+    EXPECT_EQ(l.boltType("no_such_bolt", nullptr), -1);
+    gItemTypeLookups = saved;
 }
 
 struct AttackFound {

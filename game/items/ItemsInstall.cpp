@@ -1,5 +1,6 @@
 #include "game/items/ItemsInstall.h"
 
+#include "game/actions/BoltTypes.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSounds.h"
@@ -7,6 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItem.h"
@@ -21,6 +23,9 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 
 namespace {
 GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
@@ -49,6 +54,10 @@ void Items_InstallServices()
     l.stringIndex = StringTable8_Find;
     l.groundEffect = EffectNameList_FindIndex;
     l.character = CharList_FindByName;
+    l.locator = Locator_FindByName;
+    l.timedEffect = TimedFx_FindByName;
+    l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
+    l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
 
     GizItemPersistenceHooks& p = gGizItemPersistenceHooks;
     p.findItem = [](WorldInfo* level, int32_t ordinal) -> void* { return GizItem_FindByOrdinal(level, ordinal); };
