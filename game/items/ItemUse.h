@@ -71,6 +71,8 @@ struct ItemUseServices {
     void (*explode)(GizItem*, int32_t, const float* matrix, CharacterInstance*) = nullptr;
     int32_t (*isProtected)(const CharacterInstance*) = nullptr;
     void (*kill)(CharacterInstance*, int32_t cause) = nullptr;
+    // A player's character killed by an item blowing up in its hand scatters the studs it loses.
+    void (*scatterStudLoss)(CharacterInstance*) = nullptr;
     // A game sound at the character (152 throw, 153 pick-up) or the type's own.
     void (*playGameSound)(CharacterInstance*, int32_t sound) = nullptr;
     void (*playTypeSound)(CharacterInstance*, uint16_t sound) = nullptr;

@@ -1040,6 +1040,32 @@ TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheInsta
     EXPECT_EQ(gItemUseServices.explode, own) << "a game's own explosion hook is kept";
 }
 
+// The carrier of a bomb going off in its hand dies unless protected; a
+// player's character first scatters the studs it loses.
+TEST_F(ItemHookFixture, ABombInTheHandKillsItsCarrierAndAPlayersScattersItsStuds)
+{
+    static int32_t kills, scatters;
+    gItemUseServices.kill = [](CharacterInstance*, int32_t cause) { kills += cause == 3; };
+    gItemUseServices.scatterStudLoss = [](CharacterInstance*) { ++scatters; };
+    struct Case {
+        bool player;
+        float protection;
+        int32_t kills, scatters;
+    } cases[] = {{true, 0.0f, 1, 1}, {false, 0.0f, 1, 0}, {true, 1.0f, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.player << " " << k.protection);
+        kills = scatters = 0;
+        CharacterInstance* c = Make(0); // a player slot; controlled by its player or not
+        if (k.player)
+            c->stateFlags |= kCharPlayerControlled;
+        c->protectionTimer = k.protection;
+        ASSERT_NE(Character_AddItem(c, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0), nullptr);
+        Character_UpdateItems(c);
+        EXPECT_EQ(kills, k.kills);
+        EXPECT_EQ(scatters, k.scatters);
+    }
+}
+
 TEST_F(ItemHookFixture, ALyingItemUnderTheFloodOfABuilderLevelIsDestroyed)
 {
     Flood();

@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterServices.h"
@@ -125,6 +126,11 @@ void Items_InstallServices()
     };
     u.startComboAttack = [](CharacterInstance* c, ItemSlot*) -> int32_t { return CharAction_StartCombo(c); };
     u.playActionSound = Character_PlayActionSfx;
+    // The studs a blow of kind 3 (coins dropped) would cost, through the characters' stud spill.
+    u.scatterStudLoss = [](CharacterInstance* c) {
+        if (gCharacterHitServices.spillStuds)
+            gCharacterHitServices.spillStuds(c, 3);
+    };
     u.plugPosition = [](GizmoBase* plug, float out[3]) {
         for (int i = 0; i < 3; ++i)
             out[i] = plug->position[i];
