@@ -678,6 +678,7 @@ int32_t GizItemAction_Update(CharacterInstance* c)
         c->velocity[0] = 5.0f * (b.velocityX - c->position[0]);
         c->velocity[2] = 5.0f * (b.velocityZ - c->position[2]);
         return 1;
+    case kPhaseMixer: return S().mixerActionUpdate ? S().mixerActionUpdate(c) : 0;
     default: return 0;
     }
 }

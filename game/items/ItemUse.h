@@ -109,6 +109,8 @@ struct ItemUseServices {
     int32_t (*mixerAccepts)(GizmoBase* mixer, GizItem*) = nullptr;
     void (*mixerAdd)(GizmoBase* mixer, GizItem*) = nullptr;
     void (*mixerReject)(GizmoBase* mixer, GizItem*) = nullptr;
+    // The mixer action's own per-frame handler: 1 when it moved the character.
+    int32_t (*mixerActionUpdate)(CharacterInstance*) = nullptr;
     // Draws a scene object at a world matrix, lit.
     void (*drawAtMatrix)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.

@@ -627,6 +627,18 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
     }
 }
 
+// The mixer phase's movement is the mixer action's to decide.
+TEST_F(ItemUseFixture, TheMixerPhaseMovesAsTheMixerActionDecides)
+{
+    ItemSlot* s = Give(c_, 3);
+    ASSERT_NE(s, nullptr);
+    Character_StartItemAction(c_, kPhaseMixer, s, -1);
+    EXPECT_EQ(GizItemAction_Update(c_), 0) << "without the mixer's handler";
+    gItemUseServices.mixerActionUpdate = [](CharacterInstance*) { return 1; };
+    EXPECT_EQ(GizItemAction_Update(c_), 1);
+    Character_SetAction(&c_->typeBlock.action, -1);
+}
+
 // An item drawn at a matrix with its extras, and the two markers.
 TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
 {
