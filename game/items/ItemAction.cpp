@@ -919,6 +919,21 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
             kind = kThrowTargetPlug;
         }
     }
+    // Aiming on the screen: every shown, active and empty plug taking the bits, nearest the aim point.
+    if (plugBits && screen && Plugs())
+        GizmoManager_ForEachOf<GizmoPlug>(Plugs(), [&](GizmoPlug* p) {
+            float q[2];
+            if (!p->IsOn() || p->pluggedBits || !(p->acceptMask & plugBits) || !S().project ||
+                !S().project(c, p->position, q))
+                return;
+            const float sx = q[0] - B(c).velocityX, sy = q[1] - B(c).targetY;
+            const float sd = sx * sx + sy * sy;
+            if (std::fabs(sx) > 0.1f || std::fabs(sy) > 0.2f || sd >= best)
+                return;
+            best = sd;
+            found = p;
+            kind = kThrowTargetPlug;
+        });
     const int32_t n = S().characterCount ? S().characterCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
         CharacterInstance* o = S().characterAt(i);

@@ -3,7 +3,9 @@
 
 #include "game/items/ItemUse.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/items/GizItem.h"
@@ -21,7 +23,8 @@
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {Plug_Register, nullptr}, {nullptr, nullptr}};
 
 class ItemThrowAtBlowUpTest : public GizmoFixture {
 protected:
@@ -33,6 +36,9 @@ protected:
         settings_ = gItemSettings;
         lookups_ = gItemTypeLookups;
         world_ = gCurrentWorld;
+        actionTypes_ = gActionTypes;
+        actionTypeCount_ = gActionTypeCount;
+        ActionTypes_Install();
         gItemUseServices = ItemUseServices{};
         gItemUseServices.castRay = [](const float*, const float*) {
             ++gRays;
@@ -42,7 +48,7 @@ protected:
         gCurrentWorld = &world;
         world.gizmoSys = sys;
         gItemTypeLookups.locator = [](const char*) { return 4; };
-        static const char kTypesText[] = "item_type Bottle\n obj bottle\n throw\n hold_locator\n  locator right_hand\n }\n}\n"
+        static const char kTypesText[] = "item_type Bottle\n obj bottle\n throw\n plug_id 2\n hold_locator\n  locator right_hand\n }\n}\n"
                                          "item_type Polish\n obj polish\n throw\n can_destroy_shiny\n hold_locator\n"
                                          "  locator right_hand\n }\n}\n"
                                          "item_type Banana\n obj banana\n throw\n banana\n hold_locator\n"
@@ -67,6 +73,8 @@ protected:
         gItemSettings = settings_;
         gItemTypeLookups = lookups_;
         gCurrentWorld = world_;
+        gActionTypes = actionTypes_;
+        gActionTypeCount = actionTypeCount_;
         GizmoFixture::TearDown();
     }
     BlowUp* Breakable(float x, float y, float z, uint32_t typeFlags)
@@ -103,6 +111,8 @@ protected:
     ItemSettings settings_;
     ItemTypeLookups lookups_;
     WorldInfo* world_ = nullptr;
+    ActionType* actionTypes_ = nullptr;
+    int32_t actionTypeCount_ = 0;
 };
 
 TEST_F(ItemThrowAtBlowUpTest, ABreakableAheadIsTargetedByWhatTheThrowablesMayBreak)
@@ -155,5 +165,39 @@ TEST_F(ItemThrowAtBlowUpTest, TooHighBehindBrokenOrAlwaysSeenBreakables)
     EXPECT_EQ(Area()->throwTarget, behind);
     EXPECT_EQ(Area()->throwWord, kThrowTargetBlowUp);
     EXPECT_EQ(gRays, 0);
+}
+// Aiming on the screen: a plug taking the thrower's plug bits is found by its
+// place on the screen, beyond the world search's reach, and is far at 6 units.
+TEST_F(ItemThrowAtBlowUpTest, AimingOnTheScreenFindsAPlugTakingTheThrowablesBits)
+{
+    Carry(0); // the bottle, plug bit 2
+    gItemUseServices.usingTargeting = 1;
+    gItemUseServices.project = [](CharacterInstance*, const float* p, float out[2]) {
+        out[0] = p[0] * 0.01f; // on the screen as far across as it is along x
+        out[1] = 0.0f;
+        return 1;
+    };
+    thrower_->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
+    auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, gGizmoPlugType), &world,
+                                                                    nullptr, 0, 0));
+    plug->flags |= kGizmoActive | kGizmoVisible;
+    plug->position[2] = 8.0f;
+    struct Case {
+        uint16_t accepts, plugged;
+        float x;
+        bool found;
+    } cases[] = {{0x2, 0, 0.0f, true}, {0x1, 0, 0.0f, false}, {0x2, 0x2, 0.0f, false}, {0x2, 0, 20.0f, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.accepts << " " << k.plugged << " " << k.x);
+        plug->acceptMask = k.accepts;
+        plug->pluggedBits = k.plugged;
+        plug->position[0] = k.x;
+        EXPECT_EQ(Find(), k.found ? 1 : 0);
+        if (k.found) {
+            EXPECT_EQ(Area()->throwTarget, plug);
+            EXPECT_EQ(Area()->throwWord, kThrowTargetPlug | kThrowTargetFar);
+        }
+    }
+    plug->pluggedBits = 0;
 }
 } // namespace
