@@ -3,8 +3,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
@@ -15,6 +17,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
 
@@ -25,7 +28,7 @@ constexpr uint32_t kPadAttack = 0x80, kPadUse = 0x20;
 constexpr float kNearest = 0.74f * 0.74f;
 constexpr uint64_t kCombo = 1ull << 4, kBanana = 1ull << 13, kAiCanThrow = (1ull << 3) | (1ull << 36),
                    kThrowWithAttack = 1ull << 37, kPartyCantUse = 1ull << 4, kAbility26 = 1ull << 26,
-                   kAbility27 = 1ull << 27;
+                   kAbility27 = 1ull << 27, kTorch = 1ull << 12, kWand = 1ull << 20, kBashWhenBehind = 1ull << 28;
 
 ItemUseServices& S() { return gItemUseServices; }
 CharActionBlock& B(CharacterInstance* c) { return c->typeBlock.action; }
@@ -282,6 +285,70 @@ void PlugPhase(CharacterInstance* c)
         End(c);
 }
 
+// An item handed over for good: recorded as taken (a non-persistent one is
+// hidden), held by the mechanism and gone from the character without going home.
+void UseUp(CharacterInstance* c, ItemSlot* s)
+{
+    GizItem* item = s->item;
+    if (item->placement.persistent)
+        GizItemPersistence::TakeAway(&gGizItemPersistence, item->type->typeId, item->placement);
+    else
+        item->SetVisible(0);
+    item->itemFlags |= kGizItemInMechanism;
+    Character_RemoveItem(c, s, 0, 0);
+}
+
+void TechnoPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    auto* techno = dynamic_cast<GizmoTechno*>(static_cast<GizmoBase*>(b.targetRecord));
+    if (s && s->item) {
+        MarkBusy(s);
+        if (Acts(c)) {
+            if (techno && !techno->CrankAttached()) {
+                GizmoTechno_AttachCrank(techno);
+                UseUp(c, s);
+            }
+            b.object = nullptr;
+        }
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
+void MixerPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    auto* mixer = static_cast<GizmoBase*>(b.targetRecord);
+    if (s && s->item && mixer) {
+        MarkBusy(s);
+        if (S().mixerMarkUsed)
+            S().mixerMarkUsed(mixer);
+        if (FrameCome(c, 0)) {
+            GizItem* item = s->item;
+            if (S().mixerAccepts && S().mixerAccepts(mixer, item)) {
+                if (S().mixerAdd)
+                    S().mixerAdd(mixer, item);
+                UseUp(c, s);
+            } else {
+                if (S().mixerReject)
+                    S().mixerReject(mixer, item);
+                // Out of the hand, up and off to a random side.
+                float v[4] = {RyRandFloat() * 2.0f - 1.0f, 2.0f, RyRandFloat() * 2.0f - 1.0f, 1.0f};
+                const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                for (int k = 0; k < 3; ++k)
+                    v[k] /= l;
+                Character_ThrowItem(c, s, 0, v, nullptr, 0.0f);
+            }
+            b.object = nullptr;
+        }
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
 void UnclipPhase(CharacterInstance* c)
 {
     CharActionBlock& b = B(c);
@@ -327,6 +394,8 @@ void UpdatePhases(CharacterInstance* c, int32_t attack)
     case kPhaseTakeOut: TakeOutPhase(c); break;
     case kPhasePlug: PlugPhase(c); break;
     case kPhaseUnclip: UnclipPhase(c); break;
+    case kPhaseTechno: TechnoPhase(c); break;
+    case kPhaseMixer: MixerPhase(c); break;
     case kPhasePull: PullPhase(c, 0); break;
     default:
         if (b.remaining <= 0.0f)
@@ -609,9 +678,124 @@ int32_t GizItemAction_Update(CharacterInstance* c)
         c->velocity[0] = 5.0f * (b.velocityX - c->position[0]);
         c->velocity[2] = 5.0f * (b.velocityZ - c->position[2]);
         return 1;
+    case kPhaseMixer: return S().mixerActionUpdate ? S().mixerActionUpdate(c) : 0;
     default: return 0;
     }
 }
+
+namespace {
+struct MeleeFound {
+    CharacterInstance* character = nullptr;
+    void* blowUp = nullptr;
+    bool Any() const { return character || blowUp; }
+};
+MeleeFound Melee(CharacterInstance* c, float distance, float spread)
+{
+    MeleeFound f;
+    if (S().findMeleeTargets)
+        S().findMeleeTargets(c, distance, spread, &f.character, &f.blowUp);
+    return f;
+}
+
+ItemSlot* FirstHeld(CharItemArea* a, uint64_t ability)
+{
+    for (ItemSlot* s = a->itemList.first; s; s = s->next)
+        if (s->state == kSlotHeld && (s->item->type->abilities & ability))
+            return s;
+    return nullptr;
+}
+
+// The target character faces away from the attacker standing behind it.
+bool Behind(const CharacterInstance* c, const CharacterInstance* target)
+{
+    const float fx = std::sin(target->yaw * (6.2831853f / 65536.0f)), fz = std::cos(target->yaw * (6.2831853f / 65536.0f));
+    return (c->position[0] - target->position[0]) * fx + (c->position[2] - target->position[2]) * fz < 0.0f;
+}
+
+bool StartCombo(CharacterInstance* c, ItemSlot* s)
+{
+    if (!s || !S().startComboAttack || !S().startComboAttack(c, s))
+        return false;
+    MarkBusy(s);
+    return true;
+}
+
+// The attack of pass 0: a combo, else a bash at what the melee search found.
+// True when the pass ends here.
+bool AttackPass(CharacterInstance* c, bool attackIntent)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    ItemSlot* slot = nullptr;
+    MeleeFound found;
+    const uint64_t carried = a->carriedAbilities, held = a->heldAbilities;
+    if (!gItemSettings.specialCyclesItems) {
+        if (attackIntent && (carried & kCombo)) {
+            if ((held & kWand) && !S().wandCombo)
+                return false;
+            if ((held & kCombo) || !(carried & kItemAbilityGun)) {
+                slot = Character_SelectBestItem(c, Lo(kCombo), Hi(kCombo), 0, 0, 0, 1);
+                if (StartCombo(c, slot))
+                    return true;
+            }
+        }
+        if (carried & kItemAbilityBash) {
+            found = Melee(c, 2.0f, 0.6f);
+            if (found.Any())
+                slot = Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 0, 1);
+            else if (attackIntent && (held & kItemAbilityBash) && !(carried & (kItemAbilityGun | kThrowWithAttack)))
+                slot = Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1);
+            else if (attackIntent && (carried & kTorch))
+                slot = Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1);
+            else
+                slot = nullptr;
+        }
+    } else {
+        if (!attackIntent)
+            return false;
+        ItemSlot* combo = nullptr;
+        if ((held & kCombo) && !(held & kItemAbilityGun)) {
+            bool behind = false;
+            if (!PlayerControlled(c) && (carried & kBashWhenBehind)) {
+                const MeleeFound f = Melee(c, 0.8f, 1.0f);
+                behind = f.character && Behind(c, f.character);
+            }
+            if (!behind) {
+                combo = a->current && (a->current->item->type->abilities & kCombo) ? a->current : FirstHeld(a, kCombo);
+                if (StartCombo(c, combo))
+                    return true;
+            }
+        }
+        if (held & (kItemAbilityBash | kBashWhenBehind)) {
+            found = Melee(c, 2.0f, 0.6f);
+            if (!found.Any() && (held & kItemAbilityThrow)) {
+                slot = combo;
+            } else {
+                slot = FirstHeld(a, kItemAbilityBash);
+                if (!slot)
+                    slot = FirstHeld(a, kBashWhenBehind);
+                if (slot && found.blowUp && S().blowUpFireProtected && S().blowUpFireProtected(found.blowUp) &&
+                    !(slot->item->type->abilities & kItemAbilityDestroyFire))
+                    slot = nullptr;
+            }
+        } else {
+            slot = combo;
+        }
+    }
+    if (!slot || !slot->item)
+        return false;
+    Character_StartItemAction(c, kPhaseBash, slot, TypeAnim(c, slot->item->type->bashAction, "supercarry_bash"));
+    if (!Character_InItemAction(c, kPhaseBash))
+        return false;
+    CharActionBlock& b = B(c);
+    b.target = found.character;
+    b.itemTargets[0] = found.blowUp;
+    b.flags &= ~kItemActionPickedUp;
+    MarkBusy(slot);
+    if (S().playActionSound)
+        S().playActionSound(c);
+    return true;
+}
+} // namespace
 
 void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, int32_t pass)
 {
@@ -677,18 +861,9 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
         if (useIntent && PlugOrUnclip(c, link))
             return;
     }
-    if (pass == 0 && (attackIntent || (useIntent && pad && !gItemSettings.specialCyclesItems)) && attackIntent &&
-        (a->carriedAbilities & kItemAbilityBash) &&
-        !(a->carriedAbilities & (kItemAbilityGun | kThrowWithAttack))) {
-        ItemSlot* s = (a->heldAbilities & kItemAbilityBash)
-                          ? Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1)
-                          : nullptr;
-        if (s) {
-            Character_StartItemAction(c, kPhaseBash, s, TypeAnim(c, s->item->type->bashAction, "supercarry_bash"));
-            MarkBusy(s);
-            return;
-        }
-    }
+    if (pass == 0 && (attackIntent || (useIntent && pad && !gItemSettings.specialCyclesItems)) &&
+        AttackPass(c, attackIntent != 0))
+        return;
     if (pass == 1)
         ThrowPass(c, attackIntent, useIntent);
     if (!Character_InItemAction(c, -1)) {
@@ -744,6 +919,21 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
             kind = kThrowTargetPlug;
         }
     }
+    // Aiming on the screen: every shown, active and empty plug taking the bits, nearest the aim point.
+    if (plugBits && screen && Plugs())
+        GizmoManager_ForEachOf<GizmoPlug>(Plugs(), [&](GizmoPlug* p) {
+            float q[2];
+            if (!p->IsOn() || p->pluggedBits || !(p->acceptMask & plugBits) || !S().project ||
+                !S().project(c, p->position, q))
+                return;
+            const float sx = q[0] - B(c).velocityX, sy = q[1] - B(c).targetY;
+            const float sd = sx * sx + sy * sy;
+            if (std::fabs(sx) > 0.1f || std::fabs(sy) > 0.2f || sd >= best)
+                return;
+            best = sd;
+            found = p;
+            kind = kThrowTargetPlug;
+        });
     const int32_t n = S().characterCount ? S().characterCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
         CharacterInstance* o = S().characterAt(i);
@@ -780,13 +970,52 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
         found = o;
         kind = kThrowTargetCharacter;
     }
+    // Destroyables the carried (or, cycling items, held) throwables may break.
+    const uint64_t able = gItemSettings.specialCyclesItems ? a->heldAbilities : a->carriedAbilities;
+    GizmoManager_ForEachOf<BlowUp>(BlowUp_ManagerOf(gCurrentWorld), [&](BlowUp* b) {
+        const uint32_t flags = b->data ? b->data->typeFlags : 0;
+        if (!b->data || (b->state & (kBlowUpBroken | kBlowUpBlownUp)) || !b->special ||
+            (b->flags & (kGizmoActive | kGizmoVisible)) != (kGizmoActive | kGizmoVisible) ||
+            (flags & kBreakableRefusesThrown))
+            return;
+        if ((flags & kBreakableShiny) ? !(able & kItemAbilityDestroyShiny)
+            : (flags & kBreakableFire) ? !(able & kItemAbilityDestroyFire)
+                                        : !((flags & (kBreakableBash | kBreakableShot)) && other))
+            return;
+        const float dx = b->centre[0] - c->centre[0], dy = b->centre[1] - c->centre[1], dz = b->centre[2] - c->centre[2];
+        if (screen) {
+            float p[2];
+            if (!S().project || !S().project(c, b->centre, p))
+                return;
+            const float sx = p[0] - B(c).velocityX, sy = p[1] - B(c).targetY;
+            const float sd = sx * sx + sy * sy;
+            if (std::fabs(sx) > 0.1f || std::fabs(sy) > 0.2f || sd >= best)
+                return;
+            best = sd;
+            found = b;
+            kind = kThrowTargetBlowUp;
+            return;
+        }
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (dy > 1.5f || d >= best || d <= kNearest || dx * fx + dz * fz <= 0.0f || headingOff(dx, dz) >= bestAngle)
+            return;
+        best = d;
+        bestAngle = headingOff(dx, dz);
+        found = b;
+        kind = kThrowTargetBlowUp;
+    });
     if (!found)
         return 0;
-    // The point the throw aims at: a character's chest, or the plug.
+    // The point the throw aims at: a character's chest, a destroyable's centre, or the plug.
     float to[3];
+    bool sightCheck = true;
     if (kind == kThrowTargetCharacter) {
         const auto* o = static_cast<const CharacterInstance*>(found);
         to[0] = o->centre[0], to[1] = o->centre[1] + 0.5f * (o->boxMax[1] - o->centre[1]), to[2] = o->centre[2];
+    } else if (kind == kThrowTargetBlowUp) {
+        const auto* b = static_cast<const BlowUp*>(found);
+        to[0] = b->centre[0], to[1] = b->centre[1], to[2] = b->centre[2];
+        sightCheck = !(b->data->typeFlags & kBreakableNoSightCheck);
     } else {
         const auto* p = static_cast<const GizmoPlug*>(found);
         to[0] = p->position[0], to[1] = p->position[1], to[2] = p->position[2];
@@ -796,7 +1025,7 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     const float dx = at[0] - c->centre[0], dy = at[1] - c->centre[1], dz = at[2] - c->centre[2];
     if (dx * dx + dy * dy + dz * dz >= 36.0f) {
         word |= kThrowTargetFar;
-    } else if (S().castRay) {
+    } else if (S().castRay && sightCheck) {
         const float from[3] = {c->centre[0], c->centre[1] + 0.5f * (c->boxMax[1] - c->centre[1]), c->centre[2]};
         const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
         if (S().castRay(from, d))

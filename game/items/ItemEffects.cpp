@@ -5,6 +5,11 @@
 #include "game/items/ItemTypes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/levels/GameWorld.h"
+
+#include <cmath>
+
+ItemDrawHooks gItemDrawHooks;
 
 void GizItem_PlayTypeEffects(GizItem* item, const ItemType* type, const float* matrix)
 {
@@ -29,4 +34,46 @@ void GizItem_PlayTypeEffects(GizItem* item, const ItemType* type, const float* m
         if (type->timedDebris[k] != kItemNone)
             TimedFx_Start(type->timedDebris[k], at, 0);
     }
+}
+
+void GizItem_DrawAt(GizItem* item, const float* matrix)
+{
+    const ItemDrawHooks& h = gItemDrawHooks;
+    if (!item || !matrix || !h.drawObject)
+        return;
+    if (item->special)
+        h.drawObject(item->special, matrix, 1);
+    const ItemType* t = item->type;
+    for (int32_t k = 0; t && h.levelObject && k < t->extraCount && k < 4; ++k)
+        if (const void* extra = h.levelObject(gCurrentWorld, t->extras[k]))
+            h.drawObject(extra, matrix, 0);
+}
+
+void ItemMarker_DrawBrackets(void*, const uint8_t* colour, const float* position, float size)
+{
+    const ItemDrawHooks& h = gItemDrawHooks;
+    if (!colour || !position || !h.drawGlyph)
+        return;
+    const float k = h.compactView && h.compactView() ? 0.1275f : 0.15f;
+    const float left[3] = {position[0] - k * size, position[1], position[2]};
+    const float right[3] = {position[0] + k * size, position[1], position[2]};
+    h.drawGlyph("<", left, size, colour);
+    h.drawGlyph(">", right, size, colour);
+    if (!h.verticalBrackets)
+        return;
+    const float up[3] = {position[0], position[1] + 0.18f * size, position[2]};
+    const float down[3] = {position[0], position[1] - 0.18f * size, position[2]};
+    h.drawGlyph(h.above ? h.above : "", up, size, colour);
+    h.drawGlyph(h.below ? h.below : "", down, size, colour);
+}
+
+void ItemMarker_AddPulse(const float* position, float strength)
+{
+    const ItemDrawHooks& h = gItemDrawHooks;
+    if (!position || !h.addMarker)
+        return;
+    const float time = h.gameTime ? h.gameTime() : 0.0f;
+    int32_t alpha = static_cast<int32_t>(std::sin(time * (6.2831853f / 0.5f)) * 32.0f + 96.0f);
+    alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
+    h.addMarker(position, 135, 4, static_cast<int32_t>(static_cast<float>(alpha) * strength));
 }

@@ -3,10 +3,44 @@
 // The break effects of an item type: what shows where an item is destroyed
 // or explodes.
 
+#include <cstdint>
+
 class GizItem;
 struct ItemType;
+struct WorldInfo;
+
+// What drawing items and their markers reaches; an empty entry draws nothing.
+struct ItemDrawHooks {
+    // A scene object drawn at a world matrix, lit or plain.
+    void (*drawObject)(const void* object, const float* matrix, int32_t lit) = nullptr;
+    // The current level's scene object of a string index (null when not valid).
+    const void* (*levelObject)(WorldInfo* level, uint16_t stringIndex) = nullptr;
+    // A glyph text at a world point with a scale and a colour (r, g, b, a).
+    void (*drawGlyph)(const char* text, const float* position, float scale, const uint8_t* colour) = nullptr;
+    // The game's view-layout object exists and has its flag byte set.
+    bool (*compactView)() = nullptr;
+    // A world-text marker of the game's marker template: kind, layer and alpha.
+    void (*addMarker)(const float* position, int32_t kind, int32_t layer, int32_t alpha) = nullptr;
+    float (*gameTime)() = nullptr;
+    // The vertical brackets: off in the game's start-up values; their glyph texts.
+    uint8_t verticalBrackets = 0;
+    const char* above = "";
+    const char* below = "";
+};
+extern ItemDrawHooks gItemDrawHooks;
 
 // The item's type (or the type given without an item) plays its debris
 // effects at the matrix; an item standing for a breakable plays that
 // breakable's instead. Nothing without a type or a matrix.
 void GizItem_PlayTypeEffects(GizItem* item, const ItemType* type, const float* matrix);
+
+// The item's scene object lit at the matrix, then each of its type's extras
+// that the current level has, at the same matrix.
+void GizItem_DrawAt(GizItem* item, const float* matrix);
+// Brackets round a point: "<" and ">" either side along x (0.15 of the size
+// out, 0.1275 in the compact view), and with the vertical switch two more
+// above and below at 0.18 of the size; each glyph at the size as its scale.
+void ItemMarker_DrawBrackets(void* ignored, const uint8_t* colour, const float* position, float size);
+// A pulsing world-text marker: alpha (sine of the game time at a turn per
+// 0.5 s x 32 + 96) truncated to 0-255, times the strength.
+void ItemMarker_AddPulse(const float* position, float strength);

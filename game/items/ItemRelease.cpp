@@ -1,6 +1,7 @@
 #include "game/items/ItemUse.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
@@ -83,6 +84,31 @@ void PushToCentre(CharacterInstance* c, float m[16], float* v, float speed)
 
 } // namespace
 
+namespace {
+// The rotation of a place's three angles.
+void PlaceRotation(const ItemLocator* p, float r[16])
+{
+    Gizmo_MatrixFromAngles(r, static_cast<uint16_t>(p->rotation[0]), static_cast<uint16_t>(p->rotation[1]),
+                           static_cast<uint16_t>(p->rotation[2]));
+}
+// The frame turned by the rotation (its translation kept) and moved by the offset in its own space.
+void TurnAndMove(float m[16], const float* rotation, const float* offset)
+{
+    if (rotation) {
+        float axes[12];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                axes[4 * r + k] = rotation[4 * r] * m[k] + rotation[4 * r + 1] * m[4 + k] + rotation[4 * r + 2] * m[8 + k];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                m[4 * r + k] = axes[4 * r + k];
+    }
+    if (offset)
+        for (int k = 0; k < 3; ++k)
+            m[12 + k] += offset[0] * m[k] + offset[1] * m[4 + k] + offset[2] * m[8 + k];
+}
+} // namespace
+
 void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float out[16])
 {
     if (!LocatorMatrix(c, LocatorOf(c, slot), out)) {
@@ -90,9 +116,67 @@ void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float
         return;
     }
     const ItemLocator* p = slot ? slot->place : nullptr;
-    if (p && (p->flags & kItemLocatorOffset))
+    float r[16];
+    if (p && (p->flags & kItemLocatorRotation))
+        PlaceRotation(p, r);
+    TurnAndMove(out, p && (p->flags & kItemLocatorRotation) ? r : nullptr,
+                p && (p->flags & kItemLocatorOffset) ? p->offset : nullptr);
+}
+
+int32_t Game_DrawAtCharacterLocator(WorldInfo*, CharacterInstance* c, int32_t, const void* object, int32_t locator,
+                                    int32_t, const float* locatorMatrices, const float* rotation, const float* offset,
+                                    float scale, int32_t lit, float* out)
+{
+    float local[16];
+    float* m = out ? out : local;
+    if (!c || !object)
+        return 0;
+    if (locatorMatrices && locator >= 0)
+        std::memcpy(m, locatorMatrices + 16 * locator, 16 * sizeof(float));
+    else if (!LocatorMatrix(c, locator, m))
+        std::memcpy(m, c->model, sizeof c->model);
+    TurnAndMove(m, rotation, offset);
+    for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k)
-            out[12 + k] += p->offset[0] * out[k] + p->offset[1] * out[4 + k] + p->offset[2] * out[8 + k];
+            m[4 * r + k] *= scale;
+    if (S().drawAtMatrix)
+        S().drawAtMatrix(object, m, lit);
+    return 1;
+}
+
+int32_t ItemSlot_AttachToLocator(WorldInfo* level, CharacterInstance* c, ItemSlot* slot, float* out, int32_t withMatrix)
+{
+    if (!c || !slot || !slot->item || !slot->item->type)
+        return 0;
+    const ItemType* t = slot->item->type;
+    const ItemLocator* place = slot->place;
+    if (slot->state == kSlotStowed) {
+        // A stowed item still blending toward its place shows at the hand until the scales meet.
+        if (!place && slot->scale == 0.0f)
+            return 0;
+        if (!place || place->scale != slot->scale)
+            place = &t->hold;
+    } else if (!place) {
+        return 0;
+    }
+    const void* object = t->iconCharacter >= 0 ? t->sceneObject.special : slot->item->special;
+    if (!object)
+        return 0;
+    const int32_t locator = S().itemLocator ? S().itemLocator(c, place->locatorId) : -1;
+    float rotation[16];
+    if (place->flags & kItemLocatorRotation)
+        PlaceRotation(place, rotation);
+    float local[16];
+    float* m = withMatrix && out ? out : local;
+    Game_DrawAtCharacterLocator(level, c, -1, object, locator, -1, nullptr,
+                                (place->flags & kItemLocatorRotation) ? rotation : nullptr,
+                                (place->flags & kItemLocatorOffset) ? place->offset : nullptr, slot->scale, 1, m);
+    if (withMatrix && out && slot->state == kSlotHeld && (t->abilities & kItemAbilityGun)) {
+        CharItemArea* a = Character_ItemArea(c);
+        for (int k = 0; k < 3; ++k)
+            a->muzzle[k] = t->shootOffset[0] * m[k] + t->shootOffset[1] * m[4 + k] + t->shootOffset[2] * m[8 + k] + m[12 + k];
+    }
+    return 1;
 }
 
 GizItem* Character_DropItem(CharacterInstance* c, ItemSlot* slot, int32_t withThrow, const float* velocity)

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameRules.h"
 
 ItemSlotServices gItemSlotServices;
@@ -100,6 +101,11 @@ void Hold(CharacterInstance* c, ItemSlot* s, int32_t mode)
         s->scale = t->hold.scale;
     }
     s->place = &t->hold;
+    // A gun's muzzle follows its hand from the moment it is held.
+    if (t->abilities & kItemAbilityGun) {
+        float m[16];
+        ItemSlot_AttachToLocator(gCurrentWorld, c, s, m, 1);
+    }
 }
 
 // Whether a candidate takes the place of the best slot so far: preferred

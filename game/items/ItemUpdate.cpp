@@ -97,7 +97,11 @@ void Explode(CharacterInstance* c, ItemSlot* s)
         S().explode(item, 0, m, nullptr);
     Character_RemoveItem(c, s, 1, 1);
     const bool protectedNow = (S().isProtected && S().isProtected(c)) || c->protectionTimer > 0.0f;
-    if (!protectedNow && S().kill)
+    if (protectedNow)
+        return;
+    if ((c->stateFlags & kCharPlayerControlled) && S().scatterStudLoss)
+        S().scatterStudLoss(c);
+    if (S().kill)
         S().kill(c, 3);
 }
 

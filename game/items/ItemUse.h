@@ -71,6 +71,8 @@ struct ItemUseServices {
     void (*explode)(GizItem*, int32_t, const float* matrix, CharacterInstance*) = nullptr;
     int32_t (*isProtected)(const CharacterInstance*) = nullptr;
     void (*kill)(CharacterInstance*, int32_t cause) = nullptr;
+    // A player's character killed by an item blowing up in its hand scatters the studs it loses.
+    void (*scatterStudLoss)(CharacterInstance*) = nullptr;
     // A game sound at the character (152 throw, 153 pick-up) or the type's own.
     void (*playGameSound)(CharacterInstance*, int32_t sound) = nullptr;
     void (*playTypeSound)(CharacterInstance*, uint16_t sound) = nullptr;
@@ -88,6 +90,29 @@ struct ItemUseServices {
     // Destroyables: its centre, and the hit with an item (1 when taken).
     void (*blowUpCentre)(void* blowUp, float out[3]) = nullptr;
     int32_t (*hitBlowUp)(void* blowUp, CharacterInstance*, ItemSlot*, GizItem*, int32_t mode) = nullptr;
+    // The item settings' breakable-hit hook (the game installs none), told of each hit let through.
+    void (*breakableHit)(void* blowUp, GizItem*, int32_t mode) = nullptr;
+    // The character's pad rumbles at the strength for the time.
+    void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
+    // The melee target search (distance, spread): characters first, then destroyables; 1 when either was found.
+    int32_t (*findMeleeTargets)(CharacterInstance*, float distance, float spread, CharacterInstance** character,
+                                void** blowUp) = nullptr;
+    // The combo attack with the slot's item: 1 when it started.
+    int32_t (*startComboAttack)(CharacterInstance*, ItemSlot*) = nullptr;
+    // A destroyable's scene object is fire-protected.
+    int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
+    // The character's own action sound.
+    void (*playActionSound)(CharacterInstance*) = nullptr;
+    // The mixer gizmo: marked in use (its flag bit 18), whether it accepts an
+    // ingredient, taking it, and being told of a refused one.
+    void (*mixerMarkUsed)(GizmoBase* mixer) = nullptr;
+    int32_t (*mixerAccepts)(GizmoBase* mixer, GizItem*) = nullptr;
+    void (*mixerAdd)(GizmoBase* mixer, GizItem*) = nullptr;
+    void (*mixerReject)(GizmoBase* mixer, GizItem*) = nullptr;
+    // The mixer action's own per-frame handler: 1 when it moved the character.
+    int32_t (*mixerActionUpdate)(CharacterInstance*) = nullptr;
+    // Draws a scene object at a world matrix, lit.
+    void (*drawAtMatrix)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.
     int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
     // The characters the throw target search walks.
@@ -107,6 +132,8 @@ struct ItemUseServices {
     void (*flashAimMarker)(CharacterInstance*) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
+    // The game's wand-combo switch: a held "wand" item lets combos start.
+    uint8_t wandCombo = 0;
 };
 extern ItemUseServices gItemUseServices;
 
@@ -137,6 +164,17 @@ void GizItemPersistence_StoreCarried(GizItemPersistence* p, WorldInfo* level, co
 
 // Locators and release.
 void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float out[16]);
+// Draws a scene object at a character locator (the locator matrices when
+// given, else the character's own; its world matrix without the locator):
+// the frame turned by the rotation, moved by the offset in its own space and
+// scaled. The matrix used goes to out (may be null); 1 when drawn.
+int32_t Game_DrawAtCharacterLocator(WorldInfo* level, CharacterInstance* c, int32_t unused, const void* object,
+                                    int32_t locator, int32_t unused2, const float* locatorMatrices,
+                                    const float* rotation, const float* offset, float scale, int32_t lit, float* out);
+// Draws the slot's item at its place: a stowed item at its place once its
+// scale has reached the place's, else at the hold locator; with withMatrix the
+// matrix used goes to out and a held gun's muzzle follows it. 1 when drawn.
+int32_t ItemSlot_AttachToLocator(WorldInfo* level, CharacterInstance* c, ItemSlot* slot, float* out, int32_t withMatrix);
 GizItem* Character_DropItem(CharacterInstance* c, ItemSlot* slot, int32_t withThrow, const float* velocity);
 GizItem* Character_DetachItem(CharacterInstance* c, ItemSlot* slot);
 GizItem* Character_ReleaseItem(CharacterInstance* c, ItemSlot* slot, int32_t mode, const float* matrix,

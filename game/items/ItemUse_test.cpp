@@ -12,12 +12,15 @@
 #include "game/support/Blasts.h"
 #include "game/support/ThrownDetonators.h"
 #include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemsInstall.h"
+#include "game/items/ItemEffects.h"
 #include "game/items/ItemWorld.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -26,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace ry::items_test;
@@ -58,7 +63,13 @@ protected:
         types_ = gActionTypes;
         typeCount_ = gActionTypeCount;
         ActionTypes_Install();
+        // The test's own name look-ups stand for the game's tables.
+        const ItemTypeLookups lookups = gItemTypeLookups;
         Items_InstallServices();
+        gItemTypeLookups.locator = lookups.locator;
+        gItemTypeLookups.sample = lookups.sample;
+        gItemTypeLookups.timedEffect = lookups.timedEffect;
+        gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
         gFlights.clear();
         gHitFrame = 0.0f;
@@ -465,6 +476,415 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
     }
 }
 
+// Items drawn at their places on the character: locator n stands at (n, 0, 0).
+TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
+{
+    struct Drawn {
+        const void* object;
+        float m[16];
+    };
+    static std::vector<Drawn> drawn;
+    drawn.clear();
+    gItemUseServices.itemLocator = [](const CharacterInstance*, uint16_t id) { return id == kItemNone ? 0 : 10 + id; };
+    gItemUseServices.locatorMatrix = [](CharacterInstance*, int32_t locator, float out[16]) {
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(locator), 0, 0, 1};
+        std::memcpy(out, m, sizeof m);
+        return 1;
+    };
+    gItemUseServices.drawAtMatrix = [](const void* object, const float* m, int32_t) {
+        drawn.push_back({object, {}});
+        std::memcpy(drawn.back().m, m, sizeof drawn.back().m);
+    };
+    static int32_t look;
+    GizItem* club = Item(2);
+    club->special = reinterpret_cast<KuboSpecial*>(&look);
+    ItemSlot* s = Character_AddItem(c_, club, 1, 1, 0, 0.0f, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->state, kSlotHeld);
+    const ItemType* t = club->type;
+    const float hand = static_cast<float>(10 + t->hold.locatorId);
+    float out[16];
+    // Neither offset nor rotation: exactly the locator's matrix.
+    drawn.clear();
+    ASSERT_EQ(ItemSlot_AttachToLocator(nullptr, c_, s, out, 1), 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].object, &look);
+    const float atHand[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, hand, 0, 0, 1};
+    for (int k = 0; k < 16; ++k)
+        EXPECT_FLOAT_EQ(out[k], atHand[k] * (k < 12 && k % 4 < 3 ? s->scale : 1.0f)) << k;
+    // A stowed item still blending toward its put-away place shows at the hand until the scales meet.
+    const ItemLocator* back = &t->putAway[0];
+    s->state = kSlotStowed;
+    s->place = back;
+    s->scale = back->scale * 0.5f;
+    ItemSlot_AttachToLocator(nullptr, c_, s, out, 1);
+    EXPECT_FLOAT_EQ(out[12], hand);
+    s->scale = back->scale;
+    ItemSlot_AttachToLocator(nullptr, c_, s, out, 1);
+    EXPECT_FLOAT_EQ(out[12], static_cast<float>(10 + back->locatorId));
+    // Stowed without a place and with no scale: not drawn.
+    s->place = nullptr;
+    s->scale = 0.0f;
+    drawn.clear();
+    EXPECT_EQ(ItemSlot_AttachToLocator(nullptr, c_, s, out, 1), 0);
+    EXPECT_TRUE(drawn.empty());
+    // A place turned a quarter about y and moved one unit along its own x, at half scale.
+    ItemLocator turned;
+    turned.locatorId = t->hold.locatorId;
+    turned.rotation[1] = 16384;
+    turned.offset[0] = 1.0f;
+    turned.flags = kItemLocatorRotation | kItemLocatorOffset;
+    s->state = kSlotHeld;
+    s->place = &turned;
+    s->scale = 0.5f;
+    ItemSlot_AttachToLocator(nullptr, c_, s, out, 1);
+    float r[16];
+    Gizmo_MatrixFromAngles(r, 0, 16384, 0);
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(out[4 * row + k], 0.5f * r[4 * row + k], 1e-6f) << row << k;
+    EXPECT_NEAR(out[12], hand + r[0], 1e-6f);
+    EXPECT_NEAR(out[14], r[2], 1e-6f);
+    // The release matrix of the place applies the same turn and move (scale aside).
+    float release[16];
+    ItemSlot_GetLocatorMatrix(c_, s, release);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(release[k], r[k], 1e-6f) << k;
+    EXPECT_NEAR(release[12], hand + r[0], 1e-6f);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+
+    // A gun held: its muzzle follows the hand at once.
+    table_->records[1].shootOffset[2] = 0.25f;
+    GizItem* pistol = Item(1);
+    pistol->special = reinterpret_cast<KuboSpecial*>(&look);
+    ItemSlot* g = Character_AddItem(c_, pistol, 1, 1, 0, 0.0f, 0);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->state, kSlotHeld);
+    const float* muzzle = Character_ItemArea(c_)->muzzle;
+    EXPECT_FLOAT_EQ(muzzle[0], static_cast<float>(10 + pistol->type->hold.locatorId));
+    EXPECT_FLOAT_EQ(muzzle[2], 0.25f * g->scale);
+    table_->records[1].shootOffset[2] = 0.0f;
+}
+
+// An item handed to a techno gizmo becomes its crank unless it has one; an
+// ingredient goes into a mixer that accepts it, else flies out of the hand.
+TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
+{
+    gHitFrame = 2.0f;
+    gFrame = 3.0f; // the hit frame has come
+    gItemUseServices.findAnim = [](const char*) { return 1; };
+    for (bool hadCrank : {false, true}) {
+        SCOPED_TRACE(hadCrank);
+        GizmoTechno techno;
+        if (hadCrank)
+            GizmoTechno_AttachCrank(&techno);
+        ItemSlot* s = Give(c_, 2);
+        ASSERT_NE(s, nullptr);
+        GizItem* crank = s->item;
+        Character_StartItemAction(c_, kPhaseTechno, s, 1);
+        c_->typeBlock.action.targetRecord = &techno;
+        Character_UpdateItemUse(c_, 0, 0, 0);
+        EXPECT_TRUE(techno.CrankAttached());
+        EXPECT_EQ(Character_FindSlotByItem(c_, crank) == nullptr, !hadCrank);
+        EXPECT_EQ((crank->itemFlags & kGizItemInMechanism) != 0, !hadCrank);
+        EXPECT_EQ((crank->flags & kGizmoVisible) == 0, !hadCrank) << "a non-persistent item is hidden";
+        EXPECT_EQ(c_->typeBlock.action.object, nullptr);
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+    static int32_t used, added, refused, accepts;
+    gItemUseServices.mixerMarkUsed = [](GizmoBase*) { ++used; };
+    gItemUseServices.mixerAccepts = [](GizmoBase*, GizItem*) { return accepts; };
+    gItemUseServices.mixerAdd = [](GizmoBase*, GizItem*) { ++added; };
+    gItemUseServices.mixerReject = [](GizmoBase*, GizItem*) { ++refused; };
+    for (int32_t accept : {1, 0}) {
+        SCOPED_TRACE(accept);
+        used = added = refused = 0;
+        accepts = accept;
+        gFlights.clear();
+        GizmoTechno mixer; // any gizmo stands for the mixer here
+        ItemSlot* s = Give(c_, 3);
+        ASSERT_NE(s, nullptr);
+        GizItem* ingredient = s->item;
+        gFrame = 1.0f; // before the hit frame: only marked in use
+        Character_StartItemAction(c_, kPhaseMixer, s, 1);
+        c_->typeBlock.action.targetRecord = &mixer;
+        Character_UpdateItemUse(c_, 0, 0, 0);
+        EXPECT_EQ(used, 1);
+        EXPECT_EQ(added + refused, 0);
+        gFrame = 3.0f;
+        Character_UpdateItemUse(c_, 0, 0, 0);
+        EXPECT_EQ(added, accept);
+        EXPECT_EQ(refused, 1 - accept);
+        EXPECT_EQ(Character_FindSlotByItem(c_, ingredient), nullptr);
+        EXPECT_EQ((ingredient->itemFlags & kGizItemInMechanism) != 0, accept == 1);
+        if (!accept) {
+            ASSERT_EQ(gFlights.size(), 1u);
+            EXPECT_GT(gFlights[0].velocity[1], 0.0f) << "thrown up out of the hand";
+        }
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+}
+
+// The mixer phase's movement is the mixer action's to decide.
+TEST_F(ItemUseFixture, TheMixerPhaseMovesAsTheMixerActionDecides)
+{
+    ItemSlot* s = Give(c_, 3);
+    ASSERT_NE(s, nullptr);
+    Character_StartItemAction(c_, kPhaseMixer, s, -1);
+    EXPECT_EQ(GizItemAction_Update(c_), 0) << "without the mixer's handler";
+    gItemUseServices.mixerActionUpdate = [](CharacterInstance*) { return 1; };
+    EXPECT_EQ(GizItemAction_Update(c_), 1);
+    Character_SetAction(&c_->typeBlock.action, -1);
+}
+
+// An item drawn at a matrix with its extras, and the two markers.
+TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
+{
+    const ItemDrawHooks saved = gItemDrawHooks;
+    gItemDrawHooks = ItemDrawHooks{};
+    struct Call {
+        const void* object;
+        int32_t lit;
+    };
+    static std::vector<Call> draws;
+    static std::vector<std::pair<std::string, std::vector<float>>> glyphs;
+    static std::vector<int32_t> alphas;
+    static int32_t shownExtra;
+    static float now;
+    draws.clear();
+    gItemDrawHooks.drawObject = [](const void* o, const float*, int32_t lit) { draws.push_back({o, lit}); };
+    gItemDrawHooks.levelObject = [](WorldInfo*, uint16_t index) -> const void* {
+        return index == 5 ? &shownExtra : nullptr;
+    };
+    ItemType type = table_->records[0];
+    type.extras[0] = 5;
+    type.extras[1] = 6; // not in this level
+    type.extraCount = 2;
+    static int32_t look;
+    GizItem* item = Item(0);
+    item->type = &type;
+    item->special = reinterpret_cast<KuboSpecial*>(&look);
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GizItem_DrawAt(item, m);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].object, &look);
+    EXPECT_EQ(draws[0].lit, 1);
+    EXPECT_EQ(draws[1].object, &shownExtra);
+    EXPECT_EQ(draws[1].lit, 0);
+
+    gItemDrawHooks.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t*) {
+        glyphs.push_back({text, {p[0], p[1], p[2], scale}});
+    };
+    const uint8_t colour[4] = {255, 255, 255, 255};
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    struct Case {
+        bool compact, vertical;
+        float k;
+        size_t count;
+    } cases[] = {{false, false, 0.15f, 2}, {true, false, 0.1275f, 2}, {false, true, 0.15f, 4}};
+    for (const Case& c : cases) {
+        glyphs.clear();
+        gItemDrawHooks.compactView = c.compact ? +[] { return true; } : nullptr;
+        gItemDrawHooks.verticalBrackets = c.vertical;
+        gItemDrawHooks.above = "^";
+        gItemDrawHooks.below = "v";
+        ItemMarker_DrawBrackets(nullptr, colour, at, 2.0f);
+        ASSERT_EQ(glyphs.size(), c.count);
+        EXPECT_EQ(glyphs[0].first, "<");
+        EXPECT_FLOAT_EQ(glyphs[0].second[0], 1.0f - 2.0f * c.k);
+        EXPECT_EQ(glyphs[1].first, ">");
+        EXPECT_FLOAT_EQ(glyphs[1].second[0], 1.0f + 2.0f * c.k);
+        EXPECT_FLOAT_EQ(glyphs[1].second[3], 2.0f);
+        if (c.vertical) {
+            EXPECT_FLOAT_EQ(glyphs[2].second[1], 2.0f + 0.36f);
+            EXPECT_FLOAT_EQ(glyphs[3].second[1], 2.0f - 0.36f);
+        }
+    }
+
+    gItemDrawHooks.gameTime = [] { return now; };
+    gItemDrawHooks.addMarker = [](const float*, int32_t kind, int32_t layer, int32_t alpha) {
+        EXPECT_EQ(kind, 135);
+        EXPECT_EQ(layer, 4);
+        alphas.push_back(alpha);
+    };
+    for (float t : {0.0f, 0.125f, 0.375f}) {
+        now = t;
+        ItemMarker_AddPulse(at, 1.0f);
+    }
+    now = 0.125f;
+    ItemMarker_AddPulse(at, 0.5f);
+    EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
+    gItemDrawHooks = saved;
+}
+
+// The game's start-up gives the item-type reader every name look-up; names
+// the tables do not hold answer -1.
+TEST_F(ItemUseFixture, TheGameFillsEveryNameLookUpOfTheTypeReader)
+{
+    const ItemTypeLookups saved = gItemTypeLookups;
+    gItemTypeLookups = ItemTypeLookups{};
+    Items_InstallServices();
+    const ItemTypeLookups& l = gItemTypeLookups;
+    ASSERT_TRUE(l.locator && l.animAction && l.sample && l.stringIndex && l.groundEffect && l.timedEffect &&
+                l.character && l.boltType);
+    EXPECT_EQ(l.locator("no_such_locator"), -1);
+    EXPECT_EQ(l.timedEffect("no_such_effect"), -1);
+    EXPECT_EQ(l.boltType("no_such_bolt", nullptr), -1);
+    gItemTypeLookups = saved;
+}
+
+struct AttackFound {
+    CharacterInstance* character = nullptr;
+    void* blowUp = nullptr;
+};
+
+// The attack of the use decisions: a combo when one starts, else a bash at
+// what the melee search found, or on the attack alone with a held bash item.
+class ItemAttackFixture : public ItemUseFixture {
+protected:
+    void SetUp() override
+    {
+        ItemUseFixture::SetUp();
+        extra_ = Load("item_type Blade\n obj blade\n combo\n hold_locator\n  locator left_hand\n }\n}\n"
+                      "item_type Wand\n obj wand\n wand\n hold_locator\n  locator right_hand\n }\n}\n"
+                      "item_type Poker\n obj poker\n bash\n can_destroy_fire\n hold_locator\n  locator right_hand\n"
+                      " }\n}\n"
+                      "item_type Sling\n obj sling\n gun\n hold_locator\n  locator left_hand\n }\n}\n");
+        ASSERT_NE(extra_, nullptr);
+        gFound = {};
+        gSearches.clear();
+        gCombos = gSounds = 0;
+        gComboStarts = 1;
+        gItemUseServices.findMeleeTargets = [](CharacterInstance*, float d, float s, CharacterInstance** c,
+                                               void** b) -> int32_t {
+            gSearches.push_back({d, s});
+            *c = gFound.character;
+            *b = gFound.blowUp;
+            return gFound.character || gFound.blowUp;
+        };
+        gItemUseServices.startComboAttack = [](CharacterInstance*, ItemSlot*) { return ++gCombos, gComboStarts; };
+        gItemUseServices.playActionSound = [](CharacterInstance*) { ++gSounds; };
+        gItemUseServices.blowUpFireProtected = [](void* b) -> int32_t { return b == &gFireWall; };
+        pad_.words[1] = 0;
+        c_->typeBlock.control = &pad_;
+        c_->stateFlags |= kCharPlayerControlled;
+    }
+    ItemSlot* GiveExtra(int32_t type)
+    {
+        items_.push_back(std::make_unique<GizItem>());
+        GizItem* item = items_.back().get();
+        item->type = &extra_->records[type];
+        item->SetActive(1);
+        item->SetVisible(1);
+        item->itemFlags |= kGizItemAvailable;
+        return Character_AddItem(c_, item, 1, 1, 0, 0.0f, 0);
+    }
+    bool Bashing() { return Character_InItemAction(c_, kPhaseBash) != 0; }
+
+    static inline AttackFound gFound;
+    static inline std::vector<std::pair<float, float>> gSearches;
+    static inline int32_t gCombos = 0, gComboStarts = 1, gSounds = 0;
+    static inline int32_t gFireWall = 0, gWall = 0;
+    ItemTypeTable* extra_ = nullptr;
+    GamePadState pad_;
+};
+
+TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldBashItem)
+{
+    CharacterInstance* foe = Make(-1);
+    struct Case {
+        int32_t attack, use;
+        bool foeNear, wallNear, pistol;
+        bool bashes;
+    } cases[] = {
+        {0, 1, true, false, false, true},   // the use press next to a target
+        {0, 1, false, false, false, false}, // nothing near: the use press alone does not swing
+        {1, 0, false, false, false, true},  // the attack press swings the held club at nothing
+        {1, 0, false, false, true, false},  // ... unless a gun is carried
+        {1, 0, false, true, true, true},    // a destroyable in reach is bashed even then
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.attack << k.use << k.foeNear << k.wallNear << k.pistol);
+        ASSERT_NE(Give(c_, 2), nullptr);
+        if (k.pistol) {
+            ASSERT_NE(GiveExtra(3), nullptr); // a gun in the other hand
+        }
+        gFound = AttackFound{k.foeNear ? foe : nullptr, k.wallNear ? &gWall : nullptr};
+        gSearches.clear();
+        gSounds = 0;
+        Character_UpdateItemUse(c_, k.attack, k.use, 0);
+        ASSERT_EQ(Bashing(), k.bashes);
+        ASSERT_FALSE(gSearches.empty());
+        EXPECT_FLOAT_EQ(gSearches[0].first, 2.0f);
+        EXPECT_FLOAT_EQ(gSearches[0].second, 0.6f);
+        if (k.bashes) {
+            const CharActionBlock& b = c_->typeBlock.action;
+            EXPECT_EQ(b.target, gFound.character) << "the search's targets become the action's";
+            EXPECT_EQ(b.itemTargets[0], gFound.blowUp);
+            EXPECT_EQ(static_cast<ItemSlot*>(b.object)->item->type, &table_->records[2]);
+            EXPECT_EQ(gSounds, 1);
+        }
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+}
+
+TEST_F(ItemAttackFixture, ACarriedComboItemStartsTheComboFirstUnlessAHeldWandForbidsIt)
+{
+    ItemSlot* blade = GiveExtra(0);
+    ASSERT_NE(blade, nullptr);
+    ASSERT_NE(Give(c_, 2), nullptr); // a club as well
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 1);
+    EXPECT_FALSE(Bashing()) << "the combo ended the pass";
+    EXPECT_TRUE(blade->flags & kSlotTakenOutThisFrame);
+    // A combo that does not start leaves the club's bash.
+    gComboStarts = 0;
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 2);
+    EXPECT_TRUE(Bashing());
+    Character_SetAction(&c_->typeBlock.action, -1);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    // A held wand with the wand-combo switch off: nothing at all.
+    gComboStarts = 1;
+    gCombos = 0;
+    ASSERT_NE(GiveExtra(0), nullptr);
+    ASSERT_NE(GiveExtra(1), nullptr);
+    ASSERT_TRUE(Character_ItemArea(c_)->heldAbilities & (1ull << 20));
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 0);
+    gItemUseServices.wandCombo = 1;
+    Character_UpdateItemUse(c_, 1, 0, 0);
+    EXPECT_EQ(gCombos, 1);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+}
+
+TEST_F(ItemAttackFixture, CyclingItemsAFireProtectedDestroyableRefusesABashWithoutTheFireAbility)
+{
+    gItemSettings.specialCyclesItems = 1;
+    struct Case {
+        int32_t type; // 2 the club of the first table, 12 the poker
+        void* wall;
+        bool bashes;
+    } cases[] = {{2, &gFireWall, false}, {12, &gFireWall, true}, {2, &gWall, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        ASSERT_NE(k.type == 12 ? GiveExtra(2) : Give(c_, k.type), nullptr);
+        gFound = AttackFound{nullptr, k.wall};
+        Character_UpdateItemUse(c_, 1, 0, 0);
+        EXPECT_EQ(Bashing(), k.bashes);
+        Character_SetAction(&c_->typeBlock.action, -1);
+        Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    }
+    // Cycling items, a use press alone never attacks.
+    ASSERT_NE(Give(c_, 2), nullptr);
+    gFound = AttackFound{nullptr, &gWall};
+    Character_UpdateItemUse(c_, 0, 1, 0);
+    EXPECT_FALSE(Bashing());
+}
+
 // The game's item hooks on the real item records, blasts and builder flood.
 class ItemHookFixture : public ItemUseFixture {
 protected:
@@ -632,6 +1052,32 @@ TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheInsta
     EXPECT_EQ(gItemUseServices.explode, own) << "a game's own explosion hook is kept";
 }
 
+// The carrier of a bomb going off in its hand dies unless protected; a
+// player's character first scatters the studs it loses.
+TEST_F(ItemHookFixture, ABombInTheHandKillsItsCarrierAndAPlayersScattersItsStuds)
+{
+    static int32_t kills, scatters;
+    gItemUseServices.kill = [](CharacterInstance*, int32_t cause) { kills += cause == 3; };
+    gItemUseServices.scatterStudLoss = [](CharacterInstance*) { ++scatters; };
+    struct Case {
+        bool player;
+        float protection;
+        int32_t kills, scatters;
+    } cases[] = {{true, 0.0f, 1, 1}, {false, 0.0f, 1, 0}, {true, 1.0f, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.player << " " << k.protection);
+        kills = scatters = 0;
+        CharacterInstance* c = Make(0); // a player slot; controlled by its player or not
+        if (k.player)
+            c->stateFlags |= kCharPlayerControlled;
+        c->protectionTimer = k.protection;
+        ASSERT_NE(Character_AddItem(c, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0), nullptr);
+        Character_UpdateItems(c);
+        EXPECT_EQ(kills, k.kills);
+        EXPECT_EQ(scatters, k.scatters);
+    }
+}
+
 TEST_F(ItemHookFixture, ALyingItemUnderTheFloodOfABuilderLevelIsDestroyed)
 {
     Flood();
@@ -706,6 +1152,94 @@ TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
     }
     breakable.data = nullptr;
     EXPECT_EQ(GizItem_OverlapsBreakable(&breakable, item), 0);
+}
+
+// Who an item may break is read from the breakable kind's stored type flags;
+// a hit let through is taken in the current level, and a bash in play marks
+// the breakable punched, sounds the type's bash and rumbles the pad.
+TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
+{
+    static int32_t told, sound, rumbles;
+    static float strength, seconds;
+    told = sound = rumbles = 0;
+    gItemUseServices.breakableHit = [](void*, GizItem*, int32_t) { ++told; };
+    gItemUseServices.playTypeSound = [](CharacterInstance*, uint16_t s) { sound = s; };
+    gItemUseServices.rumbleFor = [](CharacterInstance*, float a, float b) {
+        ++rumbles;
+        strength = a;
+        seconds = b;
+    };
+    gItemUseServices.gameState = [] { return 12; };
+    gCurrentWorld = &level_;
+    ItemType club = bombs_->records[2];
+    club.sounds[kItemSfxBash] = 7;
+    GizItem* item = Lying(2, 0.0f);
+    item->type = &club;
+    CharacterInstance* c = Make(-1);
+    constexpr uint64_t kShiny = kItemAbilityDestroyShiny, kFire = kItemAbilityDestroyFire;
+    struct Case {
+        uint32_t flags;
+        int32_t mode;
+        uint64_t abilities;
+        int32_t took;
+        bool told;
+    } cases[] = {
+        {0x1840, kItemHitBash, 0, 1, true},                              // the kind's defaults
+        {0x0040, kItemHitBash, 0, 0, false},                             // shot-breakable only
+        {0x0040, kItemHitThrown, 0, 1, true},
+        {0x0800, kItemHitThrown, 0, 1, true},
+        {0x1000, kItemHitThrown, 0, 0, false},                           // neither
+        {0x0840 | kBreakableRefusesThrown, kItemHitThrown, 0, 0, false},
+        {0x0840 | kBreakableRefusesThrown, kItemHitBash, 0, 1, true},    // refusing throws, not bashes
+        {0x10840, kItemHitBash, 0, 0, true},                             // the kind's shiny bit
+        {0x10840, kItemHitBash, kShiny, 1, true},
+        {0x00940, kItemHitBash, 0, 0, true},                             // the other shiny bit
+        {0x100840, kItemHitBash, kShiny, 0, true},                       // fire
+        {0x100840, kItemHitBash, kFire, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.flags << " mode " << k.mode);
+        BlowUpData kind;
+        kind.typeFlags = k.flags;
+        BlowUp b;
+        b.data = &kind;
+        b.flags |= kGizmoActive | kGizmoVisible;
+        b.hitsLeft = 3;
+        club.abilities = k.abilities;
+        told = 0;
+        EXPECT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, k.mode), k.took);
+        EXPECT_EQ(b.hitsLeft, k.took ? 2 : 3) << "the hit taken";
+        EXPECT_EQ(told, k.told ? 1 : 0);
+        EXPECT_EQ((b.state & kBlowUpPunched) != 0, k.took && (k.mode & kItemHitBash));
+        b.data = nullptr;
+    }
+    // The bash's sound and rumble, only while playing.
+    BlowUpData kind;
+    BlowUp b;
+    b.data = &kind;
+    b.flags |= kGizmoActive | kGizmoVisible;
+    b.hitsLeft = 3;
+    rumbles = 0;
+    ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
+    EXPECT_EQ(sound, 7);
+    EXPECT_EQ(rumbles, 1);
+    EXPECT_FLOAT_EQ(strength, 0.5f);
+    EXPECT_FLOAT_EQ(seconds, 0.1f);
+    gItemUseServices.gameState = [] { return 3; };
+    sound = rumbles = 0;
+    ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
+    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(rumbles, 0);
+    // A slot's item stands for the one given; no breakable, or one without its kind, takes nothing.
+    EXPECT_EQ(BlowUp_HitWithItem(nullptr, c, nullptr, item, kItemHitBash), 0);
+    b.data = nullptr;
+    EXPECT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 0);
+    gCurrentWorld = nullptr;
+    b.data = &kind;
+    b.hitsLeft = 3;
+    EXPECT_EQ(BlowUp_HitWithItem(&b, nullptr, nullptr, nullptr, kItemHitThrown), 1) << "taken, with no level to break it in";
+    EXPECT_EQ(b.hitsLeft, 3);
+    b.data = nullptr;
 }
 
 } // namespace

@@ -180,6 +180,41 @@ int32_t GizItem_OverlapsBreakable(const BlowUp* b, const GizItem* item)
     return 1;
 }
 
+int32_t BlowUp_HitWithItem(BlowUp* b, CharacterInstance* c, ItemSlot* slot, GizItem* item, int32_t mode)
+{
+    if (slot)
+        item = slot->item;
+    if (!b || !b->data)
+        return 0;
+    const uint32_t flags = b->data->typeFlags;
+    if ((mode & kItemHitBash) && !(flags & kBreakableBash))
+        return 0;
+    if ((mode & kItemHitThrown) && (!(flags & (kBreakableBash | kBreakableShot)) || (flags & kBreakableRefusesThrown)))
+        return 0;
+    const ItemUseServices& u = gItemUseServices;
+    if (u.breakableHit)
+        u.breakableHit(b, item, mode);
+    const uint64_t abilities = item && item->type ? item->type->abilities : 0;
+    if ((flags & kBreakableShiny) && !(abilities & kItemAbilityDestroyShiny))
+        return 0;
+    if ((flags & kBreakableFire) && !(abilities & kItemAbilityDestroyFire))
+        return 0;
+    if (gCurrentWorld)
+        b->TakeHit(gCurrentWorld);
+    if (mode & kItemHitBash) {
+        b->state |= kBlowUpPunched;
+        const int32_t state = u.gameState ? u.gameState() : 0;
+        if (c && (state == 11 || state == 12)) {
+            const uint16_t sound = item && item->type ? item->type->sounds[kItemSfxBash] : kItemNone;
+            if (sound != kItemNone && sound != 0 && u.playTypeSound)
+                u.playTypeSound(c, sound);
+            if (u.rumbleFor)
+                u.rumbleFor(c, 0.5f, 0.1f);
+        }
+    }
+    return 1;
+}
+
 int32_t GizItem_NearBreakable(const BlowUp* b, const GizItem* item)
 {
     if (!b || !item)

@@ -48,5 +48,24 @@ inline int32_t GizItem_LimitLooseItems(GizItem* item) { return GizItems_TrimDrop
 // of the breakable's position.
 int32_t GizItem_OverlapsBreakable(const BlowUp* breakable, const GizItem* item);
 int32_t GizItem_NearBreakable(const BlowUp* breakable, const GizItem* item);
+
+// Who an item may break, read from the breakable kind's stored type flags:
+// bashes need bit 11; shots and throws bit 11 or 6 and not bit 21; the shiny
+// bits (8 and 16, the kind's shiny tint) need "can_destroy_shiny", the fire
+// bit 20 "can_destroy_fire".
+constexpr uint32_t kBreakableBash = 0x800;
+constexpr uint32_t kBreakableShot = 0x40;
+constexpr uint32_t kBreakableRefusesThrown = 1u << 21;
+constexpr uint32_t kBreakableShiny = 0x10100;
+constexpr uint32_t kBreakableFire = 1u << 20;
+// Always seen: thrown at without a line-of-sight test.
+constexpr uint32_t kBreakableNoSightCheck = 0x40000;
+constexpr int32_t kItemHitBash = 0x1;
+constexpr int32_t kItemHitThrown = 0x2;
+struct ItemSlot;
+// A hit with the item (the slot's when a slot is given): 1 when the breakable
+// took it, then it takes a hit in the current level; a bash marks it punched
+// and, in play, sounds the type's bash and rumbles the pad.
+int32_t BlowUp_HitWithItem(BlowUp* breakable, CharacterInstance* c, ItemSlot* slot, GizItem* item, int32_t mode);
 // The item flies to the character, who casts the summoning animation.
 void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark);

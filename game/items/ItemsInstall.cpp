@@ -1,20 +1,32 @@
 #include "game/items/ItemsInstall.h"
 
+#include "game/actions/BoltTypes.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/DefinedLocators.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/CharacterCombat.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 
 namespace {
 GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
@@ -43,6 +55,10 @@ void Items_InstallServices()
     l.stringIndex = StringTable8_Find;
     l.groundEffect = EffectNameList_FindIndex;
     l.character = CharList_FindByName;
+    l.locator = Locator_FindByName;
+    l.timedEffect = TimedFx_FindByName;
+    l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
+    l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
 
     GizItemPersistenceHooks& p = gGizItemPersistenceHooks;
     p.findItem = [](WorldInfo* level, int32_t ordinal) -> void* { return GizItem_FindByOrdinal(level, ordinal); };
@@ -85,6 +101,35 @@ void Items_InstallServices()
     };
     u.plugRelease = [](GizmoBase* plug) -> GizItem* {
         return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
+    };
+    // A use target offered as a destroyable is taken only when it is one of the level's.
+    u.hitBlowUp = [](void* record, CharacterInstance* c, ItemSlot* s, GizItem* item, int32_t mode) -> int32_t {
+        return BlowUp_HitWithItem(BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record), c, s, item, mode);
+    };
+    u.blowUpCentre = [](void* record, float out[3]) {
+        if (BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record))
+            for (int i = 0; i < 3; ++i)
+                out[i] = b->centre[i];
+    };
+    u.blowUpFireProtected = [](void* record) -> int32_t {
+        BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record);
+        return b && b->data && (b->data->typeFlags & kBreakableFire);
+    };
+    // The game's melee search: characters first, then (for players) the destroyables ahead.
+    u.findMeleeTargets = [](CharacterInstance* c, float distance, float spread, CharacterInstance** character,
+                            void** blowUp) -> int32_t {
+        AttackTargetResult found;
+        Character_FindAttackTarget(c, distance, spread, 0, 0, &found, kAttackTargetBreakables);
+        *character = found.character;
+        *blowUp = found.breakable;
+        return found.character || found.breakable;
+    };
+    u.startComboAttack = [](CharacterInstance* c, ItemSlot*) -> int32_t { return CharAction_StartCombo(c); };
+    u.playActionSound = Character_PlayActionSfx;
+    // The studs a blow of kind 3 (coins dropped) would cost, through the characters' stud spill.
+    u.scatterStudLoss = [](CharacterInstance* c) {
+        if (gCharacterHitServices.spillStuds)
+            gCharacterHitServices.spillStuds(c, 3);
     };
     u.plugPosition = [](GizmoBase* plug, float out[3]) {
         for (int i = 0; i < 3; ++i)

@@ -481,8 +481,28 @@ void GizmoLocomoteManager::DestroyObject(void* object, uint32_t, uint32_t, EdCre
     LevelContainer* container = GizmoWorld_Container(context);
     auto* owner = container ? dynamic_cast<GizmoLocomoteManager*>(LevelContainer_GetManager(container, kLocoClassId))
                             : nullptr;
-    if (owner && object)
-        GizmoManager::DeleteGizmo(owner, static_cast<GizmoBase*>(object), 0);
+    if (!owner || !object)
+        return;
+    // The editor's objects are the piece records the walk hands out; only a
+    // gizmo of the list is deleted as one, never a piece taken for a gizmo.
+    for (GizmoBase* g = owner->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g == object) {
+            GizmoManager::DeleteGizmo(owner, g, 0);
+            return;
+        }
+}
+
+GizLocomotePieceHelper gGizLocomotePieceHelper;
+
+uint16_t GizLocomotePieceHelper::GetTag(const void* piece) const
+{
+    return piece ? static_cast<const LocomotePiece*>(piece)->editorTag : 0;
+}
+
+void GizLocomotePieceHelper::SetTag(void* piece, uint16_t tag)
+{
+    if (piece)
+        static_cast<LocomotePiece*>(piece)->editorTag = tag;
 }
 
 GizmoProgress* GizmoLocomoteManager::CreateProgress(WorldInfo*)

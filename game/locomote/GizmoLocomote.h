@@ -6,6 +6,7 @@
 // carries its record here, kept by the gizmo in set order.
 
 #include "game/aiscript/CharacterGizmoTarget.h" // the type index, gGizmoLocomoteType
+#include "game/gizmos/GizmoClassHelpers.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -16,6 +17,7 @@
 
 struct GameAnimSet;
 class KuboSpecial;
+class PlaceableBase;
 class Entity;
 class GlueJoint;
 class NodeGroup;
@@ -224,6 +226,13 @@ struct GizmoLocomoteHooks {
     // and the bolt system's check that a point can be aimed at from the origin.
     const GizmoBase* (*keptAimTarget)(const void* character);
     bool (*aimBlocked)(const float* origin, const float* point);
+
+    // Navigation: the engine object the AI graph knows a part by (the member
+    // of the level's object groups keyed by its engine object; null without),
+    // the object of a set by scene name, and render flag 19 of a set's objects.
+    PlaceableBase* (*navObject)(KuboSpecial* special);
+    KuboSpecial* (*findObjectByName)(GameAnimSet* set, const char* name);
+    void (*setObjectsFlag19)(GameAnimSet* set, int32_t on);
 };
 extern GizmoLocomoteHooks gGizmoLocomote;
 
@@ -334,6 +343,10 @@ public:
     void MarkSpecials();
     // The navigation switching of every construction.
     void Update(WorldInfo* level, float dt) override;
+    // The graph's builder-piece set-up (0x103), navigation set-up (0x101) and clearing.
+    void OnGraphEvent103(uint32_t graph) override;
+    void OnGraphBuilt(uint32_t graph) override;
+    void OnGraphCleared(uint32_t graph) override;
     // The debug display, while the switch is on.
     void Draw(WorldInfo* level, float frameTime) override;
     // A spell bolt's target among the pieces that hold to other pieces: the
@@ -346,6 +359,22 @@ public:
     WorldInfo* levelContainer = nullptr;
     int32_t shownCount = 0; // shown and active constructions of the last pass
 };
+
+// The level editor's view of the pieces: the class "GizLocomote" (id 17),
+// whose objects are the piece records the manager's walk hands out.
+class GizLocomotePieceHelper : public KuboClassHelper {
+public:
+    GizLocomotePieceHelper() : KuboClassHelper(kLocoClassId) {}
+    ~GizLocomotePieceHelper() override = default;
+    const char* ClassName() const { return "GizLocomote"; }
+    int32_t GizmoType() const { return gGizmoLocomoteType; }
+    // The piece's 16-bit editor tag; nothing without a piece.
+    uint16_t GetTag(const void* piece) const;
+    void SetTag(void* piece, uint16_t tag);
+    // The third per-object query: always 0.
+    int32_t ObjectQuery(const void*) const { return 0; }
+};
+extern GizLocomotePieceHelper gGizLocomotePieceHelper;
 
 void GizLocomote_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoLocomoteManager_Create(WorldInfo* level);
@@ -454,6 +483,23 @@ void GizmoLocomote_UpdatePieces(GizmoLocomote* gizmo, WorldInfo* level, float dt
 // "Locomote2" and "Locomote5" included); completion opens the node and edge groups, else closes them.
 int32_t GizmoLocomote_NavigationKind(const char* builderPieceName);
 void GizmoLocomote_UpdateNavigation(GizmoLocomote* gizmo, WorldInfo* level);
+// The builder piece's name of a construction (null when it is not builder-placed).
+const char* GizmoLocomote_BuilderPieceName(GizmoBase* gizmo);
+// The walking-link flags every outward link carries (the game's two words),
+// and the three words of the links along a row of piece nodes.
+uint32_t GizmoLocomote_NavLinkFlags();
+uint32_t GizmoLocomote_NavChainFlags();
+// The direction bit (1 +Z, 2 -Z, 4 +X, 8 -X) of a horizontal vector's larger component.
+uint32_t GizmoLocomote_DirectionBit(float x, float z);
+void GizmoLocomoteManager_SetUpBuilderPieces(GizmoLocomoteManager* manager, uint32_t graph);
+void GizmoLocomoteManager_SetUpNavigation(GizmoLocomoteManager* manager, uint32_t graph);
+// Node set-ups (graph event 0x103) and link set-ups (0x101); the builder piece is passed through.
+void GizmoLocomote_SetUpPieceNodes(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_SetUpLump(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_SetUpBridge(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_LinkSteps(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_LinkBridgeEnds(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
+void GizmoLocomote_LinkLumps(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
 
 // The debug display: floating texts and lines through the hooks below.
 extern int32_t gLocomoteDebug;

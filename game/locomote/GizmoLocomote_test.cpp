@@ -9,7 +9,16 @@
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
 #include "physics/KineScene.h"
+#include "game/gizmos/GizmoAIGraph.h"
+#include "game/gizmos/GizmoPlatforms.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/framework/ShortString.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -33,6 +42,11 @@ struct FakeObject {
     std::unique_ptr<RigidBody> body;
     int32_t engine = -1;
     int32_t enabled = -1;
+    // What the navigation set-ups see: the scene name, the engine object the
+    // AI graph rides on and the box in the object's own frame.
+    std::string name;
+    std::unique_ptr<RigidObject> rigid;
+    float half[3] = {0.1f, 0.1f, 0.1f};
 };
 struct FakeSet {
     std::vector<std::unique_ptr<FakeObject>> objects;
@@ -1327,5 +1341,320 @@ TEST_F(LocomoteUpdateTest, RespawnWithoutAHomePlateDropsThePieceOntoWhatLiesBelo
     Frames(3, 0.5f);
     EXPECT_EQ(a->state, kLocoIdle);
     EXPECT_NEAR(M(a)[13], 0.3f, 1e-3f);
+}
+} // namespace
+
+namespace {
+// Constructions of the level builder's locomote pieces on the level's real
+// navigation graph: the AI manager's set-up sends its graph events through
+// the level container to the locomote manager.
+class LocomoteNavTest : public LocomoteJoinTest {
+protected:
+    void SetUp() override
+    {
+        savedNav_ = gGizmoNav;
+        savedBits_[0] = gAIJumpBit;
+        savedBits_[1] = gAIDoubleJumpBit;
+        savedBits_[2] = gAIBigJumpBit;
+        gGizmoNav = GizmoNavHooks{};
+        GizmoAIGraph_Install();
+        gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
+        gGizmoNav.pieceName = [](void* p) { return static_cast<const char*>(p); };
+        gGizmoNav.linkFlags = 0x30;
+        gAIJumpBit = 1;
+        gAIDoubleJumpBit = 2;
+        gAIBigJumpBit = 4;
+        levelContainer = LevelContainer_Create("Level", nullptr);
+        ai = AIManager_Attach(levelContainer);
+        graph = new ConvexGraph;
+        ai->graphs.Append(graph);
+        container = levelContainer;
+        LocomoteJoinTest::SetUp();
+        auto& h = gGizmoLocomote;
+        h.navObject = [](KuboSpecial* s) -> PlaceableBase* { return Obj(s)->rigid.get(); };
+        h.findObjectByName = [](GameAnimSet* set, const char* name) -> KuboSpecial* {
+            for (auto& o : Of(set)->objects)
+                if (o->name == name)
+                    return reinterpret_cast<KuboSpecial*>(o.get());
+            return nullptr;
+        };
+        h.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = -Obj(s)->half[i];
+                hi[i] = Obj(s)->half[i];
+            }
+            return true;
+        };
+        h.setObjectsFlag19 = [](GameAnimSet*, int32_t on) { gFlag19Cleared += on == 0; };
+        gFlag19Cleared = 0;
+    }
+    void TearDown() override
+    {
+        LocomoteJoinTest::TearDown();
+        AIManager_Detach(levelContainer);
+        delete levelContainer;
+        gGizmoNav = savedNav_;
+        gAIJumpBit = savedBits_[0];
+        gAIDoubleJumpBit = savedBits_[1];
+        gAIBigJumpBit = savedBits_[2];
+    }
+    ConvexNode* Ground(float x0, float z0, float side, float y)
+    {
+        const float v[16] = {x0, y, z0, 1, x0, y, z0 + side, 1, x0 + side, y, z0 + side, 1, x0 + side, y, z0, 1};
+        auto* n = new ConvexNode;
+        n->SetVertices(v, 4);
+        graph->AddNode(n);
+        return n;
+    }
+    // The part stands at the point; with an engine object the graph can ride on it.
+    void Place(LocomotePart* part, float x, float y, float z, bool engineObject)
+    {
+        FakeObject* o = Obj(part);
+        Translate(o->matrix, x, y, z);
+        if (!engineObject)
+            return;
+        o->rigid = std::make_unique<RigidObject>(&context_, RyHSpecial{}, 0);
+        o->rigid->body = new RigidBody(MOTION_FIXED);
+        o->rigid->body->SetGeom(new BoxGeom(KineVec(o->half[0], o->half[1], o->half[2])));
+        o->rigid->SetMatrix(o->matrix);
+    }
+    GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates)
+    {
+        GizmoLocomote* g = Make(pieces, plates);
+        std::strcpy(g->name, name);
+        g->builderPiece = const_cast<char*>(builderPiece);
+        return g;
+    }
+    void SetUpGraph()
+    {
+        ai->setUp = 0;
+        AIWorld_SetUpGraph(ai);
+    }
+    static std::vector<ConvexEdge*> Links(const EdgeGroup* group, const ConvexNode* from, const ConvexNode* to)
+    {
+        std::vector<ConvexEdge*> out;
+        for (ConvexEdge* e : group ? group->edges : std::vector<ConvexEdge*>{})
+            if ((!from || e->source == from) && (!to || e->destination == to))
+                out.push_back(e);
+        return out;
+    }
+    ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->rigid.get()); }
+
+    static inline int32_t gFlag19Cleared = 0;
+    LevelContainer* levelContainer = nullptr;
+    AIManager* ai = nullptr;
+    ConvexGraph* graph = nullptr;
+
+private:
+    EdCreationContext context_{1, 0, 0};
+    GizmoNavHooks savedNav_{};
+    uint32_t savedBits_[3] = {};
+};
+
+// Two "Locomote4" lumps side by side along X, each with its plates along +Z
+// and a cell of ground beside it in each of the four directions from its
+// start point (the lump moved one plate back along -Z).
+class LocomoteLumpTest : public LocomoteNavTest {
+protected:
+    void Run(float apart, bool linked)
+    {
+        GizmoLocomote* lumps[2] = {};
+        ConvexNode* cells[2][4] = {};
+        for (int32_t k = 0; k < 2; ++k) {
+            GizmoLocomote* g = Construction(k == 0 ? "lumpA" : "lumpB", "Locomote4", 1, 2);
+            const float x = static_cast<float>(k) * apart;
+            Obj(g->Piece(0))->name = "LocoLump4a";
+            Place(g->Piece(0), x, 0.2f, 0.0f, true); // its top 0.3 above the ground
+            Place(g->plates[0].get(), x, 0.0f, 0.0f, false);
+            Place(g->plates[1].get(), x, 0.0f, 1.0f, false);
+            cells[k][0] = Ground(x - 0.2f, -0.75f, 0.4f, 0.0f); // +Z, toward the second plate
+            cells[k][1] = Ground(x - 0.2f, -1.75f, 0.4f, 0.0f); // -Z
+            cells[k][2] = Ground(x + 0.35f, -1.2f, 0.4f, 0.0f); // +X
+            cells[k][3] = Ground(x - 0.75f, -1.2f, 0.4f, 0.0f); // -X
+            lumps[k] = g;
+        }
+        SetUpGraph();
+        EXPECT_EQ(gFlag19Cleared, 4) << "the piece and plate sets of both";
+        ConvexNode* nodes[2] = {NodeOf(lumps[0]->Piece(0)), NodeOf(lumps[1]->Piece(0))};
+        ASSERT_NE(nodes[0], nullptr);
+        ASSERT_NE(nodes[1], nullptr);
+        for (int32_t k = 0; k < 2; ++k) {
+            GizmoLocomote* g = lumps[k];
+            ConvexNode* own = nodes[k];
+            EXPECT_TRUE(g->options & LOCO_COMPLETE_ALL_CLICKED);
+            ASSERT_NE(g->navNodeGroup, nullptr);
+            EXPECT_EQ(g->navNodeGroup->nodes, std::vector<ConvexNode*>{own});
+            EXPECT_EQ(g->navNodeGroup->modes[0], 0x20);
+            EXPECT_EQ(g->navNodeGroup->modes[1], 0x10);
+            ASSERT_NE(g->navEdgeGroup, nullptr);
+            EXPECT_EQ(AIManager_FindEdgeGroup(ai, g->name), g->navEdgeGroup);
+            EXPECT_TRUE(Links(g->navEdgeGroup, own, cells[k][0]).empty()) << "never toward the second plate";
+            for (int32_t d = 1; d < 4; ++d) {
+                const auto off = Links(g->navEdgeGroup, own, cells[k][d]), on = Links(g->navEdgeGroup, cells[k][d], own);
+                ASSERT_EQ(off.size(), 1u) << d;
+                EXPECT_EQ(on.size(), 1u) << d;
+                EXPECT_EQ(off[0]->required, 0x30u);
+            }
+            EXPECT_EQ(Links(g->navEdgeGroup, own, nodes[1 - k]).size(), linked ? 1u : 0u);
+        }
+        // Incomplete: the lump's cell is off and its links closed; complete opens both.
+        Locomotes()->Update(&world, 0.1f);
+        const auto first = Links(lumps[0]->navEdgeGroup, nodes[0], cells[0][1]);
+        EXPECT_FALSE(nodes[0]->Enabled());
+        EXPECT_NE(first[0]->required & 0x80000000u, 0u);
+        lumps[0]->Piece(0)->state = kLocoClicked;
+        Locomotes()->Update(&world, 0.1f);
+        EXPECT_TRUE(nodes[0]->Enabled());
+        EXPECT_EQ(first[0]->required & 0x80000000u, 0u);
+        EXPECT_FALSE(nodes[1]->Enabled()) << "the other is still incomplete";
+    }
+};
+
+TEST_F(LocomoteLumpTest, LumpsOnePointNineApartGetNoLinkBetweenThem) { Run(1.9f, false); }
+
+TEST_F(LocomoteLumpTest, LumpsOnePointSevenApartAreLinked) { Run(1.7f, true); }
+template <typename T>
+int32_t Count(const CSListHeader<T>& list)
+{
+    int32_t n = 0;
+    for (T* e = list.First(); e; e = CSListHeader<T>::Next(e))
+        ++n;
+    return n;
+}
+
+TEST_F(LocomoteNavTest, BridgeSplineSpansBothPlatesAndLinksOnlyAtItsEnds)
+{
+    GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2);
+    for (LocomoteBasePlate* plate : {g->plates[0].get(), g->plates[1].get()}) {
+        Obj(plate)->half[0] = 0.5f;
+        Obj(plate)->half[1] = 0.05f;
+        Obj(plate)->half[2] = 0.3f;
+    }
+    Place(g->Piece(0), 1.0f, 1.0f, 0.0f, false);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
+    Place(g->plates[1].get(), 2.0f, 0.0f, 0.0f, false);
+    ConvexNode* left = Ground(-1.3f, -0.3f, 0.6f, 0.0f);
+    ConvexNode* right = Ground(2.7f, -0.3f, 0.6f, 0.0f);
+    ConvexNode* side = Ground(0.7f, 0.45f, 0.6f, 0.0f); // beside the bridge: never linked
+    SetUpGraph();
+    NodeGroup* group = AIManager_FindNodeGroup(ai, "bridge");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->nodes.size(), 1u);
+    ConvexNode* spline = group->nodes[0];
+    EXPECT_STREQ(ShortString_Text(spline->name), "LocomoteBridge");
+    EXPECT_TRUE(spline->attributes & kAISplineNode);
+    EXPECT_TRUE(spline->flags & 0x2);
+    ASSERT_EQ(spline->vertexCount, 4);
+    const float want[4][3] = {{-0.5f, 0.05f, -0.3f}, {-0.5f, 0.05f, 0.3f}, {2.5f, 0.05f, 0.3f}, {2.5f, 0.05f, -0.3f}};
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(spline->vertices[4 * i + c], want[i][c], 1e-5f) << i << "," << c;
+    EXPECT_EQ(group->modes[0], 0x20);
+    EXPECT_EQ(group->modes[1], 0x10);
+    EXPECT_TRUE(g->options & LOCO_COMPLETE_ALL_CLICKED);
+    // The ends link outward; the group keeps only the links leaving the bridge and the node group is let go.
+    EXPECT_EQ(g->navNodeGroup, nullptr);
+    ASSERT_NE(g->navEdgeGroup, nullptr);
+    EXPECT_EQ(AIManager_FindEdgeGroup(ai, "bridge"), g->navEdgeGroup);
+    ASSERT_EQ(g->navEdgeGroup->edges.size(), 2u);
+    EXPECT_EQ(Links(g->navEdgeGroup, spline, left).size(), 1u);
+    EXPECT_EQ(Links(g->navEdgeGroup, spline, right).size(), 1u);
+    EXPECT_TRUE(Links(g->navEdgeGroup, spline, side).empty());
+    ConvexEdge* onto = nullptr;
+    for (ConvexEdge* e = left->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        if (e->destination == spline)
+            onto = e;
+    ASSERT_NE(onto, nullptr) << "the link onto the bridge stays in the graph";
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        Locomotes()->Update(&world, 0.1f);
+        for (ConvexEdge* e : g->navEdgeGroup->edges)
+            EXPECT_NE(e->required & 0x80000000u, 0u) << frame;
+    }
+    g->Piece(0)->state = kLocoClicked;
+    Locomotes()->Update(&world, 0.1f);
+    for (ConvexEdge* e : g->navEdgeGroup->edges)
+        EXPECT_EQ(e->required & 0x80000000u, 0u);
+    // The graph's clearing lets the groups go.
+    Locomotes()->OnGraphCleared(0);
+    EXPECT_EQ(g->navEdgeGroup, nullptr);
+}
+
+TEST_F(LocomoteNavTest, StepsRunFromTheGroundUpThePiecesToAHigherFloor)
+{
+    GizmoLocomote* g = Construction("stairs", "Locomote1", 3, 1);
+    for (int32_t k = 0; k < 3; ++k)
+        Place(g->Piece(k), 0.0f, 0.2f + 0.25f * static_cast<float>(k), 0.0f, true);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
+    ConvexNode* low = Ground(-1.6f, -0.3f, 0.6f, 0.0f);  // beyond the plate's -X side
+    ConvexNode* high = Ground(0.8f, -0.3f, 0.6f, 0.6f);  // beyond its +X side, raised
+    const int32_t groupsBefore = Count(ai->edgeGroups);
+    SetUpGraph();
+    ASSERT_NE(g->navNodeGroup, nullptr);
+    ASSERT_EQ(g->navNodeGroup->nodes.size(), 3u);
+    EXPECT_EQ(g->navNodeGroup, AIManager_FindNodeGroup(ai, "stairs"));
+    EXPECT_EQ(g->navNodeGroup->modes[0], 0) << "the settings are left as made";
+    EXPECT_TRUE(g->options & LOCO_COMPLETE_ALL_CLICKED);
+    EXPECT_EQ(g->navEdgeGroup, nullptr) << "the steps' group is not the construction's";
+    ASSERT_EQ(Count(ai->edgeGroups), groupsBefore + 1);
+    auto* steps = dynamic_cast<AutoEdgeGroup*>(ai->edgeGroups.Last());
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FLOAT_EQ(steps->jumpRadius, 0.14f);
+    const auto& m = g->navNodeGroup->nodes;
+    EXPECT_EQ(Links(steps, m[0], low).size(), 1u);
+    EXPECT_EQ(Links(steps, low, m[0]).size(), 1u);
+    EXPECT_EQ(Links(steps, m[2], high).size(), 1u);
+    EXPECT_TRUE(Links(steps, m[0], high).empty());
+    for (size_t i = 0; i + 1 < m.size(); ++i) {
+        const auto up = Links(steps, m[i], m[i + 1]);
+        ASSERT_FALSE(up.empty()) << i;
+        EXPECT_EQ(up[0]->required, 0x7u) << "the three walking-link words";
+    }
+}
+
+TEST_F(LocomoteNavTest, OtherPiecesAndPiecesWithoutNodesGetNoNavigation)
+{
+    const char* names[] = {"Locomote2", "Locomote5", "Locomote1"};
+    std::vector<GizmoLocomote*> made;
+    for (const char* piece : names) {
+        GizmoLocomote* g = Construction(piece, piece, 1, 2);
+        Obj(g->Piece(0))->name = "LocoLump4a";
+        // The last, a "Locomote1", has no engine object: no node, so no group and no links.
+        Place(g->Piece(0), 0.0f, 0.2f, 0.0f, std::strcmp(piece, "Locomote1") != 0);
+        Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f, false);
+        made.push_back(g);
+    }
+    Ground(-2.0f, -2.0f, 4.0f, 0.0f);
+    const int32_t groupsBefore = Count(ai->edgeGroups);
+    SetUpGraph();
+    for (GizmoLocomote* g : made) {
+        EXPECT_EQ(g->navNodeGroup, nullptr) << g->name;
+        EXPECT_EQ(g->navEdgeGroup, nullptr) << g->name;
+        EXPECT_EQ(AIManager_FindNodeGroup(ai, g->name), nullptr) << g->name;
+        EXPECT_FALSE(g->options & LOCO_COMPLETE_ALL_CLICKED) << g->name;
+    }
+    EXPECT_EQ(Count(ai->edgeGroups), groupsBefore);
+    EXPECT_EQ(Count(ai->nodeGroups), 0);
+}
+// The level editor walks the piece records; a piece handed back for deletion
+// is never deleted as if it were a gizmo.
+TEST_F(LocomoteNavTest, TheEditorSeesPiecesByTagAndNeverDeletesAPieceAsAGizmo)
+{
+    GizmoLocomote* g = Construction("crane", "Locomote2", 2, 1);
+    GizmoLocomoteManager* m = Locomotes();
+    ASSERT_EQ(LevelContainer_GetManager(levelContainer, kLocoClassId), static_cast<EdClassManager*>(m));
+    void* first = m->NextObject(nullptr, nullptr);
+    ASSERT_EQ(first, g->Piece(0));
+    GizLocomotePieceHelper& helper = gGizLocomotePieceHelper;
+    EXPECT_STREQ(helper.ClassName(), "GizLocomote");
+    EXPECT_EQ(helper.GizmoType(), gGizmoLocomoteType);
+    EXPECT_EQ(helper.ObjectQuery(first), 0);
+    helper.SetTag(first, 0x1234);
+    EXPECT_EQ(helper.GetTag(first), 0x1234);
+    EXPECT_EQ(g->GetPartTag(0), 0x1234);
+    m->DestroyObject(first, 0, 0, nullptr);
+    EXPECT_EQ(m->gizmos.count, 1u);
+    EXPECT_EQ(m->NextObject(nullptr, nullptr), g->Piece(0));
+    m->DestroyObject(g, 0, 0, nullptr);
+    EXPECT_EQ(m->gizmos.count, 0u);
 }
 } // namespace

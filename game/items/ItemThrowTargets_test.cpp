@@ -1,0 +1,203 @@
+// Destroyables as throw targets: the level's breakables met by the throw
+// target search, by their kind's stored flags and the thrower's items.
+
+#include "game/items/ItemUse.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameRules.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {Plug_Register, nullptr}, {nullptr, nullptr}};
+
+class ItemThrowAtBlowUpTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        use_ = gItemUseServices;
+        settings_ = gItemSettings;
+        lookups_ = gItemTypeLookups;
+        world_ = gCurrentWorld;
+        actionTypes_ = gActionTypes;
+        actionTypeCount_ = gActionTypeCount;
+        ActionTypes_Install();
+        gItemUseServices = ItemUseServices{};
+        gItemUseServices.castRay = [](const float*, const float*) {
+            ++gRays;
+            return 1;
+        };
+        gRays = 0;
+        gCurrentWorld = &world;
+        world.gizmoSys = sys;
+        gItemTypeLookups.locator = [](const char*) { return 4; };
+        static const char kTypesText[] = "item_type Bottle\n obj bottle\n throw\n plug_id 2\n hold_locator\n  locator right_hand\n }\n}\n"
+                                         "item_type Polish\n obj polish\n throw\n can_destroy_shiny\n hold_locator\n"
+                                         "  locator right_hand\n }\n}\n"
+                                         "item_type Banana\n obj banana\n throw\n banana\n hold_locator\n"
+                                         "  locator right_hand\n }\n}\n";
+        uint8_t* c = region_;
+        uint8_t* e = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kTypesText), sizeof kTypesText - 1, &c, &e);
+        ASSERT_NE(types_, nullptr);
+        thrower_ = std::make_unique<CharacterInstance>();
+        thrower_->typeBlock.action.id = -1;
+        thrower_->stateFlags = kCharStateMask;
+        thrower_->yaw = 0; // facing +z
+        Character_InitItemSlots(Character_ItemArea(thrower_.get()));
+    }
+    void TearDown() override
+    {
+        Character_RemoveItems(thrower_.get(), 1, 1, 0, 0, 0);
+        // The stand-in special is no object of the special system: let it go first.
+        for (BlowUp* b : made_)
+            b->special = nullptr;
+        gItemUseServices = use_;
+        gItemSettings = settings_;
+        gItemTypeLookups = lookups_;
+        gCurrentWorld = world_;
+        gActionTypes = actionTypes_;
+        gActionTypeCount = actionTypeCount_;
+        GizmoFixture::TearDown();
+    }
+    BlowUp* Breakable(float x, float y, float z, uint32_t typeFlags)
+    {
+        kinds_.push_back(std::make_unique<BlowUpData>());
+        kinds_.back()->typeFlags = typeFlags;
+        auto* b = static_cast<BlowUp*>(
+            GizmoManager::CreateGizmo(BlowUp_ManagerOf(&world), &world, nullptr, 0, 0));
+        b->data = kinds_.back().get();
+        b->special = reinterpret_cast<KuboSpecial*>(&look_);
+        b->flags |= kGizmoActive | kGizmoVisible;
+        b->centre[0] = x, b->centre[1] = y, b->centre[2] = z;
+        made_.push_back(b);
+        return b;
+    }
+    void Carry(int32_t type)
+    {
+        items_.push_back(std::make_unique<GizItem>());
+        items_.back()->type = &types_->records[type];
+        ASSERT_NE(Character_AddItem(thrower_.get(), items_.back().get(), 1, 1, 0, 0.0f, 0), nullptr);
+    }
+    int32_t Find() { return Character_FindThrowTarget(&world, thrower_.get(), uint32_t(kItemAbilityThrow), 0); }
+    const CharItemArea* Area() { return Character_ItemArea(thrower_.get()); }
+
+    static inline int32_t gRays = 0;
+    uint8_t region_[4096] = {};
+    ItemTypeTable* types_ = nullptr;
+    std::unique_ptr<CharacterInstance> thrower_;
+    std::vector<std::unique_ptr<GizItem>> items_;
+    std::vector<std::unique_ptr<BlowUpData>> kinds_;
+    std::vector<BlowUp*> made_;
+    int32_t look_ = 0;
+    ItemUseServices use_;
+    ItemSettings settings_;
+    ItemTypeLookups lookups_;
+    WorldInfo* world_ = nullptr;
+    ActionType* actionTypes_ = nullptr;
+    int32_t actionTypeCount_ = 0;
+};
+
+TEST_F(ItemThrowAtBlowUpTest, ABreakableAheadIsTargetedByWhatTheThrowablesMayBreak)
+{
+    struct Case {
+        uint32_t flags;
+        int32_t carried;
+        bool found;
+    } cases[] = {
+        {0x1840, 0, true},                             // the kind's defaults, a bottle
+        {0x1840, 2, false},                            // a banana is no throwable for objects
+        {0x1000, 0, false},                            // neither bash- nor shot-breakable
+        {0x1840 | kBreakableRefusesThrown, 0, false},  // never a target
+        {0x11840, 0, false},                           // shiny: needs the polish
+        {0x11840, 1, true},
+        {0x101840, 1, false},                          // fire: needs its own ability
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.flags << " carried " << k.carried);
+        Carry(k.carried);
+        BlowUp* b = Breakable(0.0f, 0.5f, 2.0f, k.flags);
+        EXPECT_EQ(Find(), k.found ? 1 : 0);
+        if (k.found) {
+            EXPECT_EQ(Area()->throwTarget, b);
+            EXPECT_EQ(Area()->throwWord, kThrowTargetBlowUp | kThrowTargetBlocked) << "the ray met something";
+        }
+        b->special = nullptr;
+        made_.pop_back();
+        GizmoManager::DeleteGizmo(BlowUp_ManagerOf(&world), b, 0);
+        Character_RemoveItems(thrower_.get(), 1, 1, 0, 0, 0);
+    }
+}
+
+TEST_F(ItemThrowAtBlowUpTest, TooHighBehindBrokenOrAlwaysSeenBreakables)
+{
+    Carry(0);
+    BlowUp* high = Breakable(0.0f, 1.6f, 2.0f, 0x1840); // more than 1.5 above the centre
+    BlowUp* behind = Breakable(0.0f, 0.0f, -2.0f, 0x1840);
+    EXPECT_EQ(Find(), 0);
+    high->centre[1] = 1.5f;
+    EXPECT_EQ(Find(), 1);
+    EXPECT_EQ(Area()->throwTarget, high);
+    high->state |= kBlowUpBroken;
+    EXPECT_EQ(Find(), 0);
+    // One that asks for no sight test is never blocked.
+    behind->centre[2] = 3.0f;
+    behind->data->typeFlags |= kBreakableNoSightCheck;
+    gRays = 0;
+    EXPECT_EQ(Find(), 1);
+    EXPECT_EQ(Area()->throwTarget, behind);
+    EXPECT_EQ(Area()->throwWord, kThrowTargetBlowUp);
+    EXPECT_EQ(gRays, 0);
+}
+// Aiming on the screen: a plug taking the thrower's plug bits is found by its
+// place on the screen, beyond the world search's reach, and is far at 6 units.
+TEST_F(ItemThrowAtBlowUpTest, AimingOnTheScreenFindsAPlugTakingTheThrowablesBits)
+{
+    Carry(0); // the bottle, plug bit 2
+    gItemUseServices.usingTargeting = 1;
+    gItemUseServices.project = [](CharacterInstance*, const float* p, float out[2]) {
+        out[0] = p[0] * 0.01f; // on the screen as far across as it is along x
+        out[1] = 0.0f;
+        return 1;
+    };
+    thrower_->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
+    auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, gGizmoPlugType), &world,
+                                                                    nullptr, 0, 0));
+    plug->flags |= kGizmoActive | kGizmoVisible;
+    plug->position[2] = 8.0f;
+    struct Case {
+        uint16_t accepts, plugged;
+        float x;
+        bool found;
+    } cases[] = {{0x2, 0, 0.0f, true}, {0x1, 0, 0.0f, false}, {0x2, 0x2, 0.0f, false}, {0x2, 0, 20.0f, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.accepts << " " << k.plugged << " " << k.x);
+        plug->acceptMask = k.accepts;
+        plug->pluggedBits = k.plugged;
+        plug->position[0] = k.x;
+        EXPECT_EQ(Find(), k.found ? 1 : 0);
+        if (k.found) {
+            EXPECT_EQ(Area()->throwTarget, plug);
+            EXPECT_EQ(Area()->throwWord, kThrowTargetPlug | kThrowTargetFar);
+        }
+    }
+    plug->pluggedBits = 0;
+}
+} // namespace
