@@ -206,6 +206,22 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
     return v > 1;
 }
 
+int32_t BlowUp::IsHitBy(const float* matrix, const float* point, intptr_t hitObject) const
+{
+    if (hitObject != -1 && special && hitObject == reinterpret_cast<intptr_t>(special->GetEngineObject()))
+        return 1;
+    if (!point || !data)
+        return 0;
+    float p[3] = {point[0], point[1], point[2]};
+    if (matrix)
+        for (int i = 0; i < 3; ++i)
+            p[i] = matrix[i] * point[0] + matrix[4 + i] * point[1] + matrix[8 + i] * point[2] + matrix[12 + i];
+    const float r = data->size;
+    // Within the radius is also within the cube of that half size.
+    const float d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= r * r ? 1 : 0;
+}
+
 int32_t BlowUp::TakeHit(WorldInfo* level)
 {
     if (!data || !(flags & kGizmoActive) || (state & (kBlowUpBroken | kBlowUpBlownUp)))

@@ -78,6 +78,9 @@ public:
     KuboSpecial* GetSpecial() override { return special; }
     // 1 when this hit broke it.
     int32_t TakeHit(WorldInfo* level);
+    // Whether a ray's hit belongs to this object: the hit object is its special's body, or the
+    // point (through the matrix, none for world points) lies within the kind's size of the centre.
+    int32_t IsHitBy(const float* matrix, const float* point, intptr_t hitObject) const;
 
     BlowUpData* data = nullptr;
     bool ownsData = false;

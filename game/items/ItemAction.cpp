@@ -13,10 +13,12 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
+#include "game/support/Targets.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
@@ -874,6 +876,27 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
     }
 }
 
+namespace {
+
+// Whether a sight ray's hit belongs to the throw target: an object decides by its own hit test;
+// a character or a plug when the hit is its body, or lies within its radius (a plug's the aim
+// tolerance of 0.1) of the aimed point.
+bool ThrowTargetHitBy(uint8_t kind, void* target, const float* aimed, const float* hit, intptr_t object)
+{
+    if (kind == kThrowTargetBlowUp)
+        return static_cast<const BlowUp*>(target)->IsHitBy(nullptr, hit, object) != 0;
+    if (kind == kThrowTargetCharacter) {
+        const auto* o = static_cast<const CharacterInstance*>(target);
+        return Target_IsWithinRadius(o, hit, aimed, reinterpret_cast<intptr_t>(o->body), object, o->scaledRadius) != 0;
+    }
+    auto* p = static_cast<GizmoPlug*>(target);
+    KuboSpecial* special = p->GetSpecial();
+    const intptr_t body = special ? reinterpret_cast<intptr_t>(special->GetEngineObject()) : -1;
+    return Target_IsWithinRadius(p, hit, aimed, body, object, 0.1f) != 0;
+}
+
+} // namespace
+
 int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t needLo, uint32_t needHi)
 {
     CharItemArea* a = Character_ItemArea(c);
@@ -1026,9 +1049,11 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     if (dx * dx + dy * dy + dz * dz >= 36.0f) {
         word |= kThrowTargetFar;
     } else if (S().castRay && sightCheck) {
+        // A ray that meets something is blocked unless what it met is the target itself.
         const float from[3] = {c->centre[0], c->centre[1] + 0.5f * (c->boxMax[1] - c->centre[1]), c->centre[2]};
-        const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        if (S().castRay(from, d))
+        float hit[3];
+        intptr_t object = -1;
+        if (S().castRay(from, to, hit, &object) && !ThrowTargetHitBy(kind, found, to, hit, object))
             word |= kThrowTargetBlocked;
     }
     a->throwTarget = found;

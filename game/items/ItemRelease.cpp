@@ -68,8 +68,9 @@ bool LocatorMatrix(CharacterInstance* c, int32_t locator, float out[16])
 }
 bool RayHits(const float* from, const float* to)
 {
-    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    return S().castRay && S().castRay(from, d);
+    float hit[3];
+    intptr_t object = -1;
+    return S().castRay && S().castRay(from, to, hit, &object);
 }
 // The horizontal push from the hand toward the centre, replacing the velocity's.
 void PushToCentre(CharacterInstance* c, float m[16], float* v, float speed)

@@ -40,10 +40,16 @@ protected:
         actionTypeCount_ = gActionTypeCount;
         ActionTypes_Install();
         gItemUseServices = ItemUseServices{};
-        gItemUseServices.castRay = [](const float*, const float*) {
+        // Every ray meets a wall half way unless a test puts the hit elsewhere.
+        gItemUseServices.castRay = [](const float* from, const float* to, float* hit, intptr_t* object) {
             ++gRays;
+            for (int i = 0; i < 3; ++i)
+                hit[i] = gHitAt ? gHitAt[i] : 0.5f * (from[i] + to[i]);
+            *object = gHitObject;
             return 1;
         };
+        gHitAt = nullptr;
+        gHitObject = -1;
         gRays = 0;
         gCurrentWorld = &world;
         world.gizmoSys = sys;
@@ -100,6 +106,8 @@ protected:
     const CharItemArea* Area() { return Character_ItemArea(thrower_.get()); }
 
     static inline int32_t gRays = 0;
+    static inline const float* gHitAt = nullptr;
+    static inline intptr_t gHitObject = -1;
     uint8_t region_[4096] = {};
     ItemTypeTable* types_ = nullptr;
     std::unique_ptr<CharacterInstance> thrower_;
@@ -144,6 +152,31 @@ TEST_F(ItemThrowAtBlowUpTest, ABreakableAheadIsTargetedByWhatTheThrowablesMayBre
         GizmoManager::DeleteGizmo(BlowUp_ManagerOf(&world), b, 0);
         Character_RemoveItems(thrower_.get(), 1, 1, 0, 0, 0);
     }
+}
+
+// A sight ray that meets the breakable itself, within its size of its centre, does not block it.
+TEST_F(ItemThrowAtBlowUpTest, ARayMeetingTheBreakableItselfLeavesItInSight)
+{
+    Carry(0);
+    BlowUp* b = Breakable(0.0f, 0.5f, 2.0f, 0x1840);
+    b->data->size = 0.4f;
+    struct Case {
+        float hit[3];
+        uint8_t word;
+    } cases[] = {
+        {{0.0f, 0.5f, 1.7f}, kThrowTargetBlowUp},                       // its near face
+        {{0.0f, 0.5f, 1.5f}, kThrowTargetBlowUp | kThrowTargetBlocked}, // something before it
+        {{0.3f, 0.8f, 2.0f}, kThrowTargetBlowUp | kThrowTargetBlocked}, // inside the cube, outside the radius
+    };
+    for (const Case& k : cases) {
+        gHitAt = k.hit;
+        ASSERT_EQ(Find(), 1);
+        EXPECT_EQ(Area()->throwWord, k.word) << k.hit[0] << " " << k.hit[2];
+    }
+    // Its own body decides at once, wherever the hit lies.
+    EXPECT_EQ(b->IsHitBy(nullptr, cases[1].hit, -1), 0);
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1}; // the point through a matrix
+    EXPECT_EQ(b->IsHitBy(m, cases[1].hit, -1), 1);
 }
 
 TEST_F(ItemThrowAtBlowUpTest, TooHighBehindBrokenOrAlwaysSeenBreakables)

@@ -60,8 +60,9 @@ struct ItemUseServices {
     // The definition's locator byte for an item locator id (kItemNone: the default item locator).
     int32_t (*itemLocator)(const CharacterInstance*, uint16_t locatorId) = nullptr;
     int32_t (*throwHandLocator)(const CharacterInstance*) = nullptr;
-    // A ray from start along the offset: 1 when it hits.
-    int32_t (*castRay)(const float* start, const float* offset) = nullptr;
+    // A sight ray from one point to another: 1 when it hits, with the hit point and the hit
+    // object (-1 none). The game's is the targets' sight ray.
+    int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
     void (*releaseFlight)(GizItem*) = nullptr;

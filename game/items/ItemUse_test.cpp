@@ -84,7 +84,7 @@ protected:
             return which == 0 ? gHitFrame : 0.0f;
         };
         gItemUseServices.frameOf = [](CharacterInstance*, int32_t) { return gFrame; };
-        gItemUseServices.castRay = [](const float*, const float*) {
+        gItemUseServices.castRay = [](const float*, const float*, float*, intptr_t*) {
             ++gRayCalls;
             return 0;
         };

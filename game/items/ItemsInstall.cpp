@@ -23,6 +23,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
+#include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -131,6 +132,8 @@ void Items_InstallServices()
         if (gCharacterHitServices.spillStuds)
             gCharacterHitServices.spillStuds(c, 3);
     };
+    // Throw aims and releases look along the targets' sight ray.
+    u.castRay = Target_CastSightRay;
     u.plugPosition = [](GizmoBase* plug, float out[3]) {
         for (int i = 0; i < 3; ++i)
             out[i] = plug->position[i];

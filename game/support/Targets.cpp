@@ -9,15 +9,6 @@
 
 namespace {
 
-int32_t DefaultCastRay(const float from[3], const float to[3], float hit[3], int32_t* hitId)
-{
-    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    const int32_t r = Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu);
-    for (int i = 0; i < 3; ++i)
-        hit[i] = from[i] + d[i];
-    *hitId = r != 0 ? static_cast<int32_t>(Collision_GetLastHitObject()) : -1;
-    return r != 0 ? 1 : 0;
-}
 
 struct ListTable {
     TargetList* lists = nullptr;
@@ -38,7 +29,7 @@ TargetObjectServices gTargetObjectServices = TargetObjectServices_Defaults();
 TargetObjectServices TargetObjectServices_Defaults()
 {
     TargetObjectServices s;
-    s.castRay = DefaultCastRay;
+    s.castRay = Target_CastSightRay;
     return s;
 }
 
@@ -144,7 +135,7 @@ int32_t Target_HasCollisionObject(const TargetRecord* record)
     }
 }
 
-int32_t Target_OwnsCollisionObject(int32_t id, const TargetRecord* record)
+int32_t Target_OwnsCollisionObject(intptr_t id, const TargetRecord* record)
 {
     if (id == -1 || !record || !record->object)
         return 0;
@@ -178,7 +169,7 @@ int32_t Target_TestLineOfSight(uint16_t yawHint, const float from[3], const Targ
     if (checkZones && s.zoneVisible && s.zoneVisible(point) == 0)
         return kTargetHiddenZone;
     float hit[3] = {};
-    int32_t hitId = -1;
+    intptr_t hitId = -1;
     if (!s.castRay || !s.castRay(from, point, hit, &hitId))
         return kTargetVisible;
     switch (kind) {
@@ -203,7 +194,7 @@ int32_t Target_TestLineOfSight(uint16_t yawHint, const float from[3], const Targ
     }
 }
 
-int32_t Target_IsWithinRadius(const void* object, const float* a, const float* b, int32_t id, int32_t otherId,
+int32_t Target_IsWithinRadius(const void* object, const float* a, const float* b, intptr_t id, intptr_t otherId,
                               float radius)
 {
     if (!object || !a || !b)
@@ -216,10 +207,20 @@ int32_t Target_IsWithinRadius(const void* object, const float* a, const float* b
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < radius * radius ? 1 : 0;
 }
 
-int32_t Collision_LastHitObject()
+intptr_t Collision_LastHitObject()
 {
     // A fraction of 1 or more is no hit; the query answers -1 for it.
-    return static_cast<int32_t>(Collision_GetLastHitObject());
+    return Collision_GetLastHitObject();
+}
+
+int32_t Target_CastSightRay(const float from[3], const float to[3], float hit[3], intptr_t* hitId)
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const int32_t r = Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu);
+    for (int i = 0; i < 3; ++i)
+        hit[i] = from[i] + d[i];
+    *hitId = r != 0 ? Collision_GetLastHitObject() : -1;
+    return r != 0 ? 1 : 0;
 }
 
 // ---- the lists -------------------------------------------------------------

@@ -22,18 +22,18 @@ struct TargetObjectServices {
     uint32_t (*flags)(void* object, int32_t kind) = nullptr;
     int32_t (*gizmoId)(void* object, int32_t kind) = nullptr;
     // The engine object of the object's special (-1 none).
-    int32_t (*engineObject)(void* object, int32_t kind) = nullptr;
+    intptr_t (*engineObject)(void* object, int32_t kind) = nullptr;
     // Whether the physics object id belongs to an obstacle or a construction.
-    int32_t (*ownsObject)(void* object, int32_t kind, int32_t id) = nullptr;
+    int32_t (*ownsObject)(void* object, int32_t kind, intptr_t id) = nullptr;
     // Whether a ray from a to b that hit the id reached the object (tolerance for items).
-    int32_t (*rayReaches)(void* object, int32_t kind, const float a[3], const float b[3], int32_t hitId,
+    int32_t (*rayReaches)(void* object, int32_t kind, const float a[3], const float b[3], intptr_t hitId,
                           float tolerance) = nullptr;
     // The character's aim locator position when its type has one.
     bool (*aimLocator)(const CharacterInstance* character, float out[3]) = nullptr;
     // The visibility of the level zone holding the point: -1 no zones, else 0 hidden.
     int32_t (*zoneVisible)(const float point[3]) = nullptr;
     // Casts a ray (radius 0); 1 on a hit, the hit point written. The default asks the physics world.
-    int32_t (*castRay)(const float from[3], const float to[3], float hit[3], int32_t* hitId) = nullptr;
+    int32_t (*castRay)(const float from[3], const float to[3], float hit[3], intptr_t* hitId) = nullptr;
     // The one-frame rumble of the character's pad.
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
 };
@@ -46,14 +46,18 @@ void Target_GetVelocity(float out[3], const TargetRecord* record);
 void Target_ComputeAimPoint(float out[3], int32_t unused, const TargetRecord* record);
 int32_t Target_IsValid(const TargetRecord* record);
 int32_t Target_HasCollisionObject(const TargetRecord* record);
-int32_t Target_OwnsCollisionObject(int32_t id, const TargetRecord* record);
+int32_t Target_OwnsCollisionObject(intptr_t id, const TargetRecord* record);
 // The visibility code 0..3 from the point.
 int32_t Target_TestLineOfSight(uint16_t yawHint, const float from[3], const TargetRecord* record,
                                int32_t checkZones);
-int32_t Target_IsWithinRadius(const void* object, const float* a, const float* b, int32_t id, int32_t otherId,
+// 1 when the ids match (other id not -1) or a lies within the radius of b.
+int32_t Target_IsWithinRadius(const void* object, const float* a, const float* b, intptr_t id, intptr_t otherId,
                               float radius);
+// A sight ray (radius 0) from one point to another against the physics world: 1 on a hit, with
+// the hit point and the hit object (-1 none).
+int32_t Target_CastSightRay(const float from[3], const float to[3], float hit[3], intptr_t* hitId);
 // The object id of the last ray cast's hit when it hit something, else -1.
-int32_t Collision_LastHitObject();
+intptr_t Collision_LastHitObject();
 
 // The game-wide table of one list per player slot.
 void TargetLists_Create(int32_t count, int32_t capacity);

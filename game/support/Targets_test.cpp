@@ -155,7 +155,7 @@ TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
     gTargetObjectServices.zoneVisible = nullptr; // a level without zones
 
     static float hitAt[3];
-    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, int32_t* id) {
+    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
         hit[0] = hitAt[0];
         hit[1] = hitAt[1];
         hit[2] = hitAt[2];
@@ -173,7 +173,7 @@ TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
         out[0] = out[1] = out[2] = 0.0f;
         return true;
     };
-    gTargetObjectServices.rayReaches = [](void*, int32_t, const float*, const float*, int32_t id, float tol) {
+    gTargetObjectServices.rayReaches = [](void*, int32_t, const float*, const float*, intptr_t id, float tol) {
         tolerance = tol;
         return id == 7 ? 1 : 0;
     };
@@ -320,7 +320,7 @@ TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
 
     // A blocked target is returned as blocked when the camera sees it and the retest is on.
-    gTargetObjectServices.castRay = [](const float* from, const float*, float* hit, int32_t*) {
+    gTargetObjectServices.castRay = [](const float* from, const float*, float* hit, intptr_t*) {
         hit[0] = hit[1] = 0.0f;
         hit[2] = 1.0f;
         return from[2] < 0.0f ? 0 : 1; // the camera stands behind, with a free view
