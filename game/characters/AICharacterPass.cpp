@@ -7,6 +7,7 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterAIQueries.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
@@ -53,6 +54,7 @@ void Request(CharacterInstance& c, uint32_t bits)
 
 void Timers()
 {
+    const bool padLimit = gAIPassServices.padLimitMode && gAIPassServices.padLimitMode();
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if (!ActiveAlive(c))
@@ -70,6 +72,11 @@ void Timers()
             }
         }
         c.extraReach = (c.ai.aiFlags & kAIFlagSomeoneHostile) ? gAIPass.extraReach : 0.0f;
+        if (padLimit && (c.stateFlags & kCharPadLimited))
+            if (GamePadState* pad = c.typeBlock.control) {
+                pad->requested &= kPadLimitInput;
+                pad->words[1] &= kPadLimitInput;
+            }
         if (c.alertedBy) {
             c.alertTime -= Game_FrameTime;
             if (c.alertTime <= 0.0f)
@@ -128,7 +135,8 @@ void PartyLists(AISystem* system)
         CharacterInstance* c = PlayerSlots[i];
         if (i < gPlayerTable.count && PlayerSlots[1] && PlayerSlots[1] == PlayerFocus1)
             c = PlayerSlots[i == 0 ? 1 : 0];
-        if (c && (c->stateFlags & kCharActive) && AliveOrLingering(*c) && !InAction(*c, gFixedActions.deactivated)) {
+        if (c && (c->stateFlags & kCharActive) && AliveOrLingering(*c) && !InAction(*c, gFixedActions.deactivated) &&
+            !InAction(*c, gHitActions.stunned)) {
             if (gCharacterSight.truce && (c->ai.aiFlags & kAIFlagSomeoneHostile))
                 gCharacterSight.truce = 0;
             const float* sp = c->typeBlock.screenPoint;

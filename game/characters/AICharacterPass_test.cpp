@@ -1,6 +1,7 @@
 #include "game/characters/AICharacterPass.h"
 
 #include "game/characters/AttackOrder.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AISystem.h"
@@ -195,6 +196,50 @@ TEST_F(AICharacterPassTest, HoverWingsFlapAndPlayersAreHeardMoving)
     for (int32_t f = 0; f < 4; ++f)
         AIGame_CharacterPass(nullptr);
     EXPECT_NE(b->hostilityMask & Character_Bit(runner->index), 0u);
+}
+
+TEST_F(AICharacterPassTest, ThePadLimitModeKeepsOnlyItsInput)
+{
+    static int32_t padLimit = 0;
+    padLimit = 0;
+    gAIPassServices.padLimitMode = [] { return padLimit; };
+    static int engine = 0;
+    GamePadState pads[2];
+    CharacterInstance* limited = Live();
+    limited->stateFlags |= kCharPadLimited;
+    CharacterInstance* free = Live();
+    CharacterInstance* cs[] = {limited, free};
+    for (int32_t i = 0; i < 2; ++i) {
+        pads[i].engineRecord = reinterpret_cast<RyPadRecord*>(&engine); // a pad: its requests are kept
+        cs[i]->typeBlock.control = &pads[i];
+    }
+    struct Case {
+        int32_t mode;
+        uint32_t limitedKeeps;
+    } cases[] = {{0, 0x8FF}, {1, 0x800}};
+    for (const Case& k : cases) {
+        padLimit = k.mode;
+        for (GamePadState& pad : pads)
+            pad.requested = pad.words[1] = 0x8FF;
+        AIGame_CharacterPass(nullptr);
+        EXPECT_EQ(pads[0].requested, k.limitedKeeps) << k.mode;
+        EXPECT_EQ(pads[0].words[1], k.limitedKeeps) << k.mode;
+        EXPECT_EQ(pads[1].requested, 0x8FFu) << "without state bit 10";
+    }
+}
+
+TEST_F(AICharacterPassTest, StunnedPartyMembersLeaveTheLists)
+{
+    Keep(gHitActions);
+    gHitActions.stunned = 86;
+    CharacterInstance* p = Live();
+    p->playerIndex = 0;
+    PlayerSlots[0] = p;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_TRUE(Listed(p));
+    p->typeBlock.action.id = 86;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_FALSE(Listed(p));
 }
 
 TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)
