@@ -7,6 +7,10 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterAIQueries.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
@@ -180,6 +184,37 @@ void StuckRule(CharacterInstance& c)
     }
 }
 
+constexpr uint32_t kSchedDrawnLastFrame = 1u << 16;
+
+// A party member that neither a player nor the AI drives and that fell out of
+// view catches up with the leader: it is put down at the leader's respawn point.
+void FollowLeader(AISystem* system, CharacterInstance& c)
+{
+    const AIPassServices& s = gAIPassServices;
+    CharacterInstance* leader = PlayerFocus1;
+    if (!leader || &c == leader || !Party(c) || (c.sideFlags & kCharAIControlled) || PlayerControlled(c) ||
+        !gCharacterSight.gameModeFlag)
+        return;
+    if (!(s.followMode && s.followMode(system)) || gVehicleAreaFlag || !(s.followDistance && s.followDistance(system) > 0.0f))
+        return;
+    if ((c.sched & kSchedDrawnLastFrame) || (c.typeBlock.byte1501 & 2))
+        return;
+    float at[3] = {leader->typeBlock.respawnPoint[0], leader->typeBlock.respawnPoint[1], leader->typeBlock.respawnPoint[2]};
+    if (at[0] == leader->position[0] && at[1] == leader->position[1] && at[2] == leader->position[2])
+        at[2] += 0.01f; // never onto the leader itself
+    Character_SetPosition(&c, at);
+    c.yaw = leader->yaw;
+    c.velocity[0] = c.velocity[1] = c.velocity[2] = 0.0f;
+    Character_ResetIdle(&c);
+    c.stillTime = 0.0f;
+    if (gCharacterServices.alignToGround)
+        gCharacterServices.alignToGround(&c);
+    if (gCharacterServices.placeOnGround)
+        gCharacterServices.placeOnGround(&c, 0, 1);
+    Character_UpdateCentrePoint(&c);
+    Character_SpawnChangeEffect(&c, nullptr);
+}
+
 // A player's type says whether it may fire; a non-player with hover wings
 // flaps (a jump request) when its stick stays slow while hovering, or fast
 // while walking.
@@ -287,6 +322,7 @@ void AIGame_CharacterPass(WorldInfo* world)
                 StuckRule(c);
             else if (c.flags4544 & (1u << 21) && s.scriptStep)
                 s.scriptStep(system, &c, Game_FrameTime);
+            FollowLeader(system, c);
             FireAndHover(c);
         }
         AvoidanceEntry(c);

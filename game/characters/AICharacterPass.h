@@ -46,6 +46,8 @@ struct AIPassServices {
     void (*refreshSlots)() = nullptr; // the character slot table's refresh
     // Whether the game cameras' pad-limit mode is on (null: off).
     int32_t (*padLimitMode)() = nullptr;
+    // Whether the AI path system follows the leader (mode 1 with following on; null: no).
+    int32_t (*followMode)(AISystem* system) = nullptr;
 };
 extern AIPassServices gAIPassServices;
 // The level's AI system the default pass reads, set by the level's AI data load.

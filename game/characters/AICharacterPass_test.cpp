@@ -2,10 +2,12 @@
 
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterHits.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AISystem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -240,6 +242,63 @@ TEST_F(AICharacterPassTest, StunnedPartyMembersLeaveTheLists)
     p->typeBlock.action.id = 86;
     AIGame_CharacterPass(nullptr);
     EXPECT_FALSE(Listed(p));
+}
+
+TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
+{
+    Keep(gVehicleAreaFlag);
+    static int32_t effects = 0;
+    gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++effects; };
+    gAIPassServices.followMode = [](AISystem*) { return 1; };
+    struct Case {
+        const char* what;
+        bool drawn;
+        float follow;
+        int32_t vehicleArea;
+        int32_t modeFlag;
+        bool onLeader; // the respawn point is where the leader stands
+        bool moved;
+    } cases[] = {
+        {"out of view", false, 3.0f, 0, 1, false, true},
+        {"respawn point on the leader", false, 3.0f, 0, 1, true, true},
+        {"drawn last frame", true, 3.0f, 0, 1, false, false},
+        {"no follow distance", false, 0.0f, 0, 1, false, false},
+        {"vehicle area", false, 3.0f, 1, 1, false, false},
+        {"mode flag off", false, 3.0f, 0, 0, false, false},
+    };
+    for (const Case& k : cases) {
+        TearDown();
+        SetUp();
+        gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++effects; };
+        gAIPassServices.followMode = [](AISystem*) { return 1; };
+        effects = 0;
+        gFollow = k.follow;
+        gVehicleAreaFlag = k.vehicleArea;
+        gCharacterSight.gameModeFlag = k.modeFlag;
+        CharacterInstance* leader = Live();
+        leader->stateFlags |= kCharPlayerControlled;
+        leader->playerIndex = 0;
+        leader->yaw = 1234;
+        leader->position[0] = 8.0f;
+        const float respawn[3] = {k.onLeader ? 8.0f : 5.0f, 0.0f, 5.0f};
+        if (k.onLeader)
+            leader->position[2] = 5.0f;
+        std::copy(respawn, respawn + 3, leader->typeBlock.respawnPoint);
+        PlayerSlots[0] = PlayerFocus1 = leader;
+        CharacterInstance* member = Live();
+        member->playerIndex = 1;
+        PlayerSlots[1] = member;
+        member->position[0] = 40.0f;
+        if (k.drawn)
+            member->sched |= 1u << 16;
+        AIGame_CharacterPass(nullptr);
+        EXPECT_EQ(member->position[0] == respawn[0], k.moved) << k.what;
+        EXPECT_EQ(effects, k.moved ? 1 : 0) << k.what;
+        if (k.moved) {
+            EXPECT_EQ(member->yaw, 1234) << k.what;
+            EXPECT_FLOAT_EQ(member->position[2], k.onLeader ? 5.01f : 5.0f) << k.what;
+        }
+    }
 }
 
 TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
 
 #include <cmath>
@@ -131,7 +132,9 @@ bool Usable(const CharSlotLink* link)
     case kSlotGrapple:
         return !OtherWorks(link, kCharSlotNone);
     case kSlotTechno:
-        return gCharSlotHooks.technoReady && gCharSlotHooks.technoReady(g);
+        if (gCharSlotHooks.technoReady)
+            return gCharSlotHooks.technoReady(g) != 0;
+        return GizmoTechno_IsTargetReady(gCurrentWorld, static_cast<GizmoTechno*>(const_cast<GizmoBase*>(g))) != 0;
     default:
         return false;
     }

@@ -62,7 +62,7 @@ struct CharSlotHooks {
     int32_t (*locator)(AISystem* system, const char* name, CharSlotPlace* out) = nullptr;
     // The ground height below a point, 2,000,000 for no ground (null: none).
     float (*groundHeight)(const float* point) = nullptr;
-    // Whether a techno panel is ready for an operator.
+    // Whether a techno panel is ready for an operator (null: the panel's own readiness test).
     int32_t (*technoReady)(const GizmoBase* techno) = nullptr;
     // Whether the character may operate the techno panel (null: unless its type asks for the ability).
     int32_t (*mayOperate)(const CharacterInstance* c, const GizmoBase* techno) = nullptr;

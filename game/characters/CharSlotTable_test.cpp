@@ -282,6 +282,8 @@ TEST_F(CharSlotKindsTest, BusyGizmosAndMissingAbilitiesGetNoHelper)
              gCharSlotHooks.modeFlag = 1;
          },
          true},
+        {"panel without a target, by its own readiness test", 3,
+         [](CharSlotKindsTest*, CharacterInstance*) { gCharSlotHooks.technoReady = nullptr; }, true},
         {"panel not ready", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->techno.operatorCharacter = t->player; },
          false},
         {"panel asking for an ability", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->technoType.flags = 0x02; },

@@ -969,6 +969,8 @@ struct CharacterInstance {
     float changePosition[3] = {};
     uint32_t tagBlock = 0;
     CharacterInstance* ejectedFrom = nullptr;
+    // +484: the object that placed a spawner's character, used once at its next activation.
+    const struct AISpawnerPlacement* placementObject = nullptr;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
