@@ -304,7 +304,9 @@ void AIGame_CharacterPass(WorldInfo* world)
             pad->words[1] = 0;
             pad->stickMagnitude = 0.0f;
         }
-        const bool deactivated = InAction(c, gFixedActions.deactivated) && !(c.flags4544 & 0x40);
+        // A deactivated character still thinks with bit 6 of +4544 or in its phase 3 (+1488).
+        const bool deactivated =
+            InAction(c, gFixedActions.deactivated) && !(c.flags4544 & 0x40) && c.typeBlock.action.bytes2[0] != 3;
         if (deactivated || InAction(c, gFixedActions.frozen) || (c.flags4544 & (1u << 19)))
             continue;
         if (c.sideFlags & kCharAIControlled)

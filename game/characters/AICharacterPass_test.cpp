@@ -137,6 +137,20 @@ TEST_F(AICharacterPassTest, TakenOverAndMindControlledCharactersSkipTheAI)
     EXPECT_EQ(updated, (std::vector<CharacterInstance*>{c}));
 }
 
+TEST_F(AICharacterPassTest, DeactivatedCharactersSkipTheAIUnlessExempted)
+{
+    gFixedActions.deactivated = 22;
+    CharacterInstance* off = Live();
+    CharacterInstance* flagged = Live();
+    CharacterInstance* phase3 = Live();
+    for (CharacterInstance* c : {off, flagged, phase3})
+        c->typeBlock.action.id = 22;
+    flagged->flags4544 |= 0x40;
+    phase3->typeBlock.action.bytes2[0] = 3;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(updated, (std::vector<CharacterInstance*>{flagged, phase3}));
+}
+
 TEST_F(AICharacterPassTest, PartyDelaysGoToTheAIControlledMembersInSlotOrder)
 {
     CharacterInstance* human = Live();
