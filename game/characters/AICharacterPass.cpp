@@ -320,6 +320,8 @@ void AIGame_CharacterPass(WorldInfo* world)
                 s.updateCharacter(system, &c, navigate, c.updateTime, (c.sched & kCharUpdatedThisFrame) != 0);
             if (PlayerControlled(c))
                 c.ai.navAbilities = saved;
+            if (!PlayerControlled(c) && Party(c))
+                c.typeBlock.byte3815 = 0;
             if (!PlayerControlled(c))
                 StuckRule(c);
             else if (c.flags4544 & (1u << 21) && s.scriptStep)

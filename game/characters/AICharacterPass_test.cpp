@@ -151,6 +151,23 @@ TEST_F(AICharacterPassTest, DeactivatedCharactersSkipTheAIUnlessExempted)
     EXPECT_EQ(updated, (std::vector<CharacterInstance*>{flagged, phase3}));
 }
 
+// A computer-driven party member drops byte 3815, so a stuck one may jump.
+TEST_F(AICharacterPassTest, PartyMembersDropByte3815)
+{
+    CharacterInstance* member = Live();
+    member->playerIndex = 1;
+    CharacterInstance* other = Live();
+    CharacterInstance* player = Live();
+    player->stateFlags |= kCharPlayerControlled;
+    player->playerIndex = 0;
+    for (CharacterInstance* c : {member, other, player})
+        c->typeBlock.byte3815 = 1;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(member->typeBlock.byte3815, 0);
+    EXPECT_EQ(other->typeBlock.byte3815, 1);
+    EXPECT_EQ(player->typeBlock.byte3815, 1);
+}
+
 TEST_F(AICharacterPassTest, PartyDelaysGoToTheAIControlledMembersInSlotOrder)
 {
     CharacterInstance* human = Live();
