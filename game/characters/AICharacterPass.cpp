@@ -265,6 +265,9 @@ void AvoidanceEntry(CharacterInstance& c)
     if (p.avoidCount < kAIPassListSize)
         p.avoid[p.avoidCount++] = &c;
     c.ai.aiFlags |= kAIFlagInAvoidList;
+    // A forced target whose record was given up would otherwise be committed as the target.
+    if (c.forcedTarget && !(c.forcedTarget->stateFlags & kCharInUse))
+        c.forcedTarget = nullptr;
     if (c.ai.target && c.ai.targetDistance == kFar)
         c.ai.target = nullptr;
 }

@@ -123,6 +123,18 @@ TEST_F(AICharacterPassTest, NeutralAvoidancePriority)
     EXPECT_EQ(n->avoidPriority, 32768 - 8);
 }
 
+TEST_F(AICharacterPassTest, AForcedTargetThatIsGoneIsForgotten)
+{
+    CharacterInstance* c = Live();
+    CharacterInstance* target = Live();
+    c->forcedTarget = target;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(c->forcedTarget, target);
+    target->stateFlags &= ~kCharInUse;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(c->forcedTarget, nullptr);
+}
+
 TEST_F(AICharacterPassTest, TakenOverAndMindControlledCharactersSkipTheAI)
 {
     Keep(gFixedActions);
