@@ -302,6 +302,9 @@ void ActionTypes_Install()
     f.pushObstHelp = Fixed("PushObstHelp");
     f.builderPushWall = Fixed("BuilderPushWall");
     f.ledgeTerrain = Fixed("LedgeTerrain");
+    f.gizPuzzle = Fixed("GizPuzzle");
+    f.gizSwitch = Fixed("GizSwitch");
+    f.magic = Fixed("Magic");
     WallActions_Install();
     gGameTable[1 + 74].handler = Hang_Move;
     gGameTable[1 + 75].handler = Glide_Move;

@@ -7,6 +7,11 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterAIQueries.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
@@ -53,6 +58,7 @@ void Request(CharacterInstance& c, uint32_t bits)
 
 void Timers()
 {
+    const bool padLimit = gAIPassServices.padLimitMode && gAIPassServices.padLimitMode();
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if (!ActiveAlive(c))
@@ -70,6 +76,11 @@ void Timers()
             }
         }
         c.extraReach = (c.ai.aiFlags & kAIFlagSomeoneHostile) ? gAIPass.extraReach : 0.0f;
+        if (padLimit && (c.stateFlags & kCharPadLimited))
+            if (GamePadState* pad = c.typeBlock.control) {
+                pad->requested &= kPadLimitInput;
+                pad->words[1] &= kPadLimitInput;
+            }
         if (c.alertedBy) {
             c.alertTime -= Game_FrameTime;
             if (c.alertTime <= 0.0f)
@@ -128,7 +139,8 @@ void PartyLists(AISystem* system)
         CharacterInstance* c = PlayerSlots[i];
         if (i < gPlayerTable.count && PlayerSlots[1] && PlayerSlots[1] == PlayerFocus1)
             c = PlayerSlots[i == 0 ? 1 : 0];
-        if (c && (c->stateFlags & kCharActive) && AliveOrLingering(*c) && !InAction(*c, gFixedActions.deactivated)) {
+        if (c && (c->stateFlags & kCharActive) && AliveOrLingering(*c) && !InAction(*c, gFixedActions.deactivated) &&
+            !InAction(*c, gHitActions.stunned)) {
             if (gCharacterSight.truce && (c->ai.aiFlags & kAIFlagSomeoneHostile))
                 gCharacterSight.truce = 0;
             const float* sp = c->typeBlock.screenPoint;
@@ -170,6 +182,37 @@ void StuckRule(CharacterInstance& c)
     } else {
         c.ai.aiFlags |= kAIFlagStuck;
     }
+}
+
+constexpr uint32_t kSchedDrawnLastFrame = 1u << 16;
+
+// A party member that neither a player nor the AI drives and that fell out of
+// view catches up with the leader: it is put down at the leader's respawn point.
+void FollowLeader(AISystem* system, CharacterInstance& c)
+{
+    const AIPassServices& s = gAIPassServices;
+    CharacterInstance* leader = PlayerFocus1;
+    if (!leader || &c == leader || !Party(c) || (c.sideFlags & kCharAIControlled) || PlayerControlled(c) ||
+        !gCharacterSight.gameModeFlag)
+        return;
+    if (!(s.followMode && s.followMode(system)) || gVehicleAreaFlag || !(s.followDistance && s.followDistance(system) > 0.0f))
+        return;
+    if ((c.sched & kSchedDrawnLastFrame) || (c.typeBlock.byte1501 & 2))
+        return;
+    float at[3] = {leader->typeBlock.respawnPoint[0], leader->typeBlock.respawnPoint[1], leader->typeBlock.respawnPoint[2]};
+    if (at[0] == leader->position[0] && at[1] == leader->position[1] && at[2] == leader->position[2])
+        at[2] += 0.01f; // never onto the leader itself
+    Character_SetPosition(&c, at);
+    c.yaw = leader->yaw;
+    c.velocity[0] = c.velocity[1] = c.velocity[2] = 0.0f;
+    Character_ResetIdle(&c);
+    c.stillTime = 0.0f;
+    if (gCharacterServices.alignToGround)
+        gCharacterServices.alignToGround(&c);
+    if (gCharacterServices.placeOnGround)
+        gCharacterServices.placeOnGround(&c, 0, 1);
+    Character_UpdateCentrePoint(&c);
+    Character_SpawnChangeEffect(&c, nullptr);
 }
 
 // A player's type says whether it may fire; a non-player with hover wings
@@ -222,6 +265,9 @@ void AvoidanceEntry(CharacterInstance& c)
     if (p.avoidCount < kAIPassListSize)
         p.avoid[p.avoidCount++] = &c;
     c.ai.aiFlags |= kAIFlagInAvoidList;
+    // A forced target whose record was given up would otherwise be committed as the target.
+    if (c.forcedTarget && !(c.forcedTarget->stateFlags & kCharInUse))
+        c.forcedTarget = nullptr;
     if (c.ai.target && c.ai.targetDistance == kFar)
         c.ai.target = nullptr;
 }
@@ -261,7 +307,9 @@ void AIGame_CharacterPass(WorldInfo* world)
             pad->words[1] = 0;
             pad->stickMagnitude = 0.0f;
         }
-        const bool deactivated = InAction(c, gFixedActions.deactivated) && !(c.flags4544 & 0x40);
+        // A deactivated character still thinks with bit 6 of +4544 or in its phase 3 (+1488).
+        const bool deactivated =
+            InAction(c, gFixedActions.deactivated) && !(c.flags4544 & 0x40) && c.typeBlock.action.bytes2[0] != 3;
         if (deactivated || InAction(c, gFixedActions.frozen) || (c.flags4544 & (1u << 19)))
             continue;
         if (c.sideFlags & kCharAIControlled)
@@ -275,10 +323,13 @@ void AIGame_CharacterPass(WorldInfo* world)
                 s.updateCharacter(system, &c, navigate, c.updateTime, (c.sched & kCharUpdatedThisFrame) != 0);
             if (PlayerControlled(c))
                 c.ai.navAbilities = saved;
+            if (!PlayerControlled(c) && Party(c))
+                c.typeBlock.byte3815 = 0;
             if (!PlayerControlled(c))
                 StuckRule(c);
             else if (c.flags4544 & (1u << 21) && s.scriptStep)
                 s.scriptStep(system, &c, Game_FrameTime);
+            FollowLeader(system, c);
             FireAndHover(c);
         }
         AvoidanceEntry(c);

@@ -44,6 +44,10 @@ struct AIPassServices {
     void (*turretTargeting)(CharacterInstance** goodies, int32_t goodieCount, CharacterInstance** baddies,
                             int32_t baddieCount) = nullptr;
     void (*refreshSlots)() = nullptr; // the character slot table's refresh
+    // Whether the game cameras' pad-limit mode is on (null: off).
+    int32_t (*padLimitMode)() = nullptr;
+    // Whether the AI path system follows the leader (mode 1 with following on; null: no).
+    int32_t (*followMode)(AISystem* system) = nullptr;
 };
 extern AIPassServices gAIPassServices;
 // The level's AI system the default pass reads, set by the level's AI data load.
@@ -68,5 +72,8 @@ constexpr uint32_t kNavJump = 0x1;         // the "Jump" navigation ability
 constexpr uint32_t kAIFlagStuck = 1u << 18;
 constexpr uint32_t kAIFlagInAvoidList = 1u << 11;
 constexpr uint32_t kRequestJump = 64;
+// While the pad-limit mode is on, characters with state bit 10 keep only this input.
+constexpr uint32_t kCharPadLimited = 1u << 10;
+constexpr uint32_t kPadLimitInput = 0x800;
 
 void AIGame_CharacterPass(WorldInfo* world);

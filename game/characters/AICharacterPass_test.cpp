@@ -1,10 +1,13 @@
 #include "game/characters/AICharacterPass.h"
 
 #include "game/characters/AttackOrder.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AISystem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -120,6 +123,18 @@ TEST_F(AICharacterPassTest, NeutralAvoidancePriority)
     EXPECT_EQ(n->avoidPriority, 32768 - 8);
 }
 
+TEST_F(AICharacterPassTest, AForcedTargetThatIsGoneIsForgotten)
+{
+    CharacterInstance* c = Live();
+    CharacterInstance* target = Live();
+    c->forcedTarget = target;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(c->forcedTarget, target);
+    target->stateFlags &= ~kCharInUse;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(c->forcedTarget, nullptr);
+}
+
 TEST_F(AICharacterPassTest, TakenOverAndMindControlledCharactersSkipTheAI)
 {
     Keep(gFixedActions);
@@ -132,6 +147,37 @@ TEST_F(AICharacterPassTest, TakenOverAndMindControlledCharactersSkipTheAI)
     b->typeBlock.action.id = 8;
     AIGame_CharacterPass(nullptr);
     EXPECT_EQ(updated, (std::vector<CharacterInstance*>{c}));
+}
+
+TEST_F(AICharacterPassTest, DeactivatedCharactersSkipTheAIUnlessExempted)
+{
+    gFixedActions.deactivated = 22;
+    CharacterInstance* off = Live();
+    CharacterInstance* flagged = Live();
+    CharacterInstance* phase3 = Live();
+    for (CharacterInstance* c : {off, flagged, phase3})
+        c->typeBlock.action.id = 22;
+    flagged->flags4544 |= 0x40;
+    phase3->typeBlock.action.bytes2[0] = 3;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(updated, (std::vector<CharacterInstance*>{flagged, phase3}));
+}
+
+// A computer-driven party member drops byte 3815, so a stuck one may jump.
+TEST_F(AICharacterPassTest, PartyMembersDropByte3815)
+{
+    CharacterInstance* member = Live();
+    member->playerIndex = 1;
+    CharacterInstance* other = Live();
+    CharacterInstance* player = Live();
+    player->stateFlags |= kCharPlayerControlled;
+    player->playerIndex = 0;
+    for (CharacterInstance* c : {member, other, player})
+        c->typeBlock.byte3815 = 1;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(member->typeBlock.byte3815, 0);
+    EXPECT_EQ(other->typeBlock.byte3815, 1);
+    EXPECT_EQ(player->typeBlock.byte3815, 1);
 }
 
 TEST_F(AICharacterPassTest, PartyDelaysGoToTheAIControlledMembersInSlotOrder)
@@ -195,6 +241,107 @@ TEST_F(AICharacterPassTest, HoverWingsFlapAndPlayersAreHeardMoving)
     for (int32_t f = 0; f < 4; ++f)
         AIGame_CharacterPass(nullptr);
     EXPECT_NE(b->hostilityMask & Character_Bit(runner->index), 0u);
+}
+
+TEST_F(AICharacterPassTest, ThePadLimitModeKeepsOnlyItsInput)
+{
+    static int32_t padLimit = 0;
+    padLimit = 0;
+    gAIPassServices.padLimitMode = [] { return padLimit; };
+    static int engine = 0;
+    GamePadState pads[2];
+    CharacterInstance* limited = Live();
+    limited->stateFlags |= kCharPadLimited;
+    CharacterInstance* free = Live();
+    CharacterInstance* cs[] = {limited, free};
+    for (int32_t i = 0; i < 2; ++i) {
+        pads[i].engineRecord = reinterpret_cast<RyPadRecord*>(&engine); // a pad: its requests are kept
+        cs[i]->typeBlock.control = &pads[i];
+    }
+    struct Case {
+        int32_t mode;
+        uint32_t limitedKeeps;
+    } cases[] = {{0, 0x8FF}, {1, 0x800}};
+    for (const Case& k : cases) {
+        padLimit = k.mode;
+        for (GamePadState& pad : pads)
+            pad.requested = pad.words[1] = 0x8FF;
+        AIGame_CharacterPass(nullptr);
+        EXPECT_EQ(pads[0].requested, k.limitedKeeps) << k.mode;
+        EXPECT_EQ(pads[0].words[1], k.limitedKeeps) << k.mode;
+        EXPECT_EQ(pads[1].requested, 0x8FFu) << "without state bit 10";
+    }
+}
+
+TEST_F(AICharacterPassTest, StunnedPartyMembersLeaveTheLists)
+{
+    Keep(gHitActions);
+    gHitActions.stunned = 86;
+    CharacterInstance* p = Live();
+    p->playerIndex = 0;
+    PlayerSlots[0] = p;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_TRUE(Listed(p));
+    p->typeBlock.action.id = 86;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_FALSE(Listed(p));
+}
+
+TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
+{
+    Keep(gVehicleAreaFlag);
+    static int32_t effects = 0;
+    gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++effects; };
+    gAIPassServices.followMode = [](AISystem*) { return 1; };
+    struct Case {
+        const char* what;
+        bool drawn;
+        float follow;
+        int32_t vehicleArea;
+        int32_t modeFlag;
+        bool onLeader; // the respawn point is where the leader stands
+        bool moved;
+    } cases[] = {
+        {"out of view", false, 3.0f, 0, 1, false, true},
+        {"respawn point on the leader", false, 3.0f, 0, 1, true, true},
+        {"drawn last frame", true, 3.0f, 0, 1, false, false},
+        {"no follow distance", false, 0.0f, 0, 1, false, false},
+        {"vehicle area", false, 3.0f, 1, 1, false, false},
+        {"mode flag off", false, 3.0f, 0, 0, false, false},
+    };
+    for (const Case& k : cases) {
+        TearDown();
+        SetUp();
+        gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++effects; };
+        gAIPassServices.followMode = [](AISystem*) { return 1; };
+        effects = 0;
+        gFollow = k.follow;
+        gVehicleAreaFlag = k.vehicleArea;
+        gCharacterSight.gameModeFlag = k.modeFlag;
+        CharacterInstance* leader = Live();
+        leader->stateFlags |= kCharPlayerControlled;
+        leader->playerIndex = 0;
+        leader->yaw = 1234;
+        leader->position[0] = 8.0f;
+        const float respawn[3] = {k.onLeader ? 8.0f : 5.0f, 0.0f, 5.0f};
+        if (k.onLeader)
+            leader->position[2] = 5.0f;
+        std::copy(respawn, respawn + 3, leader->typeBlock.respawnPoint);
+        PlayerSlots[0] = PlayerFocus1 = leader;
+        CharacterInstance* member = Live();
+        member->playerIndex = 1;
+        PlayerSlots[1] = member;
+        member->position[0] = 40.0f;
+        if (k.drawn)
+            member->sched |= 1u << 16;
+        AIGame_CharacterPass(nullptr);
+        EXPECT_EQ(member->position[0] == respawn[0], k.moved) << k.what;
+        EXPECT_EQ(effects, k.moved ? 1 : 0) << k.what;
+        if (k.moved) {
+            EXPECT_EQ(member->yaw, 1234) << k.what;
+            EXPECT_FLOAT_EQ(member->position[2], k.onLeader ? 5.01f : 5.0f) << k.what;
+        }
+    }
 }
 
 TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)

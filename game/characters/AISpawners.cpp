@@ -4,6 +4,7 @@
 #include "game/characters/AISpawners.h"
 
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
@@ -12,6 +13,14 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterServices.h"
+#include "game/actions/ActionTypes.h"
+#include "game/chartypes/CharList.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,6 +57,84 @@ uint32_t* Flags(AISystem* system)
 bool Active(const CharacterInstance& c) { return (c.stateFlags & kCharInUse) && (c.sideFlags & kCharAIControlled); }
 
 uint64_t* InactiveMask() { return gAISpawnerServices.inactiveMask ? gAISpawnerServices.inactiveMask() : nullptr; }
+
+constexpr uint32_t kItemIndexNone = 0xFFFF;
+constexpr int16_t kDeactivatedAnim = 67; // "deactivated"
+constexpr uint32_t kSideGoodieClass = 1u << 2;   // entry class bit 2
+constexpr uint32_t kSideNeutralClass = 1u << 9;  // entry class bit 9
+constexpr uint32_t kClassSecondMark = 1u << 20;  // bit 4 of the entry's class byte 17
+
+const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+
+bool DontFixToFloor(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && (p->riderFlags & kRiderDontFixToFloor);
+}
+
+void GiveItem(CharacterInstance* c, uint32_t index)
+{
+    if (gAISpawnerServices.giveItem) {
+        gAISpawnerServices.giveItem(c, index);
+        return;
+    }
+    WorldInfo* level = gCurrentWorld;
+    ItemType* t = ItemType_GetByIndex(level, int32_t(index));
+    GizItem* item = t ? GizItem_CreateFromType(level, t, 0, 0, nullptr) : nullptr;
+    if (item)
+        Character_AddItem(c, item, 1, 1, 1, t->lifetime, 1);
+}
+
+// A type that is only active while taken over starts switched off, in
+// "Deactivated" for as long as nothing takes it over.
+void DeactivatedStart(CharacterInstance* c)
+{
+    const CharacterServices& s = gCharacterServices;
+    if (!c->entry || !(c->entry->entryFlags & kEntryOnlyActiveWhenTakenOver) || gFixedActions.deactivated < 0)
+        return;
+    const CharDefinition* d = c->record ? c->record->definition : nullptr;
+    if (!s.hasAnim || !s.hasAnim(d, kDeactivatedAnim))
+        return;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.deactivated);
+    c->typeBlock.action.animation = kDeactivatedAnim;
+    c->typeBlock.action.timer = 1.0e9f;
+}
+
+void JoinFormationRow(CharacterInstance* c)
+{
+    CharacterFormation* f = c->formation;
+    if (!f)
+        return;
+    if (c->formationMember >= 0 && c->formationMember < 32)
+        f->memberMask |= 1u << c->formationMember;
+    if (c->formationRow < 0 || c->formationRow >= int32_t(sizeof f->rows / sizeof f->rows[0]))
+        return;
+    CharacterFormation::Row& r = f->rows[c->formationRow];
+    if (c->formationColumn >= 0 && c->formationColumn < 8)
+        r.memberMask |= uint8_t(1u << c->formationColumn);
+    if (c->formationColumn == 0) {
+        std::memcpy(r.leader, c->position, sizeof r.leader);
+        r.yaw = c->yaw;
+        r.flags &= ~0x2u;
+    }
+}
+
+// A script-driven activation reaches only computer characters, and in co-op only spawned ones.
+bool ScriptMayActivate(const CharacterInstance* c)
+{
+    const bool coop = gAISpawnerServices.coopMode && gAISpawnerServices.coopMode();
+    return !(c->stateFlags & kCharPlayerControlled) && (!coop || (c->sideFlags & kCharAIControlled));
+}
+
+void PlaceOnGround(CharacterInstance* c)
+{
+    if (DontFixToFloor(c))
+        return;
+    if (gCharacterServices.alignToGround)
+        gCharacterServices.alignToGround(c);
+    if (gCharacterServices.placeOnGround)
+        gCharacterServices.placeOnGround(c, 0, 1);
+}
 
 // The offset turned by a 16-bit angle about the vertical (sine with x, cosine with z).
 void Turn(const float* offset, uint16_t angle, float* out)
@@ -92,14 +179,22 @@ void AISpawners_CreateCharacters(AISystem* system)
             Character_ResetPhysicsBody(c, 0);
             c->sideFlags |= kCharAIControlled;
             const uint32_t kind = c->entry ? c->entry->kindFlags : 0;
-            if (kind & (1u << 9))
+            // In areas with bit 7 the class bit names the goodies instead of the baddies.
+            const bool swapped = s.areaByte145 && (s.areaByte145() & 0x80);
+            if (kind & kSideNeutralClass)
                 c->sideFlags |= kCharSideNeutral;
-            else if (kind & (1u << 2))
+            else if (swapped ? !(kind & kSideGoodieClass) : (kind & kSideGoodieClass) != 0)
                 c->sideFlags |= kCharSideBaddie;
-            c->flags4760 |= 1;
+            c->flags4760 |= (kind & kClassSecondMark) ? 0x3u : 0x1u;
             if (i == 0 && spawner->count > 1 && spawner->staggerDelay <= 0.0f && s.createFormation)
                 formation = s.createFormation(spawner, c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f);
+            if (formation) {
+                if (formation->memberCount < 32)
+                    formation->members[formation->memberCount] = c;
+                ++formation->memberCount;
+            }
             c->formation = formation;
+            c->placementObject = spawner->placement;
             c->ai.spawnGroup = spawner->spawnGroup;
         }
     }
@@ -163,6 +258,8 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
 {
     if (!c)
         return;
+    if (gCharacterServices.actionUpdate)
+        gCharacterServices.actionUpdate(c);
     c->deadTime = 0.0f;
     if (!system)
         return;
@@ -181,6 +278,8 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
         return;
     if (gCharacterServices.removeItems)
         gCharacterServices.removeItems(c);
+    if (spawner->itemSlot <= 2 && p && p->defaultItems[spawner->itemSlot] != kItemIndexNone)
+        GiveItem(c, p->defaultItems[spawner->itemSlot]);
     c->ai.spawnGroup = spawner->spawnGroup;
     c->ai.aiFlags = (c->ai.aiFlags & ~((1u << 5) | (1u << 16))) | ((spawner->flags & 1) ? 1u << 5 : 0);
     c->viewRange = spawner->perception[0];
@@ -190,9 +289,13 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
 
     float offset[3], turned[3];
     AISpawner_FormationOffset(c->formationColumn, c->formationRow, spawner->spacingX, spawner->spacingZ, offset);
-    const bool placed = c->ai.activations && spawner->placement;
-    const float* base = placed ? spawner->placement->position : spawner->position;
-    const uint16_t angle = placed ? spawner->placement->angle : spawner->angle;
+    // After the first activation the placing object stands in for the spawner once.
+    const AISpawnerPlacement* object = c->placementObject;
+    const bool placed = c->ai.activations && object && !DontFixToFloor(c);
+    const float* base = placed ? object->position : spawner->position;
+    const uint16_t angle = placed ? object->angle : spawner->angle;
+    if (placed)
+        c->placementObject = nullptr;
     Turn(offset, angle, turned);
     float position[3] = {base[0] + turned[0], base[1] + turned[1], base[2] + turned[2]};
     Character_Teleport(c, position);
@@ -200,19 +303,23 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
     std::memcpy(c->previousPosition, position, sizeof position);
     std::memcpy(c->previousCentre, position, sizeof position);
     c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    PlaceOnGround(c);
     c->yaw = c->creationYaw = c->bodyYaw = angle;
     c->disabledByte = 0;
     if (gAISpawnerServices.assignScript)
         gAISpawnerServices.assignScript(system, c, spawner, nullptr);
     Character_UpdateCentrePoint(c);
-    std::memcpy(c->ai.aiPosition, position, sizeof position);
+    std::memcpy(c->ai.aiPosition, c->position, sizeof c->ai.aiPosition);
+    Character_SetZoneOverride(c, 1, 1, -1, gCurrentWorld ? gCurrentWorld->levelScene : nullptr);
     Character_ResetPhysicsBody(c, 1);
     ++c->ai.activations;
     c->ai.aiState = kAIStateActive;
-    std::memcpy(c->safePosition, position, sizeof position);
-    std::memcpy(c->savedPosition, position, sizeof position);
+    JoinFormationRow(c);
+    std::memcpy(c->safePosition, c->position, sizeof c->safePosition);
+    std::memcpy(c->savedPosition, c->position, sizeof c->savedPosition);
     if (!c->body)
         Character_CreatePhysicsBody(c);
+    DeactivatedStart(c);
 }
 
 CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, const float* position,
@@ -221,7 +328,7 @@ CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, 
     CharacterInstance* c = GameHook_Call(system, name);
     if (!c)
         return nullptr;
-    if (!(c->stateFlags & kCharPlayerControlled)) {
+    if (ScriptMayActivate(c)) {
         if (c->ai.spawnerSlot == 255) {
             Character_ResetPhysicsBody(c, 1);
             if (gAISpawnerServices.gotoState)
@@ -240,12 +347,15 @@ CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, 
         std::memcpy(c->safePosition, position, sizeof c->safePosition);
         std::memcpy(c->savedPosition, position, sizeof c->savedPosition);
         c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+        PlaceOnGround(c);
         Character_UpdateCentrePoint(c);
     }
     return c;
 }
 
-void Character_Deactivate(CharacterInstance* c)
+namespace {
+
+void Deactivate(CharacterInstance* c, AISystem* system)
 {
     if (!c)
         return;
@@ -257,19 +367,27 @@ void Character_Deactivate(CharacterInstance* c)
             gAISpawnerServices.killCharacter(ridden, 5);
         }
     }
+    if (gAISpawnerServices.lightsOff)
+        gAISpawnerServices.lightsOff(c);
     Character_ResetPhysicsBody(c, 0);
     if (c->ai.spawnerSlot != 255 && gAISpawnerServices.gotoState && gAISpawnerServices.gotoState(c, "InActive")) {
         c->ai.aiState = kAIStateScripted;
+        if (AISpawnerRecord* spawner = const_cast<AISpawnerRecord*>(Spawner(system, c->ai.spawnerSlot)))
+            spawner->state = 2;
         return;
     }
     c->ai.aiState = kAIStateInactive;
 }
 
+} // namespace
+
+void Character_Deactivate(CharacterInstance* c) { Deactivate(c, gLevelAISystem); }
+
 void Character_DeactivateByName(AISystem* system, const char* name)
 {
     CharacterInstance* c = GameHook_Call(system, name);
-    if (c && !(c->stateFlags & kCharPlayerControlled))
-        Character_Deactivate(c);
+    if (c && ScriptMayActivate(c))
+        Deactivate(c, system);
 }
 
 void AICharacters_RecordInactive()

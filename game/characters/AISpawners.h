@@ -59,6 +59,14 @@ struct AISpawnerServices {
     uint64_t* (*inactiveMask)() = nullptr;
     int32_t (*progressLevel)() = nullptr;
     void (*killCharacter)(CharacterInstance* c, int32_t kind) = nullptr;
+    // The current area record's byte 145 (0 without an area): bit 7 swaps the class rule.
+    uint8_t (*areaByte145)() = nullptr;
+    // Gives the character its type's default item of that item-table index, taken out and held
+    // (null: the level's item types make it).
+    void (*giveItem)(CharacterInstance* c, uint32_t itemIndex) = nullptr;
+    void (*lightsOff)(CharacterInstance* c) = nullptr;
+    // The co-op mode switch: while on, scripts activate only spawned characters.
+    int32_t (*coopMode)() = nullptr;
 };
 extern AISpawnerServices gAISpawnerServices;
 // Set while no spawner makes characters.

@@ -4,7 +4,12 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/FixedActionIds.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,9 +27,60 @@ bool SwitchBusy(const GizSwitch* sw)
     return (sw->state == 1 || sw->state == 2) && (sw->flags & kGizmoVisible);
 }
 
-bool Works(const CharacterInstance* c, const GizmoBase* g)
+constexpr float kNoGround = 2000000.0f;
+constexpr uint16_t kTechnoNeedsAbility = 0x02;
+
+bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
+
+// The kind's own action on this gizmo.
+bool WorksByAction(const CharacterInstance* c, const CharSlotLink* link)
 {
-    return c && gCharSlotHooks.works && gCharSlotHooks.works(c, g);
+    if (c->typeBlock.action.object != link->gizmo)
+        return false;
+    switch (link->kind) {
+    case kSlotSwitch: return In(c, gFixedActions.gizSwitch);
+    case kSlotMagicTarget: return In(c, gFixedActions.magic);
+    case kSlotGrapple: return In(c, gFixedActions.grapple) || In(c, gFixedActions.grappleCatch);
+    case kSlotTechno: return In(c, gFixedActions.techno);
+    default: return false;
+    }
+}
+
+bool Works(const CharacterInstance* c, const CharSlotLink* link)
+{
+    if (!c)
+        return false;
+    if (gCharSlotHooks.works)
+        return gCharSlotHooks.works(c, link->gizmo) != 0;
+    return WorksByAction(c, link);
+}
+
+// Whether a live character other than `except` works the gizmo.
+bool OtherWorks(const CharSlotLink* link, uint8_t except)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        if (i != except && (c.stateFlags & kCharStateMask) == kCharStateMask && Works(&c, link))
+            return true;
+    }
+    return false;
+}
+
+// A place raised onto the ground below it when that is higher.
+void RaiseToGround(float* p)
+{
+    if (!gCharSlotHooks.groundHeight)
+        return;
+    const float g = gCharSlotHooks.groundHeight(p);
+    if (g != kNoGround && g > p[1])
+        p[1] = g;
+}
+
+bool MayOperate(const CharacterInstance& c, const GizmoBase* techno)
+{
+    if (gCharSlotHooks.mayOperate)
+        return gCharSlotHooks.mayOperate(&c, techno) != 0;
+    return !GizmoTechno_TestTypeFlags(static_cast<const GizmoTechno*>(techno), kTechnoNeedsAbility);
 }
 
 void Free(CharSlotTable* t, CharSlotRecord& r, int32_t s)
@@ -55,6 +111,8 @@ bool Eligible(const CharacterInstance& c, int32_t recordIndex, const CharSlotTab
             return false;
         if (link->kind == kSlotGrapple && !(c.ai.navAbilities & 0x10))
             return false;
+        if (link->kind == kSlotTechno && !MayOperate(c, link->gizmo))
+            return false;
     }
     return true;
 }
@@ -62,11 +120,24 @@ bool Eligible(const CharacterInstance& c, int32_t recordIndex, const CharSlotTab
 bool Usable(const CharSlotLink* link)
 {
     const GizmoBase* g = link->gizmo;
-    if (!g || !GizmoActive(g))
+    if (!g)
         return false;
-    if (link->kind == kSlotSwitch)
-        return !SwitchBusy(static_cast<const GizSwitch*>(g));
-    return false;
+    switch (link->kind) {
+    case kSlotSwitch:
+        return GizmoActive(g) && !SwitchBusy(static_cast<const GizSwitch*>(g));
+    case kSlotMagicTarget: {
+        const GizmoMagic* m = static_cast<const GizmoMagic*>(g);
+        return GizmoActive(g) && !m->user && !m->claim;
+    }
+    case kSlotGrapple:
+        return !OtherWorks(link, kCharSlotNone);
+    case kSlotTechno:
+        if (gCharSlotHooks.technoReady)
+            return gCharSlotHooks.technoReady(g) != 0;
+        return GizmoTechno_IsTargetReady(gCurrentWorld, static_cast<GizmoTechno*>(const_cast<GizmoBase*>(g))) != 0;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -123,11 +194,28 @@ int32_t CharSlots_AddSlot(AISystem* system, CharSlotRecord* record, CharSlotLink
     CharSlotPlace place{};
     GizmoBase* g = link->gizmo;
     if (!(gCharSlotHooks.locator && gCharSlotHooks.locator(system, g->name, &place))) {
-        if (link->kind != kSlotSwitch)
-            return 0; // only switches stand their helpers themselves here
-        const GizSwitch* sw = static_cast<const GizSwitch*>(g);
-        std::memcpy(place.position, sw->usePoint, sizeof place.position);
-        place.facing = CharSlots_Facing(g->position[0] - sw->usePoint[0], g->position[2] - sw->usePoint[2]);
+        switch (link->kind) {
+        case kSlotSwitch: {
+            const GizSwitch* sw = static_cast<const GizSwitch*>(g);
+            std::memcpy(place.position, sw->usePoint, sizeof place.position);
+            place.facing = CharSlots_Facing(g->position[0] - sw->usePoint[0], g->position[2] - sw->usePoint[2]);
+            break;
+        }
+        case kSlotMagicTarget:
+            std::memcpy(place.position, g->position, sizeof place.position);
+            RaiseToGround(place.position);
+            break;
+        case kSlotGrapple:
+            std::memcpy(place.position, static_cast<const GizmoGrapple*>(g)->groundPoint, sizeof place.position);
+            RaiseToGround(place.position);
+            break;
+        case kSlotTechno:
+            std::memcpy(place.position, static_cast<const GizmoTechno*>(g)->usePoint, sizeof place.position);
+            RaiseToGround(place.position);
+            break;
+        default:
+            return 0; // obstacles: the obstacle record keeps no user for a helper to wait on
+        }
     }
     const int32_t s = record->count++;
     record->links[s] = link;
@@ -156,15 +244,51 @@ void CharSlots_Refresh(CharSlotTable* table)
                 Free(table, r, s);
                 continue;
             }
-            if (link->kind != kSlotSwitch)
-                continue;
-            const GizSwitch* sw = static_cast<const GizSwitch*>(link->gizmo);
-            if (Works(players[0], sw) || Works(players[1], sw))
-                r.engaged |= bit;
-            else if (!SwitchBusy(sw))
-                r.engaged &= uint16_t(~bit);
-            if (SwitchBusy(sw) && r.assigned[s] < gCharacterCount && !Works(&gCharacterInstances[r.assigned[s]], sw))
-                Free(table, r, s);
+            const bool byPlayer = Works(players[0], link) || Works(players[1], link);
+            const uint8_t a = r.assigned[s];
+            switch (link->kind) {
+            case kSlotSwitch: {
+                const GizSwitch* sw = static_cast<const GizSwitch*>(link->gizmo);
+                if (byPlayer)
+                    r.engaged |= bit;
+                else if (!SwitchBusy(sw))
+                    r.engaged &= uint16_t(~bit);
+                if (SwitchBusy(sw) && a < gCharacterCount && !Works(&gCharacterInstances[a], link))
+                    Free(table, r, s);
+                break;
+            }
+            case kSlotMagicTarget:
+                if (byPlayer) {
+                    r.engaged |= bit;
+                } else {
+                    r.engaged &= uint16_t(~bit);
+                    if (static_cast<const GizmoMagic*>(link->gizmo)->magicState & kMagicFinished)
+                        Free(table, r, s);
+                }
+                break;
+            case kSlotGrapple:
+                if (byPlayer) {
+                    r.engaged |= bit;
+                } else {
+                    r.engaged &= uint16_t(~bit);
+                    if (OtherWorks(link, a))
+                        Free(table, r, s);
+                }
+                break;
+            case kSlotTechno: {
+                const void* op = static_cast<const GizmoTechno*>(link->gizmo)->operatorCharacter;
+                if (byPlayer) {
+                    r.engaged |= bit;
+                } else {
+                    r.engaged &= uint16_t(~bit);
+                    if (op && (a >= gCharacterCount || op != &gCharacterInstances[a]))
+                        Free(table, r, s);
+                }
+                break;
+            }
+            default:
+                break;
+            }
         }
         if ((!r.engaged && !(r.flags & 2)) || off) {
             for (int32_t s = 0; s < r.count; ++s)

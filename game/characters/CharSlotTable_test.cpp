@@ -1,7 +1,10 @@
 #include "game/characters/CharSlotTable.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "gameapi/ai/AISystem.h"
 
 namespace {
@@ -117,6 +120,204 @@ TEST_F(CharSlotTableTest, SwitchFacingAndRefusals)
     EXPECT_EQ(table->records[4].count, 8);
     CharSlotLink obstacle{&switches[0], kSlotObstacle};
     EXPECT_EQ(CharSlots_AddSlot(&system, &table->records[5], &obstacle), 0) << "not in use";
+}
+
+// A record of a switch the player works and a magic target, a grapple point
+// and a techno panel for helpers, with the characters' own actions saying who
+// works what (the table's default test).
+class CharSlotKindsTest : public chartest::CharacterLevelTest {
+public:
+    // The cases below arrange the fixture through a pointer to it.
+    using CharacterLevelTest::Take;
+
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharSlotHooks);
+        Keep(PlayerFocus1);
+        Keep(PlayerFocus2);
+        gCharSlotHooks = CharSlotHooks{};
+        gCharSlotHooks.groundHeight = [](const float* p) { return p[0] == 30.0f ? 2000000.0f : 0.5f; };
+        gCharSlotHooks.technoReady = [](const GizmoBase* g) {
+            return int32_t(static_cast<const GizmoTechno*>(g)->operatorCharacter == nullptr);
+        };
+        gFixedActions.gizSwitch = 126;
+        gFixedActions.magic = 8;
+        gFixedActions.grapple = 68;
+        gFixedActions.grappleCatch = 99;
+        gFixedActions.techno = 77;
+        table = CharSlots_Create(nullptr);
+        player = Take();
+        player->stateFlags |= kCharStateMask | kCharPlayerControlled;
+        PlayerFocus1 = player;
+        sw.position[2] = 1.0f;
+        sw.flags = kGizmoActive;
+        magic.position[0] = 10.0f;
+        magic.flags = kGizmoActive;
+        magic.user = nullptr;
+        magic.claim = 0;
+        magic.magicState = 0;
+        techno.operatorCharacter = nullptr;
+        grapple.groundPoint[0] = 20.0f;
+        grapple.groundPoint[1] = 2.0f;
+        techno.usePoint[0] = 30.0f;
+        techno.usePoint[1] = -1.0f;
+        technoType.flags = 0;
+        techno.type = &technoType;
+        links[0] = {&sw, kSlotSwitch};
+        links[1] = {&magic, kSlotMagicTarget};
+        links[2] = {&grapple, kSlotGrapple};
+        links[3] = {&techno, kSlotTechno};
+        CharSlotGroup group{7, 0, links, 4};
+        CharSlots_Build(&system, table, &group, 1);
+        Works(player, 126, &sw);
+    }
+    void TearDown() override
+    {
+        CharSlots_Destroy(table);
+        CharacterLevelTest::TearDown();
+    }
+
+    static void Works(CharacterInstance* c, int16_t action, GizmoBase* g)
+    {
+        c->typeBlock.action.id = action;
+        c->typeBlock.action.object = g;
+    }
+
+    CharacterInstance* Helper(float x)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->sched |= kSchedSlotEligible;
+        c->ai.navAbilities = 0x10;
+        c->ai.aiPosition[0] = x;
+        return c;
+    }
+
+    CharSlotRecord& Record() { return table->records[6]; }
+
+public:
+    CharSlotTable* table = nullptr;
+    CharacterInstance* player = nullptr;
+    GizSwitch sw;
+    GizmoMagic magic;
+    GizmoGrapple grapple;
+    GizmoTechno techno;
+    TechnoType technoType{};
+    CharSlotLink links[4];
+    AISystem system{};
+};
+
+TEST_F(CharSlotKindsTest, PlacesComeFromEachKindRaisedToTheGround)
+{
+    ASSERT_EQ(Record().count, 4);
+    const CharSlotPlace* p = Record().places;
+    EXPECT_FLOAT_EQ(p[1].position[0], 10.0f);
+    EXPECT_FLOAT_EQ(p[1].position[1], 0.5f) << "raised onto the ground";
+    EXPECT_FLOAT_EQ(p[2].position[0], 20.0f);
+    EXPECT_FLOAT_EQ(p[2].position[1], 2.0f) << "the ground is lower: kept";
+    EXPECT_FLOAT_EQ(p[3].position[0], 30.0f);
+    EXPECT_FLOAT_EQ(p[3].position[1], -1.0f) << "no ground below: kept";
+    for (int32_t s = 1; s < 4; ++s)
+        EXPECT_EQ(p[s].facing, 0u);
+    CharSlotLink obstacle{&sw, kSlotObstacle};
+    EXPECT_EQ(CharSlots_AddSlot(&system, &table->records[6], &obstacle), 0) << "obstacles are refused";
+}
+
+TEST_F(CharSlotKindsTest, HelpersAreSentToEachFreeKindAndFreedByItsRule)
+{
+    CharacterInstance* m = Helper(10.0f);
+    CharacterInstance* g = Helper(20.0f);
+    CharacterInstance* t = Helper(30.0f);
+    CharSlots_Refresh(table);
+    EXPECT_EQ(Record().engaged, 1) << "the player works the switch";
+    EXPECT_EQ(Record().assigned[1], m->index);
+    EXPECT_EQ(Record().assigned[2], g->index);
+    EXPECT_EQ(Record().assigned[3], t->index);
+    // No longer eligible, the helpers stay only while their slots keep them.
+    for (CharacterInstance* c : {m, g, t})
+        c->sched &= ~kSchedSlotEligible;
+    CharSlots_Refresh(table);
+    EXPECT_EQ(Record().assigned[1], m->index);
+    EXPECT_EQ(Record().assigned[2], g->index);
+    EXPECT_EQ(Record().assigned[3], t->index);
+    // A finished magic target, another character on the grapple point and
+    // another operator at the panel each free their slot's helper.
+    magic.magicState |= kMagicFinished;
+    CharacterInstance* other = Take();
+    other->stateFlags |= kCharStateMask;
+    Works(other, 99, &grapple);
+    techno.operatorCharacter = other;
+    CharSlots_Refresh(table);
+    EXPECT_EQ(Record().assigned[1], kCharSlotNone);
+    EXPECT_EQ(Record().assigned[2], kCharSlotNone);
+    EXPECT_EQ(Record().assigned[3], kCharSlotNone);
+    EXPECT_EQ(table->characterSlot[g->index], kCharSlotNone);
+}
+
+TEST_F(CharSlotKindsTest, BusyGizmosAndMissingAbilitiesGetNoHelper)
+{
+    struct Case {
+        const char* what;
+        int32_t slot;
+        void (*arrange)(CharSlotKindsTest* t, CharacterInstance* helper);
+        bool sent;
+    } cases[] = {
+        {"magic target with a user", 1, [](CharSlotKindsTest* t, CharacterInstance*) { t->magic.user = t->player; }, false},
+        {"magic target with a claim", 1, [](CharSlotKindsTest* t, CharacterInstance*) { t->magic.claim = 1; }, false},
+        {"inactive magic target", 1, [](CharSlotKindsTest* t, CharacterInstance*) { t->magic.flags = 0; }, false},
+        {"free magic target", 1, [](CharSlotKindsTest*, CharacterInstance*) {}, true},
+        {"grapple point in use", 2,
+         [](CharSlotKindsTest* t, CharacterInstance*) {
+             CharacterInstance* o = t->Take();
+             o->stateFlags |= kCharStateMask;
+             Works(o, 68, &t->grapple);
+         },
+         false},
+        {"helper that cannot grapple", 2, [](CharSlotKindsTest*, CharacterInstance* h) { h->ai.navAbilities = 0; }, false},
+        {"helper that cannot grapple, kind rules off", 2,
+         [](CharSlotKindsTest*, CharacterInstance* h) {
+             h->ai.navAbilities = 0;
+             gCharSlotHooks.modeFlag = 1;
+         },
+         true},
+        {"panel without a target, by its own readiness test", 3,
+         [](CharSlotKindsTest*, CharacterInstance*) { gCharSlotHooks.technoReady = nullptr; }, true},
+        {"panel not ready", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->techno.operatorCharacter = t->player; },
+         false},
+        {"panel asking for an ability", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->technoType.flags = 0x02; },
+         false},
+        {"panel asking for an ability the helper has", 3,
+         [](CharSlotKindsTest* t, CharacterInstance*) {
+             t->technoType.flags = 0x02;
+             gCharSlotHooks.mayOperate = [](const CharacterInstance*, const GizmoBase*) { return 1; };
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        TearDown();
+        SetUp();
+        const float x[] = {0.0f, 10.0f, 20.0f, 30.0f};
+        CharacterInstance* h = Helper(x[k.slot]);
+        // Only the slot of the case is offered.
+        for (int32_t s = 1; s < 4; ++s)
+            if (s != k.slot)
+                Record().links[s] = nullptr;
+        k.arrange(this, h);
+        CharSlots_Refresh(table);
+        EXPECT_EQ(Record().assigned[k.slot] == h->index, k.sent) << k.what;
+    }
+}
+
+TEST_F(CharSlotKindsTest, APlayerOnAGrapplePointEngagesItsSlot)
+{
+    Works(player, 68, &grapple);
+    CharSlots_Refresh(table);
+    EXPECT_EQ(Record().engaged, 1u << 2);
+    Works(player, 77, &techno);
+    CharSlots_Refresh(table);
+    EXPECT_EQ(Record().engaged, 1u << 3) << "the grapple slot is let go";
 }
 
 } // namespace

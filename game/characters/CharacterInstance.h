@@ -993,6 +993,8 @@ struct CharacterInstance {
     // and the switch of the marker thing over the head (+4570).
     int32_t handThing = 0;
     uint8_t markerThingOn = 0;
+    // +484: the object that placed a spawner's character, used once at its next activation.
+    const struct AISpawnerPlacement* placementObject = nullptr;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

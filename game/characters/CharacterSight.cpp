@@ -3,7 +3,10 @@
 
 #include "game/characters/CharacterSight.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterAIQueries.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -119,8 +122,20 @@ bool TruceAllows(const CharacterInstance* a, const CharacterInstance* b)
            (AIControlled(a) && AIControlled(b));
 }
 
+// A move with this flag takes its pair out of every fight while it lasts.
+constexpr uint32_t kSmOutOfFight = 0x400000;
+
+bool InMoveOutOfFight(const CharacterInstance* c, int16_t role)
+{
+    return InAction(c, role) && SpecialMove_HasFlag(c->specialMove.move, kSmOutOfFight);
+}
+
+bool Stunned(const CharacterInstance* c) { return InAction(c, gHitActions.stunned); }
+
 bool GoodieDropsHostility(const CharacterInstance* g, const CharacterInstance* b)
 {
+    if (InAction(b, gContactActions.inBarrel) || InMoveOutOfFight(b, gFixedActions.specialMoveVictim))
+        return true;
     if (InAction(b, gFixedActions.deactivated) &&
         (b->typeBlock.action.subState == 3 || b->typeBlock.action.subState == 4))
         return true;
@@ -130,6 +145,10 @@ bool GoodieDropsHostility(const CharacterInstance* g, const CharacterInstance* b
 bool BaddieDropsHostility(const CharacterInstance* b, const CharacterInstance* g)
 {
     if (gCharacterExemption && gCharacterExemption(g, 2) && !(b->flags4564 & kCharTruceExempt))
+        return true;
+    if (InAction(g, gContactActions.inBarrel) || InAction(g, gFixedActions.gizPuzzle))
+        return true;
+    if (PlayerControlled(g) && InMoveOutOfFight(g, gFixedActions.specialMoveAttacker))
         return true;
     return (g->flags4536 & 0x100) || (b->ignoredGroups & (1u << Group(g)));
 }
@@ -147,6 +166,18 @@ bool FacesOrHears(const CharacterInstance* g, const CharacterInstance* b, float 
 void SetHostile(CharacterInstance* c, const CharacterInstance* to, bool on)
 {
     c->hostilityMask = on ? c->hostilityMask | Bit(to) : c->hostilityMask & ~Bit(to);
+}
+
+// A stunned candidate is only a fallback: it replaces nothing but a farther
+// stunned target, while anyone else replaces a stunned target at once.
+bool NextTargetLoses(const CharacterInstance* g, const CharacterInstance* candidate, float weight)
+{
+    const CharacterInstance* next = g->ai.nextTarget;
+    if (!next)
+        return true;
+    if (Stunned(candidate))
+        return Stunned(next) && g->ai.nextTargetDistance > weight;
+    return Stunned(next) || g->ai.nextTargetDistance > weight;
 }
 
 void HandlePair(CharacterInstance* g, CharacterInstance* b, uint64_t unionMask)
@@ -215,8 +246,7 @@ void HandlePair(CharacterInstance* g, CharacterInstance* b, uint64_t unionMask)
         if (partner && b->ai.target == partner)
             weight = kFar;
     }
-    if (gHostile && (!(g->ai.aiFlags & kAIFlagNeedsSight) || Sees(g, b)) &&
-        (!g->ai.nextTarget || g->ai.nextTargetDistance > weight)) {
+    if (gHostile && (!(g->ai.aiFlags & kAIFlagNeedsSight) || Sees(g, b)) && NextTargetLoses(g, b, weight)) {
         g->ai.nextTarget = b;
         g->ai.nextTargetDistance = weight;
     }

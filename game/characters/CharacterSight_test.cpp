@@ -1,5 +1,8 @@
 #include "game/characters/CharacterSight.h"
 
+#include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -215,6 +218,99 @@ TEST_F(CharacterSightTest, TheTruceHoldsBackAIBaddiesFromTheParty)
         CharacterPool_UpdateSight(pool, 2, 1, gl, 1, bl, 5.0f);
         RunHostility({g}, {b}, 2);
         EXPECT_EQ((b->hostilityMask & Character_Bit(g->index)) != 0, k.hostile) << k.traits << " " << k.exempt;
+    }
+}
+
+// The actions that take one of a pair out of the fight: a hostility held
+// before the frame is dropped, on the side the row names.
+TEST_F(CharacterSightTest, BarrelsPuzzlesAndSomeSpecialMovesEndHostility)
+{
+    Keep(gContactActions);
+    Keep(gSpecialMoves);
+    gContactActions.inBarrel = 70;
+    gFixedActions.gizPuzzle = 71;
+    gFixedActions.specialMoveVictim = 72;
+    gFixedActions.specialMoveAttacker = 73;
+    SpecialMove moves[2];
+    moves[0].flags = 0x400000;
+    moves[1].flags = 0;
+    gSpecialMoves = SpecialMoveTable{moves, 2};
+    struct Case {
+        const char* what;
+        bool onGoodie; // the action is the goodie's (else the baddie's)
+        int16_t action;
+        int8_t move;
+        bool playerControlled;
+        bool goodieKeeps, baddieKeeps;
+    } cases[] = {
+        {"baddie in a barrel", false, 70, -1, false, false, true},
+        {"goodie in a barrel", true, 70, -1, false, true, false},
+        {"goodie at a puzzle", true, 71, -1, false, true, false},
+        {"baddie at a puzzle", false, 71, -1, false, true, true},
+        {"baddie the victim of a flagged move", false, 72, 0, false, false, true},
+        {"baddie the victim of a plain move", false, 72, 1, false, true, true},
+        {"player attacker of a flagged move", true, 73, 0, true, true, false},
+        {"computer attacker of a flagged move", true, 73, 0, false, true, true},
+        {"player attacker of a plain move", true, 73, 1, true, true, true},
+    };
+    for (const Case& k : cases) {
+        TearDown();
+        owned.clear();
+        scene = nullptr;
+        SetUp();
+        gContactActions.inBarrel = 70;
+        gFixedActions.gizPuzzle = 71;
+        gFixedActions.specialMoveVictim = 72;
+        gFixedActions.specialMoveAttacker = 73;
+        gSpecialMoves = SpecialMoveTable{moves, 2};
+        CharacterInstance* g = At(-3, 0, false);
+        CharacterInstance* b = At(3, 0, true);
+        CharacterInstance* actor = k.onGoodie ? g : b;
+        actor->typeBlock.action.id = k.action;
+        actor->specialMove.move = k.move;
+        if (k.playerControlled)
+            actor->stateFlags |= kCharPlayerControlled;
+        g->hostilityMask = Character_Bit(b->index);
+        b->hostilityMask = Character_Bit(g->index);
+        RunHostility({g}, {b}, 1);
+        EXPECT_EQ((g->hostilityMask & Character_Bit(b->index)) != 0, k.goodieKeeps) << k.what;
+        EXPECT_EQ((b->hostilityMask & Character_Bit(g->index)) != 0, k.baddieKeeps) << k.what;
+    }
+}
+
+// A stunned candidate only takes over from a stunned next target that is
+// farther; anyone else takes over from a stunned next target at once.
+TEST_F(CharacterSightTest, StunnedCandidatesAreOnlyAFallback)
+{
+    Keep(gHitActions);
+    gHitActions.stunned = 86;
+    struct Case {
+        bool nearStunned, farStunned;
+        const char* expected; // which one g targets after the cycle
+    } cases[] = {
+        {false, false, "near"},
+        {true, false, "far"},   // the stunned near one never replaces the far one
+        {false, true, "near"},
+        {true, true, "near"},   // both stunned: the nearer wins
+    };
+    for (const Case& k : cases) {
+        TearDown();
+        owned.clear();
+        scene = nullptr;
+        SetUp();
+        gHitActions.stunned = 86;
+        CharacterInstance* g = At(0, 0, false);
+        // Listed far first, so the near one is the candidate that must win.
+        CharacterInstance* far = At(6, 0, true);
+        CharacterInstance* nearer = At(3, 0, true);
+        if (k.nearStunned)
+            nearer->typeBlock.action.id = 86;
+        if (k.farStunned)
+            far->typeBlock.action.id = 86;
+        g->hostilityMask = Character_Bit(far->index) | Character_Bit(nearer->index);
+        RunHostility({g}, {far, nearer}, 1);
+        const CharacterInstance* want = std::string(k.expected) == "near" ? nearer : far;
+        EXPECT_EQ(g->ai.target, want) << k.nearStunned << k.farStunned;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "game/characters/LevelScripts.h"
 
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
+#include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AIData.h"
@@ -279,6 +282,168 @@ TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
     plain->index = 64;
     AICharacters_RecordInactive();
     EXPECT_EQ(fake.inactive, 0u);
+}
+
+// Each spawned character's side comes from its class bits (swapped in areas
+// with bit 7 of byte 145), with the marks of +4760 and the spawner's item slot.
+TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
+{
+    static uint8_t area = 0;
+    static std::vector<uint32_t> given;
+    given.clear();
+    gAISpawnerServices.areaByte145 = [] { return area; };
+    gAISpawnerServices.giveItem = [](CharacterInstance*, uint32_t index) { given.push_back(index); };
+    world.params[1].defaultItems[0] = 5;
+    world.params[1].defaultItems[1] = 6;
+    struct Case {
+        uint32_t kind;
+        uint8_t area;
+        uint32_t side; // baddie and neutral bits
+        uint32_t marks;
+    } cases[] = {
+        {0, 0, 0, 0x1},
+        {1u << 2, 0, kCharSideBaddie, 0x1},
+        {0, 0x80, kCharSideBaddie, 0x1},
+        {1u << 2, 0x80, 0, 0x1},
+        {(1u << 9) | (1u << 2), 0, kCharSideNeutral, 0x1},
+        {1u << 20, 0, 0, 0x3},
+    };
+    for (const Case& k : cases) {
+        world.entries[1].kindFlags = k.kind;
+        area = k.area;
+        fake.spawners.assign(1, AISpawnerRecord{});
+        fake.spawners[0].type = 1;
+        fake.spawners[0].count = 1;
+        fake.spawners[0].itemSlot = 1;
+        fake.flags = 0;
+        given.clear();
+        AISpawners_CreateCharacters(&system);
+        CharacterInstance* c = nullptr;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].stateFlags & kCharInUse)
+                c = &gCharacterInstances[i];
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->sideFlags & (kCharSideBaddie | kCharSideNeutral), k.side) << k.kind << " " << int(k.area);
+        EXPECT_EQ(c->flags4760 & 0x3, k.marks) << k.kind;
+        EXPECT_EQ(given, std::vector<uint32_t>{6}) << "the item of slot 1";
+        Character_Remove(nullptr, c);
+    }
+    // Slots outside 0-2, and an empty slot, give nothing.
+    for (uint16_t slot : {uint16_t(3), uint16_t(2)}) {
+        fake.spawners[0].itemSlot = slot;
+        given.clear();
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->typeId = 1;
+        c->entry = &world.entries[1];
+        c->ai.spawnerSlot = 0;
+        Character_ReactivateAtSpawner(c, &system);
+        EXPECT_TRUE(given.empty()) << slot;
+    }
+}
+
+TEST_F(LevelScriptsTest, APlacingObjectStandsInForTheSpawnerOnce)
+{
+    AISpawnerPlacement object{{50.0f, 0.0f, 0.0f}, 0};
+    AISpawnerRecord s;
+    s.type = 1;
+    s.count = 1;
+    s.position[2] = 10.0f;
+    s.placement = &object;
+    fake.spawners.push_back(s);
+    LevelScripts_Setup(&system);
+    CharacterInstance* c = nullptr;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].ai.spawnerSlot == 0)
+            c = &gCharacterInstances[i];
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->position[2], 10.0f) << "the level start places it at its spawner";
+    // The next activation goes to the object, then the object is forgotten.
+    const float expected[][3] = {{50, 0, 0}, {0, 0, 10}, {0, 0, 10}};
+    for (const auto& at : expected) {
+        Character_ReactivateAtSpawner(c, &system);
+        EXPECT_FLOAT_EQ(c->position[0], at[0]);
+        EXPECT_FLOAT_EQ(c->position[2], at[2]);
+    }
+    // A "dontfixtofloor" type never goes to the object.
+    world.params[1].riderFlags = kRiderDontFixToFloor;
+    c->placementObject = &object;
+    Character_ReactivateAtSpawner(c, &system);
+    EXPECT_FLOAT_EQ(c->position[2], 10.0f);
+}
+
+TEST_F(LevelScriptsTest, OnlyWhenTakenOverTypesStartDeactivated)
+{
+    gFixedActions.deactivated = 22;
+    world.entries[1].entryFlags = kEntryOnlyActiveWhenTakenOver;
+    for (bool hasAnim : {false, true}) {
+        if (hasAnim)
+            world.types[1].anims[67] = CharAnimInfo{};
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->typeId = 1;
+        c->entry = &world.entries[1];
+        c->record = &world.records[1];
+        c->ai.spawnerSlot = 0;
+        fake.spawners.assign(1, AISpawnerRecord{});
+        Character_ReactivateAtSpawner(c, &system);
+        EXPECT_EQ(c->typeBlock.action.id == 22, hasAnim);
+        if (hasAnim) {
+            EXPECT_EQ(c->typeBlock.action.animation, 67);
+            EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 1.0e9f);
+        }
+    }
+}
+
+TEST_F(LevelScriptsTest, AFormationMarksItsMembersRowByRow)
+{
+    static CharacterFormation formation;
+    formation = CharacterFormation{};
+    gAISpawnerServices.createFormation = [](const AISpawnerRecord* s, float) {
+        formation.perRow = s->perRow;
+        return &formation;
+    };
+    AISpawnerRecord s;
+    s.type = 1;
+    s.count = 3;
+    s.perRow = 2;
+    s.spacingX = 2.0f;
+    s.spacingZ = 3.0f;
+    fake.spawners.push_back(s);
+    LevelScripts_Setup(&system);
+    ASSERT_EQ(formation.memberCount, 3u);
+    EXPECT_EQ(formation.memberMask, 0x7u);
+    EXPECT_EQ(formation.rows[0].memberMask, 0x3);
+    EXPECT_EQ(formation.rows[1].memberMask, 0x1);
+    EXPECT_FLOAT_EQ(formation.rows[1].leader[2], -3.0f) << "the row's first column stores its place";
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(formation.members[i]->formation, &formation);
+}
+
+TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
+{
+    static int32_t lights = 0, coop = 0;
+    lights = coop = 0;
+    AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
+    gAISpawnerServices.lightsOff = [](CharacterInstance*) { ++lights; };
+    gAISpawnerServices.coopMode = [] { return coop; };
+    fake.spawners.assign(1, AISpawnerRecord{});
+    CharacterInstance* c = At(0, 0, 0);
+    snprintf(world.entries[0].name, sizeof world.entries[0].name, "guard");
+    c->entry = &world.entries[0];
+    c->typeId = 0;
+    c->ai.spawnerSlot = 0;
+    Character_DeactivateByName(&system, "guard");
+    EXPECT_EQ(lights, 1);
+    EXPECT_EQ(fake.spawners[0].state, 2) << "its script went to InActive";
+    // In co-op, scripts leave characters that no spawner made alone.
+    coop = 1;
+    Character_DeactivateByName(&system, "guard");
+    EXPECT_EQ(lights, 1);
+    c->sideFlags |= kCharAIControlled;
+    Character_DeactivateByName(&system, "guard");
+    EXPECT_EQ(lights, 2);
+    AIGame_SetCharacterLookup(nullptr);
 }
 
 } // namespace

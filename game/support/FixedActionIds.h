@@ -86,6 +86,9 @@ struct FixedActionIds {
     int16_t builderPushWall = -1;
     int16_t ledgeTerrain = -1;
     int16_t ballooning = -1;
+    int16_t gizPuzzle = -1;
+    int16_t gizSwitch = -1;
+    int16_t magic = -1;
 };
 extern FixedActionIds gFixedActions;
 
