@@ -9,7 +9,11 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
 #include "game/support/GameAngles.h"
+#include "game/support/PathGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -28,6 +32,11 @@ uint16_t ParticleType(const char* name)
 
 bool Has(const BlowUp* b, uint32_t typeBit) { return b->data && (b->data->typeFlags & typeBit) != 0; }
 
+bool Breakable(const BlowUp* b)
+{
+    return (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && !(b->state & kBlowUpBroken) && b->data;
+}
+
 void PlayBreakEffects(BlowUp* b, bool particlesOnly) { BlowUp_PlayEffectsAt(b->data, b->centre, particlesOnly); }
 
 void SpillStuds(BlowUp* b, WorldInfo* level)
@@ -43,6 +52,22 @@ void SpillStuds(BlowUp* b, WorldInfo* level)
         gBlowUpHooks.spawnStuds(level, value, b->centre);
     if (d->respawnDelay > 0.0f)
         b->state |= kBlowUpValueReduced;
+}
+
+// The item on the ground under the centre (probed from 0.2 above); without
+// ground it keeps the centre's height.
+void DropItem(BlowUp* b, WorldInfo* level)
+{
+    if (b->itemType < 0 || !gBlowUpHooks.dropItem)
+        return;
+    float at[3] = {b->centre[0], b->centre[1], b->centre[2]};
+    if (gBlowUpHooks.groundHeight) {
+        const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
+        const float ground = gBlowUpHooks.groundHeight(level, probe);
+        if (ground != kBlowUpNoGround)
+            at[1] = ground;
+    }
+    gBlowUpHooks.dropItem(level, b->itemType, at);
 }
 
 void CentreFromSpecial(BlowUp* b)
@@ -206,6 +231,83 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
     return v > 1;
 }
 
+namespace {
+
+const char* SpecialName(KuboSpecial* special) { return special ? special->Name() : nullptr; }
+
+const char* ParticleName(uint16_t type)
+{
+    return type != kBlowUpNone && gBlowUpHooks.particleTypeName ? gBlowUpHooks.particleTypeName(type) : nullptr;
+}
+
+} // namespace
+
+bool BlowUp::SaveData(WorldInfo* level)
+{
+    if (!data)
+        return false;
+    const BlowUpData& d = *data;
+    GizmoFile_WriteString(name);
+    GizmoFile_WriteString(SpecialName(d.special));
+    GizmoFile_WriteVec3(position);
+    GizmoFile_WriteU32(d.soundWord);
+    GizmoFile_WriteFloat(d.radius);
+    GizmoFile_WriteString(pieceLink.ownerName);
+    for (uint16_t particle : d.particles)
+        GizmoFile_WriteString(ParticleName(particle));
+    for (uint16_t effect : d.timedEffects)
+        GizmoFile_WriteString(effect != kBlowUpNone && gBlowUpHooks.timedEffectName
+                                  ? gBlowUpHooks.timedEffectName(level, effect)
+                                  : nullptr);
+    GizmoFile_WriteU32(d.typeFlags2);
+    GizmoFile_WriteU32(d.typeFlags);
+    GizmoFile_WriteS32(d.studValue);
+    GizmoFile_WriteU8(d.multiplier);
+    GizmoFile_WriteU8(d.spare);
+    GizmoFile_WriteString(SpecialName(d.decalSpecial));
+    GizmoFile_WriteU8(d.axis & 7);
+    GizmoFile_WriteFloat(d.decalScale);
+    GizmoFile_WriteFloat(d.decalHeightOffset);
+    GizmoFile_WriteU8(d.decalFlags & 1);
+    GizmoFile_WriteU8((d.decalFlags >> 1) & 1);
+    GizmoFile_WriteS16(int16_t(d.sound));
+    // The sample once more by name, so that another table finds it; a length
+    // of 0 reads back as no sample.
+    const char* sample =
+        d.sound != kBlowUpNone && gBlowUpHooks.sampleName ? gBlowUpHooks.sampleName(level, d.sound) : nullptr;
+    size_t n = sample ? std::strlen(sample) : 0;
+    if (n > 127)
+        n = 127;
+    GizmoFile_WriteS8(int8_t(n));
+    if (n)
+        GizmoFile_WriteBytes(sample, int32_t(n));
+    GizmoFile_WriteFloat(d.respawnDelay);
+    GizmoFile_WriteFloat(d.blastRadius);
+    GizmoFile_WriteU8(d.hitCount);
+    return true;
+}
+
+// The block opens with the section version the writer wrote; blocks of
+// version 10 and before carry nothing of this type.
+void BlowUp::LoadExtraData(WorldInfo* level, int32_t sectionVersion)
+{
+    if (sectionVersion <= 10)
+        return;
+    const uint8_t flag = GizmoFile_ReadU8();
+    state = flag ? state | kBlowUpExtraFlag : state & ~kBlowUpExtraFlag;
+    char item[32];
+    GizmoFile_ReadString(item);
+    const int32_t type = item[0] && gBlowUpHooks.itemTypeByName ? gBlowUpHooks.itemTypeByName(level, item) : -1;
+    itemType = int16_t(type >= 0 && type <= INT16_MAX ? type : -1);
+}
+
+void BlowUp::SaveExtraData(WorldInfo* level)
+{
+    GizmoFile_WriteU8((state & kBlowUpExtraFlag) ? 1 : 0);
+    GizmoFile_WriteString(itemType >= 0 && gBlowUpHooks.itemTypeName ? gBlowUpHooks.itemTypeName(level, itemType)
+                                                                     : nullptr);
+}
+
 int32_t BlowUp::TakeHit(WorldInfo* level)
 {
     if (!data || !(flags & kGizmoActive) || (state & (kBlowUpBroken | kBlowUpBlownUp)))
@@ -222,9 +324,13 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
     }
     state &= ~kBlowUpHitPending;
     state |= kBlowUpBroken | kBlowUpBlownUp;
-    if (!Has(this, kBlowUpTypeNoDecal) && data->decalSpecial) {
-        decalGrowTimer = 0.035f;
-        state |= kBlowUpDecalGrowing;
+    if (!Has(this, kBlowUpTypeNoDecal)) {
+        if (gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level))
+            BlowUp_PlaceDecal(this, level, false);
+        if (data->decalSpecial) {
+            decalGrowTimer = kBlowUpDecalGrowTime;
+            state |= kBlowUpDecalGrowing;
+        }
     }
     respawnTimer = data->respawnDelay > 0.0f ? data->respawnDelay : 0.0f;
     if (data->sound != kBlowUpNone) {
@@ -243,6 +349,9 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
         BrickSet_SpawnForOwner(&pieceLink, Specials_OfLevel(level), 1.0f);
     }
     SpillStuds(this, level);
+    DropItem(this, level);
+    if (data->blastRadius > 0.0f && gBlowUpHooks.areaHit)
+        gBlowUpHooks.areaHit(level, centre, data->blastRadius, 0.5f, kBlowUpAreaHitKind);
     return 1;
 }
 
@@ -358,9 +467,165 @@ GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const fl
 void BlowUpManager::OnGizmoDeleted(GizmoBase* gizmo)
 {
     auto* b = dynamic_cast<BlowUp*>(gizmo);
+    if (b && (b->state & kBlowUpListed)) {
+        targets.erase(std::remove(targets.begin(), targets.end(), b), targets.end());
+        b->state &= ~kBlowUpListed;
+    }
     if (b && b->special && !b->ownsData) {
         b->special->ReleaseInstance();
         b->special = nullptr;
+    }
+}
+
+void BlowUpManager::DeleteAll()
+{
+    targets.clear();
+    GizmoManager::DeleteAll();
+}
+
+void BlowUpManager::PostUpdate(WorldInfo* level, float)
+{
+    ForEach(this, [&](BlowUp* b) {
+        if (!(b->flags & kGizmoVisible))
+            return;
+        if (b->state & kBlowUpHitPending) {
+            b->state &= ~kBlowUpHitPending;
+            b->TakeHit(level);
+        }
+        const bool target = !(b->state & kBlowUpBroken) && Has(b, kBlowUpTypeTarget);
+        b->state = target ? b->state | kBlowUpAttackTarget : b->state & ~kBlowUpAttackTarget;
+    });
+    // The list follows the marks: hidden objects keep theirs until shown again.
+    ForEach(this, [&](BlowUp* b) {
+        const bool want = (b->state & kBlowUpAttackTarget) != 0, listed = (b->state & kBlowUpListed) != 0;
+        if (want && !listed) {
+            targets.push_back(b);
+            b->state |= kBlowUpListed;
+        } else if (!want && listed) {
+            targets.erase(std::remove(targets.begin(), targets.end(), b), targets.end());
+            b->state &= ~kBlowUpListed;
+        }
+    });
+}
+
+namespace {
+
+void DecalMatrix(const BlowUp* b, float* m)
+{
+    Gizmo_MatrixFromAngles(m, b->decalPitch, b->decalYaw, b->decalRoll);
+    const float grow = 1.0f - b->decalGrowTimer * (1.0f / kBlowUpDecalGrowTime);
+    const float scale = (b->data->decalScale + b->decalJitter) * grow;
+    for (int i = 0; i < 12; ++i)
+        if (i % 4 != 3)
+            m[i] *= scale;
+    std::memcpy(m + 12, b->decalPosition, sizeof b->decalPosition);
+    m[15] = 1.0f;
+}
+
+} // namespace
+
+void BlowUpManager::Draw(WorldInfo* level, float)
+{
+    const bool decalsOn = gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level);
+    const float clock = gBlowUpHooks.clock ? gBlowUpHooks.clock() : 0.0f;
+    const float pulse = 0.8f + 0.2f * std::sin(6.2831853f * (clock - std::floor(clock)));
+    ForEach(this, [&](BlowUp* b) {
+        if (!b->data)
+            return;
+        if (Has(b, kBlowUpTypeShiny) && b->special && gBlowUpHooks.tintSpecial)
+            gBlowUpHooks.tintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
+        if (!(b->state & kBlowUpBroken) || !b->data->decalSpecial || Has(b, kBlowUpTypeNoDecal) ||
+            !gBlowUpHooks.drawSpecialAt)
+            return;
+        // The mark shows where the level asks for marks, or where the object
+        // stood higher above it than its own size (it did not lie on it).
+        const float height = 2.0f * b->data->size;
+        if (!decalsOn && !(height < b->centre[1] - b->decalPosition[1]))
+            return;
+        float m[16];
+        DecalMatrix(b, m);
+        gBlowUpHooks.drawSpecialAt(b->data->decalSpecial, m);
+    });
+}
+
+int32_t BlowUpManager::HitByBody(WorldInfo* level, const void* body, void* bolt, BlowUp* lockedOn)
+{
+    if (!body)
+        return 0;
+    BlowUp* hit = nullptr;
+    ForEach(this, [&](BlowUp* b) {
+        if (hit || (lockedOn && b != lockedOn) || !Breakable(b) || !Has(b, kBlowUpTypeBoltTarget) || !b->special)
+            return;
+        if (static_cast<const void*>(b->special->GetEngineObject()) == body)
+            hit = b;
+    });
+    if (!hit || (gBlowUpHooks.canBeHitBy && !gBlowUpHooks.canBeHitBy(level, hit, bolt)))
+        return 0;
+    return hit->TakeHit(level);
+}
+
+BlowUp* BlowUp_FindBySpecialBody(GizmoManager* manager, const void* body)
+{
+    BlowUp* found = nullptr;
+    if (manager && body)
+        ForEach(manager, [&](BlowUp* b) {
+            if (!found && (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && b->special &&
+                static_cast<const void*>(b->special->GetEngineObject()) == body)
+                found = b;
+        });
+    return found;
+}
+
+void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
+{
+    if (!b || !b->data)
+        return;
+    // The ground direction of the axis, as long as the object is big.
+    static constexpr float kAxes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int axis = b->data->axis < 6 ? b->data->axis : 3;
+    const float reach = b->data->size > 0.0f ? b->data->size : 1.0f;
+    float ray[3], to[3];
+    for (int i = 0; i < 3; ++i) {
+        ray[i] = kAxes[axis][i] * reach * 2.0f;
+        to[i] = b->centre[i] + ray[i];
+    }
+    float hit[3], normal[3] = {-kAxes[axis][0], -kAxes[axis][1], -kAxes[axis][2]};
+    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, b->centre, to, hit, normal)) {
+        const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+        for (int i = 0; i < 3; ++i)
+            b->decalPosition[i] = hit[i] - ray[i] / length * b->data->decalHeightOffset;
+    } else {
+        for (int i = 0; i < 3; ++i)
+            b->decalPosition[i] = b->centre[i] + ray[i] * 0.95f;
+    }
+    Vec_ToAngles(normal, &b->decalPitch, &b->decalYaw);
+    if (newJitter && gBlowUpHooks.random) {
+        b->decalRoll = uint16_t(gBlowUpHooks.random());
+        b->decalJitter = float(gBlowUpHooks.random() & 0xFFFF) * 1.2207218e-5f - 0.4f;
+    }
+}
+
+void BlowUp_MarkTouched(GizmoManager* manager, WorldInfo*, const BlowUpToucher* who)
+{
+    auto* m = dynamic_cast<BlowUpManager*>(manager);
+    if (!m || !who || (gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1))
+        return;
+    const uint32_t family = who->allTargets ? kBlowUpTypeTargetAll : kBlowUpTypeTargetOne;
+    auto within = [](const float* a, const float* b, float reach) {
+        const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        return dx * dx + dy * dy + dz * dz <= reach * reach;
+    };
+    for (BlowUp* b : m->targets) {
+        if (!(b->flags & kGizmoActive) || !Has(b, family) || (Has(b, kBlowUpTypeFlag8) && !who->breaksFlag8))
+            continue;
+        const float radius = b->data->radius;
+        bool touched = radius == 0.0f;
+        for (int32_t i = 0; i < who->pointCount && !touched; ++i)
+            touched = within(who->points + 4 * i, b->centre, radius + who->points[4 * i + 3]);
+        if (!touched && who->pointCount == 1)
+            touched = within(who->position, b->centre, radius + who->radius);
+        if (touched)
+            b->state |= kBlowUpHitPending;
     }
 }
 
@@ -404,11 +669,6 @@ void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 }
 
 namespace {
-
-bool Breakable(const BlowUp* b)
-{
-    return (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && !(b->state & kBlowUpBroken) && b->data;
-}
 
 bool SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius)
 {
