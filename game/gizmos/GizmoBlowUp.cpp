@@ -10,6 +10,8 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/support/GameAngles.h"
 #include "game/support/PathGeometry.h"
+#include "physics/Entity.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,12 +360,47 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
 void BlowUpManager::Update(WorldInfo* level, float frameTime)
 {
     const uint32_t frame = gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0;
+    auto marked = [](BlowUp* b) { return (b->state & kBlowUpBroken) && b->data && b->data->decalSpecial; };
+    if (managerFlags & kBlowUpPlaceAllDecals) {
+        ForEach(this, [&](BlowUp* b) { BlowUp_PlaceDecal(b, level, true); });
+        managerFlags &= ~kBlowUpPlaceAllDecals;
+    } else if (gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level)) {
+        // One broken object's mark a frame, in turn, follows what moved under it.
+        int32_t count = 0;
+        ForEach(this, [&](BlowUp* b) { count += marked(b) ? 1 : 0; });
+        if (count > 0) {
+            if (decalCursor >= count)
+                decalCursor = 0;
+            int32_t i = 0;
+            ForEach(this, [&](BlowUp* b) {
+                if (marked(b) && i++ == decalCursor)
+                    BlowUp_PlaceDecal(b, level, false);
+            });
+            ++decalCursor;
+        }
+    }
     ForEach(this, [&](BlowUp* b) {
         if (b->decalGrowTimer > 0.0f) {
             b->decalGrowTimer -= frameTime;
             if (b->decalGrowTimer < 0.0f)
                 b->decalGrowTimer = 0.0f;
         }
+        // A moving body carries the centre with it.
+        if ((b->flags & kGizmoActive) && b->special && b->special->IsRigid() && b->special->BodyEnabled() &&
+            b->special->Body() && !b->special->Body()->IsSleeping()) {
+            const float* m = b->special->GetMatrix();
+            if (b->data && (b->data->decalFlags & 2)) {
+                const float* o = b->data->centreOffset;
+                for (int i = 0; i < 3; ++i)
+                    b->centre[i] = o[0] * m[i] + o[1] * m[4 + i] + o[2] * m[8 + i] + m[12 + i];
+            } else {
+                std::memcpy(b->centre, m + 12, sizeof b->centre);
+            }
+        }
+        if (b->data && gBlowUpHooks.emitParticles)
+            for (int i = 5; i < 7; ++i)
+                if (b->data->particles[i] != kBlowUpNone)
+                    gBlowUpHooks.emitParticles(b->data->particles[i], b->centre, 60.0f * frameTime);
         if ((b->flags & kGizmoActive) || b->respawnTimer <= 0.0f)
             return;
         b->respawnTimer -= frameTime;
@@ -475,6 +512,43 @@ void BlowUpManager::OnGizmoDeleted(GizmoBase* gizmo)
         b->special->ReleaseInstance();
         b->special = nullptr;
     }
+}
+
+// A template going takes every instance that shares its data with it.
+void BlowUpManager::OnGizmoRemoved(GizmoBase* gizmo)
+{
+    auto* removed = dynamic_cast<BlowUp*>(gizmo);
+    if (!removed || !removed->ownsData || !removed->data)
+        return;
+    std::vector<BlowUp*> sharing;
+    ForEach(this, [&](BlowUp* b) {
+        if (b != removed && !b->ownsData && b->data == removed->data)
+            sharing.push_back(b);
+    });
+    for (BlowUp* b : sharing)
+        GizmoManager::DeleteGizmo(this, b, 0);
+}
+
+BlowUp* BlowUpManager_Next(GizmoManager* manager, BlowUp* after)
+{
+    if (!manager)
+        return nullptr;
+    GizmoBase* g = after ? CSListHeader<GizmoBase>::Next(after) : manager->gizmos.First();
+    for (; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* b = dynamic_cast<BlowUp*>(g))
+            return b;
+    return nullptr;
+}
+
+BlowUp* BlowUp_FindByName(WorldInfo* level, const char* name, bool instances, bool templates)
+{
+    GizmoManager* manager = BlowUp_ManagerOf(level);
+    if (!manager || !name)
+        return nullptr;
+    for (BlowUp* b = BlowUpManager_Next(manager, nullptr); b; b = BlowUpManager_Next(manager, b))
+        if ((b->ownsData ? templates : instances) && RyStrICmp(b->name, name) == 0)
+            return b;
+    return nullptr;
 }
 
 void BlowUpManager::DeleteAll()

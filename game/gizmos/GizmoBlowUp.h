@@ -43,6 +43,8 @@ constexpr uint32_t kBlowUpTypeStaysVisible = 1u << 23;
 
 constexpr uint16_t kBlowUpNone = 65535;
 constexpr float kBlowUpNoGround = 2000000.0f;
+// Manager flag: place every decal at the next tick.
+constexpr uint32_t kBlowUpPlaceAllDecals = 0x1;
 constexpr float kBlowUpDecalGrowTime = 0.035f;
 constexpr int32_t kBlowUpAreaHitKind = 39;
 constexpr float kBlowUpBlinkTime = 2.0f;
@@ -129,6 +131,7 @@ public:
     // the attack families become attack targets and the target list follows.
     void PostUpdate(WorldInfo* level, float frameTime) override;
     void DeleteAll() override;
+    void OnGizmoRemoved(GizmoBase* gizmo) override;
     // Shiny objects' grey pulse and the scorch marks of broken ones.
     void Draw(WorldInfo* level, float frameTime) override;
     // 1 when the bolt that hit the body broke the object whose special's body
@@ -143,10 +146,16 @@ public:
     KuboSpecial* defaultDecal = nullptr;
     // Objects that are attack targets (state bit 9 marks the listed ones).
     std::vector<BlowUp*> targets;
-    // Bit 0: place every decal at the next tick.
     uint32_t managerFlags = 0;
+    // The broken object whose mark is placed again next (in turn).
+    int32_t decalCursor = 0;
 };
 
+// The object after the given one (the first for null); null at the end.
+BlowUp* BlowUpManager_Next(GizmoManager* manager, BlowUp* after);
+// The level's first object of the name (letter case ignored), among
+// instances, templates or both as asked.
+BlowUp* BlowUp_FindByName(WorldInfo* level, const char* name, bool instances, bool templates);
 // The first visible, active object whose special's body is the body.
 BlowUp* BlowUp_FindBySpecialBody(GizmoManager* manager, const void* body);
 // Where the scorch mark lies: a ray along the axis from the centre, the hit
@@ -196,6 +205,8 @@ struct BlowUpHooks {
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     void (*startParticles)(uint16_t type, const float* at) = nullptr;
+    // A continuous emitter's share of the frame (60 a second scale).
+    void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*startTimedEffect)(uint16_t effect, const float* at) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
     void (*clearBoltTarget)(BlowUp* target) = nullptr;

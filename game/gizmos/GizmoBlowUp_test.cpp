@@ -778,3 +778,65 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     EXPECT_GE(b->decalJitter, -0.4f);
     EXPECT_LE(b->decalJitter, 0.4f);
 }
+
+// The manager's tick: continuous emitters at the centre by the frame's
+// share, the marks placed all at once when asked and one broken object's a
+// frame in turn; names, walks, and a template taking its instances with it.
+TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
+{
+    static std::vector<std::pair<uint16_t, float>> emitted;
+    static int32_t rays;
+    emitted.clear();
+    rays = 0;
+    gBlowUpHooks.emitParticles = [](uint16_t t, const float*, float amount) { emitted.push_back({t, amount}); };
+    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*) {
+        ++rays;
+        return false;
+    };
+    gBlowUpHooks.decalsOn = [](WorldInfo*) { return true; };
+    BlowUp* a = Load({Record(12, "a", "crate", 0, 0, "", 0.0f, 1), Record(12, "b", "crate", 0, 0, "", 0.0f, 1),
+                      Record(12, "c", "crate", 0, 0, "", 0.0f, 1)},
+                     12);
+    ASSERT_NE(a, nullptr);
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    BlowUp* b = BlowUpManager_Next(manager, a);
+    BlowUp* c = BlowUpManager_Next(manager, b);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
+    EXPECT_EQ(BlowUpManager_Next(manager, nullptr), a);
+    a->data->particles[5] = 9;
+    manager->Update(&world, 0.5f);
+    EXPECT_EQ(emitted, (std::vector<std::pair<uint16_t, float>>{{9, 30.0f}}));
+    EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
+
+    // Two broken: one mark a tick, in turn; the place-all flag places every one once.
+    a->data->size = 0.5f;
+    ASSERT_EQ(a->TakeHit(&world), 1);
+    ASSERT_EQ(c->TakeHit(&world), 1);
+    rays = 0;
+    for (int i = 0; i < 4; ++i)
+        manager->Update(&world, 0.0f);
+    EXPECT_EQ(rays, 4);
+    const float marked = a->decalPosition[1];
+    EXPECT_FLOAT_EQ(marked, a->centre[1] - 0.95f) << "0.95 of the way down twice its size, without a hit";
+    rays = 0;
+    manager->managerFlags |= kBlowUpPlaceAllDecals;
+    manager->Update(&world, 0.0f);
+    EXPECT_EQ(rays, 3);
+    EXPECT_EQ(manager->managerFlags & kBlowUpPlaceAllDecals, 0u);
+
+    // Names: templates, instances or both.
+    const float at[3] = {4, 0, 4};
+    auto* clone = dynamic_cast<BlowUp*>(manager->CloneGizmo(&world, b, at, 0, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    std::strcpy(clone->name, "B");
+    EXPECT_EQ(BlowUp_FindByName(&world, "b", false, true), b);
+    EXPECT_EQ(BlowUp_FindByName(&world, "b", true, false), clone);
+    EXPECT_EQ(BlowUp_FindByName(&world, "B", true, true), b);
+    EXPECT_EQ(BlowUp_FindByName(&world, "zzz", true, true), nullptr);
+    // The template removed takes its clone along.
+    GizmoManager::DeleteGizmo(manager, b, 0);
+    EXPECT_EQ(BlowUp_FindByName(&world, "b", true, true), nullptr);
+    EXPECT_EQ(BlowUpManager_Next(manager, a), c);
+    EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
+}
