@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/support/GameAngles.h"
 #include "game/support/PathGeometry.h"
 #include "physics/Entity.h"
@@ -557,7 +558,46 @@ void BlowUpManager::DeleteAll()
     GizmoManager::DeleteAll();
 }
 
-void BlowUpManager::PostUpdate(WorldInfo* level, float)
+// One glinting object in view, chosen at random, may sparkle this frame at
+// a random point within its radius, dropped onto the ground under it; a
+// point whose ray meets something else (it is hidden) stays dark.
+void BlowUpManager::Glint(WorldInfo* level, float frameTime)
+{
+    const uint16_t type = gBlowUpHooks.glintType ? gBlowUpHooks.glintType() : kBlowUpNone;
+    if (type == kBlowUpNone || !gBlowUpHooks.random || !gBlowUpHooks.startParticles)
+        return;
+    BlowUp* candidates[kBlowUpGlintCandidates];
+    int32_t n = 0;
+    ForEach(this, [&](BlowUp* b) {
+        if (n < kBlowUpGlintCandidates && (b->flags & kGizmoVisible) && !(b->state & kBlowUpBroken) &&
+            Has(b, kBlowUpTypeGlints) && b->special && b->special->object && b->special->object->IsVisible())
+            candidates[n++] = b;
+    });
+    if (n == 0)
+        return;
+    auto unit = [] { return float(gBlowUpHooks.random() & 0xFFFF) * (1.0f / 65536.0f); };
+    BlowUp* b = candidates[gBlowUpHooks.random() % uint32_t(n)];
+    const int32_t count = int32_t(float(n) * kBlowUpGlintRate * frameTime + unit());
+    if (count <= 0)
+        return;
+    const uint16_t angle = uint16_t(gBlowUpHooks.random());
+    const float distance = unit() * b->data->radius;
+    float from[3] = {b->centre[0] + Angle_Sin16(angle) * distance, b->centre[1],
+                     b->centre[2] + Angle_Cos16(angle) * distance};
+    const float drop = b->data->size > 0.0f ? 2.0f * b->data->size : 2.0f;
+    const float to[3] = {from[0], from[1] - drop, from[2]};
+    float hit[3], normal[3];
+    const void* body = nullptr;
+    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, from, to, hit, normal, &body)) {
+        const void* own = b->special->GetEngineObject();
+        if (!body || body != own)
+            return;
+        std::memcpy(from, hit, sizeof from);
+    }
+    gBlowUpHooks.startParticles(type, from);
+}
+
+void BlowUpManager::PostUpdate(WorldInfo* level, float frameTime)
 {
     ForEach(this, [&](BlowUp* b) {
         if (!(b->flags & kGizmoVisible))
@@ -569,6 +609,7 @@ void BlowUpManager::PostUpdate(WorldInfo* level, float)
         const bool target = !(b->state & kBlowUpBroken) && Has(b, kBlowUpTypeTarget);
         b->state = target ? b->state | kBlowUpAttackTarget : b->state & ~kBlowUpAttackTarget;
     });
+    Glint(level, frameTime);
     // The list follows the marks: hidden objects keep theirs until shown again.
     ForEach(this, [&](BlowUp* b) {
         const bool want = (b->state & kBlowUpAttackTarget) != 0, listed = (b->state & kBlowUpListed) != 0;
@@ -664,7 +705,7 @@ void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
         to[i] = b->centre[i] + ray[i];
     }
     float hit[3], normal[3] = {-kAxes[axis][0], -kAxes[axis][1], -kAxes[axis][2]};
-    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, b->centre, to, hit, normal)) {
+    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, b->centre, to, hit, normal, nullptr)) {
         const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
         for (int i = 0; i < 3; ++i)
             b->decalPosition[i] = hit[i] - ray[i] / length * b->data->decalHeightOffset;

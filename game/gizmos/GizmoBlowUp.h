@@ -35,6 +35,9 @@ constexpr uint32_t kBlowUpTypeTargetOne = 1u << 1;
 constexpr uint32_t kBlowUpTypeTargetAll = 1u << 3;
 constexpr uint32_t kBlowUpTypeBoltTarget = 1u << 6;
 constexpr uint32_t kBlowUpTypeFlag8 = 1u << 8;
+constexpr uint32_t kBlowUpTypeGlints = kBlowUpTypeFlag8;
+constexpr int32_t kBlowUpGlintCandidates = 16;
+constexpr float kBlowUpGlintRate = 10.0f;
 constexpr uint32_t kBlowUpTypeNeedsEnabled = 1u << 24;
 constexpr uint32_t kBlowUpTypeNotSought = 1u << 18;
 constexpr uint32_t kBlowUpTypeShiny = 1u << 16;
@@ -130,6 +133,7 @@ public:
     // The second pass before drawing: pending hits break, unbroken objects of
     // the attack families become attack targets and the target list follows.
     void PostUpdate(WorldInfo* level, float frameTime) override;
+    void Glint(WorldInfo* level, float frameTime);
     void DeleteAll() override;
     void OnGizmoRemoved(GizmoBase* gizmo) override;
     // Shiny objects' grey pulse and the scorch marks of broken ones.
@@ -231,8 +235,12 @@ struct BlowUpHooks {
     float (*groundHeight)(WorldInfo* level, const float* at) = nullptr;
     // An area hit queued at the point.
     void (*areaHit)(WorldInfo* level, const float* at, float radius, float strength, int32_t kind) = nullptr;
-    // A ray from one point to another: the hit point and normal.
-    bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal) = nullptr;
+    // A ray from one point to another: the hit point and normal, and the
+    // body hit (when asked).
+    bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal,
+                    const void** body) = nullptr;
+    // The game's glint particle type (kBlowUpNone: no glints).
+    uint16_t (*glintType)() = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
     // A random 16-bit value (the game's generator).

@@ -714,7 +714,7 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     gBlowUpHooks.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
         seen.blasts.push_back({at[1], radius, strength, float(kind)});
     };
-    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal) {
+    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void**) {
         EXPECT_FLOAT_EQ(to[1], from[1] - 2.0f) << "twice the size straight down";
         hit[0] = from[0];
         hit[1] = from[1] - 1.5f;
@@ -789,7 +789,7 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     emitted.clear();
     rays = 0;
     gBlowUpHooks.emitParticles = [](uint16_t t, const float*, float amount) { emitted.push_back({t, amount}); };
-    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*) {
+    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*, const void**) {
         ++rays;
         return false;
     };
@@ -839,4 +839,61 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     EXPECT_EQ(BlowUp_FindByName(&world, "b", true, true), nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, a), c);
     EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
+}
+
+// Glints: one glinting object in view may sparkle at a point within its
+// radius; a point whose ray meets something other than the object stays dark.
+TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
+{
+    static std::vector<std::vector<float>> glints;
+    static std::vector<uint32_t> draws;
+    static size_t next;
+    static int32_t hitKind; // 0 nothing, 1 something else
+    glints.clear();
+    next = 0;
+    hitKind = 0;
+    gBlowUpHooks.glintType = []() -> uint16_t { return 7; };
+    gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
+    gBlowUpHooks.startParticles = [](uint16_t t, const float* at) {
+        if (t == 7) // the break's own bursts aside
+            glints.push_back({at[0], at[1], at[2]});
+    };
+    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
+        if (hitKind == 0)
+            return false;
+        std::memcpy(hit, from, 3 * sizeof(float));
+        hit[1] -= 1.0f;
+        *body = &hitKind; // not the object's body
+        return true;
+    };
+    BlowUp* shiny = Load({Record(12, "gem", "crate", kBlowUpTypeGlints, 0, "", 0.0f, 1),
+                          Record(12, "dull", "crate", 0, 0, "", 0.0f, 1)},
+                         12);
+    ASSERT_NE(shiny, nullptr);
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    shiny->data->radius = 2.0f;
+    shiny->centre[0] = 5.0f;
+    // Pick 0 of 1; the count's fraction 0.5 + 1 × 10 × 0.1 = 1.5; angle 0 (along +z); half the radius.
+    draws = {0, 0x8000, 0, 0x8000};
+    manager->PostUpdate(&world, 0.1f);
+    ASSERT_EQ(glints.size(), 1u);
+    EXPECT_FLOAT_EQ(glints[0][0], 5.0f);
+    EXPECT_FLOAT_EQ(glints[0][2], 1.0f);
+    // A short frame draws no glint at all.
+    next = 0;
+    draws = {0, 0, 0, 0};
+    manager->PostUpdate(&world, 0.01f);
+    EXPECT_EQ(glints.size(), 1u);
+    // Something else in the way: dark.
+    next = 0;
+    draws = {0, 0x8000, 0, 0x8000};
+    hitKind = 1;
+    manager->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(glints.size(), 1u);
+    // A broken or hidden object has no glints.
+    hitKind = 0;
+    next = 0;
+    ASSERT_EQ(shiny->TakeHit(&world), 1);
+    manager->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(glints.size(), 1u);
 }
