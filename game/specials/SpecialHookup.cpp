@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoAIGraph.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -14,10 +15,14 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/GameRandom.h"
 #include "game/support/LevelSets.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/kine/KineObjects.h"
@@ -199,6 +204,35 @@ void Specials_InstallHooks()
         if (s)
             s->GetMatrixAtTime(t, out, 1, 0, 1);
     };
+
+    // What the destroyable objects find by name and make when they break;
+    // entries a game unit already installed are kept.
+    BlowUpHooks& blowUp = gBlowUpHooks;
+    if (!blowUp.findParticleType)
+        blowUp.findParticleType = [](const char* name) {
+            const int32_t type = Particles_FindType(name);
+            return type > 0 && type < kBlowUpNone ? uint16_t(type) : kBlowUpNone;
+        };
+    if (!blowUp.itemTypeByName)
+        blowUp.itemTypeByName = [](WorldInfo* level, const char* name) { return ItemType_GetIdByName(level, name); };
+    if (!blowUp.itemTypeName)
+        blowUp.itemTypeName = [](WorldInfo* level, int32_t type) -> const char* {
+            const ItemType* t = ItemType_GetByIndex(level, type);
+            return t ? t->name : nullptr;
+        };
+    if (!blowUp.dropItem)
+        blowUp.dropItem = [](WorldInfo* level, int32_t type, const float* at) {
+            if (ItemType* t = ItemType_GetByIndex(level, type))
+                if (GizItem* item = GizItem_CreateFromType(level, t, 0, 1, at))
+                    GizItem::SetHomePosition(item, at);
+        };
+    if (!blowUp.random)
+        blowUp.random = [] { return Game_Random() & 0xFFFFu; };
+    if (!blowUp.drawSpecialAt)
+        blowUp.drawSpecialAt = [](KuboSpecial* s, const float* m) {
+            if (s && s->object && m)
+                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+        };
 
     gGizmoTeleport.findTemplate = FindInLevel;
     gGizmoTeleport.instanceOf = [](WorldInfo* level, KuboSpecial* t) { return InstanceInLevel(level, t, nullptr); };
