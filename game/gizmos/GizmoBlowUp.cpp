@@ -891,6 +891,42 @@ BlowUp* BlowUp_FromRecord(GizmoManager* manager, const void* record)
     return found;
 }
 
+int32_t BlowUp::IsHitBy(const float* matrix, const float* point, const void* objectId)
+{
+    if (objectId && special && static_cast<const void*>(special->GetEngineObject()) == objectId)
+        return 1;
+    if (!point || !data)
+        return 0;
+    float p[3] = {point[0], point[1], point[2]};
+    if (matrix)
+        for (int i = 0; i < 3; ++i)
+            p[i] = point[0] * matrix[i] + point[1] * matrix[4 + i] + point[2] * matrix[8 + i] + matrix[12 + i];
+    const float r = data->size;
+    float sq = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = p[i] - centre[i];
+        if (d < -r || d > r)
+            return 0;
+        sq += d * d;
+    }
+    return sq <= r * r ? 1 : 0;
+}
+
+BlowUpAIVisits* BlowUp_AllocAIVisits(uint8_t** cursor, uint8_t* end)
+{
+    if (!cursor || !*cursor || !end)
+        return nullptr;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 15u) & ~uintptr_t(15);
+    const size_t bytes = 2 * sizeof(BlowUpAIVisits);
+    if (at > reinterpret_cast<uintptr_t>(end) || reinterpret_cast<uintptr_t>(end) - at < bytes)
+        return nullptr;
+    auto* visits = reinterpret_cast<BlowUpAIVisits*>(at);
+    for (int i = 0; i < 2; ++i)
+        new (visits + i) BlowUpAIVisits{};
+    *cursor = reinterpret_cast<uint8_t*>(at + bytes);
+    return visits;
+}
+
 void BlowUp_ClearAIVisits(BlowUpAIVisits* visits)
 {
     if (visits)
@@ -930,7 +966,14 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
     });
     if (best) {
         visits->stamps[bestSlot] = now;
-        mark(bestSlot, false);
+        // Seen through something that is not the object itself: marked.
+        bool marked = false;
+        float hit[3], normal[3];
+        const void* body = nullptr;
+        if (gBlowUpHooks.castRay &&
+            gBlowUpHooks.castRay(manager->context, position, best->centre, hit, normal, &body))
+            marked = !best->IsHitBy(nullptr, hit, body);
+        mark(bestSlot, marked);
     }
     return best;
 }

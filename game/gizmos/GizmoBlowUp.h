@@ -96,6 +96,10 @@ public:
     KuboSpecial* GetSpecial() override { return special; }
     // 1 when this hit broke it.
     int32_t TakeHit(WorldInfo* level);
+    // 1 when the object id is the special's body, or the point (through the
+    // matrix, when given) lies within the size of the centre, in its sphere
+    // and its cube.
+    int32_t IsHitBy(const float* matrix, const float* point, const void* objectId);
 
     BlowUpData* data = nullptr;
     bool ownsData = false;
@@ -194,6 +198,10 @@ struct BlowUpAIVisits {
 // hidden; of the rest the one visited longest ago.
 BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUpAIVisits* visits);
 void BlowUp_ClearAIVisits(BlowUpAIVisits* visits);
+// Room for the two AI characters' visit blocks, 16-aligned, taken from the
+// permanent buffer at the cursor and zeroed; null when it does not fit.
+BlowUpAIVisits* BlowUp_AllocAIVisits(uint8_t** cursor, uint8_t* end);
+inline BlowUpAIVisits* GizBlowup_InitLOS(uint8_t** cursor, uint8_t* end) { return BlowUp_AllocAIVisits(cursor, end); }
 // The other name of the same search.
 inline BlowUp* BlowUp_FindAISeekTarget(GizmoManager* m, const float* p, BlowUpAIVisits* v)
 {

@@ -897,3 +897,61 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints.size(), 1u);
 }
+
+// What counts as hitting an object: its own body, or a point inside both its
+// sphere and its cube; the AI's visit mark follows what its sight ray meets.
+// The visit blocks come out of the permanent buffer aligned and zeroed.
+TEST_F(BlowUpTest, HitsBySizeAndBodyTheSightMarkAndTheVisitBlocks)
+{
+    BlowUp* b = Load({Record(12, "pot", "crate", 0, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->size = 1.0f;
+    b->centre[0] = 2.0f;
+    struct Case {
+        float point[3];
+        int32_t hit;
+    };
+    for (const Case& c : {Case{{2.5f, 0.5f, 0.0f}, 1}, Case{{2.9f, 0.9f, 0.0f}, 0} /* cube, not sphere */,
+                          Case{{3.01f, 0.0f, 0.0f}, 0}, Case{{2.0f, 0.0f, -1.0f}, 1}})
+        EXPECT_EQ(b->IsHitBy(nullptr, c.point, nullptr), c.hit) << c.point[0] << "," << c.point[1];
+    // Through a matrix: a point 2 along x from a shifted frame.
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    const float local[3] = {0.5f, 0.0f, 0.0f};
+    EXPECT_EQ(b->IsHitBy(m, local, nullptr), 1);
+    EXPECT_EQ(b->IsHitBy(nullptr, local, nullptr), 0);
+
+    // The AI's sight ray: clear, or meeting the object, leaves the bit clear;
+    // meeting something else marks it.
+    static int32_t blocker;
+    static bool blocked;
+    blocked = false;
+    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float* to, float* hit, float*, const void** body) {
+        if (!blocked)
+            return false;
+        hit[0] = to[0] - 1.5f;
+        hit[1] = to[1];
+        hit[2] = to[2];
+        *body = &blocker;
+        return true;
+    };
+    const float at[3] = {0, 0, 0};
+    BlowUpAIVisits visits;
+    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+    EXPECT_EQ(visits.bits[0] & 1u, 0u);
+    blocked = true;
+    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+    EXPECT_EQ(visits.bits[0] & 1u, 1u);
+
+    alignas(16) static uint8_t storage[2 * sizeof(BlowUpAIVisits) + 64];
+    std::memset(storage, 0xCD, sizeof storage);
+    uint8_t* const storageEnd = storage + sizeof storage;
+    uint8_t* next = storage + 1;
+    BlowUpAIVisits* blocks = BlowUp_AllocAIVisits(&next, storageEnd);
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks) % 16, 0u);
+    EXPECT_EQ(blocks[1].stamps[kBlowUpVisitSlots - 1], 0);
+    EXPECT_EQ(next, reinterpret_cast<uint8_t*>(blocks + 2));
+    uint8_t* full = storage + 65; // aligned up, 16 bytes short
+    EXPECT_EQ(BlowUp_AllocAIVisits(&full, storageEnd), nullptr) << "no room";
+    EXPECT_EQ(full, storage + 65);
+}
