@@ -24,9 +24,11 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "physics/Controller.h"
 #include "physics/Entity.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
@@ -111,8 +113,64 @@ void Specials_BindClasses()
     gSpecialSceneClass = SceneObject_ClassNumber(SceneObjectHelper_Get());
 }
 
+namespace {
+
+// A rigid part's body belongs to a controller rig: the controller object of
+// that rig in the part's slot.
+ControllerObject* PartControllerOf(SceneObject* part)
+{
+    auto* rigid = dynamic_cast<RigidObject*>(part);
+    if (!rigid || !rigid->body || !rigid->body->owner)
+        return nullptr;
+    KineManager* manager = KineManager_ForSlot(part->GetSceneSlot());
+    for (ControllerObject* c = manager ? manager->controllers.first : nullptr; c; c = c->next)
+        if (c->controller == rigid->body->owner)
+            return c;
+    return nullptr;
+}
+
+int32_t PartCountOf(ControllerObject* c) { return c && c->controller ? int32_t(c->controller->GetEntityCount()) : 0; }
+
+SceneObject* PartOf(ControllerObject* c, int32_t i)
+{
+    Entity* e = c && c->controller && i >= 0 && i < PartCountOf(c) ? c->controller->GetEntity(i) : nullptr;
+    return e && e->user ? dynamic_cast<SceneObject*>(static_cast<Placeable*>(e->user)) : nullptr;
+}
+
+// The framework's copy of a controller object in its own slot: a new rig of
+// the same name with a rigid object for each of its bodies.
+ControllerObject* CopyController(ControllerObject* from, const uintptr_t* creation)
+{
+    ControllerObjectHelper* helper = ControllerObjectHelper_Get();
+    if (!from || !helper)
+        return nullptr;
+    const EdCreationContext context{int32_t(creation ? creation[0] : 1), from->GetSceneSlot(), 0};
+    EdClassRegistry* registry = helper->classRecord ? helper->classRecord->registry : &gEdClassRegistry;
+    constexpr uint32_t kCopy = 4;
+    void* made = EdClass_CreateObject(registry, helper, static_cast<Placeable*>(from), 0, 0, kCopy, 0, &context);
+    return made ? dynamic_cast<ControllerObject*>(static_cast<Placeable*>(made)) : nullptr;
+}
+
+} // namespace
+
 void Specials_InstallHooks()
 {
+    // Multi-part objects are the rigid objects of a controller rig.
+    SpecialHooks& parts = gSpecialHooks;
+    if (!parts.partController)
+        parts.partController = PartControllerOf;
+    if (!parts.partCount)
+        parts.partCount = PartCountOf;
+    if (!parts.partObject)
+        parts.partObject = PartOf;
+    if (!parts.createController)
+        parts.createController = CopyController;
+    // Through its class: the rig's rigid objects go with it and the manager lets it go.
+    parts.destroyController = [](ControllerObject* c) {
+        if (c)
+            ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
+    };
+
     gGizmoWorld.findSpecial = FindInLevel;
     gGizmoWorld.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
     gGizmoWorld.specialMatrix = Matrix;
