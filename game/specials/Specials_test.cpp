@@ -71,6 +71,12 @@ protected:
     {
         saved = gSpecialHooks;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        // Multi-part objects here are the tests' own rigs, not the game's controllers.
+        gSpecialHooks.partController = nullptr;
+        gSpecialHooks.partCount = nullptr;
+        gSpecialHooks.partObject = nullptr;
+        gSpecialHooks.showPartSet = nullptr;
+        gSpecialHooks.createController = nullptr;
         gSpecialRigidClass = 1;
         gSpecialWaterClass = 2;
         gSpecialSceneClass = 3;
