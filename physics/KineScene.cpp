@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -705,6 +706,27 @@ void KineScene::UpdateProxyFromBounds(Entity* e)
     broadPhase->UpdateProxy(e->proxy, min, max);
 }
 
+void KineScene::UpdateAllIslandProxies()
+{
+    // Gathered first: a proxy update can begin a pair, which merges islands.
+    int32_t n = 0;
+    for (KineIsland* island = islands; island; island = island->next)
+        for (Entity* e = island->entities; e; e = e->next)
+            ++n;
+    if (n == 0)
+        return;
+    Entity** all = new (std::nothrow) Entity*[size_t(n)];
+    if (!all)
+        return;
+    int32_t i = 0;
+    for (KineIsland* island = islands; island; island = island->next)
+        for (Entity* e = island->entities; e; e = e->next)
+            all[i++] = e;
+    for (i = 0; i < n; ++i)
+        UpdateProxyFromBounds(all[i]);
+    delete[] all;
+}
+
 void KineScene::Step(float dt, KineList<Entity>& moved)
 {
     RyProfileStart();
@@ -726,6 +748,12 @@ void KineScene::Step(float dt, KineList<Entity>& moved)
     keptIslands[0] = nullptr;
     for (int32_t i = 0; i < moved.count; ++i)
         UpdateProxyFromBounds(moved.array[i]);
+    // A caller's list too small for every integrated entity must not leave
+    // the rest with stale proxies: the broad phase would never see them
+    // reach anything (a body falls through the floor). Every island entity
+    // is refreshed then; one that did not move keeps its pairs.
+    if (moved.count >= moved.capacity || !moved.array)
+        UpdateAllIslandProxies();
     RyProfileStop();
     inStep = 0;
 }
@@ -756,6 +784,8 @@ void KineScene::Settle(int32_t passes, int32_t iterations, float dt)
         }
     for (int32_t i = 0; i < local.count; ++i)
         UpdateProxyFromBounds(local.array[i]);
+    if (local.count >= local.capacity)
+        UpdateAllIslandProxies();
     solverIterations = saved;
 }
 

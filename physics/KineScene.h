@@ -166,6 +166,7 @@ private:
     int32_t FindDisabled(Entity* a, Entity* b, bool& found, KineDisabledPair& key) const;
     EntityPair* FindPair(KineIsland* island, Entity* a, Entity* b) const;
     void UpdateProxyFromBounds(Entity* e);
+    void UpdateAllIslandProxies();
 };
 
 // Closest point of triangle abc to p.

@@ -123,6 +123,36 @@ TEST_F(KineSceneTest, FallingBodyFollowsTheIntegrationRuleExactly)
     EXPECT_EQ(moved.array[0], b);
 }
 
+// A caller whose moved list has no room (or too little) still gets every
+// integrated body's proxy refreshed: the falling box meets the floor.
+TEST_F(KineSceneTest, AMovedListWithoutRoomStillRefreshesTheProxies)
+{
+    for (int room : {0, 1}) {
+        SCOPED_TRACE(room);
+        RigidBody* floor = Own(MakeBox(0, 0, 0, 0.5f, false));
+        RigidBody* other = Own(MakeBox(20, 3, 0));
+        RigidBody* box = Own(MakeBox(0, 3, 0));
+        scene->AddEntity(floor);
+        scene->AddEntity(other);
+        scene->AddEntity(box);
+        ASSERT_EQ(CountPairs(*scene), 0);
+        KineLocalList<Entity, 1> one;
+        KineList<Entity> none;
+        KineList<Entity>& list = room ? static_cast<KineList<Entity>&>(one) : none;
+        for (int n = 0; n < 240 && box->matrix.row[3].y > 0.9f; ++n) {
+            list.count = 0;
+            scene->Step(1.0f / 60.0f, list);
+        }
+        ASSERT_LE(box->matrix.row[3].y, 0.9f);
+        EXPECT_EQ(CountPairs(*scene), 1) << "the box's proxy reached the floor's";
+        for (Entity* e : owned) {
+            scene->RemoveEntity(e);
+            delete e;
+        }
+        owned.clear();
+    }
+}
+
 TEST_F(KineSceneTest, AKeyframedBodyMovesByTheVelocityItIsGivenAndIgnoresGravity)
 {
     RigidBody* b = Own(MakeBox(0, 10, 0));

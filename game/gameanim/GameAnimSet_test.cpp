@@ -23,6 +23,11 @@ protected:
     {
         saved = gSpecialHooks;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        // The tests' part sets are their own, not the game's controller rigs.
+        gSpecialHooks.partController = nullptr;
+        gSpecialHooks.partCount = nullptr;
+        gSpecialHooks.partObject = nullptr;
+        gSpecialHooks.createController = nullptr;
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         sys = std::make_unique<GameAnimSys>(&specials);

@@ -8,8 +8,15 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/support/GameAngles.h"
+#include "game/support/PathGeometry.h"
+#include "physics/Entity.h"
+#include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -28,6 +35,11 @@ uint16_t ParticleType(const char* name)
 
 bool Has(const BlowUp* b, uint32_t typeBit) { return b->data && (b->data->typeFlags & typeBit) != 0; }
 
+bool Breakable(const BlowUp* b)
+{
+    return (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && !(b->state & kBlowUpBroken) && b->data;
+}
+
 void PlayBreakEffects(BlowUp* b, bool particlesOnly) { BlowUp_PlayEffectsAt(b->data, b->centre, particlesOnly); }
 
 void SpillStuds(BlowUp* b, WorldInfo* level)
@@ -43,6 +55,22 @@ void SpillStuds(BlowUp* b, WorldInfo* level)
         gBlowUpHooks.spawnStuds(level, value, b->centre);
     if (d->respawnDelay > 0.0f)
         b->state |= kBlowUpValueReduced;
+}
+
+// The item on the ground under the centre (probed from 0.2 above); without
+// ground it keeps the centre's height.
+void DropItem(BlowUp* b, WorldInfo* level)
+{
+    if (b->itemType < 0 || !gBlowUpHooks.dropItem)
+        return;
+    float at[3] = {b->centre[0], b->centre[1], b->centre[2]};
+    if (gBlowUpHooks.groundHeight) {
+        const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
+        const float ground = gBlowUpHooks.groundHeight(level, probe);
+        if (ground != kBlowUpNoGround)
+            at[1] = ground;
+    }
+    gBlowUpHooks.dropItem(level, b->itemType, at);
 }
 
 void CentreFromSpecial(BlowUp* b)
@@ -206,20 +234,81 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
     return v > 1;
 }
 
-int32_t BlowUp::IsHitBy(const float* matrix, const float* point, intptr_t hitObject) const
+namespace {
+
+const char* SpecialName(KuboSpecial* special) { return special ? special->Name() : nullptr; }
+
+const char* ParticleName(uint16_t type)
 {
-    if (hitObject != -1 && special && hitObject == reinterpret_cast<intptr_t>(special->GetEngineObject()))
-        return 1;
-    if (!point || !data)
-        return 0;
-    float p[3] = {point[0], point[1], point[2]};
-    if (matrix)
-        for (int i = 0; i < 3; ++i)
-            p[i] = matrix[i] * point[0] + matrix[4 + i] * point[1] + matrix[8 + i] * point[2] + matrix[12 + i];
-    const float r = data->size;
-    // Within the radius is also within the cube of that half size.
-    const float d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
-    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= r * r ? 1 : 0;
+    return type != kBlowUpNone && gBlowUpHooks.particleTypeName ? gBlowUpHooks.particleTypeName(type) : nullptr;
+}
+
+} // namespace
+
+bool BlowUp::SaveData(WorldInfo* level)
+{
+    if (!data)
+        return false;
+    const BlowUpData& d = *data;
+    GizmoFile_WriteString(name);
+    GizmoFile_WriteString(SpecialName(d.special));
+    GizmoFile_WriteVec3(position);
+    GizmoFile_WriteU32(d.soundWord);
+    GizmoFile_WriteFloat(d.radius);
+    GizmoFile_WriteString(pieceLink.ownerName);
+    for (uint16_t particle : d.particles)
+        GizmoFile_WriteString(ParticleName(particle));
+    for (uint16_t effect : d.timedEffects)
+        GizmoFile_WriteString(effect != kBlowUpNone && gBlowUpHooks.timedEffectName
+                                  ? gBlowUpHooks.timedEffectName(level, effect)
+                                  : nullptr);
+    GizmoFile_WriteU32(d.typeFlags2);
+    GizmoFile_WriteU32(d.typeFlags);
+    GizmoFile_WriteS32(d.studValue);
+    GizmoFile_WriteU8(d.multiplier);
+    GizmoFile_WriteU8(d.spare);
+    GizmoFile_WriteString(SpecialName(d.decalSpecial));
+    GizmoFile_WriteU8(d.axis & 7);
+    GizmoFile_WriteFloat(d.decalScale);
+    GizmoFile_WriteFloat(d.decalHeightOffset);
+    GizmoFile_WriteU8(d.decalFlags & 1);
+    GizmoFile_WriteU8((d.decalFlags >> 1) & 1);
+    GizmoFile_WriteS16(int16_t(d.sound));
+    // The sample once more by name, so that another table finds it; a length
+    // of 0 reads back as no sample.
+    const char* sample =
+        d.sound != kBlowUpNone && gBlowUpHooks.sampleName ? gBlowUpHooks.sampleName(level, d.sound) : nullptr;
+    size_t n = sample ? std::strlen(sample) : 0;
+    if (n > 127)
+        n = 127;
+    GizmoFile_WriteS8(int8_t(n));
+    if (n)
+        GizmoFile_WriteBytes(sample, int32_t(n));
+    GizmoFile_WriteFloat(d.respawnDelay);
+    GizmoFile_WriteFloat(d.blastRadius);
+    GizmoFile_WriteU8(d.hitCount);
+    return true;
+}
+
+// The block opens with the section version the writer wrote; blocks of
+// version 10 and before carry nothing of this type.
+void BlowUp::LoadExtraData(WorldInfo* level, int32_t sectionVersion)
+{
+    if (sectionVersion <= 10)
+        return;
+    const uint8_t flag = GizmoFile_ReadU8();
+    state = flag ? state | kBlowUpExtraFlag : state & ~kBlowUpExtraFlag;
+    char item[32];
+    GizmoFile_ReadString(item);
+    const int32_t type = item[0] && gBlowUpHooks.itemTypeByName ? gBlowUpHooks.itemTypeByName(level, item) : -1;
+    itemType = int16_t(type >= 0 && type <= INT16_MAX ? type : -1);
+}
+
+void BlowUp::SaveExtraData(WorldInfo* level)
+{
+    GizmoFile_WriteU8((state & kBlowUpExtraFlag) ? 1 : 0);
+    GizmoFile_WriteString(itemType >= 0 && gBlowUpHooks.itemTypeName ? gBlowUpHooks.itemTypeName(level, itemType)
+                                                                     : nullptr);
 }
 
 int32_t BlowUp::TakeHit(WorldInfo* level)
@@ -238,9 +327,13 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
     }
     state &= ~kBlowUpHitPending;
     state |= kBlowUpBroken | kBlowUpBlownUp;
-    if (!Has(this, kBlowUpTypeNoDecal) && data->decalSpecial) {
-        decalGrowTimer = 0.035f;
-        state |= kBlowUpDecalGrowing;
+    if (!Has(this, kBlowUpTypeNoDecal)) {
+        if (gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level))
+            BlowUp_PlaceDecal(this, level, false);
+        if (data->decalSpecial) {
+            decalGrowTimer = kBlowUpDecalGrowTime;
+            state |= kBlowUpDecalGrowing;
+        }
     }
     respawnTimer = data->respawnDelay > 0.0f ? data->respawnDelay : 0.0f;
     if (data->sound != kBlowUpNone) {
@@ -259,18 +352,56 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
         BrickSet_SpawnForOwner(&pieceLink, Specials_OfLevel(level), 1.0f);
     }
     SpillStuds(this, level);
+    DropItem(this, level);
+    if (data->blastRadius > 0.0f && gBlowUpHooks.areaHit)
+        gBlowUpHooks.areaHit(level, centre, data->blastRadius, 0.5f, kBlowUpAreaHitKind);
     return 1;
 }
 
 void BlowUpManager::Update(WorldInfo* level, float frameTime)
 {
     const uint32_t frame = gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0;
+    auto marked = [](BlowUp* b) { return (b->state & kBlowUpBroken) && b->data && b->data->decalSpecial; };
+    if (managerFlags & kBlowUpPlaceAllDecals) {
+        ForEach(this, [&](BlowUp* b) { BlowUp_PlaceDecal(b, level, true); });
+        managerFlags &= ~kBlowUpPlaceAllDecals;
+    } else if (gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level)) {
+        // One broken object's mark a frame, in turn, follows what moved under it.
+        int32_t count = 0;
+        ForEach(this, [&](BlowUp* b) { count += marked(b) ? 1 : 0; });
+        if (count > 0) {
+            if (decalCursor >= count)
+                decalCursor = 0;
+            int32_t i = 0;
+            ForEach(this, [&](BlowUp* b) {
+                if (marked(b) && i++ == decalCursor)
+                    BlowUp_PlaceDecal(b, level, false);
+            });
+            ++decalCursor;
+        }
+    }
     ForEach(this, [&](BlowUp* b) {
         if (b->decalGrowTimer > 0.0f) {
             b->decalGrowTimer -= frameTime;
             if (b->decalGrowTimer < 0.0f)
                 b->decalGrowTimer = 0.0f;
         }
+        // A moving body carries the centre with it.
+        if ((b->flags & kGizmoActive) && b->special && b->special->IsRigid() && b->special->BodyEnabled() &&
+            b->special->Body() && !b->special->Body()->IsSleeping()) {
+            const float* m = b->special->GetMatrix();
+            if (b->data && (b->data->decalFlags & 2)) {
+                const float* o = b->data->centreOffset;
+                for (int i = 0; i < 3; ++i)
+                    b->centre[i] = o[0] * m[i] + o[1] * m[4 + i] + o[2] * m[8 + i] + m[12 + i];
+            } else {
+                std::memcpy(b->centre, m + 12, sizeof b->centre);
+            }
+        }
+        if (b->data && gBlowUpHooks.emitParticles)
+            for (int i = 5; i < 7; ++i)
+                if (b->data->particles[i] != kBlowUpNone)
+                    gBlowUpHooks.emitParticles(b->data->particles[i], b->centre, 60.0f * frameTime);
         if ((b->flags & kGizmoActive) || b->respawnTimer <= 0.0f)
             return;
         b->respawnTimer -= frameTime;
@@ -374,9 +505,242 @@ GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const fl
 void BlowUpManager::OnGizmoDeleted(GizmoBase* gizmo)
 {
     auto* b = dynamic_cast<BlowUp*>(gizmo);
+    if (b && (b->state & kBlowUpListed)) {
+        targets.erase(std::remove(targets.begin(), targets.end(), b), targets.end());
+        b->state &= ~kBlowUpListed;
+    }
     if (b && b->special && !b->ownsData) {
         b->special->ReleaseInstance();
         b->special = nullptr;
+    }
+}
+
+// A template going takes every instance that shares its data with it.
+void BlowUpManager::OnGizmoRemoved(GizmoBase* gizmo)
+{
+    auto* removed = dynamic_cast<BlowUp*>(gizmo);
+    if (!removed || !removed->ownsData || !removed->data)
+        return;
+    std::vector<BlowUp*> sharing;
+    ForEach(this, [&](BlowUp* b) {
+        if (b != removed && !b->ownsData && b->data == removed->data)
+            sharing.push_back(b);
+    });
+    for (BlowUp* b : sharing)
+        GizmoManager::DeleteGizmo(this, b, 0);
+}
+
+BlowUp* BlowUpManager_Next(GizmoManager* manager, BlowUp* after)
+{
+    if (!manager)
+        return nullptr;
+    GizmoBase* g = after ? CSListHeader<GizmoBase>::Next(after) : manager->gizmos.First();
+    for (; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* b = dynamic_cast<BlowUp*>(g))
+            return b;
+    return nullptr;
+}
+
+BlowUp* BlowUp_FindByName(WorldInfo* level, const char* name, bool instances, bool templates)
+{
+    GizmoManager* manager = BlowUp_ManagerOf(level);
+    if (!manager || !name)
+        return nullptr;
+    for (BlowUp* b = BlowUpManager_Next(manager, nullptr); b; b = BlowUpManager_Next(manager, b))
+        if ((b->ownsData ? templates : instances) && RyStrICmp(b->name, name) == 0)
+            return b;
+    return nullptr;
+}
+
+void BlowUpManager::DeleteAll()
+{
+    targets.clear();
+    GizmoManager::DeleteAll();
+}
+
+// One glinting object in view, chosen at random, may sparkle this frame at
+// a random point within its radius, dropped onto the ground under it; a
+// point whose ray meets something else (it is hidden) stays dark.
+void BlowUpManager::Glint(WorldInfo* level, float frameTime)
+{
+    const uint16_t type = gBlowUpHooks.glintType ? gBlowUpHooks.glintType() : kBlowUpNone;
+    if (type == kBlowUpNone || !gBlowUpHooks.random || !gBlowUpHooks.startParticles)
+        return;
+    BlowUp* candidates[kBlowUpGlintCandidates];
+    int32_t n = 0;
+    ForEach(this, [&](BlowUp* b) {
+        if (n < kBlowUpGlintCandidates && (b->flags & kGizmoVisible) && !(b->state & kBlowUpBroken) &&
+            Has(b, kBlowUpTypeGlints) && b->special && b->special->object && b->special->object->IsVisible())
+            candidates[n++] = b;
+    });
+    if (n == 0)
+        return;
+    auto unit = [] { return float(gBlowUpHooks.random() & 0xFFFF) * (1.0f / 65536.0f); };
+    BlowUp* b = candidates[gBlowUpHooks.random() % uint32_t(n)];
+    const int32_t count = int32_t(float(n) * kBlowUpGlintRate * frameTime + unit());
+    if (count <= 0)
+        return;
+    const uint16_t angle = uint16_t(gBlowUpHooks.random());
+    const float distance = unit() * b->data->radius;
+    float from[3] = {b->centre[0] + Angle_Sin16(angle) * distance, b->centre[1],
+                     b->centre[2] + Angle_Cos16(angle) * distance};
+    const float drop = b->data->size > 0.0f ? 2.0f * b->data->size : 2.0f;
+    const float to[3] = {from[0], from[1] - drop, from[2]};
+    float hit[3], normal[3];
+    const void* body = nullptr;
+    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, from, to, hit, normal, &body)) {
+        const void* own = b->special->GetEngineObject();
+        if (!body || body != own)
+            return;
+        std::memcpy(from, hit, sizeof from);
+    }
+    gBlowUpHooks.startParticles(type, from);
+}
+
+void BlowUpManager::PostUpdate(WorldInfo* level, float frameTime)
+{
+    ForEach(this, [&](BlowUp* b) {
+        if (!(b->flags & kGizmoVisible))
+            return;
+        if (b->state & kBlowUpHitPending) {
+            b->state &= ~kBlowUpHitPending;
+            b->TakeHit(level);
+        }
+        const bool target = !(b->state & kBlowUpBroken) && Has(b, kBlowUpTypeTarget);
+        b->state = target ? b->state | kBlowUpAttackTarget : b->state & ~kBlowUpAttackTarget;
+    });
+    Glint(level, frameTime);
+    // The list follows the marks: hidden objects keep theirs until shown again.
+    ForEach(this, [&](BlowUp* b) {
+        const bool want = (b->state & kBlowUpAttackTarget) != 0, listed = (b->state & kBlowUpListed) != 0;
+        if (want && !listed) {
+            targets.push_back(b);
+            b->state |= kBlowUpListed;
+        } else if (!want && listed) {
+            targets.erase(std::remove(targets.begin(), targets.end(), b), targets.end());
+            b->state &= ~kBlowUpListed;
+        }
+    });
+}
+
+namespace {
+
+void DecalMatrix(const BlowUp* b, float* m)
+{
+    Gizmo_MatrixFromAngles(m, b->decalPitch, b->decalYaw, b->decalRoll);
+    const float grow = 1.0f - b->decalGrowTimer * (1.0f / kBlowUpDecalGrowTime);
+    const float scale = (b->data->decalScale + b->decalJitter) * grow;
+    for (int i = 0; i < 12; ++i)
+        if (i % 4 != 3)
+            m[i] *= scale;
+    std::memcpy(m + 12, b->decalPosition, sizeof b->decalPosition);
+    m[15] = 1.0f;
+}
+
+} // namespace
+
+void BlowUpManager::Draw(WorldInfo* level, float)
+{
+    const bool decalsOn = gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level);
+    const float clock = gBlowUpHooks.clock ? gBlowUpHooks.clock() : 0.0f;
+    const float pulse = 0.8f + 0.2f * std::sin(6.2831853f * (clock - std::floor(clock)));
+    ForEach(this, [&](BlowUp* b) {
+        if (!b->data)
+            return;
+        if (Has(b, kBlowUpTypeShiny) && b->special && gBlowUpHooks.tintSpecial)
+            gBlowUpHooks.tintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
+        if (!(b->state & kBlowUpBroken) || !b->data->decalSpecial || Has(b, kBlowUpTypeNoDecal) ||
+            !gBlowUpHooks.drawSpecialAt)
+            return;
+        // The mark shows where the level asks for marks, or where the object
+        // stood higher above it than its own size (it did not lie on it).
+        const float height = 2.0f * b->data->size;
+        if (!decalsOn && !(height < b->centre[1] - b->decalPosition[1]))
+            return;
+        float m[16];
+        DecalMatrix(b, m);
+        gBlowUpHooks.drawSpecialAt(b->data->decalSpecial, m);
+    });
+}
+
+int32_t BlowUpManager::HitByBody(WorldInfo* level, const void* body, void* bolt, BlowUp* lockedOn)
+{
+    if (!body)
+        return 0;
+    BlowUp* hit = nullptr;
+    ForEach(this, [&](BlowUp* b) {
+        if (hit || (lockedOn && b != lockedOn) || !Breakable(b) || !Has(b, kBlowUpTypeBoltTarget) || !b->special)
+            return;
+        if (static_cast<const void*>(b->special->GetEngineObject()) == body)
+            hit = b;
+    });
+    if (!hit || (gBlowUpHooks.canBeHitBy && !gBlowUpHooks.canBeHitBy(level, hit, bolt)))
+        return 0;
+    return hit->TakeHit(level);
+}
+
+BlowUp* BlowUp_FindBySpecialBody(GizmoManager* manager, const void* body)
+{
+    BlowUp* found = nullptr;
+    if (manager && body)
+        ForEach(manager, [&](BlowUp* b) {
+            if (!found && (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && b->special &&
+                static_cast<const void*>(b->special->GetEngineObject()) == body)
+                found = b;
+        });
+    return found;
+}
+
+void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
+{
+    if (!b || !b->data)
+        return;
+    // The ground direction of the axis, as long as the object is big.
+    static constexpr float kAxes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int axis = b->data->axis < 6 ? b->data->axis : 3;
+    const float reach = b->data->size > 0.0f ? b->data->size : 1.0f;
+    float ray[3], to[3];
+    for (int i = 0; i < 3; ++i) {
+        ray[i] = kAxes[axis][i] * reach * 2.0f;
+        to[i] = b->centre[i] + ray[i];
+    }
+    float hit[3], normal[3] = {-kAxes[axis][0], -kAxes[axis][1], -kAxes[axis][2]};
+    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, b->centre, to, hit, normal, nullptr)) {
+        const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+        for (int i = 0; i < 3; ++i)
+            b->decalPosition[i] = hit[i] - ray[i] / length * b->data->decalHeightOffset;
+    } else {
+        for (int i = 0; i < 3; ++i)
+            b->decalPosition[i] = b->centre[i] + ray[i] * 0.95f;
+    }
+    Vec_ToAngles(normal, &b->decalPitch, &b->decalYaw);
+    if (newJitter && gBlowUpHooks.random) {
+        b->decalRoll = uint16_t(gBlowUpHooks.random());
+        b->decalJitter = float(gBlowUpHooks.random() & 0xFFFF) * 1.2207218e-5f - 0.4f;
+    }
+}
+
+void BlowUp_MarkTouched(GizmoManager* manager, WorldInfo*, const BlowUpToucher* who)
+{
+    auto* m = dynamic_cast<BlowUpManager*>(manager);
+    if (!m || !who || (gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1))
+        return;
+    const uint32_t family = who->allTargets ? kBlowUpTypeTargetAll : kBlowUpTypeTargetOne;
+    auto within = [](const float* a, const float* b, float reach) {
+        const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        return dx * dx + dy * dy + dz * dz <= reach * reach;
+    };
+    for (BlowUp* b : m->targets) {
+        if (!(b->flags & kGizmoActive) || !Has(b, family) || (Has(b, kBlowUpTypeFlag8) && !who->breaksFlag8))
+            continue;
+        const float radius = b->data->radius;
+        bool touched = radius == 0.0f;
+        for (int32_t i = 0; i < who->pointCount && !touched; ++i)
+            touched = within(who->points + 4 * i, b->centre, radius + who->points[4 * i + 3]);
+        if (!touched && who->pointCount == 1)
+            touched = within(who->position, b->centre, radius + who->radius);
+        if (touched)
+            b->state |= kBlowUpHitPending;
     }
 }
 
@@ -420,11 +784,6 @@ void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 }
 
 namespace {
-
-bool Breakable(const BlowUp* b)
-{
-    return (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && !(b->state & kBlowUpBroken) && b->data;
-}
 
 bool SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius)
 {
@@ -532,6 +891,42 @@ BlowUp* BlowUp_FromRecord(GizmoManager* manager, const void* record)
     return found;
 }
 
+int32_t BlowUp::IsHitBy(const float* matrix, const float* point, const void* objectId)
+{
+    if (objectId && special && static_cast<const void*>(special->GetEngineObject()) == objectId)
+        return 1;
+    if (!point || !data)
+        return 0;
+    float p[3] = {point[0], point[1], point[2]};
+    if (matrix)
+        for (int i = 0; i < 3; ++i)
+            p[i] = point[0] * matrix[i] + point[1] * matrix[4 + i] + point[2] * matrix[8 + i] + matrix[12 + i];
+    const float r = data->size;
+    float sq = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = p[i] - centre[i];
+        if (d < -r || d > r)
+            return 0;
+        sq += d * d;
+    }
+    return sq <= r * r ? 1 : 0;
+}
+
+BlowUpAIVisits* BlowUp_AllocAIVisits(uint8_t** cursor, uint8_t* end)
+{
+    if (!cursor || !*cursor || !end)
+        return nullptr;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 15u) & ~uintptr_t(15);
+    const size_t bytes = 2 * sizeof(BlowUpAIVisits);
+    if (at > reinterpret_cast<uintptr_t>(end) || reinterpret_cast<uintptr_t>(end) - at < bytes)
+        return nullptr;
+    auto* visits = reinterpret_cast<BlowUpAIVisits*>(at);
+    for (int i = 0; i < 2; ++i)
+        new (visits + i) BlowUpAIVisits{};
+    *cursor = reinterpret_cast<uint8_t*>(at + bytes);
+    return visits;
+}
+
 void BlowUp_ClearAIVisits(BlowUpAIVisits* visits)
 {
     if (visits)
@@ -571,7 +966,14 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
     });
     if (best) {
         visits->stamps[bestSlot] = now;
-        mark(bestSlot, false);
+        // Seen through something that is not the object itself: marked.
+        bool marked = false;
+        float hit[3], normal[3];
+        const void* body = nullptr;
+        if (gBlowUpHooks.castRay &&
+            gBlowUpHooks.castRay(manager->context, position, best->centre, hit, normal, &body))
+            marked = !best->IsHitBy(nullptr, hit, body);
+        mark(bestSlot, marked);
     }
     return best;
 }

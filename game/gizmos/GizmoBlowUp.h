@@ -9,6 +9,7 @@
 #include "game/specials/BrickSet.h"
 
 #include <cstdint>
+#include <vector>
 
 class KuboSpecial;
 
@@ -30,13 +31,25 @@ constexpr uint32_t kBlowUpExtraFlag = 0x400;
 // Type flag bits.
 constexpr uint32_t kBlowUpTypeNoDecal = 1u << 0;
 constexpr uint32_t kBlowUpTypeTarget = (1u << 1) | (1u << 3);
+constexpr uint32_t kBlowUpTypeTargetOne = 1u << 1;
+constexpr uint32_t kBlowUpTypeTargetAll = 1u << 3;
 constexpr uint32_t kBlowUpTypeBoltTarget = 1u << 6;
+constexpr uint32_t kBlowUpTypeFlag8 = 1u << 8;
+constexpr uint32_t kBlowUpTypeGlints = kBlowUpTypeFlag8;
+constexpr int32_t kBlowUpGlintCandidates = 16;
+constexpr float kBlowUpGlintRate = 10.0f;
+constexpr uint32_t kBlowUpTypeNeedsEnabled = 1u << 24;
 constexpr uint32_t kBlowUpTypeNotSought = 1u << 18;
 constexpr uint32_t kBlowUpTypeShiny = 1u << 16;
 constexpr uint32_t kBlowUpTypeNoBounce = 1u << 20;
 constexpr uint32_t kBlowUpTypeStaysVisible = 1u << 23;
 
 constexpr uint16_t kBlowUpNone = 65535;
+constexpr float kBlowUpNoGround = 2000000.0f;
+// Manager flag: place every decal at the next tick.
+constexpr uint32_t kBlowUpPlaceAllDecals = 0x1;
+constexpr float kBlowUpDecalGrowTime = 0.035f;
+constexpr int32_t kBlowUpAreaHitKind = 39;
 constexpr float kBlowUpBlinkTime = 2.0f;
 
 struct BlowUpData {
@@ -75,12 +88,18 @@ public:
     void SetVisible(int32_t on) override;
     void Reset(WorldInfo* level) override;
     bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    // The newest layout, with the names the level's tables give back.
+    bool SaveData(WorldInfo* level) override;
+    // From section version 11: the extra flag byte and the dropped item's type name.
+    void LoadExtraData(WorldInfo* level, int32_t sectionVersion) override;
+    void SaveExtraData(WorldInfo* level) override;
     KuboSpecial* GetSpecial() override { return special; }
     // 1 when this hit broke it.
     int32_t TakeHit(WorldInfo* level);
-    // Whether a ray's hit belongs to this object: the hit object is its special's body, or the
-    // point (through the matrix, none for world points) lies within the kind's size of the centre.
-    int32_t IsHitBy(const float* matrix, const float* point, intptr_t hitObject) const;
+    // 1 when the object id is the special's body, or the point (through the
+    // matrix, when given) lies within the size of the centre, in its sphere
+    // and its cube.
+    int32_t IsHitBy(const float* matrix, const float* point, const void* objectId);
 
     BlowUpData* data = nullptr;
     bool ownsData = false;
@@ -93,6 +112,13 @@ public:
     int8_t hitsLeft = 0;
     uint16_t aiSlot = 0;
     BrickSetLink pieceLink;
+    // The scorch mark: where it lies, the yaw and pitch of its surface, its
+    // roll and size jitter.
+    float decalPosition[3] = {};
+    uint16_t decalYaw = 0;
+    uint16_t decalPitch = 0;
+    uint16_t decalRoll = 0;
+    float decalJitter = 0.0f;
 };
 
 class BlowUpManager : public GizmoManager {
@@ -108,6 +134,17 @@ public:
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,
                           uint16_t angleY, uint16_t angleZ, int32_t flags) override;
     void OnGizmoDeleted(GizmoBase* gizmo) override;
+    // The second pass before drawing: pending hits break, unbroken objects of
+    // the attack families become attack targets and the target list follows.
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    void Glint(WorldInfo* level, float frameTime);
+    void DeleteAll() override;
+    void OnGizmoRemoved(GizmoBase* gizmo) override;
+    // Shiny objects' grey pulse and the scorch marks of broken ones.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // 1 when the bolt that hit the body broke the object whose special's body
+    // it is; a bolt locked on a target (lockedOn) considers only that one.
+    int32_t HitByBody(WorldInfo* level, const void* body, void* bolt, BlowUp* lockedOn);
 
     // A sweep through the points (radius, swept box): breaks the nearest
     // object it reaches when the bolt may break it, else bounces the bolt.
@@ -115,7 +152,40 @@ public:
                        const float* boxMin, const float* boxMax, void* bolt);
 
     KuboSpecial* defaultDecal = nullptr;
+    // Objects that are attack targets (state bit 9 marks the listed ones).
+    std::vector<BlowUp*> targets;
+    uint32_t managerFlags = 0;
+    // The broken object whose mark is placed again next (in turn).
+    int32_t decalCursor = 0;
 };
+
+// The object after the given one (the first for null); null at the end.
+BlowUp* BlowUpManager_Next(GizmoManager* manager, BlowUp* after);
+// The level's first object of the name (letter case ignored), among
+// instances, templates or both as asked.
+BlowUp* BlowUp_FindByName(WorldInfo* level, const char* name, bool instances, bool templates);
+// The first visible, active object whose special's body is the body.
+BlowUp* BlowUp_FindBySpecialBody(GizmoManager* manager, const void* body);
+// Where the scorch mark lies: a ray along the axis from the centre, the hit
+// point pulled back by the height offset, else 0.95 of the way; with new
+// jitter a fresh roll and size jitter.
+void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter);
+
+// A character that breaks things by touch: its attack points (x, y, z, radius
+// each), its position and radius, and what its kind may break.
+struct BlowUpToucher {
+    const float* points = nullptr;
+    int32_t pointCount = 0;
+    float position[3] = {};
+    float radius = 0.0f;
+    // The definition's all-targets bit: objects of type flag 3, else of flag 1.
+    bool allTargets = false;
+    // The character's type may break objects of type flag 8.
+    bool breaksFlag8 = false;
+};
+// Marks every active listed target the character touches as hit pending,
+// to be broken by the manager's second pass; nothing in builder play mode.
+void BlowUp_MarkTouched(GizmoManager* manager, WorldInfo* level, const BlowUpToucher* toucher);
 
 // One AI character's visits: a bit and a time stamp per object slot.
 constexpr int32_t kBlowUpVisitSlots = 1024;
@@ -128,6 +198,10 @@ struct BlowUpAIVisits {
 // hidden; of the rest the one visited longest ago.
 BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUpAIVisits* visits);
 void BlowUp_ClearAIVisits(BlowUpAIVisits* visits);
+// Room for the two AI characters' visit blocks, 16-aligned, taken from the
+// permanent buffer at the cursor and zeroed; null when it does not fit.
+BlowUpAIVisits* BlowUp_AllocAIVisits(uint8_t** cursor, uint8_t* end);
+inline BlowUpAIVisits* GizBlowup_InitLOS(uint8_t** cursor, uint8_t* end) { return BlowUp_AllocAIVisits(cursor, end); }
 // The other name of the same search.
 inline BlowUp* BlowUp_FindAISeekTarget(GizmoManager* m, const float* p, BlowUpAIVisits* v)
 {
@@ -143,6 +217,8 @@ struct BlowUpHooks {
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     void (*startParticles)(uint16_t type, const float* at) = nullptr;
+    // A continuous emitter's share of the frame (60 a second scale).
+    void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*startTimedEffect)(uint16_t effect, const float* at) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
     void (*clearBoltTarget)(BlowUp* target) = nullptr;
@@ -154,6 +230,33 @@ struct BlowUpHooks {
     bool (*boltNoBounce)(void* bolt) = nullptr;
     void (*bounceBolt)(void* bolt, BlowUp* target) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr;
+    // The names the writer gives back for the tables' indices (null: none).
+    const char* (*particleTypeName)(uint16_t type) = nullptr;
+    const char* (*timedEffectName)(WorldInfo* level, uint16_t effect) = nullptr;
+    const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
+    // The item type table: an index by name (-1 none) and a name by index.
+    int32_t (*itemTypeByName)(WorldInfo* level, const char* name) = nullptr;
+    const char* (*itemTypeName)(WorldInfo* level, int32_t type) = nullptr;
+    // An item of the type placed at the point as its home.
+    void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
+    // The ground height under the point (kBlowUpNoGround for none).
+    float (*groundHeight)(WorldInfo* level, const float* at) = nullptr;
+    // An area hit queued at the point.
+    void (*areaHit)(WorldInfo* level, const float* at, float radius, float strength, int32_t kind) = nullptr;
+    // A ray from one point to another: the hit point and normal, and the
+    // body hit (when asked).
+    bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal,
+                    const void** body) = nullptr;
+    // The game's glint particle type (kBlowUpNone: no glints).
+    uint16_t (*glintType)() = nullptr;
+    // The level's record asks for scorch marks.
+    bool (*decalsOn)(WorldInfo* level) = nullptr;
+    // A random 16-bit value (the game's generator).
+    uint32_t (*random)() = nullptr;
+    // The running game clock, in seconds (the shiny pulse).
+    float (*clock)() = nullptr;
+    void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
+    void (*tintSpecial)(KuboSpecial* special, uint8_t grey, uint8_t alpha) = nullptr;
 };
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;

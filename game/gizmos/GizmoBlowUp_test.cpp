@@ -12,11 +12,16 @@
 #include "game/support/MeleeContact.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -517,4 +522,436 @@ TEST_F(BlowUpTest, APlayersAttackSearchFallsBackToTheBreakableAhead)
     c.yaw = 0x8000;
     EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 1, 0, &found, 0x10), nullptr) << "behind";
     EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 2, 0, &found, 0x10), b) << "an air attack looks around";
+}
+
+namespace {
+
+// Names the tables give back, for the writer.
+const char* ParticleName(uint16_t t) { return t == 4 ? "burst" : t == 5 ? "other" : nullptr; }
+
+} // namespace
+
+// What the writer writes, the reader reads back: the template's section with
+// the names the level's tables give back, and an instance's extra block with
+// its flag byte and dropped item. A block of version 10 carries neither.
+TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
+{
+    gBlowUpHooks.particleTypeName = ParticleName;
+    gBlowUpHooks.findTimedEffect = [](WorldInfo*, const char* n) -> uint16_t {
+        return std::string(n) == "flash" ? 3 : kBlowUpNone;
+    };
+    gBlowUpHooks.timedEffectName = [](WorldInfo*, uint16_t e) -> const char* { return e == 3 ? "flash" : nullptr; };
+    gBlowUpHooks.sampleName = [](WorldInfo*, uint16_t s) -> const char* { return s == 12 ? "smash" : nullptr; };
+    gBlowUpHooks.itemTypeByName = [](WorldInfo*, const char* n) { return std::string(n) == "heart" ? 7 : -1; };
+    gBlowUpHooks.itemTypeName = [](WorldInfo*, int32_t t) -> const char* { return t == 7 ? "heart" : nullptr; };
+
+    Giz record = Record(12, "crate1", "crate", kBlowUpTypeBoltTarget | kBlowUpTypeShiny, 100, "smash", 4.0f, 3, "wall");
+    auto reference = [](const std::string& name, int32_t version, bool flag, const std::string& item) {
+        Giz extra;
+        extra.i32(version);
+        if (version > 10)
+            extra.u8(flag ? 1 : 0).str(item);
+        extra.u8(0); // no object link
+        Giz r;
+        r.str(name).str("Blowup").str("crate1").vec(4, 0, 4).i16(0).i16(0).i16(0).u8(0).i16(0);
+        r.i32(int32_t(extra.bytes.size())).raw(extra.bytes.data(), extra.bytes.size());
+        return r;
+    };
+    Giz section;
+    section.i32(12).i32(1).raw(record.bytes.data(), record.bytes.size());
+    Giz file;
+    file.i32(11).section("Blowup", section).i32(0);
+    for (const Giz& r : {reference("pot1", 12, true, "heart"), reference("pot2", 10, true, "heart")})
+        file.raw(r.bytes.data(), r.bytes.size());
+    file.u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    auto find = [&](const char* name) -> BlowUp* {
+        for (GizmoBase* g = Manager()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            if (std::strcmp(g->name, name) == 0)
+                return dynamic_cast<BlowUp*>(g);
+        return nullptr;
+    };
+    BlowUp* pot1 = find("pot1");
+    BlowUp* pot2 = find("pot2");
+    ASSERT_NE(pot1, nullptr);
+    ASSERT_NE(pot2, nullptr);
+    EXPECT_EQ(pot1->itemType, 7);
+    EXPECT_TRUE(pot1->state & kBlowUpExtraFlag);
+    EXPECT_EQ(pot2->itemType, -1) << "a version-10 block has no item";
+    EXPECT_FALSE(pot2->state & kBlowUpExtraFlag);
+    EXPECT_EQ(find("crate1")->data->timedEffects[0], kBlowUpNone);
+    find("crate1")->data->timedEffects[1] = 3;
+
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    BlowUp* back = find("crate1");
+    ASSERT_NE(back, nullptr);
+    const BlowUpData& d = *back->data;
+    EXPECT_EQ(d.special, SpecialSystem_FindSpecial(&specials, "crate", 1));
+    EXPECT_EQ(d.decalSpecial, SpecialSystem_FindSpecial(&specials, "ScorchMark", 0));
+    EXPECT_STREQ(back->pieceLink.ownerName, "wall");
+    EXPECT_FLOAT_EQ(back->position[0], 1.0f);
+    EXPECT_EQ(d.soundWord, 77u);
+    EXPECT_FLOAT_EQ(d.radius, 1.5f);
+    EXPECT_EQ(d.particles[0], 4);
+    EXPECT_EQ(d.particles[1], kBlowUpNone);
+    EXPECT_EQ(d.timedEffects[1], 3);
+    EXPECT_EQ(d.typeFlags, kBlowUpTypeBoltTarget | kBlowUpTypeShiny);
+    EXPECT_EQ(d.typeFlags2, 5u);
+    EXPECT_EQ(d.studValue, 100);
+    EXPECT_EQ(d.multiplier, 2);
+    EXPECT_EQ(d.spare, 9);
+    EXPECT_EQ(d.axis, 3);
+    EXPECT_FLOAT_EQ(d.decalScale, 0.5f);
+    EXPECT_FLOAT_EQ(d.decalHeightOffset, 0.02f);
+    EXPECT_EQ(d.decalFlags, 1);
+    EXPECT_EQ(d.sound, 12);
+    EXPECT_FLOAT_EQ(d.respawnDelay, 4.0f);
+    EXPECT_EQ(d.hitCount, 3);
+    ASSERT_NE(find("pot1"), nullptr);
+    EXPECT_EQ(find("pot1")->itemType, 7);
+    EXPECT_TRUE(find("pot1")->state & kBlowUpExtraFlag);
+    ASSERT_NE(find("pot2"), nullptr);
+    EXPECT_EQ(find("pot2")->itemType, -1);
+}
+
+// The second pass breaks pending hits and keeps the target list in step;
+// touching characters mark the targets of their family that they reach.
+TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
+{
+    BlowUp* one = Load({Record(12, "one", "crate", kBlowUpTypeTargetOne, 0, "", 0.0f, 1),
+                        Record(12, "all", "crate", kBlowUpTypeTargetAll, 0, "", 0.0f, 1),
+                        Record(12, "plain", "crate", 0, 0, "", 0.0f, 1),
+                        Record(12, "picky", "crate", kBlowUpTypeTargetOne | kBlowUpTypeFlag8, 0, "", 0.0f, 1)},
+                       12);
+    ASSERT_NE(one, nullptr);
+    auto* all = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(one));
+    auto* plain = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(all));
+    auto* picky = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(plain));
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    for (BlowUp* b : {one, all, plain, picky}) {
+        b->data->radius = 0.5f;
+        b->centre[1] = 0.0f;
+    }
+    one->centre[0] = 0.0f;
+    all->centre[0] = 0.2f;
+    picky->centre[0] = -0.2f;
+    manager->PostUpdate(&world, 1.0f / 30.0f);
+    EXPECT_EQ(manager->targets, (std::vector<BlowUp*>{one, all, picky}));
+    for (BlowUp* b : {one, all, picky})
+        EXPECT_EQ(b->state & (kBlowUpAttackTarget | kBlowUpListed), kBlowUpAttackTarget | kBlowUpListed);
+    EXPECT_FALSE(plain->state & kBlowUpAttackTarget);
+
+    // A point 0.7 away with radius 0.25 reaches "one" (0.5 + 0.25), not beyond.
+    const float point[4] = {0.7f, 0.0f, 0.0f, 0.25f};
+    BlowUpToucher who;
+    who.points = point;
+    who.pointCount = 1;
+    who.position[0] = 5.0f; // its own position is far away
+    BlowUp_MarkTouched(manager, &world, &who);
+    EXPECT_TRUE(one->state & kBlowUpHitPending);
+    EXPECT_FALSE(all->state & kBlowUpHitPending) << "another family";
+    EXPECT_FALSE(picky->state & kBlowUpHitPending) << "beyond its reach";
+    manager->PostUpdate(&world, 1.0f / 30.0f);
+    EXPECT_TRUE(one->state & kBlowUpBroken);
+    EXPECT_FALSE(one->state & kBlowUpHitPending);
+    EXPECT_EQ(manager->targets, (std::vector<BlowUp*>{all, picky}));
+    EXPECT_FALSE(one->state & kBlowUpListed);
+
+    // One attack point: the character's own place counts too; flag 8 needs
+    // a character type that may break it; radius 0 is reached by everyone.
+    who.position[0] = -0.2f;
+    who.radius = 0.3f;
+    BlowUp_MarkTouched(manager, &world, &who);
+    EXPECT_FALSE(picky->state & kBlowUpHitPending);
+    who.breaksFlag8 = true;
+    BlowUp_MarkTouched(manager, &world, &who);
+    EXPECT_TRUE(picky->state & kBlowUpHitPending);
+    who.allTargets = true;
+    who.position[0] = 50.0f;
+    all->data->radius = 0.0f;
+    BlowUp_MarkTouched(manager, &world, &who);
+    EXPECT_TRUE(all->state & kBlowUpHitPending);
+
+    // In builder play mode nothing is marked.
+    auto saved = gGizmoWorld.builderMode;
+    gGizmoWorld.builderMode = [] { return 1; };
+    all->state &= ~kBlowUpHitPending;
+    BlowUp_MarkTouched(manager, &world, &who);
+    EXPECT_FALSE(all->state & kBlowUpHitPending);
+    gGizmoWorld.builderMode = saved;
+
+    // A deleted target leaves the list.
+    GizmoManager::DeleteGizmo(manager, picky, 0);
+    EXPECT_EQ(manager->targets, std::vector<BlowUp*>{all});
+}
+
+// Breaking drops the item on the ground under the centre, queues the blast
+// and places the scorch mark, which grows in and draws at its place.
+TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
+{
+    struct Seen {
+        std::vector<std::pair<int32_t, std::vector<float>>> items;
+        std::vector<std::vector<float>> blasts;
+        std::vector<std::vector<float>> drawn;
+        std::vector<int> tints;
+        float ground = 0.25f;
+        bool decals = true;
+    };
+    static Seen seen;
+    seen = Seen{};
+    gBlowUpHooks.dropItem = [](WorldInfo*, int32_t type, const float* at) {
+        seen.items.push_back({type, {at[0], at[1], at[2]}});
+    };
+    gBlowUpHooks.groundHeight = [](WorldInfo*, const float* at) {
+        EXPECT_FLOAT_EQ(at[1], 2.2f) << "probed from 0.2 above the centre";
+        return seen.ground;
+    };
+    gBlowUpHooks.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
+        seen.blasts.push_back({at[1], radius, strength, float(kind)});
+    };
+    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void**) {
+        EXPECT_FLOAT_EQ(to[1], from[1] - 2.0f) << "twice the size straight down";
+        hit[0] = from[0];
+        hit[1] = from[1] - 1.5f;
+        hit[2] = from[2];
+        normal[0] = normal[2] = 0.0f;
+        normal[1] = 1.0f;
+        return true;
+    };
+    gBlowUpHooks.decalsOn = [](WorldInfo*) { return seen.decals; };
+    gBlowUpHooks.drawSpecialAt = [](KuboSpecial*, const float* m) {
+        seen.drawn.push_back({m[12], m[13], m[14], std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])});
+    };
+    gBlowUpHooks.tintSpecial = [](KuboSpecial*, uint8_t grey, uint8_t alpha) {
+        EXPECT_EQ(alpha, 255);
+        seen.tints.push_back(grey);
+    };
+    gBlowUpHooks.clock = [] { return 3.25f; }; // a quarter turn: the brightest
+    BlowUp* b = Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->size = 1.0f;
+    b->data->blastRadius = 3.0f;
+    b->itemType = 5;
+    b->centre[0] = 1.0f;
+    b->centre[1] = 2.0f;
+    b->centre[2] = 3.0f;
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    manager->Draw(&world, 0.0f);
+    EXPECT_TRUE(seen.drawn.empty()) << "no mark before the break";
+    EXPECT_EQ(seen.tints, std::vector<int>{128});
+
+    ASSERT_EQ(b->TakeHit(&world), 1);
+    ASSERT_EQ(seen.items.size(), 1u);
+    EXPECT_EQ(seen.items[0].first, 5);
+    EXPECT_EQ(seen.items[0].second, (std::vector<float>{1.0f, 0.25f, 3.0f}));
+    ASSERT_EQ(seen.blasts.size(), 1u);
+    EXPECT_EQ(seen.blasts[0], (std::vector<float>{2.0f, 3.0f, 0.5f, float(kBlowUpAreaHitKind)}));
+    // The hit point 1.5 below, pulled back up by the height offset.
+    EXPECT_FLOAT_EQ(b->decalPosition[1], 2.0f - 1.5f + 0.02f);
+    EXPECT_FLOAT_EQ(b->decalGrowTimer, kBlowUpDecalGrowTime);
+    manager->Draw(&world, 0.0f);
+    ASSERT_EQ(seen.drawn.size(), 1u);
+    EXPECT_NEAR(seen.drawn[0][3], 0.0f, 1e-5f) << "it grows from nothing";
+    manager->Update(&world, 1.0f);
+    seen.drawn.clear();
+    manager->Draw(&world, 0.0f);
+    ASSERT_EQ(seen.drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(seen.drawn[0][1], b->decalPosition[1]);
+    EXPECT_NEAR(seen.drawn[0][3], 0.5f, 1e-5f) << "the decal scale once grown";
+
+    // Without the level's marks it shows only when the object stood clear of it.
+    seen.decals = false;
+    seen.drawn.clear();
+    manager->Draw(&world, 0.0f);
+    EXPECT_TRUE(seen.drawn.empty());
+    b->centre[1] = 5.0f;
+    manager->Draw(&world, 0.0f);
+    EXPECT_EQ(seen.drawn.size(), 1u);
+
+    // Without ground the item keeps the centre's height; no item, none drops.
+    BlowUp_PlaceDecal(b, &world, true);
+    EXPECT_GE(b->decalJitter, -0.4f);
+    EXPECT_LE(b->decalJitter, 0.4f);
+}
+
+// The manager's tick: continuous emitters at the centre by the frame's
+// share, the marks placed all at once when asked and one broken object's a
+// frame in turn; names, walks, and a template taking its instances with it.
+TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
+{
+    static std::vector<std::pair<uint16_t, float>> emitted;
+    static int32_t rays;
+    emitted.clear();
+    rays = 0;
+    gBlowUpHooks.emitParticles = [](uint16_t t, const float*, float amount) { emitted.push_back({t, amount}); };
+    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*, const void**) {
+        ++rays;
+        return false;
+    };
+    gBlowUpHooks.decalsOn = [](WorldInfo*) { return true; };
+    BlowUp* a = Load({Record(12, "a", "crate", 0, 0, "", 0.0f, 1), Record(12, "b", "crate", 0, 0, "", 0.0f, 1),
+                      Record(12, "c", "crate", 0, 0, "", 0.0f, 1)},
+                     12);
+    ASSERT_NE(a, nullptr);
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    BlowUp* b = BlowUpManager_Next(manager, a);
+    BlowUp* c = BlowUpManager_Next(manager, b);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
+    EXPECT_EQ(BlowUpManager_Next(manager, nullptr), a);
+    a->data->particles[5] = 9;
+    manager->Update(&world, 0.5f);
+    EXPECT_EQ(emitted, (std::vector<std::pair<uint16_t, float>>{{9, 30.0f}}));
+    EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
+
+    // Two broken: one mark a tick, in turn; the place-all flag places every one once.
+    a->data->size = 0.5f;
+    ASSERT_EQ(a->TakeHit(&world), 1);
+    ASSERT_EQ(c->TakeHit(&world), 1);
+    rays = 0;
+    for (int i = 0; i < 4; ++i)
+        manager->Update(&world, 0.0f);
+    EXPECT_EQ(rays, 4);
+    const float marked = a->decalPosition[1];
+    EXPECT_FLOAT_EQ(marked, a->centre[1] - 0.95f) << "0.95 of the way down twice its size, without a hit";
+    rays = 0;
+    manager->managerFlags |= kBlowUpPlaceAllDecals;
+    manager->Update(&world, 0.0f);
+    EXPECT_EQ(rays, 3);
+    EXPECT_EQ(manager->managerFlags & kBlowUpPlaceAllDecals, 0u);
+
+    // Names: templates, instances or both.
+    const float at[3] = {4, 0, 4};
+    auto* clone = dynamic_cast<BlowUp*>(manager->CloneGizmo(&world, b, at, 0, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    std::strcpy(clone->name, "B");
+    EXPECT_EQ(BlowUp_FindByName(&world, "b", false, true), b);
+    EXPECT_EQ(BlowUp_FindByName(&world, "b", true, false), clone);
+    EXPECT_EQ(BlowUp_FindByName(&world, "B", true, true), b);
+    EXPECT_EQ(BlowUp_FindByName(&world, "zzz", true, true), nullptr);
+    // The template removed takes its clone along.
+    GizmoManager::DeleteGizmo(manager, b, 0);
+    EXPECT_EQ(BlowUp_FindByName(&world, "b", true, true), nullptr);
+    EXPECT_EQ(BlowUpManager_Next(manager, a), c);
+    EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
+}
+
+// Glints: one glinting object in view may sparkle at a point within its
+// radius; a point whose ray meets something other than the object stays dark.
+TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
+{
+    static std::vector<std::vector<float>> glints;
+    static std::vector<uint32_t> draws;
+    static size_t next;
+    static int32_t hitKind; // 0 nothing, 1 something else
+    glints.clear();
+    next = 0;
+    hitKind = 0;
+    gBlowUpHooks.glintType = []() -> uint16_t { return 7; };
+    gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
+    gBlowUpHooks.startParticles = [](uint16_t t, const float* at) {
+        if (t == 7) // the break's own bursts aside
+            glints.push_back({at[0], at[1], at[2]});
+    };
+    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
+        if (hitKind == 0)
+            return false;
+        std::memcpy(hit, from, 3 * sizeof(float));
+        hit[1] -= 1.0f;
+        *body = &hitKind; // not the object's body
+        return true;
+    };
+    BlowUp* shiny = Load({Record(12, "gem", "crate", kBlowUpTypeGlints, 0, "", 0.0f, 1),
+                          Record(12, "dull", "crate", 0, 0, "", 0.0f, 1)},
+                         12);
+    ASSERT_NE(shiny, nullptr);
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    shiny->data->radius = 2.0f;
+    shiny->centre[0] = 5.0f;
+    // Pick 0 of 1; the count's fraction 0.5 + 1 × 10 × 0.1 = 1.5; angle 0 (along +z); half the radius.
+    draws = {0, 0x8000, 0, 0x8000};
+    manager->PostUpdate(&world, 0.1f);
+    ASSERT_EQ(glints.size(), 1u);
+    EXPECT_FLOAT_EQ(glints[0][0], 5.0f);
+    EXPECT_FLOAT_EQ(glints[0][2], 1.0f);
+    // A short frame draws no glint at all.
+    next = 0;
+    draws = {0, 0, 0, 0};
+    manager->PostUpdate(&world, 0.01f);
+    EXPECT_EQ(glints.size(), 1u);
+    // Something else in the way: dark.
+    next = 0;
+    draws = {0, 0x8000, 0, 0x8000};
+    hitKind = 1;
+    manager->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(glints.size(), 1u);
+    // A broken or hidden object has no glints.
+    hitKind = 0;
+    next = 0;
+    ASSERT_EQ(shiny->TakeHit(&world), 1);
+    manager->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(glints.size(), 1u);
+}
+
+// What counts as hitting an object: its own body, or a point inside both its
+// sphere and its cube; the AI's visit mark follows what its sight ray meets.
+// The visit blocks come out of the permanent buffer aligned and zeroed.
+TEST_F(BlowUpTest, HitsBySizeAndBodyTheSightMarkAndTheVisitBlocks)
+{
+    BlowUp* b = Load({Record(12, "pot", "crate", 0, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->size = 1.0f;
+    b->centre[0] = 2.0f;
+    struct Case {
+        float point[3];
+        int32_t hit;
+    };
+    for (const Case& c : {Case{{2.5f, 0.5f, 0.0f}, 1}, Case{{2.9f, 0.9f, 0.0f}, 0} /* cube, not sphere */,
+                          Case{{3.01f, 0.0f, 0.0f}, 0}, Case{{2.0f, 0.0f, -1.0f}, 1}})
+        EXPECT_EQ(b->IsHitBy(nullptr, c.point, nullptr), c.hit) << c.point[0] << "," << c.point[1];
+    // Through a matrix: a point 2 along x from a shifted frame.
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    const float local[3] = {0.5f, 0.0f, 0.0f};
+    EXPECT_EQ(b->IsHitBy(m, local, nullptr), 1);
+    EXPECT_EQ(b->IsHitBy(nullptr, local, nullptr), 0);
+
+    // The AI's sight ray: clear, or meeting the object, leaves the bit clear;
+    // meeting something else marks it.
+    static int32_t blocker;
+    static bool blocked;
+    blocked = false;
+    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float* to, float* hit, float*, const void** body) {
+        if (!blocked)
+            return false;
+        hit[0] = to[0] - 1.5f;
+        hit[1] = to[1];
+        hit[2] = to[2];
+        *body = &blocker;
+        return true;
+    };
+    const float at[3] = {0, 0, 0};
+    BlowUpAIVisits visits;
+    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+    EXPECT_EQ(visits.bits[0] & 1u, 0u);
+    blocked = true;
+    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+    EXPECT_EQ(visits.bits[0] & 1u, 1u);
+
+    alignas(16) static uint8_t storage[2 * sizeof(BlowUpAIVisits) + 64];
+    std::memset(storage, 0xCD, sizeof storage);
+    uint8_t* const storageEnd = storage + sizeof storage;
+    uint8_t* next = storage + 1;
+    BlowUpAIVisits* blocks = BlowUp_AllocAIVisits(&next, storageEnd);
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks) % 16, 0u);
+    EXPECT_EQ(blocks[1].stamps[kBlowUpVisitSlots - 1], 0);
+    EXPECT_EQ(next, reinterpret_cast<uint8_t*>(blocks + 2));
+    uint8_t* full = storage + 65; // aligned up, 16 bytes short
+    EXPECT_EQ(BlowUp_AllocAIVisits(&full, storageEnd), nullptr) << "no room";
+    EXPECT_EQ(full, storage + 65);
 }

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
@@ -472,12 +473,18 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
                 gGizmoGrapple.drawMarker(g, thing, m);
             }
         }
-        if (g->WhipHook())
+        // A whip hook shows its rope only while a built level is played.
+        const bool whip = g->WhipHook();
+        if (whip && !(gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1))
             return;
         const bool active = (g->flags & kGizmoActive) != 0;
         if (g->HasRope() && GizmoGrapple_Occupants(g, nullptr) == 0 && gGizmoGrapple.drawRope)
-            gGizmoGrapple.drawRope(g, g->ropeType, false);
-        if (active && !g->HasRope() && !g->Dynamic() && gGizmoGrapple.groundShadow && GroundKnown(g))
+            gGizmoGrapple.drawRope(g, whip ? kRopeWhip : g->ropeType, whip);
+        // The point's own shadow: always without a rope, with one only while
+        // the game's shadows are on; a moving point only when it asks for it.
+        const bool roped = g->HasRope() && !(gGizmoGrapple.shadowSwitch && gGizmoGrapple.shadowSwitch());
+        const bool still = !g->Dynamic() || (g->grappleFlags & kGrappleGroundShadow);
+        if (active && !roped && still && gGizmoGrapple.groundShadow && GroundKnown(g))
             gGizmoGrapple.groundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);
     });
 }

@@ -132,6 +132,10 @@ struct GizmoGrappleHooks {
     void (*graphOwners)(uint32_t graph, GizmoGrappleManager* manager);
     // A character's eye point.
     bool (*characterEye)(void* character, float* out);
+    // The surface type of the ground the last downward probe found (-1 for none).
+    int32_t (*groundSurface)();
+    // The game-wide shadow switch: roped points cast their ground shadow too.
+    bool (*shadowSwitch)();
 };
 extern GizmoGrappleHooks gGizmoGrapple;
 

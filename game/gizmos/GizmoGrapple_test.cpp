@@ -4,12 +4,15 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/gizmos/GizmoWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 using namespace gizmo_test;
@@ -300,6 +303,73 @@ TEST_F(GrappleTest, CatchSearch)
     GizmoGrapple* other = Make(2.0f);
     other->hookPoint[0] = other->ropeTop[0] = 0.1f;
     EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), other);
+}
+
+// What the manager's draw asks for: ropes nobody holds, and each point's own
+// shadow on the ground below it.
+TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark)
+{
+    struct Seen {
+        std::vector<std::pair<int32_t, bool>> ropes;
+        int32_t shadows = 0;
+        bool shadowsOn = false;
+        int32_t builder = 0;
+    };
+    static Seen seen;
+    seen = Seen{};
+    gGizmoGrapple.drawRope = [](GizmoGrapple*, int32_t type, bool whip) { seen.ropes.push_back({type, whip}); };
+    gGizmoGrapple.groundShadow = [](const float*, uint16_t, uint16_t, float opacity) {
+        EXPECT_EQ(opacity, 1.0f);
+        ++seen.shadows;
+    };
+    gGizmoGrapple.shadowSwitch = [] { return seen.shadowsOn; };
+    auto savedBuilder = gGizmoWorld.builderMode;
+    gGizmoWorld.builderMode = [] { return seen.builder; };
+    groundBelow = 3.0f;
+    GizmoGrapple* g = Make(2.0f);
+    auto draw = [&] {
+        seen.ropes.clear();
+        seen.shadows = 0;
+        Grapples()->Draw(&world, 0.0f);
+    };
+    // A roped point draws its rope; its own shadow waits for the switch.
+    draw();
+    ASSERT_EQ(seen.ropes.size(), 1u);
+    EXPECT_EQ(seen.ropes[0].first, g->ropeType);
+    EXPECT_EQ(seen.shadows, 0);
+    seen.shadowsOn = true;
+    draw();
+    EXPECT_EQ(seen.shadows, 1);
+    // A moving point casts it only when it asks for it.
+    g->grappleFlags |= 3;
+    draw();
+    EXPECT_EQ(seen.shadows, 0);
+    g->grappleFlags |= kGrappleGroundShadow;
+    draw();
+    EXPECT_EQ(seen.shadows, 1);
+    // Without a rope the switch does not matter; inactive points cast none.
+    g->grappleFlags &= ~(kGrappleHasRope | kGrappleGroundShadow | 3u);
+    seen.shadowsOn = false;
+    draw();
+    EXPECT_TRUE(seen.ropes.empty());
+    EXPECT_EQ(seen.shadows, 1);
+    g->flags &= ~kGizmoActive;
+    draw();
+    EXPECT_EQ(seen.shadows, 0);
+    GizmoManager::DeleteGizmo(Grapples(), g, 0);
+
+    // A whip hook shows its rope, as a whip, only while a built level is played.
+    GizmoGrapple* whip = Make(1.0f, true, kGrappleWhipHook);
+    draw();
+    EXPECT_TRUE(seen.ropes.empty());
+    EXPECT_EQ(seen.shadows, 0);
+    seen.builder = 1;
+    draw();
+    ASSERT_EQ(seen.ropes.size(), 1u);
+    EXPECT_EQ(seen.ropes[0].first, kRopeWhip);
+    EXPECT_TRUE(seen.ropes[0].second);
+    (void)whip;
+    gGizmoWorld.builderMode = savedBuilder;
 }
 
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)

@@ -5,6 +5,7 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/levels/Terrain.h"
 #include "game/support/GameRope.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
@@ -153,6 +154,21 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     EXPECT_FALSE(Lit(32, 4)) << "nothing above the hook";
     ASSERT_EQ(gShadows.size(), 1u);
     EXPECT_FLOAT_EQ(gShadows[0].at[1], -3.995f);
+
+    // Ground of a surface type whose first flag bit is set takes no rope shadow.
+    static int32_t surface;
+    surface = 3;
+    gGizmoGrapple.groundSurface = [] { return surface; };
+    const uint32_t savedFlags = gTerrain[3].flags;
+    gTerrain[3].flags |= 1u;
+    gShadows.clear();
+    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    EXPECT_TRUE(gShadows.empty());
+    surface = 17; // beyond the types that are looked at
+    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    EXPECT_EQ(gShadows.size(), 1u);
+    gTerrain[3].flags = savedFlags;
+    gGizmoGrapple.groundSurface = nullptr;
 
     gShadows.clear();
     grapple_.flags &= ~kGizmoActive;

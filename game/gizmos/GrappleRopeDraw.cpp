@@ -3,6 +3,7 @@
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/levels/Terrain.h"
 #include "game/support/Extras.h"
 #include "game/support/GameRope.h"
 #include "ry2api/rycore/rymaths.h"
@@ -16,14 +17,24 @@ const GrappleRopeType* Row(int32_t ropeType)
     return ropeType >= 0 && ropeType < kGrappleRopeTypes ? &gGrappleRopeTypes[ropeType] : nullptr;
 }
 
-// The shadow object on the ground right under the point, when ground is found.
-void ShadowUnder(const float* point)
+// Surfaces of the first 17 types whose first flag bit is set take no rope shadow.
+bool SurfaceTakesNoShadow()
+{
+    const int32_t surface = gGizmoGrapple.groundSurface ? gGizmoGrapple.groundSurface() : -1;
+    return surface >= 0 && surface <= 16 && (gTerrain[surface].flags & 1u) != 0;
+}
+
+// The shadow object on the ground right under the point, when ground is found
+// (and, when asked, of a surface that takes it).
+void ShadowUnder(const float* point, bool checkSurface)
 {
     if (!gGizmoGrapple.castDown || !gGizmoGrapple.groundShadow)
         return;
     float dy = 0.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     if (!gGizmoGrapple.castDown(point, kShadowProbe, &dy, normal))
+        return;
+    if (checkSurface && SurfaceTakesNoShadow())
         return;
     const float at[3] = {point[0], point[1] + dy + 0.005f, point[2]};
     uint16_t pitch = 0, roll = 0;
@@ -52,7 +63,7 @@ void GrappleRope_DrawHeld(GizmoGrapple* grapple, const float* start, const float
     GameRope_DrawRow(start, rope, count, 0, row, whip ? 0.0f : grapple->ropeLength, covered, grapple->RopeShade());
     gGameRopeWhip = wasWhip;
     if (!whip)
-        ShadowUnder(points[count - 1]);
+        ShadowUnder(points[count - 1], false);
 }
 
 void GrappleRope_DrawHanging(GizmoGrapple* grapple, int32_t ropeType, bool whip)
@@ -69,7 +80,7 @@ void GrappleRope_DrawHanging(GizmoGrapple* grapple, int32_t ropeType, bool whip)
                      RyVecDist(grapple->hookPoint, last, nullptr), grapple->RopeShade());
     gGameRopeWhip = wasWhip;
     if (grapple->flags & kGizmoActive)
-        ShadowUnder(last);
+        ShadowUnder(last, true);
 }
 
 void GrappleRope_InstallDrawing()

@@ -22,6 +22,22 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GizmoLadderClimb.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/LadderCharacter.h"
+#include "game/gizmos/LedgeCharacter.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GamePads.h"
+#include "gameapi/ai/AIMadeNodes.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
@@ -40,6 +56,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 using namespace gizmo_test;
@@ -331,6 +349,354 @@ TEST_F(LiftRideTest, ThePlatformGivesTheGraphAMovingCellLinkedToTheGround)
         on = on || e->destination == moving;
     EXPECT_TRUE(off);
     EXPECT_TRUE(on);
+}
+
+// The whole climbing level in one: a ".giz" file with a ledge chain, a
+// ladder, a rope grapple point and a lift, read by the gizmo loader over the
+// physics scene and the level's AI; the AI graph gets the ledge spline, the
+// ladder's route and the lift's moving cell; a player jumps, grabs the
+// ledge, shuffles to its end and climbs up, climbs the ladder, catches the
+// rope and jumps off it; an AI put on the ledge hangs there; and the lift
+// carries a character on its platform.
+constexpr GizmoTypeTableRow kLevelTypes[] = {{RegisterTestA, nullptr},   {Lift_Register, nullptr},
+                                             {Ledge_Register, nullptr},   {Ladder_Register, nullptr},
+                                             {Grapple_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kLevelLedge = 2, kLevelLadder = 3;
+constexpr float kClimbDt = 0.1f;
+constexpr int32_t kLevelSlot = 5;
+
+std::string Fixed16(const std::string& text)
+{
+    std::string r = text;
+    r.resize(16, '\0');
+    return r;
+}
+
+Giz& Common(Giz& g, const std::string& name, float x, float y, float z)
+{
+    return g.str(name).vec(x, y, z).u8(1).u8(0).i32(0).u8(0);
+}
+
+std::string ClimbingLevel()
+{
+    Giz ledges;
+    ledges.i32(7).i32(2);
+    Common(ledges.u16(0).u8('4').str("").str("ledge_b").u8(0).str(""), "ledge_a", 0.0f, 2.0f, 0.0f);
+    Common(ledges.u16(0).u8('4').str("ledge_a").str("").u8(LedgeFlag_StopAtEnd).str(""), "ledge_b", 0.3048f, 2.0f,
+           0.0f);
+    Giz ladders;
+    ladders.i32(3).i32(1);
+    Common(ladders.raw(Fixed16("ladder").data(), 16).raw(Fixed16("default").data(), 16).vec(0, 0, 0).u16(0).u8(20).u8(1),
+           "ladder", 5.0f, 0.0f, 0.0f);
+    Giz grapples;
+    grapples.i32(4).i32(1).raw(Fixed16("rope").data(), 16).vec(10.0f, 10.0f, 0.0f).u16(0).f32(0.5f).u8(1).f32(4.0f);
+    Giz lifts;
+    lifts.i32(4).i32(1);
+    Common(lifts.u16(0).u8(10), "hoist", 2.0f, 0.0f, -3.0f);
+    Giz file;
+    file.i32(11).section("Ledge", ledges).section("Ladder", ladders).section("Grapple", grapples);
+    file.section("Lift", lifts).i32(0).u8(0);
+    return file.bytes;
+}
+
+ConvexNode* FlatCell(float x0, float z0, float sizeX, float sizeZ, float y)
+{
+    const float v[16] = {x0, y, z0, 1, x0, y, z0 + sizeZ, 1, x0 + sizeX, y, z0 + sizeZ, 1, x0 + sizeX, y, z0, 1};
+    auto* n = new ConvexNode;
+    n->SetVertices(v, 4);
+    return n;
+}
+
+class ClimbingLevelTest : public LiftRideTest {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
+    void SetUp() override
+    {
+        keptHangIds_ = gLedgeHangIds;
+        keptHang_ = gLedgeHang;
+        keptClimbIds_ = gLadderClimbIds;
+        keptClimb_ = gLadderClimb;
+        keptFixed_ = gFixedActions;
+        keptPredicates_ = gCharPredicateServices;
+        keptDraw_ = gCharacterDrawServices;
+        keptGrappleIds_ = gGrappleHangIds;
+        keptGrappleHang_ = gGrappleHang;
+        keptTypeIds_[0] = GizmoLedge_TypeId;
+        keptTypeIds_[1] = GizmoLadder_TypeId;
+        keptTypeIds_[2] = GizmoGrapple_TypeId;
+        Ladder_InitDefault();
+        LiftRideTest::SetUp();
+        // The ground 8 below every hook.
+        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
+            *dy = -8.0f;
+            normal[0] = normal[2] = 0.0f;
+            normal[1] = 1.0f;
+            return true;
+        };
+        gGrappleHang = GrappleHangServices{};
+        gGrappleHangIds = GrappleHangIds{};
+        gGrappleHangIds.grappleAction = 68;
+        gGrappleHangIds.grappleCatchAction = 99;
+        gGrappleHangIds.jumpAction = 0;
+        gGrappleHangIds.glideAction = 75;
+        GrappleCharacter_InstallHooks();
+        gLedgeHang = LedgeHangServices{};
+        gLadderClimb = LadderClimbServices{};
+        gCharPredicateServices = CharPredicateServices{};
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
+        gLedgeHangIds = LedgeHangIds{};
+        gLadderClimbIds = LadderClimbIds{};
+        LedgeCharacter_InstallHooks();
+        LadderCharacter_InstallHooks();
+        gFixedActions.jump = 0;
+        AINavLinkFlags_Reset();
+        for (const auto& [flag, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
+                                        {"LedgeMove", 128u}})
+            AINavLinkFlags_Register(flag, flag, bit);
+        gLevelEditor.slots[kLevelSlot].container = levelContainer;
+        ai->sceneIndex = kLevelSlot;
+
+        entry.bottom = 0.0f;
+        entry.top = 0.9f;
+        entry.radius = 0.3f;
+        player = MakeClimber(kCharPlayerControlled);
+        player->typeBlock.control = &pad;
+    }
+    void TearDown() override
+    {
+        LedgeCharacter_Clear();
+        LadderCharacter_Clear();
+        GrappleCharacter_Clear();
+        gLevelEditor.slots[kLevelSlot].container = nullptr;
+        LiftRideTest::TearDown();
+        gLedgeHangIds = keptHangIds_;
+        gLedgeHang = keptHang_;
+        gLadderClimbIds = keptClimbIds_;
+        gLadderClimb = keptClimb_;
+        gFixedActions = keptFixed_;
+        gCharPredicateServices = keptPredicates_;
+        gCharacterDrawServices = keptDraw_;
+        gGrappleHangIds = keptGrappleIds_;
+        gGrappleHang = keptGrappleHang_;
+        GizmoLedge_TypeId = keptTypeIds_[0];
+        GizmoLadder_TypeId = keptTypeIds_[1];
+        GizmoGrapple_TypeId = keptTypeIds_[2];
+        GizmoLadder_SetTypes(nullptr);
+    }
+    std::unique_ptr<CharacterInstance> MakeClimber(uint32_t extraFlags)
+    {
+        auto c = std::make_unique<CharacterInstance>();
+        c->entry = &entry;
+        c->scale = 1.0f;
+        c->stateFlags = kCharInUse | kCharActive | extraFlags;
+        c->typeBlock.action.id = -1;
+        c->boxMax[1] = 0.9f;
+        return c;
+    }
+    void Put(float x, float y, float z)
+    {
+        CharacterInstance* c = player.get();
+        c->position[0] = x;
+        c->position[1] = y;
+        c->position[2] = z;
+        c->centre[0] = x;
+        c->centre[1] = y + 0.45f;
+        c->centre[2] = z;
+    }
+    void Step(CharacterInstance* who = nullptr)
+    {
+        who = who ? who : player.get();
+        Character_LedgeStep(&world, who, 0, kClimbDt);
+        Character_LadderStep(&world, who, 0, kClimbDt);
+        if (Character_IsPlayerControlled(who))
+            Character_GrappleStep(&world, who, 0, false, kClimbDt);
+    }
+    void Move(uint32_t (*handler)(CharacterInstance*, uint16_t, GamePadState*, float, float*))
+    {
+        float rates[3] = {};
+        CharacterInstance* c = player.get();
+        handler(c, 0, &pad, 0.0f, rates);
+        for (int32_t i = 0; i < 3; ++i)
+            c->position[i] += c->desiredVelocity[i] * kClimbDt;
+        Put(c->position[0], c->position[1], c->position[2]);
+    }
+    // The platform of the loaded lift: the driven slab of the ride tests.
+    void GivePlatform(GizmoLift* loaded)
+    {
+        platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+        const KineMatrix pose = CharacterLevel::KineIdentityAt(loaded->position[0], 0.05f, loaded->position[2]);
+        RigidBody* body = kinetest::MakeBoxBody(KineVec(0.4f, 0.05f, 0.4f, 0), pose, 5.0f);
+        body->flags |= BODY_NO_RESPONSE;
+        platformObject->body = body;
+        characters.scene->AddEntity(body);
+        platform = std::make_unique<KuboSpecial>(platformObject.get());
+        lift = loaded;
+        lift->parts[0] = platform.get();
+        lift->Reset(&world);
+    }
+    static std::vector<ConvexEdge*> Links(const ConvexNode* from, const ConvexNode* to)
+    {
+        std::vector<ConvexEdge*> out;
+        for (ConvexEdge* e = from->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+            if (e->Kind() != kConvexEdge && e->destination == to)
+                out.push_back(e);
+        return out;
+    }
+
+    CharListEntry entry;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> player;
+
+private:
+    LedgeHangIds keptHangIds_;
+    LedgeHangServices keptHang_;
+    LadderClimbIds keptClimbIds_;
+    LadderClimbServices keptClimb_;
+    FixedActionIds keptFixed_;
+    CharPredicateServices keptPredicates_;
+    CharacterDrawServices keptDraw_{};
+    GrappleHangIds keptGrappleIds_;
+    GrappleHangServices keptGrappleHang_;
+    int32_t keptTypeIds_[3] = {-1, -1, -1};
+};
+
+TEST_F(ClimbingLevelTest, OneLevelFileOfLedgesALadderARopeAndALiftClimbedRiddenAndMapped)
+{
+    // The navigation graph the level's AI builds on.
+    auto* graph = new ConvexGraph;
+    ai->graphs.Append(graph);
+    ConvexNode* underLedge = FlatCell(-2.0f, -2.0f, 3.0f, 4.0f, 1.2f);
+    ConvexNode* ladderFoot = FlatCell(4.0f, -2.0f, 2.0f, 2.0f, 0.0f);
+    ConvexNode* ladderTop = FlatCell(4.5f, 0.1f, 0.9f, 0.9f, 1.524f);
+    ConvexNode* besideLift = FlatCell(2.5f, -3.5f, 1.0f, 1.0f, 0.0f);
+    for (ConvexNode* n : {underLedge, ladderFoot, ladderTop, besideLift})
+        graph->AddNode(n);
+
+    ASSERT_TRUE(LoadGizBytes(ClimbingLevel()));
+    GizmoSys_LoadProgress(sys, &world, nullptr); // the level start
+    auto* a = dynamic_cast<GizmoLedge*>(GizmoSys_GetManager(sys, kLevelLedge)->gizmos.First());
+    ASSERT_NE(a, nullptr);
+    GizmoLedge* b = a->endNeighbour;
+    ASSERT_NE(b, nullptr);
+    auto* ladder = dynamic_cast<GizmoLadder*>(GizmoSys_GetManager(sys, kLevelLadder)->gizmos.First());
+    ASSERT_NE(ladder, nullptr);
+    GizmoGrapple* rope = dynamic_cast<GizmoGrapple*>(GizmoGrapple_Manager(&world)->gizmos.First());
+    ASSERT_NE(rope, nullptr);
+    ASSERT_TRUE(rope->HasRope());
+    auto* loadedLift = dynamic_cast<GizmoLift*>(GizmoSys_GetManager(sys, kTypeLift)->gizmos.First());
+    ASSERT_NE(loadedLift, nullptr);
+    EXPECT_STREQ(loadedLift->name, "hoist");
+    EXPECT_EQ(loadedLift->height, 10);
+    GivePlatform(loadedLift);
+
+    // The AI graph: the ledge chain's spline, the ladder's two locators, the lift's moving cell.
+    AIWorld_SetUpGraph(ai);
+    std::vector<ConvexNode*> splines;
+    for (ConvexNode* n : ai->codeMadeNodes)
+        if (n->attributes & kAISplineNode)
+            splines.push_back(n);
+    ASSERT_FALSE(splines.empty());
+    NodeGroup* ledgeNodes = AIManager_FindNodeGroup(ai, "AllLedgeNodes");
+    ASSERT_NE(ledgeNodes, nullptr);
+    EXPECT_EQ(ledgeNodes->nodes.size(), splines.size());
+    bool climbUp = false;
+    for (ConvexNode* spline : splines)
+        climbUp = climbUp || !Links(underLedge, spline).empty();
+    EXPECT_TRUE(climbUp) << "a climb from the ground under the ledge";
+    int32_t ladderLinks = 0;
+    for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
+        ladderLinks += l->data == GizmoAIGraph_OwnerId(ladder) ? 1 : 0;
+    EXPECT_EQ(ladderLinks, 2) << "up and down the ladder";
+    ASSERT_EQ(graph->dynamicNodes.size(), 1u);
+    EXPECT_FALSE(Links(graph->dynamicNodes[0], besideLift).empty()) << "off the lift onto the ground";
+
+    // The player jumps up at the ledge and grabs it on the way down.
+    Game_FrameTime = kClimbDt;
+    CharacterInstance* c = player.get();
+    Put(0.1f, 1.2f, 0.3f);
+    c->typeBlock.action.id = 0;
+    c->typeBlock.action.timer = 0.3f;
+    c->velocity[1] = 1.0f;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0); // still rising
+    c->velocity[1] = -1.0f;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 87);
+    // It shuffles to the end of the chain and climbs up.
+    pad.stickMagnitude = 1.0f;
+    c->controlYaw = uint16_t(c->facingYaw + 0xC000);
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        Move(LedgeAction_MoveCharacter);
+    }
+    ASSERT_EQ(Gizmo_AsBase(c->actionGizmo), b);
+    pad.stickMagnitude = 0.0f;
+    pad.requested = gLedgeHangIds.climbUpButton;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    EXPECT_GT(c->velocity[1], 0.0f);
+    pad.requested = 0;
+
+    // At the foot of the ladder it climbs it and steps off the top.
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    Put(5.0f, 0.0f, -0.3f);
+    c->facingYaw = 0;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 115);
+    pad.stickMagnitude = 1.0f;
+    pad.stickAngle = 0;
+    for (int i = 0; i < 40 && c->typeBlock.action.id == 115; ++i) {
+        Step();
+        if (c->typeBlock.action.id == 115)
+            Move(LadderAction_MoveCharacter);
+    }
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    EXPECT_NE(c->typeBlock.action.flags & kLadderOffTheTop, 0u);
+    pad.stickMagnitude = 0.0f;
+
+    // Falling past the rope it catches it, then leaves it by jumping.
+    c->typeBlock.action.timer = 0.5f;
+    c->velocity[1] = -1.0f;
+    Put(rope->hookPoint[0] + 0.1f, rope->ropeTop[1] - 1.9f, rope->hookPoint[2]);
+    c->topPoint[0] = c->position[0];
+    c->topPoint[1] = c->position[1] + 0.9f;
+    c->topPoint[2] = c->position[2];
+    c->controlYaw = 0;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 68);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), rope);
+    pad.requested = gGrappleHangIds.climbUpButton;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    pad.requested = 0;
+
+    // An AI character a script puts on the ledge stays hanging there.
+    std::unique_ptr<CharacterInstance> hanger = MakeClimber(0);
+    const float grab[3] = {0.0f, 2.0f, 0.0f};
+    Ledge_PlaceAtGrab(hanger.get(), a, grab, 0);
+    for (int i = 0; i < 5; ++i)
+        Step(hanger.get());
+    EXPECT_EQ(hanger->typeBlock.action.id, 87);
+    EXPECT_EQ(Gizmo_AsBase(hanger->actionGizmo), a);
+    LedgeCharacter_Clear(); // before the records go
+
+    // The lift carries a character standing on its platform up with it.
+    Game_FrameTime = kDt;
+    CharacterInstance* rider = characters.Walker(2.0f, 1.2f, -3.0f);
+    lift->SetActive(0);
+    for (int i = 0; i < 30; ++i)
+        Frame(rider);
+    ASSERT_TRUE(rider->onGround);
+    ASSERT_EQ(rider->standingOnBody, platformObject->body);
+    const float stand = rider->position[1] - PlatformTop();
+    lift->SetActive(1);
+    for (int i = 0; i < 90; ++i) {
+        Frame(rider);
+        ASSERT_TRUE(rider->onGround) << i;
+        ASSERT_NEAR(rider->position[1] - PlatformTop(), stand, 0.03f) << i;
+    }
+    EXPECT_NEAR(lift->offset, 0.9144f, 1e-4f);
 }
 
 } // namespace

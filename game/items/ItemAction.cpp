@@ -884,7 +884,7 @@ namespace {
 bool ThrowTargetHitBy(uint8_t kind, void* target, const float* aimed, const float* hit, intptr_t object)
 {
     if (kind == kThrowTargetBlowUp)
-        return static_cast<const BlowUp*>(target)->IsHitBy(nullptr, hit, object) != 0;
+        return static_cast<BlowUp*>(target)->IsHitBy(nullptr, hit, object != -1 ? reinterpret_cast<const void*>(object) : nullptr) != 0;
     if (kind == kThrowTargetCharacter) {
         const auto* o = static_cast<const CharacterInstance*>(target);
         return Target_IsWithinRadius(o, hit, aimed, reinterpret_cast<intptr_t>(o->body), object, o->scaledRadius) != 0;

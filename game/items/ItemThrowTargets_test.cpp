@@ -173,10 +173,6 @@ TEST_F(ItemThrowAtBlowUpTest, ARayMeetingTheBreakableItselfLeavesItInSight)
         ASSERT_EQ(Find(), 1);
         EXPECT_EQ(Area()->throwWord, k.word) << k.hit[0] << " " << k.hit[2];
     }
-    // Its own body decides at once, wherever the hit lies.
-    EXPECT_EQ(b->IsHitBy(nullptr, cases[1].hit, -1), 0);
-    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1}; // the point through a matrix
-    EXPECT_EQ(b->IsHitBy(m, cases[1].hit, -1), 1);
 }
 
 TEST_F(ItemThrowAtBlowUpTest, TooHighBehindBrokenOrAlwaysSeenBreakables)

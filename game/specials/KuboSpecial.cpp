@@ -47,6 +47,7 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
 }
 
 void DefaultDestroy(SceneObject* object) { object->DestroySelf(); }
+void DefaultDestroyController(ControllerObject* controller) { controller->DestroySelf(); }
 
 bool VelocityMoves(const KineVec4& v) { return v.x * v.x + v.y * v.y + v.z * v.z >= kMovingSquared; }
 
@@ -61,6 +62,7 @@ SpecialHooks gSpecialHooks = [] {
     SpecialHooks hooks;
     hooks.cloneObject = DefaultClone;
     hooks.destroyObject = DefaultDestroy;
+    hooks.destroyController = DefaultDestroyController;
     hooks.frameTime = [] { return Game_FrameTime; };
     return hooks;
 }();
@@ -518,8 +520,9 @@ void KuboSpecial::ReleaseParts()
     for (int32_t i = 0; i < n; ++i)
         if (partSpecials[i]->useCount == 0)
             delete partSpecials[i];
-    if (gSpecialHooks.destroyObject)
-        gSpecialHooks.destroyObject(reinterpret_cast<SceneObject*>(controller));
+    // A controller is no scene object: it goes through its own class.
+    if (gSpecialHooks.destroyController)
+        gSpecialHooks.destroyController(controller);
 }
 
 void KuboSpecial::ReleaseInstance()
@@ -714,6 +717,53 @@ KuboSpecial* KuboSpecial_Clone(KuboSpecial* templateSpecial, SpecialSystem* syst
     return clone;
 }
 
+KuboSpecial* SpecialSystem_InstanceParts(SpecialSystem* system, KuboSpecial* templatePart, const float* matrix,
+                                         uintptr_t ownerId)
+{
+    ControllerObject* from = templatePart ? templatePart->PartController() : nullptr;
+    if (!system || !from || !gSpecialHooks.partCount || !gSpecialHooks.partObject || !gSpecialHooks.createController)
+        return nullptr;
+    const int32_t templateParts = gSpecialHooks.partCount(from);
+    if (templateParts <= 0)
+        return nullptr;
+    const uintptr_t creation[4] = {1, uintptr_t(intptr_t(system->systemId)), 0, reinterpret_cast<uintptr_t>(system)};
+    ControllerObject* made = gSpecialHooks.createController(from, creation);
+    if (!made)
+        return nullptr;
+    if (matrix)
+        made->SetMatrix(matrix);
+    const int32_t parts = gSpecialHooks.partCount(made);
+    KuboSpecial* result = nullptr;
+    for (int32_t i = 0; i < parts; ++i) {
+        SceneObject* part = gSpecialHooks.partObject(made, i);
+        if (!part)
+            continue;
+        auto* special = new (std::nothrow) KuboSpecial(part);
+        if (!special)
+            continue;
+        KuboSpecial_RenameUnique(part);
+        special->ownerId = ownerId;
+        special->system = system;
+        // Every part takes the system's counter, so no two share a number.
+        Number(special, system);
+        system->specials.Append(special);
+        special->useCount = 1;
+        if (parts == templateParts) {
+            SceneObject* templateObject = gSpecialHooks.partObject(from, i);
+            special->templateSpecial = KuboSpecial_OfObject(templateObject);
+            if (templateObject && templateObject == templatePart->object)
+                result = special;
+        }
+    }
+    if (result) {
+        result->SetVisible(1);
+        return result;
+    }
+    if (gSpecialHooks.showPartSet)
+        gSpecialHooks.showPartSet(made, system->partSetId, 1);
+    return nullptr;
+}
+
 KuboSpecial* SpecialSystem_GetInstance(SpecialSystem* system, KuboSpecial* templateSpecial, const float* matrix,
                                        uintptr_t ownerId)
 {
@@ -725,6 +775,9 @@ KuboSpecial* SpecialSystem_GetInstance(SpecialSystem* system, KuboSpecial* templ
             return found;
         }
     }
+    if (templateSpecial->PartController())
+        if (KuboSpecial* parts = SpecialSystem_InstanceParts(system, templateSpecial, matrix, ownerId))
+            return parts;
     KuboSpecial* clone = KuboSpecial_Clone(templateSpecial, system, system->systemId, matrix);
     if (!clone)
         return nullptr;

@@ -164,6 +164,11 @@ struct SpecialHooks {
     int32_t (*partCount)(ControllerObject* controller) = nullptr;
     SceneObject* (*partObject)(ControllerObject* controller, int32_t index) = nullptr;
     void (*showPartSet)(ControllerObject* controller, uint32_t partSetId, int32_t on) = nullptr;
+    // A new controller object made from another through its class with the
+    // creation data {kind, owner word, 0, system}; null when none is made.
+    ControllerObject* (*createController)(ControllerObject* from, const uintptr_t* creation) = nullptr;
+    // Destroys a controller object through its class. Default: its own destroy.
+    void (*destroyController)(ControllerObject* controller) = nullptr;
     // The sound-effect table of a level (kind 0) or level container (kind 1).
     void* (*sfxTable)(void* owner, uint8_t ownerKind) = nullptr;
     // Whether a layer is flagged in the current layer table.
@@ -193,6 +198,12 @@ KuboSpecial* SpecialSystem_FindInstance(SpecialSystem* system, KuboSpecial* temp
 KuboSpecial* SpecialSystem_FindInstanceByName(SpecialSystem* system, const char* templateName, uintptr_t ownerId);
 KuboSpecial* SpecialSystem_GetInstance(SpecialSystem* system, KuboSpecial* templateSpecial, const float* matrix,
                                        uintptr_t ownerId);
+// A multi-part template's whole part set instanced for the owner: a new
+// controller made from the template's, a special for each of its parts (the
+// template's matching part its template); the part special standing for the
+// template part, shown, or null (the new set shown by its part-set id).
+KuboSpecial* SpecialSystem_InstanceParts(SpecialSystem* system, KuboSpecial* templatePart, const float* matrix,
+                                         uintptr_t ownerId);
 KuboSpecial* KuboSpecial_Clone(KuboSpecial* templateSpecial, SpecialSystem* system, int32_t systemId,
                                const float* matrix);
 // Gives the object its name without trailing digits followed by the

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoAIGraph.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -14,14 +15,20 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/GameRandom.h"
 #include "game/support/LevelSets.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "physics/Controller.h"
 #include "physics/Entity.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
@@ -106,8 +113,64 @@ void Specials_BindClasses()
     gSpecialSceneClass = SceneObject_ClassNumber(SceneObjectHelper_Get());
 }
 
+namespace {
+
+// A rigid part's body belongs to a controller rig: the controller object of
+// that rig in the part's slot.
+ControllerObject* PartControllerOf(SceneObject* part)
+{
+    auto* rigid = dynamic_cast<RigidObject*>(part);
+    if (!rigid || !rigid->body || !rigid->body->owner)
+        return nullptr;
+    KineManager* manager = KineManager_ForSlot(part->GetSceneSlot());
+    for (ControllerObject* c = manager ? manager->controllers.first : nullptr; c; c = c->next)
+        if (c->controller == rigid->body->owner)
+            return c;
+    return nullptr;
+}
+
+int32_t PartCountOf(ControllerObject* c) { return c && c->controller ? int32_t(c->controller->GetEntityCount()) : 0; }
+
+SceneObject* PartOf(ControllerObject* c, int32_t i)
+{
+    Entity* e = c && c->controller && i >= 0 && i < PartCountOf(c) ? c->controller->GetEntity(i) : nullptr;
+    return e && e->user ? dynamic_cast<SceneObject*>(static_cast<Placeable*>(e->user)) : nullptr;
+}
+
+// The framework's copy of a controller object in its own slot: a new rig of
+// the same name with a rigid object for each of its bodies.
+ControllerObject* CopyController(ControllerObject* from, const uintptr_t* creation)
+{
+    ControllerObjectHelper* helper = ControllerObjectHelper_Get();
+    if (!from || !helper)
+        return nullptr;
+    const EdCreationContext context{int32_t(creation ? creation[0] : 1), from->GetSceneSlot(), 0};
+    EdClassRegistry* registry = helper->classRecord ? helper->classRecord->registry : &gEdClassRegistry;
+    constexpr uint32_t kCopy = 4;
+    void* made = EdClass_CreateObject(registry, helper, static_cast<Placeable*>(from), 0, 0, kCopy, 0, &context);
+    return made ? dynamic_cast<ControllerObject*>(static_cast<Placeable*>(made)) : nullptr;
+}
+
+} // namespace
+
 void Specials_InstallHooks()
 {
+    // Multi-part objects are the rigid objects of a controller rig.
+    SpecialHooks& parts = gSpecialHooks;
+    if (!parts.partController)
+        parts.partController = PartControllerOf;
+    if (!parts.partCount)
+        parts.partCount = PartCountOf;
+    if (!parts.partObject)
+        parts.partObject = PartOf;
+    if (!parts.createController)
+        parts.createController = CopyController;
+    // Through its class: the rig's rigid objects go with it and the manager lets it go.
+    parts.destroyController = [](ControllerObject* c) {
+        if (c)
+            ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
+    };
+
     gGizmoWorld.findSpecial = FindInLevel;
     gGizmoWorld.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
     gGizmoWorld.specialMatrix = Matrix;
@@ -199,6 +262,35 @@ void Specials_InstallHooks()
         if (s)
             s->GetMatrixAtTime(t, out, 1, 0, 1);
     };
+
+    // What the destroyable objects find by name and make when they break;
+    // entries a game unit already installed are kept.
+    BlowUpHooks& blowUp = gBlowUpHooks;
+    if (!blowUp.findParticleType)
+        blowUp.findParticleType = [](const char* name) {
+            const int32_t type = Particles_FindType(name);
+            return type > 0 && type < kBlowUpNone ? uint16_t(type) : kBlowUpNone;
+        };
+    if (!blowUp.itemTypeByName)
+        blowUp.itemTypeByName = [](WorldInfo* level, const char* name) { return ItemType_GetIdByName(level, name); };
+    if (!blowUp.itemTypeName)
+        blowUp.itemTypeName = [](WorldInfo* level, int32_t type) -> const char* {
+            const ItemType* t = ItemType_GetByIndex(level, type);
+            return t ? t->name : nullptr;
+        };
+    if (!blowUp.dropItem)
+        blowUp.dropItem = [](WorldInfo* level, int32_t type, const float* at) {
+            if (ItemType* t = ItemType_GetByIndex(level, type))
+                if (GizItem* item = GizItem_CreateFromType(level, t, 0, 1, at))
+                    GizItem::SetHomePosition(item, at);
+        };
+    if (!blowUp.random)
+        blowUp.random = [] { return Game_Random() & 0xFFFFu; };
+    if (!blowUp.drawSpecialAt)
+        blowUp.drawSpecialAt = [](KuboSpecial* s, const float* m) {
+            if (s && s->object && m)
+                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+        };
 
     gGizmoTeleport.findTemplate = FindInLevel;
     gGizmoTeleport.instanceOf = [](WorldInfo* level, KuboSpecial* t) { return InstanceInLevel(level, t, nullptr); };

@@ -247,7 +247,9 @@ void EntityObject::AttachBody(Entity* newBody)
             body->name = templateText;
     }
     body->user = static_cast<Placeable*>(this);
-    if (!HasValidSpecial()) {
+    // An object that does not own its scene special (a second rig's part)
+    // stands where its body stands, not where the special's owner does.
+    if (!HasValidSpecial() || !IsOwner()) {
         std::memcpy(matrix, body->matrix.Data(), sizeof matrix);
         ForceFourthColumn();
     }

@@ -311,6 +311,17 @@ TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptO
     EXPECT_EQ(crate->body->user, static_cast<Placeable*>(crate));
     EXPECT_EQ(crate->GetCollision(), 1);
     EXPECT_EQ(crate->body->scene, manager->scene);
+    // Hidden, the body leaves the physics scene (a broken crate is no
+    // obstacle) unless the object keeps it; shown, it comes back.
+    crate->SetVisible(0);
+    EXPECT_EQ(crate->body->scene, nullptr);
+    crate->SetVisible(1);
+    EXPECT_EQ(crate->body->scene, manager->scene);
+    crate->keepInScene = 1;
+    crate->SetVisible(0);
+    EXPECT_EQ(crate->body->scene, manager->scene);
+    crate->SetVisible(1);
+    crate->keepInScene = 0;
     EXPECT_STREQ(crate->GetName(), "Crate");
     EXPECT_EQ(manager->waters.first->body->type, ENTITY_WATER);
     EXPECT_EQ(notices.created.size(), 2u);
