@@ -314,8 +314,10 @@ TEST_F(GizmoMagicAnims, AnObjectsBodyIsItsTagAndTheCastersRayThatMeetsItFindsThe
     constexpr int32_t kRigid = 4;
     gSpecialRigidClass = kRigid;
     std::vector<RigidBody*> bodies;
+    std::vector<RigidObject*> objects;
     auto rigid = [&](const char* name, float z) {
         auto* object = new RigidObject(nullptr, RyHSpecial{}, kRigid);
+        objects.push_back(object);
         object->SetName(name);
         // Animated, so that the target has a course to play.
         object->anim = new SceneObjectAnim;
@@ -360,11 +362,9 @@ TEST_F(GizmoMagicAnims, AnObjectsBodyIsItsTagAndTheCastersRayThatMeetsItFindsThe
     EXPECT_EQ(caster.magicTarget, nullptr);
 
     GizmoFixture::TearDown(); // the targets go before the scene they hit
-    for (RigidBody* b : bodies)
-        scene->RemoveEntity(b);
     SpecialSystem_DeleteAll(&specials);
-    for (RigidBody* b : bodies)
-        delete b;
+    for (RigidObject* o : objects)
+        delete o; // its animation, and its body out of the scene
     delete scene;
     Collision_SetWorld(savedWorld);
     gSpecialRigidClass = savedRigid;

@@ -41,7 +41,7 @@ struct AimingFixture : ::testing::Test {
         sounds.clear();
         rays = texts = 0;
         gTargetObjectServices = TargetObjectServices{};
-        gTargetObjectServices.castRay = [](const float*, const float*, float*, int32_t*) {
+        gTargetObjectServices.castRay = [](const float*, const float*, float*, intptr_t*) {
             ++rays;
             return 0; // nothing in the way
         };
