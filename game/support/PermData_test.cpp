@@ -8,7 +8,6 @@
 #include "sample/writers/RySceneWriter.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/ry3d/ryscenedestroy.h"
 
 #include "game/characters/Players.h"
 #include "game/support/GameIdentity.h"
@@ -163,8 +162,6 @@ TEST_F(PermDataTest, TheBuilderDefaultSceneStaysInTheSceneTableUnderThePathBuild
     EXPECT_STREQ(slot->path, "levels\\builder\\builderdefault\\builderdefault.gsc");
     EXPECT_EQ(reinterpret_cast<RyGScene*>(slot->scene), gBuilderDefaultScene);
     SceneTable_RemoveScene(&gLevelEditor, gBuilderDefaultSceneSlot, nullptr);
-    // Its display record is registered engine-wide and lives in this test's arena.
-    RySceneDestroy(gBuilderDefaultScene);
     gBuilderDefaultScene = nullptr;
     gBuilderDefaultSceneSlot = -1;
 }

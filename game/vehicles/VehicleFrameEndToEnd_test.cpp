@@ -30,7 +30,6 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
-#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenedlistset.h"
 #include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/ryview.h"
@@ -102,7 +101,8 @@ protected:
     CharacterParams params;
     uint16_t soundSet[24];
     CharListEntry entry;
-    std::vector<uint8_t> perm = std::vector<uint8_t>(1 << 20);
+    // The permanent buffer the model scene is read into; kept for the process.
+    static inline std::vector<uint8_t> perm = std::vector<uint8_t>(1 << 20);
     uint8_t* savedCursor = nullptr;
     uint8_t* savedEnd = nullptr;
     KineCallBacks* savedListener = nullptr;
@@ -180,7 +180,9 @@ protected:
             for (int32_t i = 0; i < kSceneSlotCount; ++i)
                 if (gLevelEditor.slots[i].scene == manager->scene)
                     SceneTable_RemoveScene(&gLevelEditor, i, nullptr);
-            RySceneDestroy(static_cast<RyGScene*>(manager->scene));
+            // Only its own registrations are undone: the slot release would walk
+            // every scene registered in the process, and the arena is kept.
+            RySceneUnregister(static_cast<RyGScene*>(manager->scene));
             manager->scene = nullptr;
         }
         EXPECT_EQ(rySceneDisplayCount, savedDisplays) << "the model scene let go of the display table";
