@@ -56,13 +56,13 @@ int32_t VehicleThrow(AISystem* system, AICreature* creature, char** words, int32
     CharacterInstance* c = first ? Target(system, creature, words, count) : nullptr;
     if (!c)
         return 1;
-    c->vehicleWord |= bits;
+    c->vehicleFlags |= bits;
     if (const char* name = AIGame_FindKeyValue(words, count, "item=")) {
         uint32_t index = 5; // none of the list
         for (uint32_t i = 0; i < 5; ++i)
             if (RyStrICmp(name, kVehicleThrowItems[i]) == 0)
                 index = i;
-        c->vehicleWord = (c->vehicleWord & ~kVehicleThrowTypeMask) | (index << kVehicleThrowTypeShift);
+        c->vehicleFlags = (c->vehicleFlags & ~kVehicleThrowTypeMask) | (index << kVehicleThrowTypeShift);
     }
     return 1;
 }

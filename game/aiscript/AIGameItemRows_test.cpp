@@ -15,6 +15,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleWeapons.h"
 
 #include <gtest/gtest.h>
 
@@ -218,10 +221,42 @@ TEST_F(AIGameItemRows, VehicleThrowTypeByNameAndTheThrowNowBit)
         {"SetVThrowItemType", {"character=nobody", "item=banana"}, 0},
     };
     for (const Case& c : cases) {
-        self->vehicleWord = 0;
+        self->vehicleFlags = 0;
         Run(c.words, self, c.row);
-        EXPECT_EQ(self->vehicleWord, c.word) << c.row << " " << (c.words.empty() ? "" : c.words.back());
+        EXPECT_EQ(self->vehicleFlags, c.word) << c.row << " " << (c.words.empty() ? "" : c.words.back());
     }
+}
+
+TEST_F(AIGameItemRows, AVehicleThrowsWhatItsScriptArmed)
+{
+    CharacterInstance* self = C(0);
+    self->vehicleFlags = 0;
+    Run({"item=grenade"}, self, "VThrowItem");
+    // An aircraft's matrix is its display matrix: the throw needs no physics.
+    poVehicle controller;
+    VehicleInstance vi;
+    vi.type = VEHICLE_AIRCRAFT;
+    vi.flags = VEHICLE_READY;
+    vi.controller = &controller;
+    vi.character = self;
+    vi.displayMatrix = KineIdentity();
+    static CharacterInstance target;
+    target.position[2] = 5.0f; // ahead, at the full throw distance
+    static std::string thrown;
+    thrown.clear();
+    const VehicleServices saved = gVehicleServices;
+    gVehicleServices.firstPlayer = [] { return &target; };
+    gVehicleServices.randomFloat = [] { return 0.5f; };
+    gVehicleServices.throwItem = [](const char* type, CharacterInstance*, const float*, const float*) {
+        thrown = type;
+        return true;
+    };
+    Vehicle_UpdateWeapon(&vi);
+    EXPECT_EQ(thrown, "Grenade");
+    EXPECT_EQ(self->vehicleFlags & (1u << 10), 0u) << "the throw took the request";
+    EXPECT_FLOAT_EQ(vi.weaponCooldown, 2.0f);
+    vi.controller = nullptr;
+    gVehicleServices = saved;
 }
 
 TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)

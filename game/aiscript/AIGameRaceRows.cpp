@@ -221,7 +221,7 @@ int32_t AIAct_FollowRaceLocSet(RY_AIACT_ARGS)
     }
     auto* set = static_cast<AIConvexLocatorSet*>(instance->scratchPointer);
     if (!set || Entries(set) == 0) {
-        c->vehicleWord &= ~kVehicleBoost;
+        c->vehicleFlags &= ~kVehicleBoost;
         return 1;
     }
     const int32_t entries = Entries(set);
@@ -248,7 +248,7 @@ int32_t AIAct_FollowRaceLocSet(RY_AIACT_ARGS)
                     ShorterWay(Current(instance), NearestEntry(set, c->fightOpponent->position), entries);
         }
     }
-    AIGame_WriteBit(&c->vehicleWord, kVehicleBoost, (c->areaMask & BoostMask(instance)) ? 1 : 0);
+    AIGame_WriteBit(&c->vehicleFlags, kVehicleBoost, (c->areaMask & BoostMask(instance)) ? 1 : 0);
 
     // The steering point: along the line ahead of the current entry, at the
     // look-ahead plus the character's radius past the character's own place.

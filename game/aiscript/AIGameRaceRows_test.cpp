@@ -116,9 +116,9 @@ protected:
 
 TEST_F(AIGameRaceRows, FollowRaceLocSetSteersAheadOnTheLine)
 {
-    self_->vehicleWord = 0x40;
+    self_->vehicleFlags = 0x40;
     EXPECT_EQ(Run("FollowRaceLocSet", {"LocatorSet=Nowhere"}), 1);
-    EXPECT_EQ(self_->vehicleWord & 0x40, 0u) << "no set: the boost bit is cleared";
+    EXPECT_EQ(self_->vehicleFlags & 0x40, 0u) << "no set: the boost bit is cleared";
 
     self_->position[0] = 11.0f;
     self_->scaledRadius = 0.5f;
@@ -148,13 +148,13 @@ TEST_F(AIGameRaceRows, FollowRaceLocSetBoostsInItsAreasAndChasesTheNearestPlayer
     (void)other;
     Run("FollowRaceLocSet", {"LocatorSet=Track", "BoostArea=pad"});
     EXPECT_EQ(instance_.scratch[0], 0x3u) << "pad_0 and pad_1";
-    EXPECT_EQ(self_->vehicleWord & 0x40, 0u);
+    EXPECT_EQ(self_->vehicleFlags & 0x40, 0u);
     self_->areaMask = 0x2;
     Run("FollowRaceLocSet", {}, 0);
-    EXPECT_NE(self_->vehicleWord & 0x40, 0u) << "standing in a boost area";
+    EXPECT_NE(self_->vehicleFlags & 0x40, 0u) << "standing in a boost area";
     self_->areaMask = 0x8;
     Run("FollowRaceLocSet", {}, 0);
-    EXPECT_EQ(self_->vehicleWord & 0x40, 0u);
+    EXPECT_EQ(self_->vehicleFlags & 0x40, 0u);
 
     // The chase turns the shorter way round towards the entry nearest the opponent.
     CharacterInstance* hero = characters_->Add("Hero", kCharInUse | kCharActive);

@@ -78,7 +78,7 @@ int32_t AIAct_VLockToPosition(RY_AIACT_ARGS)
     (void)instance;
     CharacterInstance* c = first ? AIGame_OwnOrNamed(system, creature, words, count) : nullptr;
     if (c)
-        AIGame_WriteBit(&c->vehicleWord, kVehicleLocked, HasWhole(words, count, "FALSE") ? 0 : 1);
+        AIGame_WriteBit(&c->vehicleFlags, kVehicleLocked, HasWhole(words, count, "FALSE") ? 0 : 1);
     return 1;
 }
 

@@ -133,11 +133,11 @@ TEST_F(AIGameVehicleRows, LockAndBoundaryWordsOnTheOwnOrTheNamedCharacter)
     };
     for (const Case& c : cases) {
         Run("VLockToPosition", c.words, c.first);
-        EXPECT_EQ((c.target->vehicleWord & kLocked) != 0, c.locked) << (c.words.empty() ? "" : c.words.back());
+        EXPECT_EQ((c.target->vehicleFlags & kLocked) != 0, c.locked) << (c.words.empty() ? "" : c.words.back());
     }
-    const uint32_t before = other_->vehicleWord;
+    const uint32_t before = other_->vehicleFlags;
     EXPECT_EQ(Run("VLockToPosition", {"character=Nobody", "TRUE"}), 1);
-    EXPECT_EQ(other_->vehicleWord, before) << "an unknown name gives none";
+    EXPECT_EQ(other_->vehicleFlags, before) << "an unknown name gives none";
 
     // Layer 5 switched off (no word, "TRUE", "ON") sets the vehicle flag bit 8; on ("FALSE", "OFF") clears it.
     constexpr uint32_t kLayerOff = 0x100;

@@ -656,7 +656,10 @@ struct CharacterInstance {
     float blackSleepMaxTime = 0.0f;
     uint32_t avoidanceFlags = 0;     // bit 29 nobody avoids it
     uint32_t noScriptChangeOnTag = 0;
-    uint32_t vehicleFlags = 0;       // bit 1 no jump, 2 armour (kCharVehicleArmoured), 3 custom impact, 5 trackable, 15 unlit
+    // The vehicle word: bit 0 place request, 1 no jump, 2 armour (kCharVehicleArmoured), 3 custom impact,
+    // 5 trackable, 6 boost (the AI speed limit ignored), 7 locked to position (kinematic driving),
+    // 9 throw-item armed, 10 throw now, 11-14 throw-item type, 15 lit.
+    uint32_t vehicleFlags = 0;
     // The vehicle's script settings: the custom impact's layers and filter and
     // the model layers switched on and off (bit n-1 for number n), and the
     // damage stages (stage 1 first).
@@ -918,8 +921,7 @@ struct CharacterInstance {
     int32_t transformRecord = -1;
     struct PotionObject* heldPotion = nullptr;
     float heldPotionTime = 0.0f;
-    // Vehicle throws and the gizmo spawned on death.
-    uint32_t vehicleWord = 0;      // bit 6 boost, 7 locked to position, 9 throw-item armed, 10 throw now, 11-14 throw-item type, 15 lit
+    // The vehicle throws, boost and lock live in vehicleFlags, the one vehicle word.
     CharHeadlight headlights[kCharHeadlights];
     // The trailer coupled behind it: the join locator (-1 none), the couple point (-1 none) and the kCouple* flags.
     int32_t coupleLocator = -1;

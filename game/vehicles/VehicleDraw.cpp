@@ -286,19 +286,19 @@ void Vehicle_UpdateEffects(VehicleInstance* vi)
         }
     }
     Vehicle_UpdateWheelEffects(vi);
-    vi->impactCooldown = std::fmax(vi->impactCooldown - Game_FrameTime, 0.0f);
+    vi->impactEffectCooldown = std::fmax(vi->impactEffectCooldown - Game_FrameTime, 0.0f);
     if (vi->contactCount > 0 && vi->strongestContact < vi->contactCount) {
         const VehicleContact& k = vi->contacts[vi->strongestContact];
         const float s = k.impactSpeed;
         const float* P = k.point.Data();
         if (s >= 0.5f) {
-            if (vi->impactCooldown <= 0.0f) {
+            if (vi->impactEffectCooldown <= 0.0f) {
                 const float t = std::fmin(std::fmax((s - 0.5f) / 5.0f, 0.0f), 1.0f);
                 Vehicle_EmitEffect(vi, 4, P, 0.25f + 0.75f * t);
                 Vehicle_EmitEffect(vi, 5, P, 0.25f + 0.75f * t);
             }
             // Repeated impacts hold the cooldown.
-            vi->impactCooldown = 0.2f;
+            vi->impactEffectCooldown = 0.2f;
         }
         const KineVec4 r = KineVec(k.relativeVelocity.x + k.normal.x * s, k.relativeVelocity.y + k.normal.y * s,
                                    k.relativeVelocity.z + k.normal.z * s, 0.0f);

@@ -4,6 +4,7 @@
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleSounds.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,9 @@ TEST_F(VehicleDrawing, AHardImpactEmitsDebrisOnceAndASparkBurst)
     vi->contacts[0].impactSpeed = 5.5f;
     vi->contacts[0].normal = KineVec(1.0f, 0, 0, 0);
     vi->contacts[0].relativeVelocity = KineVec(0, 0, 0, 0);
+    // The update sounds the impact first; its cooldown does not hold the debris back.
+    Vehicle_UpdateSounds(vi);
+    EXPECT_FLOAT_EQ(vi->impactCooldown, 0.2f);
     Vehicle_UpdateEffects(vi);
     ASSERT_EQ(Count(4), 1);
     ASSERT_EQ(Count(5), 1);

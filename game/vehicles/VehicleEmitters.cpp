@@ -6,6 +6,7 @@
 #include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "physics/Entity.h"
 #include "physics/Geom.h"
 #include "physics/KineBodyState.h"
@@ -94,7 +95,7 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
     if ((e->flags & kVelocityLinked) && Vehicle_MotionMeasure(vi) < 0.01f)
         return;
     if (timed) {
-        if (s.startTimedEffect)
+        if (s.startTimedEffect && !EffectsSystemSuspendedWord)
             s.startTimedEffect(effect, point);
         return;
     }

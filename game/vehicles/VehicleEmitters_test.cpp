@@ -5,6 +5,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using vehicletest::At;
 
 std::vector<int32_t> gCounts;
 int32_t gStarted = 0;
+int32_t gTimed = 0;
 
 class VehicleEmitterTest : public vehicletest::VehicleScene {
 protected:
@@ -40,6 +42,8 @@ protected:
             return 1;
         };
         gVehicleServices.releaseEmitter = [](int32_t) {};
+        gTimed = 0;
+        gVehicleServices.startTimedEffect = [](int32_t, const float*) { ++gTimed; };
         vi = &m->instances[0];
         vi->manager = m.get();
         Make(vehicletest::kCarSetup, At(0, 1, 0));
@@ -113,6 +117,25 @@ TEST_F(VehicleEmitterTest, AFiniteLinkedEffectWaitsForTheWheelsToTurn)
     Vehicle_UpdateEmitter(vi, &e);
     EXPECT_EQ(gStarted, 1) << "one live effect per record";
     EXPECT_EQ(m->emitterCount, 1);
+}
+
+TEST_F(VehicleEmitterTest, AnOrientedTimedEffectWaitsWhileTheEffectsAreSuspended)
+{
+    e.flags = 0x2 | 0x4;
+    e.effect = 0x10000u | 7u; // a timed-effect definition
+    EffectsSystemSuspendedWord = 1;
+    Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(gTimed, 0);
+    EffectsSystemSuspendedWord = 0;
+    Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(gTimed, 1);
+    EXPECT_EQ(m->emitterCount, 0) << "a timed effect takes no pool record";
+    // A continuous timed effect does not ask.
+    e.flags = 0x2;
+    EffectsSystemSuspendedWord = 1;
+    Vehicle_UpdateEmitter(vi, &e);
+    EffectsSystemSuspendedWord = 0;
+    EXPECT_EQ(gTimed, 2);
 }
 
 TEST_F(VehicleEmitterTest, TheRayToABodyMeasuresToItsSurface)

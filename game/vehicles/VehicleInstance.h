@@ -169,10 +169,14 @@ struct VehicleInstance {
     // The sounds.
     float engineFraction = 0.0f;
     float engineVolume = 1.0f;
-    float impactCooldown = 0.0f;
+    float impactCooldown = 0.0f; // the impact sound's
     float lastImpact = 0.0f;
     float hornTimer = 0.0f;  // the own horn's fade
     float hornCooldown = 0.0f; // the game horn's
+    // The impact debris's own cooldown: the sound's runs down in the update
+    // before the drawing pass looks, so one shared timer would never let the
+    // debris of a first impact through.
+    float impactEffectCooldown = 0.0f;
     float bikeSpeed = 0.0f;
     float bikeWipeOutTimer = 0.0f;
     float weaponCooldown = 0.0f;

@@ -254,8 +254,10 @@ TEST_F(VehicleRequests, CollidableTakesTheBodyIntoAndOutOfQueries)
 
 TEST_F(VehicleRequests, APlayersHitOnAVehicleWithoutHitPointsDropsAPickupWorthTen)
 {
-    static int spawned = 0;
-    static float value = 0.0f, raise = 0.0f;
+    static int spawned;
+    static float value, raise;
+    spawned = 0; // a repeated run starts afresh
+    value = raise = 0.0f;
     const VehicleServices saved = gVehicleServices;
     gVehicleServices.spawnPickups = [](CharacterInstance*, const float*, const float* offset, float scale, float param,
                                        int32_t count, void (*hook)(float*)) {

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Hints.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleDriving.h"
@@ -372,6 +373,9 @@ void Vehicle_Update(VehicleInstance* vi)
         if ((vi->flags & VEHICLE_CREATED) && !(pv->flags & POVEHICLE_LOW_CONTACT))
             vi->controlBits &= ~0x1u;
         vi->controlBits |= (pad.held & kSecondary) ? 0x8u : 0u;
+        // A player holding the secondary button has found the vehicle's brake.
+        if (player && (vi->controlBits & 0x8u))
+            Hint_MarkSeen(53);
     }
     KineMatrix m;
     Vehicle_GetMatrix(vi, m);

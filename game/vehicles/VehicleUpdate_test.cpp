@@ -1,6 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Hints.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"
@@ -122,6 +123,31 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     sDefinitionFlags = 0x2000 | (3u << 20);
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
+}
+
+TEST_F(VehicleFrame, APlayerHoldingTheSecondaryButtonMarksTheVehicleHintSeen)
+{
+    Drive(At(0, 1, 0));
+    HintRecord hint{};
+    hint.id = 53;
+    hint.state = kHintPending;
+    const HintSystem saved = gHints;
+    gHints.records = &hint;
+    gHints.count = 1;
+    gHints.doneBits = nullptr;
+    sHasPad = true;
+    sPad.held = 0x20;
+    Vehicle_Update(vi);
+    EXPECT_EQ(hint.state, kHintPending) << "not a player's vehicle";
+    c->stateFlags |= kCharPlayerControlled;
+    sDefinitionFlags = 0x1000;
+    sPad.held = 0;
+    Vehicle_Update(vi);
+    EXPECT_EQ(hint.state, kHintPending) << "the button is not held";
+    sPad.held = 0x20;
+    Vehicle_Update(vi);
+    EXPECT_EQ(hint.state, kHintDone);
+    gHints = saved;
 }
 
 TEST_F(VehicleFrame, AnUpsideDownCarStandingStillJumpsItselfAfterOneSecond)

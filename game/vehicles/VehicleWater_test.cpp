@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleWater.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleRequests.h"
@@ -116,6 +117,61 @@ TEST_F(VehicleWaterTest, APathBoatIsPushedTowardsTheNextPointButNotAtTheLast)
     Vehicle_FollowPathSpline(vi.get());
     EXPECT_EQ(vi->flags & (1u << 22), 0u);
     vi->pathSpline = nullptr;
+}
+
+TEST_F(VehicleWaterTest, APathBoatFindsTheSplineOfItsNameInAnyCase)
+{
+    RyPoint3 points[2][3] = {{{0, 0, -10}, {0, 0, 10}, {0, 0, 30}}, {{0, 0, -10}, {10, 0, -10}, {20, 0, -10}}};
+    RySceneSpline splines[2];
+    const char* names[2] = {"DINGYSPLINE", "RAFTSPLINE"};
+    for (int i = 0; i < 2; ++i) {
+        splines[i].name = names[i];
+        splines[i].points.data = points[i];
+        splines[i].points.count = splines[i].points.capacity = 3;
+        splines[i].pointCount = 3;
+    }
+    RyGScene level;
+    level.splines.data = splines;
+    level.splines.count = 2;
+    WorldInfo world;
+    world.levelScene = &level;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    vi->flags |= VEHICLE_PLAYER_DRIVEN;
+    gVehiclePathPushForce = 100.0f;
+
+    struct Case {
+        const char* name;
+        const RySceneSpline* found;
+    };
+    const Case cases[] = {{"dingy", &splines[0]}, {"Raft", &splines[1]}, {"Canoe", nullptr}};
+    for (const Case& k : cases) {
+        c.typeName = k.name;
+        vi->pathSpline = nullptr;
+        pv->body->state->force = KineVec(0, 0, 0, 0);
+        Vehicle_FollowPathSpline(vi.get());
+        EXPECT_EQ(vi->pathSpline, k.found) << k.name;
+        if (!k.found) {
+            EXPECT_FLOAT_EQ(pv->body->state->force.z, 0.0f) << "no path, no push";
+        }
+    }
+    // The dingy at its first point is pushed along once it has a rider.
+    c.typeName = "DINGY";
+    vi->pathSpline = nullptr;
+    KineMatrix start = pv->body->matrix;
+    start.row[3] = KineVec(0, 1, -10, 1);
+    pv->body->SetMatrix(start);
+    CharacterInstance rider;
+    c.controlling = &rider;
+    pv->body->state->force = KineVec(0, 0, 0, 0);
+    Vehicle_FollowPathSpline(vi.get());
+    EXPECT_EQ(vi->pathSpline, &splines[0]);
+    EXPECT_FLOAT_EQ(pv->body->state->force.z, 100.0f);
+    c.controlling = nullptr;
+    c.typeName = nullptr;
+    vi->pathSpline = nullptr;
+    level.splines = {};
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace

@@ -145,6 +145,9 @@ struct TimedFxState {
     uint8_t paused[TIMED_FX_SLOTS];
 };
 extern TimedFxState timedFx;
+// Non-zero while the effects system is suspended: the vehicles' oriented
+// timed effects are not started then.
+extern uint32_t EffectsSystemSuspendedWord;
 
 // Frees every definition, instance, slot and scene entry; clock 0.
 void TimedFx_Reset();

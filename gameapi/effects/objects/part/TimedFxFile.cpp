@@ -14,6 +14,7 @@
 #include <cstring>
 
 TimedFxState timedFx{};
+uint32_t EffectsSystemSuspendedWord = 0;
 
 namespace {
 
