@@ -8,6 +8,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
@@ -48,6 +49,7 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         return !level || !level->zoneVisibility ||
                (zone >= 0 && zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
     };
+    h.screenFade = ScreenFade_CurrentLevel;
     h.cutscenePlaying = [] { return Cutscene_IsActive(); };
     h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
         return Bolt_Fire(nullptr, p, m, type, flags, 0);

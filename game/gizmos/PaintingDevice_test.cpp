@@ -93,6 +93,7 @@ TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
     gGizmoPainting.specialMatrix = nullptr;
     gGizmoPainting.specialOpacity = nullptr;
     gGizmoPainting.setSpecialVisible = nullptr;
+    gGizmoPainting.screenFade = nullptr; // the picture does not wait on another test's fade
     gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
         const float k[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
         std::memcpy(c, k, sizeof k);
