@@ -5,7 +5,12 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -29,7 +34,23 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         else
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
     };
+    h.specialMatrix = [](KuboSpecial* s, float* out) {
+        std::memcpy(out, s->GetMatrix(), 16 * sizeof(float));
+        return true;
+    };
+    h.specialOpacity = [](KuboSpecial* s) { return s->GetAlpha(); };
+    h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
     h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
+    h.findZone = [](WorldInfo* level, const float* point) {
+        return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
+    };
+    // The level's zone visibility table as the pickups read it: no table shows every zone.
+    h.zoneVisible = [](WorldInfo* level, int16_t zone) {
+        return !level || !level->zoneVisibility ||
+               (zone >= 0 && zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
+    };
+    h.screenFade = ScreenFade_CurrentLevel;
+    h.cutscenePlaying = [] { return Cutscene_IsActive(); };
     h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
         return Bolt_Fire(nullptr, p, m, type, flags, 0);
     };

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPainting.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -314,3 +315,21 @@ TEST_F(PaintingTest, APointOfThePaintedWorldLandsOnTheSurface)
 }
 
 } // namespace
+
+// The game's own zone services behind a painting: the level scene's zone and its visibility table.
+TEST(GizmoPaintingGameServices, ZonesComeFromTheLevel)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
+    const float at[3] = {};
+    EXPECT_EQ(h.findZone(nullptr, at), -1);
+    WorldInfo level;
+    EXPECT_EQ(h.findZone(&level, at), -1) << "no scene";
+    EXPECT_TRUE(h.zoneVisible(&level, 2)) << "no table shows every zone";
+    uint8_t shown[3] = {1, 0, 1};
+    level.zoneVisibility = shown;
+    level.zoneVisibilityCount = 3;
+    EXPECT_TRUE(h.zoneVisible(&level, 0));
+    EXPECT_FALSE(h.zoneVisible(&level, 1));
+    EXPECT_FALSE(h.zoneVisible(&level, 3)) << "past the table";
+    EXPECT_FALSE(h.zoneVisible(&level, -2));
+}

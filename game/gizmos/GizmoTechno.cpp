@@ -14,7 +14,12 @@
 #include <cstring>
 #include <new>
 
-GizmoTechnoHooks gGizmoTechno{};
+// The game's own gathering of operators; the rest its owners install.
+GizmoTechnoHooks gGizmoTechno = [] {
+    GizmoTechnoHooks h{};
+    h.gatherOperators = GizmoTechno_GatherOperators;
+    return h;
+}();
 int32_t gGizmoTechnoType = -1;
 
 namespace {
@@ -335,6 +340,19 @@ void GizmoTechnoManager::Update(WorldInfo* level, float)
     });
     if (gGizmoTechno.gatherOperators)
         gGizmoTechno.gatherOperators(level);
+    operatedTargets.clear();
+    ForEachTechno(this, [&](GizmoTechno* t) {
+        if (t->operatorCharacter && t->targetKind == kTechnoTargetCharacter && t->target)
+            operatedTargets.push_back(t->target);
+    });
+}
+
+bool Character_IsTechnoOperated(WorldInfo* level, const void* character)
+{
+    if (!character || gGizmoTechnoType < 0)
+        return false;
+    auto* m = dynamic_cast<GizmoTechnoManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTechnoType));
+    return m && std::find(m->operatedTargets.begin(), m->operatedTargets.end(), character) != m->operatedTargets.end();
 }
 
 void GizmoTechnoManager::PostUpdate(WorldInfo*, float dt)

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class GizmoObstacle;
 
@@ -114,6 +115,9 @@ public:
                           uint16_t angleZ, int32_t root) override;
 
     uint32_t servedRow = 0;
+    // The characters driven through a techno this frame: the character targets of the technos the
+    // pre-pass found operated (at most one per techno).
+    std::vector<const void*> operatedTargets;
 };
 
 // What technos need of characters, ground, scene objects and sounds; their
@@ -188,6 +192,14 @@ bool GizmoTechno_TestTypeFlags(const GizmoTechno* techno, uint16_t mask);
 GizmoTechno* GizmoTechnoManager_FindByTargetCharacter(WorldInfo* level, const void* character);
 // The operator's control value: one-way technos never go below 0; an obstacle target is driven by it.
 void GizmoTechno_SetControl(GizmoTechno* techno, float value);
+// The pre-pass's default: every live character of the pool in the "Techno" action on a techno of
+// the level becomes its operator.
+void GizmoTechno_GatherOperators(WorldInfo* level);
+// Whether the character is the target of a techno operated this frame (the manager's pre-pass).
+bool Character_IsTechnoOperated(WorldInfo* level, const void* character);
+// The playback speed of the techno animation the character plays in the "Techno" action (its
+// techno's control value with the ratchet); 0 when it does not apply.
+int32_t Character_GetTechnoAnimSpeed(struct CharacterInstance* character, float* speed);
 
 // What operating a techno reads and writes of a character; the character code
 // fills it and takes back what changed.

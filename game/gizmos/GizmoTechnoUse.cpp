@@ -2,12 +2,15 @@
 // control modes, driving the target and letting go.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
@@ -402,4 +405,48 @@ int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, CharacterIns
         return 1;
     }
     return 0;
+}
+
+int32_t Character_GetTechnoAnimSpeed(CharacterInstance* c, float* speed)
+{
+    constexpr uint8_t kBlending = 0x10;
+    if (!c || c->typeBlock.action.id != gTechnoUser.technoAction)
+        return 0;
+    auto* t = dynamic_cast<GizmoTechno*>(Gizmo_AsBase(c->actionGizmo));
+    if (!t || !t->type || c->animation.current != static_cast<int16_t>(t->type->animation) ||
+        (c->animation.state & kBlending))
+        return 0;
+    float v = t->controlValue;
+    if (!(t->stateWord & kTechnoForcedBack)) {
+        // The ratchet clicks while the mechanism can move that way; a slow turn holds still between clicks.
+        const GizmoObstacle* o = GizmoTechno_TargetObstacle(t);
+        const int32_t state = o ? o->PlayState() : -1;
+        const bool backward = v < 0.0f && state != 0 && !(t->technoFlags & kTechnoOneWay);
+        const bool forward = v > 0.0f && state != 2;
+        if (backward || forward) {
+            if (gGizmoTechno.playSound)
+                gGizmoTechno.playSound(t->type->sound2, c->position);
+            if (Rand_RateCount(std::fabs(v) * 2.5f, Dt()) < 1)
+                v = 0.0f;
+            else if (c->typeBlock.control)
+                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
+        }
+    }
+    if (t->type->flags & kTechnoTypeReversed)
+        v = -v;
+    *speed = std::clamp(v, -1.0f, 1.0f);
+    return 1;
+}
+
+void GizmoTechno_GatherOperators(WorldInfo* level)
+{
+    // Live characters (both low state bits, no death state) in the "Techno" action on a techno of the level.
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & 0xFF000003u) != 3u || c.typeBlock.action.id != gTechnoUser.technoAction)
+            continue;
+        auto* t = dynamic_cast<GizmoTechno*>(Gizmo_AsBase(c.actionGizmo));
+        if (t && GizmoManager_GetLevel(t->manager) == level)
+            GizmoTechno_TakeOperator(t, &c);
+    }
 }

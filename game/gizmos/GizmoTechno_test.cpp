@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -692,3 +693,145 @@ TEST_F(GizmoTechnoTest, TheCrankPointAndTheTypeFlags)
 }
 
 } // namespace
+
+TEST_F(GizmoTechnoTest, ACharacterTargetIsOperatedWhileThePrePassFindsItsTechnoOperated)
+{
+    static int rider = 0, other = 0, hand = 0;
+    static GizmoTechno* worked = nullptr;
+    static bool holding = true;
+    GizmoTechno* t = Make(0);
+    t->target = &rider;
+    t->targetKind = kTechnoTargetCharacter;
+    GizmoTechno* idle = Make(0);
+    idle->target = &other;
+    idle->targetKind = kTechnoTargetCharacter;
+    worked = t;
+    holding = true;
+    gGizmoTechno.gatherOperators = [](WorldInfo*) {
+        if (holding)
+            GizmoTechno_TakeOperator(worked, &hand);
+    };
+    EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider)) << "before any pre-pass";
+    Frame();
+    EXPECT_TRUE(Character_IsTechnoOperated(&world, &rider));
+    EXPECT_FALSE(Character_IsTechnoOperated(&world, &other)) << "its techno has no operator";
+    EXPECT_FALSE(Character_IsTechnoOperated(&world, nullptr));
+    holding = false;
+    Frame();
+    EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider)) << "let go: cleared by the next pre-pass";
+    // A techno driving an obstacle marks no character.
+    holding = true;
+    t->target = Door();
+    t->targetKind = kTechnoTargetGizmo;
+    Frame();
+    EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider));
+}
+
+TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
+{
+    static float step = 1.0f;
+    const auto keptFrameTime = gTechnoUser.frameTime;
+    gTechnoUser.frameTime = [] { return step; };
+    GizmoTechno* t = Make(0, "Door");
+    GizmoObstacle* door = Door();
+    t->target = door;
+    t->targetKind = kTechnoTargetGizmo;
+    TechnoType reversed = *t->type;
+    reversed.flags |= kTechnoTypeReversed;
+    reversed.sound2 = 9;
+    TechnoType plain = *t->type;
+    plain.flags &= ~kTechnoTypeReversed;
+    plain.sound2 = 9;
+    auto c = std::make_unique<CharacterInstance>();
+    c->actionGizmo = Gizmo_Handle(t);
+    c->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    c->animation.current = static_cast<int16_t>(plain.animation);
+    // A whole second of turning always clicks at least once; a millionth of one never does.
+    constexpr float kClick = 1.0f, kNoClick = 1e-6f;
+    struct Case {
+        const char* what;
+        float value;
+        float step;
+        uint32_t technoFlags;
+        uint32_t stateBits;
+        int32_t doorState;
+        bool reversedType;
+        float speed;
+        bool ratchet; // the second sound plays
+    } cases[] = {
+        {"a click this frame keeps the speed", 0.6f, kClick, 0, 0, 1, false, 0.6f, true},
+        {"between clicks the crank holds", 0.6f, kNoClick, 0, 0, 1, false, 0.0f, true},
+        {"a reversed type turns the other way", 0.6f, kClick, 0, 0, 1, true, -0.6f, true},
+        {"back against a moving obstacle ratchets", -0.5f, kNoClick, 0, 0, 1, false, 0.0f, true},
+        {"back against an obstacle at rest does not", -0.5f, kNoClick, 0, 0, 0, false, -0.5f, false},
+        {"forward against a finished obstacle does not", 0.5f, kNoClick, 0, 0, 2, false, 0.5f, false},
+        {"a one-way techno never ratchets back", -0.5f, kNoClick, kTechnoOneWay, 0, 1, false, -0.5f, false},
+        {"a forced pull back skips the ratchet", -1.0f, kNoClick, 0, kTechnoForcedBack, 1, true, 1.0f, false},
+        {"a still crank is still", 0.0f, kClick, 0, 0, 1, false, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        t->type = k.reversedType ? &reversed : &plain;
+        t->controlValue = k.value;
+        t->technoFlags = k.technoFlags;
+        t->stateWord = (t->stateWord & ~kTechnoForcedBack) | k.stateBits;
+        doorSet.state = k.doorState;
+        step = k.step;
+        gSounds.clear();
+        float speed = 99.0f;
+        ASSERT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 1);
+        EXPECT_FLOAT_EQ(speed, k.speed);
+        EXPECT_EQ(gSounds.size(), k.ratchet ? 1u : 0u);
+        if (k.ratchet && !gSounds.empty()) {
+            EXPECT_EQ(gSounds[0], 9);
+        }
+    }
+    // It applies only to the techno animation playing in the "Techno" action.
+    t->type = &plain;
+    float speed = 0.0f;
+    c->animation.state = 0x10; // blending in
+    EXPECT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 0);
+    c->animation.state = 0;
+    c->animation.current = static_cast<int16_t>(plain.animation + 1);
+    EXPECT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 0);
+    c->animation.current = static_cast<int16_t>(plain.animation);
+    c->typeBlock.action.id = 1;
+    EXPECT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 0);
+    EXPECT_EQ(Character_GetTechnoAnimSpeed(nullptr, &speed), 0);
+    gTechnoUser.frameTime = keptFrameTime;
+}
+
+TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel)
+{
+    CharacterInstance* keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    std::unique_ptr<CharacterInstance[]> pool(new CharacterInstance[3]);
+    int rider = 0;
+    GizmoTechno* t = Make(0);
+    t->target = &rider;
+    t->targetKind = kTechnoTargetCharacter;
+    for (int32_t i = 0; i < 3; ++i) {
+        pool[i].stateFlags = 3u;
+        pool[i].actionGizmo = Gizmo_Handle(t);
+    }
+    pool[0].typeBlock.action.id = 1;                                           // another action
+    pool[1].typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    pool[1].stateFlags |= 2u << 24;                                            // dying
+    pool[2].typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    gCharacterInstances = pool.get();
+    gCharacterCount = 2; // the working one is past the pool's end
+    gGizmoTechno.gatherOperators = GizmoTechno_GatherOperators;
+    Frame();
+    EXPECT_EQ(t->operatorCharacter, nullptr);
+    EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider));
+    gCharacterCount = 3;
+    Frame();
+    EXPECT_EQ(t->operatorCharacter, &pool[2]);
+    EXPECT_TRUE(Character_IsTechnoOperated(&world, &rider));
+    // The techno of another level is left alone.
+    t->operatorCharacter = nullptr;
+    GizmoTechno_GatherOperators(nullptr);
+    EXPECT_EQ(t->operatorCharacter, nullptr);
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
+}

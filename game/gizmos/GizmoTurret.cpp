@@ -2,17 +2,27 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GizmoAnimSets.h"
+#include "game/support/Targets.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -40,9 +50,69 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
         return true;
     };
     h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
+    h.typeFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; };
     h.playerControlled = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
+    // The target's own aim point: its type's aim locator, else its centre.
+    h.aimPoint = [](CharacterInstance* c, float* out) {
+        TargetRecord r;
+        r.object = c;
+        r.word = kTargetCharacter;
+        Target_ComputeAimPoint(out, 0, &r);
+        return true;
+    };
+    // The sticks of the character's engine pad (left x, y, right x, y) and its logical buttons.
+    h.pad = [](CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed) {
+        const GamePadState* pad = c->typeBlock.control;
+        if (!pad)
+            return false;
+        *held = pad->words[1];
+        *pressed = pad->requested;
+        if (const RyPadRecord* r = pad->engineRecord) {
+            axes[0] = r->leftStick[0];
+            axes[1] = r->leftStick[1];
+            axes[2] = r->rightStick[0];
+            axes[3] = r->rightStick[1];
+        }
+        return true;
+    };
+    // Characters in use and not dying.
+    h.charactersInPlay = [](CharacterInstance** out, int32_t max) {
+        int32_t n = 0;
+        for (int32_t i = 0; gCharacterInstances && i < gCharacterCount && n < max; ++i) {
+            CharacterInstance& c = gCharacterInstances[i];
+            if ((c.stateFlags & kCharInUse) && !(c.stateFlags >> 24))
+                out[n++] = &c;
+        }
+        return n;
+    };
+    h.player = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
+    h.rumbleSeconds = [](int32_t playerIndex, float seconds) {
+        const CharacterInstance* c = playerIndex >= 0 && playerIndex < kMaxPlayers ? PlayerSlots[playerIndex] : nullptr;
+        if (c && c->typeBlock.control)
+            GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
+    };
+    h.rumbleStrength = [](CharacterInstance* c, float strength) {
+        if (c && c->typeBlock.control)
+            GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+    };
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
+    h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
+    h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
     h.playSound = [](int32_t sample, const float* p) { GameSfx_PlaySoundDefault(sample, p, 0xFFFFFFFFu); };
+    h.soundRepeats = [](int32_t sample) { return gSoundSystem && Sfx_IsSampleLooped(gSoundSystem, sample) == 1; };
+    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
+    h.soundName = [](int16_t sample) -> const char* {
+        return gSoundSystem ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+    };
+    h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
+    h.findZone = [](WorldInfo* level, const float* point) {
+        const int32_t z = level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1;
+        return z < 0 ? static_cast<uint16_t>(0xFFFF) : static_cast<uint16_t>(z);
+    };
+    // A zone the level's visibility table does not draw this frame (as the pickups read it).
+    h.zoneHidden = [](WorldInfo* level, uint16_t zone) {
+        return level && level->zoneVisibility && (zone >= level->zoneVisibilityCount || level->zoneVisibility[zone] == 0);
+    };
     h.spawnReward = [](GizmoTurret* t, const float* centre) {
         Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
                            static_cast<uint16_t>(t->rewardAngles[1]));

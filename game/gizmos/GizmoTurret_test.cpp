@@ -3,6 +3,13 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -875,3 +882,86 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
 }
 
 } // namespace
+
+// The game's own services behind a turret: the player slots, the characters in play, the type
+// flags, the pad, the aim point, the level's area and its zone table.
+TEST(GizmoTurretGameServices, ReadTheGameRecords)
+{
+    const GizmoTurretHooks h = GizmoTurret_DefaultHooks();
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
+    CharacterInstance* keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    std::unique_ptr<CharacterInstance[]> pool(new CharacterInstance[3]);
+    pool[0].stateFlags = kCharInUse;
+    pool[1].stateFlags = kCharInUse | (2u << 24); // dying
+    pool[2].stateFlags = 0;                       // a free record
+    gCharacterInstances = pool.get();
+    gCharacterCount = 3;
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    PlayerSlots[1] = &pool[0];
+
+    EXPECT_EQ(h.player(1), &pool[0]);
+    EXPECT_EQ(h.player(0), nullptr);
+    EXPECT_EQ(h.player(-1), nullptr);
+    EXPECT_EQ(h.player(kMaxPlayers), nullptr);
+    CharacterInstance* list[4] = {};
+    ASSERT_EQ(h.charactersInPlay(list, 4), 1);
+    EXPECT_EQ(list[0], &pool[0]);
+    EXPECT_EQ(h.charactersInPlay(list, 0), 0);
+
+    CharListEntry entry;
+    entry.kindFlags = 0x80000;
+    pool[0].entry = &entry;
+    EXPECT_EQ(h.typeFlags(&pool[0]), 0x80000u);
+    EXPECT_EQ(h.typeFlags(&pool[2]), 0u);
+
+    float axes[4] = {};
+    uint32_t held = 0, pressed = 0;
+    EXPECT_FALSE(h.pad(&pool[0], axes, &held, &pressed)) << "no pad";
+    GamePadState pad;
+    pad.words[1] = 0x20;
+    pad.requested = 0x10;
+    RyPadRecord engine{};
+    engine.leftStick[0] = 0.1f;
+    engine.leftStick[1] = 0.2f;
+    engine.rightStick[0] = 0.5f;
+    engine.rightStick[1] = -0.25f;
+    pad.engineRecord = &engine;
+    pool[0].typeBlock.control = &pad;
+    ASSERT_TRUE(h.pad(&pool[0], axes, &held, &pressed));
+    EXPECT_EQ(held, 0x20u);
+    EXPECT_EQ(pressed, 0x10u);
+    EXPECT_FLOAT_EQ(axes[1], 0.2f);
+    EXPECT_FLOAT_EQ(axes[2], 0.5f);
+    EXPECT_FLOAT_EQ(axes[3], -0.25f);
+    pool[0].typeBlock.control = nullptr;
+
+    // Without an aim locator a character is aimed at its centre.
+    const float centre[3] = {1.0f, 2.0f, 3.0f};
+    std::memcpy(pool[0].centre, centre, sizeof centre);
+    float aim[3] = {};
+    ASSERT_TRUE(h.aimPoint(&pool[0], aim));
+    EXPECT_FLOAT_EQ(aim[1], 2.0f);
+    EXPECT_FLOAT_EQ(aim[2], 3.0f);
+
+    WorldInfo level;
+    AreaRecord area{};
+    EXPECT_FALSE(h.vehicleArea(&level)) << "no area";
+    level.area = &area;
+    EXPECT_FALSE(h.vehicleArea(&level));
+    area.flags = kAreaVehicle;
+    EXPECT_TRUE(h.vehicleArea(&level));
+    EXPECT_EQ(h.findZone(&level, centre), 0xFFFF) << "no scene, no zone";
+    EXPECT_FALSE(h.zoneHidden(&level, 1)) << "no table hides nothing";
+    uint8_t shown[3] = {1, 0, 1};
+    level.zoneVisibility = shown;
+    level.zoneVisibilityCount = 3;
+    EXPECT_FALSE(h.zoneHidden(&level, 0));
+    EXPECT_TRUE(h.zoneHidden(&level, 1));
+    EXPECT_TRUE(h.zoneHidden(&level, 5)) << "past the table";
+
+    std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
+}

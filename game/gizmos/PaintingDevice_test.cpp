@@ -89,6 +89,11 @@ TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
     std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
     gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
     gGizmoPainting.currentLevel = [] { return &gLevel; };
+    // The canvas stands in for a scene object: its matrix, opacity and showing are the painting's own.
+    gGizmoPainting.specialMatrix = nullptr;
+    gGizmoPainting.specialOpacity = nullptr;
+    gGizmoPainting.setSpecialVisible = nullptr;
+    gGizmoPainting.screenFade = nullptr; // the picture does not wait on another test's fade
     gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
         const float k[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
         std::memcpy(c, k, sizeof k);
