@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GameRoutines.h"
@@ -17,6 +18,11 @@
 GroundProbeSettings gGroundProbeSettings;
 
 namespace {
+
+// Flag of a surface-type entry that characters may walk on.
+constexpr uint32_t kSurfaceWalkable = 0x2;
+// How far above the position the walkable probe looks.
+constexpr float kWalkableProbeReach = 1.0f;
 
 // The carried platforms of the current level, or null.
 const CharPlatformTable* Platforms()
@@ -62,6 +68,18 @@ float Character_GetGroundHeight(CharacterInstance* c, const float* position, flo
     if (own)
         PhysicsBody_SetEnabled(own, 1);
     return height;
+}
+
+float Game_GetWalkableGroundHeight(const float* position)
+{
+    if (!Collision_GetWorld() || !position)
+        return kNoGroundHeight;
+    Collision_SetHitFlag();
+    const float height = Character_GetGroundHeight(nullptr, position, kWalkableProbeReach, gGroundProbeSettings.levelSurfaceMask);
+    const int32_t surface = Collision_GetGroundSurface();
+    if (surface >= 0 && surface < kTerrainCount && (gTerrain[surface].flags & kSurfaceWalkable))
+        return height;
+    return kNoGroundHeight;
 }
 
 namespace {

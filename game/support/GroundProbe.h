@@ -16,6 +16,7 @@ constexpr float kNoGroundHeight = 2000000.0f;
 struct GroundProbeSettings {
     uint8_t riding = 0;
     int32_t levelLayerBit = -1;
+    uint8_t levelSurfaceMask = 0; // the mask of the level's walkable probe
 };
 extern GroundProbeSettings gGroundProbeSettings;
 
@@ -24,6 +25,10 @@ extern GroundProbeSettings gGroundProbeSettings;
 // computer-driven one, the carried platforms are out of the world during the
 // probe and put back afterwards.
 float Character_GetGroundHeight(CharacterInstance* character, const float* position, float range, uint8_t mask);
+
+// The level's ground below the position when its surface is walkable (flag 2
+// of its surface-type entry), else kNoGroundHeight.
+float Game_GetWalkableGroundHeight(const float* position);
 
 // 1 with the screen point written: the current view's camera, or, with the
 // screen split and a player character given, that player's view camera. On
