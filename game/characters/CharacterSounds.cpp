@@ -3,7 +3,12 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/ItemSlots.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 
 namespace {
@@ -87,4 +92,186 @@ void Character_PlayGreetByVoice(CharacterInstance* c)
 {
     if (c && Character_IsPlayerControlled(c))
         GameSfx_Play(Female(c) ? kGameSfxGirlGreet : kGameSfxBoyGreet, c->centre, Character_PlayerBit(c));
+}
+
+void (*gCharacterDeathSfxHook)(CharacterInstance* character) = nullptr;
+CharacterSoundLevel gCharacterSoundLevel;
+IdleChatter gIdleChatter;
+
+namespace {
+
+constexpr uint32_t kKindMechanical = 1u << 4;
+constexpr uint32_t kKindVehicle = 1u << 13;
+constexpr uint32_t kKindThirdVoiceless = 1u << 26;
+constexpr uint32_t kKindHopper = 1u << 3;  // own jump and landing defaults
+constexpr uint32_t kKindLeaper = 1u << 6;  // one jump default
+
+const CharListEntry* EntryOf(const CharacterInstance* c) { return CharList_Entry(c->typeId); }
+uint32_t KindOf(const CharacterInstance* c)
+{
+    const CharListEntry* e = EntryOf(c);
+    return e ? e->kindFlags : 0;
+}
+const CharacterParams* ParamsOf(const CharacterInstance* c)
+{
+    const CharListEntry* e = EntryOf(c);
+    return e ? e->params : nullptr;
+}
+// An entry of the sound set that has no voice.
+int32_t SetSample(const CharacterInstance* c, int32_t entry)
+{
+    const CharacterParams* p = ParamsOf(c);
+    return p && p->sounds && p->sounds[entry] != kNoSample ? p->sounds[entry] : -1;
+}
+
+// Steps and landings: players heard in full at the feet, others at half.
+void PlayAtFeet(const CharacterInstance* c, int32_t sample, int32_t id)
+{
+    if (Character_IsPlayerControlled(c)) {
+        if (sample >= 0)
+            GameSfx_PlaySoundDefault(sample, c->position, Character_PlayerBit(c));
+        else
+            GameSfx_Play(id, c->position, Character_PlayerBit(c));
+        return;
+    }
+    if (sample >= 0)
+        GameSfx_PlaySampleVolume(sample, c->position, 0.5f);
+    else
+        GameSfx_PlayVolume(id, c->position, 0.5f);
+}
+void PlaySampleAtFeet(const CharacterInstance* c, int32_t sample) { PlayAtFeet(c, sample, -1); }
+void PlayIdAtFeet(const CharacterInstance* c, int32_t id) { PlayAtFeet(c, -1, id); }
+
+int32_t DeathDefault(const CharacterInstance* c)
+{
+    const uint32_t kind = KindOf(c);
+    const CharacterParams* p = ParamsOf(c);
+    const uint32_t traits = p ? p->traits : 0;
+    if (kind & kKindVehicle)
+        return traits & kTypeFlyingVehicle ? 40 : traits & kTypeWaterVehicle ? 41 : 39;
+    if (traits & kTypeVehicle)
+        return 39;
+    if (kind & kKindThirdVoiceless)
+        return 42;
+    if (kind & kKindMechanical)
+        return 43;
+    if (kind & kKindBeast)
+        return 44;
+    return Female(c) ? 45 : 46;
+}
+
+} // namespace
+
+void Character_PlayDeathSfx(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (Character_IsPlayerControlled(c)) {
+        const int32_t own = OwnSample(c, ParamsOf(c), kCharSoundDeath);
+        if (own >= 0)
+            GameSfx_PlaySoundDefault(own, c->centre, Character_PlayerBit(c));
+        else
+            GameSfx_Play(DeathDefault(c), c->centre, Character_PlayerBit(c));
+    }
+    if (gCharacterDeathSfxHook)
+        gCharacterDeathSfxHook(c);
+}
+
+void Character_PlayJumpSfx(CharacterInstance* c, int32_t kind)
+{
+    if (!c)
+        return;
+    const int32_t own = SetSample(c, kCharSoundJump);
+    if (own >= 0) {
+        PlaySampleAtFeet(c, own);
+        return;
+    }
+    const uint32_t kinds = KindOf(c);
+    if (kinds & kKindLeaper) {
+        PlayIdAtFeet(c, 1);
+    } else if (kinds & kKindHopper) {
+        static const int32_t kByKind[5] = {2, 3, 6, 4, 5};
+        if (kind >= 0 && kind < 5)
+            PlayIdAtFeet(c, kByKind[kind]);
+    } else {
+        PlayIdAtFeet(c, 0);
+    }
+}
+
+void Character_PlayLandingSfx(CharacterInstance* c, int32_t kind)
+{
+    if (!c || kind == -1)
+        return;
+    switch (kind) {
+    case 1: {
+        // Items carry no landing sound of their own: a held one is silent.
+        if (Character_IsHoldingItem(c))
+            return;
+        const int32_t own = SetSample(c, kCharSoundLanding1);
+        if (own >= 0)
+            PlaySampleAtFeet(c, own);
+        else if (KindOf(c) & kKindHopper)
+            PlayIdAtFeet(c, 11);
+        return;
+    }
+    case 2: {
+        const int32_t own = SetSample(c, kCharSoundLanding2);
+        if (own >= 0)
+            PlaySampleAtFeet(c, own);
+        return;
+    }
+    case 3:
+        PlayIdAtFeet(c, 13);
+        return;
+    case 4: {
+        const int32_t own = SetSample(c, kCharSoundLanding4);
+        if (own >= 0)
+            PlaySampleAtFeet(c, own);
+        else
+            PlayIdAtFeet(c, 14);
+        return;
+    }
+    default:
+        break;
+    }
+    if (c->waterSurface)
+        return;
+    const bool metal = gCharacterSoundLevel.metal != 0;
+    if (KindOf(c) & kKindMechanical) {
+        PlayIdAtFeet(c, metal ? 10 : 9);
+        return;
+    }
+    if (metal) {
+        PlayIdAtFeet(c, 8);
+        return;
+    }
+    int32_t sample = SetSample(c, kCharSoundLanding);
+    if (sample < 0 && c->surface < kTerrainCount && gTerrain[c->surface].landSound != kNoSample)
+        sample = gTerrain[c->surface].landSound;
+    if (sample < 0 && gCharacterSoundLevel.landSound != kNoSample)
+        sample = gCharacterSoundLevel.landSound;
+    if (sample >= 0)
+        PlaySampleAtFeet(c, sample);
+    else
+        PlayIdAtFeet(c, 7);
+}
+
+void IdleChatter_Update(float frameTime)
+{
+    if (gIdleChatter.cooldown > 0.0f)
+        gIdleChatter.cooldown -= frameTime;
+}
+
+void Character_PlayIdleSfx(CharacterInstance* c, int32_t sample, float pause)
+{
+    if (!c || gIdleChatter.cooldown > 0.0f || Rand_RateCount(2.0f, Game_FrameTime) < 1 || c->typeBlock.action.id >= 0)
+        return;
+    if (sample == gIdleChatter.lastSample && pause > 0.0f) {
+        gIdleChatter.cooldown = pause;
+        gIdleChatter.lastSample = -1;
+        return;
+    }
+    GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
+    gIdleChatter.cooldown = 3.0f + 2.0f * float(Game_Random() & 0xFFFF) / 65535.0f;
+    gIdleChatter.lastSample = sample;
 }

@@ -37,3 +37,40 @@ void Character_PlayHurtSfx(CharacterInstance* character);
 int32_t Character_PlayGreetSfx(CharacterInstance* character);
 // The girl's or the boy's greeting by the character's voice.
 void Character_PlayGreetByVoice(CharacterInstance* character);
+
+// The death cry: the type's own for the character's voice; else by kind
+// (vehicles by how they move, then the voiceless kinds, beasts, the voices),
+// then the game's death hook when set. Only players are heard.
+constexpr int32_t kCharSoundDeath = 2;
+extern void (*gCharacterDeathSfxHook)(CharacterInstance* character);
+void Character_PlayDeathSfx(CharacterInstance* character);
+
+// Jumps and landings at the feet (the position): players at full volume,
+// others at half.
+constexpr int32_t kCharSoundLanding = 17;
+constexpr int32_t kCharSoundLanding1 = 18;
+constexpr int32_t kCharSoundLanding2 = 19;
+constexpr int32_t kCharSoundLanding4 = 20;
+constexpr int32_t kCharSoundJump = 22;
+void Character_PlayJumpSfx(CharacterInstance* character, int32_t kind);
+// kind -1 plays nothing; 0 the plain landing by kind, surface and level.
+void Character_PlayLandingSfx(CharacterInstance* character, int32_t kind);
+
+// The level facts the plain landing reads: the metal levels' sounds and the
+// level's own landing sample (0xFFFF none).
+struct CharacterSoundLevel {
+    uint8_t metal = 0;
+    uint16_t landSound = 0xFFFF;
+};
+extern CharacterSoundLevel gCharacterSoundLevel;
+
+// Idle chatter under one game-wide cooldown: at most twice a second on
+// average, never while the character acts; the same sample twice in a row
+// with a pause waits that pause instead.
+struct IdleChatter {
+    float cooldown = 0.0f;
+    int32_t lastSample = -1;
+};
+extern IdleChatter gIdleChatter;
+void IdleChatter_Update(float frameTime); // runs the cooldown down
+void Character_PlayIdleSfx(CharacterInstance* character, int32_t sample, float pause);

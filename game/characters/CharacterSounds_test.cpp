@@ -9,10 +9,15 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,3 +216,213 @@ TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSoundsThroughTheI
 }
 
 } // namespace
+
+namespace {
+
+// Each case's expected game id plays "hit"; every other id of the list "flat".
+void MarkExpected(std::initializer_list<int32_t> ids, int32_t expected, int32_t hit, int32_t flat)
+{
+    for (int32_t id : ids)
+        gGameSfx.samples[id] = int16_t(id == expected ? hit : flat);
+}
+
+CharacterInstance* gDeathHooked = nullptr;
+
+} // namespace
+
+TEST_F(CharacterSoundsTest, TheDeathCryIsTheTypesOwnForItsVoiceElseChosenByKind)
+{
+    const std::initializer_list<int32_t> ids = {39, 40, 41, 42, 43, 44, 45, 46};
+    sounds_[kCharSoundDeath] = uint16_t(Index("wobble"));
+    gCharacterDeathSfxHook = [](CharacterInstance* c) { gDeathHooked = c; };
+    struct Case {
+        const char* what;
+        bool ownSet;
+        bool girl;
+        uint32_t kind;
+        uint32_t traits;
+        int32_t id; // -1: the own entry
+    };
+    const Case cases[] = {
+        {"own entry, boy", true, false, 0, 0, -1},
+        {"a boy's entry, girl", true, true, 0, 0, 45},
+        {"flying vehicle", false, false, 1u << 13, kTypeFlyingVehicle, 40},
+        {"floating vehicle", false, false, 1u << 13, kTypeWaterVehicle, 41},
+        {"other vehicle", false, false, 1u << 13, 0, 39},
+        {"game data's vehicle bit", false, false, 0, kTypeVehicle, 39},
+        {"bit 26 kind", false, false, 1u << 26, 0, 42},
+        {"mechanical", false, false, 1u << 4, 0, 43},
+        {"beast", false, false, 1u << 30, 0, 44},
+        {"boy", false, false, 0, 0, 46},
+    };
+    for (const Case& k : cases) {
+        StopAll();
+        gDeathHooked = nullptr;
+        MarkExpected(ids, k.id, Index("hit"), Index("flat"));
+        params_.sounds = k.ownSet ? sounds_ : nullptr;
+        params_.traits = k.traits;
+        entry_.kindFlags = k.kind;
+        c_->sched = k.girl ? kCharFemaleVoice : 0u;
+        Character_PlayDeathSfx(c_.get());
+        EXPECT_EQ(Started(), std::vector<int32_t>{Index(k.id < 0 ? "wobble" : "hit")}) << k.what;
+        EXPECT_EQ(gDeathHooked, c_.get()) << k.what;
+    }
+    // Computer-driven characters die silently; the hook still hears of it.
+    StopAll();
+    c_->stateFlags &= ~kCharPlayerControlled;
+    Character_PlayDeathSfx(c_.get());
+    EXPECT_TRUE(Started().empty());
+    EXPECT_EQ(gDeathHooked, c_.get());
+    gCharacterDeathSfxHook = nullptr;
+    Character_PlayDeathSfx(nullptr);
+}
+
+TEST_F(CharacterSoundsTest, JumpsAreTheSetsEntryElseTheKindsDefaultAndOthersAreHeardAtHalfVolume)
+{
+    const std::initializer_list<int32_t> ids = {0, 1, 2, 3, 4, 5, 6};
+    struct Case {
+        const char* what;
+        bool ownSet;
+        uint32_t kind;
+        int32_t jumpKind;
+        int32_t id; // -1: the own entry, -2: nothing
+    };
+    const Case cases[] = {
+        {"own entry", true, 1u << 6, 0, -1},
+        {"bit 6 kind", false, 1u << 6, 3, 1},
+        {"bit 3 kind 0", false, 1u << 3, 0, 2},
+        {"bit 3 kind 1", false, 1u << 3, 1, 3},
+        {"bit 3 kind 2", false, 1u << 3, 2, 6},
+        {"bit 3 kind 3", false, 1u << 3, 3, 4},
+        {"bit 3 kind 4", false, 1u << 3, 4, 5},
+        {"bit 3 kind 5", false, 1u << 3, 5, -2},
+        {"plain", false, 0, 2, 0},
+    };
+    sounds_[kCharSoundJump] = uint16_t(Index("wobble"));
+    for (const Case& k : cases) {
+        StopAll();
+        MarkExpected(ids, k.id, Index("hit"), Index("flat"));
+        params_.sounds = k.ownSet ? sounds_ : nullptr;
+        entry_.kindFlags = k.kind;
+        Character_PlayJumpSfx(c_.get(), k.jumpKind);
+        if (k.id == -2) {
+            EXPECT_TRUE(Started().empty()) << k.what;
+        } else {
+            EXPECT_EQ(Started(), std::vector<int32_t>{Index(k.id < 0 ? "wobble" : "hit")}) << k.what;
+        }
+    }
+    // A computer-driven character's jump is heard, at half volume.
+    StopAll();
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    MarkExpected(ids, 0, Index("hit"), Index("flat"));
+    c_->stateFlags &= ~kCharPlayerControlled;
+    Character_PlayJumpSfx(c_.get(), 0);
+    ASSERT_EQ(Started(), std::vector<int32_t>{Index("hit")});
+    for (const SfxVoiceSlot& slot : sound_->voices) {
+        if (slot.object) {
+            EXPECT_FLOAT_EQ(slot.object->volumeFactor, 0.5f);
+        }
+    }
+}
+
+TEST_F(CharacterSoundsTest, LandingsByKindFromTheSetTheSurfaceTheLevelOrTheDefaults)
+{
+    const std::initializer_list<int32_t> ids = {7, 8, 9, 10, 11, 13, 14};
+    const CharacterSoundLevel savedLevel = gCharacterSoundLevel;
+    const TerrainEntry savedTerrain = gTerrain[3];
+    gTerrain[3].landSound = 0xFFFF;
+    struct Case {
+        const char* what;
+        bool ownSet;
+        uint32_t kind;
+        int32_t landing;
+        uint8_t surface;
+        uint16_t surfaceSound, levelSound;
+        uint8_t metal, water;
+        const char* heard; // a sample name, "id" for the expected game id, null nothing
+        int32_t id;
+    };
+    const uint16_t far = uint16_t(Index("far")), loop = uint16_t(Index("loop"));
+    const Case cases[] = {
+        {"kind -1", true, 0, -1, 3, 0xFFFF, 0xFFFF, 0, 0, nullptr, -1},
+        {"kind 2 with entry 19", true, 0, 2, 3, 0xFFFF, 0xFFFF, 0, 0, "twelve", -1},
+        {"kind 2 without entry 19", false, 0, 2, 3, 0xFFFF, 0xFFFF, 0, 0, nullptr, -1},
+        {"kind 1 with entry 18", true, 0, 1, 3, 0xFFFF, 0xFFFF, 0, 0, "loop", -1},
+        {"kind 1, bit 3 kind", false, 1u << 3, 1, 3, 0xFFFF, 0xFFFF, 0, 0, "id", 11},
+        {"kind 1, plain", false, 0, 1, 3, 0xFFFF, 0xFFFF, 0, 0, nullptr, -1},
+        {"kind 3", true, 0, 3, 3, 0xFFFF, 0xFFFF, 0, 0, "id", 13},
+        {"kind 4 with entry 20", true, 0, 4, 3, 0xFFFF, 0xFFFF, 0, 0, "far", -1},
+        {"kind 4 without", false, 0, 4, 3, 0xFFFF, 0xFFFF, 0, 0, "id", 14},
+        {"kind 0 in water", true, 0, 0, 3, 0xFFFF, 0xFFFF, 0, 1, nullptr, -1},
+        {"kind 0 mechanical", true, 1u << 4, 0, 3, 0xFFFF, 0xFFFF, 0, 0, "id", 9},
+        {"kind 0 mechanical, metal", true, 1u << 4, 0, 3, 0xFFFF, 0xFFFF, 1, 0, "id", 10},
+        {"kind 0 metal", true, 0, 0, 3, 0xFFFF, 0xFFFF, 1, 0, "id", 8},
+        {"kind 0 entry 17", true, 0, 0, 3, far, loop, 0, 0, "wobble", -1},
+        {"kind 0 the surface's", false, 0, 0, 3, far, loop, 0, 0, "far", -1},
+        {"kind 0 no surface: the level's", false, 0, 0, 40, far, loop, 0, 0, "loop", -1},
+        {"kind 0 nothing set", false, 0, 0, 3, 0xFFFF, 0xFFFF, 0, 0, "id", 7},
+        {"kind 9 as kind 0", false, 0, 9, 3, 0xFFFF, 0xFFFF, 0, 0, "id", 7},
+    };
+    sounds_[kCharSoundLanding] = uint16_t(Index("wobble"));
+    sounds_[kCharSoundLanding1] = uint16_t(Index("loop"));
+    sounds_[kCharSoundLanding2] = uint16_t(Index("twelve"));
+    sounds_[kCharSoundLanding4] = uint16_t(Index("far"));
+    for (const Case& k : cases) {
+        StopAll();
+        MarkExpected(ids, k.id, Index("hit"), Index("flat"));
+        params_.sounds = k.ownSet ? sounds_ : nullptr;
+        entry_.kindFlags = k.kind;
+        c_->surface = k.surface;
+        c_->waterSurface = k.water;
+        gTerrain[3].landSound = k.surfaceSound;
+        gCharacterSoundLevel.landSound = k.levelSound;
+        gCharacterSoundLevel.metal = k.metal;
+        Character_PlayLandingSfx(c_.get(), k.landing);
+        if (!k.heard) {
+            EXPECT_TRUE(Started().empty()) << k.what;
+        } else {
+            EXPECT_EQ(Started(), std::vector<int32_t>{Index(std::string(k.heard) == "id" ? "hit" : k.heard)})
+                << k.what;
+        }
+    }
+    gTerrain[3] = savedTerrain;
+    gCharacterSoundLevel = savedLevel;
+}
+
+TEST_F(CharacterSoundsTest, IdleChatterWaitsOutItsCooldownAndSkipsARepeatWithAPause)
+{
+    const IdleChatter saved = gIdleChatter;
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.5f; // two a second: a chance every frame
+    gIdleChatter = IdleChatter{};
+    c_->typeBlock.action.id = -1;
+    const int32_t hit = Index("hit");
+
+    Character_PlayIdleSfx(c_.get(), hit, 2.0f);
+    EXPECT_EQ(Started(), std::vector<int32_t>{hit});
+    EXPECT_GE(gIdleChatter.cooldown, 3.0f);
+    EXPECT_LE(gIdleChatter.cooldown, 5.0f);
+    EXPECT_EQ(gIdleChatter.lastSample, hit);
+
+    StopAll();
+    Character_PlayIdleSfx(c_.get(), Index("far"), 0.0f);
+    EXPECT_TRUE(Started().empty()) << "within the cooldown";
+    while (gIdleChatter.cooldown > 0.0f)
+        IdleChatter_Update(0.5f);
+
+    // The same sample again with a pause: skipped, the pause becomes the cooldown.
+    Character_PlayIdleSfx(c_.get(), hit, 2.0f);
+    EXPECT_TRUE(Started().empty());
+    EXPECT_FLOAT_EQ(gIdleChatter.cooldown, 2.0f);
+    EXPECT_EQ(gIdleChatter.lastSample, -1);
+
+    // A character acting says nothing.
+    gIdleChatter.cooldown = 0.0f;
+    c_->typeBlock.action.id = 4;
+    Character_PlayIdleSfx(c_.get(), hit, 0.0f);
+    EXPECT_TRUE(Started().empty());
+
+    gIdleChatter = saved;
+    Game_FrameTime = savedFrame;
+}

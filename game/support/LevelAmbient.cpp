@@ -1,7 +1,9 @@
 #include "game/support/LevelAmbient.h"
 
+#include "game/characters/CharacterSounds.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SupportSteps.h"
@@ -19,7 +21,12 @@ void Level_PlayAmbientSfx(WorldInfo* world, int32_t paused)
     GameSfx_PlaySound(level->ambientSound, nullptr, &level->ambientVoice, 0);
 }
 
+// The frame's world sounds: the ambient loop, and the idle chatter's
+// cooldown running down while play runs.
 void Level_PlayAmbientSfx()
 {
-    Level_PlayAmbientSfx(gCurrentWorld, gGameFramework && gGameFramework->frame.paused ? 1 : 0);
+    const int32_t paused = gGameFramework && gGameFramework->frame.paused ? 1 : 0;
+    Level_PlayAmbientSfx(gCurrentWorld, paused);
+    if (!paused)
+        IdleChatter_Update(Game_FrameTime);
 }
