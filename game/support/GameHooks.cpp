@@ -1,6 +1,8 @@
 #include "game/support/GameHooks.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
 
 #include <algorithm>
@@ -73,6 +75,70 @@ float GameHook_Factor()
     if (gGameHookState.factorA > 0.0f && gPlayState.challengeMode == 0)
         return 0.0f;
     return gGameHookState.factorB > 0.0f ? 0.0f : 1.0f;
+}
+
+void GameHook_StoreActionValue(float value) { gGameHookState.actionValue = value; }
+
+void GameHook_RefreshPartyFlag(CharacterInstance* character)
+{
+    if (character)
+        Party_UpdateCharacterFlags(character, 1);
+}
+
+const LevelRecord* GameHook_DefaultLevelRecord()
+{
+    static const LevelRecord kDefault{};
+    return &kDefault;
+}
+
+const LevelRecord* GameHook_LevelRecordOf(const int32_t* handle)
+{
+    if (!handle)
+        return GameHook_DefaultLevelRecord();
+    if (handle != &gCurrentLevelIndex && gGameHookState.selectedLevelHandle != gCurrentLevelIndex)
+        return GameHook_DefaultLevelRecord();
+    // 0xFFFF is the stored "no level" of a 16-bit level word.
+    if (*handle == 0xFFFF)
+        return GameHook_DefaultLevelRecord();
+    const LevelRecord* record = LevelTable_GetRecord(*handle);
+    return record ? record : GameHook_DefaultLevelRecord();
+}
+
+// The cutscene the player slots fall back to.
+const char* GameHook_ClipName() { return "intro"; }
+
+int32_t Area_GetCurrentId() { return gGameHookState.areaHistoryCurrent ? gGameHookState.areaHistoryCurrent() : -1; }
+
+void GameHook_FadeFactor(float* factor)
+{
+    if (!factor)
+        return;
+    const GameHookState& s = gGameHookState;
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (level && level == s.specialLevelA) {
+        *factor *= s.fadeFactorA;
+        return;
+    }
+    if (level && level == s.specialLevelB) {
+        if (s.specialLevelBMode == 3)
+            *factor *= s.fadeFactorB;
+        return;
+    }
+    float v = 0.0f;
+    const FadeDisplay* display = level && (level->flags & kLevelStatus) && s.activeDisplay ? s.activeDisplay() : nullptr;
+    if (display && display->kind == 12 && !display->hidden)
+        v = display->value;
+    else if (Area_GetCurrentId() == 21 && s.fadeAreaState == 4)
+        v = s.fadeAreaValue;
+    else
+        return;
+    *factor = v < 0.5f ? 1.0f - 2.0f * v : 0.0f;
+}
+
+int32_t GameHook_PollArea()
+{
+    Area_GetCurrentId();
+    return 0;
 }
 
 void GameHooks_Clear()

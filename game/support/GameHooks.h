@@ -7,6 +7,7 @@
 
 struct WorldInfo;
 struct LevelRecord;
+struct CharacterInstance;
 
 // The part of a build-it gizmo's record the build speed reads.
 struct BuildItParts {
@@ -40,6 +41,12 @@ struct GameHookWords {
     void (*pause)() = nullptr;
     int32_t (*pickupScale)(void* ignored, float* out) = nullptr;
     float (*factor)() = nullptr;
+    void (*storeActionValue)(float value) = nullptr;
+    void (*refreshParty)(CharacterInstance* character) = nullptr;
+    const LevelRecord* (*levelRecordOf)(const int32_t* handle) = nullptr;
+    const char* (*clipName)() = nullptr;
+    void (*fadeFactor)(float* factor) = nullptr;
+    int32_t (*pollArea)() = nullptr;
 };
 extern GameHookWords gGameHooks;
 
@@ -53,6 +60,29 @@ struct GameHookState {
     float factorB = 0.0f;
     // The prompt and pad code's four (index, value) pairs.
     int32_t promptPairs[4][2] = {};
+    // The last value the character-action float hook was handed.
+    float actionValue = 0.0f;
+    // The level select's chosen level (-1 none), compared with the current-level handle.
+    int32_t selectedLevelHandle = -1;
+    // The level of the second fading rule and its mode word (3 fades).
+    const LevelRecord* specialLevelB = nullptr;
+    int32_t specialLevelBMode = 0;
+    float fadeFactorA = 1.0f;
+    float fadeFactorB = 1.0f;
+    // The status display the fade follows in levels with the status flag (null: none).
+    const struct FadeDisplay* (*activeDisplay)() = nullptr;
+    // The area of the third fading rule: its state word (4 fades) and fade value.
+    int32_t fadeAreaState = 0;
+    float fadeAreaValue = 0.0f;
+    // The level and area history's current entry (null: none, -1).
+    int32_t (*areaHistoryCurrent)() = nullptr;
+};
+
+// The part of a status display record the fade factor reads.
+struct FadeDisplay {
+    int32_t kind = 0;
+    uint8_t hidden = 0;
+    float value = 0.0f;
 };
 extern GameHookState gGameHookState;
 
@@ -72,6 +102,20 @@ void GameHook_ResetPromptPairs();
 // Writes 1.0; 1 when the pickup switch is set.
 int32_t GameHook_PickupScale(void* ignored, float* out);
 float GameHook_Factor();
+void GameHook_StoreActionValue(float value);
+// Lets the character's party flags follow its role again (allowed).
+void GameHook_RefreshPartyFlag(CharacterInstance* character);
+// The level record a status display or level select shows for the handle: the handle's own level
+// only while it is the current level (or the selection is the current level), else the default.
+const LevelRecord* GameHook_LevelRecordOf(const int32_t* handle);
+// The record shown for no level.
+const LevelRecord* GameHook_DefaultLevelRecord();
+const char* GameHook_ClipName();
+// Scales the screen's fade by the current level's or area's rule.
+void GameHook_FadeFactor(float* factor);
+int32_t GameHook_PollArea();
+// The level and area history's current entry, -1 when there is none.
+int32_t Area_GetCurrentId();
 
 // Every hook word and state word back to null and 0 (tests).
 void GameHooks_Clear();

@@ -209,5 +209,11 @@ void Game_InstallHooks()
     h.pause = GameHook_ResetPromptPairs;
     h.pickupScale = GameHook_PickupScale;
     h.factor = GameHook_Factor;
+    h.storeActionValue = GameHook_StoreActionValue;
+    h.refreshParty = GameHook_RefreshPartyFlag;
+    h.levelRecordOf = GameHook_LevelRecordOf;
+    h.clipName = GameHook_ClipName;
+    h.fadeFactor = GameHook_FadeFactor;
+    h.pollArea = GameHook_PollArea;
     GameIdTables_FillExtras();
 }

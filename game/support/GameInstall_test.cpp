@@ -160,6 +160,12 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
 
     EXPECT_EQ(gGameHooks.buildItSpeed, &GameHook_BuildItSpeed);
     EXPECT_EQ(gGameHooks.pause, &GameHook_ResetPromptPairs);
+    EXPECT_EQ(gGameHooks.storeActionValue, &GameHook_StoreActionValue);
+    EXPECT_EQ(gGameHooks.refreshParty, &GameHook_RefreshPartyFlag);
+    EXPECT_EQ(gGameHooks.levelRecordOf, &GameHook_LevelRecordOf);
+    EXPECT_EQ(gGameHooks.clipName, &GameHook_ClipName);
+    EXPECT_EQ(gGameHooks.fadeFactor, &GameHook_FadeFactor);
+    EXPECT_EQ(gGameHooks.pollArea, &GameHook_PollArea);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);

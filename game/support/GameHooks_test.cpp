@@ -1,0 +1,139 @@
+#include "game/support/GameHooks.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A loaded world over a small level table; every global is given back.
+class GameHookWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedWorld_ = gCurrentWorld;
+        savedCurrent_ = gCurrentLevelIndex;
+        levels_.assign(4, LevelRecord{});
+        for (int32_t i = 0; i < 4; ++i)
+            levels_[size_t(i)].index = int16_t(i);
+        gLevels = levels_.data();
+        gLevelCount = 4;
+        gCurrentWorld = &world_;
+        GameHooks_Clear();
+    }
+    void TearDown() override
+    {
+        GameHooks_Clear();
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gCurrentWorld = savedWorld_;
+        gCurrentLevelIndex = savedCurrent_;
+    }
+    std::vector<LevelRecord> levels_;
+    WorldInfo world_;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    WorldInfo* savedWorld_ = nullptr;
+    int32_t savedCurrent_ = -1;
+};
+
+// Only the current level's handle, or any handle while the selection is the current level, shows
+// its own record; the rest (and the stored "no level", and indices past the table) the default.
+TEST_F(GameHookWorld, LevelRecordOfShowsAHandlesLevelOnlyWhileItIsCurrent)
+{
+    const LevelRecord* none = GameHook_DefaultLevelRecord();
+    struct Case {
+        bool current;   // the handle is the current-level word itself
+        int32_t value;  // the handle's level index
+        int32_t selected;
+        int32_t expected; // -1: the default record
+    } cases[] = {
+        {true, 2, -1, 2},      {true, 0xFFFF, -1, -1}, {true, 9, -1, -1},
+        {false, 1, -1, -1},    {false, 1, 3, 1},       {false, 0xFFFF, 3, -1},
+    };
+    for (const Case& c : cases) {
+        gCurrentLevelIndex = c.current ? c.value : 3;
+        gGameHookState.selectedLevelHandle = c.selected == 3 ? gCurrentLevelIndex : c.selected;
+        int32_t other = c.value;
+        const int32_t* handle = c.current ? &gCurrentLevelIndex : &other;
+        const LevelRecord* expected = c.expected < 0 ? none : &levels_[size_t(c.expected)];
+        EXPECT_EQ(GameHook_LevelRecordOf(handle), expected) << c.current << " " << c.value << " " << c.selected;
+    }
+    EXPECT_EQ(GameHook_LevelRecordOf(nullptr), none);
+    EXPECT_EQ(none->index, -1);
+}
+
+// Special level A scales by its factor, special level B only in mode 3; a status level's visible
+// display of kind 12, or area 21 in state 4, fades to 1 - 2v until v reaches a half.
+TEST_F(GameHookWorld, FadeFactorFollowsTheLevelsAndTheAreasRule)
+{
+    static FadeDisplay display;
+    static int32_t areaId;
+    gGameHookState.activeDisplay = [] { return static_cast<const FadeDisplay*>(&display); };
+    gGameHookState.areaHistoryCurrent = [] { return areaId; };
+    gGameHookState.specialLevelA = &levels_[0];
+    gGameHookState.specialLevelB = &levels_[1];
+    gGameHookState.fadeFactorA = 0.5f;
+    gGameHookState.fadeFactorB = 0.25f;
+    gGameHookState.fadeAreaValue = 0.3f;
+    levels_[2].flags = kLevelStatus;
+    struct Case {
+        int32_t level;
+        int32_t mode;
+        int32_t kind;
+        uint8_t hidden;
+        float value;
+        int32_t area, areaState;
+        float expected; // from 0.8
+    } cases[] = {
+        {0, 0, 12, 0, 0.2f, 21, 4, 0.4f},  // A: the factor alone
+        {1, 3, 12, 0, 0.2f, 21, 4, 0.2f},  // B in mode 3
+        {1, 2, 12, 0, 0.2f, 21, 4, 0.8f},  // B in another mode: untouched
+        {2, 0, 12, 0, 0.2f, -1, 0, 0.6f},  // the display's value
+        {2, 0, 12, 0, 0.7f, -1, 0, 0.0f},  // past a half: faded out
+        {2, 0, 12, 1, 0.2f, 21, 4, 0.4f},  // hidden: the area's value 0.3
+        {2, 0, 11, 0, 0.2f, -1, 0, 0.8f},  // another kind, no area rule: untouched
+        {3, 0, 12, 0, 0.2f, 21, 4, 0.4f},  // no status flag: the area's value
+        {3, 0, 12, 0, 0.2f, 21, 3, 0.8f},  // area 21 in another state
+        {3, 0, 12, 0, 0.2f, 20, 4, 0.8f},
+    };
+    for (const Case& c : cases) {
+        world_.level = &levels_[size_t(c.level)];
+        gGameHookState.specialLevelBMode = c.mode;
+        display = {c.kind, c.hidden, c.value};
+        areaId = c.area;
+        gGameHookState.fadeAreaState = c.areaState;
+        float f = 0.8f;
+        GameHook_FadeFactor(&f);
+        EXPECT_FLOAT_EQ(f, c.expected) << c.level << " " << c.kind << " " << c.area;
+    }
+    GameHook_FadeFactor(nullptr);
+    gCurrentWorld = nullptr;
+    float f = 0.8f;
+    GameHook_FadeFactor(&f);
+    EXPECT_FLOAT_EQ(f, 0.8f);
+}
+
+TEST_F(GameHookWorld, SmallWordHooks)
+{
+    EXPECT_EQ(Area_GetCurrentId(), -1);
+    EXPECT_EQ(GameHook_PollArea(), 0);
+    static int32_t polled;
+    polled = 0;
+    gGameHookState.areaHistoryCurrent = [] { return ++polled, 25; };
+    EXPECT_EQ(Area_GetCurrentId(), 25);
+    EXPECT_EQ(GameHook_PollArea(), 0);
+    EXPECT_EQ(polled, 2);
+    GameHook_StoreActionValue(2.5f);
+    EXPECT_EQ(gGameHookState.actionValue, 2.5f);
+    ASSERT_NE(GameHook_ClipName(), nullptr);
+    EXPECT_GT(GameHook_ClipName()[0], 0);
+    GameHook_RefreshPartyFlag(nullptr); // no character: nothing to refresh
+}
+
+} // namespace
