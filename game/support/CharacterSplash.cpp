@@ -29,10 +29,15 @@ int32_t Character_WaterSplash(CharacterInstance* c, const float* position, int32
         Character_RumblePattern(c, deep ? 0.3f : 0.1f, kSplashRumblePattern);
         GameSfx_Play((deep ? kSoundDeepSplash : kSoundShallowSplash) + (side ? 1 : 0), c->centre, 0xFFFFFFFFu);
     }
-    if (effect < -1 || effect >= kEffectNone)
+    if (effect < -1 || effect >= kEffectSlots)
         return 0;
-    const EffectRef ref = effect == -1 ? gEffectSlots[deep ? kEffectSlotSplashDeep : kEffectSlotSplashShallow]
-                                       : EffectRef{static_cast<uint16_t>(effect), 0};
+    const EffectRef ref = gEffectSlots[effect == -1 ? (deep ? kEffectSlotSplashDeep : kEffectSlotSplashShallow) : effect];
     // Effect_SpawnRef spawns only while a world is loaded.
     return Effect_SpawnRefXYZ(ref, position[0], c->waterHeight, position[2], 0) ? 1 : 0;
+}
+
+void Character_WaterSplashAtCentre(CharacterInstance* c, int32_t side, int32_t effect)
+{
+    if (c)
+        Character_WaterSplash(c, c->centre, side, effect, 1);
 }

@@ -96,6 +96,26 @@ TEST_F(CharacterSplashTest, TheWatersDepthChoosesTheRumbleAndTheSplash)
     }
 }
 
+// The water code's splash names an effect slot (the big splash on entering) or -1, at the centre.
+TEST_F(CharacterSplashTest, TheWaterCodesSplashTakesItsSlotAtTheCentre)
+{
+    const EffectRef saved = gEffectSlots[kEffectSlotSplashBig];
+    gEffectSlots[kEffectSlotSplashBig] = {9, kEffectRefVfx};
+    c_->centre[0] = 1.0f;
+    c_->centre[2] = 3.0f;
+    c_->waterHeight = 0.5f;
+    Character_WaterSplashAtCentre(c_.get(), 0, kEffectSlotSplashBig);
+    Character_WaterSplashAtCentre(c_.get(), 1, -1);
+    Character_WaterSplashAtCentre(nullptr, 0, -1);
+    gEffectSlots[kEffectSlotSplashBig] = saved;
+    ASSERT_EQ(gSplashEffects.size(), 2u);
+    EXPECT_EQ(gSplashEffects[0].definition, 9);
+    EXPECT_EQ(gSplashEffects[1].definition, 8);
+    EXPECT_EQ(gSplashEffects[1].at[0], 1.0f);
+    EXPECT_EQ(gSplashEffects[1].at[2], 3.0f);
+    EXPECT_EQ(gSplashRumbles.size(), 2u);
+}
+
 TEST_F(CharacterSplashTest, WithoutSoundOrWorldOnlyWhatIsAskedHappens)
 {
     const float at[3] = {0.0f, 0.0f, 0.0f};
@@ -114,6 +134,7 @@ TEST_F(CharacterSplashTest, WithoutSoundOrWorldOnlyWhatIsAskedHappens)
     EXPECT_EQ(Character_WaterSplash(nullptr, at, 0, -1, 1), 0);
     EXPECT_EQ(Character_WaterSplash(c_.get(), nullptr, 0, -1, 1), 0);
     EXPECT_EQ(Character_WaterSplash(c_.get(), at, 0, -7, 0), 0);
+    EXPECT_EQ(Character_WaterSplash(c_.get(), at, 0, kEffectSlots, 0), 0);
     EXPECT_EQ(Character_WaterIsDeep(nullptr), 0);
 }
 

@@ -17,6 +17,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameHooks.h"
+#include "game/support/CharacterSplash.h"
+#include "game/support/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
@@ -215,5 +217,6 @@ void Game_InstallHooks()
     h.clipName = GameHook_ClipName;
     h.fadeFactor = GameHook_FadeFactor;
     h.pollArea = GameHook_PollArea;
+    gWaterServices.splash = Character_WaterSplashAtCentre;
     GameIdTables_FillExtras();
 }

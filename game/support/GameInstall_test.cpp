@@ -6,6 +6,8 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameHooks.h"
+#include "game/support/CharacterSplash.h"
+#include "game/support/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameInstall.h"
 #include "game/support/GameMaths.h"
@@ -52,6 +54,7 @@ protected:
         LevelsTest_ClearCatalogues();
         GameIdTables_Clear();
         GameHooks_Clear();
+        gWaterServices.splash = nullptr;
         GameRules_ResetDefaults();
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
         gMixerLevelObjectKind = -1;
@@ -166,6 +169,7 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gGameHooks.clipName, &GameHook_ClipName);
     EXPECT_EQ(gGameHooks.fadeFactor, &GameHook_FadeFactor);
     EXPECT_EQ(gGameHooks.pollArea, &GameHook_PollArea);
+    EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
