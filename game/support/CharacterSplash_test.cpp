@@ -5,6 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,14 @@
 #include "game/support/GameHooks.h"
 
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/Extras.h"
 #include "game/support/LevelStart.h"
+#include "game/support/SupportSteps.h"
 #include "game/support/PlayModes.h"
 
 #include <algorithm>
@@ -139,6 +145,51 @@ int32_t GameHook_PollArea()
 {
     Area_GetCurrentId();
     return 0;
+}
+
+namespace {
+constexpr uint32_t kAreaBonusBuild = 1u << 6;
+constexpr uint64_t kExtraNotGivenByBonus = 0x2000000;
+constexpr int32_t kBonusBuiltText = 221;
+constexpr int32_t kBonusBuiltEffect = 2;
+
+bool BonusPile(const GizmoBase* gizmo)
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return gizmo && area && (area->flags & kAreaBonusBuild) && gizmo == gGameHookState.selectedBuildIt;
+}
+} // namespace
+
+int32_t GameHook_BuildItAllowed(const GizmoBuildIt* gizmo)
+{
+    if (!BonusPile(gizmo) || !gizmo->pieces)
+        return 1;
+    const int32_t gathered = gGameHookState.buildItGathered ? *gGameHookState.buildItGathered : 0;
+    return gathered >= 2 * gizmo->Count() ? 1 : 0;
+}
+
+void GameHook_BuildItFinished(GizmoBuildIt* gizmo)
+{
+    if (!BonusPile(gizmo) || !gGameHookState.buildItBonusByte || *gGameHookState.buildItBonusByte < 0)
+        return;
+    float at[3] = {};
+    gizmo->GetPosition(at);
+    WorldTextRequest text;
+    text.text = GameText_Get(kBonusBuiltText);
+    text.position = at;
+    text.size = 0.6f;
+    text.endSize = 1.25f;
+    text.colour[3] = 255;
+    if (text.text)
+        WorldText_Add(&text);
+    for (int32_t i = 0; gExtras.list && i < gExtras.count; ++i) {
+        const ExtraDefinition* d = gExtras.list[i].definition;
+        if (d && !(d->effectMask & kExtraNotGivenByBonus))
+            Extras_SetOn(d, 1);
+    }
+    Completion_Recount();
+    if (gGameHookState.startLevelEffect)
+        gGameHookState.startLevelEffect(kBonusBuiltEffect, at);
 }
 
 void GameHooks_Clear()

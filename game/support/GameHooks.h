@@ -8,6 +8,8 @@
 struct WorldInfo;
 struct LevelRecord;
 struct CharacterInstance;
+class GizmoBase;
+class GizmoBuildIt;
 
 // The part of a build-it gizmo's record the build speed reads.
 struct BuildItParts {
@@ -47,6 +49,7 @@ struct GameHookWords {
     const char* (*clipName)() = nullptr;
     void (*fadeFactor)(float* factor) = nullptr;
     int32_t (*pollArea)() = nullptr;
+    int32_t (*buildItAllowed)(const GizmoBuildIt* gizmo) = nullptr;
 };
 extern GameHookWords gGameHooks;
 
@@ -76,6 +79,14 @@ struct GameHookState {
     float fadeAreaValue = 0.0f;
     // The level and area history's current entry (null: none, -1).
     int32_t (*areaHistoryCurrent)() = nullptr;
+    // The build-it pile the bonus build of an area with flag bit 6 is about, and the save data's
+    // two bytes it reads: the count of pieces gathered (at least twice the pile's) and the signed
+    // byte that stays negative until the bonus may be given.
+    const GizmoBase* selectedBuildIt = nullptr;
+    const uint8_t* buildItGathered = nullptr;
+    const int8_t* buildItBonusByte = nullptr;
+    // Starts an effect of the level's object table at a point (null: the level has none).
+    void (*startLevelEffect)(int32_t effect, const float* position) = nullptr;
 };
 
 // The part of a status display record the fade factor reads.
@@ -114,6 +125,11 @@ const char* GameHook_ClipName();
 // Scales the screen's fade by the current level's or area's rule.
 void GameHook_FadeFactor(float* factor);
 int32_t GameHook_PollArea();
+// 1 unless the pile is the bonus pile of a bonus area and too few pieces are gathered.
+int32_t GameHook_BuildItAllowed(const GizmoBuildIt* gizmo);
+// The bonus pile of a bonus area, once built: the floating text, every ordinary extra on, the
+// completion recount and the level's effect 2 at the pile.
+void GameHook_BuildItFinished(GizmoBuildIt* gizmo);
 // The level and area history's current entry, -1 when there is none.
 int32_t Area_GetCurrentId();
 

@@ -137,3 +137,82 @@ TEST_F(GameHookWorld, SmallWordHooks)
 }
 
 } // namespace
+
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/Extras.h"
+
+namespace {
+
+struct StartedEffect {
+    int32_t effect;
+    float at[3];
+};
+std::vector<StartedEffect> gLevelEffects;
+
+// The bonus pile of an area with flag bit 6: built only with twice its pieces gathered, and once
+// built (with the save byte no longer negative) every ordinary extra goes on and the level's
+// effect 2 starts at the pile. Other piles and other areas are left to the build-it code.
+TEST_F(GameHookWorld, TheBonusPileOfABonusAreaNeedsItsPiecesAndGivesTheExtras)
+{
+    AreaRecord area;
+    area.flags = 1u << 6;
+    world_.area = &area;
+    GizmoBuildIt pile, other;
+    GizBuildItArray pieces;
+    pieces.entries.resize(3);
+    pile.pieces = &pieces;
+    pile.endCentre[0] = 5.0f;
+    pile.endCentre[2] = -1.0f;
+    uint8_t gathered = 5;
+    int8_t bonus = -1;
+    gGameHookState.selectedBuildIt = &pile;
+    gGameHookState.buildItGathered = &gathered;
+    gGameHookState.buildItBonusByte = &bonus;
+    gGameHookState.startLevelEffect = [](int32_t effect, const float* at) {
+        gLevelEffects.push_back({effect, {at[0], at[1], at[2]}});
+    };
+    gLevelEffects.clear();
+
+    EXPECT_EQ(GameHook_BuildItAllowed(&pile), 0); // 5 of 6
+    gathered = 6;
+    EXPECT_EQ(GameHook_BuildItAllowed(&pile), 1);
+    gathered = 0;
+    EXPECT_EQ(GameHook_BuildItAllowed(&other), 1); // not the bonus pile
+    pile.pieces = nullptr;
+    EXPECT_EQ(GameHook_BuildItAllowed(&pile), 1); // no parts record
+    pile.pieces = &pieces;
+    area.flags = 0;
+    EXPECT_EQ(GameHook_BuildItAllowed(&pile), 1); // not a bonus area
+    EXPECT_EQ(GameHook_BuildItAllowed(nullptr), 1);
+    area.flags = 1u << 6;
+
+    const ExtraDefinition plain{"plain", nullptr, 0x1}, kept{"kept", nullptr, 0x2000000};
+    ExtraRecord list[3] = {};
+    list[0].definition = &plain;
+    list[1].definition = &kept;
+    const ExtrasState savedExtras = gExtras;
+    gExtras.list = list;
+    gExtras.count = 2;
+
+    GameHook_BuildItFinished(&pile); // the save byte is still negative
+    EXPECT_EQ(list[0].on, 0);
+    EXPECT_TRUE(gLevelEffects.empty());
+    bonus = 0;
+    GameHook_BuildItFinished(&other);
+    EXPECT_EQ(list[0].on, 0);
+    GameHook_BuildItFinished(&pile);
+    EXPECT_EQ(list[0].on, 1);
+    EXPECT_EQ(list[1].on, 0);
+    ASSERT_EQ(gLevelEffects.size(), 1u);
+    EXPECT_EQ(gLevelEffects[0].effect, 2);
+    EXPECT_EQ(gLevelEffects[0].at[0], 5.0f);
+    EXPECT_EQ(gLevelEffects[0].at[2], -1.0f);
+    GameHook_BuildItFinished(nullptr);
+    EXPECT_EQ(gLevelEffects.size(), 1u);
+    gExtras = savedExtras;
+    Extras_RecomputeMask();
+}
+
+} // namespace

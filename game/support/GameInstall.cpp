@@ -17,6 +17,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameHooks.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/support/CharacterSplash.h"
 #include "game/support/Water.h"
 #include "game/support/GameIdTables.h"
@@ -218,5 +219,7 @@ void Game_InstallHooks()
     h.fadeFactor = GameHook_FadeFactor;
     h.pollArea = GameHook_PollArea;
     gWaterServices.splash = Character_WaterSplashAtCentre;
+    h.buildItAllowed = GameHook_BuildItAllowed;
+    gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
 }

@@ -1,6 +1,7 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/characters/CharacterBumps.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -55,6 +56,7 @@ protected:
         GameIdTables_Clear();
         GameHooks_Clear();
         gWaterServices.splash = nullptr;
+        gGizmoBuildIt.finished = nullptr;
         GameRules_ResetDefaults();
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
         gMixerLevelObjectKind = -1;
@@ -170,6 +172,8 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gGameHooks.fadeFactor, &GameHook_FadeFactor);
     EXPECT_EQ(gGameHooks.pollArea, &GameHook_PollArea);
     EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
+    EXPECT_EQ(gGameHooks.buildItAllowed, &GameHook_BuildItAllowed);
+    EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
