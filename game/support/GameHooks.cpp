@@ -1,6 +1,14 @@
 #include "game/support/GameHooks.h"
 
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/Extras.h"
+#include "game/support/LevelStart.h"
+#include "game/support/SupportSteps.h"
 #include "game/support/PlayModes.h"
 
 #include <algorithm>
@@ -73,6 +81,115 @@ float GameHook_Factor()
     if (gGameHookState.factorA > 0.0f && gPlayState.challengeMode == 0)
         return 0.0f;
     return gGameHookState.factorB > 0.0f ? 0.0f : 1.0f;
+}
+
+void GameHook_StoreActionValue(float value) { gGameHookState.actionValue = value; }
+
+void GameHook_RefreshPartyFlag(CharacterInstance* character)
+{
+    if (character)
+        Party_UpdateCharacterFlags(character, 1);
+}
+
+const LevelRecord* GameHook_DefaultLevelRecord()
+{
+    static const LevelRecord kDefault{};
+    return &kDefault;
+}
+
+const LevelRecord* GameHook_LevelRecordOf(const int32_t* handle)
+{
+    if (!handle)
+        return GameHook_DefaultLevelRecord();
+    if (handle != &gCurrentLevelIndex && gGameHookState.selectedLevelHandle != gCurrentLevelIndex)
+        return GameHook_DefaultLevelRecord();
+    // 0xFFFF is the stored "no level" of a 16-bit level word.
+    if (*handle == 0xFFFF)
+        return GameHook_DefaultLevelRecord();
+    const LevelRecord* record = LevelTable_GetRecord(*handle);
+    return record ? record : GameHook_DefaultLevelRecord();
+}
+
+// The cutscene the player slots fall back to.
+const char* GameHook_ClipName() { return "intro"; }
+
+int32_t Area_GetCurrentId() { return gGameHookState.areaHistoryCurrent ? gGameHookState.areaHistoryCurrent() : -1; }
+
+void GameHook_FadeFactor(float* factor)
+{
+    if (!factor)
+        return;
+    const GameHookState& s = gGameHookState;
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (level && level == s.specialLevelA) {
+        *factor *= s.fadeFactorA;
+        return;
+    }
+    if (level && level == s.specialLevelB) {
+        if (s.specialLevelBMode == 3)
+            *factor *= s.fadeFactorB;
+        return;
+    }
+    float v = 0.0f;
+    const FadeDisplay* display = level && (level->flags & kLevelStatus) && s.activeDisplay ? s.activeDisplay() : nullptr;
+    if (display && display->kind == 12 && !display->hidden)
+        v = display->value;
+    else if (Area_GetCurrentId() == 21 && s.fadeAreaState == 4)
+        v = s.fadeAreaValue;
+    else
+        return;
+    *factor = v < 0.5f ? 1.0f - 2.0f * v : 0.0f;
+}
+
+int32_t GameHook_PollArea()
+{
+    Area_GetCurrentId();
+    return 0;
+}
+
+namespace {
+constexpr uint32_t kAreaBonusBuild = 1u << 6;
+constexpr uint64_t kExtraNotGivenByBonus = 0x2000000;
+constexpr int32_t kBonusBuiltText = 221;
+constexpr int32_t kBonusBuiltEffect = 2;
+
+bool BonusPile(const GizmoBase* gizmo)
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return gizmo && area && (area->flags & kAreaBonusBuild) && gizmo == gGameHookState.selectedBuildIt;
+}
+} // namespace
+
+int32_t GameHook_BuildItAllowed(const GizmoBuildIt* gizmo)
+{
+    if (!BonusPile(gizmo) || !gizmo->pieces)
+        return 1;
+    const int32_t gathered = gGameHookState.buildItGathered ? *gGameHookState.buildItGathered : 0;
+    return gathered >= 2 * gizmo->Count() ? 1 : 0;
+}
+
+void GameHook_BuildItFinished(GizmoBuildIt* gizmo)
+{
+    if (!BonusPile(gizmo) || !gGameHookState.buildItBonusByte || *gGameHookState.buildItBonusByte < 0)
+        return;
+    float at[3] = {};
+    gizmo->GetPosition(at);
+    WorldTextRequest text;
+    text.text = GameText_Get(kBonusBuiltText);
+    text.position = at;
+    text.size = 0.6f;
+    text.endSize = 1.25f;
+    text.colour[3] = 255;
+    if (text.text)
+        WorldText_Add(&text);
+    for (int32_t i = 0; gExtras.list && i < gExtras.count; ++i) {
+        const ExtraDefinition* d = gExtras.list[i].definition;
+        if (d && !(d->effectMask & kExtraNotGivenByBonus))
+            Extras_SetOn(d, 1);
+    }
+    Completion_Recount();
+    if (gGameHookState.startLevelEffect)
+        gGameHookState.startLevelEffect(kBonusBuiltEffect, at);
 }
 
 void GameHooks_Clear()

@@ -7,6 +7,9 @@
 
 struct WorldInfo;
 struct LevelRecord;
+struct CharacterInstance;
+class GizmoBase;
+class GizmoBuildIt;
 
 // The part of a build-it gizmo's record the build speed reads.
 struct BuildItParts {
@@ -40,6 +43,13 @@ struct GameHookWords {
     void (*pause)() = nullptr;
     int32_t (*pickupScale)(void* ignored, float* out) = nullptr;
     float (*factor)() = nullptr;
+    void (*storeActionValue)(float value) = nullptr;
+    void (*refreshParty)(CharacterInstance* character) = nullptr;
+    const LevelRecord* (*levelRecordOf)(const int32_t* handle) = nullptr;
+    const char* (*clipName)() = nullptr;
+    void (*fadeFactor)(float* factor) = nullptr;
+    int32_t (*pollArea)() = nullptr;
+    int32_t (*buildItAllowed)(const GizmoBuildIt* gizmo) = nullptr;
 };
 extern GameHookWords gGameHooks;
 
@@ -53,6 +63,37 @@ struct GameHookState {
     float factorB = 0.0f;
     // The prompt and pad code's four (index, value) pairs.
     int32_t promptPairs[4][2] = {};
+    // The last value the character-action float hook was handed.
+    float actionValue = 0.0f;
+    // The level select's chosen level (-1 none), compared with the current-level handle.
+    int32_t selectedLevelHandle = -1;
+    // The level of the second fading rule and its mode word (3 fades).
+    const LevelRecord* specialLevelB = nullptr;
+    int32_t specialLevelBMode = 0;
+    float fadeFactorA = 1.0f;
+    float fadeFactorB = 1.0f;
+    // The status display the fade follows in levels with the status flag (null: none).
+    const struct FadeDisplay* (*activeDisplay)() = nullptr;
+    // The area of the third fading rule: its state word (4 fades) and fade value.
+    int32_t fadeAreaState = 0;
+    float fadeAreaValue = 0.0f;
+    // The level and area history's current entry (null: none, -1).
+    int32_t (*areaHistoryCurrent)() = nullptr;
+    // The build-it pile the bonus build of an area with flag bit 6 is about, and the save data's
+    // two bytes it reads: the count of pieces gathered (at least twice the pile's) and the signed
+    // byte that stays negative until the bonus may be given.
+    const GizmoBase* selectedBuildIt = nullptr;
+    const uint8_t* buildItGathered = nullptr;
+    const int8_t* buildItBonusByte = nullptr;
+    // Starts an effect of the level's object table at a point (null: the level has none).
+    void (*startLevelEffect)(int32_t effect, const float* position) = nullptr;
+};
+
+// The part of a status display record the fade factor reads.
+struct FadeDisplay {
+    int32_t kind = 0;
+    uint8_t hidden = 0;
+    float value = 0.0f;
 };
 extern GameHookState gGameHookState;
 
@@ -72,6 +113,25 @@ void GameHook_ResetPromptPairs();
 // Writes 1.0; 1 when the pickup switch is set.
 int32_t GameHook_PickupScale(void* ignored, float* out);
 float GameHook_Factor();
+void GameHook_StoreActionValue(float value);
+// Lets the character's party flags follow its role again (allowed).
+void GameHook_RefreshPartyFlag(CharacterInstance* character);
+// The level record a status display or level select shows for the handle: the handle's own level
+// only while it is the current level (or the selection is the current level), else the default.
+const LevelRecord* GameHook_LevelRecordOf(const int32_t* handle);
+// The record shown for no level.
+const LevelRecord* GameHook_DefaultLevelRecord();
+const char* GameHook_ClipName();
+// Scales the screen's fade by the current level's or area's rule.
+void GameHook_FadeFactor(float* factor);
+int32_t GameHook_PollArea();
+// 1 unless the pile is the bonus pile of a bonus area and too few pieces are gathered.
+int32_t GameHook_BuildItAllowed(const GizmoBuildIt* gizmo);
+// The bonus pile of a bonus area, once built: the floating text, every ordinary extra on, the
+// completion recount and the level's effect 2 at the pile.
+void GameHook_BuildItFinished(GizmoBuildIt* gizmo);
+// The level and area history's current entry, -1 when there is none.
+int32_t Area_GetCurrentId();
 
 // Every hook word and state word back to null and 0 (tests).
 void GameHooks_Clear();

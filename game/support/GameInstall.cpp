@@ -17,6 +17,9 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameHooks.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/support/CharacterSplash.h"
+#include "game/support/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
@@ -209,5 +212,14 @@ void Game_InstallHooks()
     h.pause = GameHook_ResetPromptPairs;
     h.pickupScale = GameHook_PickupScale;
     h.factor = GameHook_Factor;
+    h.storeActionValue = GameHook_StoreActionValue;
+    h.refreshParty = GameHook_RefreshPartyFlag;
+    h.levelRecordOf = GameHook_LevelRecordOf;
+    h.clipName = GameHook_ClipName;
+    h.fadeFactor = GameHook_FadeFactor;
+    h.pollArea = GameHook_PollArea;
+    gWaterServices.splash = Character_WaterSplashAtCentre;
+    h.buildItAllowed = GameHook_BuildItAllowed;
+    gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
 }

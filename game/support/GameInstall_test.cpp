@@ -1,11 +1,14 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/characters/CharacterBumps.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameHooks.h"
+#include "game/support/CharacterSplash.h"
+#include "game/support/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameInstall.h"
 #include "game/support/GameMaths.h"
@@ -52,6 +55,8 @@ protected:
         LevelsTest_ClearCatalogues();
         GameIdTables_Clear();
         GameHooks_Clear();
+        gWaterServices.splash = nullptr;
+        gGizmoBuildIt.finished = nullptr;
         GameRules_ResetDefaults();
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
         gMixerLevelObjectKind = -1;
@@ -160,6 +165,15 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
 
     EXPECT_EQ(gGameHooks.buildItSpeed, &GameHook_BuildItSpeed);
     EXPECT_EQ(gGameHooks.pause, &GameHook_ResetPromptPairs);
+    EXPECT_EQ(gGameHooks.storeActionValue, &GameHook_StoreActionValue);
+    EXPECT_EQ(gGameHooks.refreshParty, &GameHook_RefreshPartyFlag);
+    EXPECT_EQ(gGameHooks.levelRecordOf, &GameHook_LevelRecordOf);
+    EXPECT_EQ(gGameHooks.clipName, &GameHook_ClipName);
+    EXPECT_EQ(gGameHooks.fadeFactor, &GameHook_FadeFactor);
+    EXPECT_EQ(gGameHooks.pollArea, &GameHook_PollArea);
+    EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
+    EXPECT_EQ(gGameHooks.buildItAllowed, &GameHook_BuildItAllowed);
+    EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);

@@ -353,6 +353,11 @@ void GamePad_RumblePulse(const CharacterInstance* character, float strength, flo
 }
 
 void Character_RumbleTap(const CharacterInstance* c) { Preset(c, 25, 0.1f, 1.0f); }
+void Character_RumblePattern(const CharacterInstance* c, float strength, int32_t pattern)
+{
+    if (RyPadRecord* pad = PlayerPad(c))
+        gPadRumble(pad, 0.0f, std::min(int32_t(strength * 255.0f), 255), pattern, strength);
+}
 void Character_RumbleHit(const CharacterInstance* c) { Preset(c, 63, 0.25f, 1.0f / Game_FrameRate); }
 void Character_RumbleHeavy(const CharacterInstance* c) { Preset(c, 127, 0.5f, 2.0f / Game_FrameRate); }
 void Character_RumbleMedium(const CharacterInstance* c) { Preset(c, 127, 0.5f, 1.0f / Game_FrameRate); }

@@ -151,6 +151,8 @@ extern float (*gPadPulseClock)();
 void GamePad_RumblePulse(const CharacterInstance* character, float strength, float timeOffset);
 // Presets for a player-controlled character with a pad: a level/strength request then a time request.
 void Character_RumbleTap(const CharacterInstance* character);
+// A strength with one of the engine's rumble patterns, to a player-controlled character's pad.
+void Character_RumblePattern(const CharacterInstance* character, float strength, int32_t pattern);
 void Character_RumbleHit(const CharacterInstance* character);
 void Character_RumbleHeavy(const CharacterInstance* character);
 void Character_RumbleMedium(const CharacterInstance* character);

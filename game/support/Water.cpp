@@ -1,9 +1,12 @@
 #include "game/support/Water.h"
 
+#include "game/support/CharacterSplash.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/CharacterSplash.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -236,7 +239,7 @@ void Character_UpdateWater(CharacterInstance* c)
                 if (S().splashSwitch) {
                     Sound(100, c->centre);
                     if (S().splash)
-                        S().splash(c, 0, 1);
+                        S().splash(c, 0, kEffectSlotSplashBig);
                 }
             }
             return;
