@@ -21,7 +21,6 @@
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/GameFramework.h"
-#include "platform/foundation/system/Pending.h"
 #include "platform/shell/CMacGame.h"
 
 #include <new>
@@ -369,13 +368,7 @@ void DovanGame::CreateGizmoInterface() { Replace<DovanGizmo>(gizmo); }
 
 void DovanGame::CreateAIInterface() { Replace<DovanAI>(ai); }
 
-int32_t GameInterface_CountCharacters()
-{
-    PENDING("GameInterface_CountCharacters");
-    return 0;
-}
-int32_t GameInterface_CharacterUnlocked(int32_t)
-{
-    PENDING("GameInterface_CharacterUnlocked");
-    return 0;
-}
+// This game's interface keeps no character counter of its own: the characters it owns count in
+// the completion's owned-characters category, so this category holds no units.
+int32_t GameInterface_CountCharacters() { return 0; }
+int32_t GameInterface_CharacterUnlocked(int32_t) { return 0; }
