@@ -1,13 +1,6 @@
 // The builder's blocking query over 1000 placed pieces in one gizmo type,
 // beside a plain loop testing the same stud-cell boxes (the floor).
-#include "game/builder/BuilderEditor.h"
-#include "game/builder/BuilderGrid.h"
-#include "game/builder/BuilderPieces.h"
-#include "game/builder/BuilderPlacement.h"
-#include "game/gizmos/GizmoManager.h"
-#include "game/gizmos/GizmoSys.h"
-#include "game/gizmos/GizmoTypes.h"
-#include "game/levels/GameWorld.h"
+#include "bench/BenchBuilderLevel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,44 +10,15 @@
 
 namespace {
 
-struct PlacedLevel {
-    GizmoTypeRecord record{};
-    GizmoTypeRegistry registry{1, 0, &record};
-    GizmoSysSlot slot{};
-    GizmoManager manager;
-    GizmoSys sys{};
-    WorldInfo world;
-    BuilderPiece piece{};
-    uint8_t baseMap[4] = {0, 0, 0, 0};
-    uint8_t heightMap[4] = {3, 3, 3, 3};
+struct PlacedLevel : benchbuilder::OneSlotLevel {
     std::vector<BuilderPlacement> boxes;
 
-    PlacedLevel()
+    PlacedLevel() : OneSlotLevel("Wall")
     {
-        gGizmoTypes = &registry;
-        slot.record = &record;
-        slot.manager = &manager;
-        sys.slots = &slot;
-        world.gizmoSys = &sys;
-        gCurrentWorld = &world;
-        piece.mapSizeX = piece.mapSizeZ = 2;
-        piece.baseMap = baseMap;
-        piece.heightMap = heightMap;
-        piece.studSnap = 1;
         piece.navMesh = 1;
-        std::strcpy(piece.name, "Wall");
-        world.builderPieces = &piece;
-        const float S = Builder_StudSize();
-        for (int i = 0; i < 1000; ++i) {
-            auto* g = new GizmoBase();
-            std::strcpy(g->name, piece.name);
-            g->builderPiece = &piece;
-            const float p[3] = {static_cast<float>(i % 40) * 3.0f * S, 0.0f, static_cast<float>(i / 40) * 3.0f * S};
-            std::memcpy(g->position, p, sizeof p);
-            manager.gizmos.Append(g);
-            Builder_UpdatePlacement(nullptr, g, &world);
+        PlaceGrid(nullptr, 0.0f, 0, [this](GizmoBase* g) {
             boxes.push_back(*static_cast<BuilderPlacement*>(g->builderRecord));
-        }
+        });
     }
 };
 
