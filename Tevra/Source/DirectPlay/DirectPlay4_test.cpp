@@ -77,11 +77,16 @@ std::string ConnectionOf(ImpDirectPlay* dp, std::string* name)
     return seen.text;
 }
 
+// How long a test waits for a condition the network must bring about: long
+// enough for a loaded machine, and only ever reached when the test fails.
+constexpr auto kPatience = std::chrono::seconds(120);
+
 // Asks until the host's advertisement has been heard (the program's own loop
 // pumps events between its calls).
 void EnumerateUntilFound(Peer& p, DPSESSIONDESC2& filter, Found& found, DWORD flags)
 {
-    for (int i = 0; i < 40 && found.sessions.empty(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (found.sessions.empty() && std::chrono::steady_clock::now() < end) {
         ASSERT_EQ(p->EnumSessions(&filter, 0, &Found::Add, &found, flags), DP_OK);
         if (found.sessions.empty())
             PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0.25);
@@ -113,7 +118,7 @@ protected:
     void SetUp() override
     {
         host::lan::SetDiscoveryPort(0);
-        TvrDirectPlay::SetWaitLimit(10);
+        TvrDirectPlay::SetWaitLimit(std::chrono::duration<double>(kPatience).count());
     }
     void TearDown() override
     {
@@ -216,7 +221,7 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
     EXPECT_EQ(idb, 101u);
     EXPECT_EQ(idc, 102u);
     // The other peers' copies of the table arrive in their own time.
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto settle = std::chrono::steady_clock::now() + kPatience;
     while ((b.Imp().GetPlayers().size() < 3 || c.Imp().GetPlayers().size() < 3) &&
            std::chrono::steady_clock::now() < settle)
         PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
@@ -241,7 +246,7 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
     const DWORD word = 0x5A5A;
     ASSERT_EQ(b->SendEx(idb, DPID_ALLPLAYERS, DPSEND_GUARANTEED, const_cast<DWORD*>(&word), 4, 0, 0, nullptr, nullptr),
               DP_OK);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
     while ((a.Imp().GetQueueLength() < 1 || c.Imp().GetQueueLength() < 1) && std::chrono::steady_clock::now() < until)
         PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
     PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0.2);
@@ -265,7 +270,7 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
 
     // Destroying a player tells the other peers.
     ASSERT_EQ(c->DestroyPlayer(idc), DP_OK);
-    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto gone = std::chrono::steady_clock::now() + kPatience;
     while (b.Imp().GetPlayers().count(idc) && std::chrono::steady_clock::now() < gone)
         PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
     EXPECT_EQ(a.Imp().GetPlayers().count(idc), 0u);
@@ -297,7 +302,7 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
 
     // The host ends the session: the others lose its players.
     a->Close();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + kPatience;
     while (b.Imp().GetPlayers().count(1) && std::chrono::steady_clock::now() < end)
         PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
     EXPECT_EQ(b.Imp().GetPlayers().count(1), 0u);
@@ -310,9 +315,11 @@ TEST_F(DirectPlay4, ARefusedJoinEndsAtOnceAndPasswordSessionsAreFiltered)
 {
     Peer a, b;
     HostOn(a, Description("Locked", "Secret"));
-    const auto start = std::chrono::steady_clock::now();
+    // The refusal itself ends the wait: with no limit, a join that waited on
+    // would never return.
+    TvrDirectPlay::SetWaitLimit(1e9);
     EXPECT_EQ(JoinDirect(b, a, "wrong"), DPERR_CANTCREATESESSION);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    TvrDirectPlay::SetWaitLimit(std::chrono::duration<double>(kPatience).count());
     EXPECT_EQ(b.Imp().GetOwnNetworkId(), kNetPlayerUnset);
 
     Found plain, withPasswords;

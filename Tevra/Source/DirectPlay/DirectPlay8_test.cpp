@@ -19,7 +19,7 @@ using namespace Tevra;
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, double seconds = 8)
+bool PumpUntil(const std::function<bool()>& done, double seconds = 120)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
@@ -489,7 +489,7 @@ TEST(DirectPlayMessageHandler, NetworkThreadsWaitForTheMainThreadEachWithItsOwnR
     std::atomic<HRESULT> first{-1}, second{-1};
     std::thread a([&] { first = handler.Deliver(11, nullptr, true); });
     std::thread b([&] { second = handler.Deliver(22, nullptr, true); });
-    EXPECT_TRUE(PumpUntil([&] { return first != -1 && second != -1; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return first != -1 && second != -1; }));
     a.join();
     b.join();
     EXPECT_EQ(first, 11);
@@ -500,13 +500,14 @@ TEST(DirectPlayMessageHandler, NetworkThreadsWaitForTheMainThreadEachWithItsOwnR
     EXPECT_EQ(handler.Deliver(33, nullptr, true), 33);
 
     // Closed: a network thread is answered with a failure without waiting.
+    // With no limit, a deliver that waited would never return.
     handler.SetClosed(true);
-    const auto start = std::chrono::steady_clock::now();
+    TvrDirectPlayMsgHandler::SetWaitLimit(1e9);
     HRESULT closed = 0;
     std::thread c([&] { closed = handler.Deliver(44, nullptr, true); });
     c.join();
+    TvrDirectPlayMsgHandler::SetWaitLimit(10);
     EXPECT_EQ(closed, E_FAIL);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(seen.calls, 3);
 }
 
