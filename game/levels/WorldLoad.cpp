@@ -20,6 +20,7 @@
 #include "game/levels/GameAntinode.h"
 #include "game/support/Minecarts.h"
 #include "game/support/GameSfx.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryspline.h"
 #include "game/characters/PlayersLevel.h"
@@ -87,12 +88,15 @@
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "Pellum/CHSyncObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include <memory>
 #include <new>
@@ -364,7 +368,7 @@ WorldLoadServices gWorldLoad = {
     LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
     LoadFlow, ReleaseFlow, BindComplexGizmos,
-    AllocateProgress, SaveProgress,
+    AllocateProgress, SaveProgress, RySceneDestroy,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -1258,6 +1262,13 @@ void WorldInfo_Unload(WorldInfo* world)
         world->container = nullptr;
         world->frameworkObjects = nullptr;
     }
+    // The scenes live in the world's buffer, which the next level reuses: their
+    // textures, shaders and draw registration go now, once each.
+    RyGScene* const scenes[] = {world->levelScene, world->screenScene, world->cameraScene, world->commonScene,
+                                world->commonTextureScene};
+    for (size_t i = 0; i < std::size(scenes); ++i)
+        if (scenes[i] && gWorldLoad.releaseScene && std::find(scenes, scenes + i, scenes[i]) == scenes + i)
+            gWorldLoad.releaseScene(scenes[i]);
     world->levelScene = world->screenScene = world->cameraScene = nullptr;
     world->commonScene = world->commonTextureScene = world->terrainScene = nullptr;
     if (gWorldLoad.releaseSpecialSfx)

@@ -155,6 +155,9 @@ struct WorldLoadServices {
     // Step 51: the level's progress records; the level ending saves them first.
     void (*progressAllocate)(WorldInfo* world);
     void (*progressSave)(WorldInfo* world);
+    // At unload, each of the world's scenes: its textures, shaders and draw
+    // registration (the memory is the world buffer's).
+    void (*releaseScene)(RyGScene* scene);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

@@ -1,5 +1,6 @@
 #include "game/levels/WorldLoad.h"
 
+#include "ry2api/ry3d/ryscenerender.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharPlatforms.h"
@@ -1599,6 +1600,7 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     gWorldLoad.addScene = saved_.addScene;
     gWorldLoad.removeScene = saved_.removeScene;
     gWorldLoad.setSlotState = saved_.setSlotState;
+    gWorldLoad.releaseScene = saved_.releaseScene;
     gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
     gWorldLoad.destroyContainer = [](LevelContainer* container) {
         LevelContainerManager_Destroy(gLevelContainerManager, &container);
@@ -1618,9 +1620,11 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
         }
     } keptList;
 
+    const uint32_t displaysBefore = rySceneDisplayCount;
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_EQ(world->loaded, 1);
+    EXPECT_EQ(rySceneDisplayCount, displaysBefore + 1) << "the level scene draws";
     auto* kine = dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine));
     ASSERT_NE(kine, nullptr);
     KineScene* physics = world->physicsScene;
@@ -1691,6 +1695,8 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_EQ(world->physicsScene, nullptr);
     EXPECT_EQ(world->specialSystem, nullptr);
     EXPECT_EQ(gLevelEditor.slots[slot].state, kSceneSlotFree);
+    // Nothing may still draw from the buffer the next level reuses.
+    EXPECT_EQ(rySceneDisplayCount, displaysBefore);
     CharacterPool_Clear(&pool); // frees the body with its record
     EXPECT_EQ(walker.body, nullptr);
 }

@@ -3,6 +3,7 @@
 // sound triggers bind to that special's object, play frames of the world
 // update sound the trigger through the sound system at its key frame, and
 // the unload gives back the sound slot, the set's scene slot and the buffer.
+#include "ry2api/ry3d/ryscenerender.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
@@ -229,12 +230,14 @@ LevelDataEndToEnd* LevelDataEndToEnd::current_ = nullptr;
 TEST_F(LevelDataEndToEnd, ASetsTriggerSoundsAtItsKeyFrameAndTheUnloadGivesEverythingBack)
 {
     root_.Write("levels\\town\\KuboSets.txt", "level Crate\n");
+    const uint32_t displaysBefore = rySceneDisplayCount;
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world, nullptr);
     ASSERT_EQ(world->loaded, 1);
     ASSERT_NE(world->setList, nullptr);
     ASSERT_EQ(world->setList->count, 1);
+    EXPECT_GT(rySceneDisplayCount, displaysBefore) << "the level's and the set's scenes draw";
     LevelSet* set = world->setList->head->set;
     ASSERT_NE(set->scene, nullptr);
     ASSERT_NE(set->sfx, nullptr);
@@ -273,6 +276,8 @@ TEST_F(LevelDataEndToEnd, ASetsTriggerSoundsAtItsKeyFrameAndTheUnloadGivesEveryt
     EXPECT_EQ(world->sfxBindingCount, 0);
     EXPECT_EQ(world->bufferCursor, world->bufferStart);
     EXPECT_EQ(LevelSets_FindByName("Crate", 1), nullptr);
+    // Nothing may still draw from the buffer the next level reuses.
+    EXPECT_EQ(rySceneDisplayCount, displaysBefore);
 }
 
 TEST_F(LevelDataEndToEnd, TheSetListComesFromTheHeldTextPak)

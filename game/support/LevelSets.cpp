@@ -6,6 +6,7 @@
 #include "game/levels/LevelWords.h"
 #include "game/support/SpecialSfx.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
@@ -44,6 +45,8 @@ LevelSetServices DefaultServices()
     services.loadScene = LoadSetScene;
     services.addSceneSlot = AddSetScene;
     services.removeSceneSlot = RemoveSetScene;
+    // A set's scene lives in the level buffer the next level reuses.
+    services.releaseScene = RySceneDestroy;
     return services;
 }
 

@@ -5,6 +5,7 @@
 #include "game/builder/BuilderSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "sample/writers/RySceneWriter.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -162,6 +163,8 @@ TEST_F(PermDataTest, TheBuilderDefaultSceneStaysInTheSceneTableUnderThePathBuild
     EXPECT_STREQ(slot->path, "levels\\builder\\builderdefault\\builderdefault.gsc");
     EXPECT_EQ(reinterpret_cast<RyGScene*>(slot->scene), gBuilderDefaultScene);
     SceneTable_RemoveScene(&gLevelEditor, gBuilderDefaultSceneSlot, nullptr);
+    // The permanent memory goes with the fixture: nothing may draw from it.
+    RySceneDestroy(gBuilderDefaultScene);
     gBuilderDefaultScene = nullptr;
     gBuilderDefaultSceneSlot = -1;
 }
