@@ -48,6 +48,7 @@ protected:
         gVadadazServices.objectClassName = PlaceableAt7;
         gVadadazServices.drawMember = nullptr;
         gHasPlane = false;
+        gPlane = VadadazGroundPlane{};
     }
     void TearDown() override
     {

@@ -39,6 +39,8 @@ protected:
         keptTurret_ = gGizmoTurret;
         keptTechno_ = gGizmoTechno;
         keptUser_ = gTechnoUser;
+        keptTypes_ = GizmoTechno_TypeTable();
+        GizmoTechno_SetTypeTable(nullptr); // technos of no type: anyone may work them
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
         gGizmoTurret = GizmoTurretHooks{};
@@ -63,6 +65,7 @@ protected:
         gGizmoTurret = keptTurret_;
         gGizmoTechno = keptTechno_;
         gTechnoUser = keptUser_;
+        GizmoTechno_SetTypeTable(keptTypes_);
     }
     template <class T> T* Make(int32_t type, const char* name)
     {
@@ -94,6 +97,7 @@ protected:
 
 private:
     int32_t keptTurretType_ = -1, keptTechnoType_ = -1;
+    const TechnoType* keptTypes_ = nullptr;
     AIGameMotionServices keptMotion_{};
     WorldInfo* keptWorld_ = nullptr;
     GizmoTurretHooks keptTurret_{};

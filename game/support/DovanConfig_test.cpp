@@ -1,4 +1,5 @@
 #include "game/levels/Episodes.h"
+#include "game/levels/SuperCounter.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameHookRecords.h"
@@ -40,6 +41,9 @@ protected:
         gEpisodeCount = 0;
         gEpisodes = nullptr;
         GameRules_ResetDefaults();
+        // The counters a load took live in the fixture's arena.
+        gSuperCounters = nullptr;
+        gSuperCounterCount = 0;
     }
     void Load(const char* text)
     {

@@ -45,6 +45,9 @@ TEST_F(SuperCarryTest, TheRulesLineSetsTheSwitchesAndOffConsumesItsWord)
         EXPECT_EQ(gGameConfig.superCarryNewAnims, 0) << k.text;
     }
     gGameServices = saved;
+    // The counters the load took live in this test's arena.
+    gSuperCounters = nullptr;
+    gSuperCounterCount = 0;
 }
 
 TEST_F(SuperCarryTest, CarriedOfTypeIsNullWithoutAnObjectAndWhileThrowingOrPuttingDown)
