@@ -69,11 +69,14 @@ TEST_F(GamePadsTest, SlotsStartEmptyAndRunOutAfterSixtyFour)
 
 TEST(GamePadSlots, TheSlotsNeedRoom)
 {
+    GamePadState* const kept = gGamePads;
+    gGamePads = nullptr;
     uint8_t small[64];
     uint8_t* cursor = small;
     EXPECT_FALSE(GamePads_InitFrom(&cursor, small + sizeof small));
     EXPECT_EQ(cursor, small);
     EXPECT_EQ(GamePad_AllocSlot(), nullptr); // no slots
+    gGamePads = kept;
 }
 
 TEST_F(GamePadsTest, AHandOverMovesThePadStateAcross)
