@@ -11,9 +11,11 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -542,6 +544,10 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
     gReader.flow = flow;
     gReader.world = world;
     gReader.groupCount = 0;
+    // The timer and random settings carry from block to block, not from file to file.
+    gReader.timerFirst = 0.0f;
+    gReader.randomOutputs = 0;
+    std::fill(std::begin(gReader.chances), std::end(gReader.chances), 0);
     RyParser* parser = path ? RyParOpenFile(path)
                        : memory ? RyParOpenMem("flow", memory, memorySize)
                                 : nullptr;

@@ -384,6 +384,10 @@ TEST_F(FlowTextTest, TimersKeepBothTimesAndRandomGizmosTheirChances)
     EXPECT_NE(text.find("\t\tTimer 4.000000 1.500000\n\t\tRandomTime\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tNumRandomOutputs 8\n\t\tRandomOutputChance 0 0\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tRandomOutputChance 7 70\n"), std::string::npos);
+    // The settings carry from block to block within a file, never into the next file.
+    Load("FlowBox {\n\tGizmo {\n\t\tType Bee\n\t\tName again\n\t}\n}\n");
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[2], "again 0 0 0 0 0 0 0 0 0");
     gGizmoTimerType = -1;
     gGizmoRandomType = -1;
 }
