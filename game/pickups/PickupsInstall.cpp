@@ -41,6 +41,14 @@ void Pickups_InstallServices()
         };
     if (!gBlowUpHooks.spawnStuds)
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t value, const float* at) { SpawnAt(value, 0, at); };
+    // A full break may drop a heart; the studs leave the object upwards.
+    if (!gBlowUpHooks.rollHeartDrop)
+        gBlowUpHooks.rollHeartDrop = Pickups_RollHeartDrop;
+    if (!gBlowUpHooks.spawnValue)
+        gBlowUpHooks.spawnValue = [](BlowUp* b, WorldInfo*, int32_t value, int32_t hearts, const float* at) {
+            if (value > 0 || hearts > 0)
+                Gizmo_SpawnValueAt(b, value > 0 ? uint64_t(value) : 0, hearts, at, nullptr, 0, 0);
+        };
     if (!gGizmoObstacle.spawnStuds)
         gGizmoObstacle.spawnStuds = [](GizmoObstacle* o, uint64_t value) {
             if (o)
