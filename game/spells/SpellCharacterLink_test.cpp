@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 class SpellCharacterLinkTest : public chartest::CharacterLevelTest {
@@ -130,6 +133,96 @@ TEST_F(SpellCharacterLinkTest, AForcePointCatchesACharacterInItsFrameAndItsActio
     SpellCharacter_For(c);
     EXPECT_EQ(Move(c), kActionHandled);
     EXPECT_FLOAT_EQ(c->desiredVelocity[2], -1.2f);
+}
+
+} // namespace
+
+namespace {
+
+void PickFallClass()
+{
+    for (uint32_t seed = 1;; ++seed) {
+        Game_SetRandomSeed(seed);
+        if ((Game_Random() & 0xFFFF) >= 43690) {
+            Game_SetRandomSeed(seed);
+            return;
+        }
+    }
+}
+
+std::vector<int32_t>* gSounds = nullptr;
+
+TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrowsIt)
+{
+    std::vector<int32_t> sounds;
+    gSounds = &sounds;
+    gSpellCharacters.playGameSound = [](int32_t sound, const float*) { gSounds->push_back(sound); };
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 1);
+    caster->facingYaw = 0x4000; // facing +x: the stick's forward is +x, its right -z
+    SpellCharacter* s = SpellCharacter_For(caster);
+    SpellCharacter* t = SpellCharacter_For(target);
+    PickFallClass();
+    Character_StartMagicPush(s, t);
+    ASSERT_EQ(s->spellFlags & kSpellLiftFall, kSpellLiftFall);
+    sounds.clear();
+    const float start[3] = {s->holdPoint[0], s->holdPoint[1], s->holdPoint[2]};
+    SpellPushInput in;
+    in.held = true;
+    in.stickY = 1.0f;
+    // Settling: the stick does nothing yet.
+    EXPECT_TRUE(Character_UpdateMagicPush(s, in, 0.1f));
+    EXPECT_FLOAT_EQ(s->holdPoint[0], start[0]);
+    EXPECT_TRUE(sounds.empty());
+    // Then it carries the hold point forward, rising, never beyond 2.5.
+    EXPECT_TRUE(Character_UpdateMagicPush(s, in, 0.1f));
+    EXPECT_EQ(sounds, std::vector<int32_t>{kPushSteerSound});
+    EXPECT_NEAR(s->holdPoint[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(s->holdPoint[1], start[1] + 0.08f, 1e-5f);
+    for (int32_t f = 0; f < 8; ++f)
+        Character_UpdateMagicPush(s, in, 0.1f);
+    EXPECT_NEAR(std::hypot(s->holdPoint[0], s->holdPoint[2]), kPushReach, 1e-4f);
+    EXPECT_EQ(sounds.size(), 1u);
+    // The lifted character follows the hold point.
+    SpellCharacter_For(target);
+    EXPECT_EQ(Move(target), kActionHandled | kActionAllAxes);
+    EXPECT_GT(target->desiredVelocity[0], 0.0f);
+    // Rising until 3.0 s, sinking after; at 6.0 s the spell ends on its own.
+    in.stickY = 0.0f;
+    while (s->actionTime < 2.95f)
+        Character_UpdateMagicPush(s, in, 0.1f);
+    const float top = s->holdPoint[1];
+    // 0.8 a second from 0.2 s to 3.0 s, give or take the frame that crosses 3.0.
+    EXPECT_GE(top, start[1] + 0.8f * 2.8f - 1e-3f);
+    EXPECT_LE(top, start[1] + 0.8f * 2.9f + 1e-3f);
+    Character_UpdateMagicPush(s, in, 0.1f);
+    EXPECT_NEAR(s->holdPoint[1], top - 0.04f, 1e-4f);
+    int32_t frames = 0;
+    while (Character_UpdateMagicPush(s, in, 0.1f))
+        ++frames;
+    EXPECT_GE(frames, 28);
+    EXPECT_LE(frames, 30);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(target->typeBlock.action.id, -1);
+    EXPECT_EQ(sounds.size(), 1u) << "dropped, not thrown";
+
+    // Let go with the stick pushed hard to the right: thrown that way at 5.0.
+    SpellCharacter_For(caster);
+    SpellCharacter_For(target);
+    PickFallClass();
+    Character_StartMagicPush(s, t);
+    in.held = true;
+    Character_UpdateMagicPush(s, in, 0.3f);
+    in.held = false;
+    in.stickX = 0.9f;
+    EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
+    EXPECT_EQ(sounds.back(), kPushThrowSound);
+    EXPECT_NEAR(t->moveVelocity[2], -kPushThrowSpeed, 1e-4f);
+    EXPECT_NEAR(t->moveVelocity[0], 0.0f, 1e-4f);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    // Without a partner there is nothing to hold.
+    EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
+    gSounds = nullptr;
 }
 
 } // namespace
