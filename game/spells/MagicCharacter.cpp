@@ -159,6 +159,10 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
 {
     if (!c || gMagicCast.magicAction < 0)
         return;
+    // A lift holds the frame; a lift offered in front takes the press.
+    if (c->typeBlock.action.id != gMagicCast.magicAction &&
+        Character_MagicPushStep(c, pressed, held, Game_FrameTime))
+        return;
     MagicCaster m;
     MagicCaster_Read(c, &m);
     // A character using another gizmo looks for no target.
@@ -182,6 +186,13 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
             Character_UpdateMagicAction(level, &m, pressed, held);
     } else {
         Character_UpdateMagicAction(level, &m, pressed, held);
+    }
+    // The prompt shows the target held or found: the whole target, or the
+    // chosen object of a per-object one.
+    if (m.magicTarget && (m.actionId == gMagicCast.magicAction || !Character_HasRequestedUse(c))) {
+        const bool perObject = m.magicTargetObject >= 0;
+        Character_CheckUseReach(c, perObject ? GLOW_MAGIC_MAGICOBJECT : GLOW_MAGIC_MAGIC, m.magicTarget, 0,
+                                perObject ? m.magicTargetObject : -1);
     }
     MagicCaster_Write(m, c);
 }

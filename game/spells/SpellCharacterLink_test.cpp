@@ -4,6 +4,9 @@
 // hands the spell routines' velocity to the action update.
 #include "game/spells/SpellCharacterLink.h"
 
+#include "game/gizmos/GizmoUse.h"
+#include "game/support/GamePads.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/AnimationNames.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -223,6 +227,68 @@ TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrow
     // Without a partner there is nothing to hold.
     EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
     gSounds = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+std::map<const CharacterInstance*, UseLinkRecord>* gLinks = nullptr;
+
+TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLiftsItOnThePress)
+{
+    Keep(gGizmoUse);
+    std::map<const CharacterInstance*, UseLinkRecord> links;
+    gLinks = &links;
+    gGizmoUse.linkRecord = [](CharacterInstance* c) { return &(*gLinks)[c]; };
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 0.8f);
+    CharacterInstance* far = At(0, 3);
+    for (CharacterInstance* c : {caster, target, far})
+        c->stateFlags |= kCharInUse | kCharActive;
+    const int32_t push = ActionType_FindByName("MagicPush"), pushed = ActionType_FindByName("MagicPushed");
+
+    // Without the ability nothing is offered.
+    EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
+    EXPECT_EQ(links[caster].requestedObject, nullptr);
+    static CharacterInstance* lifter;
+    lifter = caster;
+    gSpellCharacters.liftAbility = [](SpellCharacter* s) { return s->character == lifter; };
+    // Another use offered first keeps the frame.
+    int other = 0;
+    links[caster].requestedObject = &other;
+    EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
+    links[caster].requestedObject = nullptr;
+    // The offer, then the press that lifts.
+    EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_EQ(links[caster].requestedObject, target);
+    EXPECT_EQ(UseInfo_Kind(links[caster].requestedInfo), int32_t(GLOW_MAGICPUSH_GAMEOBJECT));
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    links[caster].requestedObject = nullptr;
+    PickFallClass();
+    EXPECT_TRUE(Character_MagicPushStep(caster, true, true, 0.1f));
+    EXPECT_EQ(caster->typeBlock.action.id, push);
+    EXPECT_EQ(target->typeBlock.action.id, pushed);
+    EXPECT_FALSE(Character_MagicPushStep(target, true, true, 0.1f)) << "the lifted one lifts nobody";
+
+    // Held, the pad's stick carries the hold forward (+z) once the hold settled.
+    GamePadState pad{};
+    EnginePadSticks sticks;
+    sticks.stickY = 1; // nearly full forward
+    pad.enginePad = &sticks;
+    caster->typeBlock.control = &pad;
+    SpellCharacter* s = SpellCharacter_For(caster);
+    const float z = s->holdPoint[2];
+    for (int32_t f = 0; f < 3; ++f)
+        EXPECT_TRUE(Character_MagicPushStep(caster, false, true, 0.1f));
+    EXPECT_GT(s->holdPoint[2], z);
+    // Let go with the stick at rest: dropped, both out of their actions.
+    sticks.stickY = 128;
+    EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(target->typeBlock.action.id, -1);
+    caster->typeBlock.control = nullptr;
+    gLinks = nullptr;
 }
 
 } // namespace

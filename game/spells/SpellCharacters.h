@@ -81,6 +81,8 @@ struct SpellCharacterHooks {
     // The link ends (the take-over is released).
     void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
     void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;
+    // The caster's definition lets it lift characters (null: none may).
+    bool (*liftAbility)(SpellCharacter* caster) = nullptr;
     // The game's special-level rule keeps a lifted character up.
     bool (*specialLevelKeeps)(SpellCharacter* c) = nullptr;
     // The end of a deflection (the deflecting object's ownership and the hold
