@@ -265,7 +265,8 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     b->SetCollisionLayer(5);
     EXPECT_EQ(crate->GetEngineObject()->layer, 5);
 
-    // A real bolt's look-ahead cast keeps the whole body pointer it hit, and
+    // A real bolt's look-ahead cast (it meets layers 5 to 7, so the crate's
+    // layer 5 above) keeps the whole body pointer it hit, and
     // the manager breaks the crate whose body it is.
     BoltType type;
     Bolt bolt{};

@@ -12,6 +12,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -225,6 +226,7 @@ void MagicCharacter_InstallHooks()
     if (!h.magicButtons)
         h.magicButtons = gCharButtons.action;
     SpellCharacter_InstallHooks();
+    Magic_InstallGameHooks();
     GizmoMagicHooks& t = gGizmoMagic;
     if (!t.userInMagic)
         t.userInMagic = UserInMagic;
