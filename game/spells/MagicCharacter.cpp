@@ -162,7 +162,7 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
         return;
     // A lift holds the frame; a lift offered in front takes the press.
     if (c->typeBlock.action.id != gMagicCast.magicAction &&
-        Character_MagicPushStep(c, pressed, held, Game_FrameTime))
+        (Character_MagicPushStep(c, pressed, held, Game_FrameTime) || Character_MindControlStep(c, pressed)))
         return;
     MagicCaster m;
     MagicCaster_Read(c, &m);

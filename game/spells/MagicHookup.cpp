@@ -4,6 +4,8 @@
 #include "game/spells/MagicHookup.h"
 
 #include "game/actions/Bolts.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -14,6 +16,8 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 
@@ -26,6 +30,7 @@ constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 // The effect slots of the sparkles: the purple ones and, for dark targets, the evil ones.
 constexpr int32_t kSlotPurple = 33;
 constexpr int32_t kSlotEvil = 34;
+constexpr int32_t kSlotMindControlSpark = 112;
 
 void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
 
@@ -69,12 +74,17 @@ void SendBack(void* boltPointer, const float* away)
     Bolt_Ricochet(bolt, bolt->direction, n);
 }
 
-void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
+void EmitSlot(int32_t slot, const float* at, int32_t count)
 {
-    const EffectRef ref = gEffectSlots[dark ? kSlotEvil : kSlotPurple];
+    const EffectRef ref = gEffectSlots[slot];
     // A placed-effect entry has no particles to emit.
     if (at && count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
         Effect_EmitBurst(ref.index, at, count, nullptr);
+}
+
+void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
+{
+    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
 }
 
 } // namespace
@@ -139,6 +149,36 @@ void Magic_InstallGameHooks()
         s.playGameSound = PlayGameSound;
     if (!s.cameraBlend)
         s.cameraBlend = [](SpellCharacter* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
+    // The non-player take-over and its release are the take-over code's.
+    if (!s.takeOverBegin)
+        s.takeOverBegin = [](SpellCharacter* controller, SpellCharacter* controlled) {
+            if (controller && controlled)
+                TakeOver_Begin(controller->character, controlled->character, 1, 0);
+        };
+    if (!s.releaseTakeOver)
+        s.releaseTakeOver = [](SpellCharacter* controller) {
+            if (controller && controller->character)
+                TakeOver_Release(controller->character, nullptr);
+        };
+    if (!s.animLength)
+        s.animLength = [](SpellCharacter* c, const char* anim) {
+            const int32_t id = CharAnim_FindActionByName(anim);
+            return c && id >= 0 && gCharActionServices.animLength ? gCharActionServices.animLength(c->character, id)
+                                                                  : 0.0f;
+        };
+    if (!s.castRay)
+        s.castRay = [](const float* from, const float* to, float* hit) {
+            float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+                return false;
+            for (int i = 0; i < 3; ++i)
+                hit[i] = from[i] + along[i];
+            return true;
+        };
+    if (!s.sparkEffect)
+        s.sparkEffect = [] { return gEffectSlots[kSlotMindControlSpark].index != kEffectNone; };
+    if (!s.emitSparks)
+        s.emitSparks = [](const float* at, int32_t count) { EmitSlot(kSlotMindControlSpark, at, count); };
     if (!s.clearUse)
         s.clearUse = [](SpellCharacter* c) {
             UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;

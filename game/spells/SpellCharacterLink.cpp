@@ -65,6 +65,23 @@ uint32_t Hand(CharacterInstance* c, const SpellCharacter* s, bool allAxes)
     return kActionHandled | (allAxes ? kActionAllAxes : 0u);
 }
 
+// The level's other characters in use, their records refreshed; each asked
+// whether it may be mind controlled when the game says.
+std::vector<SpellCharacter*> Around(CharacterInstance* c)
+{
+    std::vector<SpellCharacter*> around;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* other = &gCharacterInstances[i];
+        if (other == c || !(other->stateFlags & kCharInUse))
+            continue;
+        SpellCharacter* s = SpellCharacter_For(other);
+        if (gSpellCharacters.canBeMindControlled)
+            s->canBeMindControlled = gSpellCharacters.canBeMindControlled(s);
+        around.push_back(s);
+    }
+    return around;
+}
+
 } // namespace
 
 SpellCharacter* SpellCharacter_For(CharacterInstance* c)
@@ -104,6 +121,23 @@ void Character_SpellStep(CharacterInstance* c, float dt)
         MindControl_Update(s, dt);
 }
 
+bool Character_MindControlStep(CharacterInstance* c, bool pressed)
+{
+    const SpellCharacterHooks& h = gSpellCharacters;
+    if (!c || !(c->stateFlags & kCharPlayerControlled) || !h.mindControlAbility || !gCharacterInstances)
+        return false;
+    SpellCharacter* self = SpellCharacter_For(c);
+    if (self->linkPartner || self->mindControlled || !h.mindControlAbility(self) || Character_HasRequestedUse(c))
+        return false;
+    const std::vector<SpellCharacter*> around = Around(c);
+    SpellCharacter* target = MindControl_FindCandidate(self, around.data(), int32_t(around.size()));
+    if (!target || !Character_CheckUseReach(c, GLOW_MAGIC_GAMEOBJECT, target->character, 0, -1))
+        return false;
+    if (pressed)
+        MindControl_Begin(self, target, 0, 0.0f);
+    return true;
+}
+
 bool Character_MagicPushStep(CharacterInstance* c, bool pressed, bool held, float dt)
 {
     if (!c)
@@ -131,12 +165,7 @@ bool Character_MagicPushStep(CharacterInstance* c, bool pressed, bool held, floa
     SpellCharacter* caster = SpellCharacter_For(c);
     if (!h.liftAbility || !h.liftAbility(caster) || !gCharacterInstances || Character_HasRequestedUse(c))
         return false;
-    std::vector<SpellCharacter*> around;
-    for (int32_t i = 0; i < gCharacterCount; ++i) {
-        CharacterInstance* other = &gCharacterInstances[i];
-        if (other != c && (other->stateFlags & kCharInUse))
-            around.push_back(SpellCharacter_For(other));
-    }
+    const std::vector<SpellCharacter*> around = Around(c);
     SpellCharacter* target = Character_FindLiftTarget(caster, around.data(), int32_t(around.size()));
     if (!target || !Character_CheckUseReach(c, GLOW_MAGICPUSH_GAMEOBJECT, target->character, 0, -1))
         return false;

@@ -31,6 +31,12 @@ void Character_SpellStep(CharacterInstance* character, float frameTime);
 // when the frame was the lift's (casting looks for no target then).
 bool Character_MagicPushStep(CharacterInstance* character, bool pressed, bool held, float frameTime);
 
+// A player-driven character in neither role of a link that may mind control
+// offers the nearest character it can take over (within 3.0) to the use
+// prompt (kind 2) and, pressing while its offer stands, begins the link.
+// True when it offered.
+bool Character_MindControlStep(CharacterInstance* character, bool pressed);
+
 // The movement handlers of "ForcedBack" and "MagicPushed".
 uint32_t SpellAction_ForcedBackMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                     float stickAmount, float* rates);

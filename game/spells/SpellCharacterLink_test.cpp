@@ -292,3 +292,61 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
 }
 
 } // namespace
+
+namespace {
+
+std::map<const CharacterInstance*, UseLinkRecord>* gMindLinks = nullptr;
+std::vector<std::pair<CharacterInstance*, CharacterInstance*>>* gTakeOvers = nullptr;
+
+TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLinksOnThePress)
+{
+    Keep(gGizmoUse);
+    std::map<const CharacterInstance*, UseLinkRecord> links;
+    std::vector<std::pair<CharacterInstance*, CharacterInstance*>> takeOvers;
+    gMindLinks = &links;
+    gTakeOvers = &takeOvers;
+    gGizmoUse.linkRecord = [](CharacterInstance* c) { return &(*gMindLinks)[c]; };
+    CharacterInstance* player = At(0, 0);
+    CharacterInstance* edge = At(0, 3.0f);
+    CharacterInstance* near = At(2.0f, 0);
+    for (CharacterInstance* c : {player, edge, near})
+        c->stateFlags |= kCharInUse | kCharActive;
+    player->stateFlags |= kCharPlayerControlled;
+    static CharacterInstance* controller;
+    controller = player;
+    gSpellCharacters.mindControlAbility = [](SpellCharacter* s) { return s->character == controller; };
+    gSpellCharacters.canBeMindControlled = [](SpellCharacter* s) { return s->character != controller; };
+    gSpellCharacters.takeOverBegin = [](SpellCharacter* a, SpellCharacter* b) {
+        gTakeOvers->push_back({a->character, b->character});
+    };
+
+    // Only the one within 3.0 is offered (exactly 3.0 is not).
+    EXPECT_TRUE(Character_MindControlStep(player, false));
+    EXPECT_EQ(links[player].requestedObject, near);
+    EXPECT_EQ(UseInfo_Kind(links[player].requestedInfo), int32_t(GLOW_MAGIC_GAMEOBJECT));
+    links[player].requestedObject = nullptr;
+    edge->position[2] = edge->centre[2] = 2.9f;
+    near->position[0] = near->centre[0] = 2.95f;
+    EXPECT_TRUE(Character_MindControlStep(player, false));
+    EXPECT_EQ(links[player].requestedObject, edge) << "the nearer now";
+    links[player].requestedObject = nullptr;
+    // An AI character does not take over on its own.
+    EXPECT_FALSE(Character_MindControlStep(near, true));
+
+    // The press begins the link through the take-over of the non-player.
+    EXPECT_TRUE(Character_MindControlStep(player, true));
+    ASSERT_EQ(takeOvers.size(), 1u);
+    EXPECT_EQ(takeOvers[0].first, player);
+    EXPECT_EQ(takeOvers[0].second, edge);
+    EXPECT_EQ(player->typeBlock.action.id, ActionType_FindByName("MindControl"));
+    SpellCharacter* controlled = SpellCharacter_For(edge);
+    EXPECT_TRUE(controlled->mindControlled);
+    EXPECT_EQ(controlled->linkPartner, SpellCharacter_For(player));
+    links[player].requestedObject = nullptr;
+    EXPECT_FALSE(Character_MindControlStep(player, true)) << "linked already";
+    EXPECT_EQ(takeOvers.size(), 1u);
+    gMindLinks = nullptr;
+    gTakeOvers = nullptr;
+}
+
+} // namespace
