@@ -4,6 +4,9 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
 #include "game/actions/Bolts.h"
+#include "game/actions/HitSteps.h"
+#include "game/gizmos/BlowUpHookup.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/RangedTargeting.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -775,6 +778,32 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     BlowUp_PlayDefaultEffectAt(at);
     BlowUp_PlayDefaultEffectAt(nullptr);
     EXPECT_EQ(effects, std::vector<float>{5.0f});
+}
+
+
+TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
+{
+    const HitStepServices savedHits = gHitStepServices;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gHitStepServices = HitStepServices{};
+    BlowUp_InstallGameHooks();
+    ASSERT_NE(gHitStepServices.hitBreakables, nullptr);
+    static std::vector<void*> reported;
+    reported.clear();
+    gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->centre[0] = 1.0f;
+    gCurrentWorld = &world;
+    CharacterInstance killer;
+    const float far[3] = {9, 0, 0}, near[3] = {0.5f, 0, 0};
+    gHitStepServices.hitBreakables(&killer, far, 0.6f);
+    EXPECT_FALSE(b->state & kBlowUpBroken);
+    gHitStepServices.hitBreakables(&killer, near, 0.6f);
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    EXPECT_EQ(reported, std::vector<void*>{&killer});
+    gCurrentWorld = savedWorld;
+    gHitStepServices = savedHits;
 }
 
 } // namespace
