@@ -9,6 +9,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/spells/MagicCasting.h"
@@ -31,6 +32,8 @@ constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 constexpr int32_t kSlotPurple = 33;
 constexpr int32_t kSlotEvil = 34;
 constexpr int32_t kSlotMindControlSpark = 112;
+constexpr uint32_t kClassMagic = 1u << 3;
+constexpr uint32_t kClassNoMagic = 1u << 27;
 
 void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
 
@@ -149,6 +152,15 @@ void Magic_InstallGameHooks()
         s.playGameSound = PlayGameSound;
     if (!s.cameraBlend)
         s.cameraBlend = [](SpellCharacter* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
+    // A player lifts when its list entry is of the magic class ("magic") and
+    // not barred from it ("no_magic").
+    if (!s.liftAbility)
+        s.liftAbility = [](SpellCharacter* c) {
+            const CharacterInstance* ch = c ? c->character : nullptr;
+            if (!ch || !(ch->stateFlags & kCharPlayerControlled) || !ch->entry)
+                return false;
+            return (ch->entry->kindFlags & kClassMagic) && !(ch->entry->kindFlags & kClassNoMagic);
+        };
     // The non-player take-over and its release are the take-over code's.
     if (!s.takeOverBegin)
         s.takeOverBegin = [](SpellCharacter* controller, SpellCharacter* controlled) {

@@ -5,6 +5,9 @@
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MagicHookup.h"
 #include "game/support/GamePads.h"
 
 #include "game/actions/ActionTypes.h"
@@ -248,9 +251,23 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
         c->stateFlags |= kCharInUse | kCharActive;
     const int32_t push = ActionType_FindByName("MagicPush"), pushed = ActionType_FindByName("MagicPushed");
 
-    // Without the ability nothing is offered.
+    // Without the ability nothing is offered: the game's own answer wants a
+    // player of the magic class, not barred from it.
     EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
     EXPECT_EQ(links[caster].requestedObject, nullptr);
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    Magic_InstallGameHooks();
+    ASSERT_NE(gSpellCharacters.liftAbility, nullptr);
+    SpellCharacter* asked = SpellCharacter_For(caster);
+    EXPECT_FALSE(gSpellCharacters.liftAbility(asked));
+    caster->stateFlags |= kCharPlayerControlled;
+    entries[0].kindFlags = 1u << 3;
+    EXPECT_TRUE(gSpellCharacters.liftAbility(asked));
+    entries[0].kindFlags |= 1u << 27;
+    EXPECT_FALSE(gSpellCharacters.liftAbility(asked));
+    entries[0].kindFlags = 0;
+    caster->stateFlags &= ~kCharPlayerControlled;
     static CharacterInstance* lifter;
     lifter = caster;
     gSpellCharacters.liftAbility = [](SpellCharacter* s) { return s->character == lifter; };
