@@ -181,10 +181,11 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
         Character_UpdateMagicThrow(level, &m, pressed, Game_FrameTime);
     } else if (pressed && m.actionId != gMagicCast.magicAction && gMagicCast.throwAbility &&
                gMagicCast.throwAbility(&m)) {
-        // A thrower throws what it finds throwable and casts at the rest.
+        // A thrower throws what it finds throwable and casts at the rest, on
+        // the same search (one sight ray a frame).
         Character_UpdateMagicThrow(level, &m, pressed, Game_FrameTime);
-        if (m.actionId != gMagicCast.throwAction)
-            Character_UpdateMagicAction(level, &m, pressed, held);
+        if (m.actionId != gMagicCast.throwAction && m.magicTarget)
+            Character_StartMagicAction(&m, m.magicTarget, 0, 0);
     } else {
         Character_UpdateMagicAction(level, &m, pressed, held);
     }

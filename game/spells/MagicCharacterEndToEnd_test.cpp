@@ -456,8 +456,19 @@ TEST_F(MagicCharacterEndToEnd, APlayerThrowsAThrowableTargetsObjectAtTheOtherPla
     SDL_JoystickSetVirtualAxis(pad->joystick, 1, 128);
     for (int32_t f = 0; f < 20; ++f)
         Frame();
-    // Without the ability a press casts; with it, the throwable target is thrown.
+    // A thrower casts at what it may not throw, on the same search.
     gMagicCast.throwAbility = [](MagicCaster*) { return true; };
+    StandBefore(c, target);
+    target->magicFlags &= ~kMagicThrowable;
+    Hold(true);
+    Frame();
+    EXPECT_EQ(c->typeBlock.action.id, gMagicCast.magicAction);
+    Hold(false);
+    for (int32_t f = 0; f < 3; ++f)
+        Frame();
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    target->magicFlags |= kMagicThrowable;
+    // With it, the throwable target is thrown.
     StandBefore(c, target);
     Hold(true);
     Frame();
