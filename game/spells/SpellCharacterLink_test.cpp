@@ -4,6 +4,7 @@
 // hands the spell routines' velocity to the action update.
 #include "game/spells/SpellCharacterLink.h"
 
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
@@ -329,6 +330,22 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     for (CharacterInstance* c : {player, edge, near})
         c->stateFlags |= kCharInUse | kCharActive;
     player->stateFlags |= kCharPlayerControlled;
+    // The game's own answers: the type's "mind_control" word bit, and the
+    // can-be-controlled bit of the other's mind-control word.
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    Magic_InstallGameHooks();
+    SpellCharacter* asked = SpellCharacter_For(player);
+    EXPECT_FALSE(gSpellCharacters.mindControlAbility(asked));
+    CharacterParams params;
+    entries[0].params = &params;
+    params.flagWords[kFlagWordC] = 1u << 26;
+    EXPECT_TRUE(gSpellCharacters.mindControlAbility(asked));
+    EXPECT_FALSE(gSpellCharacters.mindControlAbility(SpellCharacter_For(near))) << "not player driven";
+    entries[0].params = nullptr;
+    EXPECT_FALSE(gSpellCharacters.canBeMindControlled(SpellCharacter_For(near)));
+    near->mindControlFlags = 1u << 18;
+    EXPECT_TRUE(gSpellCharacters.canBeMindControlled(SpellCharacter_For(near)));
     static CharacterInstance* controller;
     controller = player;
     gSpellCharacters.mindControlAbility = [](SpellCharacter* s) { return s->character == controller; };
