@@ -5,6 +5,11 @@
 // progress puts every special, body and animation back as captured.
 #include "game/gizmos/GizmoBlowUp.h"
 
+#include "game/actions/Bolts.h"
+#include "game/gizmos/BlowUpHookup.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
@@ -114,6 +119,23 @@ public:
         return Created(object, kRigidClass);
     }
     static float Height(KuboSpecial* s) { return s->Body()->matrix.row[3].y; }
+    // One "Blowup" record (newest layout) for the special, read by the loader.
+    BlowUp* LoadOne(const char* gizmo, const char* special, uint32_t typeFlags, const char* pieceOwner)
+    {
+        Giz record;
+        record.str(gizmo).str(special).vec(3, 1, 0).i32(0).f32(0.6f).str(pieceOwner);
+        record.str("").str("").str("").str("").str("").str("").str("").str("").str("");
+        record.i32(0).i32(int32_t(typeFlags)).i32(0).i8(1).i8(0);
+        record.str("").i8(3).f32(0.5f).f32(0.02f).i8(0).i8(0).i16(-1).i8(0).f32(0.0f).f32(0.0f).u8(1);
+        record.str(gizmo).vec(3, 1, 0).u8(1).u8(0).i32(0).u8(0);
+        Giz section;
+        section.i32(int32_t(kBlowUpSectionVersion)).i32(1).raw(record.bytes.data(), record.bytes.size());
+        Giz file;
+        file.i32(11).section("Blowup", section).i32(0).u8(0);
+        if (!LoadGizBytes(file.bytes))
+            return nullptr;
+        return dynamic_cast<BlowUp*>(GizmoSys_GetManager(sys, 1)->gizmos.First());
+    }
 
     SpecialSystem specials;
     KineScene* scene = nullptr;
@@ -144,21 +166,10 @@ TEST_F(BlowUpLevel, ASweepBreaksACrateItsBricksFallAndProgressPutsEverythingBack
     crate->flags |= kSpecialSaveMatrix;
     brick->flags |= kSpecialSaveMatrix;
 
-    // The crate's "Blowup" record (newest layout), its pieces owned by "wall".
-    Giz record;
-    record.str("crate1").str("crate").vec(3, 1, 0).i32(0).f32(0.6f).str("wall");
-    record.str("").str("").str("").str("").str("").str("").str("").str("").str("");
-    record.i32(0).i32(int32_t(kBlowUpTypeBoltTarget)).i32(0).i8(1).i8(0);
-    record.str("").i8(3).f32(0.5f).f32(0.02f).i8(0).i8(0).i16(-1).i8(0).f32(0.0f).f32(0.0f).u8(1);
-    record.str("crate1").vec(3, 1, 0).u8(1).u8(0).i32(0).u8(0);
-    Giz section;
-    section.i32(int32_t(kBlowUpSectionVersion)).i32(1).raw(record.bytes.data(), record.bytes.size());
-    Giz file;
-    file.i32(11).section("Blowup", section).i32(0).u8(0);
-    ASSERT_TRUE(LoadGizBytes(file.bytes));
-    auto* manager = static_cast<BlowUpManager*>(GizmoSys_GetManager(sys, 1));
-    auto* crateGizmo = dynamic_cast<BlowUp*>(manager->gizmos.First());
+    // The crate's "Blowup" record, its pieces owned by "wall".
+    BlowUp* crateGizmo = LoadOne("crate1", "crate", kBlowUpTypeBoltTarget, "wall");
     ASSERT_NE(crateGizmo, nullptr);
+    auto* manager = static_cast<BlowUpManager*>(GizmoSys_GetManager(sys, 1));
     EXPECT_EQ(crateGizmo->special, crate);
 
     auto* wall = new WallGizmo;
@@ -212,6 +223,73 @@ TEST_F(BlowUpLevel, ASweepBreaksACrateItsBricksFallAndProgressPutsEverythingBack
     EXPECT_NE(lampObject->anim->flags & kAnimPlaying, 0u);
     EXPECT_FLOAT_EQ(lampObject->anim->time, 5.0f);
     delete progress;
+}
+
+TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBodies)
+{
+    KuboSpecial* crate = RigidSpecial("crate", 0.5f, 2.0f, At(0, 0.5f, 0), true);
+    ASSERT_NE(crate, nullptr);
+    BlowUp* b = LoadOne("crate1", "crate", kBlowUpTypeBoltTarget, "");
+    ASSERT_NE(b, nullptr);
+    b->Reset(&world);
+    auto* manager = static_cast<BlowUpManager*>(GizmoSys_GetManager(sys, 1));
+    KineScene* before = Collision_GetWorld();
+    Collision_SetWorld(scene);
+    BlowUp_InstallGameHooks();
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    gBlowUpHooks.playGameSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
+
+    // The ray stops on the crate's top and names its body; over the fixed
+    // floor it names none.
+    const float from[3] = {0, 5, 0}, to[3] = {0, -5, 0};
+    float hit[3] = {}, normal[3] = {};
+    const void* body = nullptr;
+    ASSERT_TRUE(gBlowUpHooks.castRay(&world, from, to, hit, normal, &body));
+    EXPECT_NEAR(hit[1], 1.0f, 1e-3f);
+    EXPECT_NEAR(normal[1], 1.0f, 1e-3f);
+    EXPECT_EQ(body, static_cast<const void*>(crate->GetEngineObject()));
+    const float beside[3] = {5, 5, 0}, below[3] = {5, -5, 0};
+    ASSERT_TRUE(gBlowUpHooks.castRay(&world, beside, below, hit, normal, &body));
+    EXPECT_NEAR(hit[1], 0.0f, 1e-3f);
+    EXPECT_EQ(body, nullptr);
+    const float high[3] = {0, 5, 40}, space[3] = {0, 5, 80};
+    EXPECT_FALSE(gBlowUpHooks.castRay(&world, high, space, hit, normal, &body));
+    const float probe[3] = {5, 3, 0}, void_[3] = {200, 3, 0};
+    EXPECT_NEAR(gBlowUpHooks.groundHeight(&world, probe), 0.0f, 1e-3f);
+    EXPECT_EQ(gBlowUpHooks.groundHeight(&world, void_), kBlowUpNoGround);
+
+    // A layer change reaches the crate's body; asking the same again keeps it.
+    b->SetCollisionLayer(0x15);
+    EXPECT_EQ(crate->GetEngineObject()->layer, 5);
+    b->SetCollisionLayer(5);
+    EXPECT_EQ(crate->GetEngineObject()->layer, 5);
+
+    // A real bolt's look-ahead cast (it meets layers 5 to 7, so the crate's
+    // layer 5 above) keeps the whole body pointer it hit, and
+    // the manager breaks the crate whose body it is.
+    BoltType type;
+    Bolt bolt{};
+    bolt.type = &type;
+    const float start[3] = {-3, 0.5f, 0}, ahead[3] = {6, 0, 0};
+    ASSERT_EQ(Bolt_CastAhead(&bolt, start, ahead, 0.0f), 1);
+    EXPECT_EQ(bolt.hitObject, reinterpret_cast<intptr_t>(crate->GetEngineObject()));
+    // Locked on something of another kind, the bolt passes every object.
+    int other = 0;
+    bolt.target = BoltTarget{&other, kBoltTargetSet | kBoltTargetIsCharacter};
+    EXPECT_EQ(manager->BoltHit(&world, &bolt, 0), 0u);
+    bolt.target = BoltTarget{};
+    EXPECT_EQ(GizmoSys_BoltHit(sys, &world, &bolt, 0), true);
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    EXPECT_EQ(sounds, std::vector<int32_t>{137});
+    EXPECT_EQ(manager->BoltHit(&world, &bolt, 0), 0u) << "broken already";
+
+    // Shiny objects take the grey pulse on their drawn record.
+    crate->object->drawn.zoneWord = 0;
+    gBlowUpHooks.tintSpecial(crate, 100, 255);
+    EXPECT_EQ(crate->object->drawn.tint, 0x646464u);
+    EXPECT_NE(crate->object->drawn.zoneWord & RY_INSTANCE_TINT_MULTIPLY, 0u);
+    Collision_SetWorld(before);
 }
 
 } // namespace

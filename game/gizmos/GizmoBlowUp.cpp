@@ -1,7 +1,5 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
-#include "platform/foundation/system/Pending.h"
-
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -48,11 +46,16 @@ void SpillStuds(BlowUp* b, WorldInfo* level)
     if (d->studValue == 0)
         return;
     int32_t value = int32_t(d->multiplier) * d->studValue;
-    // Later breaks of a respawning object give a tenth, in tens.
-    if (b->state & kBlowUpValueReduced)
+    // Later breaks of a respawning object give a tenth, in tens, and no heart.
+    const bool reduced = (b->state & kBlowUpValueReduced) != 0;
+    if (reduced)
         value = value / 10 / 10 * 10;
-    if (value > 0 && gBlowUpHooks.spawnStuds)
+    if (value > 0 && gBlowUpHooks.spawnValue) {
+        const int32_t hearts = !reduced && gBlowUpHooks.rollHeartDrop ? gBlowUpHooks.rollHeartDrop() : 0;
+        gBlowUpHooks.spawnValue(b, level, value, hearts, b->centre);
+    } else if (value > 0 && gBlowUpHooks.spawnStuds) {
         gBlowUpHooks.spawnStuds(level, value, b->centre);
+    }
     if (d->respawnDelay > 0.0f)
         b->state |= kBlowUpValueReduced;
 }
@@ -93,11 +96,10 @@ void ForEach(GizmoManager* m, Visit visit)
 
 } // namespace
 
-// The game's effect table does not yet say which reference is the default break.
 void BlowUp_PlayDefaultEffectAt(const float* at)
 {
-    (void)at;
-    PENDING("BlowUp_PlayDefaultEffectAt");
+    if (at && gBlowUpHooks.defaultEffect)
+        gBlowUpHooks.defaultEffect(at);
 }
 
 void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particlesOnly)
@@ -815,6 +817,10 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
     ForEach(this, [&](BlowUp* b) {
         if (!Breakable(b) || !Has(b, kBlowUpTypeBoltTarget))
             return;
+        // Type flag 24: a character whose enabling word is clear passes by.
+        if (Has(b, kBlowUpTypeNeedsEnabled) && character && gBlowUpHooks.characterEnabled &&
+            !gBlowUpHooks.characterEnabled(character))
+            return;
         const float r = b->data->size > 0.0f ? b->data->size : b->data->radius;
         for (int i = 0; i < 3; ++i)
             if (b->centre[i] + r < boxMin[i] || b->centre[i] - r > boxMax[i])
@@ -834,9 +840,10 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
     });
     if (!best)
         return 0;
-    if (!gBlowUpHooks.canBeHitBy || gBlowUpHooks.canBeHitBy(level, best, bolt))
-        best->TakeHit(level);
-    else if (!Has(best, kBlowUpTypeNoBounce) && !(gBlowUpHooks.boltNoBounce && gBlowUpHooks.boltNoBounce(bolt)) &&
+    if (!gBlowUpHooks.canBeHitBy || gBlowUpHooks.canBeHitBy(level, best, bolt)) {
+        if (best->TakeHit(level) && character && gBlowUpHooks.rumbleAndJolt)
+            gBlowUpHooks.rumbleAndJolt(character, 0.4f);
+    } else if (!Has(best, kBlowUpTypeNoBounce) && !(gBlowUpHooks.boltNoBounce && gBlowUpHooks.boltNoBounce(bolt)) &&
              gBlowUpHooks.bounceBolt)
         gBlowUpHooks.bounceBolt(bolt, best);
     if (gBlowUpHooks.hitReport)

@@ -39,6 +39,9 @@ constexpr uint32_t kBlowUpTypeGlints = kBlowUpTypeFlag8;
 constexpr int32_t kBlowUpGlintCandidates = 16;
 constexpr float kBlowUpGlintRate = 10.0f;
 constexpr uint32_t kBlowUpTypeNeedsEnabled = 1u << 24;
+constexpr uint32_t kBlowUpTypeContact = 1u << 12;
+constexpr uint32_t kBlowUpTypeTorpedoOnly = 1u << 15;
+constexpr uint32_t kBlowUpTypeNotByKinds2And7 = 1u << 17;
 constexpr uint32_t kBlowUpTypeNotSought = 1u << 18;
 constexpr uint32_t kBlowUpTypeShiny = 1u << 16;
 constexpr uint32_t kBlowUpTypeNoBounce = 1u << 20;
@@ -96,6 +99,9 @@ public:
     KuboSpecial* GetSpecial() override { return special; }
     // 1 when this hit broke it.
     int32_t TakeHit(WorldInfo* level);
+    // The 4-bit layer on the special's rigid body; its broad-phase entry is
+    // refreshed when the layer changed.
+    void SetCollisionLayer(int32_t layer) override;
     // 1 when the object id is the special's body, or the point (through the
     // matrix, when given) lies within the size of the centre, in its sphere
     // and its cube.
@@ -150,6 +156,23 @@ public:
     // object it reaches when the bolt may break it, else bounces the bolt.
     int32_t HitBySweep(WorldInfo* level, void* character, const float* points, int32_t count, float radius,
                        const float* boxMin, const float* boxMax, void* bolt);
+    // The framework's bolt queries: a bolt that struck a body (its owner the
+    // attacker) and a bolt's swept path.
+    uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
+    uint32_t TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count, float radius,
+                             const float* boxMin, const float* boxMax, void* bolt, int32_t mode, void*) override;
+    // The aiming search (GizmoAimSearch): the nearest breakable bolt target
+    // inside the square, distance and cone; an AI character only considers
+    // the objects its visit block marks; with the game's line-of-sight option
+    // a hidden one gives way to the next nearest (type flag 18: never hidden).
+    GizmoHead* FindTarget(struct CharacterInstance* character, const struct GizmoTargetSearch* search,
+                          float* outDistance, float* outPoint, float* outNormal, uint8_t* outExtra) override;
+    BlowUp* FindAimTarget(WorldInfo* level, void* character, const struct GizmoTargetSearch* search,
+                          float* outDistance, float* outPoint);
+    // The editor's draw of one object: the data special at the placement,
+    // with the alpha in the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
 
     KuboSpecial* defaultDecal = nullptr;
     // Objects that are attack targets (state bit 9 marks the listed ones).
@@ -208,6 +231,11 @@ inline BlowUp* BlowUp_FindAISeekTarget(GizmoManager* m, const float* p, BlowUpAI
     return BlowUp_AISeekTarget(m, p, v);
 }
 
+// The bolt rules: type flag 8 wants a bolt that may destroy shiny things
+// (bit 0 of its second flag word), flag 15 a torpedo (bit 2), flag 20 a bolt
+// whose type has the water bit (bit 1); a null bolt passes them.
+bool BlowUp_CanBeHitBy(WorldInfo* level, BlowUp* target, void* bolt);
+
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
     uint16_t (*findParticleType)(const char* name) = nullptr;
@@ -226,7 +254,8 @@ struct BlowUpHooks {
     uint32_t (*frameCounter)() = nullptr;
     // The bolt rules: whether the bolt may break the object; whether the
     // bolt never bounces; the bounce off the object.
-    bool (*canBeHitBy)(WorldInfo* level, BlowUp* target, void* bolt) = nullptr;
+    // Other units ask the same question through this entry.
+    bool (*canBeHitBy)(WorldInfo* level, BlowUp* target, void* bolt) = BlowUp_CanBeHitBy;
     bool (*boltNoBounce)(void* bolt) = nullptr;
     void (*bounceBolt)(void* bolt, BlowUp* target) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr;
@@ -257,6 +286,27 @@ struct BlowUpHooks {
     float (*clock)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
     void (*tintSpecial)(KuboSpecial* special, uint8_t grey, uint8_t alpha) = nullptr;
+    // Whether a heart drops in place of part of a full break's studs, and the
+    // studs (with those hearts) spilled from the object; without the second
+    // the plain stud spill is used and no heart drops.
+    int32_t (*rollHeartDrop)() = nullptr;
+    void (*spawnValue)(BlowUp* from, WorldInfo* level, int32_t value, int32_t hearts, const float* at) = nullptr;
+    // A hit that broke something: the attacker's pad rumbles at the strength
+    // and a player's camera jolts a little.
+    void (*rumbleAndJolt)(void* character, float strength) = nullptr;
+    // The extras' report of a thing broken by an attack (kinds other than 2 and 6).
+    void (*extrasReport)(void* character) = nullptr;
+    // Whether the character's enabling word is set (type flag 24); null: set.
+    bool (*characterEnabled)(void* character) = nullptr;
+    // Aiming: an AI character's visit block (null for others), the game's
+    // line-of-sight option and whether the object is hidden from the point.
+    BlowUpAIVisits* (*aiVisits)(void* character) = nullptr;
+    bool (*lineOfSightOn)() = nullptr;
+    bool (*aimBlocked)(WorldInfo* level, const float* from, BlowUp* target) = nullptr;
+    // The game's default break effect at a point.
+    void (*defaultEffect)(const float* at) = nullptr;
+    // A special drawn at a matrix with an opacity (the editor's ghost).
+    void (*drawSpecialFaded)(KuboSpecial* special, const float* matrix, uint8_t alpha) = nullptr;
 };
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;
@@ -270,6 +320,33 @@ constexpr int32_t kBlowUpTargetAhead = 4;
 // heading's line (kind 4); null for none. minimum is kept for the callers' form.
 BlowUp* BlowUp_FindAttackTarget(GizmoManager* manager, const float* position, uint16_t heading, float radius,
                                 float spread, float minimum, int32_t kind);
+// What an attack's rules ask of the attacker's record: the two bits of its
+// type (the first lets it break glinting and shiny objects, the second
+// flag-20 ones), its enabling word, and how the attack is deflected.
+struct BlowUpAttacker {
+    bool typeFirstBit = false;
+    bool typeSecondBit = false;
+    bool enabled = true;
+    void* self = nullptr;
+    void (*deflect)(void* self, BlowUp* from) = nullptr;
+};
+// Whether an attack of the kind (0 contact; 2, 4, 5, 6, 7, 9 the action
+// families) by the attacker (null: none) may hit the object at all.
+bool BlowUp_AttackMayHit(const BlowUp* b, const BlowUpAttacker* attacker, int32_t kind);
+// The nearest object an attack swept through the points (point radius, swept
+// box) hits, broken by the hit; one it did not break deflects the attack.
+// Null when none is hit.
+BlowUp* BlowUp_FindHitByAttack(GizmoManager* manager, WorldInfo* level, void* character, const float* points,
+                               int32_t count, float radius, const float* boxMin, const float* boxMax,
+                               const BlowUpAttacker* attacker, int32_t kind);
+inline int32_t BlowUp_HitAlongSegment(GizmoManager* manager, WorldInfo* level, void* character, const float* points,
+                                      int32_t count, float radius, const float* boxMin, const float* boxMax,
+                                      const BlowUpAttacker* attacker, int32_t kind)
+{
+    return BlowUp_FindHitByAttack(manager, level, character, points, count, radius, boxMin, boxMax, attacker, kind)
+               ? 1
+               : 0;
+}
 // The level's destroyable-object manager; null without one.
 GizmoManager* BlowUp_ManagerOf(WorldInfo* level);
 // The record as one of the manager's objects, null when it is none of them

@@ -3,6 +3,12 @@
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
 #include "game/gizmos/GizmoBlowUp.h"
 
+#include "game/actions/Bolts.h"
+#include "game/actions/HitSteps.h"
+#include "game/gizmos/BlowUpHookup.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/RangedTargeting.h"
+
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -528,6 +534,277 @@ namespace {
 
 // Names the tables give back, for the writer.
 const char* ParticleName(uint16_t t) { return t == 4 ? "burst" : t == 5 ? "other" : nullptr; }
+
+
+TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
+{
+    static int bounces;
+    gBlowUpHooks.bounceBolt = [](void*, BlowUp*) { ++bounces; };
+    gBlowUpHooks.boltNoBounce = [](void* bolt) { return (static_cast<Bolt*>(bolt)->flags & kBoltNoBounce) != 0; };
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    struct Case {
+        uint32_t objectFlag, boltFlags, boltFlags2, typeFlags2;
+        bool breaks, bounces;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, true, false},
+        {kBlowUpTypeFlag8, 0, 0, 0, false, true},
+        {kBlowUpTypeFlag8, 0, kBolt2CanDestroyShiny, 0, true, false},
+        {kBlowUpTypeFlag8, kBoltNoBounce, 0, 0, false, false},
+        {kBlowUpTypeTorpedoOnly, 0, kBolt2Water, kBolt2Water, false, true},
+        {kBlowUpTypeTorpedoOnly, 0, kBolt2Torpedo, 0, true, false},
+        // Flag 20 asks the bolt's type; it never bounces a bolt.
+        {kBlowUpTypeNoBounce, 0, 0, 0, false, false},
+        {kBlowUpTypeNoBounce, 0, kBolt2Water, 0, false, false},
+        {kBlowUpTypeNoBounce, 0, 0, kBolt2Water, true, false},
+    };
+    const float points[6] = {-1, 0, 0, 1, 0, 0};
+    const float lo[3] = {-1, -0.5f, -0.5f}, hi[3] = {1, 0.5f, 0.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectFlag | c.boltFlags2 | c.typeFlags2);
+        b->Reset(&world);
+        b->data->typeFlags = kBlowUpTypeBoltTarget | c.objectFlag;
+        b->centre[0] = b->centre[1] = b->centre[2] = 0.0f;
+        bounces = 0;
+        BoltType type;
+        type.flags2 = c.typeFlags2;
+        Bolt bolt{};
+        bolt.type = &type;
+        bolt.flags = c.boltFlags;
+        bolt.flags2 = c.boltFlags2;
+        EXPECT_EQ(BlowUp_CanBeHitBy(&world, b, &bolt), c.breaks);
+        EXPECT_EQ(manager->TestBoltOverlap(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr), 1u);
+        EXPECT_EQ((b->state & kBlowUpBroken) != 0, c.breaks);
+        EXPECT_EQ(bounces, c.bounces ? 1 : 0);
+        b->special->Restore(nullptr);
+    }
+    // No bolt at all (a sweep of the caller's own) meets no bolt rule.
+    EXPECT_TRUE(BlowUp_CanBeHitBy(&world, b, nullptr));
+}
+
+TEST_F(BlowUpTest, AttackKindsAndAttackersFollowTheTypeFlags)
+{
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    BlowUpAttacker plain, first, second, disabled;
+    first.typeFirstBit = true;
+    second.typeSecondBit = true;
+    disabled.enabled = false;
+    struct Case {
+        uint32_t flags;
+        const BlowUpAttacker* attacker;
+        int32_t kind;
+        bool hits;
+    };
+    const Case cases[] = {
+        {kBlowUpTypeBoltTarget, nullptr, 4, true},
+        {kBlowUpTypeBoltTarget, nullptr, 0, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeContact, nullptr, 0, true},
+        {0, nullptr, 4, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeShiny, nullptr, 4, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeShiny, nullptr, 2, true},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeFlag8, nullptr, 7, true},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeShiny, &plain, 2, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeShiny, &first, 4, true},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNotByKinds2And7, nullptr, 2, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNotByKinds2And7, nullptr, 7, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNotByKinds2And7, nullptr, 5, true},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNoBounce, nullptr, 9, true},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNoBounce, &plain, 9, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNoBounce, &second, 9, true},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNoBounce, &second, 4, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNeedsEnabled, &disabled, 4, false},
+        {kBlowUpTypeBoltTarget | kBlowUpTypeNeedsEnabled, &plain, 4, true},
+        {kBlowUpTypeBoltTarget, &disabled, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.flags << " kind " << c.kind);
+        b->data->typeFlags = c.flags;
+        EXPECT_EQ(BlowUp_AttackMayHit(b, c.attacker, c.kind), c.hits);
+    }
+}
+
+TEST_F(BlowUpTest, AnAttackBreaksTheNearestItReachesOrIsDeflectedByIt)
+{
+    static std::vector<std::string> events;
+    events.clear();
+    gBlowUpHooks.rumbleAndJolt = [](void*, float s) { events.push_back("rumble " + std::to_string(int(s * 10))); };
+    gBlowUpHooks.extrasReport = [](void*) { events.push_back("extras"); };
+    gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp* b, void*) { events.push_back(std::string("hit ") + b->name); };
+    const uint32_t flags = kBlowUpTypeBoltTarget;
+    BlowUp* tough = Load({Record(12, "tough", "crate", flags, 0, "", 0.0f, 2), Record(12, "far", "crate", flags, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(tough, nullptr);
+    auto* far = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(tough));
+    tough->centre[0] = 1.0f;
+    far->centre[0] = 1.8f;
+    BlowUpAttacker attacker;
+    static int deflected;
+    deflected = 0;
+    attacker.deflect = [](void*, BlowUp*) { ++deflected; };
+    int character = 0;
+    const float points[6] = {0, 0, 0, 2, 0, 0};
+    const float lo[3] = {0, -0.5f, -0.5f}, hi[3] = {2, 0.5f, 0.5f};
+    // The first blow does not break the nearer: it deflects the attack.
+    EXPECT_EQ(BlowUp_FindHitByAttack(Manager(), &world, &character, points, 2, 0.1f, lo, hi, &attacker, 4), tough);
+    EXPECT_EQ(deflected, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"extras", "hit tough"}));
+    events.clear();
+    // Kind 2 is not reported to the extras; the break rumbles.
+    EXPECT_EQ(BlowUp_HitAlongSegment(Manager(), &world, &character, points, 2, 0.1f, lo, hi, &attacker, 2), 1);
+    EXPECT_TRUE(tough->state & kBlowUpBroken);
+    EXPECT_EQ(events, (std::vector<std::string>{"rumble 4", "hit tough"}));
+    // Then the farther one; nothing left afterwards.
+    EXPECT_EQ(BlowUp_FindHitByAttack(Manager(), &world, &character, points, 2, 0.1f, lo, hi, nullptr, 6), far);
+    EXPECT_EQ(BlowUp_FindHitByAttack(Manager(), &world, &character, points, 2, 0.1f, lo, hi, nullptr, 6), nullptr);
+    EXPECT_EQ(deflected, 1);
+}
+
+TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
+{
+    const uint32_t flags = kBlowUpTypeBoltTarget;
+    BlowUp* near = Load({Record(12, "near", "crate", flags, 0, "", 0.0f, 1), Record(12, "far", "crate", flags, 0, "", 0.0f, 1),
+                         Record(12, "behind", "crate", flags, 0, "", 0.0f, 1), Record(12, "side", "crate", flags, 0, "", 0.0f, 1)},
+                        12);
+    ASSERT_NE(near, nullptr);
+    auto* far = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(near));
+    auto* behind = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(far));
+    auto* side = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(behind));
+    const float at[4][3] = {{0, 1, 5}, {0, 1, 8}, {0, 1, -4}, {5, 1, 3}};
+    BlowUp* all[4] = {near, far, behind, side};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(all[i]->centre, at[i], sizeof at[i]);
+    const float origin[3] = {0, 1, 0}, ahead[3] = {0, 0, 1};
+    auto aim = [&](CharacterInstance* shooter) -> void* {
+        TargetRecord out;
+        if (!Gizmos_FindAimTarget(sys, shooter, origin, ahead, 10.0f, -1, &out))
+            return nullptr;
+        return out.object;
+    };
+    EXPECT_EQ(aim(nullptr), near);
+    float distance = 0.0f, point[3] = {};
+    GizmoAimSearch search;
+    search.origin = origin;
+    search.direction = ahead;
+    search.range = 10.0f;
+    search.maxSquared = 100.0f;
+    search.aimMode = 1;
+    const GizmoTargetSearch packed = GizmoAimSearch_Pack(search);
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    EXPECT_EQ(manager->FindAimTarget(&world, nullptr, &packed, &distance, point), near);
+    EXPECT_FLOAT_EQ(distance, 25.0f);
+    EXPECT_FLOAT_EQ(point[2], 5.0f);
+    near->TakeHit(&world);
+    EXPECT_EQ(aim(nullptr), far) << "a broken object is no target";
+    near->Reset(&world);
+    std::memcpy(near->centre, at[0], sizeof at[0]);
+
+    // An AI character considers only what its visit block marks (slot 1: far).
+    static BlowUpAIVisits visits;
+    visits = BlowUpAIVisits{};
+    visits.bits[0] = 1u << 1;
+    gBlowUpHooks.aiVisits = [](void*) { return &visits; };
+    CharacterInstance shooter;
+    EXPECT_EQ(aim(&shooter), far);
+    gBlowUpHooks.aiVisits = nullptr;
+
+    // With the line-of-sight option a hidden one gives way, unless flag 18.
+    static bool sightOn;
+    sightOn = true;
+    gBlowUpHooks.lineOfSightOn = [] { return sightOn; };
+    gBlowUpHooks.aimBlocked = [](WorldInfo*, const float*, BlowUp* b) { return std::string(b->name) == "near"; };
+    EXPECT_EQ(aim(nullptr), far);
+    near->data->typeFlags |= kBlowUpTypeNotSought;
+    EXPECT_EQ(aim(nullptr), near);
+    near->data->typeFlags &= ~kBlowUpTypeNotSought;
+    sightOn = false;
+    EXPECT_EQ(aim(nullptr), near);
+
+    // Flag 24 leaves out an attacker whose enabling word is clear.
+    near->data->typeFlags |= kBlowUpTypeNeedsEnabled;
+    gBlowUpHooks.characterEnabled = [](void*) { return false; };
+    EXPECT_EQ(aim(&shooter), far);
+    EXPECT_EQ(aim(nullptr), near);
+}
+
+TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
+{
+    struct Spilt {
+        int32_t value, hearts;
+    };
+    static std::vector<Spilt> spilt;
+    spilt.clear();
+    gBlowUpHooks.rollHeartDrop = [] { return 1; };
+    gBlowUpHooks.spawnValue = [](BlowUp*, WorldInfo*, int32_t v, int32_t h, const float*) { spilt.push_back({v, h}); };
+    BlowUp* b = Load({Record(12, "box", "crate", 0, 125, "", 3.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->TakeHit(&world), 1);
+    b->Reset(&world);
+    EXPECT_EQ(b->TakeHit(&world), 1);
+    ASSERT_EQ(spilt.size(), 2u);
+    EXPECT_EQ(spilt[0].value, 250);
+    EXPECT_EQ(spilt[0].hearts, 1);
+    EXPECT_EQ(spilt[1].value, 20) << "a tenth in tens, and no heart";
+    EXPECT_EQ(spilt[1].hearts, 0);
+    b->special->Restore(nullptr);
+
+    struct Drawn {
+        KuboSpecial* special;
+        float matrix[16];
+        uint8_t alpha;
+    };
+    static std::vector<Drawn> drawn;
+    drawn.clear();
+    const float at[3] = {4, 5, 6};
+    EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x80FFFFFFu), 0, 0), 0u) << "no draw service";
+    gBlowUpHooks.drawSpecialFaded = [](KuboSpecial* s, const float* m, uint8_t a) {
+        Drawn d{s, {}, a};
+        std::memcpy(d.matrix, m, sizeof d.matrix);
+        drawn.push_back(d);
+    };
+    EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x80FFFFFFu), 0, 0), 1u);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].special, b->data->special);
+    EXPECT_EQ(drawn[0].alpha, 0x80);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[0], 2.0f);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[12], 4.0f);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[14], 6.0f);
+
+    static std::vector<float> effects;
+    effects.clear();
+    BlowUp_PlayDefaultEffectAt(at);
+    gBlowUpHooks.defaultEffect = [](const float* p) { effects.push_back(p[1]); };
+    BlowUp_PlayDefaultEffectAt(at);
+    BlowUp_PlayDefaultEffectAt(nullptr);
+    EXPECT_EQ(effects, std::vector<float>{5.0f});
+}
+
+
+TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
+{
+    const HitStepServices savedHits = gHitStepServices;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gHitStepServices = HitStepServices{};
+    BlowUp_InstallGameHooks();
+    ASSERT_NE(gHitStepServices.hitBreakables, nullptr);
+    static std::vector<void*> reported;
+    reported.clear();
+    gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->centre[0] = 1.0f;
+    gCurrentWorld = &world;
+    CharacterInstance killer;
+    const float far[3] = {9, 0, 0}, near[3] = {0.5f, 0, 0};
+    gHitStepServices.hitBreakables(&killer, far, 0.6f);
+    EXPECT_FALSE(b->state & kBlowUpBroken);
+    gHitStepServices.hitBreakables(&killer, near, 0.6f);
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    EXPECT_EQ(reported, std::vector<void*>{&killer});
+    gCurrentWorld = savedWorld;
+    gHitStepServices = savedHits;
+}
 
 } // namespace
 

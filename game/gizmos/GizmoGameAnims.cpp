@@ -256,6 +256,8 @@ bool MagicSphere(GameAnimSet* set, int32_t index, float* centre, float* radius)
 }
 } // namespace
 
+KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index) { return MagicSpecialAt(set, index); }
+
 void GizmoMagic_InstallGameAnims()
 {
     GizmoMagicHooks& h = gGizmoMagic;

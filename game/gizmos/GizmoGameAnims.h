@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The gizmo types' animation sets bound to the level's game animation
 // system: each type's set hooks answered by the real sets, so that a gizmo
 // read from the level's gizmo file plays its own level objects.
@@ -29,6 +31,10 @@ void GizmoSpellIt_InstallGameAnims();
 // targets' other hooks (sounds, views, casters, effects, bolts) are their
 // own owners'.
 void GizmoMagic_InstallGameAnims();
+class KuboSpecial;
+struct GameAnimSet;
+// A magic target's object by index, in list order (null past the end).
+KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index);
 
 // Every type bound so far; the game's gizmo interface calls it once.
 void GizmoGameAnims_Install();

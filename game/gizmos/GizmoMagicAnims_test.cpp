@@ -23,6 +23,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 
+#include "game/actions/Bolts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -360,6 +362,25 @@ TEST_F(GizmoMagicAnims, AnObjectsBodyIsItsTagAndTheCastersRayThatMeetsItFindsThe
     Character_ClearMagicBlock(&block);
     Character_FindMagicTargetIn(Magic(), &caster);
     EXPECT_EQ(caster.magicTarget, nullptr);
+
+    // A live bolt whose cast meets the crate's body is the target's, through
+    // what the game's bolt tells; one that does not destroy it is sent back.
+    static std::vector<int32_t> heard;
+    heard.clear();
+    gGizmoMagic.playGameSound = [](int32_t sound, const float*) { heard.push_back(sound); };
+    bodies[0]->layer = 5; // a layer the bolts' casts meet
+    BoltType type;
+    Bolt bolt{};
+    bolt.type = &type;
+    bolt.direction[2] = -1.0f;
+    const float start[3] = {0.0f, 1.0f, 3.5f}, ahead[3] = {0.0f, 0.0f, -3.0f};
+    ASSERT_EQ(Bolt_CastAhead(&bolt, start, ahead, 0.0f), 1);
+    EXPECT_EQ(bolt.hitObject, reinterpret_cast<intptr_t>(static_cast<Entity*>(bodies[0])));
+    std::memcpy(bolt.position, bolt.hitPoint, sizeof bolt.position);
+    EXPECT_TRUE(GizmoSys_BoltHit(sys, &world, &bolt, 0));
+    EXPECT_EQ(heard, std::vector<int32_t>{62}) << "the send-back sound";
+    bolt.hitObject = -1;
+    EXPECT_FALSE(GizmoSys_BoltHit(sys, &world, &bolt, 0));
 
     GizmoFixture::TearDown(); // the targets go before the scene they hit
     SpecialSystem_DeleteAll(&specials);

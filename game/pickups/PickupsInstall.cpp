@@ -3,6 +3,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
@@ -41,6 +42,21 @@ void Pickups_InstallServices()
         };
     if (!gBlowUpHooks.spawnStuds)
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t value, const float* at) { SpawnAt(value, 0, at); };
+    // A full break may drop a heart; the studs leave the object upwards.
+    if (!gBlowUpHooks.rollHeartDrop)
+        gBlowUpHooks.rollHeartDrop = Pickups_RollHeartDrop;
+    if (!gBlowUpHooks.spawnValue)
+        gBlowUpHooks.spawnValue = [](BlowUp* b, WorldInfo*, int32_t value, int32_t hearts, const float* at) {
+            if (value > 0 || hearts > 0)
+                Gizmo_SpawnValueAt(b, value > 0 ? uint64_t(value) : 0, hearts, at, nullptr, 0, 0);
+        };
+    // A magic target's reward leaves its centre, turned by its angles.
+    if (!gGizmoMagic.spawnReward)
+        gGizmoMagic.spawnReward = [](GizmoMagic* t) {
+            if (t && t->rewardCount > 0)
+                Gizmo_SpawnValueAt(t, uint64_t(t->rewardCount), Pickups_RollHeartDrop(), t->centre, t->rewardOffset,
+                                   uint16_t(t->rewardAngleY), uint16_t(t->rewardAngleZ));
+        };
     if (!gGizmoObstacle.spawnStuds)
         gGizmoObstacle.spawnStuds = [](GizmoObstacle* o, uint64_t value) {
             if (o)

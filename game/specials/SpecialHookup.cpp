@@ -1,5 +1,7 @@
 #include "game/specials/SpecialHookup.h"
 
+#include "game/gizmos/BlowUpHookup.h"
+
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -291,6 +293,7 @@ void Specials_InstallHooks()
             if (s && s->object && m)
                 SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
         };
+    BlowUp_InstallGameHooks();
 
     gGizmoTeleport.findTemplate = FindInLevel;
     gGizmoTeleport.instanceOf = [](WorldInfo* level, KuboSpecial* t) { return InstanceInLevel(level, t, nullptr); };

@@ -1,8 +1,10 @@
 #include "game/spells/MagicCasting.h"
 
-#include "platform/foundation/system/Pending.h"
-
 #include "game/gizmos/GizmoMagic.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/Ballistic.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
@@ -330,12 +332,37 @@ void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
     t->magicState |= kMagicDestroyed;
 }
 
-// Special objects have no magic-throw flight yet (only magic targets do).
+EffectPart* MagicThrow_LaunchPart(CharacterInstance* thrower, const RyHSpecial* model, const float* from,
+                                  const float* to, float speed, float gravity)
+{
+    if (!model || !from || !to)
+        return nullptr;
+    float velocity[3];
+    Ballistic_Aim(velocity, from, to, nullptr, speed, gravity);
+    PartDesc d = partModule.defaults;
+    d.position = from;
+    d.velocity = velocity;
+    d.owner = reinterpret_cast<uintptr_t>(thrower);
+    d.radius = d.radius2 = kMagicThrowPartSize;
+    d.gravity = gravity;
+    d.special = model;
+    d.callbacks.onHit = MagicThrow_OnHit;
+    return Part_Create(&d, -1);
+}
+
+// The scene object flies as a part in its own model and is hidden meanwhile.
 void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* object, float speed,
                       const float* offset)
 {
-    (void)thrower, (void)at, (void)object, (void)speed, (void)offset;
-    PENDING("MagicGizmo_Throw");
+    if (!at || !object || !object->object)
+        return;
+    float from[3];
+    std::memcpy(from, object->GetPosition(), sizeof from);
+    if (offset)
+        for (int i = 0; i < 3; ++i)
+            from[i] += offset[i];
+    if (MagicThrow_LaunchPart(thrower, &object->object->drawn.special, from, at, speed, kMagicThrowPartGravity))
+        object->SetVisible(0);
 }
 
 void GizmoMagic_ThrowImpact(const float* at)
@@ -381,7 +408,8 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
         float best = 0.0f;
         for (int32_t s = 0; s < 8 && C().playerSlot; ++s) {
             MagicCaster* v = C().playerSlot(s);
-            if (!v || v == c || !v->active || !v->visible)
+            // The slots' records are copies: the caster is told by its character.
+            if (!v || v == c || (v->character && v->character == c->character) || !v->active || !v->visible)
                 continue;
             if (pass == 0 && !c->player && v->player)
                 continue;

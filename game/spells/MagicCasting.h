@@ -85,6 +85,9 @@ struct MagicCastHooks {
     intptr_t (*specialTag)() = nullptr;
     // The eight player slots (null for an empty slot).
     MagicCaster* (*playerSlot)(int32_t slot) = nullptr;
+    // The character's definition has the throw ability (and not its block
+    // flag): a press at a throwable target throws it instead of casting.
+    bool (*throwAbility)(MagicCaster* c) = nullptr;
     // The character's dark-cast animation, -1 none.
     int32_t (*darkAnim)(MagicCaster* c) = nullptr;
     // The game's pad-flag setting (marks a rumbling cast in the action flags).
@@ -126,6 +129,15 @@ void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* 
                       const float* offset);
 void GizmoMagic_ThrowImpact(const float* at);
 struct EffectPart;
+struct RyHSpecial;
+// A thrown object's flight: a moving part in the model from one point toward
+// another on a ballistic arc of the speed and gravity, sized 0.15, owned by
+// the thrower, with the throw's impact callback; null when no part was made.
+constexpr float kMagicThrowPartSize = 0.15f;
+// A scene object thrown by magic falls as any effect part does.
+constexpr float kMagicThrowPartGravity = -9.81f;
+EffectPart* MagicThrow_LaunchPart(CharacterInstance* thrower, const RyHSpecial* model, const float* from,
+                                  const float* to, float speed, float gravity);
 // The hit callback of parts thrown by magic (their impact); the parts thrown
 // by magic are told apart by it.
 void MagicThrow_OnHit(EffectPart* part);

@@ -5,11 +5,17 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -22,6 +28,27 @@ namespace {
 // The chosen object of a per-object target has no place in the character
 // record; it is kept here, by character, while the character has a target.
 std::unordered_map<const CharacterInstance*, int32_t> gTargetObjects;
+// A throw's victim and flying part, by thrower, while "MagicThrow" runs.
+struct ThrowState {
+    CharacterInstance* victim = nullptr;
+    void* projectile = nullptr;
+};
+std::unordered_map<const CharacterInstance*, ThrowState> gThrows;
+// The player slots' characters as the throw's victim search reads them, and
+// the victim of the throw being stepped (records of this frame only).
+MagicCaster gSlotCasters[kMaxPlayers];
+MagicCaster gVictim;
+
+MagicCaster* PlayerSlotCaster(int32_t slot)
+{
+    CharacterInstance* c = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+    if (!c)
+        return nullptr;
+    MagicCaster_Read(c, &gSlotCasters[slot]);
+    return &gSlotCasters[slot];
+}
+
+CharacterInstance* CharacterOf(const MagicCaster* m) { return m ? m->character : nullptr; }
 
 CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
@@ -90,6 +117,7 @@ void MagicCaster_Read(CharacterInstance* c, MagicCaster* out)
     m.magicTargetObject = it != gTargetObjects.end() ? it->second : -1;
     m.magicBlock = c->magicBlock;
     m.visible = c->visible != 0;
+    m.active = (c->stateFlags & kCharActive) != 0;
     if (const GamePadState* pad = c->typeBlock.control) {
         m.padPressed = pad->requested;
         m.padHeld = pad->words[1];
@@ -122,18 +150,52 @@ void MagicCaster_Write(const MagicCaster& m, CharacterInstance* c)
         gTargetObjects[c] = m.magicTargetObject;
     else
         gTargetObjects.erase(c);
+    if (gMagicCast.throwAction >= 0 && m.actionId == gMagicCast.throwAction)
+        gThrows[c] = ThrowState{CharacterOf(m.victim), m.projectile};
+    else
+        gThrows.erase(c);
 }
 
 void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
 {
     if (!c || gMagicCast.magicAction < 0)
         return;
+    // A lift holds the frame; a lift offered in front takes the press.
+    if (c->typeBlock.action.id != gMagicCast.magicAction &&
+        (Character_MagicPushStep(c, pressed, held, Game_FrameTime) || Character_MindControlStep(c, pressed)))
+        return;
     MagicCaster m;
     MagicCaster_Read(c, &m);
     // A character using another gizmo looks for no target.
     if (m.actionId != gMagicCast.magicAction && Character_HasRequestedUse(c))
         return;
-    Character_UpdateMagicAction(level, &m, pressed, held);
+    const bool throwing = gMagicCast.throwAction >= 0 && m.actionId == gMagicCast.throwAction;
+    if (throwing) {
+        if (auto it = gThrows.find(c); it != gThrows.end()) {
+            if (it->second.victim) {
+                MagicCaster_Read(it->second.victim, &gVictim);
+                m.victim = &gVictim;
+            }
+            m.projectile = it->second.projectile;
+        }
+        Character_UpdateMagicThrow(level, &m, pressed, Game_FrameTime);
+    } else if (pressed && m.actionId != gMagicCast.magicAction && gMagicCast.throwAbility &&
+               gMagicCast.throwAbility(&m)) {
+        // A thrower throws what it finds throwable and casts at the rest, on
+        // the same search (one sight ray a frame).
+        Character_UpdateMagicThrow(level, &m, pressed, Game_FrameTime);
+        if (m.actionId != gMagicCast.throwAction && m.magicTarget)
+            Character_StartMagicAction(&m, m.magicTarget, 0, 0);
+    } else {
+        Character_UpdateMagicAction(level, &m, pressed, held);
+    }
+    // The prompt shows the target held or found: the whole target, or the
+    // chosen object of a per-object one.
+    if (m.magicTarget && (m.actionId == gMagicCast.magicAction || !Character_HasRequestedUse(c))) {
+        const bool perObject = m.magicTargetObject >= 0;
+        Character_CheckUseReach(c, perObject ? GLOW_MAGIC_MAGICOBJECT : GLOW_MAGIC_MAGIC, m.magicTarget, 0,
+                                perObject ? m.magicTargetObject : -1);
+    }
     MagicCaster_Write(m, c);
 }
 
@@ -150,10 +212,22 @@ void MagicCharacter_InstallHooks()
         h.castRay = CastRay;
     if (!h.frameNumber)
         h.frameNumber = FrameNumber;
+    if (!h.playerSlot)
+        h.playerSlot = PlayerSlotCaster;
+    // A throw flies the target's first object, in its own model, from where it stands.
+    if (!h.launch)
+        h.launch = [](MagicCaster* c, GizmoMagic* t, const float* at, float speed, float gravity) -> void* {
+            KuboSpecial* s = t && t->animSet ? GizmoMagic_ObjectSpecial(t->animSet, 0) : nullptr;
+            if (!c || !s || !s->object)
+                return nullptr;
+            return MagicThrow_LaunchPart(c->character, &s->object->drawn.special, s->GetPosition(), at, speed,
+                                         gravity);
+        };
     // Casting is held on the use button; the hold-back mode reads it from the pad.
     if (!h.magicButtons)
         h.magicButtons = gCharButtons.action;
     SpellCharacter_InstallHooks();
+    Magic_InstallGameHooks();
     GizmoMagicHooks& t = gGizmoMagic;
     if (!t.userInMagic)
         t.userInMagic = UserInMagic;

@@ -25,7 +25,11 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/spells/MagicCasting.h"
 #include "game/spells/MagicCharacter.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/support/GamePads.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -92,10 +96,11 @@ Heard* gHeard = nullptr;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gHeard->said.push_back(argc ? argv[0] : ""); }
 const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
 
-Giz MagicRecord(const std::string& name, float x, float z, int8_t group, const std::string& blowUp, int16_t reward)
+Giz MagicRecord(const std::string& name, float x, float z, int8_t group, const std::string& blowUp, int16_t reward,
+                uint32_t magicFlags = kMagicLineOfSight)
 {
     Giz g;
-    g.str(name).vec(x, 1, z).f32(0).f32(0).f32(3.0f).i32(int32_t(kMagicLineOfSight)).i8(group).i8(0).i8(0);
+    g.str(name).vec(x, 1, z).f32(0).f32(0).f32(3.0f).i32(int32_t(magicFlags)).i8(group).i8(0).i8(0);
     g.i8(3).i8(1).str(name + "_obj").f32(0).f32(30).i32(0).i16(0);
     g.f32(1).f32(1).f32(0).f32(1).f32(0).i8(0).i16(reward).i16(0).i16(0).vec(0, 1, 0).f32(1.75f);
     g.str("").str("").str("").f32(1).str(blowUp);
@@ -144,6 +149,8 @@ protected:
         chars.Keep(gGizmoMagicInterface);
         chars.Keep(GizmoMagic_TypeId);
         chars.Keep(gSpecialSceneClass);
+        chars.Keep(effectParts);
+        chars.Keep(partModule);
 
         pads.SetUp();
         auto description = padtest::XInputPadDescription();
@@ -410,6 +417,102 @@ TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEnds
     GizmoSys_LoadProgress(sys, &world, saved);
     EXPECT_EQ(door->magicState & kept, kept);
     GizmoSys_FreeProgress(saved);
+}
+
+
+TEST_F(MagicCharacterEndToEnd, APlayerThrowsAThrowableTargetsObjectAtTheOtherPlayerAsAFlyingPart)
+{
+    ry::test::FileLayerRoot root;
+    Giz magic;
+    magic.i8(20).i16(1);
+    const Giz rock = MagicRecord("door", 0.0f, 2.0f, -1, "", 0, kMagicLineOfSight | kMagicThrowable);
+    magic.raw(rock.bytes.data(), rock.bytes.size());
+    Giz file;
+    file.i32(11).section("Magic", magic).i32(0).u8(0);
+    root.Write("levels\\magic\\lvl.giz", file.bytes);
+    root.Write("levels\\magic\\lvl.git", kFlow);
+    MakeObjects({{"door_obj", 0.0f}});
+    LoadLevel();
+    GizmoMagic* target = Target("door");
+    ASSERT_NE(target, nullptr);
+    std::vector<uint8_t> partMemory(sizeof(EffectPart) * 4 + 16, 0);
+    uint8_t* bump = partMemory.data();
+    Parts_Init(4, &bump, partMemory.data() + partMemory.size(), 0);
+    // The object's model as the part system needs one (a record, never drawn here).
+    RySpecial model{};
+    model.namePtr = "door_obj";
+    const RyHSpecial before = objects[0]->object->drawn.special;
+    objects[0]->object->drawn.special = RyHSpecial{nullptr, &model};
+
+    CharacterInstance* c = PlacePlayer(0.0f);
+    CharacterInstance* victim = chars.Take();
+    victim->stateFlags |= kCharActive;
+    victim->visible = 1;
+    victim->typeBlock.action.id = -1;
+    const float far[3] = {0.0f, 0.6f, 7.0f};
+    Character_Teleport(victim, far);
+    PlayerSlots[1] = victim;
+    SDL_JoystickSetVirtualAxis(pad->joystick, 0, 128);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 1, 128);
+    for (int32_t f = 0; f < 20; ++f)
+        Frame();
+    // A thrower casts at what it may not throw, on the same search.
+    gMagicCast.throwAbility = [](MagicCaster*) { return true; };
+    StandBefore(c, target);
+    target->magicFlags &= ~kMagicThrowable;
+    Hold(true);
+    Frame();
+    EXPECT_EQ(c->typeBlock.action.id, gMagicCast.magicAction);
+    Hold(false);
+    for (int32_t f = 0; f < 3; ++f)
+        Frame();
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    target->magicFlags |= kMagicThrowable;
+    // With it, the throwable target is thrown.
+    StandBefore(c, target);
+    Hold(true);
+    Frame();
+    Hold(false);
+    ASSERT_EQ(c->typeBlock.action.id, gMagicCast.throwAction);
+    EXPECT_EQ(c->typeBlock.action.animation, kForce2);
+    // Nothing flies before one second has gone.
+    int32_t frames = 1;
+    for (; frames < 29; ++frames) {
+        Frame();
+        ASSERT_EQ(effectParts.parts[0].flags & PART_STATE_LIVE, 0u) << frames;
+    }
+    for (; frames < 32 && !(effectParts.parts[0].flags & PART_STATE_LIVE); ++frames)
+        Frame();
+    const EffectPart& part = effectParts.parts[0];
+    ASSERT_NE(part.flags & PART_STATE_LIVE, 0u) << "the object flies";
+    EXPECT_EQ(part.owner, reinterpret_cast<uintptr_t>(c));
+    EXPECT_EQ(part.special.special, &model);
+    EXPECT_FLOAT_EQ(part.radiusA, kMagicThrowPartSize);
+    EXPECT_EQ(part.callbacks.onHit, MagicThrow_OnHit);
+    EXPECT_GT(part.velocity[2], 0.0f) << "toward the other player";
+    EXPECT_NE(target->magicState & kMagicDestroyed, 0u);
+    EXPECT_FALSE(objects[0]->object->IsVisible()) << "the target's object is hidden while its part flies";
+    for (int32_t f = 0; f < 40 && c->typeBlock.action.id == gMagicCast.throwAction; ++f)
+        Frame();
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "the throw lasts two seconds";
+
+    // A level object thrown by the scripts flies the same way, from its own place.
+    Part_Kill(&effectParts.parts[0], 0);
+    objects[0]->SetVisible(1);
+    const float at[3] = {3.0f, 1.0f, 2.0f}, lift[3] = {0.0f, 0.5f, 0.0f};
+    MagicGizmo_Throw(c, at, objects[0], 5.0f, lift);
+    const EffectPart* thrown = nullptr;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if (effectParts.parts[i].flags & PART_STATE_LIVE)
+            thrown = &effectParts.parts[i];
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_FLOAT_EQ(thrown->position[1], objects[0]->GetPosition()[1] + 0.5f);
+    EXPECT_GT(thrown->velocity[0], 0.0f);
+    EXPECT_FLOAT_EQ(thrown->gravity, kMagicThrowPartGravity);
+    EXPECT_FALSE(objects[0]->object->IsVisible());
+    Parts_Reset();
+    objects[0]->object->drawn.special = before;
+    PlayerSlots[1] = nullptr;
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "game/spells/MiniCutCaptions.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/support/Hints.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "platform/foundation/system/Pending.h"
 
+#include <algorithm>
 #include <cstring>
 
 MiniCutRecord gMiniCut;
@@ -80,8 +83,51 @@ void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, i
         h.snapBlend();
     Hint_Dismiss();
     t.hintPending = 0;
+    t.started = false;
+}
+
+const float* AnchoredPoint(const CharacterInstance* anchor, const float* point)
+{
+    return anchor ? anchor->centre : point;
 }
 } // namespace
+
+float MiniCut_PathShare(float fraction, int32_t ease)
+{
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    return ease ? f * f * (3.0f - 2.0f * f) : f;
+}
+
+void MiniCut_EvalPath(const float* start, const float* end, float share, float* out)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = start[i] + (end[i] - start[i]) * share;
+}
+
+int32_t MiniCut_UpdateCamera(GameCamera* camera, float dt)
+{
+    MiniCutCameraTargets& t = gMiniCutCamera;
+    if (!camera || !t.pair)
+        return 0;
+    if (!t.started) {
+        std::memcpy(t.startEye, camera->eye, sizeof t.startEye);
+        std::memcpy(t.startTarget, camera->target, sizeof t.startTarget);
+        t.time = 0.0f;
+        t.started = true;
+    }
+    t.time += dt;
+    const float fraction = t.moveTime > 0.0f ? t.time / t.moveTime : 1.0f;
+    const float share = MiniCut_PathShare(fraction, t.ease);
+    MiniCut_EvalPath(t.startEye, AnchoredPoint(t.anchorFrom, t.from), share, camera->eye);
+    MiniCut_EvalPath(t.startTarget, AnchoredPoint(t.anchorTo, t.to), share, camera->target);
+    if (fraction >= 1.0f && !t.hold) {
+        t.pair = nullptr;
+        t.started = false;
+        if (t.blendTime > 0.0f)
+            GameCam_StartBlend(camera, t.blendTime, 0.0f, 0);
+    }
+    return 1;
+}
 
 void MiniCut_SetCameraTargets(const float* from, const float* to, const void* pair, float moveTime, int32_t hold,
                               float blendTime, int32_t ease, uintptr_t targetCallback, int32_t anchorFrom,

@@ -77,6 +77,12 @@ struct MiniCutCameraTargets {
     uintptr_t targetCallback = 0;
     uint32_t padFlag = 0;
     uint8_t hintPending = 0;
+    // The path's own state: where the camera's eye and aim were when the
+    // mini-cut took it, and the time since.
+    bool started = false;
+    float startEye[3] = {};
+    float startTarget[3] = {};
+    float time = 0.0f;
 };
 extern MiniCutCameraTargets gMiniCutCamera;
 
@@ -101,6 +107,19 @@ void MiniCut_SetCameraTargets(const float* from, const float* to, const void* pa
 void MiniCut_SetCameraTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease,
                             uintptr_t targetCallback, uint32_t padFlag);
 int32_t MiniCut_IsSplitScreen();
+
+struct GameCamera;
+// The share of the way along the path at a fraction of the move (0 to 1),
+// eased in and out (smoothstep) when asked, and the point there.
+float MiniCut_PathShare(float fraction, int32_t ease);
+void MiniCut_EvalPath(const float* start, const float* end, float share, float* out);
+// One frame of the mini-cut's camera, while it has a pair: the eye goes from
+// where it was when the mini-cut took the camera to the "from" point and the
+// aim to the "to" point (each following its anchor character's centre) over
+// the move time; there it stays while the hold word is set, else the path
+// ends and, with a blend time, the camera blends back to its own view over
+// it. 1 while the path drives the camera.
+int32_t MiniCut_UpdateCamera(GameCamera* camera, float frameTime);
 
 struct WorldInfo;
 // The level start's camera move from the level's camera record to its start

@@ -5,7 +5,12 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -196,6 +201,60 @@ TEST_F(CameraTargetTest, ASplitScreenIsTheFrameworksSplitOrTheGamesFlag)
         split.views[i].splitWeight = 1.0f;
     }
     EXPECT_EQ(MiniCut_IsSplitScreen(), 1);
+}
+
+
+TEST_F(CameraTargetTest, TheCameraTravelsFromWhereItWasToTheTargetsThenHoldsOrBlendsBack)
+{
+    GameCamera camera{};
+    camera.mode = kCamModePlain;
+    const float eye[3] = {0, 4, -8}, aim[3] = {0, 0, 0};
+    std::memcpy(camera.eye, eye, sizeof eye);
+    std::memcpy(camera.target, aim, sizeof aim);
+    EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.1f), 0) << "no mini-cut";
+    const float from[3] = {4, 2, 0}, to[3] = {8, 0, 4};
+    int pair = 0;
+    gMiniCutCameraHooks.anchor = nullptr;
+    MiniCut_SetCameraTargets(from, to, &pair, 1.0f, 1, 0.5f, 0, 0, 0, 0);
+    EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.5f), 1);
+    EXPECT_FLOAT_EQ(camera.eye[0], 2.0f);
+    EXPECT_FLOAT_EQ(camera.eye[1], 3.0f);
+    EXPECT_FLOAT_EQ(camera.eye[2], -4.0f);
+    EXPECT_FLOAT_EQ(camera.target[0], 4.0f);
+    EXPECT_FLOAT_EQ(camera.target[2], 2.0f);
+    // At the end it stays while the hold word is set.
+    for (int32_t f = 0; f < 4; ++f)
+        EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.5f), 1);
+    EXPECT_FLOAT_EQ(camera.eye[0], 4.0f);
+    EXPECT_FLOAT_EQ(camera.target[2], 4.0f);
+    EXPECT_EQ(camera.blendStarted, 0);
+
+    // Eased, without a hold: a quarter of the time is 0.15625 of the way;
+    // at the end the path lets go and the camera blends back over 0.5 s.
+    std::memcpy(camera.eye, eye, sizeof eye);
+    MiniCut_SetCameraTargets(from, to, &pair, 1.0f, 0, 0.5f, 1, 0, 0, 0);
+    EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.25f), 1);
+    EXPECT_FLOAT_EQ(camera.eye[0], 4.0f * 0.15625f);
+    EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.75f), 1);
+    EXPECT_FLOAT_EQ(camera.eye[0], 4.0f);
+    EXPECT_EQ(gMiniCutCamera.pair, nullptr);
+    EXPECT_EQ(camera.blendStarted, 1);
+    EXPECT_FLOAT_EQ(camera.blendDuration, 0.5f);
+    EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.1f), 0);
+
+    // An anchored point follows its character; no move time goes at once.
+    CharacterInstance anchor;
+    anchor.centre[0] = -3.0f;
+    anchor.centre[1] = 1.0f;
+    anchor.centre[2] = 5.0f;
+    static CharacterInstance* gAnchor;
+    gAnchor = &anchor;
+    gMiniCutCameraHooks.anchor = [](int32_t to) { return to ? gAnchor : nullptr; };
+    MiniCut_SetCameraTargets(from, to, &pair, 0.0f, 1, 0.0f, 0, 0, 0, 1);
+    EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.1f), 1);
+    EXPECT_FLOAT_EQ(camera.eye[0], 4.0f);
+    EXPECT_FLOAT_EQ(camera.target[0], -3.0f);
+    EXPECT_FLOAT_EQ(camera.target[2], 5.0f);
 }
 
 } // namespace

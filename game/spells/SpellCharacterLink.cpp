@@ -3,12 +3,17 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/support/GamePads.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,23 @@ uint32_t Hand(CharacterInstance* c, const SpellCharacter* s, bool allAxes)
     return kActionHandled | (allAxes ? kActionAllAxes : 0u);
 }
 
+// The level's other characters in use, their records refreshed; each asked
+// whether it may be mind controlled when the game says.
+std::vector<SpellCharacter*> Around(CharacterInstance* c)
+{
+    std::vector<SpellCharacter*> around;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* other = &gCharacterInstances[i];
+        if (other == c || !(other->stateFlags & kCharInUse))
+            continue;
+        SpellCharacter* s = SpellCharacter_For(other);
+        if (gSpellCharacters.canBeMindControlled)
+            s->canBeMindControlled = gSpellCharacters.canBeMindControlled(s);
+        around.push_back(s);
+    }
+    return around;
+}
+
 } // namespace
 
 SpellCharacter* SpellCharacter_For(CharacterInstance* c)
@@ -97,6 +119,59 @@ void Character_SpellStep(CharacterInstance* c, float dt)
     Character_UpdateForcePoints(s, dt);
     if (s->linkPartner)
         MindControl_Update(s, dt);
+}
+
+bool Character_MindControlStep(CharacterInstance* c, bool pressed)
+{
+    const SpellCharacterHooks& h = gSpellCharacters;
+    if (!c || !(c->stateFlags & kCharPlayerControlled) || !h.mindControlAbility || !gCharacterInstances)
+        return false;
+    SpellCharacter* self = SpellCharacter_For(c);
+    if (self->linkPartner || self->mindControlled || !h.mindControlAbility(self) || Character_HasRequestedUse(c))
+        return false;
+    const std::vector<SpellCharacter*> around = Around(c);
+    SpellCharacter* target = MindControl_FindCandidate(self, around.data(), int32_t(around.size()));
+    if (!target || !Character_CheckUseReach(c, GLOW_MAGIC_GAMEOBJECT, target->character, 0, -1))
+        return false;
+    if (pressed)
+        MindControl_Begin(self, target, 0, 0.0f);
+    return true;
+}
+
+bool Character_MagicPushStep(CharacterInstance* c, bool pressed, bool held, float dt)
+{
+    if (!c)
+        return false;
+    const SpellCharacterHooks& h = gSpellCharacters;
+    const int32_t push = ActionType_FindByName("MagicPush");
+    if (push >= 0 && c->typeBlock.action.id == push) {
+        SpellCharacter* s = SpellCharacter_For(c);
+        if (s->partner && s->partner->character)
+            SpellCharacter_For(s->partner->character);
+        SpellPushInput in;
+        in.held = held;
+        if (const GamePadState* pad = c->typeBlock.control)
+            if (const EnginePadSticks* sticks = pad->enginePad) {
+                // The stick's bytes centre on 128; up is forward.
+                in.stickX = std::fmax(-1.0f, std::fmin(1.0f, (float(sticks->stickX) - 128.0f) / 127.0f));
+                in.stickY = std::fmax(-1.0f, std::fmin(1.0f, (128.0f - float(sticks->stickY)) / 127.0f));
+            }
+        Character_UpdateMagicPush(s, in, dt);
+        return true;
+    }
+    const int32_t pushed = ActionType_FindByName("MagicPushed");
+    if (pushed >= 0 && c->typeBlock.action.id == pushed)
+        return false;
+    SpellCharacter* caster = SpellCharacter_For(c);
+    if (!h.liftAbility || !h.liftAbility(caster) || !gCharacterInstances || Character_HasRequestedUse(c))
+        return false;
+    const std::vector<SpellCharacter*> around = Around(c);
+    SpellCharacter* target = Character_FindLiftTarget(caster, around.data(), int32_t(around.size()));
+    if (!target || !Character_CheckUseReach(c, GLOW_MAGICPUSH_GAMEOBJECT, target->character, 0, -1))
+        return false;
+    if (pressed)
+        Character_StartMagicPush(caster, target);
+    return true;
 }
 
 uint32_t SpellAction_ForcedBackMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)

@@ -4,6 +4,13 @@
 // hands the spell routines' velocity to the action update.
 #include "game/spells/SpellCharacterLink.h"
 
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MagicHookup.h"
+#include "game/support/GamePads.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/AnimationNames.h"
@@ -13,6 +20,10 @@
 #include "game/support/GameRandom.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -130,6 +141,246 @@ TEST_F(SpellCharacterLinkTest, AForcePointCatchesACharacterInItsFrameAndItsActio
     SpellCharacter_For(c);
     EXPECT_EQ(Move(c), kActionHandled);
     EXPECT_FLOAT_EQ(c->desiredVelocity[2], -1.2f);
+}
+
+} // namespace
+
+namespace {
+
+void PickFallClass()
+{
+    for (uint32_t seed = 1;; ++seed) {
+        Game_SetRandomSeed(seed);
+        if ((Game_Random() & 0xFFFF) >= 43690) {
+            Game_SetRandomSeed(seed);
+            return;
+        }
+    }
+}
+
+std::vector<int32_t>* gSounds = nullptr;
+
+TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrowsIt)
+{
+    std::vector<int32_t> sounds;
+    gSounds = &sounds;
+    gSpellCharacters.playGameSound = [](int32_t sound, const float*) { gSounds->push_back(sound); };
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 1);
+    caster->facingYaw = 0x4000; // facing +x: the stick's forward is +x, its right -z
+    SpellCharacter* s = SpellCharacter_For(caster);
+    SpellCharacter* t = SpellCharacter_For(target);
+    PickFallClass();
+    Character_StartMagicPush(s, t);
+    ASSERT_EQ(s->spellFlags & kSpellLiftFall, kSpellLiftFall);
+    sounds.clear();
+    const float start[3] = {s->holdPoint[0], s->holdPoint[1], s->holdPoint[2]};
+    SpellPushInput in;
+    in.held = true;
+    in.stickY = 1.0f;
+    // Settling: the stick does nothing yet.
+    EXPECT_TRUE(Character_UpdateMagicPush(s, in, 0.1f));
+    EXPECT_FLOAT_EQ(s->holdPoint[0], start[0]);
+    EXPECT_TRUE(sounds.empty());
+    // Then it carries the hold point forward, rising, never beyond 2.5.
+    EXPECT_TRUE(Character_UpdateMagicPush(s, in, 0.1f));
+    EXPECT_EQ(sounds, std::vector<int32_t>{kPushSteerSound});
+    EXPECT_NEAR(s->holdPoint[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(s->holdPoint[1], start[1] + 0.08f, 1e-5f);
+    for (int32_t f = 0; f < 8; ++f)
+        Character_UpdateMagicPush(s, in, 0.1f);
+    EXPECT_NEAR(std::hypot(s->holdPoint[0], s->holdPoint[2]), kPushReach, 1e-4f);
+    EXPECT_EQ(sounds.size(), 1u);
+    // The lifted character follows the hold point.
+    SpellCharacter_For(target);
+    EXPECT_EQ(Move(target), kActionHandled | kActionAllAxes);
+    EXPECT_GT(target->desiredVelocity[0], 0.0f);
+    // Rising until 3.0 s, sinking after; at 6.0 s the spell ends on its own.
+    in.stickY = 0.0f;
+    while (s->actionTime < 2.95f)
+        Character_UpdateMagicPush(s, in, 0.1f);
+    const float top = s->holdPoint[1];
+    // 0.8 a second from 0.2 s to 3.0 s, give or take the frame that crosses 3.0.
+    EXPECT_GE(top, start[1] + 0.8f * 2.8f - 1e-3f);
+    EXPECT_LE(top, start[1] + 0.8f * 2.9f + 1e-3f);
+    Character_UpdateMagicPush(s, in, 0.1f);
+    EXPECT_NEAR(s->holdPoint[1], top - 0.04f, 1e-4f);
+    int32_t frames = 0;
+    while (Character_UpdateMagicPush(s, in, 0.1f))
+        ++frames;
+    EXPECT_GE(frames, 28);
+    EXPECT_LE(frames, 30);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(target->typeBlock.action.id, -1);
+    EXPECT_EQ(sounds.size(), 1u) << "dropped, not thrown";
+
+    // Let go with the stick pushed hard to the right: thrown that way at 5.0.
+    SpellCharacter_For(caster);
+    SpellCharacter_For(target);
+    PickFallClass();
+    Character_StartMagicPush(s, t);
+    in.held = true;
+    Character_UpdateMagicPush(s, in, 0.3f);
+    in.held = false;
+    in.stickX = 0.9f;
+    EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
+    EXPECT_EQ(sounds.back(), kPushThrowSound);
+    EXPECT_NEAR(t->moveVelocity[2], -kPushThrowSpeed, 1e-4f);
+    EXPECT_NEAR(t->moveVelocity[0], 0.0f, 1e-4f);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    // Without a partner there is nothing to hold.
+    EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
+    gSounds = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+std::map<const CharacterInstance*, UseLinkRecord>* gLinks = nullptr;
+
+TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLiftsItOnThePress)
+{
+    Keep(gGizmoUse);
+    std::map<const CharacterInstance*, UseLinkRecord> links;
+    gLinks = &links;
+    gGizmoUse.linkRecord = [](CharacterInstance* c) { return &(*gLinks)[c]; };
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 0.8f);
+    CharacterInstance* far = At(0, 3);
+    for (CharacterInstance* c : {caster, target, far})
+        c->stateFlags |= kCharInUse | kCharActive;
+    const int32_t push = ActionType_FindByName("MagicPush"), pushed = ActionType_FindByName("MagicPushed");
+
+    // Without the ability nothing is offered: the game's own answer wants a
+    // player of the magic class, not barred from it.
+    EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
+    EXPECT_EQ(links[caster].requestedObject, nullptr);
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    Magic_InstallGameHooks();
+    ASSERT_NE(gSpellCharacters.liftAbility, nullptr);
+    SpellCharacter* asked = SpellCharacter_For(caster);
+    EXPECT_FALSE(gSpellCharacters.liftAbility(asked));
+    caster->stateFlags |= kCharPlayerControlled;
+    entries[0].kindFlags = 1u << 3;
+    EXPECT_TRUE(gSpellCharacters.liftAbility(asked));
+    entries[0].kindFlags |= 1u << 27;
+    EXPECT_FALSE(gSpellCharacters.liftAbility(asked));
+    entries[0].kindFlags = 0;
+    caster->stateFlags &= ~kCharPlayerControlled;
+    static CharacterInstance* lifter;
+    lifter = caster;
+    gSpellCharacters.liftAbility = [](SpellCharacter* s) { return s->character == lifter; };
+    // Another use offered first keeps the frame.
+    int other = 0;
+    links[caster].requestedObject = &other;
+    EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
+    links[caster].requestedObject = nullptr;
+    // The offer, then the press that lifts.
+    EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_EQ(links[caster].requestedObject, target);
+    EXPECT_EQ(UseInfo_Kind(links[caster].requestedInfo), int32_t(GLOW_MAGICPUSH_GAMEOBJECT));
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    links[caster].requestedObject = nullptr;
+    PickFallClass();
+    EXPECT_TRUE(Character_MagicPushStep(caster, true, true, 0.1f));
+    EXPECT_EQ(caster->typeBlock.action.id, push);
+    EXPECT_EQ(target->typeBlock.action.id, pushed);
+    EXPECT_FALSE(Character_MagicPushStep(target, true, true, 0.1f)) << "the lifted one lifts nobody";
+
+    // Held, the pad's stick carries the hold forward (+z) once the hold settled.
+    GamePadState pad{};
+    EnginePadSticks sticks;
+    sticks.stickY = 1; // nearly full forward
+    pad.enginePad = &sticks;
+    caster->typeBlock.control = &pad;
+    SpellCharacter* s = SpellCharacter_For(caster);
+    const float z = s->holdPoint[2];
+    for (int32_t f = 0; f < 3; ++f)
+        EXPECT_TRUE(Character_MagicPushStep(caster, false, true, 0.1f));
+    EXPECT_GT(s->holdPoint[2], z);
+    // Let go with the stick at rest: dropped, both out of their actions.
+    sticks.stickY = 128;
+    EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(target->typeBlock.action.id, -1);
+    caster->typeBlock.control = nullptr;
+    gLinks = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+std::map<const CharacterInstance*, UseLinkRecord>* gMindLinks = nullptr;
+std::vector<std::pair<CharacterInstance*, CharacterInstance*>>* gTakeOvers = nullptr;
+
+TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLinksOnThePress)
+{
+    Keep(gGizmoUse);
+    std::map<const CharacterInstance*, UseLinkRecord> links;
+    std::vector<std::pair<CharacterInstance*, CharacterInstance*>> takeOvers;
+    gMindLinks = &links;
+    gTakeOvers = &takeOvers;
+    gGizmoUse.linkRecord = [](CharacterInstance* c) { return &(*gMindLinks)[c]; };
+    CharacterInstance* player = At(0, 0);
+    CharacterInstance* edge = At(0, 3.0f);
+    CharacterInstance* near = At(2.0f, 0);
+    for (CharacterInstance* c : {player, edge, near})
+        c->stateFlags |= kCharInUse | kCharActive;
+    player->stateFlags |= kCharPlayerControlled;
+    // The game's own answers: the type's "mind_control" word bit, and the
+    // can-be-controlled bit of the other's mind-control word.
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    Magic_InstallGameHooks();
+    SpellCharacter* asked = SpellCharacter_For(player);
+    EXPECT_FALSE(gSpellCharacters.mindControlAbility(asked));
+    CharacterParams params;
+    entries[0].params = &params;
+    params.flagWords[kFlagWordC] = 1u << 26;
+    EXPECT_TRUE(gSpellCharacters.mindControlAbility(asked));
+    EXPECT_FALSE(gSpellCharacters.mindControlAbility(SpellCharacter_For(near))) << "not player driven";
+    entries[0].params = nullptr;
+    EXPECT_FALSE(gSpellCharacters.canBeMindControlled(SpellCharacter_For(near)));
+    near->mindControlFlags = 1u << 18;
+    EXPECT_TRUE(gSpellCharacters.canBeMindControlled(SpellCharacter_For(near)));
+    static CharacterInstance* controller;
+    controller = player;
+    gSpellCharacters.mindControlAbility = [](SpellCharacter* s) { return s->character == controller; };
+    gSpellCharacters.canBeMindControlled = [](SpellCharacter* s) { return s->character != controller; };
+    gSpellCharacters.takeOverBegin = [](SpellCharacter* a, SpellCharacter* b) {
+        gTakeOvers->push_back({a->character, b->character});
+    };
+
+    // Only the one within 3.0 is offered (exactly 3.0 is not).
+    EXPECT_TRUE(Character_MindControlStep(player, false));
+    EXPECT_EQ(links[player].requestedObject, near);
+    EXPECT_EQ(UseInfo_Kind(links[player].requestedInfo), int32_t(GLOW_MAGIC_GAMEOBJECT));
+    links[player].requestedObject = nullptr;
+    edge->position[2] = edge->centre[2] = 2.9f;
+    near->position[0] = near->centre[0] = 2.95f;
+    EXPECT_TRUE(Character_MindControlStep(player, false));
+    EXPECT_EQ(links[player].requestedObject, edge) << "the nearer now";
+    links[player].requestedObject = nullptr;
+    // An AI character does not take over on its own.
+    EXPECT_FALSE(Character_MindControlStep(near, true));
+
+    // The press begins the link through the take-over of the non-player.
+    EXPECT_TRUE(Character_MindControlStep(player, true));
+    ASSERT_EQ(takeOvers.size(), 1u);
+    EXPECT_EQ(takeOvers[0].first, player);
+    EXPECT_EQ(takeOvers[0].second, edge);
+    EXPECT_EQ(player->typeBlock.action.id, ActionType_FindByName("MindControl"));
+    SpellCharacter* controlled = SpellCharacter_For(edge);
+    EXPECT_TRUE(controlled->mindControlled);
+    EXPECT_EQ(controlled->linkPartner, SpellCharacter_For(player));
+    links[player].requestedObject = nullptr;
+    EXPECT_FALSE(Character_MindControlStep(player, true)) << "linked already";
+    EXPECT_EQ(takeOvers.size(), 1u);
+    gMindLinks = nullptr;
+    gTakeOvers = nullptr;
 }
 
 } // namespace

@@ -454,6 +454,48 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     Sound(226, caster->centre);
 }
 
+bool Character_UpdateMagicPush(SpellCharacter* caster, const SpellPushInput& in, float dt)
+{
+    if (!caster || !In(caster, "MagicPush"))
+        return false;
+    SpellCharacter* lifted = caster->partner;
+    if (!lifted) {
+        Character_EndSpellAction(caster);
+        return false;
+    }
+    const float before = caster->actionTime;
+    caster->actionTime += dt;
+    // The stick in the world, turned by the caster's facing.
+    float fx, fz;
+    FacingDirection(caster->facing, &fx, &fz);
+    const float wx = in.stickY * fx + in.stickX * fz, wz = in.stickY * fz - in.stickX * fx;
+    const float amount = std::sqrt(in.stickX * in.stickX + in.stickY * in.stickY);
+    if (!in.held || caster->actionTime >= kPushLimit) {
+        const bool thrown = !in.held && amount > kPushThrowStick;
+        Character_EndSpellAction(caster);
+        if (thrown) {
+            lifted->moveVelocity[0] = wx / amount * kPushThrowSpeed;
+            lifted->moveVelocity[2] = wz / amount * kPushThrowSpeed;
+            Sound(kPushThrowSound, caster->centre);
+        }
+        return false;
+    }
+    if (caster->actionTime < kPushSettle || !(caster->spellFlags & kSpellHoldModes))
+        return true;
+    if (before < kPushSettle)
+        Sound(kPushSteerSound, caster->centre);
+    caster->holdPoint[1] += (caster->actionTime < kPushRiseEnd ? kPushRiseSpeed : -kPushSinkSpeed) * dt;
+    caster->holdPoint[0] += wx * kPushSteerSpeed * dt;
+    caster->holdPoint[2] += wz * kPushSteerSpeed * dt;
+    const float dx = caster->holdPoint[0] - caster->centre[0], dz = caster->holdPoint[2] - caster->centre[2];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d > kPushReach) {
+        caster->holdPoint[0] = caster->centre[0] + dx / d * kPushReach;
+        caster->holdPoint[2] = caster->centre[2] + dz / d * kPushReach;
+    }
+    return true;
+}
+
 int32_t Character_MagicPushedMove(SpellCharacter* c)
 {
     SpellCharacter* p = c ? c->partner : nullptr;

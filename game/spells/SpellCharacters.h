@@ -81,6 +81,13 @@ struct SpellCharacterHooks {
     // The link ends (the take-over is released).
     void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
     void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;
+    // The caster's definition lets it lift characters (null: none may).
+    bool (*liftAbility)(SpellCharacter* caster) = nullptr;
+    // The character's definition has the mind-control ability and the game
+    // allows it now (null: nobody); a character may be mind controlled
+    // (linkFlags 0x40000; null: as its record says).
+    bool (*mindControlAbility)(SpellCharacter* c) = nullptr;
+    bool (*canBeMindControlled)(SpellCharacter* c) = nullptr;
     // The game's special-level rule keeps a lifted character up.
     bool (*specialLevelKeeps)(SpellCharacter* c) = nullptr;
     // The end of a deflection (the deflecting object's ownership and the hold
@@ -130,6 +137,33 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target);
 int32_t Character_MagicPushedMove(SpellCharacter* c);
 // A lifted character let go: into the falling sub-state, landing, or the end.
 void Character_ReleaseToFall(SpellCharacter* c);
+// The caster's input while it holds a lifted character: the cast button and
+// the stick (right and forward, -1 to 1).
+struct SpellPushInput {
+    bool held = false;
+    float stickX = 0.0f;
+    float stickY = 0.0f;
+};
+// The hold's course on the action time: it settles for 0.2 s, then rises at
+// 0.8 a second until 3.0 s and sinks at 0.4 a second until 6.0 s, when the
+// spell ends; after the settling the stick carries the hold point at 5.0 a
+// second (turned by the caster's facing, kept within 2.5 of the caster),
+// game sound 234 when it first can. Letting go drops the lifted character;
+// letting go with the stick pushed past 0.85 throws it that way at 5.0
+// (game sound 235).
+constexpr float kPushSettle = 0.2f;
+constexpr float kPushRiseEnd = 3.0f;
+constexpr float kPushLimit = 6.0f;
+constexpr float kPushSteerSpeed = 5.0f;
+constexpr float kPushRiseSpeed = 0.8f;
+constexpr float kPushSinkSpeed = 0.4f;
+constexpr float kPushReach = 2.0f * kLiftRadius;
+constexpr float kPushThrowStick = 0.85f;
+constexpr float kPushThrowSpeed = 5.0f;
+constexpr int32_t kPushSteerSound = 234;
+constexpr int32_t kPushThrowSound = 235;
+// One frame of the caster's "MagicPush"; false once the spell has ended.
+bool Character_UpdateMagicPush(SpellCharacter* caster, const SpellPushInput& input, float frameTime);
 // Ends the character's spell, whichever it is.
 void Character_EndSpellAction(SpellCharacter* c);
 // Whether a lifted character knocks the other when they meet.

@@ -1,0 +1,212 @@
+// The game's own answers to what the destroyable objects ask: names of the
+// level's particle types, timed effects and samples both ways, sounds,
+// particles and timed effects at a point, the physics ray and the ground,
+// bolts, tints and draws, the pads and camera, the clock and frame counter.
+#include "game/gizmos/BlowUpHookup.h"
+
+#include "game/actions/Bolts.h"
+#include "game/actions/HitSteps.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
+// The effect slot of the shiny objects' glints ("GizBlowUp_Shiny1").
+constexpr int32_t kSlotGlint = 62;
+// Ground below the point, looked for this far down.
+constexpr float kGroundRange = 100.0f;
+
+uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
+
+uint16_t FindTimedEffect(WorldInfo*, const char* name) { return Index16(TimedFx_FindByName(name)); }
+
+const char* TimedEffectName(WorldInfo*, uint16_t effect)
+{
+    return effect < timedFx.defCount && timedFx.defs[effect].name[0] ? timedFx.defs[effect].name : nullptr;
+}
+
+uint16_t FindSample(WorldInfo*, const char* name) { return Index16(GameSfx_FindSample(name)); }
+
+const char* SampleName(WorldInfo*, uint16_t sample)
+{
+    return gSoundSystem && sample != kBlowUpNone ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+}
+
+const char* ParticleTypeName(uint16_t type)
+{
+    const ParticleType* t = type != kBlowUpNone ? Particles_TypeAt(type) : nullptr;
+    return t && t->name[0] ? t->name : nullptr;
+}
+
+bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        hit[i] = from[i] + along[i];
+    Collision_GetLastHitNormal(normal);
+    if (body) {
+        const intptr_t object = Collision_GetLastHitObject();
+        *body = object == -1 ? nullptr : reinterpret_cast<const void*>(object);
+    }
+    return true;
+}
+
+float GroundHeight(WorldInfo*, const float* at)
+{
+    const float h = Character_GetGroundHeight(nullptr, at, kGroundRange, 0xFF);
+    return h == kNoGroundHeight ? kBlowUpNoGround : h;
+}
+
+bool BoltNoBounce(void* bolt)
+{
+    const auto* b = static_cast<const Bolt*>(bolt);
+    return b && (b->flags & kBoltNoBounce);
+}
+
+// Off the object: the bolt's flight mirrored about the way from the object's
+// centre to the bolt.
+void BounceBolt(void* bolt, BlowUp* from)
+{
+    auto* b = static_cast<Bolt*>(bolt);
+    if (!b || !b->type || !from)
+        return;
+    float n[3] = {b->position[0] - from->centre[0], b->position[1] - from->centre[1], b->position[2] - from->centre[2]};
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0f))
+        return;
+    for (float& v : n)
+        v /= length;
+    Bolt_Ricochet(b, b->direction, n);
+}
+
+void Tint(KuboSpecial* s, uint8_t grey, uint8_t alpha)
+{
+    if (!s || !s->object)
+        return;
+    RySceneInstance& drawn = s->object->drawn;
+    drawn.tint = uint32_t(grey) | uint32_t(grey) << 8 | uint32_t(grey) << 16;
+    drawn.zoneWord |= RY_INSTANCE_TINT_MULTIPLY;
+    drawn.opacity = alpha;
+}
+
+void DrawFaded(KuboSpecial* s, const float* m, uint8_t alpha)
+{
+    if (!s || !s->object || !m)
+        return;
+    // A copy, so that the object's own draw keeps its opacity and caches.
+    RySceneInstance ghost = s->object->drawn;
+    ghost.opacity = alpha;
+    SceneInstance_DrawLit(&ghost, m, RY_DRAWLIT_NO_PREVIOUS, nullptr, nullptr);
+}
+
+void RumbleAndJolt(void* character, float strength)
+{
+    auto* c = static_cast<CharacterInstance*>(character);
+    if (!c || !(c->stateFlags & kCharPlayerControlled))
+        return;
+    Character_RumblePattern(c, strength, 0);
+    if (gGameCamDefault)
+        GameCam_JoltSmall(gGameCamDefault);
+}
+
+void DefaultEffect(const float* at)
+{
+    // The game effect table's default debris type, with a full orientation.
+    const EffectRef ref{gEffectDefaultDebrisType >= 0 ? uint16_t(gEffectDefaultDebrisType) : kEffectNone, 0};
+    if (ref.index != kEffectNone)
+        Effect_SpawnRef(ref, at, 1);
+}
+
+} // namespace
+
+void BlowUp_InstallGameHooks()
+{
+    BlowUpHooks& h = gBlowUpHooks;
+    if (!h.findParticleType)
+        h.findParticleType = [](const char* name) { return Index16(Particles_FindType(name)); };
+    if (!h.particleTypeName)
+        h.particleTypeName = ParticleTypeName;
+    if (!h.findTimedEffect)
+        h.findTimedEffect = FindTimedEffect;
+    if (!h.timedEffectName)
+        h.timedEffectName = TimedEffectName;
+    if (!h.findSample)
+        h.findSample = FindSample;
+    if (!h.sampleName)
+        h.sampleName = SampleName;
+    if (!h.playSample)
+        h.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
+    if (!h.playGameSound)
+        h.playGameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); };
+    if (!h.startParticles)
+        h.startParticles = [](uint16_t type, const float* at) { Particles_StartEmitterAt(nullptr, type, at, 1); };
+    if (!h.emitParticles)
+        h.emitParticles = [](uint16_t type, const float* at, float amount) {
+            // Sixty a second over the frame's share of a second.
+            Particles_EmitScaled(type, at, 60, amount / 60.0f, nullptr, nullptr, 1.0f);
+        };
+    if (!h.startTimedEffect)
+        h.startTimedEffect = [](uint16_t effect, const float* at) { TimedFx_Start(effect, at, 1); };
+    if (!h.clearBoltTarget)
+        h.clearBoltTarget = [](BlowUp* target) { Bolts_ClearTarget(target); };
+    if (!h.frameCounter)
+        h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
+    if (!h.clock)
+        h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    if (!h.boltNoBounce)
+        h.boltNoBounce = BoltNoBounce;
+    if (!h.bounceBolt)
+        h.bounceBolt = BounceBolt;
+    if (!h.castRay)
+        h.castRay = CastRay;
+    if (!h.groundHeight)
+        h.groundHeight = GroundHeight;
+    if (!h.tintSpecial)
+        h.tintSpecial = Tint;
+    if (!h.drawSpecialFaded)
+        h.drawSpecialFaded = DrawFaded;
+    if (!h.rumbleAndJolt)
+        h.rumbleAndJolt = RumbleAndJolt;
+    if (!h.defaultEffect)
+        h.defaultEffect = DefaultEffect;
+    if (!h.glintType)
+        h.glintType = [] {
+            const EffectRef ref = gEffectSlots[kSlotGlint];
+            return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : kBlowUpNone;
+        };
+
+    // A character killed while touching its killer breaks what stands round it
+    // in the killer's name (an attack of kind 1 over the point's box).
+    HitStepServices& hits = gHitStepServices;
+    if (!hits.hitBreakables)
+        hits.hitBreakables = [](CharacterInstance* killer, const float centre[3], float radius) {
+            GizmoManager* manager = BlowUp_ManagerOf(gCurrentWorld);
+            if (!manager || !centre)
+                return;
+            const float lo[3] = {centre[0] - radius, centre[1] - radius, centre[2] - radius};
+            const float hi[3] = {centre[0] + radius, centre[1] + radius, centre[2] + radius};
+            BlowUp_HitAlongSegment(manager, gCurrentWorld, killer, centre, 1, radius, lo, hi, nullptr, 1);
+        };
+}

@@ -1,0 +1,219 @@
+// The game's own answers to what the magic targets and the spells ask:
+// samples by name and back, sounds, the player pads and the game camera,
+// the sparkles of the effect slot table, and what a live bolt tells.
+#include "game/spells/MagicHookup.h"
+
+#include "game/actions/Bolts.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/TakeOver.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/SpellCharacters.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
+// The effect slots of the sparkles: the purple ones and, for dark targets, the evil ones.
+constexpr int32_t kSlotPurple = 33;
+constexpr int32_t kSlotEvil = 34;
+constexpr int32_t kSlotMindControlSpark = 112;
+constexpr uint32_t kClassMagic = 1u << 3;
+constexpr uint32_t kClassNoMagic = 1u << 27;
+constexpr uint32_t kMindControlKeyword = 1u << 26;
+constexpr uint32_t kCanBeMindControlled = 1u << 18;
+
+void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
+
+CharacterInstance* PlayerCharacter(int32_t player)
+{
+    return player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+}
+
+void EaseCamera(CharacterInstance* c, float time)
+{
+    if (c && (c->stateFlags & kCharPlayerControlled) && gGameCamDefault)
+        GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
+}
+
+bool ReadBolt(void* boltPointer, MagicBolt* out)
+{
+    const auto* bolt = static_cast<const Bolt*>(boltPointer);
+    if (!bolt || !out)
+        return false;
+    *out = MagicBolt{};
+    out->restricted = (bolt->flags2 & kBolt2IgnoreOthers) != 0;
+    out->targetKind = bolt->target.kind;
+    // A gizmo target is kept as its gizmo (the aiming search's form).
+    out->target = bolt->target.object && (bolt->target.kind & 0xF) == 9
+                      ? static_cast<GizmoBase*>(bolt->target.object)
+                      : nullptr;
+    std::memcpy(out->position, bolt->position, sizeof out->position);
+    out->struckObject = bolt->hitObject;
+    const CharacterInstance* owner = bolt->owner;
+    out->player = owner && (owner->stateFlags & kCharPlayerControlled) ? owner->playerIndex : -1;
+    return true;
+}
+
+void SendBack(void* boltPointer, const float* away)
+{
+    auto* bolt = static_cast<Bolt*>(boltPointer);
+    const float length = away ? std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]) : 0.0f;
+    if (!bolt || !bolt->type || !(length > 0.0f))
+        return;
+    const float n[3] = {away[0] / length, away[1] / length, away[2] / length};
+    Bolt_Ricochet(bolt, bolt->direction, n);
+}
+
+void EmitSlot(int32_t slot, const float* at, int32_t count)
+{
+    const EffectRef ref = gEffectSlots[slot];
+    // A placed-effect entry has no particles to emit.
+    if (at && count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Effect_EmitBurst(ref.index, at, count, nullptr);
+}
+
+void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
+{
+    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
+}
+
+} // namespace
+
+void Magic_InstallGameHooks()
+{
+    GizmoMagicHooks& t = gGizmoMagic;
+    if (!t.findSample)
+        t.findSample = [](WorldInfo*, const char* name) {
+            const int32_t i = GameSfx_FindSample(name);
+            return i >= 0 && i < kMagicNoSound ? uint16_t(i) : kMagicNoSound;
+        };
+    if (!t.sampleName)
+        t.sampleName = [](WorldInfo*, uint16_t sample) -> const char* {
+            return gSoundSystem && sample != kMagicNoSound ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+        };
+    if (!t.sampleRepeats)
+        t.sampleRepeats = [](uint16_t sample) {
+            return gSoundSystem && sample != kMagicNoSound && Sfx_IsSampleLooped(gSoundSystem, sample) != 0;
+        };
+    if (!t.playSample)
+        t.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
+    if (!t.playGameSound)
+        t.playGameSound = PlayGameSound;
+    if (!t.rumble)
+        t.rumble = [](int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); };
+    if (!t.boostTimer)
+        t.boostTimer = [](CharacterInstance* c) { return c ? c->boostTimer : 0.0f; };
+    if (!t.emitSparkles)
+        t.emitSparkles = EmitSparkles;
+    if (!t.readBolt)
+        t.readBolt = ReadBolt;
+    if (!t.sendBack)
+        t.sendBack = SendBack;
+    if (!t.casterCentre)
+        t.casterCentre = [](void* caster, float* out) {
+            const auto* c = static_cast<const CharacterInstance*>(caster);
+            if (!c || !out)
+                return false;
+            std::memcpy(out, c->centre, sizeof c->centre);
+            return true;
+        };
+
+    MagicCastHooks& m = gMagicCast;
+    if (!m.playGameSound)
+        m.playGameSound = PlayGameSound;
+    if (!m.rumble)
+        m.rumble = [](MagicCaster* c, float amount) {
+            if (c)
+                Character_RumblePattern(c->character, amount, 0);
+        };
+    if (!m.cameraBlend)
+        m.cameraBlend = [](MagicCaster* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
+    if (!m.cameraJolt)
+        m.cameraJolt = [](float strength) {
+            if (gGameCamDefault)
+                GameCam_Jolt(gGameCamDefault, strength, 0, nullptr);
+        };
+
+    SpellCharacterHooks& s = gSpellCharacters;
+    if (!s.playGameSound)
+        s.playGameSound = PlayGameSound;
+    if (!s.cameraBlend)
+        s.cameraBlend = [](SpellCharacter* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
+    // A player lifts when its list entry is of the magic class ("magic") and
+    // not barred from it ("no_magic").
+    if (!s.liftAbility)
+        s.liftAbility = [](SpellCharacter* c) {
+            const CharacterInstance* ch = c ? c->character : nullptr;
+            if (!ch || !(ch->stateFlags & kCharPlayerControlled) || !ch->entry)
+                return false;
+            return (ch->entry->kindFlags & kClassMagic) && !(ch->entry->kindFlags & kClassNoMagic);
+        };
+    // A player mind controls when its type has "mind_control" (flag word C
+    // bit 26); a character may be taken over while its mind-control word has
+    // bit 18 (the scripts' "SetCanBeMindControlled").
+    if (!s.mindControlAbility)
+        s.mindControlAbility = [](SpellCharacter* c) {
+            const CharacterInstance* ch = c ? c->character : nullptr;
+            if (!ch || !(ch->stateFlags & kCharPlayerControlled) || !ch->entry || !ch->entry->params)
+                return false;
+            return (ch->entry->params->flagWords[kFlagWordC] & kMindControlKeyword) != 0;
+        };
+    if (!s.canBeMindControlled)
+        s.canBeMindControlled = [](SpellCharacter* c) {
+            return c && c->character && (c->character->mindControlFlags & kCanBeMindControlled) != 0;
+        };
+    // The non-player take-over and its release are the take-over code's.
+    if (!s.takeOverBegin)
+        s.takeOverBegin = [](SpellCharacter* controller, SpellCharacter* controlled) {
+            if (controller && controlled)
+                TakeOver_Begin(controller->character, controlled->character, 1, 0);
+        };
+    if (!s.releaseTakeOver)
+        s.releaseTakeOver = [](SpellCharacter* controller) {
+            if (controller && controller->character)
+                TakeOver_Release(controller->character, nullptr);
+        };
+    if (!s.animLength)
+        s.animLength = [](SpellCharacter* c, const char* anim) {
+            const int32_t id = CharAnim_FindActionByName(anim);
+            return c && id >= 0 && gCharActionServices.animLength ? gCharActionServices.animLength(c->character, id)
+                                                                  : 0.0f;
+        };
+    if (!s.castRay)
+        s.castRay = [](const float* from, const float* to, float* hit) {
+            float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+                return false;
+            for (int i = 0; i < 3; ++i)
+                hit[i] = from[i] + along[i];
+            return true;
+        };
+    if (!s.sparkEffect)
+        s.sparkEffect = [] { return gEffectSlots[kSlotMindControlSpark].index != kEffectNone; };
+    if (!s.emitSparks)
+        s.emitSparks = [](const float* at, int32_t count) { EmitSlot(kSlotMindControlSpark, at, count); };
+    if (!s.clearUse)
+        s.clearUse = [](SpellCharacter* c) {
+            UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;
+            if (r) {
+                r->currentObject = r->requestedObject = nullptr;
+                r->currentInfo = r->requestedInfo = 0;
+            }
+        };
+}
