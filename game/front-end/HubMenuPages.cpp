@@ -9,6 +9,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/transitions/FrameFx.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/rypad.h"
@@ -65,9 +66,12 @@ void CharacterSelectionFrame(MenuState*)
 {
     HubMenuPad pads[2];
     Read(pads);
-    for (int32_t player = 0; player < 2; ++player)
-        if (pads[player].present)
-            CharSelect_PlayerInput(player, pads[player].accept, pads[player].back);
+    for (int32_t player = 0; player < 2; ++player) {
+        if (!pads[player].present)
+            continue;
+        CharSelect_PlayerMove(player, HubMenuPages_ReadDirections(player));
+        CharSelect_PlayerInput(player, pads[player].accept, pads[player].back);
+    }
     CharSelect_Step(FrameTime());
 }
 
@@ -142,6 +146,20 @@ void HubMenuPages_ReadPads(HubMenuPad pads[2])
         p.up = (pad->pressed & RY_PAD_UP) != 0;
         p.down = (pad->pressed & RY_PAD_DOWN) != 0;
     }
+}
+
+uint32_t HubMenuPages_ReadDirections(int32_t player)
+{
+    const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
+    if (!pad)
+        return 0;
+    static const uint32_t kBits[4] = {RY_PAD_UP, RY_PAD_DOWN, RY_PAD_LEFT, RY_PAD_RIGHT};
+    uint32_t pressed = 0, held = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        pressed |= (pad->pressed & kBits[i]) ? 1u << i : 0u;
+        held |= (pad->buttons & kBits[i]) ? 1u << i : 0u;
+    }
+    return MenuPad_ReadRepeat(pressed, held, player, kCharSelectRepeatDelay, kCharSelectRepeatRate) & 0xFu;
 }
 
 void HubMenuPages_Connect()
