@@ -4,8 +4,10 @@
 #include "game/characters/Players.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/CharSelect.h"
+#include "game/hub/CharSelectDraw.h"
 #include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubMenus.h"
+#include "game/support/GameIdentity.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
@@ -64,6 +66,8 @@ void EpisodeSpecialFrame(MenuState*)
 // Each present player's buttons, then the cooldowns and the all-ready check.
 void CharacterSelectionFrame(MenuState*)
 {
+    if (GameId_Index != 1)
+        return;
     HubMenuPad pads[2];
     Read(pads);
     for (int32_t player = 0; player < 2; ++player) {
@@ -118,7 +122,7 @@ const MenuRegistration kRows[] = {
      0, 0},
     {kMenuEpisodeSpecial, EpisodeSpecialEnter, Drawn<EpisodeSpecial_Draw>, EpisodeSpecialFrame, nullptr,
      {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kMenuCharacterSelection, nullptr, nullptr, CharacterSelectionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuCharacterSelection, nullptr, Drawn<CharSelect_Draw>, CharacterSelectionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
 } // namespace

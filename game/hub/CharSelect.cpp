@@ -8,6 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/MenuPages.h"
+#include "game/hub/CharSelectDraw.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
@@ -272,6 +273,8 @@ void CharSelect_Open(int32_t area, int16_t character1, int16_t character2)
     }
     std::fill(std::begin(s.groupMarks), std::end(s.groupMarks), uint8_t(0));
     Enter(kSelectIntro, 1.0f);
+    if (gCharSelectDrawSettings.gridZoom)
+        gCharSelectZoom.fresh = true;
     CategoryCycle_Reset();
 }
 
