@@ -39,6 +39,7 @@ protected:
         savedPages_ = gMenuPages;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
+        savedSpecial_ = gEpisodeSpecialServices;
         gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
@@ -55,6 +56,7 @@ protected:
         gMenuPages = savedPages_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
+        gEpisodeSpecialServices = savedSpecial_;
         gHubMenuOptions = HubMenuOptions{};
     }
     // One frame of the stack's input; the menu draw switches input on first.
@@ -69,6 +71,7 @@ protected:
     MenuPagesState savedPages_;
     HubMenuServices savedHub_;
     HubMenuPageSources savedHubPages_;
+    EpisodeSpecialServices savedSpecial_;
 };
 
 TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)

@@ -7,7 +7,14 @@
 #include "game/hub/CharSelectDraw.h"
 #include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubMenus.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/support/GameIdentity.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
@@ -78,6 +85,9 @@ void CharacterSelectionFrame(MenuState*)
     }
     CharSelect_Step(FrameTime());
 }
+
+constexpr int32_t kCoverTransitionKind = 6, kCoverTransitionDirection = 2;
+bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 
 template <typename F> void Connect(F*& slot, F* value)
 {
@@ -178,6 +188,35 @@ void HubMenuPages_Connect()
     Connect<int32_t()>(s.menuBelow, PageBelow);
     Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
     Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
+
+    // The hub's selected level and the game's level change.
+    using Query = bool();
+    Connect<Query>(s.transitionCovers, Covered);
+    Connect<const LevelRecord*()>(s.selectedLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
+    Connect<void(const LevelRecord*)>(s.setSelectedLevel, Hub_SetSelectedLevel);
+    Connect<uint32_t()>(s.areaFlags, [] {
+        const int32_t area = Hub_SelectedArea();
+        return area >= 0 ? gAreas[area].flags : 0u;
+    });
+    Connect<Query>(s.storyCompleted, [] { return AreaSave_IsComplete(Hub_SelectedArea()) != 0; });
+    Connect<void(const LevelRecord*)>(s.setNextLevel, [](const LevelRecord* level) {
+        if (level)
+            Level_RequestChange(const_cast<LevelRecord*>(level), -1, -1);
+    });
+    Connect<Query>(s.levelChangePending, [] { return gLevelChangePending != 0; });
+    Connect<Query>(s.freePlay, [] { return gPlayState.freePlay != 0; });
+    Connect<Pop>(s.startCoverTransition, [] {
+        ScreenFade_StartKind(kCoverTransitionKind, kCoverTransitionDirection, -1.0f);
+        ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+    });
+
+    EpisodeSpecialServices& e = gEpisodeSpecialServices;
+    Connect<int32_t()>(e.selectedArea, Hub_SelectedArea);
+    Connect<int32_t(int32_t)>(e.episodeOfArea, [](int32_t area) { return Episode_FindByArea(area, nullptr); });
+    Connect<void(int32_t)>(e.setSelectedLevel, [](int32_t level) {
+        gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
+    });
+    Connect<Query>(e.frozen, [] { return Covered() || gFreezeFade > 0.0f; });
 }
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)

@@ -9,6 +9,10 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hub/CharSelectDraw.h"
+#include "game/hub/HubLevels.h"
+#include "game/hub/HubState.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
@@ -27,6 +31,7 @@ namespace {
 
 constexpr float kRefusalJolt = 0.05f;
 constexpr uint32_t kAreaBonusMask = 0x5; // vehicle (0x1) and bonus (0x4): a vehicle bonus area
+constexpr uint32_t kAreaLineUp = 0x40;   // the picks start the level after a line-up
 
 int16_t SlotCharacter(int32_t player)
 {
@@ -52,6 +57,18 @@ CharSelectServices CharSelectServices_Defaults()
     s.resetMenus = Menu_ResetStack;
     s.playerCharacter = SlotCharacter;
     s.playerPresent = [](int32_t player) { return player >= 0 && player < kMaxPlayers && PlayerSlots[player]; };
+    s.ordinaryArea = [] {
+        const int32_t a = gCharSelect.area;
+        const bool lineUp = gAreas && a >= 0 && a < gAreaCount && (gAreas[a].flags & kAreaLineUp);
+        const LevelRecord* current = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount
+                                         ? &gLevels[gCurrentLevelIndex]
+                                         : nullptr;
+        return !lineUp || (current && current == gHubLevels[2]);
+    };
+    s.startLevel = [] {
+        if (LevelRecord* level = Hub_SelectedLevel())
+            Level_RequestChange(level, -1, -1);
+    };
     return s;
 }
 CharSelectServices gCharSelectServices = CharSelectServices_Defaults();
@@ -123,6 +140,7 @@ void CharSelect_PlayerInput(int32_t player, bool accept, bool back)
         Enter(kSelectClosing, kCharSelectClose);
         gCharSelect.companionCount = 0;
         gCharSelect.companions[0] = -1;
+        gHub.secondDestination = -1;
         Sound(kSoundBack);
         if (S().leave)
             S().leave();
@@ -153,6 +171,7 @@ void ChoosingStep()
     CharSelect_BuildCompanions(gCharSelect.players[0].character, gCharSelect.players[1].character);
     // Only a line-up that is shown waits the longer delay.
     Enter(kSelectLineUp, Ask(S().ordinaryArea) ? kCharSelectClose : kCharSelectLineUp);
+    gHub.secondDestination = -1;
     Sound(kSoundBack);
     Do(S().allReady);
 }

@@ -16,7 +16,21 @@
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/chartypes/CharTable.h"
 #include "game/support/SaveDataTestSupport_test.h"
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/HubMenuPages.h"
+#include "game/front-end/MenuInputStep.h"
+#include "game/front-end/MenuPages.h"
+#include "game/hub/HubState.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/EngineSteps.h"
+#include "game/support/GameIdentity.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
 #include "gameapi/levels/ResourceLoader.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +337,103 @@ TEST_F(CharSelectGrid, FreePlayFromTheLevelOptionsOpensTheSelectionForTheLevelsA
     EXPECT_EQ(gCharSelect.players[0].character, kMage);
     EXPECT_EQ(gCharSelect.grid, &gCharGrids.standard);
     gHubMenuServices = savedMenus;
+}
+
+// Free play chosen at the level options on the real menu stack, the pick
+// made in the character selection by the player's pad, and the selected
+// level asked for once the line-up has run.
+TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLineUp)
+{
+    const auto savedSystem = std::make_unique<MenuSystem>(gMenuSystem);
+    const MenuInputState savedInput = gMenuInput;
+    const MenuPageServices savedPageServices = gMenuPageServices;
+    const HubMenuServices savedMenus = gHubMenuServices;
+    const HubMenuPageSources savedSources = gHubMenuPageSources;
+    const EpisodeSpecialServices savedSpecial = gEpisodeSpecialServices;
+    const HubState savedHub = gHub;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount, savedLevelIndex = gCurrentLevelIndex, savedId = GameId_Index;
+    const uint8_t savedPending = gLevelChangePending;
+
+    LevelRecord levels[3];
+    for (int32_t i = 0; i < 3; ++i)
+        levels[i].index = decltype(levels[i].index)(i);
+    levels[2].areaIndex = 1;
+    gLevels = levels;
+    gLevelCount = 3;
+    gCurrentLevelIndex = 0;
+    gLevelChangePending = 0;
+    GameId_Index = 1;
+    areas_[1].flags = 0x40; // the picks start the level after a line-up
+    static uint8_t storyDone[20];
+    storyDone[10] = 0x20; // bit 21 of the entry's third word: the story is complete
+    static const AreaSaveSource kSaves = {[](int32_t area) -> const uint8_t* { return area == 1 ? storyDone : nullptr; },
+                                          nullptr};
+    AreaSaves_SetSource(&kSaves);
+    gHub.selectedLevel = 2;
+
+    static RyPadRecord pad;
+    pad = RyPadRecord{};
+    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
+    gHubMenuPageSources.frameTime = [] { return 0.1f; };
+    gHubMenuServices = HubMenuServices{};
+    gHubMenuServices.playSound = [](int32_t id) { gSounds->push_back(id); };
+    gEpisodeSpecialServices = EpisodeSpecialServices{};
+    gMenuPageServices = MenuPageServices{};
+    gMenuInput = MenuInputState{};
+    CharSelectServices select = CharSelectServices_Defaults();
+    select.playSound = gCharSelectServices.playSound;
+    select.playerCharacter = gCharSelectServices.playerCharacter;
+    select.playerPresent = gCharSelectServices.playerPresent;
+    gCharSelectServices = select;
+    gPlayerChars[0] = kMage;
+    gPresent[1] = false;
+
+    GameMenus_Register();
+    StateRecordTable_Reset();
+    const auto frame = [](uint32_t pressed) {
+        pad.pressed = pressed;
+        gMenuInput.active = 1;
+        MenuStack_UpdateInput(0, 0, 0, 0, 0.1f, kMenuAcceptMask, kMenuBackMask, 2048, 256);
+    };
+
+    ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+    EXPECT_EQ(gHubMenuOptions.option, 1) << "a finished story starts on free play";
+    frame(kMenuAcceptMask);
+    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
+    ASSERT_EQ(gMenuPageServices.currentPage(), kMenuCharacterSelection);
+    EXPECT_EQ(gCharSelect.area, 1);
+    for (int i = 0; i < 10; ++i)
+        frame(0);
+    ASSERT_EQ(gCharSelect.state, kSelectChoosing);
+    EXPECT_EQ(gCharSelect.players[0].cursor, 1) << "on the mage";
+
+    frame(kMenuAcceptMask); // picked
+    for (int i = 0; i < 8; ++i)
+        frame(0);
+    frame(kMenuAcceptMask); // ready: the line-up starts
+    EXPECT_EQ(gCharSelect.state, kSelectLineUp);
+    for (int i = 0; i < 40 && !gLevelChangePending; ++i)
+        frame(0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 2) << "the selected level is asked for";
+    EXPECT_EQ(gCharSelect.state, kSelectClosing);
+    EXPECT_EQ(*gSounds, (std::vector<int32_t>{kSoundAccept, kSoundAccept, kSoundAccept, kSoundBack}));
+
+    AreaSaves_SetSource(nullptr);
+    gMenuSystem = *savedSystem;
+    gMenuInput = savedInput;
+    gMenuPageServices = savedPageServices;
+    gHubMenuServices = savedMenus;
+    gHubMenuPageSources = savedSources;
+    gEpisodeSpecialServices = savedSpecial;
+    gHub = savedHub;
+    gHubMenuOptions = HubMenuOptions{};
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
+    gCurrentLevelIndex = savedLevelIndex;
+    gLevelChangePending = savedPending;
+    GameId_Index = savedId;
 }
 
 } // namespace
