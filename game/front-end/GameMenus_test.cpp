@@ -10,6 +10,8 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
 #include "gameapi/gui/MenuText.h"
 
@@ -175,6 +177,55 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
         Frame(0);
     EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack, kSoundBack}));
     EXPECT_EQ(Menu_Depth(), 0);
+}
+
+TEST_F(GameMenusTest, TheEpisodeMenusChoiceSelectsItsAreasFirstLevelForTheLevelOptions)
+{
+    const EpisodeMenuServices savedEpisodeMenu = gEpisodeMenuServices;
+    const HubState savedHub = gHub;
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    EpisodeRecord* const savedEpisodes = gEpisodes;
+    const int32_t savedEpisodeCount = gEpisodeCount;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount;
+    gEpisodeMenuServices = EpisodeMenuServices{};
+    AreaRecord areas[3];
+    areas[2].levels[0] = 4;
+    EpisodeRecord episode;
+    episode.areas[0] = 1;
+    episode.areas[1] = 2;
+    episode.areaCount = 2;
+    LevelRecord levels[5];
+    gAreas = areas;
+    gAreaCount = 3;
+    gEpisodes = &episode;
+    gEpisodeCount = 1;
+    gLevels = levels;
+    gLevelCount = 5;
+    gHub.openEpisode = 0;
+    GameMenus_Register();
+    StateRecordTable_Reset();
+
+    ASSERT_NE(gEpisodeMenuServices.chooseEntry, nullptr);
+    gEpisodeMenuServices.chooseEntry(1);
+    EXPECT_EQ(gHub.mapHubArea, 2);
+    EXPECT_EQ(gHub.selectedLevel, 4);
+    EXPECT_EQ(Hub_SelectedLevel(), &levels[4]);
+    gEpisodeMenuServices.chooseEntry(0); // an area whose first level is not in the table
+    EXPECT_EQ(gHub.mapHubArea, 1);
+    EXPECT_EQ(gHub.selectedLevel, -1);
+    gEpisodeMenuServices.chooseEntry(2); // past the episode's areas: nothing changes
+    EXPECT_EQ(gHub.mapHubArea, 1);
+
+    gEpisodeMenuServices = savedEpisodeMenu;
+    gHub = savedHub;
+    gAreas = savedAreas;
+    gAreaCount = savedAreaCount;
+    gEpisodes = savedEpisodes;
+    gEpisodeCount = savedEpisodeCount;
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
 }
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)

@@ -210,6 +210,19 @@ void HubMenuPages_Connect()
         ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
     });
 
+    // The episode menu's choice: its area becomes the hub area and the area's first level the selected one.
+    Connect<void(int32_t)>(gEpisodeMenuServices.chooseEntry, [](int32_t entry) {
+        const int32_t episode = gHub.openEpisode;
+        if (!gEpisodes || episode < 0 || episode >= gEpisodeCount || entry < 0 || entry >= gEpisodes[episode].areaCount)
+            return;
+        const int32_t area = gEpisodes[episode].areas[entry];
+        if (!gAreas || area < 0 || area >= gAreaCount)
+            return;
+        gHub.mapHubArea = area;
+        const int32_t level = gAreas[area].levels[0];
+        gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
+    });
+
     EpisodeSpecialServices& e = gEpisodeSpecialServices;
     Connect<int32_t()>(e.selectedArea, Hub_SelectedArea);
     Connect<int32_t(int32_t)>(e.episodeOfArea, [](int32_t area) { return Episode_FindByArea(area, nullptr); });
