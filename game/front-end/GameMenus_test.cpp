@@ -228,6 +228,47 @@ TEST_F(GameMenusTest, TheEpisodeMenusChoiceSelectsItsAreasFirstLevelForTheLevelO
     gLevelCount = savedLevelCount;
 }
 
+TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoChangeIsPending)
+{
+    const HubState savedHub = gHub;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount, savedLevelIndex = gCurrentLevelIndex;
+    const uint8_t savedPending = gLevelChangePending;
+    static RyPadRecord pad;
+    pad = RyPadRecord{};
+    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
+    gHubMenuPageSources.frameTime = [] { return 0.1f; };
+    LevelRecord levels[4];
+    for (int32_t i = 0; i < 4; ++i)
+        levels[i].index = decltype(levels[i].index)(i);
+    gLevels = levels;
+    gLevelCount = 4;
+    gCurrentLevelIndex = 0;
+    gHub.selectedLevel = 3;
+    gLevelChangePending = 1; // an earlier change is still running
+    GameMenus_Register();
+    StateRecordTable_Reset();
+
+    ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+    EXPECT_EQ(gHubMenuOptions.option, 0) << "an unfinished story starts on the story";
+    pad.pressed = kAccept;
+    Frame(0);
+    pad.pressed = 0;
+    for (int i = 0; i < 10; ++i)
+        Frame(0);
+    EXPECT_EQ(gCurrentLevelIndex, 0) << "the pending change is waited for";
+    gLevelChangePending = 0;
+    Frame(0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 3);
+
+    gHub = savedHub;
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
+    gCurrentLevelIndex = savedLevelIndex;
+    gLevelChangePending = savedPending;
+}
+
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
 {
     static int pops = 0;

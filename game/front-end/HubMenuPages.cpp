@@ -2,6 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMapDisplay.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/CharSelect.h"
 #include "game/hub/CharSelectDraw.h"
@@ -208,6 +210,15 @@ void HubMenuPages_Connect()
     Connect<Pop>(s.startCoverTransition, [] {
         ScreenFade_StartKind(kCoverTransitionKind, kCoverTransitionDirection, -1.0f);
         ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+    });
+
+    // The story start: the selected level is the chosen location's story
+    // level (the board's counter selects the pin's); the board goes off.
+    Connect<const LevelRecord*()>(s.mapStoryLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
+    Connect<Pop>(s.switchMapOff, [] {
+        if (auto* board = dynamic_cast<LevelSelectMapDisplay*>(
+                theInteractiveDisplayManager.FindByType("LevelSelectMap", 0)))
+            board->SetActive(false);
     });
 
     // The episode menu's choice: its area becomes the hub area and the area's first level the selected one.

@@ -25,6 +25,7 @@
 #include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 
@@ -152,6 +153,7 @@ void Game_InstallHooks()
     AreaTable_SetupFromCursor(cursor, end);
     Collection_LoadFile("chars\\collection.txt", cursor, end);
     CharGrids_Build(cursor, end);
+    AreaSaves_SetSource(&kSaveDataAreaSaves);
     Ladder_InitDefault();
     Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty
