@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "gameapi/gui/MenuText.h"
 
 #include "gameapi/framework/MenuInput.h"
@@ -261,6 +262,18 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     Frame(0);
     EXPECT_EQ(gLevelChangePending, 1);
     EXPECT_EQ(gCurrentLevelIndex, 3);
+
+    // The door options offer free play once the selected level's save entry marks it done.
+    {
+        ScopedSaveData save;
+        ASSERT_TRUE(save.allocated());
+        ASSERT_NE(gHubMenuServices.levelDone, nullptr);
+        EXPECT_FALSE(gHubMenuServices.levelDone());
+        gSaveData.levels[3 * 12 + 3] = 0x01;
+        EXPECT_TRUE(gHubMenuServices.levelDone());
+        gHub.selectedLevel = -1;
+        EXPECT_FALSE(gHubMenuServices.levelDone());
+    }
 
     gHub = savedHub;
     gLevels = savedLevels;

@@ -16,6 +16,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/PlayModes.h"
+#include "game/support/StoryYears.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -201,6 +202,7 @@ void HubMenuPages_Connect()
         return area >= 0 ? gAreas[area].flags : 0u;
     });
     Connect<Query>(s.storyCompleted, [] { return AreaSave_IsComplete(Hub_SelectedArea()) != 0; });
+    Connect<Query>(s.levelDone, [] { return (Level_ProgressFlags(Hub_SelectedLevel()) & kLevelProgressCompleted) != 0; });
     Connect<void(const LevelRecord*)>(s.setNextLevel, [](const LevelRecord* level) {
         if (level)
             Level_RequestChange(const_cast<LevelRecord*>(level), -1, -1);
