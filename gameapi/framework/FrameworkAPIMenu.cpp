@@ -6,6 +6,10 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenequery.h"
+
+#include <cstdio>
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
 GameFrontend* gGameFrontend = nullptr;
@@ -279,6 +283,31 @@ void SaveSkin_SetMarkers(SaveGameUISkinning* s, int32_t set, const float (*p)[3]
     s->clipScales[set][0] = (a[0] - b[0]) * 1.9f;
     s->clipScales[set][1] = -(a[1] - b[1]) * 2.575f;
     s->clipScales[set][2] = 1.0f;
+}
+
+int32_t SaveSkin_ReadMarkers(SaveGameUISkinning* s, RyGScene* titleScene)
+{
+    if (!s || !titleScene)
+        return 0;
+    int32_t read = 0;
+    for (int32_t n = 0; n < SaveGameUISkinning::kMarkerSets; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SaveCameraMarkers%d", int(n));
+        const RySceneSpline* marker = RySceneFindSpline(titleScene, name);
+        const uint32_t count = marker && marker->points.data ? marker->points.count : 0;
+        if (count < 3)
+            break;
+        float points[4][3];
+        const uint32_t used = count < 4 ? count : 4;
+        for (uint32_t i = 0; i < used; ++i) {
+            points[i][0] = marker->points.data[i].x;
+            points[i][1] = marker->points.data[i].y;
+            points[i][2] = marker->points.data[i].z;
+        }
+        SaveSkin_SetMarkers(s, n, points, int32_t(used));
+        ++read;
+    }
+    return read;
 }
 
 void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)

@@ -432,6 +432,11 @@ void GameFrontend_Register(GameFrontend* frontEnd);
 // One marker set from its points (at least three: the clip's two corners and
 // the camera position; a fourth is the camera target).
 void SaveSkin_SetMarkers(SaveGameUISkinning* skinning, int32_t set, const float (*points)[3], int32_t count);
+// The marker sets from the title scene's point lists "SaveCameraMarkers0"
+// to "SaveCameraMarkers4", stopping at the first missing one (or one with
+// fewer than three points); the sets not read keep their values. The number read.
+struct RyGScene;
+int32_t SaveSkin_ReadMarkers(SaveGameUISkinning* skinning, RyGScene* titleScene);
 // n: -2 nothing, -1 hide the group, 0..4 show it at that marker set.
 void SaveSkin_SetCamera(SaveGameUISkinning* skinning, int32_t set, int32_t depthOfField);
 
