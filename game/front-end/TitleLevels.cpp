@@ -80,8 +80,8 @@ void LoadSecond(WorldInfo* world, const char* path, bool skin)
         return;
     if (S().skinningTakeMarkers)
         S().skinningTakeMarkers(scene);
-    else if (gGameFrontend && gGameFrontendHooks.skinningEnabled && gGameFrontendHooks.skinningEnabled())
-        SaveSkin_ReadMarkers(&gGameFrontend->skinning, scene);
+    else if (gGameFrontend)
+        SaveGameUISkinning_Setup(&gGameFrontend->skinning, scene);
 }
 
 bool CreditsFinished() { return gCredits.phase != 0; }

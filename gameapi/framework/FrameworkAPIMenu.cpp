@@ -5,6 +5,8 @@
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -310,6 +312,53 @@ int32_t SaveSkin_ReadMarkers(SaveGameUISkinning* s, RyGScene* titleScene)
     return read;
 }
 
+int32_t SaveSkin_ShowGroup(SaveGameUISkinning* s, int32_t show)
+{
+    if (!s || !s->group || !s->pageClip || !s->page)
+        return 0;
+    const bool inGroup = s->pageClip->parent == s->group;
+    if (show && !inGroup)
+        GUIDrawObject_MoveUnder(s->pageClip, s->group);
+    else if (!show && inGroup)
+        GUIDrawObject_MoveUnder(s->pageClip, s->page);
+    return inGroup ? 1 : 0;
+}
+
+bool SaveSkin_CreateGroup(SaveGameUISkinning* s)
+{
+    if (!s)
+        return false;
+    const GUIPageHandler* handler = gAPIMenuFlow ? gAPIMenuFlow->CurrentHandler() : nullptr;
+    GUIDrawObject* page = handler ? handler->page : nullptr;
+    GUIDrawObject* clip = page ? GUIDrawObject_FindByName(page, "PageClip") : nullptr;
+    GUIDrawObject* camera = page ? GUIDrawObject_FindByName(page, "APIMenuCam") : nullptr;
+    if (!clip || !camera)
+        return false;
+    // A title scene loaded again finds its page's group still there.
+    GUIDrawObject* group = GUIDrawObject_FindByName(camera, "group");
+    if (!group || group == camera) {
+        auto* made = new GUIGroup();
+        GUIString_Assign(&made->name, "group", 5);
+        GUIDrawObject_MoveUnder(made, camera);
+        group = made;
+    }
+    s->page = page;
+    s->pageClip = clip;
+    s->group = group;
+    SaveSkin_ShowGroup(s, 1);
+    s->groupShown = 1;
+    return true;
+}
+
+void SaveGameUISkinning_Setup(SaveGameUISkinning* s, RyGScene* titleScene)
+{
+    if (!s || !gGameFrontendHooks.skinningEnabled || !gGameFrontendHooks.skinningEnabled())
+        return;
+    SaveSkin_CreateGroup(s);
+    SaveSkin_ReadMarkers(s, titleScene);
+    s->menuCamera = GUI_FindDrawObject("APIMenuCam");
+}
+
 void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)
 {
     if (!s || set == -2 || set < -2 || set >= SaveGameUISkinning::kMarkerSets)
@@ -317,6 +366,8 @@ void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField
     const int32_t show = set >= 0 ? 1 : 0;
     if (gGameFrontendHooks.showGroup && s->groupShown != show)
         gGameFrontendHooks.showGroup(show);
+    else if (!gGameFrontendHooks.showGroup)
+        SaveSkin_ShowGroup(s, show);
     s->groupShown = static_cast<uint8_t>(show);
     if (!show)
         return;
