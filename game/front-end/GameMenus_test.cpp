@@ -10,7 +10,10 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "gameapi/gui/MenuText.h"
 
 #include "gameapi/framework/MenuInput.h"
@@ -39,6 +42,7 @@ protected:
         savedPages_ = gMenuPages;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
+        savedSpecial_ = gEpisodeSpecialServices;
         gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
@@ -55,6 +59,7 @@ protected:
         gMenuPages = savedPages_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
+        gEpisodeSpecialServices = savedSpecial_;
         gHubMenuOptions = HubMenuOptions{};
     }
     // One frame of the stack's input; the menu draw switches input on first.
@@ -69,6 +74,7 @@ protected:
     MenuPagesState savedPages_;
     HubMenuServices savedHub_;
     HubMenuPageSources savedHubPages_;
+    EpisodeSpecialServices savedSpecial_;
 };
 
 TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)
@@ -172,6 +178,108 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
         Frame(0);
     EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack, kSoundBack}));
     EXPECT_EQ(Menu_Depth(), 0);
+}
+
+TEST_F(GameMenusTest, TheEpisodeMenusChoiceSelectsItsAreasFirstLevelForTheLevelOptions)
+{
+    const EpisodeMenuServices savedEpisodeMenu = gEpisodeMenuServices;
+    const HubState savedHub = gHub;
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    EpisodeRecord* const savedEpisodes = gEpisodes;
+    const int32_t savedEpisodeCount = gEpisodeCount;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount;
+    gEpisodeMenuServices = EpisodeMenuServices{};
+    AreaRecord areas[3];
+    areas[2].levels[0] = 4;
+    EpisodeRecord episode;
+    episode.areas[0] = 1;
+    episode.areas[1] = 2;
+    episode.areaCount = 2;
+    LevelRecord levels[5];
+    gAreas = areas;
+    gAreaCount = 3;
+    gEpisodes = &episode;
+    gEpisodeCount = 1;
+    gLevels = levels;
+    gLevelCount = 5;
+    gHub.openEpisode = 0;
+    GameMenus_Register();
+    StateRecordTable_Reset();
+
+    ASSERT_NE(gEpisodeMenuServices.chooseEntry, nullptr);
+    gEpisodeMenuServices.chooseEntry(1);
+    EXPECT_EQ(gHub.mapHubArea, 2);
+    EXPECT_EQ(gHub.selectedLevel, 4);
+    EXPECT_EQ(Hub_SelectedLevel(), &levels[4]);
+    gEpisodeMenuServices.chooseEntry(0); // an area whose first level is not in the table
+    EXPECT_EQ(gHub.mapHubArea, 1);
+    EXPECT_EQ(gHub.selectedLevel, -1);
+    gEpisodeMenuServices.chooseEntry(2); // past the episode's areas: nothing changes
+    EXPECT_EQ(gHub.mapHubArea, 1);
+
+    gEpisodeMenuServices = savedEpisodeMenu;
+    gHub = savedHub;
+    gAreas = savedAreas;
+    gAreaCount = savedAreaCount;
+    gEpisodes = savedEpisodes;
+    gEpisodeCount = savedEpisodeCount;
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
+}
+
+TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoChangeIsPending)
+{
+    const HubState savedHub = gHub;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount, savedLevelIndex = gCurrentLevelIndex;
+    const uint8_t savedPending = gLevelChangePending;
+    static RyPadRecord pad;
+    pad = RyPadRecord{};
+    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
+    gHubMenuPageSources.frameTime = [] { return 0.1f; };
+    LevelRecord levels[4];
+    for (int32_t i = 0; i < 4; ++i)
+        levels[i].index = decltype(levels[i].index)(i);
+    gLevels = levels;
+    gLevelCount = 4;
+    gCurrentLevelIndex = 0;
+    gHub.selectedLevel = 3;
+    gLevelChangePending = 1; // an earlier change is still running
+    GameMenus_Register();
+    StateRecordTable_Reset();
+
+    ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+    EXPECT_EQ(gHubMenuOptions.option, 0) << "an unfinished story starts on the story";
+    pad.pressed = kAccept;
+    Frame(0);
+    pad.pressed = 0;
+    for (int i = 0; i < 10; ++i)
+        Frame(0);
+    EXPECT_EQ(gCurrentLevelIndex, 0) << "the pending change is waited for";
+    gLevelChangePending = 0;
+    Frame(0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 3);
+
+    // The door options offer free play once the selected level's save entry marks it done.
+    {
+        ScopedSaveData save;
+        ASSERT_TRUE(save.allocated());
+        ASSERT_NE(gHubMenuServices.levelDone, nullptr);
+        EXPECT_FALSE(gHubMenuServices.levelDone());
+        gSaveData.levels[3 * 12 + 3] = 0x01;
+        EXPECT_TRUE(gHubMenuServices.levelDone());
+        gHub.selectedLevel = -1;
+        EXPECT_FALSE(gHubMenuServices.levelDone());
+    }
+
+    gHub = savedHub;
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
+    gCurrentLevelIndex = savedLevelIndex;
+    gLevelChangePending = savedPending;
 }
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)

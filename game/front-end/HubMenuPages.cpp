@@ -2,13 +2,26 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMapDisplay.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/CharSelect.h"
+#include "game/hub/CharSelectDraw.h"
 #include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubMenus.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/GameIdentity.h"
+#include "game/support/PlayModes.h"
+#include "game/support/StoryYears.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/transitions/FrameFx.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/rypad.h"
@@ -63,13 +76,21 @@ void EpisodeSpecialFrame(MenuState*)
 // Each present player's buttons, then the cooldowns and the all-ready check.
 void CharacterSelectionFrame(MenuState*)
 {
+    if (GameId_Index != 1)
+        return;
     HubMenuPad pads[2];
     Read(pads);
-    for (int32_t player = 0; player < 2; ++player)
-        if (pads[player].present)
-            CharSelect_PlayerInput(player, pads[player].accept, pads[player].back);
+    for (int32_t player = 0; player < 2; ++player) {
+        if (!pads[player].present)
+            continue;
+        CharSelect_PlayerMove(player, HubMenuPages_ReadDirections(player));
+        CharSelect_PlayerInput(player, pads[player].accept, pads[player].back);
+    }
     CharSelect_Step(FrameTime());
 }
+
+constexpr int32_t kCoverTransitionKind = 6, kCoverTransitionDirection = 2;
+bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 
 template <typename F> void Connect(F*& slot, F* value)
 {
@@ -114,7 +135,7 @@ const MenuRegistration kRows[] = {
      0, 0},
     {kMenuEpisodeSpecial, EpisodeSpecialEnter, Drawn<EpisodeSpecial_Draw>, EpisodeSpecialFrame, nullptr,
      {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kMenuCharacterSelection, nullptr, nullptr, CharacterSelectionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuCharacterSelection, nullptr, Drawn<CharSelect_Draw>, CharacterSelectionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
 } // namespace
@@ -144,6 +165,20 @@ void HubMenuPages_ReadPads(HubMenuPad pads[2])
     }
 }
 
+uint32_t HubMenuPages_ReadDirections(int32_t player)
+{
+    const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
+    if (!pad)
+        return 0;
+    static const uint32_t kBits[4] = {RY_PAD_UP, RY_PAD_DOWN, RY_PAD_LEFT, RY_PAD_RIGHT};
+    uint32_t pressed = 0, held = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        pressed |= (pad->pressed & kBits[i]) ? 1u << i : 0u;
+        held |= (pad->buttons & kBits[i]) ? 1u << i : 0u;
+    }
+    return MenuPad_ReadRepeat(pressed, held, player, kCharSelectRepeatDelay, kCharSelectRepeatRate) & 0xFu;
+}
+
 void HubMenuPages_Connect()
 {
     HubMenuServices& s = gHubMenuServices;
@@ -156,6 +191,58 @@ void HubMenuPages_Connect()
     Connect<int32_t()>(s.menuBelow, PageBelow);
     Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
     Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
+
+    // The hub's selected level and the game's level change.
+    using Query = bool();
+    Connect<Query>(s.transitionCovers, Covered);
+    Connect<const LevelRecord*()>(s.selectedLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
+    Connect<void(const LevelRecord*)>(s.setSelectedLevel, Hub_SetSelectedLevel);
+    Connect<uint32_t()>(s.areaFlags, [] {
+        const int32_t area = Hub_SelectedArea();
+        return area >= 0 ? gAreas[area].flags : 0u;
+    });
+    Connect<Query>(s.storyCompleted, [] { return AreaSave_IsComplete(Hub_SelectedArea()) != 0; });
+    Connect<Query>(s.levelDone, [] { return (Level_ProgressFlags(Hub_SelectedLevel()) & kLevelProgressCompleted) != 0; });
+    Connect<void(const LevelRecord*)>(s.setNextLevel, [](const LevelRecord* level) {
+        if (level)
+            Level_RequestChange(const_cast<LevelRecord*>(level), -1, -1);
+    });
+    Connect<Query>(s.levelChangePending, [] { return gLevelChangePending != 0; });
+    Connect<Query>(s.freePlay, [] { return gPlayState.freePlay != 0; });
+    Connect<Pop>(s.startCoverTransition, [] {
+        ScreenFade_StartKind(kCoverTransitionKind, kCoverTransitionDirection, -1.0f);
+        ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+    });
+
+    // The story start: the selected level is the chosen location's story
+    // level (the board's counter selects the pin's); the board goes off.
+    Connect<const LevelRecord*()>(s.mapStoryLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
+    Connect<Pop>(s.switchMapOff, [] {
+        if (auto* board = dynamic_cast<LevelSelectMapDisplay*>(
+                theInteractiveDisplayManager.FindByType("LevelSelectMap", 0)))
+            board->SetActive(false);
+    });
+
+    // The episode menu's choice: its area becomes the hub area and the area's first level the selected one.
+    Connect<void(int32_t)>(gEpisodeMenuServices.chooseEntry, [](int32_t entry) {
+        const int32_t episode = gHub.openEpisode;
+        if (!gEpisodes || episode < 0 || episode >= gEpisodeCount || entry < 0 || entry >= gEpisodes[episode].areaCount)
+            return;
+        const int32_t area = gEpisodes[episode].areas[entry];
+        if (!gAreas || area < 0 || area >= gAreaCount)
+            return;
+        gHub.mapHubArea = area;
+        const int32_t level = gAreas[area].levels[0];
+        gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
+    });
+
+    EpisodeSpecialServices& e = gEpisodeSpecialServices;
+    Connect<int32_t()>(e.selectedArea, Hub_SelectedArea);
+    Connect<int32_t(int32_t)>(e.episodeOfArea, [](int32_t area) { return Episode_FindByArea(area, nullptr); });
+    Connect<void(int32_t)>(e.setSelectedLevel, [](int32_t level) {
+        gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
+    });
+    Connect<Query>(e.frozen, [] { return Covered() || gFreezeFade > 0.0f; });
 }
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)

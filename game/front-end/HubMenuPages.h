@@ -22,6 +22,10 @@ HubMenuPageSources HubMenuPageSources_Defaults();
 
 // Both players' menu buttons this frame: accept, back, up and down as newly pressed.
 void HubMenuPages_ReadPads(HubMenuPad pads[2]);
+// Player 0 or 1's directions through the menu pad reader (repeat after 0.5 s,
+// then every 0.1 s): bits 1 up, 2 down, 4 left, 8 right.
+uint32_t HubMenuPages_ReadDirections(int32_t player);
+constexpr float kCharSelectRepeatDelay = 0.5f, kCharSelectRepeatRate = 0.1f;
 const MenuRegistration* HubMenuPages_Rows(int32_t* count);
 // Connects the hub menus to the menu stack and the game's sounds where
 // nothing else has: push, pop, the page below, the stack reset and the sound.

@@ -9,8 +9,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/transitions/FrameFx.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cstdio>
@@ -58,6 +60,13 @@ void PublishTitleObjects()
     gTitleLogo.second = RySpecialIsValid(&gFrontEndTitle.second) ? &gFrontEndTitle.second : nullptr;
 }
 
+// The scene file into the world's own region (a missing file: null).
+RyGScene* LoadFromRegion(WorldInfo* world, const char* path)
+{
+    return world->bufferCursor && world->bufferEnd ? RySceneLoad(&world->bufferCursor, world->bufferEnd, path)
+                                                   : nullptr;
+}
+
 void LoadSecond(WorldInfo* world, const char* path, bool skin)
 {
     // The scene comes from the world's region, 4-byte aligned.
@@ -65,10 +74,14 @@ void LoadSecond(WorldInfo* world, const char* path, bool skin)
         const uintptr_t at = reinterpret_cast<uintptr_t>(world->bufferCursor);
         world->bufferCursor += (4 - (at & 3)) & 3;
     }
-    RyGScene* scene = S().loadSecondScene ? S().loadSecondScene(world, path) : nullptr;
+    RyGScene* scene = S().loadSecondScene ? S().loadSecondScene(world, path) : LoadFromRegion(world, path);
     world->screenScene = scene;
-    if (skin && scene && S().skinningTakeMarkers)
+    if (!skin || !scene)
+        return;
+    if (S().skinningTakeMarkers)
         S().skinningTakeMarkers(scene);
+    else if (gGameFrontend)
+        SaveGameUISkinning_Setup(&gGameFrontend->skinning, scene);
 }
 
 bool CreditsFinished() { return gCredits.phase != 0; }

@@ -10,6 +10,8 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/hub/HubLevels.h"
 
@@ -100,6 +102,46 @@ TEST_F(TitleLevelsTest, TitleSceneNamesByLanguage)
     char name[32];
     DemoScreen_GetName(name, sizeof name);
     EXPECT_STREQ(name, "demo_dutch");
+}
+
+// The title scene hands its marker point lists to the front end's skinning
+// when skinning is on; the demo screen never does.
+TEST_F(TitleLevelsTest, TheTitleSceneGivesTheSkinningItsMarkers)
+{
+    static RyGScene scene;
+    static RyPoint3 points[3] = {{2, 4, 6}, {0, 2, 4}, {7, 8, 9}};
+    static RySceneSpline marker;
+    marker.name = "SaveCameraMarkers0";
+    marker.points.data = points;
+    marker.points.count = 3;
+    scene.splines.data = &marker;
+    scene.splines.count = 1;
+    gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char*) { return &scene; };
+    GameFrontend frontEnd;
+    GameFrontend* const savedFrontEnd = gGameFrontend;
+    const GameFrontendHooks savedHooks = gGameFrontendHooks;
+    gGameFrontend = &frontEnd;
+    static bool enabled = false;
+    gGameFrontendHooks.skinningEnabled = [] { return enabled; };
+
+    LevelRecord titles;
+    titles.flags = kLevelTitles;
+    gTitlesLevel = &titles;
+    WorldInfo world;
+    world.level = &titles;
+    FrontEnd_LoadLevelScene(&world);
+    EXPECT_EQ(world.screenScene, &scene);
+    EXPECT_FLOAT_EQ(frontEnd.skinning.cameraPositions[0][2], 0.0f) << "skinning off: no markers";
+    enabled = true;
+    FrontEnd_LoadLevelScene(&world);
+    EXPECT_FLOAT_EQ(frontEnd.skinning.cameraPositions[0][2], 9.0f);
+    EXPECT_FLOAT_EQ(frontEnd.skinning.cameraTargets[0][0], 1.0f);
+
+    gGameFrontend = savedFrontEnd;
+    gGameFrontendHooks = savedHooks;
+    gTitlesLevel = nullptr;
+    scene.splines.data = nullptr;
+    scene.splines.count = 0;
 }
 
 TEST_F(TitleLevelsTest, PictureWindows)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct CollectionView;
+
 constexpr float kCharSelectLock = 0.75f;
 constexpr int32_t kCharSelectCompanions = 150;
 
@@ -29,6 +31,9 @@ struct CharSelectState {
     CharSelectPlayer players[2];
     int16_t companions[kCharSelectCompanions + 1] = {-1};
     int32_t companionCount = 0;
+    CollectionView* grid = nullptr; // the area's grid (null: the selection has none)
+    int32_t bonus = 0;              // opened from the episode special menu
+    uint8_t groupMarks[32] = {};    // the categories under the players' cursors this frame
 };
 extern CharSelectState gCharSelect;
 
@@ -47,8 +52,34 @@ struct CharSelectServices {
     void (*startLevel)();           // the next-level handle takes the selected level
     bool (*areaStartFlag)();        // the current area's start flag
     void (*startFreePlay)();        // start mode 1 and both free-play flags
+    // The character in the player's slot, or the player record's default id;
+    // whether the player is present (both null: no character, absent).
+    int16_t (*playerCharacter)(int32_t player);
+    bool (*playerPresent)(int32_t player);
 };
 extern CharSelectServices gCharSelectServices;
+// The game's own answers: its sounds, camera jolt, availability, random
+// generator and menu stack, the players' slots.
+CharSelectServices CharSelectServices_Defaults();
+
+// Before menu 25 is pushed: the area (-1 none) and the two characters (-1
+// each: the grid's defaults or the players' own).
+void CharSelect_Open(int32_t area, int16_t character1, int16_t character2);
+// The companion candidates of the selection's area for the two characters,
+// shuffled past the first two.
+void CharSelect_BuildCompanions(int16_t character1, int16_t character2);
+// One player's direction bits this frame (1 up, 2 down, 4 left, 8 right,
+// the menu pad reader's repeats included): the cursor moves over the grid
+// while the player is choosing.
+void CharSelect_PlayerMove(int32_t player, uint32_t directions);
+// The line-up: both players' characters, then each companion not yet listed
+// that is available; ended by -1 within capacity; the count.
+int32_t CharSelect_LineUp(int16_t* out, int32_t capacity);
+// The first character type that could join as a spare: selectable with every
+// character, neither party nor vehicle-capable, available, loaded for the
+// level, no player's and not in the level; -1 when none.
+int32_t CharType_FindSpare();
+constexpr uint32_t kCharSelectDirUp = 1, kCharSelectDirDown = 2, kCharSelectDirLeft = 4, kCharSelectDirRight = 8;
 
 // One player's buttons this frame (after the lock cooldowns have counted down).
 void CharSelect_PlayerInput(int32_t player, bool accept, bool back);

@@ -2,7 +2,10 @@
 
 #include "game/front-end/MenuPages.h"
 
+#include "game/hub/CharSelect.h"
 #include "game/hub/HubState.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
 
 HubMenuOptions gHubMenuOptions;
@@ -137,8 +140,14 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
             m.state = kHubMenuStoryPending;
             m.timer = 0.0f;
             m.delay = kHubMenuCloseDelay;
-        } else if (S().push) {
-            S().push(kMenuCharacterSelection);
+        } else {
+            // Free play and the challenge start from the character selection
+            // with the players' own characters.
+            const LevelRecord* level = S().selectedLevel ? S().selectedLevel() : nullptr;
+            gCharSelect.bonus = 0;
+            CharSelect_Open(level && level->areaIndex != 255 ? level->areaIndex : -1, -1, -1);
+            if (S().push)
+                S().push(kMenuCharacterSelection);
         }
         return;
     }
@@ -276,7 +285,7 @@ EpisodeSpecialServices& E() { return gEpisodeSpecialServices; }
 int32_t VehicleCharacters(int16_t* one)
 {
     *one = -1;
-    return E().vehicleCharacters ? E().vehicleCharacters(one) : 0;
+    return E().vehicleCharacters ? E().vehicleCharacters(one) : EpisodeSpecial_VehicleCharacters(one);
 }
 void SelectLevel(int32_t level)
 {
@@ -287,6 +296,8 @@ void OpenSelection(bool suggested)
 {
     if (E().openSelection)
         E().openSelection(suggested);
+    else
+        EpisodeSpecial_OpenSelection(suggested);
     if (S().push)
         S().push(kMenuCharacterSelection);
 }
@@ -426,4 +437,23 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
         ++gEpisodeMenuEntry;
     if (gEpisodeMenuEntry != before)
         Sound(kSoundMove);
+}
+
+int32_t EpisodeSpecial_VehicleCharacters(int16_t* one)
+{
+    int32_t first = -1, second = -1;
+    const int32_t n = Collection_ListAvailable(&gCharGrids.vehicle, 0, 0, nullptr, &first, &second);
+    if (one)
+        *one = int16_t(first);
+    return n;
+}
+
+void EpisodeSpecial_OpenSelection(bool suggested)
+{
+    int32_t first = -1, second = -1;
+    if (suggested)
+        Collection_ListAvailable(&gCharGrids.vehicle, 0, 0, nullptr, &first, &second);
+    const int32_t area = E().selectedArea ? E().selectedArea() : gEpisodeSpecial.area;
+    CharSelect_Open(area, int16_t(first), int16_t(second));
+    gCharSelect.bonus = 1;
 }

@@ -113,6 +113,11 @@ struct EpisodeSpecialServices {
 };
 extern EpisodeSpecialServices gEpisodeSpecialServices;
 
+// The vehicle grid's characters the players can use (the first into one, -1 none).
+int32_t EpisodeSpecial_VehicleCharacters(int16_t* one);
+// Opens the character selection of the selected area with the bonus flag
+// set; suggested: with the vehicle grid's first two usable characters.
+void EpisodeSpecial_OpenSelection(bool suggested);
 void EpisodeSpecial_Enter();
 void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt);
 // Closes the hub menus and returns the players to the hub under a covered screen.

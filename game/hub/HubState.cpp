@@ -6,6 +6,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/CharCollection.h"
 
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
@@ -186,4 +188,22 @@ int32_t Hub_FreeCharacter()
             return type;
     }
     return -1;
+}
+
+LevelRecord* Hub_SelectedLevel()
+{
+    const int32_t i = gHub.selectedLevel;
+    return gLevels && i >= 0 && i < gLevelCount ? &gLevels[i] : nullptr;
+}
+
+int32_t Hub_SelectedArea()
+{
+    const LevelRecord* level = Hub_SelectedLevel();
+    return level && level->areaIndex != 255 && level->areaIndex < gAreaCount ? level->areaIndex : -1;
+}
+
+void Hub_SetSelectedLevel(const LevelRecord* level)
+{
+    const bool inTable = level && gLevels && level >= gLevels && level < gLevels + gLevelCount;
+    gHub.selectedLevel = inTable ? int32_t(level - gLevels) : -1;
 }

@@ -44,8 +44,17 @@ struct HubState {
     int32_t levelDoorMenu = -1;
     const LevelRecord* doorLevel = nullptr;
     char doorName[32] = {};
+    // The level the hub menus act on (a level-table index, -1 none) and the
+    // second destination of a two-destination door (-1 none).
+    int32_t selectedLevel = -1;
+    int32_t secondDestination = -1;
 };
 extern HubState gHub;
+// The selected level's record (null: none or outside the level table), its area (-1 none).
+LevelRecord* Hub_SelectedLevel();
+int32_t Hub_SelectedArea();
+// Null or a record outside the level table selects none.
+void Hub_SetSelectedLevel(const LevelRecord* level);
 
 extern const float kHubCounterLayoutDefault[6];
 extern const float kHubCounterLayoutHub[6];

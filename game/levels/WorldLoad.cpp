@@ -6,6 +6,7 @@
 #include "game/levels/LevelScriptProcessors.h"
 
 #include "game/front-end/Customiser.h"
+#include "game/front-end/TitleLevels.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -368,7 +369,8 @@ WorldLoadServices gWorldLoad = {
     LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
     LoadFlow, ReleaseFlow, BindComplexGizmos,
-    AllocateProgress, SaveProgress, RySceneDestroy,
+    AllocateProgress, SaveProgress,
+    FrontEnd_LoadLevelScene, RySceneDestroy,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -931,6 +933,12 @@ void WorldInfo_Load(WorldInfo* world)
         AlignCursor(world, 4);
         Socks_BuildGeometry(world->cameraSocks->table, &world->bufferCursor, world->bufferEnd);
     }
+
+    // 38: the screen scene, after the level's own scene.
+    if (gWorldLoad.screenScene)
+        gWorldLoad.screenScene(world);
+    if (Aborted())
+        return abort();
 
     // 39: the level animation, for levels that play.
     if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&

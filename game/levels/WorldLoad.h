@@ -155,6 +155,8 @@ struct WorldLoadServices {
     // Step 51: the level's progress records; the level ending saves them first.
     void (*progressAllocate)(WorldInfo* world);
     void (*progressSave)(WorldInfo* world);
+    // Step 38: the screen scene (the titles backdrop or the demo screen).
+    void (*screenScene)(WorldInfo* world);
     // At unload, each of the world's scenes: its textures, shaders and draw
     // registration (the memory is the world buffer's).
     void (*releaseScene)(RyGScene* scene);

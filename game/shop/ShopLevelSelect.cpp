@@ -2,6 +2,7 @@
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMapDisplay.h"
+#include "game/hub/HubState.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
 #include "game/transitions/Fade.h"
@@ -81,6 +82,7 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
         if (level && completed) {
             gShopShared.levelMapSelection[0] = location;
             gShopShared.levelMapSelection[1] = levelIndex;
+            Hub_SetSelectedLevel(level); // what the level-entry menu acts on
             Play(kShopSoundAccept);
             Menu_Push(kLevelEntryMenuId, -1);
         } else {

@@ -5,6 +5,7 @@
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMapDisplay.h"
+#include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
@@ -181,6 +182,8 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundAccept});
     EXPECT_EQ(gShopShared.levelMapSelection[0], 1) << "the location";
     EXPECT_EQ(gShopShared.levelMapSelection[1], 1) << "and its level, for the level-entry menu";
+    EXPECT_EQ(gHub.selectedLevel, 1) << "the hub menus act on it";
+    gHub.selectedLevel = -1;
     EXPECT_EQ(Menu_GetCurrentWord(), kLevelEntryMenuId);
 
     gLog.sounds.clear();

@@ -2,6 +2,7 @@
 
 #include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharLoading.h"
+#include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
@@ -240,4 +241,35 @@ int32_t GridCursor_Right(int32_t player, int32_t, int32_t count, int32_t, int32_
         const bool edge = at % columns == columns - 1 || next >= count;
         return GridStep{edge ? rowStart : next, edge};
     });
+}
+
+CharGrids gCharGrids;
+
+void CharGrids_Build(uint8_t** cursor, uint8_t* end)
+{
+    gCharGrids = CharGrids{};
+    struct Row {
+        CollectionView* view;
+        uint32_t required, exclude;
+        int32_t columns;
+    };
+    const Row rows[] = {
+        {&gCharGrids.standard, 0, kCharFlagParty | kCharFlagVehicleCapable, 19},
+        {&gCharGrids.party, kCharFlagParty, kCharFlagVehicleCapable, 7},
+        {&gCharGrids.vehicle, kCharFlagVehicleCapable, 0, 12},
+    };
+    if (!cursor || !*cursor || !end || !Collection_IsLoaded())
+        return;
+    for (const Row& r : rows) {
+        CollectionViewFilter filter;
+        filter.required = r.required;
+        filter.exclude = r.exclude;
+        CollectionView_Build(nullptr, 0, 0, r.view, filter, r.columns, cursor, end, false, 0, nullptr);
+    }
+}
+
+CollectionView* CharGrid_ForArea(int32_t area)
+{
+    const bool party = area >= 0 && area < gAreaCount && gAreas && (gAreas[area].flags & kAreaVehicle);
+    return party ? &gCharGrids.party : &gCharGrids.standard;
 }

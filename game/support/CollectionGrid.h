@@ -4,10 +4,9 @@
 // each player's highlight, categories cycling through their members in one
 // cell, and the two players' cursors moving over it.
 
-#include <cstdint>
+#include "game/support/CharCollection.h"
 
-struct CollectionView;
-struct CollectionRecord;
+#include <cstdint>
 
 struct GridLayout {
     float centreX = 0.0f, centreY = 0.0f;
@@ -55,3 +54,21 @@ int32_t GridCursor_Up(int32_t player, int32_t unused, int32_t count, int32_t row
 int32_t GridCursor_Down(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);
 int32_t GridCursor_Left(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);
 int32_t GridCursor_Right(int32_t player, int32_t unused, int32_t count, int32_t rows, int32_t columns);
+
+// The game's character grids, copies of the collection built at start-up
+// (a drawn grid writes its cells' places into its records): the default
+// grid, the grid of a party area and the vehicle grid.
+constexpr uint32_t kCharFlagParty = 0x2000;
+constexpr uint32_t kCharFlagVehicleCapable = 0x4000000;
+// Grid flag: the grid's first two entries are the two default characters.
+constexpr uint32_t kGridTwoDefaults = 0x1;
+struct CharGrids {
+    CollectionView standard; // neither party nor vehicle-capable characters, 19 columns
+    CollectionView party;    // party characters, 7 columns
+    CollectionView vehicle;  // vehicle-capable characters, 12 columns
+};
+extern CharGrids gCharGrids;
+// Builds the three grids from the loaded collection at the cursor (none fits: empty grids).
+void CharGrids_Build(uint8_t** cursor, uint8_t* end);
+// The grid of an area: its own for a party area (area flag 0x1), else the default grid.
+CollectionView* CharGrid_ForArea(int32_t area);

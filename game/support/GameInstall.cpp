@@ -16,6 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
+#include "game/support/CollectionGrid.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/support/CharacterSplash.h"
@@ -24,6 +25,7 @@
 #include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 
@@ -150,6 +152,8 @@ void Game_InstallHooks()
     LevelTable_SetupArrays();
     AreaTable_SetupFromCursor(cursor, end);
     Collection_LoadFile("chars\\collection.txt", cursor, end);
+    CharGrids_Build(cursor, end);
+    AreaSaves_SetSource(&kSaveDataAreaSaves);
     Ladder_InitDefault();
     Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty

@@ -3,6 +3,7 @@
 #include "game/characters/Players.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Completion.h"
 #include "game/support/Extras.h"
@@ -72,6 +73,11 @@ void AreaSave_SetOpened(int32_t area, int32_t on)
     if (uint8_t* e = AreaEntry(area))
         SetFlagsWord(e, (FlagsWord(e) & ~kOpenedBit) | ((on & 1) ? kOpenedBit : 0));
 }
+
+const AreaSaveSource kSaveDataAreaSaves = {
+    [](int32_t area) -> const uint8_t* { return AreaEntry(area); },
+    nullptr, // the entries keep no best time
+};
 
 int32_t AreaSave_IsOpened(int32_t area)
 {

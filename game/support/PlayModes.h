@@ -49,6 +49,10 @@ extern char gVersionString[64];
 // save entries do nothing (read 0).
 void AreaSave_SetOpened(int32_t area, int32_t on);
 int32_t AreaSave_IsOpened(int32_t area);
+// The save data's area entries as the area save table the episodes and hub
+// menus read (an area's story is complete by the same bit 21).
+struct AreaSaveSource;
+extern const AreaSaveSource kSaveDataAreaSaves;
 int32_t Game_IsPlainPlay();
 void Game_SetPendingFlags(int32_t flags);
 void AreaSave_ClearAward(WorldInfo* world, int32_t mode);

@@ -7,6 +7,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/PlayModes.h"
+#include "game/levels/Episodes.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -135,6 +136,18 @@ TEST_F(PlayModesTest, OpenedBitsAndAwardsStayInsideTheAreaEntries)
     AreaSave_ClearAward(&world, 1);
     EXPECT_EQ(AreaSave_GetCurrentAward(&world, 0), 1);
     EXPECT_EQ(AreaSave_GetCurrentAward(&world, 1), 0);
+}
+
+TEST_F(PlayModesTest, TheAreaEntriesAnswerAsTheAreaSaveTableWithTheSameStoryBit)
+{
+    AreaSaves_SetSource(&kSaveDataAreaSaves);
+    EXPECT_EQ(AreaSave_IsComplete(1), 0);
+    AreaSave_SetOpened(1, 1);
+    EXPECT_EQ(AreaSave_IsComplete(1), 1);
+    EXPECT_EQ(AreaSave_Record(1), gSaveData.areas + 20);
+    EXPECT_EQ(AreaSave_BestTime(1), 0.0f) << "the entries keep no best time";
+    EXPECT_EQ(AreaSave_Record(2), nullptr) << "past the area table";
+    AreaSaves_SetSource(nullptr);
 }
 
 // Area 0 counts and is complete, area 1 does not count; of five levels two

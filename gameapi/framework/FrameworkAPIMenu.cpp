@@ -5,7 +5,13 @@
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenequery.h"
+
+#include <cstdio>
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
 GameFrontend* gGameFrontend = nullptr;
@@ -281,6 +287,78 @@ void SaveSkin_SetMarkers(SaveGameUISkinning* s, int32_t set, const float (*p)[3]
     s->clipScales[set][2] = 1.0f;
 }
 
+int32_t SaveSkin_ReadMarkers(SaveGameUISkinning* s, RyGScene* titleScene)
+{
+    if (!s || !titleScene)
+        return 0;
+    int32_t read = 0;
+    for (int32_t n = 0; n < SaveGameUISkinning::kMarkerSets; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SaveCameraMarkers%d", int(n));
+        const RySceneSpline* marker = RySceneFindSpline(titleScene, name);
+        const uint32_t count = marker && marker->points.data ? marker->points.count : 0;
+        if (count < 3)
+            break;
+        float points[4][3];
+        const uint32_t used = count < 4 ? count : 4;
+        for (uint32_t i = 0; i < used; ++i) {
+            points[i][0] = marker->points.data[i].x;
+            points[i][1] = marker->points.data[i].y;
+            points[i][2] = marker->points.data[i].z;
+        }
+        SaveSkin_SetMarkers(s, n, points, int32_t(used));
+        ++read;
+    }
+    return read;
+}
+
+int32_t SaveSkin_ShowGroup(SaveGameUISkinning* s, int32_t show)
+{
+    if (!s || !s->group || !s->pageClip || !s->page)
+        return 0;
+    const bool inGroup = s->pageClip->parent == s->group;
+    if (show && !inGroup)
+        GUIDrawObject_MoveUnder(s->pageClip, s->group);
+    else if (!show && inGroup)
+        GUIDrawObject_MoveUnder(s->pageClip, s->page);
+    return inGroup ? 1 : 0;
+}
+
+bool SaveSkin_CreateGroup(SaveGameUISkinning* s)
+{
+    if (!s)
+        return false;
+    const GUIPageHandler* handler = gAPIMenuFlow ? gAPIMenuFlow->CurrentHandler() : nullptr;
+    GUIDrawObject* page = handler ? handler->page : nullptr;
+    GUIDrawObject* clip = page ? GUIDrawObject_FindByName(page, "PageClip") : nullptr;
+    GUIDrawObject* camera = page ? GUIDrawObject_FindByName(page, "APIMenuCam") : nullptr;
+    if (!clip || !camera)
+        return false;
+    // A title scene loaded again finds its page's group still there.
+    GUIDrawObject* group = GUIDrawObject_FindByName(camera, "group");
+    if (!group || group == camera) {
+        auto* made = new GUIGroup();
+        GUIString_Assign(&made->name, "group", 5);
+        GUIDrawObject_MoveUnder(made, camera);
+        group = made;
+    }
+    s->page = page;
+    s->pageClip = clip;
+    s->group = group;
+    SaveSkin_ShowGroup(s, 1);
+    s->groupShown = 1;
+    return true;
+}
+
+void SaveGameUISkinning_Setup(SaveGameUISkinning* s, RyGScene* titleScene)
+{
+    if (!s || !gGameFrontendHooks.skinningEnabled || !gGameFrontendHooks.skinningEnabled())
+        return;
+    SaveSkin_CreateGroup(s);
+    SaveSkin_ReadMarkers(s, titleScene);
+    s->menuCamera = GUI_FindDrawObject("APIMenuCam");
+}
+
 void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)
 {
     if (!s || set == -2 || set < -2 || set >= SaveGameUISkinning::kMarkerSets)
@@ -288,6 +366,8 @@ void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField
     const int32_t show = set >= 0 ? 1 : 0;
     if (gGameFrontendHooks.showGroup && s->groupShown != show)
         gGameFrontendHooks.showGroup(show);
+    else if (!gGameFrontendHooks.showGroup)
+        SaveSkin_ShowGroup(s, show);
     s->groupShown = static_cast<uint8_t>(show);
     if (!show)
         return;

@@ -392,6 +392,12 @@ public:
     uint8_t groupShown = 0;   // the page's clip is in the 3-D group
     int32_t cameraSet = -1;   // the marker set the camera was last sent to
     uint8_t cameraDepth = 0;  // ... with depth of field
+    // The system menu's page the group was made on, its clip, the group (the
+    // page's "APIMenuCam" owns it) and the GUI's menu camera; null: none.
+    GUIDrawObject* page = nullptr;
+    GUIDrawObject* pageClip = nullptr;
+    GUIDrawObject* group = nullptr;
+    GUIDrawObject* menuCamera = nullptr;
 };
 
 class GameFrontend : public IFrameworkEventListener {
@@ -432,6 +438,21 @@ void GameFrontend_Register(GameFrontend* frontEnd);
 // One marker set from its points (at least three: the clip's two corners and
 // the camera position; a fourth is the camera target).
 void SaveSkin_SetMarkers(SaveGameUISkinning* skinning, int32_t set, const float (*points)[3], int32_t count);
+// The marker sets from the title scene's point lists "SaveCameraMarkers0"
+// to "SaveCameraMarkers4", stopping at the first missing one (or one with
+// fewer than three points); the sets not read keep their values. The number read.
+struct RyGScene;
+int32_t SaveSkin_ReadMarkers(SaveGameUISkinning* skinning, RyGScene* titleScene);
+// Moves the page's clip into the group (show) or back onto its page; whether
+// it was in the group. Nothing without a group.
+int32_t SaveSkin_ShowGroup(SaveGameUISkinning* skinning, int32_t show);
+// On the system menu's current page: a group named "group" under its
+// "APIMenuCam" (the one made before when it is still there), the page's
+// "PageClip" moved into it. False when the page lacks either.
+bool SaveSkin_CreateGroup(SaveGameUISkinning* skinning);
+// After the title scene is loaded, with skinning on: the group, the marker
+// sets and the GUI's "APIMenuCam".
+void SaveGameUISkinning_Setup(SaveGameUISkinning* skinning, RyGScene* titleScene);
 // n: -2 nothing, -1 hide the group, 0..4 show it at that marker set.
 void SaveSkin_SetCamera(SaveGameUISkinning* skinning, int32_t set, int32_t depthOfField);
 

@@ -1,9 +1,13 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,101 @@ TEST_F(FrontEndListenersTest, MarkerSetsFromTheirPoints)
     SaveSkin_SetMarkers(&s, 2, three, 2);
     SaveSkin_SetMarkers(&s, 5, four, 4);
     EXPECT_FLOAT_EQ(s.cameraTargets[2][1], -2.0f);
+}
+
+TEST_F(FrontEndListenersTest, TheMarkersComeFromTheTitleScenesPointListsUpToTheFirstMissing)
+{
+    SaveGameUISkinning& s = frontEnd_.skinning;
+    RyPoint3 first[4] = {{2, 4, 6}, {0, 2, 4}, {7, 8, 9}, {-1, -2, -3}};
+    RyPoint3 second[3] = {{4, 0, 0}, {0, 2, 0}, {1, 1, 1}};
+    RyPoint3 fourth[3] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    RySceneSpline splines[4];
+    const char* names[4] = {"SaveCameraMarkers1", "other", "SaveCameraMarkers0", "SaveCameraMarkers3"};
+    RyPoint3* points[4] = {second, first, first, fourth};
+    const uint32_t counts[4] = {3, 4, 4, 3};
+    for (int i = 0; i < 4; ++i) {
+        splines[i].name = names[i];
+        splines[i].points.data = points[i];
+        splines[i].points.count = counts[i];
+        splines[i].pointCount = int16_t(counts[i]);
+    }
+    RyGScene scene;
+    scene.splines.data = splines;
+    scene.splines.count = 4;
+    s.cameraPositions[3][0] = 42.0f;
+
+    EXPECT_EQ(SaveSkin_ReadMarkers(&s, &scene), 2) << "set 2 is missing: set 3 is not read";
+    EXPECT_FLOAT_EQ(s.cameraTargets[0][1], -2.0f) << "set 0's fourth point is its target";
+    EXPECT_FLOAT_EQ(s.cameraTargets[1][0], 2.0f) << "set 1 looks at its clip's middle";
+    EXPECT_FLOAT_EQ(s.clipScales[1][0], 4.0f * 1.9f);
+    EXPECT_FLOAT_EQ(s.cameraPositions[1][2], 1.0f);
+    EXPECT_FLOAT_EQ(s.cameraPositions[3][0], 42.0f) << "sets not read keep their values";
+
+    splines[2].points.count = 2; // set 0 with too few points ends the reading at once
+    EXPECT_EQ(SaveSkin_ReadMarkers(&s, &scene), 0);
+    EXPECT_EQ(SaveSkin_ReadMarkers(&s, nullptr), 0);
+    EXPECT_EQ(SaveSkin_ReadMarkers(nullptr, &scene), 0);
+    scene.splines.data = nullptr; // the scene owns none of these
+    scene.splines.count = 0;
+}
+
+// The group made on the system menu's current page: the clip moves into it
+// and back as the skin shows and hides, and a second set-up reuses it.
+TEST_F(FrontEndListenersTest, TheSetUpMakesTheGroupOnTheCurrentPageAndTheSkinMovesTheClip)
+{
+    gGameFrontendHooks.showGroup = nullptr;
+    const auto named = [](GUIDrawObject* object, const char* text) {
+        GUIString_Assign(&object->name, text, uint32_t(std::strlen(text)));
+        return object;
+    };
+    GUIGroup page;
+    named(&page, "SavePage");
+    auto* clip = named(new GUIGroup(), "PageClip");
+    auto* camera = named(new GUIGroup(), "APIMenuCam");
+    page.children.Adopt(clip);
+    page.children.Adopt(camera);
+    GUIPageHandler handler("SavePage");
+    handler.page = &page;
+    FrameworkAPIMenu::APIMenuFlow* const savedFlow = gAPIMenuFlow;
+    auto& flow = framework->apiMenuFlow;
+    gAPIMenuFlow = &flow;
+    GUIPageHandler* const savedHandler = flow.pages[3];
+    const int32_t savedPage = flow.currentPage;
+    flow.pages[3] = &handler;
+    flow.currentPage = 3;
+
+    SaveGameUISkinning& s = frontEnd_.skinning;
+    SaveGameUISkinning_Setup(&s, nullptr);
+    ASSERT_NE(s.group, nullptr);
+    EXPECT_EQ(s.group->parent, camera) << "the group hangs under the page's camera";
+    EXPECT_EQ(clip->parent, s.group) << "the clip is moved into it";
+    EXPECT_EQ(s.page, &page);
+
+    SaveSkin_SetCamera(&s, -1, 0);
+    EXPECT_EQ(clip->parent, &page) << "hiding puts the clip back on its page";
+    SaveSkin_SetCamera(&s, 2, 0);
+    EXPECT_EQ(clip->parent, s.group);
+    EXPECT_EQ(SaveSkin_ShowGroup(&s, 1), 1) << "already in the group";
+
+    GUIDrawObject* const first = s.group;
+    SaveGameUISkinning_Setup(&s, nullptr);
+    EXPECT_EQ(s.group, first) << "a second set-up finds the same group";
+    EXPECT_EQ(GUIDrawObject_FindByName(camera, "group"), first);
+
+    // Skinning off, or a page without a clip: nothing is made.
+    SaveGameUISkinning other;
+    gGameFrontendHooks.skinningEnabled = [] { return false; };
+    SaveGameUISkinning_Setup(&other, nullptr);
+    EXPECT_EQ(other.group, nullptr);
+    gGameFrontendHooks.skinningEnabled = [] { return true; };
+    GUIGroup bare;
+    handler.page = &bare;
+    EXPECT_FALSE(SaveSkin_CreateGroup(&other));
+    EXPECT_EQ(SaveSkin_ShowGroup(&other, 1), 0);
+
+    flow.pages[3] = savedHandler;
+    flow.currentPage = savedPage;
+    gAPIMenuFlow = savedFlow;
 }
 
 TEST_F(FrontEndListenersTest, TheFrontEndHearsTheRealMenuFlow)

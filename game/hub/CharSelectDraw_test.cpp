@@ -1,0 +1,375 @@
+#include "game/hub/CharSelectDraw.h"
+
+#include "game/chartypes/CharLoading.h"
+#include "game/hub/CharSelect.h"
+#include "game/hub/HubHud.h"
+#include "game/hud/Panel.h"
+#include "game/support/CharCollection.h"
+#include "game/support/GameIdentity.h"
+#include "gameapi/gui/MenuText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct DrawnIcon {
+    int32_t character;
+    float x, y, scale, alpha;
+};
+struct DrawnGrid {
+    float x, y, scale, alpha;
+    std::vector<int16_t> marked;
+};
+struct Drawn {
+    std::vector<DrawnIcon> icons;
+    std::vector<DrawnGrid> grids;
+    std::vector<float> panels, names;
+    std::vector<PanelPrompts> prompts;
+    bool covered = false, wide = false;
+};
+Drawn* gDrawn = nullptr;
+
+constexpr float kEps = 1e-4f;
+
+class CharSelectDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedSources_ = gCharSelectDrawSources;
+        savedServices_ = gCharSelectServices;
+        savedSettings_ = gCharSelectDrawSettings;
+        savedId_ = GameId_Index;
+        GameId_Index = 1;
+        gDrawn = &drawn_;
+        CharSelectDrawSources d{};
+        d.covered = [] { return gDrawn->covered; };
+        d.widescreen = [] { return gDrawn->wide; };
+        d.displayFactor = [] { return 0.75f; };
+        d.clock = [] { return 0.0f; }; // the pulse at its middle: 0.9
+        d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gDrawn->icons.push_back({c, x, y, s, a}); };
+        d.drawGrid = [](CollectionView*, float x, float y, float s, const CharIdItem* marked, float a) {
+            DrawnGrid g{x, y, s, a, {}};
+            for (const CharIdItem* m = marked; m && m->id != kCharIdListEnd; ++m)
+                g.marked.push_back(m->id);
+            gDrawn->grids.push_back(g);
+        };
+        d.printName = [](const char*, float, float, float a) { gDrawn->names.push_back(a); };
+        d.name = [](int32_t) -> const char* { return "name"; };
+        d.drawPrompts = [](const PanelPrompts p[2]) {
+            gDrawn->prompts.push_back(p[0]);
+            gDrawn->prompts.push_back(p[1]);
+        };
+        d.drawAreaPanel = [](int32_t, float fade) { gDrawn->panels.push_back(fade); };
+        gCharSelectDrawSources = d;
+        CharSelectServices s{};
+        s.available = [](int16_t id) { return id != 13; };
+        s.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 40 : 41); }; // the slots' characters
+        gCharSelectServices = s;
+        gCharSelectDrawSettings = CharSelectDrawSettings{};
+        gCharSelectZoom = CharSelectZoom{};
+
+        // A five-cell grid on one row whose cells stand at x = 0.1 i.
+        for (int16_t i = 0; i < 5; ++i) {
+            records_[i].type = int16_t(10 + i);
+            const float x = 0.1f * i, y = -0.5f;
+            std::memcpy(records_[i].code + 8, &x, sizeof x);
+            std::memcpy(records_[i].code + 12, &y, sizeof y);
+        }
+        grid_.records = records_;
+        grid_.count = 5;
+        grid_.columns = 19;
+        gCharSelect = CharSelectState{};
+        gCharSelect.grid = &grid_;
+        for (int32_t p = 0; p < 2; ++p) {
+            gCharSelect.players[p].present = true;
+            gCharSelect.players[p].character = int16_t(10 + p);
+            gCharSelect.players[p].cursor = p;
+        }
+    }
+    void TearDown() override
+    {
+        gCharSelectDrawSources = savedSources_;
+        gCharSelectServices = savedServices_;
+        gCharSelectDrawSettings = savedSettings_;
+        gCharSelectZoom = CharSelectZoom{};
+        gCharSelect = CharSelectState{};
+        GameId_Index = savedId_;
+        gMenuText.hideText = 0;
+        gDrawn = nullptr;
+    }
+    void Draw()
+    {
+        drawn_.icons.clear();
+        drawn_.grids.clear();
+        drawn_.panels.clear();
+        drawn_.names.clear();
+        drawn_.prompts.clear();
+        CharSelect_Draw();
+    }
+    const DrawnIcon* IconOf(int32_t character, int32_t nth = 0) const
+    {
+        for (const DrawnIcon& i : drawn_.icons)
+            if (i.character == character && nth-- == 0)
+                return &i;
+        return nullptr;
+    }
+
+    Drawn drawn_;
+    CollectionRecord records_[5];
+    CollectionView grid_;
+    CharSelectDrawSources savedSources_;
+    CharSelectServices savedServices_;
+    CharSelectDrawSettings savedSettings_;
+    int32_t savedId_ = 0;
+};
+
+TEST_F(CharSelectDrawTest, NothingIsDrawnForAnotherGameWithHiddenMenusOrUnderACover)
+{
+    gCharSelect.state = kSelectChoosing;
+    Draw();
+    EXPECT_FALSE(drawn_.icons.empty());
+    GameId_Index = 0;
+    Draw();
+    EXPECT_TRUE(drawn_.icons.empty() && drawn_.grids.empty());
+    GameId_Index = 1;
+    gMenuText.hideText = 1;
+    Draw();
+    EXPECT_TRUE(drawn_.icons.empty());
+    gMenuText.hideText = 0;
+    drawn_.covered = true;
+    Draw();
+    EXPECT_TRUE(drawn_.icons.empty());
+}
+
+TEST_F(CharSelectDrawTest, TheIntroSlidesTheGridUpUnderTheFadingAreaPanel)
+{
+    gCharSelect.state = kSelectIntro;
+    gCharSelect.delay = 1.0f;
+    gCharSelect.players[1].present = false;
+    struct Case {
+        float timer, gridY;
+        std::vector<float> panels;
+    };
+    const Case cases[] = {
+        {0.0f, -1.5f, {1.0f}},
+        {0.25f, -1.5f + std::sin(0.25f * 1.5707964f), {0.5f}},
+        {0.5f, -1.5f + std::sin(0.5f * 1.5707964f), {}},
+        {1.0f, -0.5f, {}},
+    };
+    for (const Case& c : cases) {
+        gCharSelect.timer = c.timer;
+        Draw();
+        ASSERT_EQ(drawn_.grids.size(), 1u);
+        EXPECT_NEAR(drawn_.grids[0].y, c.gridY, kEps) << c.timer;
+        EXPECT_TRUE(drawn_.grids[0].marked.empty());
+        ASSERT_EQ(drawn_.panels.size(), c.panels.size()) << c.timer;
+        for (size_t i = 0; i < c.panels.size(); ++i)
+            EXPECT_NEAR(drawn_.panels[i], c.panels[i], kEps);
+        // The corner icons show the slots' characters, half alpha for the absent player.
+        const DrawnIcon* one = IconOf(40);
+        const DrawnIcon* two = IconOf(41);
+        ASSERT_TRUE(one && two);
+        EXPECT_FLOAT_EQ(one->x, -0.775f);
+        EXPECT_FLOAT_EQ(two->x, 0.775f);
+        EXPECT_FLOAT_EQ(one->alpha, 1.0f);
+        EXPECT_FLOAT_EQ(two->alpha, 0.5f);
+    }
+}
+
+TEST_F(CharSelectDrawTest, APickFliesTheIconFromTheCentreToTheCornerWithinTheCooldown)
+{
+    gCharSelect.state = kSelectChoosing;
+    CharSelectPlayer& p = gCharSelect.players[0];
+    p.pick = kPickPicked;
+    struct Case {
+        float cooldown, x, y, scale;
+        float cornerAlpha;
+    };
+    const float mid = 0.5f; // e at half the cooldown
+    const Case cases[] = {
+        {0.75f, -0.4f, 0.4f, 0.275f, 1.0f},
+        {0.375f, -0.4f + (-0.775f + 0.4f) * mid, 0.4f + 0.345f * mid, 0.275f + (0.16f - 0.275f) * mid, 0.5f},
+    };
+    for (const Case& c : cases) {
+        p.cooldown = c.cooldown;
+        Draw();
+        const DrawnIcon* flying = IconOf(10, 0);
+        ASSERT_TRUE(flying) << c.cooldown;
+        // The first icon of character 10 is the flying one; the corner shows the slot's until the pick lands.
+        EXPECT_NEAR(flying->x, c.x, kEps) << c.cooldown;
+        EXPECT_NEAR(flying->y, c.y, kEps) << c.cooldown;
+        EXPECT_NEAR(flying->scale, c.scale, kEps) << c.cooldown;
+        EXPECT_FLOAT_EQ(flying->alpha, 1.0f) << "full alpha during the cooldown";
+        const DrawnIcon* corner = IconOf(40);
+        ASSERT_TRUE(corner);
+        EXPECT_NEAR(corner->alpha, c.cornerAlpha, kEps);
+        EXPECT_EQ(drawn_.names.size(), 2u) << "both names while the flight has not ended";
+    }
+    // Landed: the corner shows the pick, the flying icon and its name are gone.
+    p.cooldown = 0.0f;
+    Draw();
+    ASSERT_TRUE(IconOf(10));
+    EXPECT_FLOAT_EQ(IconOf(10)->x, -0.775f);
+    EXPECT_FLOAT_EQ(IconOf(10)->scale, 0.16f);
+    EXPECT_EQ(drawn_.names.size(), 1u);
+
+    // With the other player absent the centre place is in the middle; an unavailable
+    // character shows no name and marks the map's locked flag.
+    gCharSelect.players[1].present = false;
+    p.pick = kPickChoosing;
+    p.highlight = 0.5f;
+    p.character = 13;
+    gHubLockedCharacterShown = 0;
+    Draw();
+    const DrawnIcon* alone = IconOf(13);
+    ASSERT_TRUE(alone);
+    EXPECT_FLOAT_EQ(alone->x, 0.0f);
+    EXPECT_FLOAT_EQ(alone->alpha, 0.5f) << "the highlight fade while choosing";
+    EXPECT_TRUE(drawn_.names.empty());
+    EXPECT_EQ(gHubLockedCharacterShown, 1);
+    gHubLockedCharacterShown = 0;
+}
+
+TEST_F(CharSelectDrawTest, CursorsDrawSecondPlayerFirstAndShrinkAwayDuringAPick)
+{
+    CharSelect_DrawCursors(&grid_, 1.0f, 1.0f);
+    ASSERT_EQ(drawn_.icons.size(), 2u);
+    EXPECT_EQ(drawn_.icons[0].character, 11) << "player 2's cursor first";
+    EXPECT_FLOAT_EQ(drawn_.icons[0].x, 0.1f);
+    EXPECT_NEAR(drawn_.icons[1].scale, 0.16f * 1.25f, kEps);
+    EXPECT_NEAR(drawn_.icons[1].alpha, 0.9f, kEps) << "the pulse";
+
+    drawn_ = Drawn{};
+    gCharSelect.players[0].pick = kPickPicked;
+    gCharSelect.players[0].cooldown = 0.375f;
+    gCharSelect.players[1].present = false;
+    gCharSelect.players[1].cursor = 3;
+    CharSelect_DrawCursors(&grid_, 1.0f, 0.5f);
+    ASSERT_EQ(drawn_.icons.size(), 2u);
+    EXPECT_EQ(drawn_.icons[0].character, 13) << "an absent player's cursor shows the character under it";
+    EXPECT_NEAR(drawn_.icons[0].scale, 0.16f * 0.5f, kEps);
+    EXPECT_NEAR(drawn_.icons[1].scale, 0.16f * 1.25f * 0.5f * 0.5f, kEps) << "half shrunk";
+
+    drawn_ = Drawn{};
+    CharSelect_DrawCursors(&grid_, 0.0f, 1.0f);
+    CharSelect_DrawCursors(&grid_, 1.0f, -0.1f);
+    EXPECT_TRUE(drawn_.icons.empty());
+}
+
+TEST_F(CharSelectDrawTest, PromptsFollowEachPlayersPickState)
+{
+    const int32_t kSelect = CharSelect_TextId("SELECT"), kSelecting = CharSelect_TextId("SELECTING");
+    const int32_t kYes = CharSelect_TextId("YES"), kNo = CharSelect_TextId("NO"), kCancel = CharSelect_TextId("CANCEL");
+    EXPECT_EQ(kSelect, 26);
+    EXPECT_EQ(kYes, 10);
+    EXPECT_EQ(CharSelect_TextId("NO_SUCH_KEY"), 0) << "a key without an id shows no prompt";
+    struct Case {
+        int32_t pick, otherPick;
+        bool otherPresent;
+        float cooldown;
+        int32_t first, third, fifth;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kPickChoosing, kPickChoosing, true, 0.0f, kSelect, CharSelect_TextId("EXIT"), kSelecting, "choosing"},
+        {kPickPicked, kPickChoosing, true, 0.0f, kYes, kNo, CharSelect_TextId("SELECTED"), "picked"},
+        {kPickReady, kPickChoosing, true, 0.0f, -1, kCancel, CharSelect_TextId("CONFIRMED"), "ready, other behind"},
+        {kPickReady, kPickReady, true, 0.0f, -1, -1, -1, "both ready"},
+        {kPickReady, kPickChoosing, false, 0.0f, -1, -1, -1, "ready alone"},
+        {kPickPicked, kPickChoosing, true, 0.3f, -1, -1, -1, "in the cooldown"},
+    };
+    for (const Case& c : cases) {
+        gCharSelect.players[0].pick = c.pick;
+        gCharSelect.players[0].cooldown = c.cooldown;
+        gCharSelect.players[1].pick = c.otherPick;
+        gCharSelect.players[1].present = c.otherPresent;
+        int32_t ids[3];
+        CharSelect_Prompts(0, ids);
+        EXPECT_EQ(ids[0], c.first) << c.what;
+        EXPECT_EQ(ids[1], c.third) << c.what;
+        EXPECT_EQ(ids[2], c.fifth) << c.what;
+    }
+}
+
+TEST_F(CharSelectDrawTest, ClosingFadesTheGridWithTheCompanionsMarked)
+{
+    gCharSelect.state = kSelectClosing;
+    gCharSelect.delay = 0.6f;
+    gCharSelect.companions[0] = 12;
+    gCharSelect.companions[1] = -1;
+    gCharSelect.companionCount = 1;
+    gCharSelect.timer = 0.25f;
+    Draw();
+    ASSERT_EQ(drawn_.grids.size(), 1u);
+    EXPECT_NEAR(drawn_.grids[0].alpha, 0.5f, kEps);
+    EXPECT_EQ(drawn_.grids[0].marked, (std::vector<int16_t>{10, 11, 12}));
+    EXPECT_NEAR(IconOf(40)->alpha, 0.5f, kEps) << "the corner icons fade with it";
+    gCharSelect.timer = 0.5f;
+    Draw();
+    EXPECT_FLOAT_EQ(drawn_.grids[0].alpha, 0.0f);
+    EXPECT_EQ(IconOf(40), nullptr);
+}
+
+TEST_F(CharSelectDrawTest, TheLineUpFliesInToItsPlacesAndSlidesOffAtTheStart)
+{
+    gCharSelect.state = kSelectLineUp;
+    gCharSelect.delay = 1.0f;
+    gCharSelect.companions[0] = 12;
+    gCharSelect.companions[1] = 13; // unavailable: not in the line-up
+    gCharSelect.companions[2] = 14;
+    gCharSelect.companionCount = 3;
+    const float size = 0.35f, spacing = size / 0.16f * 0.15f, raise = size / 0.16f * -0.2f * 0.5f * 0.875f;
+
+    gCharSelect.timer = 0.0f;
+    Draw();
+    ASSERT_EQ(drawn_.grids.size(), 1u);
+    EXPECT_EQ(drawn_.grids[0].marked, (std::vector<int16_t>{10, 11, 12, 14}));
+    ASSERT_TRUE(IconOf(10) && IconOf(12) && IconOf(14));
+    EXPECT_FLOAT_EQ(IconOf(10)->x, -0.775f) << "a player's icon starts in its corner";
+    EXPECT_FLOAT_EQ(IconOf(12)->x, 0.2f) << "a companion starts on its grid cell";
+    EXPECT_EQ(IconOf(13), nullptr);
+
+    gCharSelect.timer = 1.0f;
+    Draw();
+    EXPECT_TRUE(drawn_.grids.empty()) << "the grid has faded out";
+    const int16_t order[4] = {10, 11, 12, 14};
+    for (int32_t k = 0; k < 4; ++k) {
+        const DrawnIcon* icon = IconOf(order[k]);
+        ASSERT_TRUE(icon);
+        const float x = float(2 * k - 3) * spacing / 4.0f;
+        EXPECT_NEAR(icon->x, x, kEps) << k;
+        EXPECT_NEAR(icon->y, k % 2 == 0 ? -raise : raise, kEps) << k;
+        EXPECT_NEAR(icon->scale, size, kEps);
+    }
+
+    gCharSelect.state = kSelectStarting;
+    gCharSelect.delay = 1.5f;
+    gCharSelect.timer = 1.5f;
+    Draw();
+    EXPECT_NEAR(IconOf(10)->x, -3.0f * spacing / 4.0f + 2.0f, kEps) << "slid off by 2";
+}
+
+TEST_F(CharSelectDrawTest, WithTheZoomOnTheFirstDrawTakesPanAndZoomAtOnce)
+{
+    gCharSelectDrawSettings.gridZoom = true;
+    grid_.callerWords[0] = 1; // pan weight
+    grid_.callerWords[1] = 1; // zoom weight
+    gCharSelect.state = kSelectChoosing;
+    gCharSelect.players[0].cursor = 0;
+    gCharSelect.players[1].cursor = 4;
+    Draw();
+    EXPECT_NEAR(gCharSelectZoom.pan, 0.0f, kEps);
+    EXPECT_NEAR(gCharSelectZoom.zoom, 1.0f - 0.575f * 4.0f / 5.0f, kEps);
+    gCharSelectZoom.fresh = true;
+    gCharSelect.players[1].cursor = 1;
+    Draw();
+    EXPECT_NEAR(gCharSelectZoom.pan, -1.085f * (0.5f - 2.0f) / 2.0f, kEps);
+    EXPECT_NEAR(gCharSelectZoom.zoom, 1.0f - 0.575f / 5.0f, kEps);
+    EXPECT_NEAR(drawn_.grids[0].x, gCharSelectZoom.pan, kEps);
+}
+
+} // namespace
