@@ -3,6 +3,7 @@
 
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
+#include "game/hud/StatusScreenRun.h"
 #include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
@@ -67,6 +68,8 @@ void ScreenOverlay_InstallFreezeQueries()
         q.areaFlag1 = AreaFlag1;
     if (!q.levelFlag24)
         q.levelFlag24 = LevelFlag24;
+    if (!q.statusScreenMode)
+        q.statusScreenMode = StatusScreen_GetMode;
 }
 
 void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }

@@ -44,6 +44,7 @@ enum : uint32_t {
     kStatusFlag12 = 1u << 12,
     kStatusNoTime = 1u << 14,
     kStatusNormalEnd = 1u << 15,
+    kStatusBeginning = 1u << 16,
 };
 
 // What the finished level, its area and the game's progress say; the rules

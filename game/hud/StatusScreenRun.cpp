@@ -1,0 +1,442 @@
+#include "game/hud/StatusScreenRun.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharIcon.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+StatusState gStatusState;
+
+namespace {
+
+constexpr float kHalfPi = 1.57079632679f;
+constexpr float kIconX = 0.775f;
+constexpr float kIconBaseHeight = 1.255f, kIconLift = 0.51f;
+constexpr float kAwardIconAt[3] = {0.715f, -0.666f, 1.0f};
+constexpr float kAwardIconScale = 0.6f;
+constexpr int32_t kPageLeave = 10, kPageSave = 11, kPageFade = 12, kPageGoldBrick = 19;
+constexpr int32_t kSoundChoose = 69, kSoundMove = 68;
+constexpr float kClosingFadeAt = 8.0f, kClosingFadeSeconds = 1.75f, kClosingReturnAt = 10.0f;
+
+StatusNames gNames;
+
+const GamePadState* PadOf(int32_t player)
+{
+    if (player < 0 || player >= 2 || !PlayerSlots[player])
+        return nullptr;
+    return PlayerSlots[player]->typeBlock.control;
+}
+
+int32_t PadPressed(int32_t player, int32_t button)
+{
+    const GamePadState* pad = PadOf(player);
+    if (!pad)
+        return 0;
+    static constexpr int32_t kMaskWord[] = {19, 10, 11}; // accept, left, right
+    if (button < 0 || button > 2)
+        return 0;
+    return (pad->requested & gPadMasks[kMaskWord[button]]) ? 1 : 0;
+}
+
+void PadVibrate(int32_t player, int32_t level, int32_t on)
+{
+    const GamePadState* pad = PadOf(player);
+    if (pad && pad->engineRecord)
+        gPadRumble(pad->engineRecord, 0.0f, on ? level : 0, 0, on ? float(level) / 255.0f : 0.0f);
+}
+
+void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
+float GameClock() { return gGameTimers.free.time; }
+void PlaySound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
+
+int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
+int32_t Pressed(int32_t player, int32_t button)
+{
+    return gStatusGame.pressed ? gStatusGame.pressed(player, button) : 0;
+}
+void Sound(int32_t id)
+{
+    if (gStatusGame.playSound)
+        gStatusGame.playSound(id);
+}
+
+// The page time the handlers see: none while they run without time.
+float PageDt(const StatusState* s) { return (s->flags & kStatusNoTime) ? 0.0f : Game_FrameTime; }
+
+void ResetRumbles(StatusState* s)
+{
+    s->rumble[0] = StatusRumble{};
+    s->rumble[1] = StatusRumble{};
+}
+
+// The first page at or after the index that the table carries; the index
+// ends on it (or at the sequence's end).
+StatusPage* StepToPage(StatusState* s)
+{
+    for (;;) {
+        ++s->index;
+        if (s->index < 0 || s->index >= s->sequence.count || s->sequence.codes[s->index] == kStatusEnd) {
+            s->index = static_cast<int8_t>(std::min<int32_t>(s->sequence.count, kStatusSequence));
+            return StatusScreen_FindPage(gStatusPageTable, kPageLeave);
+        }
+        if (StatusPage* page = StatusScreen_FindPage(gStatusPageTable, s->sequence.codes[s->index]))
+            return page;
+    }
+}
+
+StatusPage* PeekNext(const StatusState* s)
+{
+    for (int32_t i = s->index + 1; i < s->sequence.count && s->sequence.codes[i] != kStatusEnd; ++i)
+        if (StatusPage* page = StatusScreen_FindPage(gStatusPageTable, s->sequence.codes[i]))
+            return page;
+    return nullptr;
+}
+
+void EnterPage(StatusState* s, StatusPage* page)
+{
+    s->previous = s->current;
+    s->current = page;
+    s->next = PeekNext(s);
+    if (page) {
+        StatusScreen_ResetPage(page);
+        if (page->id == kPageLeave || page->id == kPageSave)
+            ResetRumbles(s);
+        if (page->id == kPageSave && gStatusGame.recountCollection)
+            gStatusGame.recountCollection();
+    }
+    s->flags &= ~kStatusContinue;
+    s->pageDone = 0;
+    s->option = 0;
+}
+
+void UpdatePlayers(StatusState* s, float dt)
+{
+    for (int32_t i = 0; i < 2; ++i) {
+        int32_t on = 0;
+        const int32_t level = StatusScreen_UpdateRumble(&s->rumble[i], dt, &on);
+        if (gStatusGame.vibrate)
+            gStatusGame.vibrate(i, s->active[i] ? level : 0, s->active[i] ? on : 0);
+    }
+}
+
+void UpdateClosing(StatusState* s, float dt)
+{
+    s->closingTimer += dt;
+    if (s->closed)
+        return;
+    if (!Ask(gStatusGame.quitOption)) {
+        if (s->closingTimer >= kClosingFadeAt && !s->musicFading) {
+            s->musicFading = 1;
+            if (gStatusGame.fadeMusic)
+                gStatusGame.fadeMusic(kClosingFadeSeconds);
+        }
+        if (s->closingTimer >= kClosingReturnAt) {
+            s->closed = 1;
+            if (gStatusGame.returnToFirstSpecial)
+                gStatusGame.returnToFirstSpecial();
+        }
+        return;
+    }
+    if (s->statusMode == 1) {
+        if (Ask(gStatusGame.transitionRunning) || Ask(gStatusGame.levelLoaded))
+            return;
+        for (int32_t p = 0; p < 2; ++p) {
+            if (Pressed(p, 0)) {
+                Sound(kSoundChoose);
+                if (s->option == 1) {
+                    s->closed = 1;
+                    if (gStatusGame.closeWindow)
+                        gStatusGame.closeWindow();
+                }
+                return;
+            }
+            const int32_t to = Pressed(p, 1) ? 0 : Pressed(p, 2) ? 1 : s->option;
+            if (to != s->option) {
+                s->option = to;
+                Sound(kSoundMove);
+            }
+        }
+    } else if (s->statusMode == 2 && s->closingTimer >= kClosingFadeAt) {
+        s->closed = 1;
+        if (gStatusGame.closeWindow)
+            gStatusGame.closeWindow();
+    }
+}
+
+void DrawAwardIcon(const StatusState* s)
+{
+    const StatusPage* page = s->current;
+    if (!page || s->awardPage != page || page->state != s->awardState || !gStatusGame.drawAwardIcon)
+        return;
+    const float scale = StatusScreen_AwardIconScale(page->time, page->duration);
+    if (scale <= 0.0f)
+        return;
+    const float clock = gStatusGame.clock ? gStatusGame.clock() : 0.0f;
+    const float turn = std::fmod(std::max(clock, 0.0f), 4.0f) / 4.0f;
+    const uint16_t yaw = static_cast<uint16_t>(static_cast<uint32_t>(65536.0f * turn) & 0xFFFF);
+    const int16_t tilt = static_cast<int16_t>(std::sin(2.0f * turn * 2.0f * 3.14159265f) * 1820.0f);
+    gStatusGame.drawAwardIcon(yaw, tilt, kAwardIconAt, scale);
+}
+
+void CopyName(char* to, const char* text)
+{
+    std::snprintf(to, 32, "%s", text ? text : "");
+}
+
+} // namespace
+
+StatusGameServices StatusGameServices_Defaults()
+{
+    StatusGameServices s;
+    s.pressed = PadPressed;
+    s.vibrate = PadVibrate;
+    s.drawPlayerIcon = DrawIcon;
+    s.clock = GameClock;
+    s.playSound = PlaySound;
+    return s;
+}
+StatusGameServices gStatusGame = StatusGameServices_Defaults();
+
+void StatusScreen_Begin(const void* finished, uint8_t argument)
+{
+    if (!gStatusConfig.pageData)
+        return;
+    if (gStatusPageTable)
+        for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
+            StatusScreen_ResetPage(p);
+    StatusState& s = gStatusState;
+    if (gStatusConfig.preBegin)
+        gStatusConfig.preBegin(&s.hookWord);
+    s = StatusState{};
+    s.iconHeight = kIconBaseHeight - kIconLift;
+    s.flags = kStatusBeginning;
+    s.argument = argument;
+    s.goldBricksAtBegin = Ask(gStatusGame.goldBricks);
+    s.hudAlpha = 1.0f;
+
+    // Both slots must hold a character; the second may be a companion.
+    for (int32_t i = 0; i < 2; ++i) {
+        const CharacterInstance* c = PlayerSlots[i];
+        if (!c) {
+            s.playerCount = 0;
+            s.flags &= ~kStatusBeginning;
+            return;
+        }
+        s.character[i] = c->typeId;
+        s.active[i] = Character_IsPlayerControlled(c) ? 1 : 0;
+    }
+    s.playerCount = 2;
+
+    StatusResults results;
+    results.argument = argument;
+    if (gStatusGame.results)
+        gStatusGame.results(finished, &s, &results);
+    results.mode = s.mode;
+    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
+        s.flags &= ~kStatusBeginning;
+        return;
+    }
+
+    StatusScreen_BuildSequence(&results, &s.sequence);
+    const bool normalEnd = !results.timedArea && results.mode == 0 && (argument == 255 || argument == 9);
+    if (normalEnd)
+        s.flags |= kStatusNormalEnd;
+    if (argument == 255 && normalEnd) {
+        s.studCount = results.studCount;
+        s.percentage = StatusScreen_Percentage(s.studCount, s.studTarget);
+        if (s.studTarget > 0.0f && s.studCount >= s.studTarget)
+            s.flags |= kStatusTargetReached;
+    }
+    if (gStatusConfig.extraPages)
+        gStatusConfig.extraPages(&s.sequence);
+    if (gStatusConfig.postBegin)
+        gStatusConfig.postBegin(&s.sequence);
+    s.sequence.count = std::min(s.sequence.count, kStatusSequence);
+    s.sequence.codes[s.sequence.count] = kStatusEnd;
+
+    s.index = -1;
+    s.current = nullptr;
+    EnterPage(&s, StepToPage(&s));
+    s.previous = nullptr;
+    s.flags &= ~kStatusBeginning;
+}
+
+void StatusScreen_Advance(StatusState* s)
+{
+    if (!s)
+        return;
+    if (s->current && s->current->state == -1 && s->current->time < gStatusConfig.advanceDelay) {
+        s->flags |= kStatusContinue;
+        return;
+    }
+    if (s->current)
+        s->current->done = 1;
+    EnterPage(s, StepToPage(s));
+}
+
+int32_t StatusScreen_UpdateRumble(StatusRumble* r, float dt, int32_t* on)
+{
+    int32_t level = 0;
+    if (r->time > 0.0f && r->duration > 0.0f)
+        level = static_cast<int32_t>(r->time / r->duration * r->strength * 255.0f);
+    if (on)
+        *on = (r->extra > 0.0f || r->count) ? 1 : 0;
+    if (r->time > 0.0f) {
+        r->time -= dt;
+        if (r->time <= 0.0f) {
+            r->time = 0.0f;
+            if (r->count) {
+                --r->count;
+                r->time = r->duration;
+            }
+        }
+    }
+    if (r->extra > 0.0f)
+        r->extra = std::max(0.0f, r->extra - dt);
+    return std::clamp(level, 0, 255);
+}
+
+void StatusScreen_AddRumble(int32_t player, float strength, float duration, int32_t count)
+{
+    for (int32_t i = 0; i < 2; ++i) {
+        if (player != -1 && player != i)
+            continue;
+        if (player == -1 && !gStatusState.active[i])
+            continue;
+        StatusRumble& r = gStatusState.rumble[i];
+        r.strength = strength;
+        r.duration = duration;
+        r.time = duration;
+        r.count = static_cast<uint8_t>(std::clamp(count, 0, 255));
+    }
+}
+
+void StatusScreen_NoteAwardPage(StatusState* s)
+{
+    if (!s || !s->current)
+        return;
+    s->awardPage = s->current;
+    s->awardState = s->current->state;
+}
+
+int32_t StatusScreen_PageTimer(StatusPage* page)
+{
+    if (!page)
+        return 0;
+    page->time += PageDt(&gStatusState);
+    return page->time >= page->duration ? 1 : 0;
+}
+
+float StatusScreen_AwardIconScale(float time, float duration)
+{
+    if (duration <= 0.0f || time < 0.0f || time >= duration)
+        return 0.0f;
+    const float quarter = duration / 4.0f;
+    if (time < quarter)
+        return kAwardIconScale * std::sin(kHalfPi * time / quarter);
+    if (time > duration - quarter)
+        return kAwardIconScale * std::sin(kHalfPi * (duration - time) / quarter);
+    return kAwardIconScale;
+}
+
+float StatusScreen_IconFactor(int32_t code, float time, float duration)
+{
+    switch (code) {
+    case kPageFade:
+    case kPageSave:
+        return 0.0f;
+    case kPageLeave:
+        return std::clamp(1.0f - time, 0.0f, 1.0f);
+    case kPageGoldBrick:
+        return std::clamp(std::min(time, duration - time), 0.0f, 1.0f);
+    default:
+        return 1.0f;
+    }
+}
+
+void StatusHud_Update()
+{
+    StatusState& s = gStatusState;
+    if (!gStatusConfig.pageData)
+        return;
+    const float dt = Game_FrameTime;
+    if (s.statusMode != 0) {
+        UpdateClosing(&s, dt);
+        return;
+    }
+    s.hudAlpha = std::min(1.0f, s.hudAlpha + 3.0f * dt);
+    s.awardPage = nullptr;
+    s.awardState = -1;
+    if (s.playerCount > 0) {
+        int32_t accept = (s.flags & kStatusContinue) ? 1 : 0;
+        for (int32_t i = 0; i < 2; ++i)
+            if (s.active[i] && Pressed(i, 0))
+                accept = 1;
+        if (accept && !(s.flags & kStatusNoTime) && s.argument == 255 && s.current && s.current->input)
+            s.current->input(s.current, &s);
+    }
+    if (s.current && s.current->update)
+        s.current->update(s.current, &s, PageDt(&s));
+    if (s.pageDone)
+        s.awardTransition = std::min(1.0f, s.awardTransition + dt);
+    else
+        s.awardTransition = std::max(0.0f, s.awardTransition - dt);
+    s.iconHeight = kIconBaseHeight - kIconLift * std::sin(kHalfPi * s.awardTransition);
+    UpdatePlayers(&s, dt);
+}
+
+void StatusHud_Draw(const void*)
+{
+    StatusState& s = gStatusState;
+    // Nothing before a begin has reached its first page.
+    if (!gStatusConfig.pageData || s.statusMode != 0 || s.playerCount == 0 || !s.current)
+        return;
+    if (s.current->state == -1) {
+        s.current->state = 0;
+        s.current->time = 0.0f;
+    }
+    DrawAwardIcon(&s);
+    if (gStatusPageTable)
+        for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
+            if (p->draw)
+                p->draw(p, &s, p == s.current ? 1 : 0);
+    if (s.argument != 255 || !(s.flags & kStatusNormalEnd) || !gStatusGame.drawPlayerIcon)
+        return;
+    const float factor = StatusScreen_IconFactor(s.current->id, s.current->time, s.current->duration);
+    if (factor <= 0.0f)
+        return;
+    for (int32_t i = 0; i < 2; ++i) {
+        const float scale = (s.active[i] ? 1.0f : 0.25f) * factor;
+        gStatusGame.drawPlayerIcon(s.character[i], i == 0 ? -kIconX : kIconX, s.iconHeight, scale);
+    }
+}
+
+StatusNames* StatusScreen_GetNameSlot()
+{
+    gNames.table = gStatusPageTable;
+    return &gNames;
+}
+void StatusScreen_PushName(const char* text)
+{
+    CopyName(gNames.previous, gNames.current);
+    CopyName(gNames.current, text);
+}
+void StatusScreen_SetNextName(const char* text) { CopyName(gNames.next, text); }
+
+void StatusScreen_SetMode(int32_t mode)
+{
+    gStatusState.statusMode = mode;
+    gStatusState.closingTimer = 0.0f;
+    gStatusState.option = 0;
+    gStatusState.musicFading = 0;
+    gStatusState.closed = 0;
+}
+int32_t StatusScreen_GetMode() { return gStatusState.statusMode; }
