@@ -2,6 +2,9 @@
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
+#include "game/hud/PlayerHud.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -250,6 +253,7 @@ void GamePanel::Reset()
     for (NoticePanel& side : notices.sides)
         NoticePanel_Reset(&side);
     notices.timers[0] = notices.timers[1] = 0.0f;
+    gPlayerHudPoints = PlayerHudPoints{};
 }
 
 void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
@@ -315,15 +319,46 @@ void GamePanel::DrawPlayers()
     if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
         return;
     const float y0 = GamePanel_Height();
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    const PlayerHudServices& hud = gPlayerHudServices;
+    const float pulse = PlayerHud_Pulse(hud.clock ? hud.clock() : 0.0f);
+    const uint64_t multiplier = hud.studMultiplier ? hud.studMultiplier() : 0;
+    const int32_t wide = hud.wideLayout ? hud.wideLayout() : 0;
     for (int32_t player = 0; player < 2; ++player) {
         const CharacterInstance* c = gPanelHudCharacters[player];
         if (!c)
             continue;
         const float side = player == 0 ? -1.0f : 1.0f;
+        const int32_t isPlayer = Character_IsPlayerControlled(c);
+        const float alpha = isPlayer ? 1.0f : 0.5f;
+        // An opening spell wheel draws the icon out of its corner to the icon point.
+        const float open = hud.wheelOpen ? std::clamp(hud.wheelOpen(player), 0.0f, 1.0f) : 0.0f;
+        const float* point = gPlayerHudPoints.point[player];
+        const float x = side * 0.775f + (point[0] - side * 0.775f) * open;
+        const float y = y0 + (point[1] - y0) * open;
         if (gPanelServices.drawSlotIcon)
-            gPanelServices.drawSlotIcon(2 + player, side * 0.775f, y0, kPanelIconSize, 1.0f);
+            gPanelServices.drawSlotIcon(2 + player, x, y, kPanelIconSize, alpha);
+        if (open > 0.0f && hud.drawSlot) {
+            WheelSlotPlace slots[8];
+            PlayerHud_WheelSlots(x, y, 1.0f, hud.wheelAngle ? hud.wheelAngle(player) : 0.0f, wide, slots);
+            for (int32_t i = 0; i < 8; ++i)
+                if (slots[i].alpha > 0.0f)
+                    hud.drawSlot(i, slots[i].x, slots[i].y, 1.0f, kWheelSlotColours[i], 128.0f * slots[i].alpha * open);
+        }
+        if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f &&
+            !(hud.builderHandles && hud.builderHandles(c))) {
+            char name[64];
+            const char* text = Character_GetDisplayName(c->typeId, c, name, sizeof name, 0);
+            if (text)
+                PrintWhite(text, namePlaces[player][0], namePlaces[player][1], 0.35f, 255, 255, 255, 0x80);
+        }
         Panel_DrawHearts(this, c, side * (gPanelLayout.narrow ? 0.67f : 0.65f), y0, kPanelHeartSize, 1.0f,
                          player == 0 ? 2 : 8, 1.0f, 1, nullptr);
+        char text[32];
+        if (isPlayer && PlayerHud_MultiplierText(multiplier, text, sizeof text)) {
+            const float a = std::clamp(128.0f * pulse * (1.0f - open), 0.0f, 255.0f);
+            PrintWhite(text, side * 0.775f, y0 - multiplierOffset, 0.3f, 255, 0, 255, static_cast<uint8_t>(a));
+        }
     }
 }
 

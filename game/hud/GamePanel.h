@@ -130,6 +130,10 @@ public:
     int32_t frameRateShown = 0;
     const char* promptLabel = nullptr;
     float playerColours[2][3] = {};
+    // How far below the corner the multiplier text sits, and where each
+    // player's name shows while its character flashes (a third value of 0: nowhere).
+    float multiplierOffset = 0.1f;
+    float namePlaces[2][3] = {};
 };
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];
