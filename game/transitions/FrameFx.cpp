@@ -4,6 +4,9 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 
@@ -239,6 +242,30 @@ int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide)
         f = (4.0f * f - 0.5f) / 3.0f;
     const float s = Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(amount * 16384.0f)));
     return static_cast<int32_t>(std::max(f, 0.02f) * 3616.0f * s);
+}
+
+float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutsceneSet* list)
+{
+    // The super-wide cutscenes take the taller bars; with none running, a
+    // level whose only cutscene is super wide keeps them between its shots.
+    const LevelCutscene* wide = running;
+    if (!wide && list && list->count == 1 && list->objects)
+        wide = list->objects[0];
+    return wide && (wide->flags & kCutsceneSuperWidescreen) ? 0.21631205f : 0.125f;
+}
+
+void FrameFx_DrawLetterbox(int32_t wide)
+{
+    const LevelCutscene* running = gCutscenes.current;
+    if (Ask(gFreezeQueries.specialLevel) != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
+        const LevelCutsceneSet* list = gCurrentWorld ? gCurrentWorld->cutscenes : nullptr;
+        const int32_t h = FrameFx_LetterboxHeight(gLetterboxAmount, FrameFx_LetterboxFraction(running, list), wide);
+        constexpr uint32_t kOpaqueBlack = 0x80000000u;
+        gScreenFadeServices.rect(-10, -10, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
+        gScreenFadeServices.rect(-10, 3616 - h, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
+    }
+    if (running)
+        Cutscene_DrawSubtitles();
 }
 
 void FrameFx_UpdateLetterbox(int32_t on)

@@ -94,6 +94,14 @@ extern float gLetterboxAmount;
 // The bars' height in sixteenths for the amount, the bar fraction and the
 // wide flag.
 int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide);
+struct LevelCutscene;
+struct LevelCutsceneSet;
+// The bars' fraction of the screen: the taller one for a super-wide cutscene
+// running, or with none running for a level whose one cutscene is super wide.
+float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutsceneSet* list);
+// Two opaque black bars of the current amount with the plain material, then
+// the running cutscene's captions; on the first special level only the captions.
+void FrameFx_DrawLetterbox(int32_t wide);
 // Moves the amount towards 1 while on, else towards 0, by 2 per second.
 void FrameFx_UpdateLetterbox(int32_t on);
 

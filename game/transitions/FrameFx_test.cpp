@@ -2,6 +2,7 @@
 
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/cutscenes/LevelCutscene.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,33 @@ TEST_F(FrameFxTest, LetterboxBars)
     EXPECT_EQ(gLetterboxAmount, 1.0f);
     FrameFx_UpdateLetterbox(0);
     EXPECT_FLOAT_EQ(gLetterboxAmount, 0.8f);
+}
+
+TEST_F(FrameFxTest, SuperWideCutscenesTakeTheTallerBars)
+{
+    LevelCutscene plain, wide;
+    wide.flags |= kCutsceneSuperWidescreen;
+    LevelCutscene* one[] = {&wide};
+    LevelCutscene* two[] = {&wide, &plain};
+    LevelCutsceneSet onlyWide, both;
+    onlyWide.objects = one;
+    onlyWide.count = 1;
+    both.objects = two;
+    both.count = 2;
+    struct Case {
+        const char* what;
+        const LevelCutscene* running;
+        const LevelCutsceneSet* list;
+        float fraction;
+    } cases[] = {
+        {"a super-wide cutscene runs", &wide, &both, 0.21631205f},
+        {"a plain one runs", &plain, &onlyWide, 0.125f},
+        {"none runs, the level's only cutscene is super wide", nullptr, &onlyWide, 0.21631205f},
+        {"none runs, two cutscenes", nullptr, &both, 0.125f},
+        {"no cutscenes at all", nullptr, nullptr, 0.125f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(FrameFx_LetterboxFraction(c.running, c.list), c.fraction) << c.what;
 }
 
 TEST_F(FrameFxTest, HeldDirectionsRepeat)
