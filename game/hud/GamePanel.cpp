@@ -3,6 +3,8 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
+#include "game/levels/GameWorld.h"
+#include "game/transitions/FrameFx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
@@ -310,6 +312,11 @@ void GamePanel::Draw()
         char text[32];
         GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
         PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
+    }
+    // A cutscene shows its bars and captions and none of the HUD.
+    if (gCutscenePlaying) {
+        FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+        return;
     }
     DrawPlayers();
 }

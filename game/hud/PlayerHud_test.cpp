@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,16 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
             EXPECT_EQ(p.a, 0x80);
         }
     EXPECT_TRUE(named);
+
+    // A cutscene shows its bars and none of the HUD.
+    gIcons.clear();
+    const uint8_t savedCutscene = gCutscenePlaying;
+    gCutscenePlaying = 1;
+    panel.Draw();
+    gCutscenePlaying = savedCutscene;
+    EXPECT_TRUE(gIcons.empty());
+    panel.Draw();
+    EXPECT_EQ(gIcons.size(), 2u);
 
     char text[8];
     EXPECT_EQ(PlayerHud_MultiplierText(1, text, sizeof text), 0);
