@@ -2,6 +2,7 @@
 
 #include "game/hud/HudSteps.h"
 #include "game/hud/StatusScreenRun.h"
+#include "game/hud/StatusPageSteps.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelRuleHooks.h"
 
@@ -65,6 +66,7 @@ StatusConfig StatusPages_GameConfig()
     c.begin = BeginPages;
     c.pagesWordA = Zero;
     c.preBegin = PreBegin;
+    c.iconDraw = StatusPages_DrawIconGrid;
     c.levelHook = NoLevelHook;
     c.advanceDelay = 2.0f;
     return c;
@@ -72,6 +74,7 @@ StatusConfig StatusPages_GameConfig()
 
 void StatusScreen_Register()
 {
+    StatusPages_InstallHandlers(gGameStatusPages);
     StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
     // The game core's status level opens, runs and draws the screen here.
     if (!gStatusScreen.open)

@@ -23,6 +23,7 @@ struct StatusPage {
     int32_t state = -1;
     float time = 0.0f;
     float duration = 1.0f;
+    int32_t enteredStep = -1; // the step whose start the page's handler has run
 };
 
 // The first record carrying the code; null when none (the table ends at -1).

@@ -399,6 +399,8 @@ void StatusHud_Draw(const void*)
     // Nothing before a begin has reached its first page.
     if (!gStatusConfig.pageData || s.statusMode != 0 || s.playerCount == 0 || !s.current)
         return;
+    if (gStatusConfig.iconDraw)
+        gStatusConfig.iconDraw();
     if (s.current->state == -1) {
         s.current->state = 0;
         s.current->time = 0.0f;

@@ -62,9 +62,11 @@ struct StatusState {
     float awardTransition = 0.0f;
     uint8_t pageDone = 0; // a page sets it on the frame it finishes
     int32_t option = 0;   // the closing menu's selection
+    int32_t chosenOption = 0; // the option the continue menu chose
     const StatusPage* awardPage = nullptr;
     int32_t awardState = -1;
     float hudAlpha = 1.0f;
+    float barValue = 0.0f; // the stud bar's fill, 0 .. 100
     // The closing modes.
     int32_t statusMode = 0;
     float closingTimer = 0.0f;

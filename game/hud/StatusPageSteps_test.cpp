@@ -1,0 +1,282 @@
+#include "game/hud/StatusPageSteps.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> gSounds;
+std::vector<std::string> gNamed;
+uint64_t gBanked;
+int32_t gAccept, gDown;
+int32_t gFadeStarts;
+float gFade;
+std::vector<int32_t> gChosen;
+StatusResults gResults;
+
+class StatusPageStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedState_ = gStatusState;
+        savedGame_ = gStatusGame;
+        savedPages_ = gStatusPageServices;
+        savedConfig_ = gStatusConfig;
+        savedTable_ = gStatusPageTable;
+        savedFrameTime_ = Game_FrameTime;
+        for (int32_t i = 0; i < 2; ++i) {
+            savedSlots_[i] = PlayerSlots[i];
+            characters_[i] = std::make_unique<CharacterInstance>();
+            characters_[i]->stateFlags |= kCharPlayerControlled;
+            PlayerSlots[i] = characters_[i].get();
+        }
+        for (StatusPage& p : gGameStatusPages)
+            savedRows_.push_back(p);
+        gSounds.clear();
+        gNamed.clear();
+        gBanked = 0;
+        gAccept = gDown = 0;
+        gFadeStarts = 0;
+        gFade = 0.0f;
+        gChosen.clear();
+        gResults = StatusResults{};
+
+        StatusPages_InstallHandlers(gGameStatusPages);
+        StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
+        gStatusGame = StatusGameServices{};
+        gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
+            *out = gResults;
+            state->studTarget = 1000.0f;
+            state->studCount = gResults.studCount;
+        };
+        gStatusGame.pressed = [](int32_t player, int32_t button) { return player == 0 && button == 0 ? gAccept : 0; };
+        gStatusPageServices = StatusPageServices{};
+        gStatusPageServices.playSound = [](int32_t id) { gSounds.push_back(id); };
+        gStatusPageServices.playNamed = [](const char* name) { gNamed.push_back(name); };
+        gStatusPageServices.bankStuds = [](uint64_t studs) { gBanked += studs; };
+        gStatusPageServices.pressed = [](int32_t player, int32_t button) {
+            return player == 0 && button == 1 ? gDown : 0;
+        };
+        gStatusPageServices.startFade = [] { ++gFadeStarts; };
+        gStatusPageServices.fadeLevel = [] { return gFade; };
+        gStatusPageServices.chooseNextLevel = [](int32_t option) { gChosen.push_back(option); };
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        gStatusState = savedState_;
+        gStatusGame = savedGame_;
+        gStatusPageServices = savedPages_;
+        gStatusConfig = savedConfig_;
+        gStatusPageTable = savedTable_;
+        Game_FrameTime = savedFrameTime_;
+        for (int32_t i = 0; i < 2; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        for (size_t i = 0; i < savedRows_.size(); ++i)
+            gGameStatusPages[i] = savedRows_[i];
+    }
+    // One frame of the screen: the draw starts a new page, the update runs it.
+    void Frame()
+    {
+        StatusHud_Draw(nullptr);
+        StatusHud_Update();
+    }
+    // Frames until the current page changes (or the limit); the frames run.
+    int32_t RunPage(int32_t limit = 2000)
+    {
+        const StatusPage* page = gStatusState.current;
+        int32_t frames = 0;
+        while (gStatusState.current == page && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    int32_t CurrentId() const { return gStatusState.current ? gStatusState.current->id : -99; }
+
+    StatusState savedState_;
+    StatusGameServices savedGame_;
+    StatusPageServices savedPages_;
+    StatusConfig savedConfig_;
+    StatusPage* savedTable_ = nullptr;
+    float savedFrameTime_ = 0.0f;
+    CharacterInstance* savedSlots_[2] = {};
+    std::unique_ptr<CharacterInstance> characters_[2];
+    std::vector<StatusPage> savedRows_;
+};
+
+TEST_F(StatusPageStepsTest, StepsPlayTheirSoundsPulseSpinAndEnd)
+{
+    const StatusStep steps[] = {{0.5f, 297, -1, 0, 1}, {0.5f, -1, 59, 1, 0}};
+    StatusPage page;
+    page.id = 50;
+    EXPECT_EQ(StatusPage_RunSteps(&page, steps, 2, 0.25f), 0);
+    EXPECT_TRUE(gSounds.empty()) << "a page not started waits";
+    page.state = 0;
+    page.time = 0.0f;
+    gStatusState.active[0] = 1;
+    gStatusPageData.iconSpin = 0;
+    std::vector<int32_t> ends;
+    ends.push_back(StatusPage_RunSteps(&page, steps, 2, 0.125f));
+    EXPECT_EQ(gStatusPageData.iconSpin, 32768) << "four turns a second: half a turn in 0.125 s";
+    for (int32_t f = 0; f < 3; ++f)
+        ends.push_back(StatusPage_RunSteps(&page, steps, 2, 0.125f));
+    EXPECT_EQ(page.state, 1);
+    ends.clear();
+    for (int32_t f = 0; f < 4; ++f)
+        ends.push_back(StatusPage_RunSteps(&page, steps, 2, 0.125f));
+    EXPECT_EQ(ends, (std::vector<int32_t>{0, 0, 0, 1}));
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{297, 59}));
+    EXPECT_EQ(gStatusPageData.iconSpin, 0) << "held at 0 outside a spinning step";
+    EXPECT_FLOAT_EQ(gStatusState.rumble[0].strength, 0.6f) << "the pulse step rumbled";
+    EXPECT_EQ(StatusPage_RunSteps(&page, steps, 2, 0.125f), 1) << "stays ended";
+    EXPECT_EQ(gSounds.size(), 2u);
+}
+
+TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughTheContinueMenu)
+{
+    gResults.firstCompletion = true;
+    gResults.storyLevel = true;
+    gResults.studCount = 600.0f;
+    StatusScreen_Begin(nullptr, 255);
+    gStatusState.studWords[0] = 1234;
+    gStatusState.studWords[1] = 5;
+    ASSERT_EQ(CurrentId(), 13);
+
+    // Completion: 4.5 s, sound 300 at its start and its two pulses.
+    const int32_t completion = RunPage();
+    EXPECT_NEAR(completion, 270, 2);
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{300, 300, 300}));
+
+    // The stud bar of a missed target fills to the percentage.
+    gSounds.clear();
+    ASSERT_EQ(CurrentId(), 2);
+    RunPage();
+    EXPECT_FLOAT_EQ(gStatusState.barValue, 60.0f);
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusBarStep), 30) << "every 2 % up to 60";
+    EXPECT_EQ(std::count(gNamed.begin(), gNamed.end(), std::string("Status_GoldBarDec")), 6) << "5, 15 .. 55 %";
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusBarMissed), 1);
+
+    // The stud total banks every pending stud.
+    gSounds.clear();
+    gNamed.clear();
+    ASSERT_EQ(CurrentId(), 3);
+    RunPage();
+    EXPECT_EQ(gBanked, 1239u);
+    EXPECT_EQ(gStatusState.studWords[0], 0u);
+    EXPECT_FALSE(gNamed.empty());
+    EXPECT_EQ(gSounds.front(), kStatusTick);
+    EXPECT_EQ(gSounds.back(), kStatusStudsDone);
+
+    // Continue menu: down moves, accept chooses, half a second later it goes.
+    ASSERT_EQ(CurrentId(), 9);
+    gSounds.clear();
+    for (int32_t f = 0; f < 40; ++f)
+        Frame();
+    gDown = 1;
+    Frame();
+    gDown = 0;
+    EXPECT_EQ(gStatusState.option, 1);
+    gAccept = 1;
+    Frame();
+    gAccept = 0;
+    EXPECT_EQ(gStatusState.chosenOption, 1);
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusMenuMove, kStatusMenuChoose}));
+    RunPage();
+
+    // The closing fade is started once and left once the screen is covered.
+    ASSERT_EQ(CurrentId(), 12);
+    for (int32_t f = 0; f < 10; ++f)
+        Frame();
+    EXPECT_EQ(gFadeStarts, 1);
+    EXPECT_EQ(CurrentId(), 12);
+    gFade = 1.0f;
+    Frame();
+    EXPECT_EQ(CurrentId(), 11);
+
+    // Save and return has no handler here: once started it is left by hand,
+    // and the leave timer ends the screen.
+    Frame();
+    StatusScreen_Advance(&gStatusState);
+    ASSERT_EQ(CurrentId(), 10);
+    EXPECT_EQ(gStatusState.next, nullptr);
+    for (int32_t f = 0; f < 30; ++f)
+        Frame();
+    EXPECT_EQ(gChosen, (std::vector<int32_t>{1})) << "once, with the continue menu's choice";
+}
+
+TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
+{
+    gResults.studCount = 10.0f; // 3, 9, 12, 11, 10
+    StatusScreen_Begin(nullptr, 255);
+    gStatusState.studWords[0] = 500;
+    ASSERT_EQ(CurrentId(), 3);
+    Frame();
+    gAccept = 1;
+    Frame();
+    EXPECT_EQ(gBanked, 500u);
+    EXPECT_EQ(CurrentId(), 9);
+}
+
+TEST_F(StatusPageStepsTest, AReachedTargetFillsToAHundredThenAwards)
+{
+    gResults.storyLevel = true;
+    gResults.targetRewarded = true;
+    gResults.studCount = 1000.0f; // 1, 3, 9, 12, 11, 10
+    StatusScreen_Begin(nullptr, 255);
+    ASSERT_EQ(CurrentId(), 1);
+    EXPECT_TRUE(gStatusState.flags & kStatusTargetReached);
+    RunPage();
+    EXPECT_FLOAT_EQ(gStatusState.barValue, 100.0f);
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusBarReached), 1);
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusUnlockSound), 1) << "the award step";
+    EXPECT_EQ(CurrentId(), 3);
+
+    // Just short of the target the bar stops at 99.
+    gStatusState.barValue = 0.0f;
+    gStatusState.flags &= ~kStatusTargetReached;
+    gStatusState.percentage = 99.6f;
+    StatusPage bar = gGameStatusPages[6];
+    bar.state = 4;
+    bar.enteredStep = 4;
+    bar.duration = 3.0f;
+    for (int32_t f = 0; f < 200; ++f)
+        bar.update(&bar, &gStatusState, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(gStatusState.barValue, 99.0f);
+}
+
+TEST_F(StatusPageStepsTest, TheIconGridFadesWithTheScreenAndStartsTheCurrentPage)
+{
+    struct Case {
+        float fade, opacity;
+    } cases[] = {{0.0f, 1.0f}, {0.5f, 0.25f}, {0.25f, 0.25f + 0.75f * 0.70710678f}, {-3.0f, 0.0f},
+                 {-1.5f, 0.70710678f}, {-0.0001f, 1.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(StatusPages_IconOpacity(c.fade), c.opacity, 1e-4f) << c.fade;
+
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gStatusPageServices.drawIcon = [](int32_t icon, const float* at, uint16_t yaw, float) {
+        drawn.push_back({float(icon), at[0], at[1], at[2], float(yaw)});
+        return 1;
+    };
+    StatusScreen_Begin(nullptr, 255);
+    gStatusState.previous = gStatusState.current;
+    StatusPages_DrawIconGrid();
+    ASSERT_EQ(drawn.size(), 9u);
+    EXPECT_EQ(drawn[4], (std::vector<float>{4.0f, 2.3f, -2.3f, 0.88f, 49152.0f}));
+    EXPECT_EQ(drawn[8][1], 4.6f);
+    EXPECT_EQ(gStatusState.current->state, 0);
+    EXPECT_EQ(gStatusState.previous, nullptr);
+}
+
+} // namespace
