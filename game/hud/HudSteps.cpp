@@ -131,7 +131,15 @@ void ButtonName_MapAlias(const char* action, char* out)
             return;
         }
 }
-void ScreenDraw_Reset() { PENDING("ScreenDraw_Reset"); }
+// What the screen drawing keeps of a level: its bars, its fog colours and the
+// freeze fade. The transition and the still stay, as they carry the picture
+// across the level change.
+void ScreenDraw_Reset()
+{
+    gLetterboxAmount = 0.0f;
+    gFreezeFade = 0.0f;
+    FrameFx_ResetFogColours();
+}
 // The front end's sequences keep no per-level state here.
 void FrontEnd_SequenceReset() {}
 // The collection display keeps no per-level state here.

@@ -211,6 +211,24 @@ TEST_F(HudStepsTest, TheFogColoursMoveEveryFrame)
     EXPECT_EQ(gFogColours.current[0], 0.0f);
 }
 
+TEST_F(HudStepsTest, LeavingALevelDropsItsBarsFogAndFreezeButKeepsTheStill)
+{
+    Keep(gFreezeFade);
+    gLetterboxAmount = 0.7f;
+    gFreezeFade = 0.5f;
+    gFogColours.current[2] = 40.0f;
+    gFogColours.target[2] = 60.0f;
+    gStillScreen.ready = 1;
+    gStillScreen.show = 1;
+    ScreenDraw_Reset();
+    EXPECT_EQ(gLetterboxAmount, 0.0f);
+    EXPECT_EQ(gFreezeFade, 0.0f);
+    EXPECT_EQ(gFogColours.current[2], 0.0f);
+    EXPECT_EQ(gFogColours.target[2], 0.0f);
+    EXPECT_EQ(gStillScreen.ready, 1) << "the still carries the picture into the next level";
+    EXPECT_EQ(gStillScreen.show, 1);
+}
+
 TEST_F(HudStepsTest, AFrozenFrameDrawsTheStillOnlyWhenOneIsReady)
 {
     static int clears;
