@@ -2,12 +2,16 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/hud/GamePanel.h"
+#include "game/hud/KuboapiText.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -255,6 +259,52 @@ void FadeOutUpdate(StatusPage* page, StatusState* s, float)
     }
 }
 
+// The pages' titles and counts, shown on the current page only.
+constexpr float kTitleY = 0.35f, kLineY = 0.15f, kTitleSize = 0.8f, kLineSize = 0.6f;
+void Title(int32_t id, float y, float size) { StatusScreen_PrintBox(GameText_Get(id), 0, 0.0f, y, size, kStatusWhite, 0); }
+
+void CompletionDraw(StatusPage* page, StatusState* s, int32_t current)
+{
+    if (!current)
+        return;
+    Title(kTextLevelComplete, kTitleY, kTitleSize);
+    if (page->id == 13)
+        Title(kTextFreePlayUnlocked, kLineY, kLineSize);
+    else
+        Title(s->nextChapter >= 3 ? kTextEpisode3Unlocked : kTextEpisode2Unlocked, kLineY, kLineSize);
+}
+void RescueDraw(StatusPage*, StatusState*, int32_t current)
+{
+    if (current)
+        Title(kTextPeril, kTitleY, kTitleSize);
+}
+void BonusDraw(StatusPage*, StatusState*, int32_t current)
+{
+    if (current)
+        Title(kTextUnlocked, kTitleY, kTitleSize);
+}
+void StudTotalDraw(StatusPage*, StatusState* s, int32_t current)
+{
+    if (!current)
+        return;
+    Title(kTextStudTotal, kTitleY, kTitleSize);
+    for (int32_t p = 0; p < 2; ++p)
+        if (s->active[p])
+            StatusScreen_PrintCount(static_cast<int32_t>(std::min<uint64_t>(s->studWords[p], INT32_MAX)), -1,
+                                    p == 0 ? -0.4f : 0.4f, kLineY, 0, kLineSize, kStatusHighlight);
+}
+void StudBarDraw(StatusPage* page, StatusState* s, int32_t current)
+{
+    if (!current)
+        return;
+    GamePanel_DrawBar(0.0f, kLineY, static_cast<uint64_t>(s->barValue), 100, 1.0f, 1.0f, 1.0f, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%i%%", static_cast<int32_t>(s->barValue));
+    StatusScreen_PrintBox(text, 0, 0.0f, kLineY - 0.15f, kLineSize, kStatusWhite, 0);
+    if (page->id == 1 && page->state >= 5)
+        Title(kTextSuperhero, kTitleY, kTitleSize);
+}
+
 int32_t PadPressed(int32_t player, int32_t button)
 {
     if (player < 0 || player >= 2 || !PlayerSlots[player] || button < 0 || button > 1)
@@ -314,15 +364,18 @@ void StatusPages_InstallHandlers(StatusPage* table)
         case 18:
             p->update = ChainUpdate;
             p->input = AdvanceInput;
+            p->draw = p->id == 39 ? RescueDraw : p->id == 18 ? BonusDraw : CompletionDraw;
             break;
         case 3:
             p->update = StudTotalUpdate;
             p->input = StudTotalInput;
+            p->draw = StudTotalDraw;
             break;
         case 1:
         case 2:
             p->update = StudBarUpdate;
             p->input = AdvanceInput;
+            p->draw = StudBarDraw;
             break;
         case 9:
             p->update = ContinueUpdate;

@@ -36,6 +36,10 @@ constexpr int32_t kStatusTick = 297, kStatusCompletionSound = 300, kStatusUnlock
                   kStatusStudsDone = 278, kStatusNothingSound = 71, kStatusMenuMove = 68, kStatusMenuChoose = 69,
                   kStatusBarStep = 239, kStatusBarMissed = 295, kStatusBarReached = 65;
 constexpr int32_t kStatusPromptBonus = 54, kStatusPromptBonusDemo = 56;
+// Text ids the pages show.
+constexpr int32_t kTextLevelComplete = 78, kTextFreePlayUnlocked = 77, kTextEpisode2Unlocked = 248,
+                  kTextEpisode3Unlocked = 249, kTextPeril = 274, kTextUnlocked = 109, kTextStudTotal = 93,
+                  kTextSuperhero = 89;
 
 // One timed step of a page: its length, the sounds at its start and end,
 // whether it starts with a rumble pulse, whether the page icon spins.

@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/Panel.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,72 @@ TEST_F(StatusPageStepsTest, TheIconGridFadesWithTheScreenAndStartsTheCurrentPage
     EXPECT_EQ(drawn[8][1], 4.6f);
     EXPECT_EQ(gStatusState.current->state, 0);
     EXPECT_EQ(gStatusState.previous, nullptr);
+}
+
+struct Boxed {
+    std::string text;
+    float x, y, size;
+    uint8_t r, g, b, a;
+};
+std::vector<Boxed> gBoxed;
+
+TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLinesStack)
+{
+    const PanelServices savedPanel = gPanelServices;
+    gBoxed.clear();
+    gPanelServices.printBox = [](const char* text, float x, float y, float, float size, float, float, uint32_t,
+                                 uint8_t r, uint8_t g, uint8_t b, float, int32_t, uint8_t a) {
+        gBoxed.push_back({text, x, y, size, r, g, b, a});
+    };
+    gPanelServices.printAlpha = [](const char* text, float x, float y, float, float size, float, float, uint32_t,
+                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        gBoxed.push_back({text, x, y, size, r, g, b, a});
+    };
+    gResults.firstCompletion = true; // 13, 9, 12, 11, 10
+    StatusScreen_Begin(nullptr, 255);
+    gStatusState.studWords[0] = 77;
+    StatusHud_Draw(nullptr);
+    ASSERT_EQ(gBoxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
+    EXPECT_EQ(gBoxed[0].text, GameText_Get(kTextLevelComplete));
+    EXPECT_GT(gBoxed[0].y, gBoxed[1].y);
+
+    // The stud total shows each active player's pending studs.
+    gBoxed.clear();
+    StatusPage* studs = StatusScreen_FindPage(gGameStatusPages, 3);
+    studs->draw(studs, &gStatusState, 1);
+    ASSERT_EQ(gBoxed.size(), 3u);
+    EXPECT_EQ(gBoxed[1].text, "77");
+    EXPECT_EQ(gBoxed[2].text, "0");
+
+    gBoxed.clear();
+    StatusOptions options;
+    options.ids[0] = kStatusOptionContinueStory;
+    options.ids[1] = kStatusOptionFinalLocked;
+    options.locked[1] = 1;
+    options.count = 2;
+    StatusScreen_DrawOptions(&options, 0, 1.0f);
+    ASSERT_EQ(gBoxed.size(), 2u);
+    EXPECT_FLOAT_EQ(gBoxed[0].y, 0.1f);
+    EXPECT_FLOAT_EQ(gBoxed[1].y, -0.1f);
+    EXPECT_FLOAT_EQ(gBoxed[0].size, 0.7f);
+    EXPECT_EQ(gBoxed[0].b, 0x00) << "the selected line in the highlight colour";
+    EXPECT_EQ(gBoxed[1].r, 0xFF) << "a locked line in red";
+    EXPECT_EQ(gBoxed[1].g, 0x20);
+    EXPECT_EQ(gBoxed[0].a, 128);
+    gBoxed.clear();
+    options.lowered = 1;
+    options.locked[1] = 0;
+    StatusScreen_DrawOptions(&options, 1, 0.5f);
+    EXPECT_FLOAT_EQ(gBoxed[0].y, 0.49f);
+    EXPECT_EQ(gBoxed[0].r, 0xA0) << "the line not selected is dimmer";
+    EXPECT_EQ(gBoxed[1].b, 0x00);
+    EXPECT_EQ(gBoxed[1].a, 64);
+
+    gBoxed.clear();
+    StatusScreen_PrintCount(3, 7, 0.2f, 0.3f, 0, 0.5f, kStatusWhite);
+    ASSERT_EQ(gBoxed.size(), 1u);
+    EXPECT_EQ(gBoxed[0].text, "3/7");
+    gPanelServices = savedPanel;
 }
 
 } // namespace

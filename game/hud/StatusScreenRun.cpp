@@ -5,6 +5,9 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharIcon.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/Panel.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
@@ -442,3 +445,45 @@ void StatusScreen_SetMode(int32_t mode)
     gStatusState.closed = 0;
 }
 int32_t StatusScreen_GetMode() { return gStatusState.statusMode; }
+
+namespace {
+uint8_t Channel(uint32_t colour, int32_t shift) { return static_cast<uint8_t>((colour >> shift) & 0xFFu); }
+uint8_t Alpha(float alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 128.0f); }
+} // namespace
+
+void StatusScreen_PrintCount(int32_t value, int32_t total, float x, float y, int32_t, float size, uint32_t colour)
+{
+    if (!gPanelServices.printAlpha)
+        return;
+    char text[32];
+    if (total >= 0)
+        std::snprintf(text, sizeof text, "%d/%d", value, total);
+    else
+        std::snprintf(text, sizeof text, "%d", value);
+    gPanelServices.printAlpha(text, x, y, 1.0f, size, size, size, GUITextAlign::kTop, Channel(colour, 16),
+                              Channel(colour, 8), Channel(colour, 0), 0x80);
+}
+
+void StatusScreen_PrintBox(const char* text, int32_t, float x, float y, float size, uint32_t colour, int32_t style)
+{
+    if (!text || !gPanelServices.printBox)
+        return;
+    constexpr float kBoxScale = 1.7f;
+    gPanelServices.printBox(text, x, y, 1.0f, size, size, kBoxScale, static_cast<uint32_t>(style), Channel(colour, 16),
+                            Channel(colour, 8), Channel(colour, 0), 2.0f, 1, 0x80);
+}
+
+void StatusScreen_DrawOptions(const StatusOptions* options, int32_t selected, float alpha)
+{
+    if (!options || !gPanelServices.printBox)
+        return;
+    const float top = options->lowered ? 0.49f : 0.1f;
+    for (int32_t i = 0; i < options->count && i < 2; ++i) {
+        const char* text = GameText_Get(options->ids[i]);
+        if (!text)
+            continue;
+        const uint32_t colour = options->locked[i] ? kStatusRed : i == selected ? kStatusHighlight : kStatusDim;
+        gPanelServices.printBox(text, 0.0f, top - 0.2f * float(i), 1.0f, 0.7f, 0.7f, 1.7f, GUITextAlign::kTop,
+                                Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), 2.0f, 1, Alpha(alpha));
+    }
+}

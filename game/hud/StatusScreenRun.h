@@ -134,3 +134,22 @@ void StatusScreen_PushName(const char* text);
 void StatusScreen_SetNextName(const char* text);
 void StatusScreen_SetMode(int32_t mode);
 int32_t StatusScreen_GetMode();
+
+// The closing menu's lines (text ids; up to two) and how they sit.
+struct StatusOptions {
+    int32_t ids[2] = {-1, -1};
+    int32_t count = 0;
+    uint8_t locked[2] = {}; // a finished chapter's locked line, in red
+    uint8_t lowered = 0;    // from 0.49 (a chapter's entry area after a first completion)
+};
+constexpr int32_t kStatusOptionQuitHubConfirm = 43, kStatusOptionQuitStory = 54, kStatusOptionContinueStory = 59,
+                  kStatusOptionFinishStory = 63, kStatusOptionQuitToHub = 40, kStatusOptionFinalLocked = 68;
+constexpr uint32_t kStatusHighlight = 0xFFDF00u, kStatusDim = 0xA0A0A0u, kStatusWhite = 0xFFFFFFu,
+                   kStatusRed = 0xFF2020u;
+void StatusScreen_DrawOptions(const StatusOptions* options, int32_t selected, float alpha);
+// "%d/%d" of a count (the total left out when negative) at a point.
+void StatusScreen_PrintCount(int32_t value, int32_t total, float x, float y, int32_t unused, float size,
+                             uint32_t colour);
+// A text in an outline box.
+void StatusScreen_PrintBox(const char* text, int32_t unused, float x, float y, float size, uint32_t colour,
+                           int32_t style);
