@@ -7,6 +7,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
+#include "game/hud/WorldText.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -485,5 +486,61 @@ void StatusScreen_DrawOptions(const StatusOptions* options, int32_t selected, fl
         const uint32_t colour = options->locked[i] ? kStatusRed : i == selected ? kStatusHighlight : kStatusDim;
         gPanelServices.printBox(text, 0.0f, top - 0.2f * float(i), 1.0f, 0.7f, 0.7f, 1.7f, GUITextAlign::kTop,
                                 Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), 2.0f, 1, Alpha(alpha));
+    }
+}
+
+StatusPieces gStatusPieces;
+StatusPieceServices gStatusPieceServices;
+
+int32_t StatusScreen_BurstPieces(int32_t count, int32_t kind)
+{
+    constexpr int32_t kEffectPieces = 10;
+    constexpr uint32_t kStudFlags = kWTWorldPosition | kWTSizeByDistance | kWTDrawMoves | kWTDrawSizes |
+                                    kWTCurveEaseIn | kWTKeep;
+    const WorldTextObject* stud = gStatusPieceServices.studObject ? gStatusPieceServices.studObject(kind) : nullptr;
+    int32_t sent = 0, used = 0;
+    for (StatusPiece& piece : gStatusPieces.pieces) {
+        if (used >= count)
+            break;
+        if (!piece.active)
+            continue;
+        if (count >= kEffectPieces && used < kEffectPieces && gStatusPieceServices.startEffect)
+            gStatusPieceServices.startEffect(piece.position);
+        ++used;
+        for (int32_t i = 0; i < kStatusStudsPerPiece; ++i) {
+            WorldTextRequest r;
+            r.position = piece.position;
+            r.endPosition = gStatusPieces.counter;
+            r.size = r.endSize = 0.75f;
+            r.flags = kStudFlags;
+            r.delay = 0.1f * float(i);
+            r.object = stud;
+            r.end = StatusScreen_PieceArrived;
+            r.dropWhenFull = 1;
+            if (WorldText_Add(&r))
+                ++sent;
+        }
+    }
+    return sent;
+}
+
+void StatusScreen_PieceArrived(WorldTextEntry*)
+{
+    constexpr float kBumpStrength = 0.4f, kBumpSeconds = 0.1f;
+    StatusScreen_AddRumble(-1, kBumpStrength, kBumpSeconds, 0);
+    if (gStatusPieceServices.collectSound)
+        gStatusPieceServices.collectSound(gStatusPieces.counter);
+}
+
+void StatusScreen_DrawPieces()
+{
+    if (!gStatusPieceServices.drawPiece)
+        return;
+    for (const StatusPiece& piece : gStatusPieces.pieces) {
+        if (!piece.active)
+            continue;
+        float at[3] = {piece.position[0], piece.position[1], piece.position[2]};
+        at[std::min<int32_t>(piece.axis, 2)] += 0.035f * std::sin(3.14159265f * piece.time);
+        gStatusPieceServices.drawPiece(piece.object, at);
     }
 }

@@ -153,3 +153,36 @@ void StatusScreen_PrintCount(int32_t value, int32_t total, float x, float y, int
 // A text in an outline box.
 void StatusScreen_PrintBox(const char* text, int32_t unused, float x, float y, float size, uint32_t colour,
                            int32_t style);
+
+// The status screen's pieces: scene objects that burst into studs flying to
+// the stud counter, and bob along one axis while shown.
+constexpr int32_t kStatusPieces = 16;
+constexpr int32_t kStatusStudsPerPiece = 5;
+struct StatusPiece {
+    float position[3] = {};
+    uint8_t active = 0;
+    uint8_t axis = 1; // the animation byte: 0 x, 1 y, 2 z
+    float time = 0.0f; // 0 .. 1 through its bob
+    void* object = nullptr;
+};
+struct StatusPieces {
+    StatusPiece pieces[kStatusPieces];
+    float counter[3] = {}; // where the studs fly to
+};
+extern StatusPieces gStatusPieces;
+struct StatusPieceServices {
+    // The stud object of a piece kind the studs show (null: none).
+    const struct WorldTextObject* (*studObject)(int32_t kind) = nullptr;
+    void (*startEffect)(const float* position) = nullptr;
+    void (*collectSound)(const float* position) = nullptr;
+    void (*drawPiece)(void* object, const float* position) = nullptr;
+};
+extern StatusPieceServices gStatusPieceServices;
+// Five studs from each of the first count active pieces to the counter;
+// with ten or more pieces the first ten also start an effect. Answers the
+// studs sent (a full world-text pool drops the rest).
+int32_t StatusScreen_BurstPieces(int32_t count, int32_t kind);
+// A stud reached the counter: the active players' pads bump and the collect
+// sound plays there.
+void StatusScreen_PieceArrived(struct WorldTextEntry* entry);
+void StatusScreen_DrawPieces();

@@ -416,3 +416,105 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
 }
 
 } // namespace
+
+#include "game/hud/WorldText.h"
+
+namespace {
+
+// The pieces burst into studs through the real world-text pool.
+class StatusPiecesTest : public StatusScreenRunTest {
+protected:
+    void SetUp() override
+    {
+        StatusScreenRunTest::SetUp();
+        savedPieces_ = gStatusPieces;
+        savedPieceServices_ = gStatusPieceServices;
+        savedWorld_ = gWorldTextServices;
+        savedPool_ = gWorldTextPool;
+        uint8_t* cursor = buffer_.data();
+        uint8_t* end = buffer_.data() + buffer_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        gWorldTextServices = WorldTextServices{};
+        gWorldTextServices.objectValid = [](const WorldTextObject* o) { return o && o->object ? 1 : 0; };
+        gStatusPieces = StatusPieces{};
+        gStatusPieces.counter[0] = 0.8f;
+        gStatusPieceServices = StatusPieceServices{};
+        gStatusPieceServices.studObject = [](int32_t kind) -> const WorldTextObject* {
+            static int model;
+            static const WorldTextObject stud{&model, &model};
+            return kind == 0 ? &stud : nullptr;
+        };
+        gStatusPieceServices.startEffect = [](const float*) { ++effects_; };
+        gStatusPieceServices.collectSound = [](const float* at) {
+            ++collects_;
+            EXPECT_FLOAT_EQ(at[0], 0.8f);
+        };
+        effects_ = collects_ = 0;
+    }
+    void TearDown() override
+    {
+        gStatusPieces = savedPieces_;
+        gStatusPieceServices = savedPieceServices_;
+        gWorldTextServices = savedWorld_;
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = 0;
+        StatusScreenRunTest::TearDown();
+    }
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    StatusPieces savedPieces_;
+    StatusPieceServices savedPieceServices_;
+    WorldTextServices savedWorld_;
+    WorldTextEntry* savedPool_ = nullptr;
+    static inline int32_t effects_ = 0, collects_ = 0;
+};
+
+TEST_F(StatusPiecesTest, EachActivePieceSendsFiveStudsThatBumpThePadsOnArrival)
+{
+    StatusScreen_Begin(nullptr, 255);
+    for (int32_t i = 0; i < 3; ++i) {
+        gStatusPieces.pieces[2 * i].active = 1;
+        gStatusPieces.pieces[2 * i].position[1] = float(i);
+    }
+    EXPECT_EQ(StatusScreen_BurstPieces(2, 7), 0) << "a kind without a stud model sends nothing";
+    EXPECT_EQ(StatusScreen_BurstPieces(2, 0), 10) << "five studs for each of the first two active pieces";
+    EXPECT_EQ(effects_, 0) << "fewer than ten pieces start no effect";
+    int32_t inUse = 0;
+    float latest = 0.0f;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse) {
+            ++inUse;
+            latest = std::max(latest, gWorldTextPool[i].delay);
+            EXPECT_FLOAT_EQ(gWorldTextPool[i].end[0], 0.8f) << "they fly to the counter";
+            EXPECT_FLOAT_EQ(gWorldTextPool[i].startSize, 0.75f);
+        }
+    EXPECT_EQ(inUse, 10);
+    EXPECT_FLOAT_EQ(latest, 0.4f);
+
+    Game_FrameTime = 0.1f;
+    for (int32_t f = 0; f < 30; ++f)
+        WorldText_Update();
+    EXPECT_EQ(collects_, 10) << "every stud arrived";
+    EXPECT_GT(gStatusState.rumble[0].time, 0.0f) << "the active player's pad bumped";
+
+    for (int32_t i = 0; i < 12; ++i)
+        gStatusPieces.pieces[i].active = 1;
+    StatusScreen_BurstPieces(12, 0);
+    EXPECT_EQ(effects_, 10) << "the first ten of ten or more start an effect";
+}
+
+TEST_F(StatusPiecesTest, PiecesBobAlongTheirAxis)
+{
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gStatusPieceServices.drawPiece = [](void*, const float* at) { drawn.push_back({at[0], at[1], at[2]}); };
+    gStatusPieces.pieces[0] = StatusPiece{{1.0f, 2.0f, 3.0f}, 1, 0, 0.5f, nullptr};
+    gStatusPieces.pieces[1] = StatusPiece{{1.0f, 2.0f, 3.0f}, 1, 2, 0.0f, nullptr};
+    gStatusPieces.pieces[2] = StatusPiece{{1.0f, 2.0f, 3.0f}, 0, 1, 0.5f, nullptr};
+    StatusScreen_DrawPieces();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[0][0], 1.035f);
+    EXPECT_FLOAT_EQ(drawn[0][1], 2.0f);
+    EXPECT_FLOAT_EQ(drawn[1][2], 3.0f);
+}
+
+} // namespace
