@@ -3,6 +3,8 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
+#include "game/pickups/StudValues.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "game/levels/GameWorld.h"
 #include "game/transitions/FrameFx.h"
 #include "game/characters/CharacterInstance.h"
@@ -367,6 +369,15 @@ void GamePanel::DrawPlayers()
             PrintWhite(text, side * 0.775f, y0 - multiplierOffset, 0.3f, 255, 0, 255, static_cast<uint8_t>(a));
         }
     }
+    // Both players' studs in one counter, the million mark faint beneath it.
+    const float counter = elements[kHudElementStuds].visibility;
+    const uint64_t studs = gPlayerStudRecords[0].studs + gPlayerStudRecords[1].studs;
+    Pickups_DrawStudCounter(studs, 0.79f, 0.75f, 1, 0.7f * counter, 255, 191, 0);
+    char number[kGroupedNumberBytes];
+    FormatNumberGrouped(1000000, number);
+    char mark[kGroupedNumberBytes + 2];
+    std::snprintf(mark, sizeof mark, "(%s)", number);
+    PrintWhite(mark, 0.0f, 0.745f, 0.7f, 255, 255, 255, 0x30);
 }
 
 int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }

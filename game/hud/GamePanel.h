@@ -106,6 +106,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view);
 // drawn through the panel base.
 constexpr int32_t kHudElements = 8;
 constexpr int32_t kHudElementAll = 0; // the all-elements alpha
+constexpr int32_t kHudElementStuds = 1; // the stud counter
 class GamePanel : public Panel {
 public:
     GamePanel();

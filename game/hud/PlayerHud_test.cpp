@@ -4,6 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,32 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_TRUE(gIcons.empty());
     panel.Draw();
     EXPECT_EQ(gIcons.size(), 2u);
+
+    // Both players' studs in one counter under the faint million mark.
+    gPrinted.clear();
+    const PlayerStudRecord savedStuds[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
+    gPlayerStudRecords[0].studs = 1200;
+    gPlayerStudRecords[1].studs = 34;
+    panel.elements[kHudElementStuds].visibility = 1.0f;
+    panel.DrawPlayers();
+    gPlayerStudRecords[0] = savedStuds[0];
+    gPlayerStudRecords[1] = savedStuds[1];
+    bool counted = false, marked = false;
+    for (const Printed& p : gPrinted) {
+        if (p.text == "1,234") {
+            counted = true;
+            EXPECT_EQ(p.r, 255);
+            EXPECT_EQ(p.g, 191);
+            EXPECT_EQ(p.a, static_cast<uint8_t>(0.7f * 128.0f));
+        }
+        if (p.text == "(1,000,000)") {
+            marked = true;
+            EXPECT_EQ(p.a, 0x30);
+            EXPECT_FLOAT_EQ(p.y, 0.745f);
+        }
+    }
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(marked);
 
     char text[8];
     EXPECT_EQ(PlayerHud_MultiplierText(1, text, sizeof text), 0);
