@@ -258,6 +258,7 @@ void GamePanel::Reset()
         NoticePanel_Reset(&side);
     notices.timers[0] = notices.timers[1] = 0.0f;
     gPlayerHudPoints = PlayerHudPoints{};
+    gPlayerSpellFades[0] = gPlayerSpellFades[1] = PlayerSpellFade{};
 }
 
 void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
@@ -361,6 +362,9 @@ void GamePanel::DrawPlayers()
             if (text)
                 PrintWhite(text, namePlaces[player][0], namePlaces[player][1], 0.35f, 255, 255, 255, 0x80);
         }
+        PlayerSpellFade& spell = gPlayerSpellFades[player];
+        PlayerHud_UpdateSpellFade(&spell, c->hudSpell == 255 ? -1 : c->hudSpell, Game_FrameTime);
+        PlayerHud_DrawSpellFade(&spell, x, y, wide, alpha);
         Panel_DrawHearts(this, c, side * (gPanelLayout.narrow ? 0.67f : 0.65f), y0, kPanelHeartSize, 1.0f,
                          player == 0 ? 2 : 8, 1.0f, 1, nullptr);
         char text[32];

@@ -40,6 +40,11 @@ float WheelOpen(int32_t player)
     return gSpellSelect && player >= 0 && player < 2 ? gSpellSelect->openAmount[player] : 0.0f;
 }
 uint64_t StudMultiplier() { return Extras_ScoreMultiplier(1); }
+void DrawSpell(int32_t spell, float x, float y, float scale, float alpha)
+{
+    if (gSpellSelect)
+        SpellWheel_DrawItem(gSpellSelect, spell, x, y, scale, alpha);
+}
 
 } // namespace
 
@@ -50,6 +55,7 @@ PlayerHudServices PlayerHudServices_Defaults()
     s.clock = [] { return gGameTimers.free.time; };
     s.studMultiplier = StudMultiplier;
     s.wheelOpen = WheelOpen;
+    s.drawSpell = DrawSpell;
     return s;
 }
 PlayerHudServices gPlayerHudServices = PlayerHudServices_Defaults();
@@ -133,4 +139,27 @@ int32_t PlayerHud_MultiplierText(uint64_t multiplier, char* out, int32_t size)
         return 0;
     std::snprintf(out, size_t(size), "x%llu", static_cast<unsigned long long>(multiplier));
     return 1;
+}
+
+PlayerSpellFade gPlayerSpellFades[2];
+
+void PlayerHud_UpdateSpellFade(PlayerSpellFade* f, int32_t spell, float dt)
+{
+    if (spell != f->shown) {
+        f->previous = f->shown;
+        f->shown = spell;
+        f->fade = 0.0f;
+    }
+    f->fade = std::min(1.0f, f->fade + kSpellFadeRate * dt);
+}
+
+void PlayerHud_DrawSpellFade(const PlayerSpellFade* f, float x, float y, int32_t wide, float alpha)
+{
+    if (!gPlayerHudServices.drawSpell)
+        return;
+    const float at = y - (wide ? 0.235f : 0.21f);
+    if (f->previous >= 0 && f->fade < 1.0f)
+        gPlayerHudServices.drawSpell(f->previous, x, at, 1.0f, alpha * (1.0f - f->fade));
+    if (f->shown >= 0)
+        gPlayerHudServices.drawSpell(f->shown, x, at, 1.0f, alpha * f->fade);
 }

@@ -24,6 +24,8 @@ struct PlayerHudServices {
     float (*wheelAngle)(int32_t player) = nullptr; // degrees
     // One wheel slot's glyph in its colour, alpha 0..128.
     void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
+    // A spell's icon at a point, scale and alpha 0..1.
+    void (*drawSpell)(int32_t spell, float x, float y, float scale, float alpha) = nullptr;
 };
 extern PlayerHudServices gPlayerHudServices;
 // The game state, the framework's split view, the builder, the game clock,
@@ -62,3 +64,16 @@ void PlayerHud_WheelSlots(float x, float y, float iconScale, float currentAngle,
 
 // The multiplier text of a player ("x%d"); 0 when the multiplier is 1 or less.
 int32_t PlayerHud_MultiplierText(uint64_t multiplier, char* out, int32_t size);
+
+// The spell icon under a player's corner: the shown spell fades in over the
+// one before it when the character's spell changes.
+struct PlayerSpellFade {
+    int32_t shown = -1; // -1 none
+    int32_t previous = -1;
+    float fade = 1.0f; // 0 just changed .. 1 the shown spell alone
+};
+extern PlayerSpellFade gPlayerSpellFades[2];
+constexpr float kSpellFadeRate = 4.0f; // per second
+void PlayerHud_UpdateSpellFade(PlayerSpellFade* fade, int32_t spell, float dt);
+// Draws the fade at the player's corner (the icon row lowered by 0.21, 0.235 wide).
+void PlayerHud_DrawSpellFade(const PlayerSpellFade* fade, float x, float y, int32_t wide, float alpha);

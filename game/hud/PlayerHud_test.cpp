@@ -281,4 +281,34 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_STREQ(text, "x12");
 }
 
+TEST_F(PlayerHudTest, ANewSpellFadesInOverTheOneBefore)
+{
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gPlayerHudServices.drawSpell = [](int32_t spell, float x, float y, float, float alpha) {
+        drawn.push_back({float(spell), x, y, alpha});
+    };
+    PlayerSpellFade fade;
+    PlayerHud_UpdateSpellFade(&fade, 3, 1.0f);
+    EXPECT_EQ(fade.shown, 3);
+    EXPECT_EQ(fade.fade, 1.0f);
+    PlayerHud_UpdateSpellFade(&fade, 5, 0.125f);
+    EXPECT_EQ(fade.previous, 3);
+    EXPECT_FLOAT_EQ(fade.fade, 0.5f);
+    PlayerHud_DrawSpellFade(&fade, -0.775f, 0.745f, 0, 1.0f);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], (std::vector<float>{3.0f, -0.775f, 0.745f - 0.21f, 0.5f}));
+    EXPECT_EQ(drawn[1], (std::vector<float>{5.0f, -0.775f, 0.745f - 0.21f, 0.5f}));
+    drawn.clear();
+    PlayerHud_UpdateSpellFade(&fade, 5, 1.0f);
+    PlayerHud_DrawSpellFade(&fade, 0.775f, 0.745f, 1, 0.5f);
+    ASSERT_EQ(drawn.size(), 1u) << "faded in: the new spell alone";
+    EXPECT_FLOAT_EQ(drawn[0][2], 0.745f - 0.235f);
+    EXPECT_FLOAT_EQ(drawn[0][3], 0.5f);
+    drawn.clear();
+    PlayerHud_UpdateSpellFade(&fade, -1, 1.0f);
+    PlayerHud_DrawSpellFade(&fade, 0.0f, 0.0f, 0, 1.0f);
+    EXPECT_TRUE(drawn.empty()) << "no spell: nothing";
+}
+
 } // namespace
