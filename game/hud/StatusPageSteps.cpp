@@ -7,6 +7,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/GameFramework.h"
 
 #include <algorithm>
 #include <climits>
@@ -305,6 +306,53 @@ void StudBarDraw(StatusPage* page, StatusState* s, int32_t current)
         Title(kTextSuperhero, kTitleY, kTitleSize);
 }
 
+// Save and return: the save is asked for once, then the page waits for the
+// system menus to settle and its own duration.
+void SaveReturnUpdate(StatusPage* page, StatusState* s, float dt)
+{
+    const StatusPageServices& v = gStatusPageServices;
+    Start(page);
+    if (page->state == 0) {
+        if (v.saveGame)
+            v.saveGame();
+        if (!(v.takeLesson && v.takeLesson()) && v.popMenus)
+            v.popMenus();
+        if (v.requestSave)
+            v.requestSave();
+        StatusScreen_SetMode(0);
+        page->state = 1;
+        return;
+    }
+    if (page->state == 1) {
+        if (v.menuBusy && v.menuBusy())
+            return;
+        page->state = 2;
+        page->time = 0.0f;
+    }
+    if (page->state != 2)
+        return;
+    page->time += dt;
+    if (page->time < page->duration)
+        return;
+    page->state = 3;
+    if (!(s->flags & kStatusFlag11))
+        s->flags |= kStatusSaved;
+    StatusScreen_Advance(s);
+}
+
+void RequestFrameworkSave()
+{
+    if (gGameFramework)
+        gGameFramework->save.RequestKind3(0);
+}
+int32_t FrameworkMenuBusy()
+{
+    if (!gGameFramework)
+        return 0;
+    const auto& flow = gGameFramework->apiMenuFlow;
+    return flow.IsMenuActive() || flow.IsBlockingPageShowing() ? 1 : 0;
+}
+
 int32_t PadPressed(int32_t player, int32_t button)
 {
     if (player < 0 || player >= 2 || !PlayerSlots[player] || button < 0 || button > 1)
@@ -324,6 +372,8 @@ StatusPageServices StatusPageServices_Defaults()
     s.startFade = StartClosingFade;
     s.fadeLevel = ClosingFadeLevel;
     s.pressed = PadPressed;
+    s.requestSave = RequestFrameworkSave;
+    s.menuBusy = FrameworkMenuBusy;
     return s;
 }
 StatusPageServices gStatusPageServices = StatusPageServices_Defaults();
@@ -382,6 +432,9 @@ void StatusPages_InstallHandlers(StatusPage* table)
             break;
         case 10:
             p->update = LeaveUpdate;
+            break;
+        case 11:
+            p->update = SaveReturnUpdate;
             break;
         case 12:
             p->update = FadeOutUpdate;

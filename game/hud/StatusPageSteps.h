@@ -26,6 +26,15 @@ struct StatusPageServices {
     // Draws one of the nine page icons of the status scene (0 when it has none).
     int32_t (*drawIcon)(int32_t icon, const float* position, uint16_t yaw, float opacity) = nullptr;
     float (*screenFade)() = nullptr; // the screen's fade value, -3 .. 1
+    // Save and return: the game's save data filled in, the lesson path taken
+    // (1 when a pending lesson was cleared for a lesson area), the menus
+    // popped with the HUD option bits reset, the framework's save request, and
+    // whether the system menu flow is active or shows a blocking page.
+    void (*saveGame)() = nullptr;
+    int32_t (*takeLesson)() = nullptr;
+    void (*popMenus)() = nullptr;
+    void (*requestSave)() = nullptr;
+    int32_t (*menuBusy)() = nullptr;
 };
 extern StatusPageServices gStatusPageServices;
 // The game's sounds, the transitions and the real players' pads.

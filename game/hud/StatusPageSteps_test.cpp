@@ -5,6 +5,7 @@
 #include "game/support/GameMaths.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
+#include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
 
@@ -205,10 +206,25 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
     Frame();
     EXPECT_EQ(CurrentId(), 11);
 
-    // Save and return has no handler here: once started it is left by hand,
-    // and the leave timer ends the screen.
-    Frame();
-    StatusScreen_Advance(&gStatusState);
+    // Save and return: the save is asked for once; the page waits for the
+    // menus, then its second, and marks the screen saved.
+    static int32_t saves, requests, pops, busy;
+    saves = requests = pops = 0;
+    busy = 1;
+    gStatusPageServices.saveGame = [] { ++saves; };
+    gStatusPageServices.popMenus = [] { ++pops; };
+    gStatusPageServices.requestSave = [] { ++requests; };
+    gStatusPageServices.menuBusy = [] { return busy; };
+    for (int32_t f = 0; f < 120; ++f)
+        Frame();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(StatusScreen_GetMode(), 0);
+    EXPECT_EQ(CurrentId(), 11) << "held while the menus are busy";
+    busy = 0;
+    EXPECT_NEAR(RunPage(), 61, 1) << "then its one-second duration";
+    EXPECT_TRUE(gStatusState.flags & kStatusSaved);
     ASSERT_EQ(CurrentId(), 10);
     EXPECT_EQ(gStatusState.next, nullptr);
     for (int32_t f = 0; f < 30; ++f)
@@ -279,6 +295,17 @@ TEST_F(StatusPageStepsTest, TheIconGridFadesWithTheScreenAndStartsTheCurrentPage
     EXPECT_EQ(drawn[8][1], 4.6f);
     EXPECT_EQ(gStatusState.current->state, 0);
     EXPECT_EQ(gStatusState.previous, nullptr);
+}
+
+TEST_F(StatusPageStepsTest, TheDefaultSaveServicesReachTheFrameworkOnlyWhenThereIsOne)
+{
+    GameFramework* const saved = gGameFramework;
+    gGameFramework = nullptr;
+    const StatusPageServices defaults = StatusPageServices_Defaults();
+    ASSERT_NE(defaults.requestSave, nullptr);
+    defaults.requestSave(); // nothing to ask
+    EXPECT_EQ(defaults.menuBusy(), 0);
+    gGameFramework = saved;
 }
 
 struct Boxed {
