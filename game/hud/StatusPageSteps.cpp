@@ -4,12 +4,14 @@
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -340,6 +342,119 @@ void SaveReturnUpdate(StatusPage* page, StatusState* s, float dt)
     StatusScreen_Advance(s);
 }
 
+// Gold bricks: ticks, a pulse, the count popping up, the award, a last sound.
+void GoldBrickUpdate(StatusPage* page, StatusState* s, float dt)
+{
+    static constexpr StatusStep kSteps[] = {
+        {0.5f, kStatusTick, -1, 0, 0},          {0.5f, kStatusGoldSound, -1, 1, 1},
+        {0.75f, kStatusGoldAward, -1, 0, 1},    {0.75f, kStatusUnlockSound, -1, 1, 1},
+        {0.5f, kStatusKitSound, -1, 0, 0},
+    };
+    Start(page);
+    if (page->state == 2 && page->enteredStep != 2) {
+        const int32_t gained = (gStatusPageServices.goldBricks ? gStatusPageServices.goldBricks() : 0) -
+                               s->goldBricksAtBegin;
+        WorldText_AddPopText(GameText_Get(gained == 1 ? kTextGoldBrick : kTextGoldBricks), 0.0f, 0.0f, 0.7f, 1.5f, 1,
+                             0);
+    }
+    if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt))
+        StatusScreen_Advance(s);
+}
+void GoldBrickInput(StatusPage*, StatusState* s)
+{
+    constexpr int32_t kBusyCounter = 60;
+    if (gStatusPageServices.goldBrickCounter && gStatusPageServices.goldBrickCounter() > kBusyCounter)
+        return;
+    StatusScreen_Advance(s);
+}
+
+// Kits: the level's four kit bits with those the area already holds, counted
+// one by one; all four together earn the award.
+int32_t KitCount(uint32_t kits) { return std::popcount(kits & 0xFu); }
+uint32_t LevelKits() { return gStatusPageServices.levelKits ? gStatusPageServices.levelKits() & 0xFu : 0; }
+uint32_t HeldKits() { return gStatusPageServices.areaKits ? gStatusPageServices.areaKits() & 0xFu : 0; }
+void StoreKits()
+{
+    if (gStatusPageServices.storeKits)
+        gStatusPageServices.storeKits(HeldKits() | LevelKits());
+}
+void KitUpdate(StatusPage* page, StatusState* s, float dt)
+{
+    Start(page);
+    const int32_t counted = KitCount(LevelKits()) + KitCount(HeldKits() & ~LevelKits());
+    const bool all = counted >= 4;
+    // 0.5 s; a tick and 0.5 s of spin with a light rumble; 0.5 s; 0.9 s per
+    // kit; the award's 2.0 s (or a sound); 0.5 s with a sound; 1.0 s; 0.5 s.
+    StatusStep steps[20];
+    int32_t n = 0;
+    steps[n++] = {0.5f, -1, -1, 0, 0};
+    steps[n++] = {0.5f, kStatusTick, -1, 1, 1};
+    steps[n++] = {0.5f, -1, -1, 0, 0};
+    for (int32_t i = 0; i < counted && i < 4; ++i)
+        steps[n++] = {0.9f, kStatusTick, -1, 0, 1};
+    const int32_t awardStep = n;
+    if (all)
+        steps[n++] = {2.0f, -1, -1, 1, 1};
+    else
+        steps[n++] = {0.0f, kStatusKitSound, -1, 0, 0};
+    steps[n++] = {0.5f, kStatusKitSound, -1, 0, 0};
+    steps[n++] = {1.0f, -1, -1, 0, 0};
+    steps[n++] = {0.5f, -1, -1, 0, 0};
+    if (page->state == 0 && page->enteredStep == -1)
+        gStatusPageData.kitMarks[0] = gStatusPageData.kitMarks[1] = gStatusPageData.kitMarks[2] = 0;
+    // The screen clears the award mark every frame; the award step renews it.
+    if (all && page->state == awardStep)
+        StatusScreen_NoteAwardPage(s);
+    if (StatusPage_RunSteps(page, steps, n, dt)) {
+        StoreKits();
+        StatusScreen_Advance(s);
+    }
+}
+void KitInput(StatusPage*, StatusState* s)
+{
+    StoreKits();
+    StatusScreen_Advance(s);
+}
+
+// Character unlock: at the start the next pending character is taken and
+// marked unlocked; three ticks and spins, then the unlock prompt.
+void TakeUnlock(StatusState* s)
+{
+    if (s->unlockTaken)
+        return;
+    s->unlockTaken = 1;
+    s->unlockedCharacter = gStatusPageServices.takeUnlock ? gStatusPageServices.takeUnlock() : -1;
+    if (s->unlockedCharacter >= 0 && gStatusPageServices.markUnlocked)
+        gStatusPageServices.markUnlocked(s->unlockedCharacter);
+}
+void UnlockUpdate(StatusPage* page, StatusState* s, float dt)
+{
+    static constexpr StatusStep kSteps[] = {
+        {0.75f, -1, -1, 0, 0},
+        {0.0f, kStatusTick, -1, 0, 0},  {0.5f, -1, -1, 1, 1}, {0.5f, -1, -1, 0, 0},
+        {0.0f, kStatusTick, -1, 0, 0},  {0.5f, -1, -1, 1, 1}, {0.5f, -1, kStatusUnlockSound, 0, 0},
+        {0.5f, -1, -1, 0, 0},
+        {0.0f, kStatusTick, -1, 0, 0},  {0.5f, -1, -1, 0, 1},
+    };
+    Start(page);
+    if (page->enteredStep == -1) {
+        s->unlockTaken = 0;
+        TakeUnlock(s);
+    }
+    if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
+        if (gStatusPageServices.showPrompt)
+            gStatusPageServices.showPrompt(gStatusPageServices.demo && gStatusPageServices.demo()
+                                               ? kStatusPromptUnlockDemo
+                                               : kStatusPromptUnlock);
+        StatusScreen_Advance(s);
+    }
+}
+void UnlockInput(StatusPage*, StatusState* s)
+{
+    TakeUnlock(s);
+    StatusScreen_Advance(s);
+}
+
 void RequestFrameworkSave()
 {
     if (gGameFramework)
@@ -435,6 +550,18 @@ void StatusPages_InstallHandlers(StatusPage* table)
             break;
         case 11:
             p->update = SaveReturnUpdate;
+            break;
+        case 19:
+            p->update = GoldBrickUpdate;
+            p->input = GoldBrickInput;
+            break;
+        case 38:
+            p->update = KitUpdate;
+            p->input = KitInput;
+            break;
+        case 37:
+            p->update = UnlockUpdate;
+            p->input = UnlockInput;
             break;
         case 12:
             p->update = FadeOutUpdate;

@@ -35,6 +35,19 @@ struct StatusPageServices {
     void (*popMenus)() = nullptr;
     void (*requestSave)() = nullptr;
     int32_t (*menuBusy)() = nullptr;
+    // The gold bricks: the progress record's count and the save record's
+    // counter byte (above 60 the page takes no accept).
+    int32_t (*goldBricks)() = nullptr;
+    int32_t (*goldBrickCounter)() = nullptr;
+    // The kits: the finished level's four kit bits, those the area holds, and
+    // the area's bits once counted.
+    uint32_t (*levelKits)() = nullptr;
+    uint32_t (*areaKits)() = nullptr;
+    void (*storeKits)(uint32_t kits) = nullptr;
+    // The character unlock: the next pending unlocked character (-1 none;
+    // it leaves the pending list) and its bit in the unlocked set.
+    int32_t (*takeUnlock)() = nullptr;
+    void (*markUnlocked)(int32_t character) = nullptr;
 };
 extern StatusPageServices gStatusPageServices;
 // The game's sounds, the transitions and the real players' pads.
@@ -44,11 +57,13 @@ StatusPageServices StatusPageServices_Defaults();
 constexpr int32_t kStatusTick = 297, kStatusCompletionSound = 300, kStatusUnlockSound = 59,
                   kStatusStudsDone = 278, kStatusNothingSound = 71, kStatusMenuMove = 68, kStatusMenuChoose = 69,
                   kStatusBarStep = 239, kStatusBarMissed = 295, kStatusBarReached = 65;
-constexpr int32_t kStatusPromptBonus = 54, kStatusPromptBonusDemo = 56;
+constexpr int32_t kStatusPromptBonus = 54, kStatusPromptBonusDemo = 56, kStatusPromptUnlock = 55,
+                  kStatusPromptUnlockDemo = 57;
+constexpr int32_t kStatusKitSound = 293, kStatusGoldSound = 294, kStatusGoldAward = 298;
 // Text ids the pages show.
 constexpr int32_t kTextLevelComplete = 78, kTextFreePlayUnlocked = 77, kTextEpisode2Unlocked = 248,
                   kTextEpisode3Unlocked = 249, kTextPeril = 274, kTextUnlocked = 109, kTextStudTotal = 93,
-                  kTextSuperhero = 89;
+                  kTextSuperhero = 89, kTextGoldBrick = 215, kTextGoldBricks = 216, kTextHouseToken = 275;
 
 // One timed step of a page: its length, the sounds at its start and end,
 // whether it starts with a rumble pulse, whether the page icon spins.

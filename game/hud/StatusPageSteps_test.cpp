@@ -308,6 +308,79 @@ TEST_F(StatusPageStepsTest, TheDefaultSaveServicesReachTheFrameworkOnlyWhenThere
     gGameFramework = saved;
 }
 
+TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
+{
+    static int32_t unlocks, marked, prompt, bricks, counter;
+    static uint32_t stored;
+    unlocks = 0;
+    marked = -1;
+    prompt = 0;
+    stored = 0;
+    bricks = 5;
+    counter = 70;
+    gStatusPageServices.takeUnlock = [] { return unlocks++ == 0 ? 12 : -1; };
+    gStatusPageServices.markUnlocked = [](int32_t c) { marked = c; };
+    gStatusPageServices.showPrompt = [](int32_t id) { prompt = id; };
+    gStatusPageServices.levelKits = [] { return 0x13u; }; // only the low four bits count
+    gStatusPageServices.areaKits = [] { return 0x4u; };
+    gStatusPageServices.storeKits = [](uint32_t kits) { stored = kits; };
+    gStatusPageServices.goldBricks = [] { return bricks; };
+    gStatusPageServices.goldBrickCounter = [] { return counter; };
+    gResults.extrasCollected = 1;
+    gResults.kitCollected = true;
+    gResults.goldBrickGained = true; // 37, 38, 19, 9, 12, 11, 10
+    StatusScreen_Begin(nullptr, 255);
+    bricks = 6;
+
+    ASSERT_EQ(CurrentId(), 37);
+    RunPage();
+    EXPECT_EQ(unlocks, 1) << "one pending character taken";
+    EXPECT_EQ(marked, 12);
+    EXPECT_EQ(gStatusState.unlockedCharacter, 12);
+    EXPECT_EQ(prompt, kStatusPromptUnlock);
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusUnlockSound), 1);
+
+    // Three kits counted (two of the level's, one the area held): no award.
+    ASSERT_EQ(CurrentId(), 38);
+    gSounds.clear();
+    bool noted = false;
+    while (CurrentId() == 38) {
+        Frame();
+        noted = noted || gStatusState.awardPage != nullptr;
+    }
+    EXPECT_FALSE(noted);
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusTick), 4) << "the lead tick and one a kit";
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusKitSound), 2);
+    EXPECT_EQ(stored, 0x7u);
+
+    // Gold bricks: the accept waits while the save's counter is busy.
+    ASSERT_EQ(CurrentId(), 19);
+    gSounds.clear();
+    gAccept = 1;
+    for (int32_t f = 0; f < 10; ++f)
+        Frame();
+    EXPECT_EQ(CurrentId(), 19);
+    gAccept = 0;
+    RunPage();
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusGoldSound, kStatusGoldAward, kStatusUnlockSound,
+                                             kStatusKitSound}));
+    EXPECT_EQ(CurrentId(), 9);
+
+    // All four kits: the award icon is noted through its step.
+    gStatusPageServices.areaKits = [] { return 0xCu; };
+    gResults = StatusResults{};
+    gResults.kitCollected = true;
+    StatusScreen_Begin(nullptr, 255);
+    ASSERT_EQ(CurrentId(), 38);
+    int32_t notedFrames = 0;
+    while (CurrentId() == 38) {
+        Frame();
+        notedFrames += gStatusState.awardPage != nullptr ? 1 : 0;
+    }
+    EXPECT_NEAR(notedFrames, 120, 2) << "two seconds of award";
+    EXPECT_EQ(stored, 0xFu);
+}
+
 struct Boxed {
     std::string text;
     float x, y, size;

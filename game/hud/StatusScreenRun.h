@@ -67,6 +67,9 @@ struct StatusState {
     int32_t awardState = -1;
     float hudAlpha = 1.0f;
     float barValue = 0.0f; // the stud bar's fill, 0 .. 100
+    // The character-unlock page's character (-1 none), taken once per page.
+    int32_t unlockedCharacter = -1;
+    uint8_t unlockTaken = 0;
     // The closing modes.
     int32_t statusMode = 0;
     float closingTimer = 0.0f;
