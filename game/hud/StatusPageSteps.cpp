@@ -455,6 +455,26 @@ void UnlockInput(StatusPage*, StatusState* s)
     StatusScreen_Advance(s);
 }
 
+// The page after a lesson: the wheels rebuilt, four steps, the spells
+// recomputed and the hub menus popped.
+void LessonUpdate(StatusPage* page, StatusState* s, float dt)
+{
+    static constexpr StatusStep kSteps[] = {
+        {0.75f, kStatusTick, -1, 0, 0}, {0.5f, kStatusBarReached, -1, 1, 1},
+        {0.5f, kStatusLessonSound, -1, 0, 0}, {0.5f, kStatusUnlockSound, -1, 0, 0}};
+    const StatusPageServices& v = gStatusPageServices;
+    Start(page);
+    if (page->enteredStep == -1 && v.rebuildWheels)
+        v.rebuildWheels();
+    if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
+        if (v.recomputeSpells)
+            v.recomputeSpells();
+        if (v.popMenus)
+            v.popMenus();
+        StatusScreen_Advance(s);
+    }
+}
+
 void RequestFrameworkSave()
 {
     if (gGameFramework)
@@ -558,6 +578,9 @@ void StatusPages_InstallHandlers(StatusPage* table)
         case 38:
             p->update = KitUpdate;
             p->input = KitInput;
+            break;
+        case 35:
+            p->update = LessonUpdate;
             break;
         case 37:
             p->update = UnlockUpdate;

@@ -48,6 +48,10 @@ struct StatusPageServices {
     // it leaves the pending list) and its bit in the unlocked set.
     int32_t (*takeUnlock)() = nullptr;
     void (*markUnlocked)(int32_t character) = nullptr;
+    // The lesson: the spell wheels' entries rebuilt at the start, the
+    // characters' allowed spells recomputed at the end.
+    void (*rebuildWheels)() = nullptr;
+    void (*recomputeSpells)() = nullptr;
 };
 extern StatusPageServices gStatusPageServices;
 // The game's sounds, the transitions and the real players' pads.
@@ -59,7 +63,7 @@ constexpr int32_t kStatusTick = 297, kStatusCompletionSound = 300, kStatusUnlock
                   kStatusBarStep = 239, kStatusBarMissed = 295, kStatusBarReached = 65;
 constexpr int32_t kStatusPromptBonus = 54, kStatusPromptBonusDemo = 56, kStatusPromptUnlock = 55,
                   kStatusPromptUnlockDemo = 57;
-constexpr int32_t kStatusKitSound = 293, kStatusGoldSound = 294, kStatusGoldAward = 298;
+constexpr int32_t kStatusKitSound = 293, kStatusGoldSound = 294, kStatusGoldAward = 298, kStatusLessonSound = 292;
 // Text ids the pages show.
 constexpr int32_t kTextLevelComplete = 78, kTextFreePlayUnlocked = 77, kTextEpisode2Unlocked = 248,
                   kTextEpisode3Unlocked = 249, kTextPeril = 274, kTextUnlocked = 109, kTextStudTotal = 93,

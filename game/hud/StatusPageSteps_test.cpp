@@ -57,7 +57,9 @@ protected:
         StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
         gStatusGame = StatusGameServices{};
         gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
+            const uint8_t argument = out->argument;
             *out = gResults;
+            out->argument = argument;
             state->studTarget = 1000.0f;
             state->studCount = gResults.studCount;
         };
@@ -379,6 +381,21 @@ TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
     }
     EXPECT_NEAR(notedFrames, 120, 2) << "two seconds of award";
     EXPECT_EQ(stored, 0xFu);
+}
+
+TEST_F(StatusPageStepsTest, TheLessonPageRebuildsTheWheelsAndPopsTheMenusAtItsEnd)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    gStatusPageServices.rebuildWheels = [] { calls.push_back("wheels"); };
+    gStatusPageServices.recomputeSpells = [] { calls.push_back("spells"); };
+    gStatusPageServices.popMenus = [] { calls.push_back("menus"); };
+    StatusScreen_Begin(nullptr, 36); // 35, 19, 11, 10
+    ASSERT_EQ(CurrentId(), 35);
+    EXPECT_NEAR(RunPage(), 135, 2) << "2.25 s of steps";
+    EXPECT_EQ(calls, (std::vector<std::string>{"wheels", "spells", "menus"}));
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusBarReached, kStatusLessonSound, kStatusUnlockSound}));
+    EXPECT_EQ(CurrentId(), 19);
 }
 
 struct Boxed {
