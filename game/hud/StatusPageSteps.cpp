@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
+#include "game/hud/Panel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
@@ -488,6 +489,35 @@ int32_t FrameworkMenuBusy()
     return flow.IsMenuActive() || flow.IsBlockingPageShowing() ? 1 : 0;
 }
 
+void UnlockDraw(StatusPage*, StatusState* s, int32_t current)
+{
+    if (!current)
+        return;
+    Title(kTextUnlocked, kTitleY, kTitleSize);
+    if (s->unlockedCharacter >= 0 && gPanelServices.drawIcon)
+        gPanelServices.drawIcon(s->unlockedCharacter, 0, 0.0f, -0.1f, 0.3f, 1.0f, 0);
+}
+void KitDraw(StatusPage*, StatusState*, int32_t current)
+{
+    if (current)
+        Title(kTextHouseToken, kTitleY, kTitleSize);
+}
+void GoldBrickDraw(StatusPage*, StatusState* s, int32_t current)
+{
+    if (!current || !gStatusPageServices.goldBricks)
+        return;
+    StatusScreen_PrintCount(gStatusPageServices.goldBricks() - s->goldBricksAtBegin, -1, 0.0f, kLineY, 0, kTitleSize,
+                            kStatusHighlight);
+}
+void ContinueDraw(StatusPage*, StatusState* s, int32_t current)
+{
+    if (!current || !gStatusPageServices.closingOptions)
+        return;
+    StatusOptions options;
+    gStatusPageServices.closingOptions(s, &options);
+    StatusScreen_DrawOptions(&options, s->option, 1.0f);
+}
+
 int32_t PadPressed(int32_t player, int32_t button)
 {
     if (player < 0 || player >= 2 || !PlayerSlots[player] || button < 0 || button > 1)
@@ -564,6 +594,7 @@ void StatusPages_InstallHandlers(StatusPage* table)
             break;
         case 9:
             p->update = ContinueUpdate;
+            p->draw = ContinueDraw;
             break;
         case 10:
             p->update = LeaveUpdate;
@@ -574,10 +605,12 @@ void StatusPages_InstallHandlers(StatusPage* table)
         case 19:
             p->update = GoldBrickUpdate;
             p->input = GoldBrickInput;
+            p->draw = GoldBrickDraw;
             break;
         case 38:
             p->update = KitUpdate;
             p->input = KitInput;
+            p->draw = KitDraw;
             break;
         case 35:
             p->update = LessonUpdate;
@@ -585,6 +618,7 @@ void StatusPages_InstallHandlers(StatusPage* table)
         case 37:
             p->update = UnlockUpdate;
             p->input = UnlockInput;
+            p->draw = UnlockDraw;
             break;
         case 12:
             p->update = FadeOutUpdate;

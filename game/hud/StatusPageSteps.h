@@ -52,6 +52,8 @@ struct StatusPageServices {
     // characters' allowed spells recomputed at the end.
     void (*rebuildWheels)() = nullptr;
     void (*recomputeSpells)() = nullptr;
+    // The closing menu's lines for the finished area's kind and chapter.
+    void (*closingOptions)(const StatusState* state, StatusOptions* out) = nullptr;
 };
 extern StatusPageServices gStatusPageServices;
 // The game's sounds, the transitions and the real players' pads.

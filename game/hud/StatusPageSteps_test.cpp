@@ -457,6 +457,22 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
     EXPECT_EQ(gBoxed[1].b, 0x00);
     EXPECT_EQ(gBoxed[1].a, 64);
 
+    // The continue menu prints the lines the game gives for the finished area.
+    gBoxed.clear();
+    gStatusPageServices.closingOptions = [](const StatusState*, StatusOptions* out) {
+        out->ids[0] = kStatusOptionContinueStory;
+        out->ids[1] = kStatusOptionQuitToHub;
+        out->count = 2;
+    };
+    StatusPage* menu = StatusScreen_FindPage(gGameStatusPages, 9);
+    gStatusState.option = 1;
+    menu->draw(menu, &gStatusState, 1);
+    ASSERT_EQ(gBoxed.size(), 2u);
+    EXPECT_EQ(gBoxed[1].b, 0x00) << "the second line selected";
+    gBoxed.clear();
+    menu->draw(menu, &gStatusState, 0);
+    EXPECT_TRUE(gBoxed.empty());
+
     gBoxed.clear();
     StatusScreen_PrintCount(3, 7, 0.2f, 0.3f, 0, 0.5f, kStatusWhite);
     ASSERT_EQ(gBoxed.size(), 1u);
