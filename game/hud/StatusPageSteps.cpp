@@ -538,6 +538,7 @@ StatusPageServices StatusPageServices_Defaults()
     s.fadeLevel = ClosingFadeLevel;
     s.pressed = PadPressed;
     s.requestSave = RequestFrameworkSave;
+    s.chooseNextLevel = StatusScreen_ChooseNextLevel;
     s.menuBusy = FrameworkMenuBusy;
     return s;
 }

@@ -8,6 +8,10 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
+#include "game/levels/LevelTable.h"
+#include "game/transitions/FrameFx.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -57,6 +61,7 @@ void PadVibrate(int32_t player, int32_t level, int32_t on)
         gPadRumble(pad->engineRecord, 0.0f, on ? level : 0, 0, on ? float(level) / 255.0f : 0.0f);
 }
 
+void ReturnToTitles() { Level_SetRequested(gTitlesLevel); }
 void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
 float GameClock() { return gGameTimers.free.time; }
 void PlaySound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
@@ -205,6 +210,8 @@ StatusGameServices StatusGameServices_Defaults()
     s.drawPlayerIcon = DrawIcon;
     s.clock = GameClock;
     s.playSound = PlaySound;
+    s.returnToFirstSpecial = ReturnToTitles;
+    s.loadLevel = Level_SetRequested;
     return s;
 }
 StatusGameServices gStatusGame = StatusGameServices_Defaults();
@@ -244,6 +251,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     if (gStatusGame.results)
         gStatusGame.results(finished, &s, &results);
     results.mode = s.mode;
+    s.engineMode = results.engineMode ? 1 : 0;
     if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
         s.flags &= ~kStatusBeginning;
         return;
@@ -284,6 +292,22 @@ void StatusScreen_Advance(StatusState* s)
     if (s->current)
         s->current->done = 1;
     EnterPage(s, StepToPage(s));
+}
+
+void StatusScreen_ChooseNextLevel(int32_t replay)
+{
+    const StatusState& s = gStatusState;
+    LevelRecord* level = nullptr;
+    if (s.engineMode)
+        level = gTitlesLevel;
+    else if (gStatusGame.nextLevel)
+        level = gStatusGame.nextLevel(&s, replay);
+    else if (s.nextLevel >= 0)
+        level = LevelTable_GetRecord(s.nextLevel);
+    if (!level || !gStatusGame.loadLevel)
+        return;
+    StillScreen_Request(1);
+    gStatusGame.loadLevel(level);
 }
 
 int32_t StatusScreen_UpdateRumble(StatusRumble* r, float dt, int32_t* on)

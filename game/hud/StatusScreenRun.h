@@ -50,6 +50,7 @@ struct StatusState {
     uint8_t mode = 0;       // 0 level, 1 and 2 challenge kinds
     uint8_t argument = 255; // 255 a normal end
     uint8_t firstCompletion = 0;
+    uint8_t engineMode = 0; // the engine's mode byte: the screen leaves for the first special level
     int32_t goldBricksAtBegin = 0;
     // The page sequence.
     StatusSequence sequence;
@@ -98,6 +99,10 @@ struct StatusGameServices {
     int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
     int32_t (*transitionRunning)() = nullptr;
     int32_t (*levelLoaded)() = nullptr;
+    // The game rules' next level after the closing menu (null: the state's
+    // next level index), and the load of a level.
+    struct LevelRecord* (*nextLevel)(const StatusState* state, int32_t replay) = nullptr;
+    void (*loadLevel)(struct LevelRecord* level) = nullptr;
 };
 extern StatusGameServices gStatusGame;
 // The real players' pads, characters' icons, the game clock and sounds.
@@ -111,6 +116,10 @@ void StatusScreen_Begin(const void* finished, uint8_t argument);
 void StatusScreen_Advance(StatusState* state);
 void StatusHud_Update();
 void StatusHud_Draw(const void* textRecord);
+
+// After the closing menu: the first special level in the engine's mode, else
+// the next level the rules give; a still is asked for to cover the load.
+void StatusScreen_ChooseNextLevel(int32_t replay);
 
 // For one player or every one (-1).
 void StatusScreen_AddRumble(int32_t player, float strength, float duration, int32_t count);

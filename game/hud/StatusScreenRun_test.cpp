@@ -3,6 +3,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/HudSteps.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/transitions/FrameFx.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelRuleHooks.h"
@@ -373,6 +376,42 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
     EXPECT_TRUE(events.empty());
     StatusHud_Update();
     EXPECT_EQ(events, (std::vector<std::string>{"close"})) << "mode 2 closes after 8 s";
+}
+
+TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
+{
+    static LevelRecord* loaded;
+    static int32_t asked;
+    loaded = nullptr;
+    asked = -1;
+    const StillScreenState savedStill = gStillScreen;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    LevelRecord titles, next;
+    gTitlesLevel = &titles;
+    gStatusGame.loadLevel = [](LevelRecord* level) { loaded = level; };
+    gStatusGame.nextLevel = [](const StatusState*, int32_t replay) -> LevelRecord* {
+        asked = replay;
+        return nullptr;
+    };
+    gStillScreen = StillScreenState{};
+    StatusScreen_Begin(nullptr, 255);
+    StatusScreen_ChooseNextLevel(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(loaded, nullptr) << "no level: nothing loads and no still is asked for";
+    EXPECT_EQ(gStillScreen.requested, 0);
+
+    static LevelRecord* answer;
+    answer = &next;
+    gStatusGame.nextLevel = [](const StatusState*, int32_t) { return answer; };
+    StatusScreen_ChooseNextLevel(0);
+    EXPECT_EQ(loaded, &next);
+    EXPECT_EQ(gStillScreen.requested, 1);
+
+    gStatusState.engineMode = 1;
+    StatusScreen_ChooseNextLevel(0);
+    EXPECT_EQ(loaded, &titles) << "the engine's mode goes back to the first special level";
+    gStillScreen = savedStill;
+    gTitlesLevel = savedTitles;
 }
 
 TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
