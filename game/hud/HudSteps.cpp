@@ -16,6 +16,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -27,9 +28,14 @@ namespace {
 
 int32_t SpecialLevel()
 {
-    // The level table marks only the titles level so far.
+    // The titles level first, the status screen's level second; the level
+    // table marks no third.
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    return level && level == gTitlesLevel ? 1 : 0;
+    if (!level)
+        return 0;
+    if (level == gTitlesLevel)
+        return 1;
+    return level == gStatusLevel ? 2 : 0;
 }
 int32_t AreaFlag1()
 {

@@ -8,6 +8,7 @@
 #include "game/support/GameData.h"
 #include "game/support/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/hud/StatusScreenRun.h"
 #include "ry2api/rycore/rylang.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -136,6 +137,18 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     EXPECT_EQ(gFreezeQueries.specialLevel(), 1);
     world.level = &other;
     EXPECT_EQ(gFreezeQueries.specialLevel(), 0);
+    // The status level stays frozen behind the still while the screen closes.
+    LevelRecord status;
+    gStatusLevel = &status;
+    world.level = &status;
+    EXPECT_EQ(gFreezeQueries.specialLevel(), 2);
+    const int32_t savedMode = StatusScreen_GetMode();
+    gStillScreen.show = 0;
+    StatusScreen_SetMode(2);
+    ScreenOverlay_Step();
+    EXPECT_EQ(gStillScreen.show, 1);
+    StatusScreen_SetMode(savedMode);
+    world.level = &other;
     area.flags = 0x2u;
     other.flags = 1u << 24;
     EXPECT_EQ(gFreezeQueries.areaFlag1(), 1);
