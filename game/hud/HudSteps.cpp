@@ -137,14 +137,15 @@ void ButtonName_MapAlias(const char* action, char* out)
             return;
         }
 }
-// What the screen drawing keeps of a level: its bars, its fog colours and the
-// freeze fade. The transition and the still stay, as they carry the picture
+// What the screen drawing keeps of a level: its bars, its fog colours, the
+// freeze fade and its backdrop. The transition and the still stay, as they carry the picture
 // across the level change.
 void ScreenDraw_Reset()
 {
     gLetterboxAmount = 0.0f;
     gFreezeFade = 0.0f;
     FrameFx_ResetFogColours();
+    FrameFx_ReleaseBackdrop();
 }
 // The front end's sequences keep no per-level state here.
 void FrontEnd_SequenceReset() {}

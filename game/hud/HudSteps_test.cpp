@@ -233,7 +233,11 @@ TEST_F(HudStepsTest, LeavingALevelDropsItsBarsFogAndFreezeButKeepsTheStill)
     gFogColours.target[2] = 60.0f;
     gStillScreen.ready = 1;
     gStillScreen.show = 1;
+    Keep(gBackdrop);
+    int backdropScene = 0;
+    gBackdrop.scene = &backdropScene;
     ScreenDraw_Reset();
+    EXPECT_EQ(gBackdrop.scene, nullptr) << "the backdrop was the level's";
     EXPECT_EQ(gLetterboxAmount, 0.0f);
     EXPECT_EQ(gFreezeFade, 0.0f);
     EXPECT_EQ(gFogColours.current[2], 0.0f);

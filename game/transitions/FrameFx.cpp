@@ -9,6 +9,8 @@
 #include "game/levels/GameWorld.h"
 
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include <algorithm>
 #include <iterator>
@@ -350,3 +352,43 @@ uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, flo
     }
     return dirPressed | (dirHeld << 4) | (buttonsPressed << 8) | (buttonsHeld << 12);
 }
+
+FrameFxBackdrop gBackdrop;
+
+BackdropServices BackdropServices_Defaults()
+{
+    BackdropServices s;
+    s.draw = [](const RyHSpecial* object, const float* matrix, float opacity) {
+        RySpecialDrawFaded(object, matrix, opacity, nullptr);
+    };
+    s.matrixOf = [](const RyHSpecial* object) -> const float* { return RySpecialGetMatrix(object); };
+    return s;
+}
+BackdropServices gBackdropServices = BackdropServices_Defaults();
+
+void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook)
+{
+    const BackdropServices& s = gBackdropServices;
+    if (!skipHook && s.opacityHook)
+        s.opacityHook(&opacity);
+    if (!s.draw || !s.matrixOf)
+        return;
+    constexpr float kGlow = 0.01f;
+    const uint32_t angle = Game_Random() & 0xFFFFu;
+    for (const RyHSpecial* object : gBackdrop.objects) {
+        const float* matrix = object ? s.matrixOf(object) : nullptr;
+        if (!matrix)
+            continue;
+        s.draw(object, matrix, opacity);
+        for (uint32_t k = 0; k < 3; ++k) {
+            float aside[16];
+            std::copy(matrix, matrix + 16, aside);
+            const uint32_t a = (angle + k * 65536u / 3u) & 0xFFFFu;
+            aside[12] += kGlow * Angle_Cos16(a);
+            aside[14] += kGlow * Angle_Sin16(a);
+            s.draw(object, aside, opacity);
+        }
+    }
+}
+
+void FrameFx_ReleaseBackdrop() { gBackdrop = FrameFxBackdrop{}; }

@@ -132,3 +132,26 @@ extern MenuRepeatState gMenuRepeat[4];
 // buttons and 12-15 held buttons; a held input repeats as pressed after the
 // first delay and then every repeat delay.
 uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, float firstDelay, float repeatDelay);
+
+// The backdrop drawn behind the world: the level's backdrop scene and four of
+// its objects (null: none).
+struct RyHSpecial;
+struct FrameFxBackdrop {
+    void* scene = nullptr;
+    const RyHSpecial* objects[4] = {};
+};
+extern FrameFxBackdrop gBackdrop;
+struct BackdropServices {
+    // Draws an object with a matrix at an opacity; the render core's faded draw.
+    void (*draw)(const RyHSpecial* object, const float* matrix, float opacity) = nullptr;
+    const float* (*matrixOf)(const RyHSpecial* object) = nullptr;
+    // The game's opacity hook (null: none).
+    void (*opacityHook)(float* opacity) = nullptr;
+};
+extern BackdropServices gBackdropServices;
+BackdropServices BackdropServices_Defaults();
+// Each object at its matrix, then three times 0.01 aside in the horizontal
+// plane at a random angle and a third and two thirds of a turn on, a soft glow.
+void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook);
+// The backdrop belongs to the level: forgotten when it goes.
+void FrameFx_ReleaseBackdrop();

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -146,6 +149,53 @@ TEST_F(FrameFxTest, SuperWideCutscenesTakeTheTallerBars)
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(FrameFx_LetterboxFraction(c.running, c.list), c.fraction) << c.what;
+}
+
+TEST_F(FrameFxTest, BackdropObjectsGlowWithThreeCopiesAside)
+{
+    const FrameFxBackdrop savedBackdrop = gBackdrop;
+    const BackdropServices savedServices = gBackdropServices;
+    struct Draw {
+        const void* object;
+        float x, y, z, opacity;
+    };
+    static std::vector<Draw> draws;
+    draws.clear();
+    static float matrix[16];
+    std::fill(std::begin(matrix), std::end(matrix), 0.0f);
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
+    matrix[12] = 2.0f, matrix[13] = 3.0f, matrix[14] = 4.0f;
+    static int withMatrix, withoutMatrix;
+    gBackdropServices.draw = [](const RyHSpecial* o, const float* m, float opacity) {
+        draws.push_back({o, m[12], m[13], m[14], opacity});
+    };
+    gBackdropServices.matrixOf = [](const RyHSpecial* o) -> const float* {
+        return o == reinterpret_cast<const RyHSpecial*>(&withMatrix) ? matrix : nullptr;
+    };
+    gBackdropServices.opacityHook = [](float* opacity) { *opacity *= 0.5f; };
+    gBackdrop = FrameFxBackdrop{};
+    gBackdrop.objects[1] = reinterpret_cast<const RyHSpecial*>(&withMatrix);
+    gBackdrop.objects[2] = reinterpret_cast<const RyHSpecial*>(&withoutMatrix);
+
+    FrameFx_DrawBackdropObjects(0.8f, 0);
+    ASSERT_EQ(draws.size(), 4u) << "an object without a matrix is left out";
+    EXPECT_EQ(draws[0].x, 2.0f);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.4f) << "through the opacity hook";
+    float sumX = 0.0f, sumZ = 0.0f;
+    for (size_t i = 1; i < 4; ++i) {
+        const float dx = draws[i].x - 2.0f, dz = draws[i].z - 4.0f;
+        EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 0.01f, 1e-5f) << "0.01 aside";
+        EXPECT_EQ(draws[i].y, 3.0f) << "in the horizontal plane";
+        sumX += dx;
+        sumZ += dz;
+    }
+    EXPECT_NEAR(sumX, 0.0f, 1e-5f) << "a third of a turn apart";
+    EXPECT_NEAR(sumZ, 0.0f, 1e-5f);
+    draws.clear();
+    FrameFx_DrawBackdropObjects(0.8f, 1);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.8f) << "the hook skipped when told";
+    gBackdrop = savedBackdrop;
+    gBackdropServices = savedServices;
 }
 
 TEST_F(FrameFxTest, HeldDirectionsRepeat)
