@@ -138,7 +138,7 @@ void ButtonName_MapAlias(const char* action, char* out)
         }
 }
 // What the screen drawing keeps of a level: its bars, its fog colours, the
-// freeze fade and its backdrop. The transition and the still stay, as they carry the picture
+// freeze fade, its backdrop and fog exclusions. The transition and the still stay, as they carry the picture
 // across the level change.
 void ScreenDraw_Reset()
 {
@@ -146,6 +146,7 @@ void ScreenDraw_Reset()
     gFreezeFade = 0.0f;
     FrameFx_ResetFogColours();
     FrameFx_ReleaseBackdrop();
+    FrameFx_ForgetFogExclusions();
 }
 // The front end's sequences keep no per-level state here.
 void FrontEnd_SequenceReset() {}

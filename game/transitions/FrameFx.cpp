@@ -9,6 +9,8 @@
 #include "game/levels/GameWorld.h"
 
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/rysceneposts.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
@@ -392,3 +394,52 @@ void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook)
 }
 
 void FrameFx_ReleaseBackdrop() { gBackdrop = FrameFxBackdrop{}; }
+
+namespace {
+RyHSpecial gFogExclusionHandles[kFogExclusions];
+int32_t gFogExclusionCount = 0;
+} // namespace
+
+void (*gFogExclusionDraw)(const RyHSpecial* object, const float* matrix) = [](const RyHSpecial* object,
+                                                                              const float* matrix) {
+    RySpecialDraw(object, matrix, nullptr);
+};
+
+void FrameFx_FindFogExclusions(const WorldInfo* world, const char* name)
+{
+    gFogExclusionCount = 0;
+    RyGScene* scene = world ? world->levelScene : nullptr;
+    if (!scene || !name)
+        return;
+    const int32_t n = RySceneGetSpecialCount(scene);
+    for (int32_t i = 0; i < n && gFogExclusionCount < kFogExclusions; ++i) {
+        RyHSpecial h{};
+        RySpecialFromIndex(&h, scene, i);
+        const char* objectName = RySpecialGetName(&h);
+        if (objectName && RySceneNameEqual(objectName, name))
+            gFogExclusionHandles[gFogExclusionCount++] = h;
+    }
+}
+
+int32_t FrameFx_FogExclusionCount() { return gFogExclusionCount; }
+void FrameFx_ForgetFogExclusions() { gFogExclusionCount = 0; }
+const RyHSpecial* FrameFx_FogExclusion(int32_t i)
+{
+    return i >= 0 && i < gFogExclusionCount ? &gFogExclusionHandles[i] : nullptr;
+}
+
+void FrameFx_HideFogExclusions(const WorldInfo*)
+{
+    for (int32_t i = 0; i < gFogExclusionCount; ++i)
+        RySpecialSetShown(&gFogExclusionHandles[i], 0);
+}
+
+void FrameFx_DrawFogExclusions(const WorldInfo*)
+{
+    for (int32_t i = 0; i < gFogExclusionCount; ++i) {
+        const RyHSpecial* h = &gFogExclusionHandles[i];
+        RySpecialSetShown(h, 1);
+        if (gFogExclusionDraw)
+            gFogExclusionDraw(h, RySpecialGetMatrix(h));
+    }
+}

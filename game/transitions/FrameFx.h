@@ -155,3 +155,18 @@ BackdropServices BackdropServices_Defaults();
 void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook);
 // The backdrop belongs to the level: forgotten when it goes.
 void FrameFx_ReleaseBackdrop();
+
+// The level's fog-exclusion objects (up to 64 of the level scene's objects of
+// one name, collected once at level load): hidden before the world draw,
+// drawn after it with their own matrices.
+struct WorldInfo;
+constexpr int32_t kFogExclusions = 64;
+void FrameFx_FindFogExclusions(const WorldInfo* world, const char* name);
+int32_t FrameFx_FogExclusionCount();
+const RyHSpecial* FrameFx_FogExclusion(int32_t i);
+void FrameFx_HideFogExclusions(const WorldInfo* world);
+void FrameFx_DrawFogExclusions(const WorldInfo* world);
+// Leaving the level: none kept.
+void FrameFx_ForgetFogExclusions();
+// Draws an object with its matrix; the render core's draw.
+extern void (*gFogExclusionDraw)(const RyHSpecial* object, const float* matrix);

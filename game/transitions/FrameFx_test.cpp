@@ -3,12 +3,17 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,6 +201,53 @@ TEST_F(FrameFxTest, BackdropObjectsGlowWithThreeCopiesAside)
     EXPECT_FLOAT_EQ(draws[0].opacity, 0.8f) << "the hook skipped when told";
     gBackdrop = savedBackdrop;
     gBackdropServices = savedServices;
+}
+
+// The level scene's objects by name, hidden for the world draw and drawn after it.
+TEST_F(FrameFxTest, FogExclusionsAreTheLevelsNamedObjectsUpToSixtyFour)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < 70; ++i)
+        names.push_back(i % 10 == 3 ? "Tree" : "FOGEXCLUSION");
+    std::vector<RySpecial> specials(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        specials[i].namePtr = names[i].c_str();
+        specials[i].flags = RY_SPECIAL_SHOWN;
+    }
+    RySceneDisplay display{};
+    display.specialCount = uint32_t(specials.size());
+    display.specials = specials.data();
+    RyGScene scene;
+    scene.displayRecord = &display;
+    WorldInfo world;
+    world.levelScene = &scene;
+
+    FrameFx_FindFogExclusions(&world, "fogexclusion");
+    EXPECT_EQ(FrameFx_FogExclusionCount(), 63) << "63 of the 70 carry the name, any case";
+    names.push_back("FOGEXCLUSION");
+    for (int32_t i = 0; i < 3; ++i)
+        names[size_t(10 * i + 3)] = "FOGEXCLUSION";
+    for (size_t i = 0; i < specials.size(); ++i)
+        specials[i].namePtr = names[i].c_str();
+    FrameFx_FindFogExclusions(&world, "FOGEXCLUSION");
+    EXPECT_EQ(FrameFx_FogExclusionCount(), kFogExclusions) << "no more than 64";
+    EXPECT_EQ(FrameFx_FogExclusion(kFogExclusions), nullptr);
+
+    FrameFx_HideFogExclusions(&world);
+    EXPECT_EQ(RySpecialIsShown(FrameFx_FogExclusion(0)), 0u) << "hidden for the world draw";
+    static int32_t drawn;
+    drawn = 0;
+    auto* const savedDraw = gFogExclusionDraw;
+    gFogExclusionDraw = [](const RyHSpecial*, const float*) { ++drawn; };
+    FrameFx_DrawFogExclusions(&world);
+    gFogExclusionDraw = savedDraw;
+    EXPECT_EQ(drawn, kFogExclusions);
+    EXPECT_NE(RySpecialIsShown(FrameFx_FogExclusion(5)), 0u);
+
+    FrameFx_ForgetFogExclusions();
+    EXPECT_EQ(FrameFx_FogExclusionCount(), 0);
+    FrameFx_FindFogExclusions(nullptr, "FOGEXCLUSION");
+    EXPECT_EQ(FrameFx_FogExclusionCount(), 0);
 }
 
 TEST_F(FrameFxTest, HeldDirectionsRepeat)
