@@ -3,7 +3,9 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
+#include "game/levels/AreaTable.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "game/levels/GameWorld.h"
 #include "game/transitions/FrameFx.h"
@@ -19,6 +21,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+
+void (*gGamePanelHudHook)(float x, float y) = nullptr;
+
+namespace {
+uint32_t DegreesTo16(float degrees) { return static_cast<uint32_t>(static_cast<int32_t>(degrees * 65536.0f / 360.0f)); }
+} // namespace
 
 GamePanelServices gGamePanelServices = [] {
     GamePanelServices s;
@@ -382,6 +390,14 @@ void GamePanel::DrawPlayers()
     char mark[kGroupedNumberBytes + 2];
     std::snprintf(mark, sizeof mark, "(%s)", number);
     PrintWhite(mark, 0.0f, 0.745f, 0.7f, 255, 255, 255, 0x30);
+    // An area with a stud target shows how far the players are towards it.
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    if (area && area->coinTotal)
+        GamePanel_DrawBar(0.0f, 0.79f, studs, gPickupGame.studTarget, 1.0f, 1.0f, counter, 0);
+    // The game's own HUD, a little unsettled by the panel's two spins.
+    if (gGamePanelHudHook)
+        gGamePanelHudHook(0.01f * Angle_Sin16(DegreesTo16(spins[0])),
+                          -0.3465f + 0.01f * Angle_Sin16(DegreesTo16(spins[1])));
 }
 
 int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }

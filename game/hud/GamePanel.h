@@ -37,6 +37,8 @@ struct GamePanelServices {
     int32_t (*blocked)(int32_t player) = nullptr;
 };
 extern GamePanelServices gGamePanelServices;
+// The game's own HUD drawing, called last with a point near (0, -0.3465) (null: none).
+extern void (*gGamePanelHudHook)(float x, float y);
 
 // 0 when the queue is full.
 int32_t NoticePanel_Queue(NoticePanel* panel, uint16_t id);

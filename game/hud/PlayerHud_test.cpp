@@ -4,6 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GameMaths.h"
 
@@ -273,6 +274,26 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     }
     EXPECT_TRUE(counted);
     EXPECT_TRUE(marked);
+
+    // An area with a stud target draws its bar; the game's HUD hook comes last.
+    static int32_t segments;
+    static float hookY;
+    segments = 0;
+    hookY = 0.0f;
+    gPanelServices.drawSpecial = [](int32_t, float, float, float, float, float) { ++segments; };
+    gPanelServices.specialValid = nullptr;
+    gGamePanelHudHook = [](float, float y) { hookY = y; };
+    AreaRecord area;
+    area.coinTotal = 500;
+    WorldInfo world;
+    world.area = &area;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    panel.DrawPlayers();
+    gCurrentWorld = savedWorld;
+    gGamePanelHudHook = nullptr;
+    EXPECT_GE(segments, 10) << "the ten segments of the target bar";
+    EXPECT_NEAR(hookY, -0.3465f, 0.0101f);
 
     char text[8];
     EXPECT_EQ(PlayerHud_MultiplierText(1, text, sizeof text), 0);
