@@ -3,6 +3,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
+#include "game/support/SpellSelect.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
@@ -19,6 +20,7 @@
 #include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -373,6 +375,19 @@ void GamePanel::DrawPlayers()
         PlayerSpellFade& spell = gPlayerSpellFades[player];
         PlayerHud_UpdateSpellFade(&spell, c->hudSpell == 255 ? -1 : c->hudSpell, Game_FrameTime);
         PlayerHud_DrawSpellFade(&spell, x, y, wide, alpha);
+        // With more than one kind of spell to choose from and the wheel shut,
+        // the button that opens it pulses beside the spell icon.
+        if (isPlayer && open == 0.0f && gSpellSelect && SpellSelect_HasMultipleUsableGroups(gSpellSelect, player)) {
+            char hint[32];
+            if (gPanelServices.substButton)
+                gPanelServices.substButton(player, "[O]", hint, static_cast<int32_t>(sizeof hint));
+            else
+                std::snprintf(hint, sizeof hint, "[O]");
+            const float clock = hud.clock ? hud.clock() : 0.0f;
+            const float scale = 0.5f + 0.05f * std::sin(6.2831853f * clock);
+            PrintWhite(hint, x - side * 0.07f, y - (wide ? 0.235f : 0.21f), scale, 255, 255, 255,
+                       static_cast<uint8_t>(128.0f * alpha));
+        }
         Panel_DrawHearts(this, c, side * (gPanelLayout.narrow ? 0.67f : 0.65f), y0, kPanelHeartSize, 1.0f,
                          player == 0 ? 2 : 8, 1.0f, 1, nullptr);
         char text[32];

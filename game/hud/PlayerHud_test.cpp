@@ -6,6 +6,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/SpellSelect.h"
+
+#include <cstdio>
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +303,40 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_EQ(PlayerHud_MultiplierText(0, text, sizeof text), 0);
     EXPECT_EQ(PlayerHud_MultiplierText(12, text, sizeof text), 1);
     EXPECT_STREQ(text, "x12");
+}
+
+TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
+{
+    SpellSelectState* const savedSelect = gSpellSelect;
+    SpellSelectState select;
+    const SelectEntry two[] = {{1, 0, 1}, {2, 3, 1}};
+    const SelectEntry one[] = {{1, 0, 1}, {2, 0, 1}};
+    select.lists[0] = two;
+    select.counts[0] = 2;
+    select.lists[1] = one;
+    select.counts[1] = 2;
+    gSpellSelect = &select;
+    gPanelServices.substButton = [](int32_t player, const char*, char* out, int32_t size) {
+        std::snprintf(out, size_t(size), "(pad%d)", player);
+    };
+    GamePanel panel;
+    auto hints = [] {
+        int32_t n = 0;
+        for (const Printed& p : gPrinted)
+            n += p.text.rfind("(pad", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    panel.DrawPlayers();
+    EXPECT_EQ(hints(), 1) << "player 0 has two kinds of spell, player 1 one";
+    bool first = false;
+    for (const Printed& p : gPrinted)
+        first = first || p.text == "(pad0)";
+    EXPECT_TRUE(first) << "the player's own button";
+    gPrinted.clear();
+    gOpen = 0.5f;
+    panel.DrawPlayers();
+    EXPECT_EQ(hints(), 0) << "not while the wheel opens";
+    gSpellSelect = savedSelect;
 }
 
 TEST_F(PlayerHudTest, ANewSpellFadesInOverTheOneBefore)
