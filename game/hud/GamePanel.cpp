@@ -2,6 +2,16 @@
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
+#include "game/hud/PlayerHud.h"
+#include "game/support/SpellSelect.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/StudValues.h"
+#include "game/levels/AreaTable.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "game/levels/GameWorld.h"
+#include "game/transitions/FrameFx.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -10,8 +20,15 @@
 #include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
+
+void (*gGamePanelHudHook)(float x, float y) = nullptr;
+
+namespace {
+uint32_t DegreesTo16(float degrees) { return static_cast<uint32_t>(static_cast<int32_t>(degrees * 65536.0f / 360.0f)); }
+} // namespace
 
 GamePanelServices gGamePanelServices = [] {
     GamePanelServices s;
@@ -250,6 +267,8 @@ void GamePanel::Reset()
     for (NoticePanel& side : notices.sides)
         NoticePanel_Reset(&side);
     notices.timers[0] = notices.timers[1] = 0.0f;
+    gPlayerHudPoints = PlayerHudPoints{};
+    gPlayerSpellFades[0] = gPlayerSpellFades[1] = PlayerSpellFade{};
 }
 
 void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
@@ -307,6 +326,11 @@ void GamePanel::Draw()
         GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
         PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
     }
+    // A cutscene shows its bars and captions and none of the HUD.
+    if (gCutscenePlaying) {
+        FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+        return;
+    }
     DrawPlayers();
 }
 
@@ -315,16 +339,80 @@ void GamePanel::DrawPlayers()
     if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
         return;
     const float y0 = GamePanel_Height();
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    const PlayerHudServices& hud = gPlayerHudServices;
+    const float pulse = PlayerHud_Pulse(hud.clock ? hud.clock() : 0.0f);
+    const uint64_t multiplier = hud.studMultiplier ? hud.studMultiplier() : 0;
+    const int32_t wide = hud.wideLayout ? hud.wideLayout() : 0;
     for (int32_t player = 0; player < 2; ++player) {
         const CharacterInstance* c = gPanelHudCharacters[player];
         if (!c)
             continue;
         const float side = player == 0 ? -1.0f : 1.0f;
+        const int32_t isPlayer = Character_IsPlayerControlled(c);
+        const float alpha = isPlayer ? 1.0f : 0.5f;
+        // An opening spell wheel draws the icon out of its corner to the icon point.
+        const float open = hud.wheelOpen ? std::clamp(hud.wheelOpen(player), 0.0f, 1.0f) : 0.0f;
+        const float* point = gPlayerHudPoints.point[player];
+        const float x = side * 0.775f + (point[0] - side * 0.775f) * open;
+        const float y = y0 + (point[1] - y0) * open;
         if (gPanelServices.drawSlotIcon)
-            gPanelServices.drawSlotIcon(2 + player, side * 0.775f, y0, kPanelIconSize, 1.0f);
+            gPanelServices.drawSlotIcon(2 + player, x, y, kPanelIconSize, alpha);
+        if (open > 0.0f && hud.drawSlot) {
+            WheelSlotPlace slots[8];
+            PlayerHud_WheelSlots(x, y, 1.0f, hud.wheelAngle ? hud.wheelAngle(player) : 0.0f, wide, slots);
+            for (int32_t i = 0; i < 8; ++i)
+                if (slots[i].alpha > 0.0f)
+                    hud.drawSlot(i, slots[i].x, slots[i].y, 1.0f, kWheelSlotColours[i], 128.0f * slots[i].alpha * open);
+        }
+        if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f &&
+            !(hud.builderHandles && hud.builderHandles(c))) {
+            char name[64];
+            const char* text = Character_GetDisplayName(c->typeId, c, name, sizeof name, 0);
+            if (text)
+                PrintWhite(text, namePlaces[player][0], namePlaces[player][1], 0.35f, 255, 255, 255, 0x80);
+        }
+        PlayerSpellFade& spell = gPlayerSpellFades[player];
+        PlayerHud_UpdateSpellFade(&spell, c->hudSpell == 255 ? -1 : c->hudSpell, Game_FrameTime);
+        PlayerHud_DrawSpellFade(&spell, x, y, wide, alpha);
+        // With more than one kind of spell to choose from and the wheel shut,
+        // the button that opens it pulses beside the spell icon.
+        if (isPlayer && open == 0.0f && gSpellSelect && SpellSelect_HasMultipleUsableGroups(gSpellSelect, player)) {
+            char hint[32];
+            if (gPanelServices.substButton)
+                gPanelServices.substButton(player, "[O]", hint, static_cast<int32_t>(sizeof hint));
+            else
+                std::snprintf(hint, sizeof hint, "[O]");
+            const float clock = hud.clock ? hud.clock() : 0.0f;
+            const float scale = 0.5f + 0.05f * std::sin(6.2831853f * clock);
+            PrintWhite(hint, x - side * 0.07f, y - (wide ? 0.235f : 0.21f), scale, 255, 255, 255,
+                       static_cast<uint8_t>(128.0f * alpha));
+        }
         Panel_DrawHearts(this, c, side * (gPanelLayout.narrow ? 0.67f : 0.65f), y0, kPanelHeartSize, 1.0f,
                          player == 0 ? 2 : 8, 1.0f, 1, nullptr);
+        char text[32];
+        if (isPlayer && PlayerHud_MultiplierText(multiplier, text, sizeof text)) {
+            const float a = std::clamp(128.0f * pulse * (1.0f - open), 0.0f, 255.0f);
+            PrintWhite(text, side * 0.775f, y0 - multiplierOffset, 0.3f, 255, 0, 255, static_cast<uint8_t>(a));
+        }
     }
+    // Both players' studs in one counter, the million mark faint beneath it.
+    const float counter = elements[kHudElementStuds].visibility;
+    const uint64_t studs = gPlayerStudRecords[0].studs + gPlayerStudRecords[1].studs;
+    Pickups_DrawStudCounter(studs, 0.79f, 0.75f, 1, 0.7f * counter, 255, 191, 0);
+    char number[kGroupedNumberBytes];
+    FormatNumberGrouped(1000000, number);
+    char mark[kGroupedNumberBytes + 2];
+    std::snprintf(mark, sizeof mark, "(%s)", number);
+    PrintWhite(mark, 0.0f, 0.745f, 0.7f, 255, 255, 255, 0x30);
+    // An area with a stud target shows how far the players are towards it.
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    if (area && area->coinTotal)
+        GamePanel_DrawBar(0.0f, 0.79f, studs, gPickupGame.studTarget, 1.0f, 1.0f, counter, 0);
+    // The game's own HUD, a little unsettled by the panel's two spins.
+    if (gGamePanelHudHook)
+        gGamePanelHudHook(0.01f * Angle_Sin16(DegreesTo16(spins[0])),
+                          -0.3465f + 0.01f * Angle_Sin16(DegreesTo16(spins[1])));
 }
 
 int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }

@@ -37,6 +37,8 @@ struct GamePanelServices {
     int32_t (*blocked)(int32_t player) = nullptr;
 };
 extern GamePanelServices gGamePanelServices;
+// The game's own HUD drawing, called last with a point near (0, -0.3465) (null: none).
+extern void (*gGamePanelHudHook)(float x, float y);
 
 // 0 when the queue is full.
 int32_t NoticePanel_Queue(NoticePanel* panel, uint16_t id);
@@ -106,6 +108,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view);
 // drawn through the panel base.
 constexpr int32_t kHudElements = 8;
 constexpr int32_t kHudElementAll = 0; // the all-elements alpha
+constexpr int32_t kHudElementStuds = 1; // the stud counter
 class GamePanel : public Panel {
 public:
     GamePanel();
@@ -130,6 +133,10 @@ public:
     int32_t frameRateShown = 0;
     const char* promptLabel = nullptr;
     float playerColours[2][3] = {};
+    // How far below the corner the multiplier text sits, and where each
+    // player's name shows while its character flashes (a third value of 0: nowhere).
+    float multiplierOffset = 0.1f;
+    float namePlaces[2][3] = {};
 };
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];

@@ -3,6 +3,7 @@
 
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
+#include "game/hud/StatusScreenRun.h"
 #include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
@@ -15,6 +16,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -26,9 +28,14 @@ namespace {
 
 int32_t SpecialLevel()
 {
-    // The level table marks only the titles level so far.
+    // The titles level first, the status screen's level second; the level
+    // table marks no third.
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    return level && level == gTitlesLevel ? 1 : 0;
+    if (!level)
+        return 0;
+    if (level == gTitlesLevel)
+        return 1;
+    return level == gStatusLevel ? 2 : 0;
 }
 int32_t AreaFlag1()
 {
@@ -67,6 +74,8 @@ void ScreenOverlay_InstallFreezeQueries()
         q.areaFlag1 = AreaFlag1;
     if (!q.levelFlag24)
         q.levelFlag24 = LevelFlag24;
+    if (!q.statusScreenMode)
+        q.statusScreenMode = StatusScreen_GetMode;
 }
 
 void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
@@ -128,7 +137,17 @@ void ButtonName_MapAlias(const char* action, char* out)
             return;
         }
 }
-void ScreenDraw_Reset() { PENDING("ScreenDraw_Reset"); }
+// What the screen drawing keeps of a level: its bars, its fog colours, the
+// freeze fade, its backdrop and fog exclusions. The transition and the still stay, as they carry the picture
+// across the level change.
+void ScreenDraw_Reset()
+{
+    gLetterboxAmount = 0.0f;
+    gFreezeFade = 0.0f;
+    FrameFx_ResetFogColours();
+    FrameFx_ReleaseBackdrop();
+    FrameFx_ForgetFogExclusions();
+}
 // The front end's sequences keep no per-level state here.
 void FrontEnd_SequenceReset() {}
 // The collection display keeps no per-level state here.

@@ -8,6 +8,7 @@
 #include "game/support/GameData.h"
 #include "game/support/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/hud/StatusScreenRun.h"
 #include "ry2api/rycore/rylang.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -136,6 +137,18 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     EXPECT_EQ(gFreezeQueries.specialLevel(), 1);
     world.level = &other;
     EXPECT_EQ(gFreezeQueries.specialLevel(), 0);
+    // The status level stays frozen behind the still while the screen closes.
+    LevelRecord status;
+    gStatusLevel = &status;
+    world.level = &status;
+    EXPECT_EQ(gFreezeQueries.specialLevel(), 2);
+    const int32_t savedMode = StatusScreen_GetMode();
+    gStillScreen.show = 0;
+    StatusScreen_SetMode(2);
+    ScreenOverlay_Step();
+    EXPECT_EQ(gStillScreen.show, 1);
+    StatusScreen_SetMode(savedMode);
+    world.level = &other;
     area.flags = 0x2u;
     other.flags = 1u << 24;
     EXPECT_EQ(gFreezeQueries.areaFlag1(), 1);
@@ -209,6 +222,28 @@ TEST_F(HudStepsTest, TheFogColoursMoveEveryFrame)
     gFogColours.override = 1;
     ScreenOverlay_FrameStep();
     EXPECT_EQ(gFogColours.current[0], 0.0f);
+}
+
+TEST_F(HudStepsTest, LeavingALevelDropsItsBarsFogAndFreezeButKeepsTheStill)
+{
+    Keep(gFreezeFade);
+    gLetterboxAmount = 0.7f;
+    gFreezeFade = 0.5f;
+    gFogColours.current[2] = 40.0f;
+    gFogColours.target[2] = 60.0f;
+    gStillScreen.ready = 1;
+    gStillScreen.show = 1;
+    Keep(gBackdrop);
+    int backdropScene = 0;
+    gBackdrop.scene = &backdropScene;
+    ScreenDraw_Reset();
+    EXPECT_EQ(gBackdrop.scene, nullptr) << "the backdrop was the level's";
+    EXPECT_EQ(gLetterboxAmount, 0.0f);
+    EXPECT_EQ(gFreezeFade, 0.0f);
+    EXPECT_EQ(gFogColours.current[2], 0.0f);
+    EXPECT_EQ(gFogColours.target[2], 0.0f);
+    EXPECT_EQ(gStillScreen.ready, 1) << "the still carries the picture into the next level";
+    EXPECT_EQ(gStillScreen.show, 1);
 }
 
 TEST_F(HudStepsTest, AFrozenFrameDrawsTheStillOnlyWhenOneIsReady)

@@ -61,12 +61,38 @@ protected:
     }
 };
 
+// The ids the status screen, its pages and the closing menu print answer the
+// keys those screens name.
+TEST_F(KuboapiTextTest, TheScreensIdsAnswerTheirOwnKeys)
+{
+    struct Case {
+        int32_t id;
+        const char* key;
+    } cases[] = {{78, "LEVEL_COMPLETE"},     {77, "FREEPLAY_UNLOCKED"}, {86, "BESTTIME_NEW"},
+                 {89, "SUPERHERO"},          {90, "SUPERVILLAIN"},      {92, "CHALLENGE_COMPLETE"},
+                 {98, "STUDENT_IN_PERIL"},   {109, "UNLOCKED"},         {108, "LOCKED"},
+                 {204, "SHIELD_TOKEN"},      {205, "BEGIN_E1"},         {208, "BEGIN_E4"},
+                 {43, "QUIT_HUB_CONFIRM"},   {54, "QUIT_STORY"},        {59, "CONTINUE_STORY"},
+                 {63, "FINISH_STORY"},       {40, "QUIT_TO_HUB"},       {68, "FINAL_CHAPTER_LOCKED"},
+                 {215, "GOLDBRICK"},         {216, "GOLDBRICKS"},       {248, "EPISODE2_UNLOCKED"},
+                 {249, "EPISODE3_UNLOCKED"}, {274, "PERIL"},            {275, "HOUSE_TOKEN"}};
+    std::string rows;
+    for (const Case& c : cases)
+        rows += std::string(c.key) + (c.id < kKuboTextFirstExtra ? " All KuboAPI" : " All \"\"") + " \"text " +
+                std::to_string(c.id) + "\"\n";
+    RyLangSetCurrent(2);
+    LoadBank(rows);
+    Build(kKuboTextCount);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(text_.GetText(c.id)), "text " + std::to_string(c.id)) << c.key;
+}
+
 TEST_F(KuboapiTextTest, IdsAnswerTheirKeysAndThePlaceholders)
 {
     RyLangSetCurrent(2);
     LoadBank("STUD_TOTAL All KuboAPI \"Stud Total\"\n"
              "CANCEL All KuboAPI Cancel\n"
-             "EXTRA_TEXT_275 All \"\" \"Last extra\"\n");
+             "HOUSE_TOKEN All \"\" \"Last extra\"\n");
     Build(kKuboTextCount);
 
     EXPECT_STREQ(text_.GetText(93), "Stud Total");

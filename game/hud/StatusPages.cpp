@@ -1,6 +1,10 @@
 #include "game/hud/StatusPages.h"
 
 #include "game/hud/HudSteps.h"
+#include "game/hud/StatusScreenRun.h"
+#include "game/hud/StatusPageSteps.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/LevelRuleHooks.h"
 
 StatusPageData gStatusPageData;
 StatusPage* gStatusPageTable = nullptr;
@@ -62,9 +66,21 @@ StatusConfig StatusPages_GameConfig()
     c.begin = BeginPages;
     c.pagesWordA = Zero;
     c.preBegin = PreBegin;
+    c.iconDraw = StatusPages_DrawIconGrid;
     c.levelHook = NoLevelHook;
     c.advanceDelay = 2.0f;
     return c;
 }
 
-void StatusScreen_Register() { StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig()); }
+void StatusScreen_Register()
+{
+    StatusPages_InstallHandlers(gGameStatusPages);
+    StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
+    // The game core's status level opens, runs and draws the screen here.
+    if (!gStatusScreen.open)
+        gStatusScreen.open = [](int32_t page) { StatusScreen_Begin(gCurrentWorld, static_cast<uint8_t>(page)); };
+    if (!gStatusScreen.update)
+        gStatusScreen.update = StatusHud_Update;
+    if (!gStatusScreen.draw)
+        gStatusScreen.draw = StatusHud_Draw;
+}

@@ -18,6 +18,7 @@ void StatusScreen_ResetPage(StatusPage* page)
     page->time = 0.0f;
     page->duration = 1.0f;
     page->done = 0;
+    page->enteredStep = -1;
 }
 
 void StatusScreen_Award(StatusSequence* s, int32_t messageId)

@@ -23,6 +23,7 @@ struct StatusPage {
     int32_t state = -1;
     float time = 0.0f;
     float duration = 1.0f;
+    int32_t enteredStep = -1; // the step whose start the page's handler has run
 };
 
 // The first record carrying the code; null when none (the table ends at -1).
@@ -41,9 +42,12 @@ enum : uint32_t {
     kStatusContinue = 1u << 1,
     kStatusTargetReached = 1u << 2,
     kStatusNewChapter = 1u << 3,
+    kStatusFlag11 = 1u << 11,
     kStatusFlag12 = 1u << 12,
+    kStatusSaved = 1u << 13,
     kStatusNoTime = 1u << 14,
     kStatusNormalEnd = 1u << 15,
+    kStatusBeginning = 1u << 16,
 };
 
 // What the finished level, its area and the game's progress say; the rules

@@ -4,8 +4,15 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
 
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/rysceneposts.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include <algorithm>
 #include <iterator>
@@ -241,6 +248,30 @@ int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide)
     return static_cast<int32_t>(std::max(f, 0.02f) * 3616.0f * s);
 }
 
+float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutsceneSet* list)
+{
+    // The super-wide cutscenes take the taller bars; with none running, a
+    // level whose only cutscene is super wide keeps them between its shots.
+    const LevelCutscene* wide = running;
+    if (!wide && list && list->count == 1 && list->objects)
+        wide = list->objects[0];
+    return wide && (wide->flags & kCutsceneSuperWidescreen) ? 0.21631205f : 0.125f;
+}
+
+void FrameFx_DrawLetterbox(int32_t wide)
+{
+    const LevelCutscene* running = gCutscenes.current;
+    if (Ask(gFreezeQueries.specialLevel) != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
+        const LevelCutsceneSet* list = gCurrentWorld ? gCurrentWorld->cutscenes : nullptr;
+        const int32_t h = FrameFx_LetterboxHeight(gLetterboxAmount, FrameFx_LetterboxFraction(running, list), wide);
+        constexpr uint32_t kOpaqueBlack = 0x80000000u;
+        gScreenFadeServices.rect(-10, -10, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
+        gScreenFadeServices.rect(-10, 3616 - h, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
+    }
+    if (running)
+        Cutscene_DrawSubtitles();
+}
+
 void FrameFx_UpdateLetterbox(int32_t on)
 {
     gLetterboxAmount = Math_Approach(gLetterboxAmount, on ? 1.0f : 0.0f, 2.0f * Game_FrameTime);
@@ -322,4 +353,93 @@ uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, flo
         }
     }
     return dirPressed | (dirHeld << 4) | (buttonsPressed << 8) | (buttonsHeld << 12);
+}
+
+FrameFxBackdrop gBackdrop;
+
+BackdropServices BackdropServices_Defaults()
+{
+    BackdropServices s;
+    s.draw = [](const RyHSpecial* object, const float* matrix, float opacity) {
+        RySpecialDrawFaded(object, matrix, opacity, nullptr);
+    };
+    s.matrixOf = [](const RyHSpecial* object) -> const float* { return RySpecialGetMatrix(object); };
+    return s;
+}
+BackdropServices gBackdropServices = BackdropServices_Defaults();
+
+void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook)
+{
+    const BackdropServices& s = gBackdropServices;
+    if (!skipHook && s.opacityHook)
+        s.opacityHook(&opacity);
+    if (!s.draw || !s.matrixOf)
+        return;
+    constexpr float kGlow = 0.01f;
+    const uint32_t angle = Game_Random() & 0xFFFFu;
+    for (const RyHSpecial* object : gBackdrop.objects) {
+        const float* matrix = object ? s.matrixOf(object) : nullptr;
+        if (!matrix)
+            continue;
+        s.draw(object, matrix, opacity);
+        for (uint32_t k = 0; k < 3; ++k) {
+            float aside[16];
+            std::copy(matrix, matrix + 16, aside);
+            const uint32_t a = (angle + k * 65536u / 3u) & 0xFFFFu;
+            aside[12] += kGlow * Angle_Cos16(a);
+            aside[14] += kGlow * Angle_Sin16(a);
+            s.draw(object, aside, opacity);
+        }
+    }
+}
+
+void FrameFx_ReleaseBackdrop() { gBackdrop = FrameFxBackdrop{}; }
+
+namespace {
+RyHSpecial gFogExclusionHandles[kFogExclusions];
+int32_t gFogExclusionCount = 0;
+} // namespace
+
+void (*gFogExclusionDraw)(const RyHSpecial* object, const float* matrix) = [](const RyHSpecial* object,
+                                                                              const float* matrix) {
+    RySpecialDraw(object, matrix, nullptr);
+};
+
+void FrameFx_FindFogExclusions(const WorldInfo* world, const char* name)
+{
+    gFogExclusionCount = 0;
+    RyGScene* scene = world ? world->levelScene : nullptr;
+    if (!scene || !name)
+        return;
+    const int32_t n = RySceneGetSpecialCount(scene);
+    for (int32_t i = 0; i < n && gFogExclusionCount < kFogExclusions; ++i) {
+        RyHSpecial h{};
+        RySpecialFromIndex(&h, scene, i);
+        const char* objectName = RySpecialGetName(&h);
+        if (objectName && RySceneNameEqual(objectName, name))
+            gFogExclusionHandles[gFogExclusionCount++] = h;
+    }
+}
+
+int32_t FrameFx_FogExclusionCount() { return gFogExclusionCount; }
+void FrameFx_ForgetFogExclusions() { gFogExclusionCount = 0; }
+const RyHSpecial* FrameFx_FogExclusion(int32_t i)
+{
+    return i >= 0 && i < gFogExclusionCount ? &gFogExclusionHandles[i] : nullptr;
+}
+
+void FrameFx_HideFogExclusions(const WorldInfo*)
+{
+    for (int32_t i = 0; i < gFogExclusionCount; ++i)
+        RySpecialSetShown(&gFogExclusionHandles[i], 0);
+}
+
+void FrameFx_DrawFogExclusions(const WorldInfo*)
+{
+    for (int32_t i = 0; i < gFogExclusionCount; ++i) {
+        const RyHSpecial* h = &gFogExclusionHandles[i];
+        RySpecialSetShown(h, 1);
+        if (gFogExclusionDraw)
+            gFogExclusionDraw(h, RySpecialGetMatrix(h));
+    }
 }

@@ -94,6 +94,14 @@ extern float gLetterboxAmount;
 // The bars' height in sixteenths for the amount, the bar fraction and the
 // wide flag.
 int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide);
+struct LevelCutscene;
+struct LevelCutsceneSet;
+// The bars' fraction of the screen: the taller one for a super-wide cutscene
+// running, or with none running for a level whose one cutscene is super wide.
+float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutsceneSet* list);
+// Two opaque black bars of the current amount with the plain material, then
+// the running cutscene's captions; on the first special level only the captions.
+void FrameFx_DrawLetterbox(int32_t wide);
 // Moves the amount towards 1 while on, else towards 0, by 2 per second.
 void FrameFx_UpdateLetterbox(int32_t on);
 
@@ -124,3 +132,41 @@ extern MenuRepeatState gMenuRepeat[4];
 // buttons and 12-15 held buttons; a held input repeats as pressed after the
 // first delay and then every repeat delay.
 uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, float firstDelay, float repeatDelay);
+
+// The backdrop drawn behind the world: the level's backdrop scene and four of
+// its objects (null: none).
+struct RyHSpecial;
+struct FrameFxBackdrop {
+    void* scene = nullptr;
+    const RyHSpecial* objects[4] = {};
+};
+extern FrameFxBackdrop gBackdrop;
+struct BackdropServices {
+    // Draws an object with a matrix at an opacity; the render core's faded draw.
+    void (*draw)(const RyHSpecial* object, const float* matrix, float opacity) = nullptr;
+    const float* (*matrixOf)(const RyHSpecial* object) = nullptr;
+    // The game's opacity hook (null: none).
+    void (*opacityHook)(float* opacity) = nullptr;
+};
+extern BackdropServices gBackdropServices;
+BackdropServices BackdropServices_Defaults();
+// Each object at its matrix, then three times 0.01 aside in the horizontal
+// plane at a random angle and a third and two thirds of a turn on, a soft glow.
+void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook);
+// The backdrop belongs to the level: forgotten when it goes.
+void FrameFx_ReleaseBackdrop();
+
+// The level's fog-exclusion objects (up to 64 of the level scene's objects of
+// one name, collected once at level load): hidden before the world draw,
+// drawn after it with their own matrices.
+struct WorldInfo;
+constexpr int32_t kFogExclusions = 64;
+void FrameFx_FindFogExclusions(const WorldInfo* world, const char* name);
+int32_t FrameFx_FogExclusionCount();
+const RyHSpecial* FrameFx_FogExclusion(int32_t i);
+void FrameFx_HideFogExclusions(const WorldInfo* world);
+void FrameFx_DrawFogExclusions(const WorldInfo* world);
+// Leaving the level: none kept.
+void FrameFx_ForgetFogExclusions();
+// Draws an object with its matrix; the render core's draw.
+extern void (*gFogExclusionDraw)(const RyHSpecial* object, const float* matrix);

@@ -2,10 +2,19 @@
 
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +127,127 @@ TEST_F(FrameFxTest, LetterboxBars)
     EXPECT_EQ(gLetterboxAmount, 1.0f);
     FrameFx_UpdateLetterbox(0);
     EXPECT_FLOAT_EQ(gLetterboxAmount, 0.8f);
+}
+
+TEST_F(FrameFxTest, SuperWideCutscenesTakeTheTallerBars)
+{
+    LevelCutscene plain, wide;
+    wide.flags |= kCutsceneSuperWidescreen;
+    LevelCutscene* one[] = {&wide};
+    LevelCutscene* two[] = {&wide, &plain};
+    LevelCutsceneSet onlyWide, both;
+    onlyWide.objects = one;
+    onlyWide.count = 1;
+    both.objects = two;
+    both.count = 2;
+    struct Case {
+        const char* what;
+        const LevelCutscene* running;
+        const LevelCutsceneSet* list;
+        float fraction;
+    } cases[] = {
+        {"a super-wide cutscene runs", &wide, &both, 0.21631205f},
+        {"a plain one runs", &plain, &onlyWide, 0.125f},
+        {"none runs, the level's only cutscene is super wide", nullptr, &onlyWide, 0.21631205f},
+        {"none runs, two cutscenes", nullptr, &both, 0.125f},
+        {"no cutscenes at all", nullptr, nullptr, 0.125f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(FrameFx_LetterboxFraction(c.running, c.list), c.fraction) << c.what;
+}
+
+TEST_F(FrameFxTest, BackdropObjectsGlowWithThreeCopiesAside)
+{
+    const FrameFxBackdrop savedBackdrop = gBackdrop;
+    const BackdropServices savedServices = gBackdropServices;
+    struct Draw {
+        const void* object;
+        float x, y, z, opacity;
+    };
+    static std::vector<Draw> draws;
+    draws.clear();
+    static float matrix[16];
+    std::fill(std::begin(matrix), std::end(matrix), 0.0f);
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
+    matrix[12] = 2.0f, matrix[13] = 3.0f, matrix[14] = 4.0f;
+    static int withMatrix, withoutMatrix;
+    gBackdropServices.draw = [](const RyHSpecial* o, const float* m, float opacity) {
+        draws.push_back({o, m[12], m[13], m[14], opacity});
+    };
+    gBackdropServices.matrixOf = [](const RyHSpecial* o) -> const float* {
+        return o == reinterpret_cast<const RyHSpecial*>(&withMatrix) ? matrix : nullptr;
+    };
+    gBackdropServices.opacityHook = [](float* opacity) { *opacity *= 0.5f; };
+    gBackdrop = FrameFxBackdrop{};
+    gBackdrop.objects[1] = reinterpret_cast<const RyHSpecial*>(&withMatrix);
+    gBackdrop.objects[2] = reinterpret_cast<const RyHSpecial*>(&withoutMatrix);
+
+    FrameFx_DrawBackdropObjects(0.8f, 0);
+    ASSERT_EQ(draws.size(), 4u) << "an object without a matrix is left out";
+    EXPECT_EQ(draws[0].x, 2.0f);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.4f) << "through the opacity hook";
+    float sumX = 0.0f, sumZ = 0.0f;
+    for (size_t i = 1; i < 4; ++i) {
+        const float dx = draws[i].x - 2.0f, dz = draws[i].z - 4.0f;
+        EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 0.01f, 1e-5f) << "0.01 aside";
+        EXPECT_EQ(draws[i].y, 3.0f) << "in the horizontal plane";
+        sumX += dx;
+        sumZ += dz;
+    }
+    EXPECT_NEAR(sumX, 0.0f, 1e-5f) << "a third of a turn apart";
+    EXPECT_NEAR(sumZ, 0.0f, 1e-5f);
+    draws.clear();
+    FrameFx_DrawBackdropObjects(0.8f, 1);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.8f) << "the hook skipped when told";
+    gBackdrop = savedBackdrop;
+    gBackdropServices = savedServices;
+}
+
+// The level scene's objects by name, hidden for the world draw and drawn after it.
+TEST_F(FrameFxTest, FogExclusionsAreTheLevelsNamedObjectsUpToSixtyFour)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < 70; ++i)
+        names.push_back(i % 10 == 3 ? "Tree" : "FOGEXCLUSION");
+    std::vector<RySpecial> specials(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        specials[i].namePtr = names[i].c_str();
+        specials[i].flags = RY_SPECIAL_SHOWN;
+    }
+    RySceneDisplay display{};
+    display.specialCount = uint32_t(specials.size());
+    display.specials = specials.data();
+    RyGScene scene;
+    scene.displayRecord = &display;
+    WorldInfo world;
+    world.levelScene = &scene;
+
+    FrameFx_FindFogExclusions(&world, "fogexclusion");
+    EXPECT_EQ(FrameFx_FogExclusionCount(), 63) << "63 of the 70 carry the name, any case";
+    names.push_back("FOGEXCLUSION");
+    for (int32_t i = 0; i < 3; ++i)
+        names[size_t(10 * i + 3)] = "FOGEXCLUSION";
+    for (size_t i = 0; i < specials.size(); ++i)
+        specials[i].namePtr = names[i].c_str();
+    FrameFx_FindFogExclusions(&world, "FOGEXCLUSION");
+    EXPECT_EQ(FrameFx_FogExclusionCount(), kFogExclusions) << "no more than 64";
+    EXPECT_EQ(FrameFx_FogExclusion(kFogExclusions), nullptr);
+
+    FrameFx_HideFogExclusions(&world);
+    EXPECT_EQ(RySpecialIsShown(FrameFx_FogExclusion(0)), 0u) << "hidden for the world draw";
+    static int32_t drawn;
+    drawn = 0;
+    auto* const savedDraw = gFogExclusionDraw;
+    gFogExclusionDraw = [](const RyHSpecial*, const float*) { ++drawn; };
+    FrameFx_DrawFogExclusions(&world);
+    gFogExclusionDraw = savedDraw;
+    EXPECT_EQ(drawn, kFogExclusions);
+    EXPECT_NE(RySpecialIsShown(FrameFx_FogExclusion(5)), 0u);
+
+    FrameFx_ForgetFogExclusions();
+    EXPECT_EQ(FrameFx_FogExclusionCount(), 0);
+    FrameFx_FindFogExclusions(nullptr, "FOGEXCLUSION");
+    EXPECT_EQ(FrameFx_FogExclusionCount(), 0);
 }
 
 TEST_F(FrameFxTest, HeldDirectionsRepeat)

@@ -92,4 +92,35 @@ TEST_F(ScreenFadeOnTheDevice, ACoveringFadeDarkensTheWholeWhiteFrameEvenly)
     EXPECT_LT(half.most, 255u);
 }
 
+// Full letterbox bars over the white frame: black at the top and the bottom,
+// the middle untouched.
+TEST_F(ScreenFadeOnTheDevice, LetterboxBarsCoverTheTopAndBottomEighths)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kWhite));
+    gScreenFadeServices = ScreenFadeServices_Defaults();
+    FrameFx_Materials() = FrameFxMaterials{};
+    FrameFx_CreateOverlayMaterials();
+    const float savedAmount = gLetterboxAmount;
+    gLetterboxAmount = 1.0f;
+    const bool framed = rig_.Frame(
+        [] {
+            RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
+            Ry2DCameraSet();
+            FrameFx_DrawLetterbox(0);
+        },
+        true);
+    gLetterboxAmount = savedAmount;
+    ASSERT_TRUE(framed);
+    ASSERT_FALSE(ry::test::g_presented.empty());
+    const int32_t w = ry::test::g_presentedWidth;
+    const int32_t h = static_cast<int32_t>(ry::test::g_presented.size()) / w;
+    auto at = [&](int32_t y) { return ry::test::g_presented[size_t(y) * size_t(w) + size_t(w / 2)] & 0xFFFFFFu; };
+    // Bars of 452 sixteenths of the 3584-sixteenth grid: about an eighth each.
+    EXPECT_EQ(at(h / 50), 0u) << "the top bar";
+    EXPECT_EQ(at(h - 1 - h / 50), 0u) << "the bottom bar";
+    EXPECT_EQ(at(h / 2), 0xFFFFFFu) << "the picture between";
+    EXPECT_EQ(at(h / 5), 0xFFFFFFu) << "the bars stop near an eighth";
+}
+
 } // namespace

@@ -1,0 +1,165 @@
+#include "game/hud/PlayerHud.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
+#include "game/support/SpellSelect.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+PlayerHudPoints gPlayerHudPoints;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFollowRate = 6.0f;
+constexpr float kIconRest[2][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}};
+constexpr float kCorner[2][2] = {{-0.775f, 0.745f}, {0.775f, 0.745f}};
+constexpr float kFlashPeriod = 0.4f, kFlashOn = 0.2f, kFlashSeconds = 2.0f;
+
+int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
+
+void ProjectSplit(int32_t player, const float* world, float* screen)
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    if (!split)
+        return;
+    float out[3] = {};
+    VirtualSplitScreen_ProjectToPlayerView(split, player, world, out);
+    screen[0] = out[0];
+    screen[1] = out[1];
+}
+float WheelOpen(int32_t player)
+{
+    return gSpellSelect && player >= 0 && player < 2 ? gSpellSelect->openAmount[player] : 0.0f;
+}
+uint64_t StudMultiplier() { return Extras_ScoreMultiplier(1); }
+void DrawSpell(int32_t spell, float x, float y, float scale, float alpha)
+{
+    if (gSpellSelect)
+        SpellWheel_DrawItem(gSpellSelect, spell, x, y, scale, alpha);
+}
+
+} // namespace
+
+PlayerHudServices PlayerHudServices_Defaults()
+{
+    PlayerHudServices s;
+    s.project = ProjectSplit;
+    s.clock = [] { return gGameTimers.free.time; };
+    s.studMultiplier = StudMultiplier;
+    s.wheelOpen = WheelOpen;
+    s.drawSpell = DrawSpell;
+    return s;
+}
+PlayerHudServices gPlayerHudServices = PlayerHudServices_Defaults();
+
+void PlayerHud_IconTarget(int32_t player, float* out)
+{
+    const CharacterInstance* c = PlayerSlots[player];
+    const CharacterInstance* other = PlayerSlots[1 - player];
+    out[0] = kIconRest[player][0];
+    out[1] = kIconRest[player][1];
+    if (c && other && c == other) {
+        out[0] = kCorner[player][0];
+        out[1] = kCorner[player][1];
+        return;
+    }
+    if (!c || !gPlayerHudServices.project)
+        return;
+    const float at[3] = {c->position[0], c->position[1] + 0.75f * c->bodyHeight, c->position[2]};
+    float screen[2] = {out[0], out[1]};
+    gPlayerHudServices.project(player, at, screen);
+    const float across = Ask(gPlayerHudServices.wideLayout) ? 0.625f : 0.555f;
+    out[0] = std::clamp(screen[0], -across, across);
+    out[1] = std::clamp(screen[1], -0.45f, 0.45f);
+}
+
+void PlayerHud_UpdateIconPoints(PlayerHudPoints* points)
+{
+    if (Ask(gPlayerHudServices.gameState) != 2) {
+        *points = PlayerHudPoints{};
+        return;
+    }
+    for (int32_t p = 0; p < 2; ++p) {
+        float target[2];
+        PlayerHud_IconTarget(p, target);
+        for (int32_t i = 0; i < 2; ++i)
+            points->point[p][i] = Math_LerpFrameScaled(points->point[p][i], target[i], kFollowRate);
+    }
+}
+
+int32_t PlayerHud_FlashFlag(float timer)
+{
+    if (timer >= kFlashSeconds)
+        return 0;
+    if (timer > 0.0f && std::fmod(timer, kFlashPeriod) >= kFlashOn)
+        return 0;
+    return 1;
+}
+
+int32_t PlayerHud_NameShown(float timer)
+{
+    return timer > 0.0f && timer < kFlashSeconds && std::fmod(timer, kFlashPeriod) < kFlashOn ? 1 : 0;
+}
+
+float PlayerHud_Pulse(float clock)
+{
+    const float phase = std::fmod(std::max(clock, 0.0f), 0.5f);
+    return 0.75f + 0.125f * std::sin(2.0f * 2.0f * kPi * phase);
+}
+
+const uint8_t kWheelSlotColours[8][3] = {{255, 15, 31},  {31, 255, 15},  {255, 0, 255},  {191, 191, 191},
+                                         {0, 159, 255},  {255, 223, 0},  {255, 255, 255}, {255, 127, 31}};
+
+void PlayerHud_WheelSlots(float x, float y, float iconScale, float currentAngle, int32_t wide, WheelSlotPlace out[8])
+{
+    const float rx = wide ? 0.06f : 0.065f, ry = wide ? 0.105f : 0.09f;
+    for (int32_t i = 0; i < 8; ++i) {
+        const float angle = 45.0f * float(i);
+        const float r = angle * kPi / 180.0f;
+        out[i].x = x + std::sin(r) * rx * iconScale;
+        out[i].y = y + std::cos(r) * ry * iconScale;
+        float gap = std::fabs(std::fmod(angle - currentAngle, 360.0f));
+        if (gap > 180.0f)
+            gap = 360.0f - gap;
+        out[i].alpha = gap < 15.0f ? 0.0f : gap < 30.0f ? (gap - 15.0f) / 15.0f : 1.0f;
+    }
+}
+
+int32_t PlayerHud_MultiplierText(uint64_t multiplier, char* out, int32_t size)
+{
+    if (multiplier <= 1 || !out || size <= 0)
+        return 0;
+    std::snprintf(out, size_t(size), "x%llu", static_cast<unsigned long long>(multiplier));
+    return 1;
+}
+
+PlayerSpellFade gPlayerSpellFades[2];
+
+void PlayerHud_UpdateSpellFade(PlayerSpellFade* f, int32_t spell, float dt)
+{
+    if (spell != f->shown) {
+        f->previous = f->shown;
+        f->shown = spell;
+        f->fade = 0.0f;
+    }
+    f->fade = std::min(1.0f, f->fade + kSpellFadeRate * dt);
+}
+
+void PlayerHud_DrawSpellFade(const PlayerSpellFade* f, float x, float y, int32_t wide, float alpha)
+{
+    if (!gPlayerHudServices.drawSpell)
+        return;
+    const float at = y - (wide ? 0.235f : 0.21f);
+    if (f->previous >= 0 && f->fade < 1.0f)
+        gPlayerHudServices.drawSpell(f->previous, x, at, 1.0f, alpha * (1.0f - f->fade));
+    if (f->shown >= 0)
+        gPlayerHudServices.drawSpell(f->shown, x, at, 1.0f, alpha * f->fade);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The per-player part of the game HUD: the icon points that follow the two
+// players' characters on screen, the hit flash of the corner icon with the
+// character's name, the stud multiplier text and the spell wheel's slots
+// around an opening wheel.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// What the per-player HUD asks of the game; a null entry answers 0.
+struct PlayerHudServices {
+    int32_t (*gameState)() = nullptr; // the game state number
+    int32_t (*wideLayout)() = nullptr;
+    // Projects a world point into the player's view (the split view, or the
+    // engine view without a split): screen x and y.
+    void (*project)(int32_t player, const float* world, float* screen) = nullptr;
+    // Non-zero when the builder handles the character (no name is shown).
+    int32_t (*builderHandles)(const CharacterInstance* character) = nullptr;
+    float (*clock)() = nullptr; // seconds
+    uint64_t (*studMultiplier)() = nullptr;
+    float (*wheelOpen)(int32_t player) = nullptr; // 0 closed .. 1 open
+    float (*wheelAngle)(int32_t player) = nullptr; // degrees
+    // One wheel slot's glyph in its colour, alpha 0..128.
+    void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
+    // A spell's icon at a point, scale and alpha 0..1.
+    void (*drawSpell)(int32_t spell, float x, float y, float scale, float alpha) = nullptr;
+};
+extern PlayerHudServices gPlayerHudServices;
+// The game state, the framework's split view, the builder, the game clock,
+// the extras' multiplier and the spell selection's wheels.
+PlayerHudServices PlayerHudServices_Defaults();
+
+// The two stored icon points (screen x, y).
+struct PlayerHudPoints {
+    float point[2][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}};
+};
+extern PlayerHudPoints gPlayerHudPoints;
+
+// Where a player's icon point heads: the character raised to three quarters
+// of its height, projected and clamped to the icon area; the corners when
+// both players drive the same character.
+void PlayerHud_IconTarget(int32_t player, float* out);
+// In game state 2 the points follow their targets at rate 6; in any other
+// state they go back to their rests.
+void PlayerHud_UpdateIconPoints(PlayerHudPoints* points);
+
+// The corner icon's flash flag and whether the name shows, by the
+// character's hit-flash timer (seconds).
+int32_t PlayerHud_FlashFlag(float timer);
+int32_t PlayerHud_NameShown(float timer);
+// The blinking captions' pulse, 0.625 .. 0.875.
+float PlayerHud_Pulse(float clock);
+
+struct WheelSlotPlace {
+    float x = 0.0f, y = 0.0f;
+    float alpha = 0.0f; // 0 not drawn, 0..1
+};
+extern const uint8_t kWheelSlotColours[8][3];
+// The eight slots around a point at an icon scale; the slots near the
+// wheel's current angle give way to the selected glyph.
+void PlayerHud_WheelSlots(float x, float y, float iconScale, float currentAngle, int32_t wide, WheelSlotPlace out[8]);
+
+// The multiplier text of a player ("x%d"); 0 when the multiplier is 1 or less.
+int32_t PlayerHud_MultiplierText(uint64_t multiplier, char* out, int32_t size);
+
+// The spell icon under a player's corner: the shown spell fades in over the
+// one before it when the character's spell changes.
+struct PlayerSpellFade {
+    int32_t shown = -1; // -1 none
+    int32_t previous = -1;
+    float fade = 1.0f; // 0 just changed .. 1 the shown spell alone
+};
+extern PlayerSpellFade gPlayerSpellFades[2];
+constexpr float kSpellFadeRate = 4.0f; // per second
+void PlayerHud_UpdateSpellFade(PlayerSpellFade* fade, int32_t spell, float dt);
+// Draws the fade at the player's corner (the icon row lowered by 0.21, 0.235 wide).
+void PlayerHud_DrawSpellFade(const PlayerSpellFade* fade, float x, float y, int32_t wide, float alpha);

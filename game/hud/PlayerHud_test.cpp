@@ -1,0 +1,372 @@
+#include "game/hud/PlayerHud.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/hud/GamePanel.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/SpellSelect.h"
+
+#include <cstdio>
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Printed {
+    std::string text;
+    float x, y, scale;
+    uint8_t r, g, b, a;
+};
+std::vector<Printed> gPrinted;
+struct Icon {
+    int32_t slot;
+    float x, y, alpha;
+};
+std::vector<Icon> gIcons;
+struct Slot {
+    int32_t slot;
+    float alpha;
+};
+std::vector<Slot> gSlots;
+int32_t gState;
+float gOpen;
+uint64_t gMultiplier;
+
+class PlayerHudTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedHud_ = gPlayerHudServices;
+        savedPanel_ = gPanelServices;
+        savedPoints_ = gPlayerHudPoints;
+        savedFrameTime_ = Game_FrameTime;
+        for (int32_t i = 0; i < 2; ++i) {
+            savedSlots_[i] = PlayerSlots[i];
+            savedHudCharacters_[i] = gPanelHudCharacters[i];
+            characters_[i] = std::make_unique<CharacterInstance>();
+            characters_[i]->bodyHeight = 2.0f;
+            characters_[i]->stateFlags |= kCharPlayerControlled;
+            PlayerSlots[i] = characters_[i].get();
+            gPanelHudCharacters[i] = characters_[i].get();
+        }
+        gPrinted.clear();
+        gIcons.clear();
+        gSlots.clear();
+        gState = 2;
+        gOpen = 0.0f;
+        gMultiplier = 1;
+        gPlayerHudServices = PlayerHudServices{};
+        gPlayerHudServices.gameState = [] { return gState; };
+        // A view that shows world x and y as screen x and y a tenth as large.
+        gPlayerHudServices.project = [](int32_t, const float* world, float* screen) {
+            screen[0] = world[0] * 0.1f;
+            screen[1] = world[1] * 0.1f;
+        };
+        gPlayerHudServices.studMultiplier = [] { return gMultiplier; };
+        gPlayerHudServices.wheelOpen = [](int32_t player) { return player == 0 ? gOpen : 0.0f; };
+        gPlayerHudServices.drawSlot = [](int32_t slot, float, float, float, const uint8_t*, float alpha) {
+            gSlots.push_back({slot, alpha});
+        };
+        gPanelServices.printAlpha = [](const char* text, float x, float y, float, float scale, float, float, uint32_t,
+                                       uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+            gPrinted.push_back({text, x, y, scale, r, g, b, a});
+        };
+        gPanelServices.drawSlotIcon = [](int32_t slot, float x, float y, float, float alpha) {
+            gIcons.push_back({slot, x, y, alpha});
+        };
+        gPanelServices.coverLevel = nullptr;
+        gPlayerHudPoints = PlayerHudPoints{};
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        gPlayerHudServices = savedHud_;
+        gPanelServices = savedPanel_;
+        gPlayerHudPoints = savedPoints_;
+        Game_FrameTime = savedFrameTime_;
+        for (int32_t i = 0; i < 2; ++i) {
+            PlayerSlots[i] = savedSlots_[i];
+            gPanelHudCharacters[i] = savedHudCharacters_[i];
+        }
+    }
+    PlayerHudServices savedHud_;
+    PanelServices savedPanel_;
+    PlayerHudPoints savedPoints_;
+    float savedFrameTime_ = 0.0f;
+    CharacterInstance* savedSlots_[2] = {};
+    const CharacterInstance* savedHudCharacters_[2] = {};
+    std::unique_ptr<CharacterInstance> characters_[2];
+};
+
+TEST_F(PlayerHudTest, IconTargetsFollowTheCharactersClampedToTheIconArea)
+{
+    struct Case {
+        const char* what;
+        float position[3];
+        int32_t wide;
+        float target[2];
+    } cases[] = {
+        {"raised to three quarters of the height", {2.0f, 1.0f, 0.0f}, 0, {0.2f, 0.25f}},
+        {"clamped across and up", {9.0f, 9.0f, 0.0f}, 0, {0.555f, 0.45f}},
+        {"the wide layout reaches further across", {-9.0f, -9.0f, 0.0f}, 1, {-0.625f, -0.45f}},
+    };
+    for (const Case& c : cases) {
+        std::copy(c.position, c.position + 3, characters_[0]->position);
+        static int32_t wide;
+        wide = c.wide;
+        gPlayerHudServices.wideLayout = [] { return wide; };
+        float target[2];
+        PlayerHud_IconTarget(0, target);
+        EXPECT_NEAR(target[0], c.target[0], 1e-6f) << c.what;
+        EXPECT_NEAR(target[1], c.target[1], 1e-6f) << c.what;
+    }
+
+    // Both players on one character: the corners.
+    PlayerSlots[1] = characters_[0].get();
+    float target[2];
+    PlayerHud_IconTarget(1, target);
+    EXPECT_FLOAT_EQ(target[0], 0.775f);
+    EXPECT_FLOAT_EQ(target[1], 0.745f);
+}
+
+TEST_F(PlayerHudTest, IconPointsMoveTowardsTheirTargetsOnlyInState2)
+{
+    characters_[0]->position[0] = 4.0f; // target x 0.4
+    const float before = gPlayerHudPoints.point[0][0];
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    const float after = gPlayerHudPoints.point[0][0];
+    EXPECT_GT(after, before);
+    EXPECT_LT(after, 0.4f) << "eased at rate 6, not jumped";
+    EXPECT_NEAR(after, Math_LerpFrameScaled(before, 0.4f, 6.0f), 1e-6f);
+    for (int32_t i = 0; i < 600; ++i)
+        PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    EXPECT_NEAR(gPlayerHudPoints.point[0][0], 0.4f, 1e-3f);
+
+    gState = 7;
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    EXPECT_FLOAT_EQ(gPlayerHudPoints.point[0][0], -0.5f);
+    EXPECT_FLOAT_EQ(gPlayerHudPoints.point[1][1], 0.5f);
+}
+
+TEST_F(PlayerHudTest, TheHitFlashBlinksTheIconAndShowsTheNameEveryFifthOfASecond)
+{
+    struct Case {
+        float timer;
+        int32_t flag, name;
+    } cases[] = {{0.0f, 1, 0},  {-1.0f, 1, 0}, {0.1f, 1, 1}, {0.3f, 0, 0},
+                 {1.9f, 0, 0}, {1.7f, 1, 1},  {2.0f, 0, 0}, {3.0f, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayerHud_FlashFlag(c.timer), c.flag) << c.timer;
+        EXPECT_EQ(PlayerHud_NameShown(c.timer), c.name) << c.timer;
+    }
+    EXPECT_FLOAT_EQ(PlayerHud_Pulse(0.0f), 0.75f);
+    EXPECT_FLOAT_EQ(PlayerHud_Pulse(0.125f), 0.875f);
+    EXPECT_NEAR(PlayerHud_Pulse(0.875f), 0.625f, 1e-6f) << "the clock taken modulo half a second";
+}
+
+TEST_F(PlayerHudTest, WheelSlotsSitAroundTheIconAndGiveWayNearTheCurrentAngle)
+{
+    WheelSlotPlace slots[8];
+    PlayerHud_WheelSlots(0.0f, 0.0f, 1.0f, 0.0f, 0, slots);
+    EXPECT_NEAR(slots[0].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(slots[0].y, 0.09f, 1e-6f);
+    EXPECT_NEAR(slots[2].x, 0.065f, 1e-6f);
+    EXPECT_NEAR(slots[4].y, -0.09f, 1e-6f);
+    EXPECT_EQ(slots[0].alpha, 0.0f) << "under the selected glyph";
+    EXPECT_EQ(slots[1].alpha, 1.0f);
+    EXPECT_EQ(slots[7].alpha, 1.0f);
+
+    struct Case {
+        float angle;
+        int32_t slot;
+        float alpha;
+    } cases[] = {{20.0f, 0, 1.0f / 3.0f}, {340.0f, 0, 1.0f / 3.0f}, {30.0f, 1, 0.0f}, {90.0f, 1, 1.0f},
+                 {22.5f, 1, 0.5f},        {-45.0f, 7, 0.0f}};
+    for (const Case& c : cases) {
+        PlayerHud_WheelSlots(0.0f, 0.0f, 1.0f, c.angle, 0, slots);
+        EXPECT_NEAR(slots[c.slot].alpha, c.alpha, 1e-5f) << c.angle;
+    }
+    PlayerHud_WheelSlots(0.0f, 0.0f, 2.0f, 0.0f, 1, slots);
+    EXPECT_NEAR(slots[0].y, 0.21f, 1e-6f) << "the wide layout's radii times the icon scale";
+    EXPECT_NEAR(slots[2].x, 0.12f, 1e-6f);
+}
+
+TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
+{
+    GamePanel panel;
+    panel.namePlaces[0][0] = -0.5f;
+    panel.namePlaces[0][1] = 0.6f;
+    panel.namePlaces[0][2] = 1.0f;
+    gMultiplier = 4;
+    characters_[1]->stateFlags &= ~kCharPlayerControlled; // a companion: half alpha, no multiplier
+    panel.DrawPlayers();
+    ASSERT_EQ(gIcons.size(), 2u);
+    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
+    EXPECT_FLOAT_EQ(gIcons[0].alpha, 1.0f);
+    EXPECT_FLOAT_EQ(gIcons[1].alpha, 0.5f);
+    int32_t multipliers = 0;
+    for (const Printed& p : gPrinted)
+        if (p.text == "x4") {
+            ++multipliers;
+            EXPECT_FLOAT_EQ(p.x, -0.775f);
+            EXPECT_EQ(p.r, 255);
+            EXPECT_EQ(p.g, 0);
+            EXPECT_FLOAT_EQ(p.scale, 0.3f);
+        }
+    EXPECT_EQ(multipliers, 1);
+
+    // The first player's character flashes; the wheel half open moves its icon halfway.
+    gPrinted.clear();
+    gIcons.clear();
+    characters_[0]->flashTime = 0.1f;
+    gOpen = 0.5f;
+    gState = 7; // the points rest at (-0.5, 0.5)
+    panel.DrawPlayers();
+    const float y0 = gIcons[1].y;
+    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f + (-0.5f + 0.775f) * 0.5f);
+    EXPECT_FLOAT_EQ(gIcons[0].y, y0 + (0.5f - y0) * 0.5f);
+    EXPECT_EQ(gSlots.size(), 7u) << "the slot under the wheel's angle gives way";
+    bool named = false;
+    for (const Printed& p : gPrinted)
+        if (p.x == -0.5f && p.y == 0.6f) {
+            named = true;
+            EXPECT_FLOAT_EQ(p.scale, 0.35f);
+            EXPECT_EQ(p.a, 0x80);
+        }
+    EXPECT_TRUE(named);
+
+    // A cutscene shows its bars and none of the HUD.
+    gIcons.clear();
+    const uint8_t savedCutscene = gCutscenePlaying;
+    gCutscenePlaying = 1;
+    panel.Draw();
+    gCutscenePlaying = savedCutscene;
+    EXPECT_TRUE(gIcons.empty());
+    panel.Draw();
+    EXPECT_EQ(gIcons.size(), 2u);
+
+    // Both players' studs in one counter under the faint million mark.
+    gPrinted.clear();
+    const PlayerStudRecord savedStuds[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
+    gPlayerStudRecords[0].studs = 1200;
+    gPlayerStudRecords[1].studs = 34;
+    panel.elements[kHudElementStuds].visibility = 1.0f;
+    panel.DrawPlayers();
+    gPlayerStudRecords[0] = savedStuds[0];
+    gPlayerStudRecords[1] = savedStuds[1];
+    bool counted = false, marked = false;
+    for (const Printed& p : gPrinted) {
+        if (p.text == "1,234") {
+            counted = true;
+            EXPECT_EQ(p.r, 255);
+            EXPECT_EQ(p.g, 191);
+            EXPECT_EQ(p.a, static_cast<uint8_t>(0.7f * 128.0f));
+        }
+        if (p.text == "(1,000,000)") {
+            marked = true;
+            EXPECT_EQ(p.a, 0x30);
+            EXPECT_FLOAT_EQ(p.y, 0.745f);
+        }
+    }
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(marked);
+
+    // An area with a stud target draws its bar; the game's HUD hook comes last.
+    static int32_t segments;
+    static float hookY;
+    segments = 0;
+    hookY = 0.0f;
+    gPanelServices.drawSpecial = [](int32_t, float, float, float, float, float) { ++segments; };
+    gPanelServices.specialValid = nullptr;
+    gGamePanelHudHook = [](float, float y) { hookY = y; };
+    AreaRecord area;
+    area.coinTotal = 500;
+    WorldInfo world;
+    world.area = &area;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    panel.DrawPlayers();
+    gCurrentWorld = savedWorld;
+    gGamePanelHudHook = nullptr;
+    EXPECT_GE(segments, 10) << "the ten segments of the target bar";
+    EXPECT_NEAR(hookY, -0.3465f, 0.0101f);
+
+    char text[8];
+    EXPECT_EQ(PlayerHud_MultiplierText(1, text, sizeof text), 0);
+    EXPECT_EQ(PlayerHud_MultiplierText(0, text, sizeof text), 0);
+    EXPECT_EQ(PlayerHud_MultiplierText(12, text, sizeof text), 1);
+    EXPECT_STREQ(text, "x12");
+}
+
+TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
+{
+    SpellSelectState* const savedSelect = gSpellSelect;
+    SpellSelectState select;
+    const SelectEntry two[] = {{1, 0, 1}, {2, 3, 1}};
+    const SelectEntry one[] = {{1, 0, 1}, {2, 0, 1}};
+    select.lists[0] = two;
+    select.counts[0] = 2;
+    select.lists[1] = one;
+    select.counts[1] = 2;
+    gSpellSelect = &select;
+    gPanelServices.substButton = [](int32_t player, const char*, char* out, int32_t size) {
+        std::snprintf(out, size_t(size), "(pad%d)", player);
+    };
+    GamePanel panel;
+    auto hints = [] {
+        int32_t n = 0;
+        for (const Printed& p : gPrinted)
+            n += p.text.rfind("(pad", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    panel.DrawPlayers();
+    EXPECT_EQ(hints(), 1) << "player 0 has two kinds of spell, player 1 one";
+    bool first = false;
+    for (const Printed& p : gPrinted)
+        first = first || p.text == "(pad0)";
+    EXPECT_TRUE(first) << "the player's own button";
+    gPrinted.clear();
+    gOpen = 0.5f;
+    panel.DrawPlayers();
+    EXPECT_EQ(hints(), 0) << "not while the wheel opens";
+    gSpellSelect = savedSelect;
+}
+
+TEST_F(PlayerHudTest, ANewSpellFadesInOverTheOneBefore)
+{
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gPlayerHudServices.drawSpell = [](int32_t spell, float x, float y, float, float alpha) {
+        drawn.push_back({float(spell), x, y, alpha});
+    };
+    PlayerSpellFade fade;
+    PlayerHud_UpdateSpellFade(&fade, 3, 1.0f);
+    EXPECT_EQ(fade.shown, 3);
+    EXPECT_EQ(fade.fade, 1.0f);
+    PlayerHud_UpdateSpellFade(&fade, 5, 0.125f);
+    EXPECT_EQ(fade.previous, 3);
+    EXPECT_FLOAT_EQ(fade.fade, 0.5f);
+    PlayerHud_DrawSpellFade(&fade, -0.775f, 0.745f, 0, 1.0f);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], (std::vector<float>{3.0f, -0.775f, 0.745f - 0.21f, 0.5f}));
+    EXPECT_EQ(drawn[1], (std::vector<float>{5.0f, -0.775f, 0.745f - 0.21f, 0.5f}));
+    drawn.clear();
+    PlayerHud_UpdateSpellFade(&fade, 5, 1.0f);
+    PlayerHud_DrawSpellFade(&fade, 0.775f, 0.745f, 1, 0.5f);
+    ASSERT_EQ(drawn.size(), 1u) << "faded in: the new spell alone";
+    EXPECT_FLOAT_EQ(drawn[0][2], 0.745f - 0.235f);
+    EXPECT_FLOAT_EQ(drawn[0][3], 0.5f);
+    drawn.clear();
+    PlayerHud_UpdateSpellFade(&fade, -1, 1.0f);
+    PlayerHud_DrawSpellFade(&fade, 0.0f, 0.0f, 0, 1.0f);
+    EXPECT_TRUE(drawn.empty()) << "no spell: nothing";
+}
+
+} // namespace

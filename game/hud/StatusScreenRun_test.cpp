@@ -1,0 +1,559 @@
+#include "game/hud/StatusScreenRun.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/hud/HudSteps.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/transitions/FrameFx.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/LevelRuleHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gCalls;
+std::vector<float> gUpdateDts;
+struct Vibration {
+    int32_t player, level, on;
+};
+std::vector<Vibration> gVibrations;
+struct IconDraw {
+    int16_t character;
+    float x, y, scale;
+};
+std::vector<IconDraw> gIcons;
+int32_t gAccept[2];
+int32_t gRecounts;
+int32_t gBeginAnswer;
+
+void PageDraw(StatusPage* page, StatusState*, int32_t current)
+{
+    gCalls.push_back("draw " + std::to_string(page->id) + (current ? " current" : ""));
+}
+void PageUpdate(StatusPage* page, StatusState*, float dt)
+{
+    gCalls.push_back("update " + std::to_string(page->id));
+    gUpdateDts.push_back(dt);
+}
+void PageInput(StatusPage* page, StatusState*) { gCalls.push_back("input " + std::to_string(page->id)); }
+
+StatusPage Row(int32_t id)
+{
+    StatusPage p;
+    p.id = id;
+    p.draw = PageDraw;
+    p.update = PageUpdate;
+    p.input = PageInput;
+    return p;
+}
+
+class StatusScreenRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedState_ = gStatusState;
+        savedGame_ = gStatusGame;
+        savedConfig_ = gStatusConfig;
+        savedTable_ = gStatusPageTable;
+        savedFrameTime_ = Game_FrameTime;
+        for (int32_t i = 0; i < 2; ++i) {
+            savedSlots_[i] = PlayerSlots[i];
+            characters_[i] = std::make_unique<CharacterInstance>();
+            characters_[i]->typeId = static_cast<int16_t>(40 + i);
+            characters_[i]->typeBlock.control = &pads_[i];
+            PlayerSlots[i] = characters_[i].get();
+        }
+        characters_[0]->stateFlags |= kCharPlayerControlled; // the second is a companion
+        gCalls.clear();
+        gUpdateDts.clear();
+        gVibrations.clear();
+        gIcons.clear();
+        gAccept[0] = gAccept[1] = 0;
+        gRecounts = 0;
+        gBeginAnswer = 0;
+
+        // The pages the sequence of a story level's first finish asks for
+        // (13, 2, 3, 9, 12, 11, 10), less 2 and 12, which no record carries here.
+        for (int32_t id : {13, 3, 9, 11, 10})
+            table_.push_back(Row(id));
+        table_.push_back(Row(-1));
+        StatusConfig config;
+        config.pageData = &pageData_;
+        config.begin = [](void*) { return gBeginAnswer; };
+        StatusScreen_Configure(table_.data(), config);
+
+        gStatusGame = StatusGameServices{};
+        gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
+            state->studTarget = 200.0f;
+            out->firstCompletion = true;
+            out->storyLevel = true;
+            out->studCount = 120.0f;
+        };
+        gStatusGame.pressed = [](int32_t player, int32_t button) { return button == 0 ? gAccept[player] : 0; };
+        gStatusGame.vibrate = [](int32_t player, int32_t level, int32_t on) {
+            gVibrations.push_back({player, level, on});
+        };
+        gStatusGame.drawPlayerIcon = [](int16_t c, float x, float y, float s) { gIcons.push_back({c, x, y, s}); };
+        gStatusGame.recountCollection = [] { ++gRecounts; };
+        Game_FrameTime = 0.25f;
+    }
+    void TearDown() override
+    {
+        gStatusState = savedState_;
+        gStatusGame = savedGame_;
+        gStatusConfig = savedConfig_;
+        gStatusPageTable = savedTable_;
+        Game_FrameTime = savedFrameTime_;
+        for (int32_t i = 0; i < 2; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+    }
+    // Draw starts the current page, after which it may be left.
+    void StartAndAdvance()
+    {
+        StatusHud_Draw(nullptr);
+        StatusScreen_Advance(&gStatusState);
+    }
+    int32_t CurrentId() const { return gStatusState.current ? gStatusState.current->id : -99; }
+
+    StatusState savedState_;
+    StatusGameServices savedGame_;
+    StatusConfig savedConfig_;
+    StatusPage* savedTable_ = nullptr;
+    float savedFrameTime_ = 0.0f;
+    CharacterInstance* savedSlots_[2] = {};
+    std::unique_ptr<CharacterInstance> characters_[2];
+    GamePadState pads_[2];
+    std::vector<StatusPage> table_;
+    StatusPageData pageData_;
+};
+
+TEST_F(StatusScreenRunTest, TheBeginFillsThePlayersAndWalksTheSequenceSkippingCodesNoPageCarries)
+{
+    StatusScreen_Begin(nullptr, 255);
+    const StatusState& s = gStatusState;
+    EXPECT_EQ(s.playerCount, 2);
+    EXPECT_EQ(s.character[0], 40);
+    EXPECT_EQ(s.character[1], 41);
+    EXPECT_EQ(s.active[0], 1);
+    EXPECT_EQ(s.active[1], 0) << "a companion";
+    EXPECT_EQ(s.flags & (kStatusNormalEnd | kStatusBeginning), kStatusNormalEnd);
+    EXPECT_FLOAT_EQ(s.percentage, 60.0f);
+    EXPECT_FLOAT_EQ(s.iconHeight, 0.745f);
+
+    std::vector<int32_t> walked = {CurrentId()};
+    EXPECT_EQ(s.next, &table_[1]) << "the page after 13 that a record carries is 3";
+    for (int32_t i = 0; i < 5; ++i) {
+        StartAndAdvance();
+        walked.push_back(CurrentId());
+    }
+    EXPECT_EQ(walked, (std::vector<int32_t>{13, 3, 9, 11, 10, 10})) << "an exhausted sequence stays on page 10";
+    EXPECT_EQ(s.previous, &table_[4]);
+    EXPECT_EQ(table_[0].done, 1);
+    EXPECT_EQ(gRecounts, 1) << "entering page 11 recounts the collection";
+}
+
+TEST_F(StatusScreenRunTest, AnUnstartedPageIsNotLeftBeforeTheDelayButAsksToContinue)
+{
+    StatusScreen_Begin(nullptr, 255);
+    StatusScreen_Advance(&gStatusState);
+    EXPECT_EQ(CurrentId(), 13);
+    EXPECT_TRUE(gStatusState.flags & kStatusContinue);
+
+    // The continue flag counts as an accept: the page's input handler runs.
+    StatusHud_Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"input 13", "update 13"}));
+    table_[0].time = 2.0f;
+    StatusScreen_Advance(&gStatusState);
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_FALSE(gStatusState.flags & kStatusContinue);
+}
+
+TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHook)
+{
+    struct Case {
+        const char* what;
+        bool pageData;
+        bool secondPlayer;
+        int32_t hook;
+        bool runs;
+    } cases[] = {
+        {"normal", true, true, 0, true},
+        {"no page data", false, true, 0, false},
+        {"second slot empty", true, false, 0, false},
+        {"begin hook stops it", true, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        gStatusState = StatusState{};
+        gStatusConfig.pageData = c.pageData ? &pageData_ : nullptr;
+        PlayerSlots[1] = c.secondPlayer ? characters_[1].get() : nullptr;
+        gBeginAnswer = c.hook;
+        StatusScreen_Begin(nullptr, 255);
+        EXPECT_EQ(gStatusState.current != nullptr, c.runs) << c.what;
+        gCalls.clear();
+        StatusHud_Draw(nullptr);
+        EXPECT_EQ(gCalls.empty(), !c.runs) << c.what;
+    }
+    gStatusState = StatusState{};
+    PlayerSlots[1] = nullptr;
+    gStatusConfig.pageData = &pageData_;
+    gBeginAnswer = 0;
+    StatusScreen_Begin(nullptr, 255);
+    EXPECT_EQ(gStatusState.playerCount, 0);
+}
+
+TEST_F(StatusScreenRunTest, TheUpdateRunsInputAndPageHandlersAndLiftsTheIcons)
+{
+    StatusScreen_Begin(nullptr, 255);
+    gAccept[1] = 1; // the companion's pad does not count
+    StatusHud_Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"update 13"}));
+    EXPECT_FLOAT_EQ(gStatusState.iconHeight, 1.255f) << "no page done: the transition is 0";
+
+    gCalls.clear();
+    gAccept[0] = 1;
+    gStatusState.pageDone = 1;
+    StatusHud_Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"input 13", "update 13"}));
+    EXPECT_FLOAT_EQ(gStatusState.awardTransition, 0.25f);
+    EXPECT_NEAR(gStatusState.iconHeight, 1.255f - 0.51f * std::sin(1.5707963f * 0.25f), 1e-6f);
+
+    // Handlers without time: no input, a frame time of 0.
+    gCalls.clear();
+    gUpdateDts.clear();
+    gStatusState.flags |= kStatusNoTime;
+    StatusHud_Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"update 13"}));
+    EXPECT_EQ(gUpdateDts, (std::vector<float>{0.0f}));
+
+    // Another begin argument: input handlers are not called.
+    gCalls.clear();
+    StatusScreen_Begin(nullptr, 40);
+    StatusHud_Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"update 11"})) << "40 has no page: 40, 11, 10 starts on 11";
+}
+
+TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
+{
+    struct Case {
+        float strength, duration;
+        int32_t count;
+        std::vector<int32_t> levels; // at 0.25 s frames
+    } cases[] = {
+        {0.6f, 0.5f, 0, {153, 76, 0, 0}},
+        {1.0f, 0.25f, 1, {255, 255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        StatusRumble r;
+        r.strength = c.strength;
+        r.duration = c.duration;
+        r.time = c.duration;
+        r.count = static_cast<uint8_t>(c.count);
+        std::vector<int32_t> levels;
+        for (int32_t f = 0; f < 4; ++f)
+            levels.push_back(StatusScreen_UpdateRumble(&r, 0.25f, nullptr));
+        EXPECT_EQ(levels, c.levels) << c.strength;
+    }
+
+    StatusScreen_Begin(nullptr, 255);
+    StatusScreen_AddRumble(-1, 0.6f, 0.5f, 0);
+    EXPECT_FLOAT_EQ(gStatusState.rumble[0].time, 0.5f);
+    EXPECT_FLOAT_EQ(gStatusState.rumble[1].time, 0.0f) << "-1 rumbles the active players only";
+    StatusScreen_AddRumble(1, 0.6f, 0.5f, 2);
+    gVibrations.clear();
+    StatusHud_Update();
+    ASSERT_EQ(gVibrations.size(), 2u);
+    EXPECT_EQ(gVibrations[0].level, 153);
+    EXPECT_EQ(gVibrations[1].level, 0) << "an inactive player is switched off";
+    EXPECT_EQ(gVibrations[1].on, 0);
+
+    // Entering page 10 or 11 ends every rumble.
+    table_[0].state = 0;
+    gStatusState.index = 4; // on 12 of 13, 2, 3, 9, 12, 11, 10
+    StatusScreen_Advance(&gStatusState);
+    EXPECT_EQ(CurrentId(), 11);
+    EXPECT_FLOAT_EQ(gStatusState.rumble[0].time, 0.0f);
+}
+
+TEST_F(StatusScreenRunTest, TheDrawStartsThePageRunsEveryDrawAndPlacesThePlayerIcons)
+{
+    StatusScreen_Begin(nullptr, 255);
+    StatusHud_Draw(nullptr);
+    EXPECT_EQ(table_[0].state, 0);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"draw 13 current", "draw 3", "draw 9", "draw 11", "draw 10"}));
+    ASSERT_EQ(gIcons.size(), 2u);
+    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
+    EXPECT_FLOAT_EQ(gIcons[1].x, 0.775f);
+    EXPECT_FLOAT_EQ(gIcons[0].y, 0.745f);
+    EXPECT_FLOAT_EQ(gIcons[0].scale, 1.0f);
+    EXPECT_FLOAT_EQ(gIcons[1].scale, 0.25f) << "a companion's icon";
+    EXPECT_EQ(gIcons[1].character, 41);
+
+    struct Factor {
+        int32_t code;
+        float time, duration, factor;
+    } factors[] = {{12, 0.5f, 1.0f, 0.0f},  {11, 0.5f, 1.0f, 0.0f}, {10, 0.25f, 1.0f, 0.75f},
+                   {10, 2.0f, 3.0f, 0.0f},  {19, 0.5f, 4.0f, 0.5f}, {19, 2.0f, 4.0f, 1.0f},
+                   {19, 3.75f, 4.0f, 0.25f}, {3, 9.0f, 1.0f, 1.0f}};
+    for (const Factor& f : factors)
+        EXPECT_FLOAT_EQ(StatusScreen_IconFactor(f.code, f.time, f.duration), f.factor) << f.code << " " << f.time;
+}
+
+TEST_F(StatusScreenRunTest, TheAwardIconRisesHoldsAndFallsOverItsPage)
+{
+    struct Case {
+        float time, scale;
+    } cases[] = {{0.0f, 0.0f},     {0.6875f, 0.6f * 0.70710678f}, {1.375f, 0.6f}, {3.0f, 0.6f},
+                 {4.8125f, 0.6f * 0.70710678f}, {5.5f, 0.0f}, {6.0f, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(StatusScreen_AwardIconScale(c.time, 5.5f), c.scale, 1e-5f) << c.time;
+
+    static int32_t drawn;
+    static float drawnScale;
+    drawn = 0;
+    gStatusGame.drawAwardIcon = [](uint16_t, int16_t, const float* at, float scale) {
+        ++drawn;
+        drawnScale = scale;
+        EXPECT_FLOAT_EQ(at[0], 0.715f);
+    };
+    StatusScreen_Begin(nullptr, 255);
+    StatusHud_Draw(nullptr);
+    EXPECT_EQ(drawn, 0) << "no award noted";
+    StatusScreen_NoteAwardPage(&gStatusState);
+    table_[0].time = 2.0f;
+    table_[0].duration = 5.5f;
+    StatusHud_Draw(nullptr);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FLOAT_EQ(drawnScale, 0.6f);
+    table_[0].state = 1;
+    StatusHud_Draw(nullptr);
+    EXPECT_EQ(drawn, 1) << "only in the noted state";
+}
+
+TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
+{
+    static std::vector<std::string> events;
+    events.clear();
+    gStatusGame.fadeMusic = [](float s) { events.push_back("fade " + std::to_string(s)); };
+    gStatusGame.returnToFirstSpecial = [] { events.push_back("return"); };
+    gStatusGame.closeWindow = [] { events.push_back("close"); };
+    gStatusGame.playSound = [](int32_t id) { events.push_back("sound " + std::to_string(id)); };
+    gStatusGame.pressed = [](int32_t player, int32_t button) {
+        return player == 0 && button == gAccept[0] ? 1 : 0;
+    };
+    Game_FrameTime = 0.5f;
+    StatusScreen_Begin(nullptr, 255);
+
+    // No quit option: the music fades at 8 s, the game returns at 10 s, once.
+    StatusScreen_SetMode(1);
+    gAccept[0] = -1;
+    for (int32_t f = 0; f < 30; ++f)
+        StatusHud_Update();
+    EXPECT_EQ(events, (std::vector<std::string>{"fade 1.750000", "return"}));
+    EXPECT_TRUE(gCalls.empty()) << "no page runs in a closing mode";
+
+    gStatusGame.quitOption = [] { return 1; };
+    events.clear();
+    StatusScreen_SetMode(1);
+    gAccept[0] = 2; // right: the second choice
+    StatusHud_Update();
+    gAccept[0] = 0; // accept
+    StatusHud_Update();
+    EXPECT_EQ(events, (std::vector<std::string>{"sound 68", "sound 69", "close"}));
+
+    events.clear();
+    StatusScreen_SetMode(2);
+    gAccept[0] = -1;
+    for (int32_t f = 0; f < 15; ++f)
+        StatusHud_Update();
+    EXPECT_TRUE(events.empty());
+    StatusHud_Update();
+    EXPECT_EQ(events, (std::vector<std::string>{"close"})) << "mode 2 closes after 8 s";
+}
+
+TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
+{
+    static LevelRecord* loaded;
+    static int32_t asked;
+    loaded = nullptr;
+    asked = -1;
+    const StillScreenState savedStill = gStillScreen;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    LevelRecord titles, next;
+    gTitlesLevel = &titles;
+    gStatusGame.loadLevel = [](LevelRecord* level) { loaded = level; };
+    gStatusGame.nextLevel = [](const StatusState*, int32_t replay) -> LevelRecord* {
+        asked = replay;
+        return nullptr;
+    };
+    gStillScreen = StillScreenState{};
+    StatusScreen_Begin(nullptr, 255);
+    StatusScreen_ChooseNextLevel(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(loaded, nullptr) << "no level: nothing loads and no still is asked for";
+    EXPECT_EQ(gStillScreen.requested, 0);
+
+    static LevelRecord* answer;
+    answer = &next;
+    gStatusGame.nextLevel = [](const StatusState*, int32_t) { return answer; };
+    StatusScreen_ChooseNextLevel(0);
+    EXPECT_EQ(loaded, &next);
+    EXPECT_EQ(gStillScreen.requested, 1);
+
+    gStatusState.engineMode = 1;
+    StatusScreen_ChooseNextLevel(0);
+    EXPECT_EQ(loaded, &titles) << "the engine's mode goes back to the first special level";
+    gStillScreen = savedStill;
+    gTitlesLevel = savedTitles;
+}
+
+TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
+{
+    StatusScreen_PushName("Level One");
+    StatusScreen_PushName("A level name far longer than thirty-one characters");
+    StatusScreen_SetNextName(nullptr);
+    const StatusNames* names = StatusScreen_GetNameSlot();
+    EXPECT_STREQ(names->previous, "Level One");
+    EXPECT_EQ(std::string(names->current), std::string("A level name far longer than thirty-one characters").substr(0, 31));
+    EXPECT_STREQ(names->next, "");
+    EXPECT_EQ(names->table, table_.data());
+}
+
+TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOpensTheScreen)
+{
+    gStatusGame = StatusGameServices_Defaults();
+    gStatusGame.drawPlayerIcon = nullptr;
+    const auto savedMasks = gPadMasks;
+    gPadMasks[19] = 0x40;
+    pads_[0].requested = 0x40;
+    EXPECT_EQ(gStatusGame.pressed(0, 0), 1);
+    EXPECT_EQ(gStatusGame.pressed(1, 0), 0);
+    EXPECT_EQ(gStatusGame.pressed(5, 0), 0);
+    gPadMasks = savedMasks;
+    pads_[0].requested = 0;
+
+    const StatusScreenServices saved = gStatusScreen;
+    gStatusScreen = StatusScreenServices{};
+    StatusPage* table = gStatusPageTable;
+    const StatusConfig config = gStatusConfig;
+    StatusScreen_Register();
+    gStatusPageTable = table; // the recording pages, with the registered hooks
+    gStatusConfig = config;
+    ASSERT_NE(gStatusScreen.open, nullptr);
+    gStatusScreen.open(255);
+    EXPECT_EQ(CurrentId(), 9) << "without the game rules' answers a normal end asks 9, 12, 11, 10";
+    gStatusScreen.update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"update 9"}));
+    gStatusScreen = saved;
+}
+
+} // namespace
+
+#include "game/hud/WorldText.h"
+
+namespace {
+
+// The pieces burst into studs through the real world-text pool.
+class StatusPiecesTest : public StatusScreenRunTest {
+protected:
+    void SetUp() override
+    {
+        StatusScreenRunTest::SetUp();
+        savedPieces_ = gStatusPieces;
+        savedPieceServices_ = gStatusPieceServices;
+        savedWorld_ = gWorldTextServices;
+        savedPool_ = gWorldTextPool;
+        uint8_t* cursor = buffer_.data();
+        uint8_t* end = buffer_.data() + buffer_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        gWorldTextServices = WorldTextServices{};
+        gWorldTextServices.objectValid = [](const WorldTextObject* o) { return o && o->object ? 1 : 0; };
+        gStatusPieces = StatusPieces{};
+        gStatusPieces.counter[0] = 0.8f;
+        gStatusPieceServices = StatusPieceServices{};
+        gStatusPieceServices.studObject = [](int32_t kind) -> const WorldTextObject* {
+            static int model;
+            static const WorldTextObject stud{&model, &model};
+            return kind == 0 ? &stud : nullptr;
+        };
+        gStatusPieceServices.startEffect = [](const float*) { ++effects_; };
+        gStatusPieceServices.collectSound = [](const float* at) {
+            ++collects_;
+            EXPECT_FLOAT_EQ(at[0], 0.8f);
+        };
+        effects_ = collects_ = 0;
+    }
+    void TearDown() override
+    {
+        gStatusPieces = savedPieces_;
+        gStatusPieceServices = savedPieceServices_;
+        gWorldTextServices = savedWorld_;
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = 0;
+        StatusScreenRunTest::TearDown();
+    }
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    StatusPieces savedPieces_;
+    StatusPieceServices savedPieceServices_;
+    WorldTextServices savedWorld_;
+    WorldTextEntry* savedPool_ = nullptr;
+    static inline int32_t effects_ = 0, collects_ = 0;
+};
+
+TEST_F(StatusPiecesTest, EachActivePieceSendsFiveStudsThatBumpThePadsOnArrival)
+{
+    StatusScreen_Begin(nullptr, 255);
+    for (int32_t i = 0; i < 3; ++i) {
+        gStatusPieces.pieces[2 * i].active = 1;
+        gStatusPieces.pieces[2 * i].position[1] = float(i);
+    }
+    EXPECT_EQ(StatusScreen_BurstPieces(2, 7), 0) << "a kind without a stud model sends nothing";
+    EXPECT_EQ(StatusScreen_BurstPieces(2, 0), 10) << "five studs for each of the first two active pieces";
+    EXPECT_EQ(effects_, 0) << "fewer than ten pieces start no effect";
+    int32_t inUse = 0;
+    float latest = 0.0f;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse) {
+            ++inUse;
+            latest = std::max(latest, gWorldTextPool[i].delay);
+            EXPECT_FLOAT_EQ(gWorldTextPool[i].end[0], 0.8f) << "they fly to the counter";
+            EXPECT_FLOAT_EQ(gWorldTextPool[i].startSize, 0.75f);
+        }
+    EXPECT_EQ(inUse, 10);
+    EXPECT_FLOAT_EQ(latest, 0.4f);
+
+    Game_FrameTime = 0.1f;
+    for (int32_t f = 0; f < 30; ++f)
+        WorldText_Update();
+    EXPECT_EQ(collects_, 10) << "every stud arrived";
+    EXPECT_GT(gStatusState.rumble[0].time, 0.0f) << "the active player's pad bumped";
+
+    for (int32_t i = 0; i < 12; ++i)
+        gStatusPieces.pieces[i].active = 1;
+    StatusScreen_BurstPieces(12, 0);
+    EXPECT_EQ(effects_, 10) << "the first ten of ten or more start an effect";
+}
+
+TEST_F(StatusPiecesTest, PiecesBobAlongTheirAxis)
+{
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gStatusPieceServices.drawPiece = [](void*, const float* at) { drawn.push_back({at[0], at[1], at[2]}); };
+    gStatusPieces.pieces[0] = StatusPiece{{1.0f, 2.0f, 3.0f}, 1, 0, 0.5f, nullptr};
+    gStatusPieces.pieces[1] = StatusPiece{{1.0f, 2.0f, 3.0f}, 1, 2, 0.0f, nullptr};
+    gStatusPieces.pieces[2] = StatusPiece{{1.0f, 2.0f, 3.0f}, 0, 1, 0.5f, nullptr};
+    StatusScreen_DrawPieces();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[0][0], 1.035f);
+    EXPECT_FLOAT_EQ(drawn[0][1], 2.0f);
+    EXPECT_FLOAT_EQ(drawn[1][2], 3.0f);
+}
+
+} // namespace
