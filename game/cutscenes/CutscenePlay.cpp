@@ -5,6 +5,7 @@
 #include "game/cutscenes/CutsceneActors.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/cutscenes/CutsceneReflections.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -437,6 +438,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The hooks of level cutscenes (the start-up cutscene installs its own).
     cutSceneHooks.draw.store(CutsceneChar_Draw);
     cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    cutSceneHooks.node.store(CutsceneActor_DrawReflection);
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
     SceneAnim_Reset(inst);
     // Hide what the cutscene replaces.
