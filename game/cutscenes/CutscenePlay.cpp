@@ -2,6 +2,7 @@
 #include "game/cutscenes/CutsceneInternal.h"
 
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneActors.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
@@ -160,13 +161,6 @@ void Join(char* out, size_t size, const CutsceneDef* def, const char* ext)
     snprintf(out, size, "cut\\%s\\%s%s", def->dir ? def->dir : "", def->name ? def->name : "", ext);
 }
 
-bool TakenForLevel(const CutsceneDef& d, int32_t levelIndex, WorldInfo* world)
-{
-    if (d.level == levelIndex)
-        return true;
-    return world && S().gizmosReferTo && S().gizmosReferTo(world, &d);
-}
-
 } // namespace
 
 LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t levelIndex, WorldInfo* world)
@@ -233,6 +227,14 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
             continue;
         }
         c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
+        // Named objects resolve against the level's scene first, then the
+        // common objects; the first scene to have a name keeps it.
+        if (world && c->instance->base) {
+            CutScene_BindActors(c->instance->base, world->levelScene);
+            if (RyGScene* const* common = CommonObjects_Scenes(world))
+                for (; *common; ++common)
+                    CutScene_BindActors(c->instance->base, *common);
+        }
         CutsceneScene_BindActors(set, c->instance->base);
         LevelCutscene_CreateActorStates(c, cursor, end);
         take(0, 16);

@@ -2,6 +2,7 @@
 // start and end, and frame-by-frame playback against recording doubles of
 // the music, pads, sounds and transitions.
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -14,6 +15,8 @@
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -982,6 +985,82 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     CharTable_Destroy();
     gCharList = savedList;
     gCharListCount = savedCount;
+}
+
+// A scene file holding one named special.
+std::string SceneWithSpecial(const std::string& special)
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial sp;
+    sp.name = names.Add(special);
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({sp});
+    return f.Bytes();
+}
+
+TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResolveTheCutscenesNames)
+{
+    // Scene files carry the platform's resource suffix on disc.
+    files_.Write("CommonObjects\\Lamp_ruv.gsc", SceneWithSpecial("LampPost"));
+    files_.Write("CommonObjects\\Crate_ruv.gsc", SceneWithSpecial("Crate"));
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"LampPost", CU2_ACTOR_VISIBLE}, {"Nobody", CU2_ACTOR_VISIBLE}});
+    files_.Write("cut\\cs\\a.cu2", scene.Text());
+    // Lamp and an absent object for this level; the crate only for the other one.
+    Defs(Def("a", "level LevelA\ncommonobject Lamp\ncommon_object Missing\n") +
+         Def("b", "level LevelB\ncommonobject Crate\n"));
+    std::vector<uint8_t> region(1 << 16);
+    world_.bufferCursor = region.data();
+    world_.bufferEnd = region.data() + region.size();
+
+    CommonObjects_LoadForLevel(&world_);
+    RyGScene* const* list = CommonObjects_Scenes(&world_);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list[0], nullptr);
+    EXPECT_EQ(list[1], nullptr) << "only the lamp: the crate is another level's, the missing one has no file";
+    RyHSpecial lamp{};
+    EXPECT_TRUE(RySpecialFind(list[0], &lamp, "LampPost"));
+    const auto* listAt = reinterpret_cast<const uint8_t*>(list);
+    EXPECT_TRUE(listAt >= region.data() && listAt < world_.bufferCursor) << "the list lives in the level's region";
+    uint8_t* const after = world_.bufferCursor;
+    CommonObjects_LoadForLevel(&world_);
+    EXPECT_EQ(CommonObjects_Scenes(&world_), list) << "a world keeps its list";
+    EXPECT_EQ(world_.bufferCursor, after);
+
+    // The cutscene's actors resolve against the common objects.
+    gCutsceneServices.loadScene = CutsceneScene_Load;
+    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    const auto* data = static_cast<CutSceneData*>(set->objects[0]->scene);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->actors[0].handle.special, lamp.special);
+    EXPECT_EQ(data->actors[0].handle.scene, list[0]);
+    EXPECT_EQ(data->actors[1].handle.special, nullptr) << "a name no scene has stays unresolved";
+    LevelCutscenes_Destroy(set);
+
+    static std::vector<RyGScene*> released;
+    released.clear();
+    gCommonObjectServices.releaseScene = [](RyGScene* s) { released.push_back(s); };
+    RyGScene* const first = list[0];
+    CommonObjects_Free(&world_);
+    gCommonObjectServices = CommonObjectServices_Defaults();
+    EXPECT_EQ(released, (std::vector<RyGScene*>{first}));
+    EXPECT_EQ(world_.commonObjects, nullptr);
+    CommonObjects_Free(&world_); // nothing left to release
+
+    // A region too small for any scene leaves no list.
+    std::vector<uint8_t> tiny(64);
+    WorldInfo small;
+    small.level = world_.level;
+    small.levelIndex = 0;
+    small.bufferCursor = tiny.data();
+    small.bufferEnd = tiny.data() + tiny.size();
+    CommonObjects_LoadForLevel(&small);
+    EXPECT_EQ(small.commonObjects, nullptr);
+    world_.bufferCursor = world_.bufferEnd = nullptr;
 }
 
 } // namespace
