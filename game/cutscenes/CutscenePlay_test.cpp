@@ -13,6 +13,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -1061,6 +1063,42 @@ TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResol
     CommonObjects_LoadForLevel(&small);
     EXPECT_EQ(small.commonObjects, nullptr);
     world_.bufferCursor = world_.bufferEnd = nullptr;
+}
+
+TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsDriveTheOutput)
+{
+    ASSERT_NE(FrameworkGlobals_Get(), nullptr);
+    auto* thing = static_cast<CutSceneThing*>(CutSceneThing_Instance());
+    ASSERT_NE(thing, nullptr);
+    Defs(Def("t", "level LevelA\n"));
+    LevelCutscene* c = LoadSet()->objects[0];
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    int joints = 0;
+    struct Case {
+        void* output;
+        uint8_t active;
+        bool tracked;
+    } cases[] = {{nullptr, 1, false}, {&joints, 0, false}, {&joints, 1, true}, {nullptr, 0, false}};
+    for (const Case& k : cases) {
+        c->instance->jointOutput = k.output;
+        gCutsceneJointOutputActive = k.active;
+        CutSceneThing_SetTracked(reinterpret_cast<SceneAnimInstance*>(&joints)); // stale from an earlier frame
+        Frame();
+        EXPECT_EQ(CutSceneThing_Tracked(), k.tracked ? c->instance : nullptr)
+            << "output " << (k.output != nullptr) << " active " << int(k.active);
+    }
+    gCutsceneJointOutputActive = 0;
+    c->instance->jointOutput = nullptr;
+
+    // Nothing raises the playing flag; with nothing tracked the update keeps it down.
+    thing->playing = 1;
+    thing->Update(nullptr, nullptr, 0);
+    EXPECT_EQ(thing->playing, 0u);
+    CutSceneThing_SetTracked(c->instance);
+    thing->playing = 1;
+    thing->Update(nullptr, nullptr, 0);
+    EXPECT_EQ(thing->playing, 1u);
+    CutSceneThing_SetTracked(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -161,6 +162,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         ++g.framesCurrent;
     }
     gPublishedCutsceneScene.store(g.publishedScene);
+    CutSceneThing_SetTracked(nullptr);
     g.steppedCount = 0;
     const float dt = FrameTime();
     const int32_t frame = S().frameCounter ? S().frameCounter() : 0;
@@ -173,6 +175,9 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             continue;
         if (!Animating(inst))
             continue;
+        // Keyframe clips follow the published scene while its joints drive the output.
+        if (inst == g.publishedScene && inst->jointOutput && gCutsceneJointOutputActive)
+            CutSceneThing_SetTracked(inst);
         c->previousFrame = inst->time;
         c->musicWaitTime += dt;
         if ((c->flags2 & kCutscene2WaitMusic) && c->musicWaitTime >= kMusicWaitLimit)

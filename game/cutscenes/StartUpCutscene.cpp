@@ -183,6 +183,7 @@ StartUpCutscene* StartUpCutscene_Create(const char* path)
     }
     o->musicTrack = -1;
     o->stateTime = 0.0f;
+    gCutsceneJointOutputActive = 0;
     o->state = 1;
     o->framesInState = 0;
     gStartUpCutscene = o;

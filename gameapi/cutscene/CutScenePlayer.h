@@ -240,6 +240,8 @@ struct CutScenePlayer {
     uint16_t nodeCount;
     // The game's state of each actor object (null: the actors are not drawn).
     void* objectStates;
+    // The scene's character joint buffer (null: none).
+    void* jointOutput;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

@@ -26,6 +26,7 @@ SceneAnimHooks gSceneAnimHooks = kDefaultHooks;
 void SceneAnimHooks_Reset() { gSceneAnimHooks = kDefaultHooks; }
 SceneAnimOutputs gSceneAnimOutputs{};
 uint32_t gSceneAnimFrameStamp = 1;
+uint8_t gCutsceneJointOutputActive = 0;
 
 namespace {
 

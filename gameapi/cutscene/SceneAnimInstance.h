@@ -76,6 +76,8 @@ void SceneAnim_Destroy(SceneAnimInstance* instance);
 void SceneAnim_FreeBlendSlot(SceneAnimInstance* instance);
 uint32_t SceneAnim_RepeatsLeft(const SceneAnimInstance* instance);
 void SceneAnim_SetRepeats(SceneAnimInstance* instance, uint32_t repeats);
+// Set while the framework's joint output follows a scene's joint buffer.
+extern uint8_t gCutsceneJointOutputActive;
 // The engine's current animation instance.
 void SceneAnim_SetCurrent(SceneAnimInstance* instance);
 void SceneAnim_ClearCurrent();
