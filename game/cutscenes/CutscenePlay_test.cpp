@@ -15,6 +15,10 @@
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/charsys/CharSysEngine.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -927,6 +931,74 @@ TEST_F(StartUpCutsceneTest, TheDefaultLoadReadsTheSceneIntoThePermanentBufferAnd
     *PermBuffer_End() = savedEnd;
 }
 
+TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWithTheEntrysParts)
+{
+    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
+    gStartUpCutsceneServices.release = StartUpCutscene_Release;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"HERO", CU2_ACTOR_VISIBLE}, {"stranger", CU2_ACTOR_VISIBLE}});
+    files_.Write("cut\\intro\\intro.cu2", scene.Text());
+    ry::test::SceneFile character;
+    character.skeletons = ry::test::StreamBytes().count(1).bytes(ry::test::Skeleton(4, 2)).s;
+    files_.Write("chars\\heroes\\hero_ruv.ghg", character.Bytes());
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\n"
+                                            "char_start\ndir heroes\nfile hero\nlayerbits 0x3\nchar_end\n");
+    std::vector<uint8_t> perm(1 << 20);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    // A level cutscene's hooks were in place before.
+    cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(cutSceneHooks.draw.load(), StartUpCutscene_DrawChar);
+    EXPECT_EQ(cutSceneHooks.sceneLoaded.load(), StartUpCutscene_ObjectHook);
+    EXPECT_EQ(cutSceneHooks.objectEnd.load(), nullptr);
+    EXPECT_EQ(cutSceneHooks.node.load(), nullptr);
+    ASSERT_NE(o->instance, nullptr);
+    ASSERT_EQ(o->characters.size(), 1u);
+    ASSERT_NE(o->characters[0].scene, nullptr);
+    CutSceneData* data = o->instance->base;
+    ASSERT_EQ(data->actorCount, 2);
+    EXPECT_EQ(data->actors[0].character, &o->characters[0]) << "matched by file name, case aside";
+    EXPECT_EQ(data->actors[1].character, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(data->actors[i].record[88] & CU2_ACTOR_KEEP_STATE) << "every actor is a puppet";
+
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    gStartUpCharDrawServices.light = [](const float* at) { drawn.push_back("light " + std::to_string(int(at[0]))); };
+    gStartUpCharDrawServices.drawModel = [](const RyModel* m, const float* at, int32_t n, const int16_t* parts) {
+        std::string d = "draw " + std::to_string(m->jointCount) + " at " + std::to_string(int(at[12])) + " parts";
+        for (int32_t i = 0; i < n; ++i)
+            d += " " + std::to_string(parts[i]);
+        drawn.push_back(d);
+    };
+    StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
+    StartUpCutscene_DrawChar(1, o->instance, 1.0f, 0); // no entry: nothing
+    StartUpCutscene_DrawChar(2, o->instance, 1.0f, 0);
+    // The model has one part: the mask's second bit names none.
+    EXPECT_EQ(drawn, (std::vector<std::string>{"light 1", "draw 2 at 1 parts 0"}));
+    o->instance->state |= kSceneAnimPlaced;
+    std::memcpy(o->instance->origin, RyMtxIdentity, sizeof o->instance->origin);
+    o->instance->origin[12] = 5.0f;
+    drawn.clear();
+    StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"light 6", "draw 2 at 6 parts 0"})) << "moved by the placement";
+    o->characters[0].layerMask = 0x2;
+    drawn.clear();
+    StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
+    EXPECT_TRUE(drawn.empty()) << "no part of the model left to draw";
+
+    gStartUpCharDrawServices = StartUpCharDrawServices_Defaults();
+    CharSysEngine_ForgetScene(static_cast<RyGScene*>(o->characters[0].scene));
+    StartUpCutscene_Free(o);
+    CutSceneHooks_Reset();
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+}
+
 } // namespace
 
 #include "game/chartypes/CharList.h"
@@ -1045,7 +1117,10 @@ TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResol
 
     static std::vector<RyGScene*> released;
     released.clear();
-    gCommonObjectServices.releaseScene = [](RyGScene* s) { released.push_back(s); };
+    gCommonObjectServices.releaseScene = [](RyGScene* s) {
+        released.push_back(s);
+        CommonObjectServices_Defaults().releaseScene(s); // the region goes with the test
+    };
     RyGScene* const first = list[0];
     CommonObjects_Free(&world_);
     gCommonObjectServices = CommonObjectServices_Defaults();

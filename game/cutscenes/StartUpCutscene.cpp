@@ -63,6 +63,7 @@ bool StartUpCutscene_LevelContainer(StartUpCutscene* o)
     if (o->sceneFileName)
         o->instance = CutsceneScene_LoadInstance(o->sceneFileName, 30.0f, cursor, end, &data);
     o->cutsceneScene = data;
+    StartUpCutscene_BindActors(o, data);
     char path[256];
     for (StartUpCutsceneChar& c : o->characters) {
         if (!c.dir || !c.file)
@@ -170,6 +171,7 @@ StartUpCutscene* StartUpCutscene_Create(const char* path)
     auto* o = new (std::nothrow) StartUpCutscene();
     if (!o)
         return nullptr;
+    StartUpCutscene_InstallHooks();
     if (RyParser* p = path ? RyParOpenFile(path) : nullptr) {
         StartUpCutscene_ReadFile(o, p);
         RyParCloseFile(p);
