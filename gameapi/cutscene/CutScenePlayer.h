@@ -242,6 +242,11 @@ struct CutScenePlayer {
     void* objectStates;
     // The scene's character joint buffer (null: none).
     void* jointOutput;
+    // The culling volume: the animation's box centre, the box (min, max) and
+    // the distance beyond which the instance is out of view.
+    float centre[3];
+    float box[6];
+    float cullDistance;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

@@ -2,6 +2,8 @@
 
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <cmath>
 
@@ -98,6 +100,7 @@ void End(SceneAnimInstance* p, int32_t reverseStart, float delta)
     SceneAnim_Start(chained, 1.0f);
     chained->time += overshoot;
     chained->state |= kSceneAnimInView;
+    SceneAnim_TestInView(chained);
     SceneAnim_Update(chained, 0, reverseStart, delta);
 }
 
@@ -223,7 +226,8 @@ void SceneAnim_Update(SceneAnimInstance* p, int32_t frozen, int32_t reverseStart
             return;
         SceneAnim_Start(p, 1.0f);
     }
-    p->state |= kSceneAnimInView;
+    if (!SceneAnim_TestInView(p))
+        return;
     const bool still = frozen || (p->state & kSceneAnimPaused) || delayed;
 
     if (p->mode & kSceneAnimFromEnd) {
@@ -308,6 +312,27 @@ void SceneAnim_Update(SceneAnimInstance* p, int32_t frozen, int32_t reverseStart
         }
     }
     Evaluate(p, still ? 1 : 0);
+}
+
+bool SceneAnim_TestInView(SceneAnimInstance* p)
+{
+    if (!p)
+        return false;
+    p->state |= kSceneAnimInView;
+    bool out = false;
+    if (p->state & kSceneAnimCullDistance) {
+        const float* eye = &ryFrameState.currentCamera.world[12];
+        const float dx = p->centre[0] - eye[0], dy = p->centre[1] - eye[1], dz = p->centre[2] - eye[2];
+        out = std::sqrt(dx * dx + dy * dy + dz * dz) > p->cullDistance;
+    }
+    if (!out && (p->state & kSceneAnimCullView)) {
+        const float min[4] = {p->box[0], p->box[1], p->box[2], 0.0f};
+        const float max[4] = {p->box[3], p->box[4], p->box[5], 0.0f};
+        out = RyViewCullBox(min, max, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, 0.0f) == 0;
+    }
+    if (out)
+        p->state &= ~kSceneAnimInView;
+    return !out;
 }
 
 void SceneAnim_UpdateAll(int32_t frozen, int32_t reverseStart, float delta)

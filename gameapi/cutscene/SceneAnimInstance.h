@@ -20,6 +20,8 @@ constexpr uint32_t kSceneAnimPingPong = 1u << 4;
 constexpr uint32_t kSceneAnimClampStart = 1u << 5;
 constexpr uint32_t kSceneAnimAutoStart = 1u << 6;
 constexpr uint32_t kSceneAnimPlaced = 1u << 7;
+constexpr uint32_t kSceneAnimCullView = 1u << 8;
+constexpr uint32_t kSceneAnimCullDistance = 1u << 9;
 constexpr uint32_t kSceneAnimInView = 1u << 10;
 constexpr uint32_t kSceneAnimDisabled = 1u << 11;
 constexpr uint32_t kSceneAnimEnded = 1u << 12;
@@ -45,6 +47,12 @@ struct SceneAnimHooks {
 };
 extern SceneAnimHooks gSceneAnimHooks;
 void SceneAnimHooks_Reset();
+
+// Whether the instance is in view this step: beyond its cull distance from
+// the current camera (flag bit 9) or with its box, placed when the placement
+// is in use, outside the view (flag bit 8), it is not. Sets or clears the
+// in-view flag and answers it.
+bool SceneAnim_TestInView(SceneAnimInstance* instance);
 
 // The per-step outputs.
 struct SceneAnimOutputs {
