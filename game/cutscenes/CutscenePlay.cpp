@@ -17,7 +17,9 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SfxPlayer.h"
@@ -441,6 +443,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     cutSceneHooks.draw.store(CutsceneChar_Draw);
     cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
     cutSceneHooks.node.store(CutsceneActor_DrawReflection);
+    // The scene's effect sets start in the level's placed effects.
+    gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
     SceneAnim_Reset(inst);
     // Hide what the cutscene replaces.

@@ -8,6 +8,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CommonObjects.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
@@ -167,6 +168,8 @@ void ReleaseCutscenes(WorldInfo* world)
     LevelCutscenes_Destroy(set);
     world->cutscenes = nullptr;
     CommonObjects_Free(world);
+    if (world->container && gSceneAnimEffectVfx == world->container->vfxThing)
+        gSceneAnimEffectVfx = nullptr;
 }
 
 // Reads a lighting file into a new scene slot of the world's container; the

@@ -247,6 +247,10 @@ struct CutScenePlayer {
     float centre[3];
     float box[6];
     float cullDistance;
+    // The animation's effect records with their types, and one state per
+    // record (null: no effects).
+    const struct SceneAnimEffectList* sceneEffects;
+    struct SceneAnimEffectState* sceneEffectStates;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;
