@@ -212,3 +212,42 @@ void SceneAnim_EvalInstanceEffects(CutScenePlayer* p, int32_t node, float t, con
         SceneAnim_EvalEffect(p, list, &p->sceneEffectStates[i], &e, t, matrix, frozen);
     }
 }
+
+void SceneAnim_ResetEffectStates(CutScenePlayer* p)
+{
+    const SceneAnimEffectList* list = p ? p->sceneEffects : nullptr;
+    if (!list || !list->effects || !p->sceneEffectStates)
+        return;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const SceneAnimEffect& e = list->effects[i];
+        SceneAnimEffectState& s = p->sceneEffectStates[i];
+        const uint8_t kind = list->types && e.type < list->typeCount ? list->types[e.type].flags : 0;
+        if (s.handle != -1) {
+            if ((kind & kSceneEffectParticles) && (e.flags & kSceneEffectPersistent) && s.handle >= 0 &&
+                gSceneAnimParticles.releaseEmitter)
+                gSceneAnimParticles.releaseEmitter(s.handle);
+            else if (!(kind & (kSceneEffectParticles | kSceneEffectCallback)) && (kind & kSceneEffectSet) &&
+                     gSceneAnimEffectSets.stop)
+                gSceneAnimEffectSets.stop(s.handle);
+        }
+        s = SceneAnimEffectState{};
+    }
+}
+
+void SceneAnim_StartEffects(CutScenePlayer* p)
+{
+    const SceneAnimEffectList* list = p ? p->sceneEffects : nullptr;
+    const SceneAnimEffectTable& table = gSceneAnimEffectTable;
+    if (!list || !list->effects || !list->types || !p->sceneEffectStates || !table.entries)
+        return;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const SceneAnimEffect& e = list->effects[i];
+        if (e.type >= list->typeCount)
+            continue;
+        const SceneAnimEffectType& type = list->types[e.type];
+        if ((type.flags & kSceneEffectParticles) || !(type.flags & kSceneEffectCallback) ||
+            type.id == kSceneEffectNoType || type.id >= table.count || !table.entries[type.id].start)
+            continue;
+        table.entries[type.id].start(p, list, &p->sceneEffectStates[i], &e, 1.0f, nullptr, 0);
+    }
+}

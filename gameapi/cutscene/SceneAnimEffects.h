@@ -121,3 +121,8 @@ void SceneAnim_EvalEffect(CutScenePlayer* instance, const SceneAnimEffectList* l
 // instance's list.
 void SceneAnim_EvalInstanceEffects(CutScenePlayer* instance, int32_t node, float t, const float* matrix,
                                    int32_t frozen);
+// Every effect state back to idle with no handle: a persistent emitter is
+// released and a running effect set stopped first.
+void SceneAnim_ResetEffectStates(CutScenePlayer* instance);
+// The start entry of the effect-type table for every callback effect.
+void SceneAnim_StartEffects(CutScenePlayer* instance);

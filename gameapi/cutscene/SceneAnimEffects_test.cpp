@@ -299,4 +299,52 @@ TEST_F(SceneEffectDispatchTest, ANodeEvaluatesItsOwnEffectsAndTheSceneItsFreeOne
     EXPECT_EQ(gSceneAnimNodeServices.evalEffects, SceneAnim_EvalInstanceEffects) << "the nodes' default";
 }
 
+TEST_F(SceneEffectDispatchTest, StartsFinishesAndResetsPutEveryEffectBackToItsStartState)
+{
+    SceneAnimInstance p;
+    std::memset(static_cast<void*>(&p), 0, sizeof p);
+    SceneAnim_Create(&p, 11.0f, 30.0f);
+    p.sceneEffects = &list_;
+    p.sceneEffectStates = states_;
+    effects_[0].flags |= kSceneEffectPersistent;
+    static std::vector<int32_t> starts;
+    starts.clear();
+    entries_[1].start = [](CutScenePlayer*, const SceneAnimEffectList*, SceneAnimEffectState* s,
+                           const SceneAnimEffect* e, float t, const float*, int32_t) {
+        starts.push_back(e->type);
+        s->state = 7; // what the type's start leaves
+        EXPECT_FLOAT_EQ(t, 1.0f);
+    };
+    struct Case {
+        const char* what;
+        void (*run)(SceneAnimInstance*);
+        bool typeStarts;
+    } cases[] = {
+        {"start", [](SceneAnimInstance* i) { SceneAnim_Start(i, 1.0f); }, false},
+        {"finish", [](SceneAnimInstance* i) { SceneAnim_Finish(i); }, false},
+        {"rewind", [](SceneAnimInstance* i) { SceneAnim_Rewind(i); }, false},
+        {"reset", [](SceneAnimInstance* i) { SceneAnim_Reset(i); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        released.clear();
+        starts.clear();
+        float node[16];
+        At(node, 1.0f);
+        for (int i = 0; i < 3; ++i)
+            SceneAnim_EvalEffect(&p, &list_, &states_[i], &effects_[i], 1.0f, node, 0);
+        ASSERT_EQ(states_[0].handle, 9) << "the persistent emitter runs";
+        const int32_t set = states_[2].handle;
+        ASSERT_NE(set, -1);
+        c.run(&p);
+        EXPECT_EQ(released, std::vector<int32_t>{9});
+        EXPECT_EQ(VfxInstance_Find(thing_->set, set), nullptr) << "the effect set stopped";
+        EXPECT_EQ(states_[0].handle, -1);
+        EXPECT_EQ(states_[2].handle, -1);
+        EXPECT_EQ(states_[1].state, c.typeStarts ? 7 : 0);
+        EXPECT_EQ(starts, c.typeStarts ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+    }
+    SceneAnim_ClearAll();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -124,6 +125,7 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
                     placed(p, static_cast<int32_t>(i), EvalTime(p));
     if (gSceneAnimHooks.finished)
         gSceneAnimHooks.finished(p, EvalTime(p));
+    SceneAnim_ResetEffectStates(p);
     p->previousTime = p->time;
 }
 
@@ -160,12 +162,22 @@ void SceneAnim_Start(SceneAnimInstance* p, float frame)
     if (!p)
         return;
     CutScene_Start(p, std::fabs(p->speed));
+    SceneAnim_ResetEffectStates(p);
     p->time = p->evaluatedTime = p->previousTime = frame;
     p->state &= ~(kSceneAnimEnded | kSceneAnimStarted);
     if (p->startDelayEnable && p->passIndex == 0) {
         p->state |= kSceneAnimDelayElapsed;
         p->mode = (p->mode & ~kSceneAnimDelayMask) | 10u;
     }
+}
+
+void SceneAnim_Reset(SceneAnimInstance* p)
+{
+    if (!p)
+        return;
+    CutScene_Reset(p);
+    SceneAnim_ResetEffectStates(p);
+    SceneAnim_StartEffects(p);
 }
 
 void SceneAnim_Stop(SceneAnimInstance* p)

@@ -69,7 +69,9 @@ void SceneAnim_Create(SceneAnimInstance* instance, float frames, float fps);
 void SceneAnim_CommitPending();
 SceneAnimInstance* SceneAnim_First();
 void SceneAnim_Start(SceneAnimInstance* instance, float frame);
-inline void SceneAnim_Reset(SceneAnimInstance* instance) { CutScene_Reset(instance); }
+// The player's reset, then every effect back to its start state and the
+// start entry of the effect-type table called for callback effects.
+void SceneAnim_Reset(SceneAnimInstance* instance);
 inline int32_t SceneAnim_StartBlend(SceneAnimInstance* from, SceneAnimInstance* to, float seconds)
 {
     return CutScene_BeginBlend(from, to, seconds, 0);
