@@ -251,6 +251,8 @@ struct CutScenePlayer {
     // record (null: no effects).
     const struct SceneAnimEffectList* sceneEffects;
     struct SceneAnimEffectState* sceneEffectStates;
+    // The animation's texture-animation set, advanced with the clock (null: none).
+    struct RyTexAnimSet* texAnims;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

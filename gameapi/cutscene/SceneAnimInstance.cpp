@@ -4,6 +4,7 @@
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <cmath>
@@ -72,6 +73,14 @@ void Evaluate(SceneAnimInstance* p, int32_t frozen)
     SceneAnim_EvalNodes(p, frozen, 0, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, frozen, EvalTime(p));
+    // Animated textures run with the clock, backwards under reverse evaluation.
+    if (p->texAnims) {
+        float advance = p->time - p->previousTime;
+        if (p->state & kSceneAnimReverseEval)
+            advance = -advance;
+        RyTexAnimUpdate(p->texAnims, nullptr, advance, false);
+        gSceneAnimOutputs.lastTexAnimAdvance = advance;
+    }
     p->previousTime = p->time;
 }
 

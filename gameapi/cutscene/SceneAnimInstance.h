@@ -58,6 +58,7 @@ bool SceneAnim_TestInView(SceneAnimInstance* instance);
 struct SceneAnimOutputs {
     SceneAnimInstance* startFromEndRequested;
     SceneAnimInstance* startFromEndApplied;
+    float lastTexAnimAdvance; // frames the last evaluation moved a texture-animation set
 };
 extern SceneAnimOutputs gSceneAnimOutputs;
 extern uint32_t gSceneAnimFrameStamp; // 1..255

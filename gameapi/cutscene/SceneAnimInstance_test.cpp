@@ -3,6 +3,7 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/rycamera.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,28 @@ TEST_F(SceneAnimTest, AnInstanceOutOfViewOrBeyondItsCullDistanceNeitherAdvancesN
         EXPECT_EQ(evaluations, c.inView ? 2 : 0);
     }
     ryFrameState.currentCamera = saved;
+}
+
+TEST_F(SceneAnimTest, TheTextureAnimationsRunWithTheClockBackwardsUnderReverseEvaluationAndStillWhenFrozen)
+{
+    RyTexAnimEntry entry{};
+    RyTexAnimSet set{};
+    set.version = RY_TEX_ANIM_SET_VERSION;
+    set.count = 1;
+    set.entries = &entry;
+    SceneAnimInstance* p = Make(20.0f, 2.0f);
+    p->texAnims = &set;
+    SceneAnim_Update(p, 0, 0, 1.0f); // the first step keeps frame 1
+    EXPECT_FLOAT_EQ(entry.time, 0.0f);
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(entry.time, 2.0f);
+    EXPECT_FLOAT_EQ(gSceneAnimOutputs.lastTexAnimAdvance, 2.0f);
+    SceneAnim_Update(p, 1, 0, 1.0f);
+    EXPECT_FLOAT_EQ(entry.time, 2.0f) << "frozen: the clock and the textures stand";
+    p->state |= kSceneAnimReverseEval;
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(entry.time, 0.0f);
+    EXPECT_FLOAT_EQ(gSceneAnimOutputs.lastTexAnimAdvance, -2.0f);
 }
 
 } // namespace
