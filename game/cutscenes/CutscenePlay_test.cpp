@@ -15,6 +15,12 @@
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -997,6 +1003,103 @@ TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWi
     CutSceneHooks_Reset();
     *PermBuffer_Cursor() = savedCursor;
     *PermBuffer_End() = savedEnd;
+}
+
+// A scene file holding the named specials.
+std::string LevelSceneWith(const std::string& special)
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial sp;
+    sp.name = names.Add(special);
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({sp});
+    return f.Bytes();
+}
+
+// The smallest editor stream: its version only.
+std::string EmptyEditorStream()
+{
+    std::vector<uint8_t> memory(256);
+    const uint32_t handle = RyFileMemOpen(memory.data(), uint32_t(memory.size()), 1);
+    int64_t size = 0;
+    {
+        EdFileOutputStream out(handle, false);
+        out.BeginChunk("StreamInfo");
+        const int32_t version = 20;
+        out.Write(&version, 4, 1);
+        out.EndChunk();
+        size = RyFileGetPos(handle);
+    }
+    RyFileClose(handle);
+    return std::string(reinterpret_cast<char*>(memory.data()), size_t(size));
+}
+
+TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginOpensSlotsAndContainer)
+{
+    char lighting[64];
+    ASSERT_TRUE(StartUpCutscene_LightingPath("levels\\x\\x.gsc", lighting, sizeof lighting));
+    EXPECT_STREQ(lighting, "levels\\x\\x_LIGHTING.LED");
+    ASSERT_TRUE(StartUpCutscene_LightingPath("levels\\a.b\\x", lighting, sizeof lighting));
+    EXPECT_STREQ(lighting, "levels\\a.b\\x_LIGHTING.LED") << "a dot in a folder is no extension";
+    EXPECT_FALSE(StartUpCutscene_LightingPath("levels\\x\\x.gsc", lighting, 8));
+
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    GameFramework* const savedFramework = gGameFramework;
+    LevelContainerManager* const savedManager = gLevelContainerManager;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
+    gStartUpCutsceneServices.release = StartUpCutscene_Release;
+    gStartUpCutsceneServices.begin = StartUpCutscene_Begin;
+    gStartUpCutsceneServices.removeContainer = StartUpCutscene_RemoveContainer;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Lamp", CU2_ACTOR_VISIBLE}});
+    scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1});
+    files_.Write("cut\\intro\\intro.cu2", scene.Text());
+    files_.Write("levels\\x\\x_ruv.gsc", LevelSceneWith("Lamp"));
+    files_.Write("levels\\x\\x_LIGHTING.LED", EmptyEditorStream());
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n");
+    std::vector<uint8_t> perm(1 << 20);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->levelScene, nullptr);
+    ASSERT_GE(o->levelSceneSlot, 0);
+    ASSERT_GE(o->lightingSlot, 0) << "the lighting file loads into a slot";
+    EXPECT_NE(o->lightingSlot, o->levelSceneSlot);
+    ASSERT_NE(o->instance, nullptr);
+    const CutSceneData* data = o->instance->base;
+    RyHSpecial lamp{};
+    ASSERT_TRUE(RySpecialFind(static_cast<RyGScene*>(o->levelScene), &lamp, "Lamp"));
+    EXPECT_EQ(data->actors[0].handle.special, lamp.special) << "bound to the level scene's object";
+
+    auto* container = static_cast<LevelContainer*>(o->levelContainer);
+    ASSERT_NE(container, nullptr);
+    EXPECT_FALSE(framework.levelContainers.IsActive(container));
+    StartUpCutscene_Begin(o);
+    for (int32_t slot : {o->levelSceneSlot, o->lightingSlot, o->instance->sceneSlot}) {
+        ASSERT_GE(slot, 0);
+        const SceneSlot* st = SceneTable_GetSlotState(&gLevelEditor, slot);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->flags & (kSceneSlotActive | kSceneSlotVisible), kSceneSlotActive | kSceneSlotVisible) << slot;
+    }
+    EXPECT_TRUE(framework.levelContainers.IsActive(container));
+    StartUpCutscene_RemoveContainer(o);
+    EXPECT_FALSE(framework.levelContainers.IsActive(container));
+
+    const int32_t lightingSlot = o->lightingSlot;
+    StartUpCutscene_Free(o);
+    EXPECT_EQ(gLevelEditor.slots[lightingSlot].state, kSceneSlotFree) << "the lighting slot goes with it";
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+    gGameFramework = savedFramework;
+    gLevelContainerManager = savedManager;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/front-end/LegalScreen.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,15 @@ bool StartUpCutscene_LevelContainer(StartUpCutscene* object);
 // The default release: the characters' and level scenes, the level scene's
 // slot and the container.
 void StartUpCutscene_Release(StartUpCutscene* object);
+// The default begin: the level scene's, the lighting's and the instance's
+// scene slots active and drawn, the light set the level's, the container's
+// things on and the container active.
+void StartUpCutscene_Begin(StartUpCutscene* object);
+// The default removal of the container from the active containers.
+void StartUpCutscene_RemoveContainer(StartUpCutscene* object);
+// The lighting file of a level file: its extension replaced by
+// "_LIGHTING.LED"; false when it does not fit.
+bool StartUpCutscene_LightingPath(const char* levelFile, char* out, size_t size);
 
 extern uint8_t gStartUpCutsceneConfigured;
 extern StartUpCutscene* gStartUpCutscene;
