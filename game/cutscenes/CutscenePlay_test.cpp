@@ -998,8 +998,7 @@ TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWi
     EXPECT_TRUE(drawn.empty()) << "no part of the model left to draw";
 
     gStartUpCharDrawServices = StartUpCharDrawServices_Defaults();
-    CharSysEngine_ForgetScene(static_cast<RyGScene*>(o->characters[0].scene));
-    StartUpCutscene_Free(o);
+    StartUpCutscene_Free(o); // forgets the model it drew with before the scene goes
     CutSceneHooks_Reset();
     *PermBuffer_Cursor() = savedCursor;
     *PermBuffer_End() = savedEnd;

@@ -5,6 +5,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/support/KuboIrradianceModifier.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
@@ -152,8 +153,11 @@ void StartUpCutscene_Release(StartUpCutscene* o)
     if (!o)
         return;
     for (StartUpCutsceneChar& c : o->characters) {
-        if (c.scene)
+        // The draw's jointed model of the scene goes before the scene.
+        if (c.scene) {
+            CharSysEngine_ForgetScene(static_cast<RyGScene*>(c.scene));
             RySceneRelease(static_cast<RyGScene*>(c.scene));
+        }
         c.scene = nullptr;
     }
     if (o->levelSceneSlot >= 0)
