@@ -26,6 +26,7 @@
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -443,6 +444,10 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     cutSceneHooks.draw.store(CutsceneChar_Draw);
     cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
     cutSceneHooks.node.store(CutsceneActor_DrawReflection);
+    // The cutscene's own motion-blur exposures, when its script gives them.
+    const bool exposures = (c->flags & kCutsceneBlurExposures) != 0;
+    RySetCameraBlurExposure(exposures ? c->cameraBlurExposure : 0.5f);
+    RySetCharacterBlurExposure(exposures ? c->characterBlurExposure : 0.5f);
     // The scene's effect sets start in the level's placed effects.
     gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);

@@ -27,6 +27,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -1161,6 +1162,21 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     CharTable_Destroy();
     gCharList = savedList;
     gCharListCount = savedCount;
+}
+
+TEST_F(CutscenePlayTest, AStartHandsTheRendererTheScriptsBlurExposuresOrAHalfEach)
+{
+    files_.Write("cut\\cs\\b.txt", "camera_blur_exposure 0.25\ncharacter_blur_exposure 0.125\n");
+    Defs(Def("b", "level LevelA\n") + Def("p", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    EXPECT_FLOAT_EQ(RyGetCameraBlurExposure(), 0.25f);
+    EXPECT_FLOAT_EQ(RyGetCharacterBlurExposure(), 0.125f);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1);
+    EXPECT_FLOAT_EQ(RyGetCameraBlurExposure(), 0.5f) << "a script without them";
+    EXPECT_FLOAT_EQ(RyGetCharacterBlurExposure(), 0.5f);
 }
 
 // A scene file holding one named special.
