@@ -11,6 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
@@ -521,6 +522,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         gCutscenes.drawWorld = (c->flags & kCutsceneDrawWorld) ? 1 : 0;
         gCutscenes.noFog = (c->flags & kCutsceneNoFog) ? 1 : 0;
         gCutscenes.soundGroupFilter = c->renderGroup;
+        gStatusDisplay.showTimer = 0.0f;
+        gStatusDisplay.fadeLevel = 0.0f;
         gCutscenes.playingCount = 1;
         gCutscenes.barsLevel = 1.0f;
         ClearEventBits(c);

@@ -33,6 +33,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
 #include <gtest/gtest.h>
 
@@ -1162,6 +1163,31 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     CharTable_Destroy();
     gCharList = savedList;
     gCharListCount = savedCount;
+}
+
+TEST_F(CutscenePlayTest, ACutsceneThatTakesOverKeepsTheStatusDisplayAwayAtItsStartAndEachFrame)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    const StatusDisplay saved = gStatusDisplay;
+    gStatusDisplay.showTimer = 3.0f;
+    gStatusDisplay.fadeLevel = 0.5f;
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1); // in game: does not take over
+    EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 3.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.5f) << "no current cutscene";
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 0.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.0f);
+    gStatusDisplay.showTimer = 3.0f;
+    gStatusDisplay.fadeLevel = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 0.0f) << "cleared again while it is current";
+    EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.0f);
+    gStatusDisplay = saved;
 }
 
 TEST_F(CutscenePlayTest, AStartHandsTheRendererTheScriptsBlurExposuresOrAHalfEach)

@@ -3,6 +3,7 @@
 #include "game/cutscenes/CutsceneLookups.h"
 
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
@@ -159,6 +160,9 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         g.drawWorld = (C->flags & kCutsceneDrawWorld) ? 1 : 0;
         g.noFog = (C->flags & kCutsceneNoFog) ? 1 : 0;
         g.soundGroupFilter = C->renderGroup;
+        // The status display stays away while a cutscene holds the screen.
+        gStatusDisplay.showTimer = 0.0f;
+        gStatusDisplay.fadeLevel = 0.0f;
         ++g.framesCurrent;
     }
     gPublishedCutsceneScene.store(g.publishedScene);
