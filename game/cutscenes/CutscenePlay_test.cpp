@@ -28,6 +28,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -1188,6 +1189,23 @@ TEST_F(CutscenePlayTest, ACutsceneThatTakesOverKeepsTheStatusDisplayAwayAtItsSta
     EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 0.0f) << "cleared again while it is current";
     EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.0f);
     gStatusDisplay = saved;
+}
+
+TEST_F(CutscenePlayTest, OnlyACutsceneThatTakesOverLiftsTheFrameTimeClampForTheNextFrame)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    const uint8_t saved = RySystem.skipClamp;
+    RySystem.skipClamp = 0;
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1);
+    Frame();
+    EXPECT_EQ(RySystem.skipClamp, 0) << "an in-game cutscene keeps the clamp";
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    Frame();
+    EXPECT_EQ(RySystem.skipClamp, 1);
+    RySystem.skipClamp = saved;
 }
 
 TEST_F(CutscenePlayTest, AStartHandsTheRendererTheScriptsBlurExposuresOrAHalfEach)

@@ -9,6 +9,7 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -212,6 +213,8 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
                 c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
             }
         }
+        if (c->flags & kCutsceneTakesOver)
+            RySetNoFrameClamp();
         if (!waiting && S().musicResume)
             S().musicResume();
         const bool held = c == C && inst->speed == 0.0f && (c->flags2 & kCutscene2WaitMusic) &&
