@@ -8,6 +8,7 @@
 #include "game/cutscenes/CutsceneNeighbours.h"
 #include "game/cutscenes/CutsceneReflections.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -135,6 +136,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.drawFade = Cutscene_DrawFadeRect;
     s.printText = PrintText;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
+    s.resetCamera = [] { GameCam_Reset(nullptr); };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -571,6 +573,8 @@ void Cutscene_FinishEnded(WorldInfo*)
         Cutscene_ForgetCamera(c->instance);
         if (gCutscenes.current == c) {
             gCutscenes.current = nullptr;
+            if (S().resetCamera)
+                S().resetCamera();
             if (S().flushParticles)
                 S().flushParticles();
             Cutscene_Release(c);

@@ -1191,6 +1191,30 @@ TEST_F(CutscenePlayTest, ACutsceneThatTakesOverKeepsTheStatusDisplayAwayAtItsSta
     gStatusDisplay = saved;
 }
 
+TEST_F(CutscenePlayTest, TheEndOfTheCurrentCutsceneResetsTheGameCameraAndAnotherEndDoesNot)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    static int resets = 0;
+    resets = 0;
+    gCutsceneServices.resetCamera = [] { ++resets; };
+    LevelCutscene* inGame = set->objects[1];
+    LevelCutscene* main = set->objects[0];
+    for (LevelCutscene* c : {inGame, main}) {
+        ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+        rec_.frame += 10; // past the start hold
+        c->startStamp = -1;
+        c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
+        for (int i = 0; i < 40 && (c->instance->state & kSceneAnimAnimating); ++i)
+            Frame();
+        Frame(); // the ended list is finished at the start of the next frame
+        EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(resets, c == main ? 1 : 0);
+    }
+}
+
 TEST_F(CutscenePlayTest, OnlyACutsceneThatTakesOverLiftsTheFrameTimeClampForTheNextFrame)
 {
     Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
