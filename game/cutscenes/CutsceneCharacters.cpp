@@ -63,10 +63,13 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneReflections.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GroundProbe.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
@@ -294,6 +297,17 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
             d.renderParams(0, 1.0f);
     } else {
         d.drawModel(record, inst, root, 1.0f, live);
+    }
+    // Over reflecting ground the actor is drawn again, mirrored in it.
+    const float ground = Cutscene_ReflectingGround(root + 12);
+    float mirrored[16];
+    if (ground != kNoGroundHeight && Matrix_MirrorAxis(root, 2, ground, kNoCoordinate, mirrored)) {
+        const CutsceneReflectionServices& r = gCutsceneReflectionServices;
+        if (r.beginOverride)
+            r.beginOverride(0);
+        d.drawModel(record, inst, mirrored, opacity < kSeeThrough ? opacity : 1.0f, nullptr);
+        if (r.endOverride)
+            r.endOverride();
     }
     if (live && d.drawExtras)
         d.drawExtras(live);

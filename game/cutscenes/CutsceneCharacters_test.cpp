@@ -52,6 +52,9 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneReflections.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GroundProbe.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
@@ -67,6 +70,7 @@ struct Drawn {
     CharRecord* record;
     CharInst* instance;
     float x;
+    float y;
     float opacity;
     CharacterInstance* shadowOf;
 };
@@ -112,7 +116,7 @@ protected:
         gPuppetCalls.clear();
         gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
                                              CharacterInstance* c) {
-            gDrawn.push_back({r, i, m[12], o, c});
+            gDrawn.push_back({r, i, m[12], m[13], o, c});
             return int32_t{1};
         };
         gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
@@ -127,12 +131,18 @@ protected:
         gCutsceneCharServices.releasePuppet = [](CharInst*) { gPuppetCalls.push_back("release"); };
         gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
         gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
+        // No ground under the actors unless a case puts some there.
+        gCutsceneReflectionServices.groundBelow = [](const float*, int32_t* surface) {
+            *surface = -1;
+            return kNoGroundHeight;
+        };
     }
     void TearDown() override
     {
         gCurrentWorld = savedWorld_;
         gCutsceneCharServices = CutsceneCharServices_Defaults();
         gCutsceneServices = CutsceneServices_Defaults();
+        gCutsceneReflectionServices = CutsceneReflectionServices_Defaults();
         CutScene_ReleaseData(data_);
     }
 
@@ -297,6 +307,38 @@ TEST_F(CutsceneCharDrawTest, AFinishedAnimationLeavesItsLiveCharactersAtTheirAct
     CutsceneActor_PlaceCharacter(nullptr, 1, 30.0f);
     EXPECT_FLOAT_EQ(live_.position[0], 0.0f);
     CutSceneHooks_Reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CutsceneCharDrawTest, OverReflectingGroundTheActorIsDrawnAgainMirroredWithoutASecondShadow)
+{
+    const TerrainEntry saved = gTerrain[9];
+    gTerrain[9].flags = 0x2;
+    gCutsceneReflectionServices.groundBelow = [](const float*, int32_t* surface) {
+        *surface = 9;
+        return -0.5f;
+    };
+    static std::vector<std::string> passes;
+    passes.clear();
+    gCutsceneReflectionServices.beginOverride = [](uint32_t mode) { passes.push_back("begin " + std::to_string(mode)); };
+    gCutsceneReflectionServices.endOverride = [] { passes.push_back("end"); };
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_FLOAT_EQ(gDrawn[0].y, 0.0f);
+    EXPECT_EQ(gDrawn[0].shadowOf, &live_);
+    EXPECT_FLOAT_EQ(gDrawn[1].x, 2.0f);
+    EXPECT_FLOAT_EQ(gDrawn[1].y, -1.0f) << "mirrored in the ground at -0.5";
+    EXPECT_EQ(gDrawn[1].shadowOf, nullptr) << "the mirror image queues no shadow";
+    EXPECT_EQ(passes, (std::vector<std::string>{"begin 0", "end"}));
+
+    gTerrain[9].flags = 0x4; // ground that does not reflect
+    gDrawn.clear();
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    EXPECT_EQ(gDrawn.size(), 1u);
+    gTerrain[9] = saved;
 }
 
 } // namespace

@@ -18,6 +18,15 @@ inline bool IsQueued(const LevelCutscene* c)
     return false;
 }
 
+// A definition plays in the level when it names the level, or when one of the
+// world's cutscene gizmos refers to it.
+inline bool TakenForLevel(const CutsceneDef& d, int32_t levelIndex, WorldInfo* world)
+{
+    if (d.level == levelIndex)
+        return true;
+    return world && S().gizmosReferTo && S().gizmosReferTo(world, &d);
+}
+
 } // namespace cutscene_detail
 
 // The kind-16 music of the game's music player, as cutscenes use it.

@@ -2,26 +2,33 @@
 #include "game/cutscenes/CutsceneInternal.h"
 
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneActors.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/cutscenes/CutsceneReflections.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -129,6 +136,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.drawFade = Cutscene_DrawFadeRect;
     s.printText = PrintText;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
+    s.resetCamera = [] { GameCam_Reset(nullptr); };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -157,13 +165,6 @@ void ClearEventBits(const LevelCutscene* c)
 void Join(char* out, size_t size, const CutsceneDef* def, const char* ext)
 {
     snprintf(out, size, "cut\\%s\\%s%s", def->dir ? def->dir : "", def->name ? def->name : "", ext);
-}
-
-bool TakenForLevel(const CutsceneDef& d, int32_t levelIndex, WorldInfo* world)
-{
-    if (d.level == levelIndex)
-        return true;
-    return world && S().gizmosReferTo && S().gizmosReferTo(world, &d);
 }
 
 } // namespace
@@ -232,6 +233,14 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
             continue;
         }
         c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
+        // Named objects resolve against the level's scene first, then the
+        // common objects; the first scene to have a name keeps it.
+        if (world && c->instance->base) {
+            CutScene_BindActors(c->instance->base, world->levelScene);
+            if (RyGScene* const* common = CommonObjects_Scenes(world))
+                for (; *common; ++common)
+                    CutScene_BindActors(c->instance->base, *common);
+        }
         CutsceneScene_BindActors(set, c->instance->base);
         LevelCutscene_CreateActorStates(c, cursor, end);
         take(0, 16);
@@ -437,6 +446,13 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The hooks of level cutscenes (the start-up cutscene installs its own).
     cutSceneHooks.draw.store(CutsceneChar_Draw);
     cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    cutSceneHooks.node.store(CutsceneActor_DrawReflection);
+    // The cutscene's own motion-blur exposures, when its script gives them.
+    const bool exposures = (c->flags & kCutsceneBlurExposures) != 0;
+    RySetCameraBlurExposure(exposures ? c->cameraBlurExposure : 0.5f);
+    RySetCharacterBlurExposure(exposures ? c->characterBlurExposure : 0.5f);
+    // The scene's effect sets start in the level's placed effects.
+    gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
     SceneAnim_Reset(inst);
     // Hide what the cutscene replaces.
@@ -508,6 +524,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         gCutscenes.drawWorld = (c->flags & kCutsceneDrawWorld) ? 1 : 0;
         gCutscenes.noFog = (c->flags & kCutsceneNoFog) ? 1 : 0;
         gCutscenes.soundGroupFilter = c->renderGroup;
+        gStatusDisplay.showTimer = 0.0f;
+        gStatusDisplay.fadeLevel = 0.0f;
         gCutscenes.playingCount = 1;
         gCutscenes.barsLevel = 1.0f;
         ClearEventBits(c);
@@ -555,6 +573,8 @@ void Cutscene_FinishEnded(WorldInfo*)
         Cutscene_ForgetCamera(c->instance);
         if (gCutscenes.current == c) {
             gCutscenes.current = nullptr;
+            if (S().resetCamera)
+                S().resetCamera();
             if (S().flushParticles)
                 S().flushParticles();
             Cutscene_Release(c);

@@ -63,6 +63,8 @@ struct CutsceneServices {
                       uint8_t r, uint8_t g, uint8_t b, float width, int32_t alpha);
     // A player object's scene special shown or hidden.
     void (*showSceneSpecial)(void* scene, void* special, bool show);
+    // The default game camera back to play when the current cutscene ends.
+    void (*resetCamera)();
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();

@@ -2,6 +2,7 @@
 // start and end, and frame-by-frame playback against recording doubles of
 // the music, pads, sounds and transitions.
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -12,11 +13,28 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "gameapi/charsys/CharSysEngine.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/ryframetimer.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
 #include <gtest/gtest.h>
 
@@ -922,6 +940,170 @@ TEST_F(StartUpCutsceneTest, TheDefaultLoadReadsTheSceneIntoThePermanentBufferAnd
     *PermBuffer_End() = savedEnd;
 }
 
+TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWithTheEntrysParts)
+{
+    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
+    gStartUpCutsceneServices.release = StartUpCutscene_Release;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"HERO", CU2_ACTOR_VISIBLE}, {"stranger", CU2_ACTOR_VISIBLE}});
+    files_.Write("cut\\intro\\intro.cu2", scene.Text());
+    ry::test::SceneFile character;
+    character.skeletons = ry::test::StreamBytes().count(1).bytes(ry::test::Skeleton(4, 2)).s;
+    files_.Write("chars\\heroes\\hero_ruv.ghg", character.Bytes());
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\n"
+                                            "char_start\ndir heroes\nfile hero\nlayerbits 0x3\nchar_end\n");
+    std::vector<uint8_t> perm(1 << 20);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    // A level cutscene's hooks were in place before.
+    cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(cutSceneHooks.draw.load(), StartUpCutscene_DrawChar);
+    EXPECT_EQ(cutSceneHooks.sceneLoaded.load(), StartUpCutscene_ObjectHook);
+    EXPECT_EQ(cutSceneHooks.objectEnd.load(), nullptr);
+    EXPECT_EQ(cutSceneHooks.node.load(), nullptr);
+    ASSERT_NE(o->instance, nullptr);
+    ASSERT_EQ(o->characters.size(), 1u);
+    ASSERT_NE(o->characters[0].scene, nullptr);
+    CutSceneData* data = o->instance->base;
+    ASSERT_EQ(data->actorCount, 2);
+    EXPECT_EQ(data->actors[0].character, &o->characters[0]) << "matched by file name, case aside";
+    EXPECT_EQ(data->actors[1].character, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(data->actors[i].record[88] & CU2_ACTOR_KEEP_STATE) << "every actor is a puppet";
+
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    gStartUpCharDrawServices.light = [](const float* at) { drawn.push_back("light " + std::to_string(int(at[0]))); };
+    gStartUpCharDrawServices.drawModel = [](const RyModel* m, const float* at, int32_t n, const int16_t* parts) {
+        std::string d = "draw " + std::to_string(m->jointCount) + " at " + std::to_string(int(at[12])) + " parts";
+        for (int32_t i = 0; i < n; ++i)
+            d += " " + std::to_string(parts[i]);
+        drawn.push_back(d);
+    };
+    StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
+    StartUpCutscene_DrawChar(1, o->instance, 1.0f, 0); // no entry: nothing
+    StartUpCutscene_DrawChar(2, o->instance, 1.0f, 0);
+    // The model has one part: the mask's second bit names none.
+    EXPECT_EQ(drawn, (std::vector<std::string>{"light 1", "draw 2 at 1 parts 0"}));
+    o->instance->state |= kSceneAnimPlaced;
+    std::memcpy(o->instance->origin, RyMtxIdentity, sizeof o->instance->origin);
+    o->instance->origin[12] = 5.0f;
+    drawn.clear();
+    StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"light 6", "draw 2 at 6 parts 0"})) << "moved by the placement";
+    o->characters[0].layerMask = 0x2;
+    drawn.clear();
+    StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
+    EXPECT_TRUE(drawn.empty()) << "no part of the model left to draw";
+
+    gStartUpCharDrawServices = StartUpCharDrawServices_Defaults();
+    StartUpCutscene_Free(o); // forgets the model it drew with before the scene goes
+    CutSceneHooks_Reset();
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+}
+
+// A scene file holding the named specials.
+std::string LevelSceneWith(const std::string& special)
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial sp;
+    sp.name = names.Add(special);
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({sp});
+    return f.Bytes();
+}
+
+// The smallest editor stream: its version only.
+std::string EmptyEditorStream()
+{
+    std::vector<uint8_t> memory(256);
+    const uint32_t handle = RyFileMemOpen(memory.data(), uint32_t(memory.size()), 1);
+    int64_t size = 0;
+    {
+        EdFileOutputStream out(handle, false);
+        out.BeginChunk("StreamInfo");
+        const int32_t version = 20;
+        out.Write(&version, 4, 1);
+        out.EndChunk();
+        size = RyFileGetPos(handle);
+    }
+    RyFileClose(handle);
+    return std::string(reinterpret_cast<char*>(memory.data()), size_t(size));
+}
+
+TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginOpensSlotsAndContainer)
+{
+    char lighting[64];
+    ASSERT_TRUE(StartUpCutscene_LightingPath("levels\\x\\x.gsc", lighting, sizeof lighting));
+    EXPECT_STREQ(lighting, "levels\\x\\x_LIGHTING.LED");
+    ASSERT_TRUE(StartUpCutscene_LightingPath("levels\\a.b\\x", lighting, sizeof lighting));
+    EXPECT_STREQ(lighting, "levels\\a.b\\x_LIGHTING.LED") << "a dot in a folder is no extension";
+    EXPECT_FALSE(StartUpCutscene_LightingPath("levels\\x\\x.gsc", lighting, 8));
+
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    GameFramework* const savedFramework = gGameFramework;
+    LevelContainerManager* const savedManager = gLevelContainerManager;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
+    gStartUpCutsceneServices.release = StartUpCutscene_Release;
+    gStartUpCutsceneServices.begin = StartUpCutscene_Begin;
+    gStartUpCutsceneServices.removeContainer = StartUpCutscene_RemoveContainer;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Lamp", CU2_ACTOR_VISIBLE}});
+    scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1});
+    files_.Write("cut\\intro\\intro.cu2", scene.Text());
+    files_.Write("levels\\x\\x_ruv.gsc", LevelSceneWith("Lamp"));
+    files_.Write("levels\\x\\x_LIGHTING.LED", EmptyEditorStream());
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n");
+    std::vector<uint8_t> perm(1 << 20);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->levelScene, nullptr);
+    ASSERT_GE(o->levelSceneSlot, 0);
+    ASSERT_GE(o->lightingSlot, 0) << "the lighting file loads into a slot";
+    EXPECT_NE(o->lightingSlot, o->levelSceneSlot);
+    ASSERT_NE(o->instance, nullptr);
+    const CutSceneData* data = o->instance->base;
+    RyHSpecial lamp{};
+    ASSERT_TRUE(RySpecialFind(static_cast<RyGScene*>(o->levelScene), &lamp, "Lamp"));
+    EXPECT_EQ(data->actors[0].handle.special, lamp.special) << "bound to the level scene's object";
+
+    auto* container = static_cast<LevelContainer*>(o->levelContainer);
+    ASSERT_NE(container, nullptr);
+    EXPECT_FALSE(framework.levelContainers.IsActive(container));
+    StartUpCutscene_Begin(o);
+    for (int32_t slot : {o->levelSceneSlot, o->lightingSlot, o->instance->sceneSlot}) {
+        ASSERT_GE(slot, 0);
+        const SceneSlot* st = SceneTable_GetSlotState(&gLevelEditor, slot);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->flags & (kSceneSlotActive | kSceneSlotVisible), kSceneSlotActive | kSceneSlotVisible) << slot;
+    }
+    EXPECT_TRUE(framework.levelContainers.IsActive(container));
+    StartUpCutscene_RemoveContainer(o);
+    EXPECT_FALSE(framework.levelContainers.IsActive(container));
+
+    const int32_t lightingSlot = o->lightingSlot;
+    StartUpCutscene_Free(o);
+    EXPECT_EQ(gLevelEditor.slots[lightingSlot].state, kSceneSlotFree) << "the lighting slot goes with it";
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+    gGameFramework = savedFramework;
+    gLevelContainerManager = savedManager;
+}
+
 } // namespace
 
 #include "game/chartypes/CharList.h"
@@ -982,6 +1164,202 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     CharTable_Destroy();
     gCharList = savedList;
     gCharListCount = savedCount;
+}
+
+TEST_F(CutscenePlayTest, ACutsceneThatTakesOverKeepsTheStatusDisplayAwayAtItsStartAndEachFrame)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    const StatusDisplay saved = gStatusDisplay;
+    gStatusDisplay.showTimer = 3.0f;
+    gStatusDisplay.fadeLevel = 0.5f;
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1); // in game: does not take over
+    EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 3.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.5f) << "no current cutscene";
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 0.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.0f);
+    gStatusDisplay.showTimer = 3.0f;
+    gStatusDisplay.fadeLevel = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 0.0f) << "cleared again while it is current";
+    EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.0f);
+    gStatusDisplay = saved;
+}
+
+TEST_F(CutscenePlayTest, TheEndOfTheCurrentCutsceneResetsTheGameCameraAndAnotherEndDoesNot)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    static int resets = 0;
+    resets = 0;
+    gCutsceneServices.resetCamera = [] { ++resets; };
+    LevelCutscene* inGame = set->objects[1];
+    LevelCutscene* main = set->objects[0];
+    for (LevelCutscene* c : {inGame, main}) {
+        ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+        rec_.frame += 10; // past the start hold
+        c->startStamp = -1;
+        c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
+        for (int i = 0; i < 40 && (c->instance->state & kSceneAnimAnimating); ++i)
+            Frame();
+        Frame(); // the ended list is finished at the start of the next frame
+        EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(resets, c == main ? 1 : 0);
+    }
+}
+
+TEST_F(CutscenePlayTest, OnlyACutsceneThatTakesOverLiftsTheFrameTimeClampForTheNextFrame)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    const uint8_t saved = RySystem.skipClamp;
+    RySystem.skipClamp = 0;
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1);
+    Frame();
+    EXPECT_EQ(RySystem.skipClamp, 0) << "an in-game cutscene keeps the clamp";
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    Frame();
+    EXPECT_EQ(RySystem.skipClamp, 1);
+    RySystem.skipClamp = saved;
+}
+
+TEST_F(CutscenePlayTest, AStartHandsTheRendererTheScriptsBlurExposuresOrAHalfEach)
+{
+    files_.Write("cut\\cs\\b.txt", "camera_blur_exposure 0.25\ncharacter_blur_exposure 0.125\n");
+    Defs(Def("b", "level LevelA\n") + Def("p", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    EXPECT_FLOAT_EQ(RyGetCameraBlurExposure(), 0.25f);
+    EXPECT_FLOAT_EQ(RyGetCharacterBlurExposure(), 0.125f);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1);
+    EXPECT_FLOAT_EQ(RyGetCameraBlurExposure(), 0.5f) << "a script without them";
+    EXPECT_FLOAT_EQ(RyGetCharacterBlurExposure(), 0.5f);
+}
+
+// A scene file holding one named special.
+std::string SceneWithSpecial(const std::string& special)
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial sp;
+    sp.name = names.Add(special);
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({sp});
+    return f.Bytes();
+}
+
+TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResolveTheCutscenesNames)
+{
+    // Scene files carry the platform's resource suffix on disc.
+    files_.Write("CommonObjects\\Lamp_ruv.gsc", SceneWithSpecial("LampPost"));
+    files_.Write("CommonObjects\\Crate_ruv.gsc", SceneWithSpecial("Crate"));
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"LampPost", CU2_ACTOR_VISIBLE}, {"Nobody", CU2_ACTOR_VISIBLE}});
+    files_.Write("cut\\cs\\a.cu2", scene.Text());
+    // Lamp and an absent object for this level; the crate only for the other one.
+    Defs(Def("a", "level LevelA\ncommonobject Lamp\ncommon_object Missing\n") +
+         Def("b", "level LevelB\ncommonobject Crate\n"));
+    std::vector<uint8_t> region(1 << 16);
+    world_.bufferCursor = region.data();
+    world_.bufferEnd = region.data() + region.size();
+
+    CommonObjects_LoadForLevel(&world_);
+    RyGScene* const* list = CommonObjects_Scenes(&world_);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list[0], nullptr);
+    EXPECT_EQ(list[1], nullptr) << "only the lamp: the crate is another level's, the missing one has no file";
+    RyHSpecial lamp{};
+    EXPECT_TRUE(RySpecialFind(list[0], &lamp, "LampPost"));
+    const auto* listAt = reinterpret_cast<const uint8_t*>(list);
+    EXPECT_TRUE(listAt >= region.data() && listAt < world_.bufferCursor) << "the list lives in the level's region";
+    uint8_t* const after = world_.bufferCursor;
+    CommonObjects_LoadForLevel(&world_);
+    EXPECT_EQ(CommonObjects_Scenes(&world_), list) << "a world keeps its list";
+    EXPECT_EQ(world_.bufferCursor, after);
+
+    // The cutscene's actors resolve against the common objects.
+    gCutsceneServices.loadScene = CutsceneScene_Load;
+    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    const auto* data = static_cast<CutSceneData*>(set->objects[0]->scene);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->actors[0].handle.special, lamp.special);
+    EXPECT_EQ(data->actors[0].handle.scene, list[0]);
+    EXPECT_EQ(data->actors[1].handle.special, nullptr) << "a name no scene has stays unresolved";
+    LevelCutscenes_Destroy(set);
+
+    static std::vector<RyGScene*> released;
+    released.clear();
+    gCommonObjectServices.releaseScene = [](RyGScene* s) {
+        released.push_back(s);
+        CommonObjectServices_Defaults().releaseScene(s); // the region goes with the test
+    };
+    RyGScene* const first = list[0];
+    CommonObjects_Free(&world_);
+    gCommonObjectServices = CommonObjectServices_Defaults();
+    EXPECT_EQ(released, (std::vector<RyGScene*>{first}));
+    EXPECT_EQ(world_.commonObjects, nullptr);
+    CommonObjects_Free(&world_); // nothing left to release
+
+    // A region too small for any scene leaves no list.
+    std::vector<uint8_t> tiny(64);
+    WorldInfo small;
+    small.level = world_.level;
+    small.levelIndex = 0;
+    small.bufferCursor = tiny.data();
+    small.bufferEnd = tiny.data() + tiny.size();
+    CommonObjects_LoadForLevel(&small);
+    EXPECT_EQ(small.commonObjects, nullptr);
+    world_.bufferCursor = world_.bufferEnd = nullptr;
+}
+
+TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsDriveTheOutput)
+{
+    ASSERT_NE(FrameworkGlobals_Get(), nullptr);
+    auto* thing = static_cast<CutSceneThing*>(CutSceneThing_Instance());
+    ASSERT_NE(thing, nullptr);
+    Defs(Def("t", "level LevelA\n"));
+    LevelCutscene* c = LoadSet()->objects[0];
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    int joints = 0;
+    struct Case {
+        void* output;
+        uint8_t active;
+        bool tracked;
+    } cases[] = {{nullptr, 1, false}, {&joints, 0, false}, {&joints, 1, true}, {nullptr, 0, false}};
+    for (const Case& k : cases) {
+        c->instance->jointOutput = k.output;
+        gCutsceneJointOutputActive = k.active;
+        CutSceneThing_SetTracked(reinterpret_cast<SceneAnimInstance*>(&joints)); // stale from an earlier frame
+        Frame();
+        EXPECT_EQ(CutSceneThing_Tracked(), k.tracked ? c->instance : nullptr)
+            << "output " << (k.output != nullptr) << " active " << int(k.active);
+    }
+    gCutsceneJointOutputActive = 0;
+    c->instance->jointOutput = nullptr;
+
+    // Nothing raises the playing flag; with nothing tracked the update keeps it down.
+    thing->playing = 1;
+    thing->Update(nullptr, nullptr, 0);
+    EXPECT_EQ(thing->playing, 0u);
+    CutSceneThing_SetTracked(c->instance);
+    thing->playing = 1;
+    thing->Update(nullptr, nullptr, 0);
+    EXPECT_EQ(thing->playing, 1u);
+    CutSceneThing_SetTracked(nullptr);
 }
 
 } // namespace

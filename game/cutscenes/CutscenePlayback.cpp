@@ -3,10 +3,13 @@
 #include "game/cutscenes/CutsceneLookups.h"
 
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -158,9 +161,13 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         g.drawWorld = (C->flags & kCutsceneDrawWorld) ? 1 : 0;
         g.noFog = (C->flags & kCutsceneNoFog) ? 1 : 0;
         g.soundGroupFilter = C->renderGroup;
+        // The status display stays away while a cutscene holds the screen.
+        gStatusDisplay.showTimer = 0.0f;
+        gStatusDisplay.fadeLevel = 0.0f;
         ++g.framesCurrent;
     }
     gPublishedCutsceneScene.store(g.publishedScene);
+    CutSceneThing_SetTracked(nullptr);
     g.steppedCount = 0;
     const float dt = FrameTime();
     const int32_t frame = S().frameCounter ? S().frameCounter() : 0;
@@ -173,6 +180,9 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             continue;
         if (!Animating(inst))
             continue;
+        // Keyframe clips follow the published scene while its joints drive the output.
+        if (inst == g.publishedScene && inst->jointOutput && gCutsceneJointOutputActive)
+            CutSceneThing_SetTracked(inst);
         c->previousFrame = inst->time;
         c->musicWaitTime += dt;
         if ((c->flags2 & kCutscene2WaitMusic) && c->musicWaitTime >= kMusicWaitLimit)
@@ -203,6 +213,8 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
                 c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
             }
         }
+        if (c->flags & kCutsceneTakesOver)
+            RySetNoFrameClamp();
         if (!waiting && S().musicResume)
             S().musicResume();
         const bool held = c == C && inst->speed == 0.0f && (c->flags2 & kCutscene2WaitMusic) &&

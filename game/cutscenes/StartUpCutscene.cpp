@@ -2,10 +2,18 @@
 
 #include "game/cutscenes/CutsceneInternal.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/KuboIrradianceModifier.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/LevelEditorData.h"
+#include "gameapi/lights/RTLLights.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
@@ -20,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 uint8_t gStartUpCutsceneConfigured = 0;
@@ -30,7 +39,6 @@ namespace {
 constexpr float kSkipDelay = 3.0f;
 constexpr uint32_t kMusicKind = 16;
 
-void Nothing(StartUpCutscene*) {}
 bool NotInUse(StartUpCutscene*) { return false; }
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t MusicFind(const char* name) { return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kMusicKind, name) : -1; }
@@ -42,6 +50,15 @@ void MusicVolumeNow()
         RyMusicFadeVolume(RyMusicCurrent, 1.0f, 0.0f);
 }
 uint32_t InputPadsPressed() { return Cutscene_PadsPressed(false); }
+
+// "<folder>\\<name>_LIGHTING.LED" for "<folder>\\<name>.<ext>".
+bool LightingPath(const char* levelFile, char* out, size_t size)
+{
+    const char* slash = std::strrchr(levelFile, '\\');
+    const char* dot = std::strrchr(slash ? slash : levelFile, '.');
+    const size_t stem = dot ? size_t(dot - levelFile) : std::strlen(levelFile);
+    return std::snprintf(out, size, "%.*s_LIGHTING.LED", int(stem), levelFile) < int(size);
+}
 
 char* Dup(const char* s) { return RyStrDup(0, s, "StartUpCutscene"); }
 void Replace(char*& field, const char* value)
@@ -63,6 +80,7 @@ bool StartUpCutscene_LevelContainer(StartUpCutscene* o)
     if (o->sceneFileName)
         o->instance = CutsceneScene_LoadInstance(o->sceneFileName, 30.0f, cursor, end, &data);
     o->cutsceneScene = data;
+    StartUpCutscene_BindActors(o, data);
     char path[256];
     for (StartUpCutsceneChar& c : o->characters) {
         if (!c.dir || !c.file)
@@ -71,6 +89,7 @@ bool StartUpCutscene_LevelContainer(StartUpCutscene* o)
             c.scene = RySceneLoad(cursor, end, path);
     }
     o->levelContainer = LevelContainer_Create("StartUpCutscene::LevelContainer", o);
+    auto* container = static_cast<LevelContainer*>(o->levelContainer);
     if (o->levelFileName) {
         auto* scene = RySceneLoad(cursor, end, o->levelFileName);
         o->levelScene = scene;
@@ -79,11 +98,54 @@ bool StartUpCutscene_LevelContainer(StartUpCutscene* o)
             add.name = path;
             add.path = o->levelFileName;
             add.scene = reinterpret_cast<RYSCENE*>(scene);
-            add.container = static_cast<LevelContainer*>(o->levelContainer);
+            add.container = container;
             o->levelSceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+        }
+        // The cutscene's actors find their objects in the level scene too.
+        if (data && scene)
+            CutScene_BindActors(data, scene);
+        // The lighting: the level file with its extension replaced.
+        if (LightingPath(o->levelFileName, path, sizeof path) && RyFilePathExists(path)) {
+            LevelEditorDataSource source;
+            LevelEditorFiles_LoadPerClass(path, &source);
+            source.path = path;
+            int32_t slot = -1;
+            LevelEditorData_Load(&gLevelEditor, &source, container, nullptr, 0, 0, &slot);
+            LevelEditorFiles_Free(&source);
+            o->lightingSlot = slot;
+            if (slot >= 0 && RTLHelper_HasLightSet(RTLHelper_Get(), slot))
+                o->lightSet = RTLHelper_GetLightSet(RTLHelper_Get(), slot);
         }
     }
     return o->instance != nullptr;
+}
+
+bool StartUpCutscene_LightingPath(const char* levelFile, char* out, size_t size)
+{
+    return LightingPath(levelFile, out, size);
+}
+
+void StartUpCutscene_Begin(StartUpCutscene* o)
+{
+    if (!o)
+        return;
+    for (int32_t slot : {o->levelSceneSlot, o->lightingSlot, o->instance ? o->instance->sceneSlot : -1})
+        if (SceneSlot* s = slot >= 0 ? SceneTable_GetSlotState(&gLevelEditor, slot) : nullptr)
+            s->flags |= kSceneSlotActive | kSceneSlotVisible;
+    if (o->lightSet)
+        Framework_SetLevelLightSet(&gKuboGameFramework, static_cast<RTLBlock*>(o->lightSet));
+    if (auto* container = static_cast<LevelContainer*>(o->levelContainer)) {
+        LevelContainer::SetThingsBit1(container, 1);
+        LevelContainer::SetThingsBit2(container, 1);
+        if (gLevelContainerManager)
+            LevelContainerManager_Activate(gLevelContainerManager, container);
+    }
+}
+
+void StartUpCutscene_RemoveContainer(StartUpCutscene* o)
+{
+    if (o && o->levelContainer && gLevelContainerManager)
+        LevelContainerManager_Detach(gLevelContainerManager, static_cast<LevelContainer*>(o->levelContainer));
 }
 
 void StartUpCutscene_Release(StartUpCutscene* o)
@@ -91,8 +153,11 @@ void StartUpCutscene_Release(StartUpCutscene* o)
     if (!o)
         return;
     for (StartUpCutsceneChar& c : o->characters) {
-        if (c.scene)
+        // The draw's jointed model of the scene goes before the scene.
+        if (c.scene) {
+            CharSysEngine_ForgetScene(static_cast<RyGScene*>(c.scene));
             RySceneRelease(static_cast<RyGScene*>(c.scene));
+        }
         c.scene = nullptr;
     }
     if (o->levelSceneSlot >= 0)
@@ -101,13 +166,20 @@ void StartUpCutscene_Release(StartUpCutscene* o)
     if (o->levelScene)
         RySceneRelease(static_cast<RyGScene*>(o->levelScene));
     o->levelScene = nullptr;
+    if (o->lightSet)
+        Framework_ClearLevelLightSet(&gKuboGameFramework, static_cast<RTLBlock*>(o->lightSet));
+    o->lightSet = nullptr;
+    if (o->lightingSlot >= 0)
+        SceneTable_RemoveScene(&gLevelEditor, o->lightingSlot, nullptr);
+    o->lightingSlot = -1;
+    StartUpCutscene_RemoveContainer(o);
     delete static_cast<LevelContainer*>(o->levelContainer);
     o->levelContainer = nullptr;
 }
 
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
-    return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
+    return {StartUpCutscene_LevelContainer, StartUpCutscene_Begin, StartUpCutscene_RemoveContainer, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
             CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_AnimateLights, Cutscene_DrawFadeRect};
 }
@@ -170,6 +242,7 @@ StartUpCutscene* StartUpCutscene_Create(const char* path)
     auto* o = new (std::nothrow) StartUpCutscene();
     if (!o)
         return nullptr;
+    StartUpCutscene_InstallHooks();
     if (RyParser* p = path ? RyParOpenFile(path) : nullptr) {
         StartUpCutscene_ReadFile(o, p);
         RyParCloseFile(p);
@@ -183,6 +256,7 @@ StartUpCutscene* StartUpCutscene_Create(const char* path)
     }
     o->musicTrack = -1;
     o->stateTime = 0.0f;
+    gCutsceneJointOutputActive = 0;
     o->state = 1;
     o->framesInState = 0;
     gStartUpCutscene = o;

@@ -8,6 +8,7 @@
 #include "game/front-end/LegalScreen.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,15 @@ bool StartUpCutscene_LevelContainer(StartUpCutscene* object);
 // The default release: the characters' and level scenes, the level scene's
 // slot and the container.
 void StartUpCutscene_Release(StartUpCutscene* object);
+// The default begin: the level scene's, the lighting's and the instance's
+// scene slots active and drawn, the light set the level's, the container's
+// things on and the container active.
+void StartUpCutscene_Begin(StartUpCutscene* object);
+// The default removal of the container from the active containers.
+void StartUpCutscene_RemoveContainer(StartUpCutscene* object);
+// The lighting file of a level file: its extension replaced by
+// "_LIGHTING.LED"; false when it does not fit.
+bool StartUpCutscene_LightingPath(const char* levelFile, char* out, size_t size);
 
 extern uint8_t gStartUpCutsceneConfigured;
 extern StartUpCutscene* gStartUpCutscene;
@@ -94,3 +104,26 @@ void StartUpCutscene_Update(StartUpCutscene* object);
 int32_t StartUpCutscene_OverlayAlpha(float t, float frames);
 void StartUpCutscene_DrawOverlay(StartUpCutscene* object);
 void StartUpCutscene_Free(StartUpCutscene* object);
+
+// The scene animation hooks of the start-up cutscene: its own actor draw and
+// scene hook, the shared actors reset, and no object-end or node hook.
+void StartUpCutscene_InstallHooks();
+// Makes every actor of the scene a puppet played by the character entry of
+// the live start-up cutscene whose file has the actor's name (none: the
+// actor draws nothing).
+void StartUpCutscene_ObjectHook(CutSceneData* scene);
+// The same for the given object's entries (null: every actor unplayed).
+void StartUpCutscene_BindActors(StartUpCutscene* object, CutSceneData* scene);
+// What the actor draw hands on: the lighting at the actor's root and the
+// model drawn at a matrix with its part list, in its rest pose (the actors'
+// own tracks do not reach the pose). Tests replace entries.
+struct RyModel;
+struct StartUpCharDrawServices {
+    void (*light)(const float* position);
+    void (*drawModel)(const RyModel* model, const float* matrix, int32_t partCount, const int16_t* parts);
+};
+extern StartUpCharDrawServices gStartUpCharDrawServices;
+StartUpCharDrawServices StartUpCharDrawServices_Defaults();
+// The draw hook: the actor's character entry drawn at the actor's place
+// (moved by the placement) with the parts of the entry's layer mask.
+void StartUpCutscene_DrawChar(int32_t object, CutScenePlayer* instance, float time, int32_t frozen);

@@ -8,6 +8,8 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/cutscenes/CommonObjects.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
@@ -159,6 +161,7 @@ bool PostLoadJob() { return RyBgProcPost(LoadJobMessage, nullptr, nullptr, 0) !=
 void SleepFor(uint32_t ms) { Sleep(ms); }
 void LoadCutscenes(WorldInfo* world)
 {
+    CommonObjects_LoadForLevel(world);
     world->cutscenes = LevelCutscenes_Load(&world->bufferCursor, world->bufferEnd, world->levelIndex, world);
 }
 void ReleaseCutscenes(WorldInfo* world)
@@ -169,6 +172,9 @@ void ReleaseCutscenes(WorldInfo* world)
             SceneAnim_ClearCurrent();
     LevelCutscenes_Destroy(set);
     world->cutscenes = nullptr;
+    CommonObjects_Free(world);
+    if (world->container && gSceneAnimEffectVfx == world->container->vfxThing)
+        gSceneAnimEffectVfx = nullptr;
 }
 
 // Reads a lighting file into a new scene slot of the world's container; the
@@ -1239,7 +1245,7 @@ void WorldInfo_Unload(WorldInfo* world)
     if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)
         gWorldLoad.releaseLevelAnimation(world->levelAnimation);
     world->levelAnimation = -1;
-    if (world->cutscenes && gWorldLoad.releaseCutscenes)
+    if ((world->cutscenes || world->commonObjects) && gWorldLoad.releaseCutscenes)
         gWorldLoad.releaseCutscenes(world);
     if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {
         ZoneVisibilityTable = nullptr;

@@ -240,6 +240,19 @@ struct CutScenePlayer {
     uint16_t nodeCount;
     // The game's state of each actor object (null: the actors are not drawn).
     void* objectStates;
+    // The scene's character joint buffer (null: none).
+    void* jointOutput;
+    // The culling volume: the animation's box centre, the box (min, max) and
+    // the distance beyond which the instance is out of view.
+    float centre[3];
+    float box[6];
+    float cullDistance;
+    // The animation's effect records with their types, and one state per
+    // record (null: no effects).
+    const struct SceneAnimEffectList* sceneEffects;
+    struct SceneAnimEffectState* sceneEffectStates;
+    // The animation's texture-animation set, advanced with the clock (null: none).
+    struct RyTexAnimSet* texAnims;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

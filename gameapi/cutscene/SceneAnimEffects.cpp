@@ -90,3 +90,164 @@ void EyeController_Evaluate(EyeController* e, float x, float y, int32_t close, f
         frame = 1;
     e->eyelidFrame = frame;
 }
+
+#include "gameapi/cutscene/CutsceneAnimation.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstring>
+
+SceneAnimEffectTable gSceneAnimEffectTable{};
+VfxThing* gSceneAnimEffectVfx = nullptr;
+
+namespace {
+
+bool VfxPresent() { return gSceneAnimEffectVfx && gSceneAnimEffectVfx->set; }
+
+int32_t VfxStart(uint16_t definition, const float* matrix)
+{
+    return VfxPresent() ? Vfx_Start(gSceneAnimEffectVfx, definition, matrix, -1, 0) : -1;
+}
+
+bool VfxMove(int32_t handle, const float* matrix)
+{
+    VfxInstance* i = VfxPresent() ? VfxInstance_Find(gSceneAnimEffectVfx->set, handle) : nullptr;
+    if (!i)
+        return false;
+    std::memcpy(i->matrix, matrix, sizeof i->matrix);
+    i->state |= kVfxMoved;
+    return true;
+}
+
+void VfxStop(int32_t handle)
+{
+    if (VfxPresent())
+        Vfx_Stop(gSceneAnimEffectVfx, handle);
+}
+
+void Emission(const SceneAnimEffect* e, float t, float* rate, float* variant)
+{
+    *rate = *variant = 0.0f;
+    if (!e->emission || !e->emission->channel)
+        return;
+    *rate = e->emission->channel(e->emission, 0, t);
+    *variant = e->emission->channel(e->emission, 1, t);
+}
+
+} // namespace
+
+SceneAnimEffectSets gSceneAnimEffectSets{VfxPresent, VfxStart, VfxMove, VfxStop};
+
+void SceneAnim_EffectMatrix(const SceneAnimEffect* e, float t, const float* nodeMatrix, float* out)
+{
+    std::memcpy(out, RyMtxIdentity, 16 * sizeof(float));
+    float alpha = 1.0f;
+    if (e->transform && gSceneAnimNodeServices.sampleTransform)
+        gSceneAnimNodeServices.sampleTransform(e->transform, t, out, &alpha);
+    if (e->flags & kSceneEffectOffset)
+        for (int k = 0; k < 3; ++k)
+            out[12 + k] += e->offset[k];
+    if (nodeMatrix)
+        RyMtxMul(out, out, nodeMatrix);
+}
+
+void SceneAnim_EvalEffect(CutScenePlayer* instance, const SceneAnimEffectList* list, SceneAnimEffectState* state,
+                          const SceneAnimEffect* effect, float t, const float* nodeMatrix, int32_t frozen)
+{
+    if (!list || !state || !effect || !list->types || effect->type >= list->typeCount)
+        return;
+    const SceneAnimEffectType& type = list->types[effect->type];
+    float rate, variant, matrix[16];
+    if (type.flags & kSceneEffectParticles) {
+        if (frozen || type.id == kSceneEffectNoType)
+            return;
+        Emission(effect, t, &rate, &variant);
+        SceneAnim_EffectMatrix(effect, t, nodeMatrix, matrix);
+        SceneAnim_EvalParticleEffect(state, effect->flags, type.id, rate, variant, matrix, frozen);
+    } else if (type.flags & kSceneEffectCallback) {
+        const SceneAnimEffectTable& table = gSceneAnimEffectTable;
+        if (type.id != kSceneEffectNoType && table.entries && type.id < table.count && table.entries[type.id].evaluate)
+            table.entries[type.id].evaluate(instance, list, state, effect, t, nodeMatrix, frozen);
+    } else if (type.flags & kSceneEffectSet) {
+        const SceneAnimEffectSets& sets = gSceneAnimEffectSets;
+        if (frozen || !sets.present || !sets.present())
+            return;
+        Emission(effect, t, &rate, &variant);
+        if (std::fabs(rate) > kRateFloor) {
+            SceneAnim_EffectMatrix(effect, t, nodeMatrix, matrix);
+            // A handle no slot holds any more is dropped and started afresh.
+            if (state->handle != -1 && !(sets.move && sets.move(state->handle, matrix)))
+                state->handle = -1;
+            if (state->handle == -1 && type.id != kSceneEffectNoType && sets.start)
+                state->handle = sets.start(type.id, matrix);
+        } else if (state->handle != -1) {
+            if (sets.stop)
+                sets.stop(state->handle);
+            state->handle = -1;
+        }
+    }
+}
+
+void SceneAnim_EvalInstanceEffects(CutScenePlayer* p, int32_t node, float t, const float* matrix, int32_t frozen)
+{
+    const SceneAnimEffectList* list = p ? p->sceneEffects : nullptr;
+    if (!list || !list->effects || !p->sceneEffectStates)
+        return;
+    uint32_t first = 0, end = list->count;
+    if (node >= 0) {
+        if (!p->nodes || node >= p->nodeCount || p->nodes[node].firstEffect == kSceneNodeNoEffect)
+            return;
+        first = p->nodes[node].firstEffect;
+        end = first + p->nodes[node].effectCount;
+        if (end > list->count)
+            end = list->count;
+    }
+    for (uint32_t i = first; i < end; ++i) {
+        const SceneAnimEffect& e = list->effects[i];
+        if (node < 0 && (e.flags & (kSceneEffectOnNode | kSceneEffectOnRoot)))
+            continue;
+        SceneAnim_EvalEffect(p, list, &p->sceneEffectStates[i], &e, t, matrix, frozen);
+    }
+}
+
+void SceneAnim_ResetEffectStates(CutScenePlayer* p)
+{
+    const SceneAnimEffectList* list = p ? p->sceneEffects : nullptr;
+    if (!list || !list->effects || !p->sceneEffectStates)
+        return;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const SceneAnimEffect& e = list->effects[i];
+        SceneAnimEffectState& s = p->sceneEffectStates[i];
+        const uint8_t kind = list->types && e.type < list->typeCount ? list->types[e.type].flags : 0;
+        if (s.handle != -1) {
+            if ((kind & kSceneEffectParticles) && (e.flags & kSceneEffectPersistent) && s.handle >= 0 &&
+                gSceneAnimParticles.releaseEmitter)
+                gSceneAnimParticles.releaseEmitter(s.handle);
+            else if (!(kind & (kSceneEffectParticles | kSceneEffectCallback)) && (kind & kSceneEffectSet) &&
+                     gSceneAnimEffectSets.stop)
+                gSceneAnimEffectSets.stop(s.handle);
+        }
+        s = SceneAnimEffectState{};
+    }
+}
+
+void SceneAnim_StartEffects(CutScenePlayer* p)
+{
+    const SceneAnimEffectList* list = p ? p->sceneEffects : nullptr;
+    const SceneAnimEffectTable& table = gSceneAnimEffectTable;
+    if (!list || !list->effects || !list->types || !p->sceneEffectStates || !table.entries)
+        return;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const SceneAnimEffect& e = list->effects[i];
+        if (e.type >= list->typeCount)
+            continue;
+        const SceneAnimEffectType& type = list->types[e.type];
+        if ((type.flags & kSceneEffectParticles) || !(type.flags & kSceneEffectCallback) ||
+            type.id == kSceneEffectNoType || type.id >= table.count || !table.entries[type.id].start)
+            continue;
+        table.entries[type.id].start(p, list, &p->sceneEffectStates[i], &e, 1.0f, nullptr, 0);
+    }
+}

@@ -1,7 +1,11 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <cmath>
 
@@ -26,6 +30,7 @@ SceneAnimHooks gSceneAnimHooks = kDefaultHooks;
 void SceneAnimHooks_Reset() { gSceneAnimHooks = kDefaultHooks; }
 SceneAnimOutputs gSceneAnimOutputs{};
 uint32_t gSceneAnimFrameStamp = 1;
+uint8_t gCutsceneJointOutputActive = 0;
 
 namespace {
 
@@ -68,6 +73,14 @@ void Evaluate(SceneAnimInstance* p, int32_t frozen)
     SceneAnim_EvalNodes(p, frozen, 0, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, frozen, EvalTime(p));
+    // Animated textures run with the clock, backwards under reverse evaluation.
+    if (p->texAnims) {
+        float advance = p->time - p->previousTime;
+        if (p->state & kSceneAnimReverseEval)
+            advance = -advance;
+        RyTexAnimUpdate(p->texAnims, nullptr, advance, false);
+        gSceneAnimOutputs.lastTexAnimAdvance = advance;
+    }
     p->previousTime = p->time;
 }
 
@@ -97,6 +110,7 @@ void End(SceneAnimInstance* p, int32_t reverseStart, float delta)
     SceneAnim_Start(chained, 1.0f);
     chained->time += overshoot;
     chained->state |= kSceneAnimInView;
+    SceneAnim_TestInView(chained);
     SceneAnim_Update(chained, 0, reverseStart, delta);
 }
 
@@ -120,6 +134,7 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
                     placed(p, static_cast<int32_t>(i), EvalTime(p));
     if (gSceneAnimHooks.finished)
         gSceneAnimHooks.finished(p, EvalTime(p));
+    SceneAnim_ResetEffectStates(p);
     p->previousTime = p->time;
 }
 
@@ -156,12 +171,22 @@ void SceneAnim_Start(SceneAnimInstance* p, float frame)
     if (!p)
         return;
     CutScene_Start(p, std::fabs(p->speed));
+    SceneAnim_ResetEffectStates(p);
     p->time = p->evaluatedTime = p->previousTime = frame;
     p->state &= ~(kSceneAnimEnded | kSceneAnimStarted);
     if (p->startDelayEnable && p->passIndex == 0) {
         p->state |= kSceneAnimDelayElapsed;
         p->mode = (p->mode & ~kSceneAnimDelayMask) | 10u;
     }
+}
+
+void SceneAnim_Reset(SceneAnimInstance* p)
+{
+    if (!p)
+        return;
+    CutScene_Reset(p);
+    SceneAnim_ResetEffectStates(p);
+    SceneAnim_StartEffects(p);
 }
 
 void SceneAnim_Stop(SceneAnimInstance* p)
@@ -222,7 +247,8 @@ void SceneAnim_Update(SceneAnimInstance* p, int32_t frozen, int32_t reverseStart
             return;
         SceneAnim_Start(p, 1.0f);
     }
-    p->state |= kSceneAnimInView;
+    if (!SceneAnim_TestInView(p))
+        return;
     const bool still = frozen || (p->state & kSceneAnimPaused) || delayed;
 
     if (p->mode & kSceneAnimFromEnd) {
@@ -307,6 +333,27 @@ void SceneAnim_Update(SceneAnimInstance* p, int32_t frozen, int32_t reverseStart
         }
     }
     Evaluate(p, still ? 1 : 0);
+}
+
+bool SceneAnim_TestInView(SceneAnimInstance* p)
+{
+    if (!p)
+        return false;
+    p->state |= kSceneAnimInView;
+    bool out = false;
+    if (p->state & kSceneAnimCullDistance) {
+        const float* eye = &ryFrameState.currentCamera.world[12];
+        const float dx = p->centre[0] - eye[0], dy = p->centre[1] - eye[1], dz = p->centre[2] - eye[2];
+        out = std::sqrt(dx * dx + dy * dy + dz * dz) > p->cullDistance;
+    }
+    if (!out && (p->state & kSceneAnimCullView)) {
+        const float min[4] = {p->box[0], p->box[1], p->box[2], 0.0f};
+        const float max[4] = {p->box[3], p->box[4], p->box[5], 0.0f};
+        out = RyViewCullBox(min, max, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, 0.0f) == 0;
+    }
+    if (out)
+        p->state &= ~kSceneAnimInView;
+    return !out;
 }
 
 void SceneAnim_UpdateAll(int32_t frozen, int32_t reverseStart, float delta)

@@ -20,6 +20,8 @@ constexpr uint32_t kSceneAnimPingPong = 1u << 4;
 constexpr uint32_t kSceneAnimClampStart = 1u << 5;
 constexpr uint32_t kSceneAnimAutoStart = 1u << 6;
 constexpr uint32_t kSceneAnimPlaced = 1u << 7;
+constexpr uint32_t kSceneAnimCullView = 1u << 8;
+constexpr uint32_t kSceneAnimCullDistance = 1u << 9;
 constexpr uint32_t kSceneAnimInView = 1u << 10;
 constexpr uint32_t kSceneAnimDisabled = 1u << 11;
 constexpr uint32_t kSceneAnimEnded = 1u << 12;
@@ -46,10 +48,17 @@ struct SceneAnimHooks {
 extern SceneAnimHooks gSceneAnimHooks;
 void SceneAnimHooks_Reset();
 
+// Whether the instance is in view this step: beyond its cull distance from
+// the current camera (flag bit 9) or with its box, placed when the placement
+// is in use, outside the view (flag bit 8), it is not. Sets or clears the
+// in-view flag and answers it.
+bool SceneAnim_TestInView(SceneAnimInstance* instance);
+
 // The per-step outputs.
 struct SceneAnimOutputs {
     SceneAnimInstance* startFromEndRequested;
     SceneAnimInstance* startFromEndApplied;
+    float lastTexAnimAdvance; // frames the last evaluation moved a texture-animation set
 };
 extern SceneAnimOutputs gSceneAnimOutputs;
 extern uint32_t gSceneAnimFrameStamp; // 1..255
@@ -61,7 +70,9 @@ void SceneAnim_Create(SceneAnimInstance* instance, float frames, float fps);
 void SceneAnim_CommitPending();
 SceneAnimInstance* SceneAnim_First();
 void SceneAnim_Start(SceneAnimInstance* instance, float frame);
-inline void SceneAnim_Reset(SceneAnimInstance* instance) { CutScene_Reset(instance); }
+// The player's reset, then every effect back to its start state and the
+// start entry of the effect-type table called for callback effects.
+void SceneAnim_Reset(SceneAnimInstance* instance);
 inline int32_t SceneAnim_StartBlend(SceneAnimInstance* from, SceneAnimInstance* to, float seconds)
 {
     return CutScene_BeginBlend(from, to, seconds, 0);
@@ -76,6 +87,8 @@ void SceneAnim_Destroy(SceneAnimInstance* instance);
 void SceneAnim_FreeBlendSlot(SceneAnimInstance* instance);
 uint32_t SceneAnim_RepeatsLeft(const SceneAnimInstance* instance);
 void SceneAnim_SetRepeats(SceneAnimInstance* instance, uint32_t repeats);
+// Set while the framework's joint output follows a scene's joint buffer.
+extern uint8_t gCutsceneJointOutputActive;
 // The engine's current animation instance.
 void SceneAnim_SetCurrent(SceneAnimInstance* instance);
 void SceneAnim_ClearCurrent();

@@ -2,6 +2,10 @@
 // the once-a-frame step of all instances and the blend pool's compaction.
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rytexanimset.h"
+#include "ry2api/rycore/rycamera.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -175,6 +179,84 @@ TEST_F(SceneAnimTest, FreeingBlendSlotZeroMovesTheLaterMapsDown)
     t[0]->blendSlot = 9;
     SceneAnim_FreeBlendSlot(t[0]);
     EXPECT_EQ(t[0]->blendSlot, 255);
+}
+
+TEST_F(SceneAnimTest, AnInstanceOutOfViewOrBeyondItsCullDistanceNeitherAdvancesNorEvaluates)
+{
+    // The engine's camera at the origin looking along +z: 90 degrees, near 1, far 100.
+    const RYCAMERA saved = ryFrameState.currentCamera;
+    RYCAMERA& cam = ryFrameState.currentCamera;
+    cam = RYCAMERA{};
+    for (int i = 0; i < 16; ++i)
+        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    cam.fov = 3.14159265f / 2.0f;
+    cam.aspect = 1.0f;
+    cam.nearDist = 1.0f;
+    cam.farDist = 100.0f;
+    RyCameraUpdate(&cam, 0);
+    static int evaluations = 0;
+    evaluations = 0;
+    gSceneAnimHooks.evaluate = [](SceneAnimInstance*, int32_t, float) { ++evaluations; };
+
+    struct Case {
+        const char* what;
+        uint32_t cull;
+        float centreZ, distance;
+        float boxZ[2];
+        bool placedBehind;
+        bool inView;
+    } cases[] = {
+        {"no culling asked", 0, 500.0f, 1.0f, {-20, -10}, false, true},
+        {"within its distance", kSceneAnimCullDistance, 10.0f, 20.0f, {0, 0}, false, true},
+        {"beyond its distance", kSceneAnimCullDistance, 30.0f, 20.0f, {0, 0}, false, false},
+        {"its box in view", kSceneAnimCullView, 0.0f, 0.0f, {10, 12}, false, true},
+        {"its box behind the camera", kSceneAnimCullView, 0.0f, 0.0f, {-20, -10}, false, false},
+        {"a box in view placed behind the camera", kSceneAnimCullView, 0.0f, 0.0f, {10, 12}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneAnimInstance* p = Make(11.0f, 1.0f);
+        p->state |= c.cull;
+        p->centre[2] = c.centreZ;
+        p->cullDistance = c.distance;
+        const float box[6] = {-1, -1, c.boxZ[0], 1, 1, c.boxZ[1]};
+        std::memcpy(p->box, box, sizeof box);
+        if (c.placedBehind) {
+            std::memset(p->origin, 0, sizeof p->origin);
+            p->origin[0] = p->origin[5] = p->origin[10] = p->origin[15] = 1.0f;
+            p->origin[14] = -50.0f;
+            p->state |= kSceneAnimPlaced;
+        }
+        evaluations = 0;
+        SceneAnim_Update(p, 0, 0, 1.0f); // the first step keeps frame 1
+        SceneAnim_Update(p, 0, 0, 1.0f);
+        EXPECT_EQ((p->state & kSceneAnimInView) != 0, c.inView);
+        EXPECT_FLOAT_EQ(p->time, c.inView ? 2.0f : 1.0f);
+        EXPECT_EQ(evaluations, c.inView ? 2 : 0);
+    }
+    ryFrameState.currentCamera = saved;
+}
+
+TEST_F(SceneAnimTest, TheTextureAnimationsRunWithTheClockBackwardsUnderReverseEvaluationAndStillWhenFrozen)
+{
+    RyTexAnimEntry entry{};
+    RyTexAnimSet set{};
+    set.version = RY_TEX_ANIM_SET_VERSION;
+    set.count = 1;
+    set.entries = &entry;
+    SceneAnimInstance* p = Make(20.0f, 2.0f);
+    p->texAnims = &set;
+    SceneAnim_Update(p, 0, 0, 1.0f); // the first step keeps frame 1
+    EXPECT_FLOAT_EQ(entry.time, 0.0f);
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(entry.time, 2.0f);
+    EXPECT_FLOAT_EQ(gSceneAnimOutputs.lastTexAnimAdvance, 2.0f);
+    SceneAnim_Update(p, 1, 0, 1.0f);
+    EXPECT_FLOAT_EQ(entry.time, 2.0f) << "frozen: the clock and the textures stand";
+    p->state |= kSceneAnimReverseEval;
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(entry.time, 0.0f);
+    EXPECT_FLOAT_EQ(gSceneAnimOutputs.lastTexAnimAdvance, -2.0f);
 }
 
 } // namespace

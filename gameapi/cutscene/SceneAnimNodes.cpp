@@ -1,6 +1,7 @@
 #include "gameapi/cutscene/SceneAnimNodes.h"
 
 #include "gameapi/cutscene/CutsceneAnimation.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -37,7 +38,7 @@ bool PreviousMatrixModeDefault() { return RyRenderGetModeByte() != 0; }
 
 constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, RySpecialIsValid,
                                           SetVisibleDefault,      DrawDefault,           DrawFadedDefault,
-                                          PreviousMatrixModeDefault, nullptr,            nullptr};
+                                          PreviousMatrixModeDefault, SceneAnim_EvalInstanceEffects, nullptr};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).

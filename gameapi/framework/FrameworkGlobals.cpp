@@ -219,6 +219,22 @@ void GlobalEffects::Update(ThingProcessData* data, const int32_t* registration, 
 
 BaseThing* CutSceneThing_Instance() { return s_globals ? &s_globals->cutSceneThing : nullptr; }
 
+// Nothing raises the playing flag or the time offset: with no tracked
+// instance the update only keeps the flag down.
+void CutSceneThing::Update(ThingProcessData*, const int32_t*, int32_t)
+{
+    if (!trackedInstance)
+        playing = 0;
+}
+
+void CutSceneThing_SetTracked(CutScenePlayer* instance)
+{
+    if (s_globals)
+        s_globals->cutSceneThing.trackedInstance = instance;
+}
+
+CutScenePlayer* CutSceneThing_Tracked() { return s_globals ? s_globals->cutSceneThing.trackedInstance : nullptr; }
+
 GUIAssetListEntry* FrameworkGlobals_GUIAssetList(int32_t index)
 {
     if (!s_globals || index < 0 || index >= 4)

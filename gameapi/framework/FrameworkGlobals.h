@@ -44,11 +44,23 @@ public:
     uint32_t lastEngineFrame = 0;
 };
 
+struct CutScenePlayer;
+
+// Publishes the cutscene instance the framework tracks (null none): keyframe
+// clips that follow a cutscene read its time.
 class CutSceneThing : public BaseThing {
 public:
     const char* GetName() const override { return "CutSceneThing"; }
-    int32_t words[2] = {};
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    CutScenePlayer* trackedInstance = nullptr;
+    uint32_t playing = 0;
+    float pendingTimeOffset = 0.0f;
+    int32_t words[2] = {}; // the two capture parameters
 };
+// The framework's tracked cutscene instance: written by cutscene playback
+// and the level's cutscene load; nothing without the framework's globals.
+void CutSceneThing_SetTracked(CutScenePlayer* instance);
+CutScenePlayer* CutSceneThing_Tracked();
 
 // A view record: camera matrix, then the view values.
 struct FrameworkViewRecord {

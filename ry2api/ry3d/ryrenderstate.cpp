@@ -34,6 +34,16 @@ void Bump(int group, uint16_t by = 1)
 
 } // namespace
 
+namespace {
+float ryCameraBlurExposure = 0.5f;
+float ryCharacterBlurExposure = 0.5f;
+} // namespace
+
+void RySetCameraBlurExposure(float value) { ryCameraBlurExposure = value; }
+void RySetCharacterBlurExposure(float value) { ryCharacterBlurExposure = value; }
+float RyGetCameraBlurExposure() { return ryCameraBlurExposure; }
+float RyGetCharacterBlurExposure() { return ryCharacterBlurExposure; }
+
 void RyRndrBeginOverride(uint32_t mode)
 {
     ryRndrOverrideMode = mode;

@@ -82,6 +82,12 @@ int32_t RyPrimCoordModeTop(int32_t context);
 
 void RyRndrBeginOverride(uint32_t mode);
 void RyRndrEndOverride();
+// The motion-blur exposures the renderer keeps for the camera and for
+// characters (0.5 each until set).
+void RySetCameraBlurExposure(float value);
+void RySetCharacterBlurExposure(float value);
+float RyGetCameraBlurExposure();
+float RyGetCharacterBlurExposure();
 void RyRndrSetFog(float start, float end, uint32_t colour, uint32_t, uint32_t, uint32_t, uint32_t p7, uint32_t p8,
                   uint32_t p9);
 // block: eight rows of four floats (rows 1-3 directions, 4-6 colours, 7 ambient).

@@ -30,6 +30,8 @@ void RyFrameTimerSkipPause();
 void RySetFrameHook(void (*hook)());
 void RySetFixedFrameTime(float seconds);
 void RySkipFrameTimeClamp(uint8_t skip);
+// The next measurement is not held to 0.1 s (a cutscene's frames keep their time).
+inline void RySetNoFrameClamp() { RySkipFrameTimeClamp(1); }
 
 // The clock the frame code reads and sleeps by; tests install their own.
 struct RyFrameClock {

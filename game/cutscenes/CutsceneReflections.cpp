@@ -1,0 +1,108 @@
+#include "game/cutscenes/CutsceneReflections.h"
+
+#include "game/characters/CharacterServices.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kTerrainReflects = 0x2;
+// How far above the point the probe looks for the ground it stands on.
+constexpr float kProbeReach = 1.0f;
+constexpr uint32_t kMirrorOverride = 0;
+
+bool ViewerPosition(float* at)
+{
+    return gCharacterServices.defaultCameraPosition && gCharacterServices.defaultCameraPosition(at) != 0;
+}
+
+float GroundBelow(const float* at, int32_t* surface)
+{
+    *surface = -1;
+    if (!Collision_GetWorld())
+        return kNoGroundHeight;
+    Collision_SetHitFlag();
+    const float height = Character_GetGroundHeight(nullptr, at, kProbeReach, gGroundProbeSettings.levelSurfaceMask);
+    *surface = Collision_GetGroundSurface();
+    return height;
+}
+
+void DrawSpecial(const RyHSpecial* special, const float* matrix) { RySpecialDraw(special, matrix, nullptr); }
+
+} // namespace
+
+CutsceneReflectionServices CutsceneReflectionServices_Defaults()
+{
+    CutsceneReflectionServices s{};
+    s.viewerPosition = ViewerPosition;
+    s.groundBelow = GroundBelow;
+    s.beginOverride = RyRndrBeginOverride;
+    s.endOverride = RyRndrEndOverride;
+    s.drawSpecial = DrawSpecial;
+    return s;
+}
+CutsceneReflectionServices gCutsceneReflectionServices = CutsceneReflectionServices_Defaults();
+
+float Cutscene_ReflectingGround(const float* at)
+{
+    const CutsceneReflectionServices& s = gCutsceneReflectionServices;
+    if (!at || !s.groundBelow)
+        return kNoGroundHeight;
+    int32_t surface = -1;
+    const float ground = s.groundBelow(at, &surface);
+    if (ground == kNoGroundHeight)
+        return kNoGroundHeight;
+    // Only the table's own entries: a type past it names no surface.
+    if (surface < 0 || surface >= kTerrainCount || !(gTerrain[surface].flags & kTerrainReflects))
+        return kNoGroundHeight;
+    return ground;
+}
+
+void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const float* matrix)
+{
+    const CutsceneReflectionServices& s = gCutsceneReflectionServices;
+    if (!instance || !matrix || !instance->nodeStates || node < 0 || node >= instance->nodeCount)
+        return;
+    if (!s.reflectionsOn || !s.reflectionsOn() || !s.drawSpecial)
+        return;
+    float viewer[3];
+    if (!s.viewerPosition || !s.viewerPosition(viewer))
+        return;
+    const float dx = matrix[12] - viewer[0], dy = matrix[13] - viewer[1], dz = matrix[14] - viewer[2];
+    if (!(dx * dx + dy * dy + dz * dz < gCutsceneShadows.reflectRangeSquared))
+        return;
+    const float ground = Cutscene_ReflectingGround(matrix + 12);
+    if (ground == kNoGroundHeight)
+        return;
+
+    float mirrored[16];
+    std::memcpy(mirrored, matrix, sizeof mirrored);
+    for (int row = 0; row < 3; ++row)
+        mirrored[row * 4 + 1] = -mirrored[row * 4 + 1];
+    mirrored[13] = ground - (matrix[13] - ground);
+
+    // A first-group object is mirrored as its pair, the world's own handle.
+    const RyHSpecial* special = &instance->nodeStates[node].special;
+    const WorldInfo* world = gCurrentWorld;
+    const int32_t first = SpecialNames_FindInFirstGroup(RySpecialGetName(special));
+    if (first >= 0 && world && world->specialHandles) {
+        const int32_t pair = SpecialNames_MapPair(first);
+        if (pair >= 0 && pair < SpecialNames_Count())
+            special = &world->specialHandles[pair].special;
+    }
+    if (s.beginOverride)
+        s.beginOverride(kMirrorOverride);
+    s.drawSpecial(special, mirrored);
+    if (s.endOverride)
+        s.endOverride();
+}

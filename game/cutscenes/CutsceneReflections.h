@@ -1,0 +1,36 @@
+#pragma once
+
+// Ground reflections of what a cutscene draws: its animated scene objects
+// (the node hook) and its actors share one test of the ground below a point
+// and draw their mirror image in the override pass.
+
+#include <cstdint>
+
+struct CutScenePlayer;
+struct RyHSpecial;
+
+// What the reflections reach beyond the cutscene: the game's reflection
+// switch (null, or 0: nothing is mirrored), the viewer's position, the
+// ground below a point with its surface type, and the override pass the
+// mirror images are drawn in. They start at the game's own; tests replace
+// entries.
+struct CutsceneReflectionServices {
+    int32_t (*reflectionsOn)();
+    bool (*viewerPosition)(float* at);
+    float (*groundBelow)(const float* at, int32_t* surface); // kNoGroundHeight: none
+    void (*beginOverride)(uint32_t mode);
+    void (*endOverride)();
+    void (*drawSpecial)(const RyHSpecial* special, const float* matrix);
+};
+extern CutsceneReflectionServices gCutsceneReflectionServices;
+CutsceneReflectionServices CutsceneReflectionServices_Defaults();
+
+// The ground height below the point when its surface type has the "reflect"
+// flag, else kNoGroundHeight.
+float Cutscene_ReflectingGround(const float* at);
+
+// The node hook of level cutscenes: a scene object standing within the
+// frame's reflection range of the viewer, over reflecting ground, is drawn
+// again mirrored in the ground (a paired object of the special name table
+// in place of its first-group partner).
+void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const float* matrix);
