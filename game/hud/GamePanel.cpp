@@ -3,6 +3,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PricePanel.h"
+#include "game/levels/FightGroups.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
@@ -308,6 +309,8 @@ void GamePanel::Draw()
         PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
     }
     DrawPlayers();
+    // The fight groups' kill icons: one row for every spawning group of the area.
+    FightGroupManager_DrawIcons(gFightGroupManager);
 }
 
 void GamePanel::DrawPlayers()

@@ -150,6 +150,8 @@ struct FightGroupServices {
     // Hands the gathered kill icons to the HUD's icon row.
     void (*showIcons)(const struct FightGroupIcon* icons, int32_t count) = nullptr;
 };
+// The running game's answers (the loaded world, its AI data, the character array).
+FightGroupServices FightGroupServices_Defaults();
 extern FightGroupServices gFightGroupServices;
 extern FightGroupManager* gFightGroupManager;
 
