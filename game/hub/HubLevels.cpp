@@ -1,6 +1,7 @@
 #include "game/hub/HubLevels.h"
 
 #include "game/hub/HubHud.h"
+#include "game/hub/HubPoints.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -33,6 +34,11 @@ HubLevelServices DefaultServices()
     s.drawHud = HubHud_Draw;
     s.hidePanelCounters = Hub_HidePanelCounters;
     s.showCounters = Hub_ShowPanelCounters;
+    s.resolveDoorLists = [](WorldInfo* world) {
+        HubAreaPoints_Resolve(world);
+        HubEpisodePoints_Resolve(world);
+    };
+    s.playersInZone = Players_OnTerrainFlags;
     return s;
 }
 
