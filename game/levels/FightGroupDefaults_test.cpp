@@ -5,6 +5,7 @@
 
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/FightGroupsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,6 +147,44 @@ TEST_F(FightGroupDefaults, NamesResolveToNothingAndSuchAGroupNeverSpawns)
     g->aiArea = kFightGroupNone;
     Frames(5);
     EXPECT_EQ(gCharacterCount, 0);
+}
+
+// The level's AI script makes the group through its "CreateFightGroup" row; the
+// group's kill event switches on the next wave's group.
+TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
+{
+    FightGroupManager* const savedManager = gFightGroupManager;
+    FightGroups_InstallScriptServices(&m_);
+    std::vector<std::string> args = {"GroupName=Second", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1"};
+    auto run = [](std::vector<std::string>& words) {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        for (const AIScriptCommand* r = AIGame_ActionTable; r->name; ++r)
+            if (std::strcmp(r->name, "CreateFightGroup") == 0)
+                return r->handler(nullptr, nullptr, nullptr, argv.data(), int32_t(argv.size()), 1);
+        return -1;
+    };
+    ASSERT_EQ(run(args), 1);
+    FightGroup* second = FightGroup_FindByName(&m_, "Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->flags & kFightGroupActive);
+    args = {"GroupName=First", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=2", "MaxSpawn=2",
+            "InstantSpawn", "Activate", "KillEventCount=2", "OnKillEvent=GroupName=Second Activate"};
+    ASSERT_EQ(run(args), 1);
+    FightGroup* first = FightGroup_FindByName(&m_, "First");
+    ASSERT_NE(first, nullptr);
+    Frames(3);
+    std::vector<CharacterInstance*> wave = Members(first);
+    ASSERT_EQ(wave.size(), 2u) << "the wave stands at the set's locators";
+    for (CharacterInstance* c : wave)
+        c->stateFlags &= ~kCharActive;
+    Frames(1);
+    EXPECT_EQ(first->killed, 2);
+    EXPECT_TRUE(second->flags & kFightGroupActive) << "the kill event ran";
+    Frames(3);
+    EXPECT_EQ(Members(second).size(), 1u);
+    FightGroups_InstallScriptServices(savedManager);
 }
 
 } // namespace
