@@ -2,7 +2,10 @@
 
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
 #include "game/hud/Panel.h"
+#include "game/levels/FightGroups.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
@@ -12,11 +15,17 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <cstring>
 
 const char* const kDefenceStudent = "Student";
 const char* const kCampEnemy = "DarkWizard";
 const char* const kCampSnake = "Snake";
 const char* const kCampEnemyKills = "CreaturesKilled";
+const char* const kCampFamily[4] = {"Mother", "Father", "Sister", "Brother"};
+const char* const kCampHero = "DovanJacket";
+const char* const kCharmStudents[3] = {"StudentGirlA", "StudentGirlB", "StudentBoy"};
+const char* const kPixie = "Pixie";
+const char* const kLakeCreature = "LakeCreature";
 
 CounterMinigame gCounterMinigame;
 
@@ -228,4 +237,161 @@ void SportsCampB_DrawHud(WorldInfo*)
         }
     }
     DrawRow(ticks, wave->value == 1.0f ? 6 : kMinigameIcons, 0.9f, 6, 0.0f, 0);
+}
+
+namespace {
+
+void EaseAway(int32_t count)
+{
+    CounterMinigame& m = M();
+    for (int32_t i = 0; i < count; ++i) {
+        m.tickScale[i] = Math_LerpFrameScaled(m.tickScale[i], 0.0f, 1.0f);
+        m.iconScale[i] = Math_LerpFrameScaled(m.iconScale[i], 0.0f, 1.0f);
+    }
+}
+
+// Fight group number 1's live members.
+int32_t GroupOneAlive() { return FightGroup_LiveMembers(2); }
+
+void CountDownWhen(bool allDone)
+{
+    if (allDone)
+        M().timer = std::max(0.0f, M().timer - Game_FrameTime);
+}
+
+} // namespace
+
+void SportsCampA_BeginPlay(WorldInfo* world)
+{
+    Reset(world);
+    for (int32_t i = 0; i < 4; ++i) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Collect%s", kCampFamily[i]);
+        M().messages[i] = GlobalMessage(name);
+    }
+    M().iconCount = 5;
+}
+
+void SportsCampA_PlayUpdate(WorldInfo*)
+{
+    CounterMinigame& m = M();
+    if (m.ids[0] == kMinigameNoIcon) {
+        for (int32_t i = 0; i < 4; ++i)
+            m.ids[i] = IdOf(kCampFamily[i]);
+        m.ids[4] = IdOf(kCampHero);
+    }
+    CountDownWhen(Done(m.messages[0]) && Done(m.messages[1]) && Done(m.messages[2]) && Done(m.messages[3]));
+}
+
+void SportsCampA_DrawHud(WorldInfo*)
+{
+    CounterMinigame& m = M();
+    uint8_t ticks[kMinigameIcons] = {};
+    if (m.timer <= 0.0f) {
+        EaseAway(5);
+    } else {
+        for (int32_t i = 0; i < 5; ++i) {
+            const bool done = i < 4 && Done(m.messages[i]); // the hero never ticks
+            ticks[i] = done ? 1 : 0;
+            m.tickScale[i] = done ? Math_LerpFrameScaled(m.tickScale[i], 2.0f, 2.0f)
+                                  : Math_LerpFrameScaled(m.tickScale[i], 0.0f, 0.25f);
+            m.iconScale[i] = Math_LerpFrameScaled(m.iconScale[i], 0.7f, 1.0f);
+        }
+    }
+    DrawRow(ticks, 5, 1.0f, -1, 0.0f, 1);
+}
+
+void CharmLesson_BeginPlay(WorldInfo* world)
+{
+    Reset(world);
+    CounterMinigame& m = M();
+    m.complete = GlobalMessage("LessonComplete");
+    for (int32_t i = 0; i < 3; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Chand%dDown", i + 1);
+        m.messages[i] = LevelMessage(world, name);
+    }
+    m.iconCount = 3;
+}
+
+void CharmLesson_PlayUpdate(WorldInfo*)
+{
+    CounterMinigame& m = M();
+    if (m.ids[0] == kMinigameNoIcon)
+        for (int32_t i = 0; i < 3; ++i)
+            m.ids[i] = IdOf(kCharmStudents[i]);
+    CountDownWhen(Done(m.messages[0]) && Done(m.messages[1]) && Done(m.messages[2]));
+}
+
+void CharmLesson_DrawHud(WorldInfo*)
+{
+    CounterMinigame& m = M();
+    uint8_t ticks[kMinigameIcons] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (!m.messages[i])
+            continue;
+        ticks[i] = Done(m.messages[i]) ? 1 : 0;
+        if (m.timer > 0.0f)
+            m.iconScale[i] = m.tickScale[i] = 1.0f;
+    }
+    if (m.timer <= 0.0f)
+        EaseAway(3);
+    DrawRow(ticks, 3, 1.0f, -1, 0.0f, 0);
+}
+
+void PixieLesson_BeginPlay(WorldInfo* world)
+{
+    Reset(world);
+    M().messages[0] = LevelMessage(world, "draw_pixie_icons");
+    M().iconCount = 5;
+}
+
+void PixieLesson_PlayUpdate(WorldInfo*)
+{
+    if (M().ids[0] == kMinigameNoIcon)
+        std::fill(M().ids, M().ids + 5, IdOf(kPixie));
+}
+
+void PixieLesson_DrawHud(WorldInfo*)
+{
+    CounterMinigame& m = M();
+    if (!Done(m.messages[0]))
+        return;
+    const int32_t ticked = std::clamp(5 - GroupOneAlive(), 0, 5);
+    uint8_t ticks[kMinigameIcons] = {};
+    for (int32_t i = 0; i < 5; ++i) {
+        ticks[i] = i < ticked ? 1 : 0;
+        m.iconScale[i] = m.tickScale[i] = ticks[i] ? 0.3f : 1.0f;
+    }
+    DrawRow(ticks, 5, 1.0f, -1, 0.0f, 0);
+}
+
+void Lake_BeginPlay(WorldInfo* world)
+{
+    Reset(world);
+    CounterMinigame& m = M();
+    m.messages[0] = GlobalMessage(kLakeCreature);
+    m.iconCount = 6;
+    // The creature's id is the first character whose name holds the creature's.
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && c.entry && std::strstr(c.entry->name, kLakeCreature)) {
+            std::fill(m.ids, m.ids + 6, uint16_t(c.typeId));
+            break;
+        }
+    }
+}
+
+void Lake_DrawHud(WorldInfo*)
+{
+    CounterMinigame& m = M();
+    if (!m.messages[0] || m.messages[0]->value <= 0.0f)
+        return;
+    const int32_t alive = GroupOneAlive();
+    uint8_t ticks[kMinigameIcons] = {};
+    for (int32_t i = 0; i < 6; ++i) {
+        ticks[i] = alive <= i ? 1 : 0;
+        m.iconScale[i] = m.tickScale[i] = 1.0f;
+    }
+    DrawRow(ticks, 6, 1.0f, -1, 0.0f, 0);
 }

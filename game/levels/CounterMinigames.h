@@ -51,6 +51,12 @@ struct CounterMinigameServices {
 CounterMinigameServices CounterMinigameServices_Defaults();
 extern CounterMinigameServices gCounterMinigameServices;
 
+extern const char* const kCampFamily[4];
+extern const char* const kCampHero;
+extern const char* const kCharmStudents[3];
+extern const char* const kPixie;
+extern const char* const kLakeCreature;
+
 // The year-4 defence lesson: five students, each safe once its "kidsafe" message is 1.0.
 void DefenceLesson_BeginPlay(WorldInfo* world);
 void DefenceLesson_PlayUpdate(WorldInfo* world);
@@ -61,3 +67,19 @@ void DefenceLesson_DrawHud(WorldInfo* world);
 void SportsCampB_BeginPlay(WorldInfo* world);
 void SportsCampB_PlayUpdate(WorldInfo* world);
 void SportsCampB_DrawHud(WorldInfo* world);
+
+// The year-4 sports camp A: four family members collected, and the hero who never ticks.
+void SportsCampA_BeginPlay(WorldInfo* world);
+void SportsCampA_PlayUpdate(WorldInfo* world);
+void SportsCampA_DrawHud(WorldInfo* world);
+// The year-1 charm lesson: three chandeliers brought down.
+void CharmLesson_BeginPlay(WorldInfo* world);
+void CharmLesson_PlayUpdate(WorldInfo* world);
+void CharmLesson_DrawHud(WorldInfo* world);
+// The year-2 pixie lesson: five pixies, ticked as fight group 1 loses members.
+void PixieLesson_BeginPlay(WorldInfo* world);
+void PixieLesson_PlayUpdate(WorldInfo* world);
+void PixieLesson_DrawHud(WorldInfo* world);
+// The year-3 lake: six of the lake creature, ticked as fight group 1 loses members.
+void Lake_BeginPlay(WorldInfo* world);
+void Lake_DrawHud(WorldInfo* world);

@@ -6,6 +6,7 @@
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/FightGroups.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,45 @@ TEST_F(CounterMinigames, TheCampRebuildsItsIconsPerWaveAndTicksByKind)
     rows_.clear();
     SportsCampB_DrawHud(&world);
     EXPECT_TRUE(rows_.empty()) << "nothing before the first wave";
+}
+
+TEST_F(CounterMinigames, TheCampsHeroNeverTicksAndItsFamilyStartsTheDelay)
+{
+    SportsCampA_BeginPlay(&world);
+    SportsCampA_PlayUpdate(&world);
+    for (const char* member : kCampFamily)
+        Global((std::string("Collect") + member).c_str())->value = 1.0f;
+    SportsCampA_PlayUpdate(&world);
+    EXPECT_LT(gCounterMinigame.timer, kMinigameCompleteDelay);
+    rows_.clear();
+    SportsCampA_DrawHud(&world);
+    ASSERT_EQ(rows_.size(), 2u);
+    EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
+    for (const char* member : kCampFamily)
+        Global((std::string("Collect") + member).c_str())->value = 0.0f;
+}
+
+int32_t gAlive = 0;
+
+TEST_F(CounterMinigames, PixiesTickAsTheirFightGroupLosesMembers)
+{
+    const FightGroupServices saved = gFightGroupServices;
+    gFightGroupServices = FightGroupServices{};
+    gFightGroupServices.forEachMember = [](uint8_t groupByte, void (*)(CharacterInstance*, void*), void*) {
+        return groupByte == 2 ? gAlive : 0;
+    };
+    PixieLesson_BeginPlay(&world);
+    PixieLesson_PlayUpdate(&world);
+    rows_.clear();
+    PixieLesson_DrawHud(&world);
+    EXPECT_TRUE(rows_.empty()) << "drawn only while its message is 1.0";
+    Level("draw_pixie_icons")->value = 1.0f;
+    gAlive = 3;
+    PixieLesson_DrawHud(&world);
+    ASSERT_EQ(rows_.size(), 2u);
+    EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
+    EXPECT_EQ(rows_[0].scales, (std::vector<float>{0.3f, 0.3f, 1.0f, 1.0f, 1.0f}));
+    gFightGroupServices = saved;
 }
 
 } // namespace
