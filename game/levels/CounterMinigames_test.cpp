@@ -7,6 +7,8 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/FightGroups.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/support/DovanHandlerTables.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,16 @@ TEST_F(CounterMinigames, TheCampsHeroNeverTicksAndItsFamilyStartsTheDelay)
     EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
     for (const char* member : kCampFamily)
         Global((std::string("Collect") + member).c_str())->value = 0.0f;
+}
+
+TEST(CounterMinigameRows, TheCharmLessonsRowCarriesItsCounter)
+{
+    const GameHandlerEntry& row = kDovanLevelHandlers[kDovanStoryLevel];
+    ASSERT_STREQ(row.name, "Y1Charms");
+    EXPECT_EQ(row.handlers[kSlotBeginPlay], CharmLesson_BeginPlay);
+    EXPECT_EQ(row.handlers[kSlotPlayUpdate], CharmLesson_PlayUpdate);
+    EXPECT_EQ(row.handlers[kSlotDrawHud], CharmLesson_DrawHud);
+    EXPECT_NE(row.handlers[kSlotExit], nullptr) << "an empty exit";
 }
 
 int32_t gAlive = 0;

@@ -1,6 +1,7 @@
 #include "game/support/DovanHandlerTables.h"
 
 #include "game/hub/HubScripts.h"
+#include "game/levels/CounterMinigames.h"
 
 void* gDovanAreaWords[kDovanAreaCount];
 void* gDovanLevelWords[kDovanLevelCount];
@@ -12,6 +13,10 @@ namespace {
 void Nothing(WorldInfo*) {}
 // The year hubs' rows: the unlocked year and the ghost guides.
 #define YEAR_HUB_SLOTS {Nothing, HubYear_Start, HubYear_BeginPlay, Nothing, nullptr, Nothing, nullptr, nullptr, Nothing, Nothing}
+// The charm lesson's chandelier counter.
+#define CHARM_LESSON_SLOTS                                                                                         \
+    {nullptr, nullptr, CharmLesson_BeginPlay, nullptr, CharmLesson_PlayUpdate, nullptr, Nothing, CharmLesson_DrawHud, \
+     Nothing, nullptr}
 } // namespace
 
 const GameHandlerEntry kDovanAreaHandlers[kDovanAreaCount + 1] = {
@@ -34,7 +39,7 @@ const GameHandlerEntry kDovanAreaHandlers[kDovanAreaCount + 1] = {
 
 const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"StudioIdent", &gDovanLevelWords[0], {}},
-    {"Y1Charms", &gDovanLevelWords[1], {}},
+    {"Y1Charms", &gDovanLevelWords[1], CHARM_LESSON_SLOTS},
     {"Y1Forest_A", &gDovanLevelWords[2], {}},
     {"Y1Forest_B", &gDovanLevelWords[3], {}},
     {"Y1Level04", &gDovanLevelWords[4], {}},
