@@ -9,6 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/ShockWave.h"
@@ -162,10 +163,14 @@ SerpentServices SerpentServices_Defaults()
 }
 SerpentServices gSerpentServices = SerpentServices_Defaults();
 
-void SerpentBoss_Start(WorldInfo*)
+void SerpentBoss_Start(WorldInfo* world)
 {
     for (int32_t i = 0; i < 7; ++i)
         gSerpentBoss.messages[i] = Global(kSerpentMessages[i]);
+    GizmoObstacle* top = world ? GizmoObstacle_FindByName(world, "Top", true) : nullptr;
+    gSerpentBoss.hasTop = top != nullptr;
+    if (top)
+        std::memcpy(gSerpentBoss.top, top->position, sizeof gSerpentBoss.top);
     delete gSerpentBoss.wave;
     gSerpentBoss.wave = nullptr;
 }
