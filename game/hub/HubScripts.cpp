@@ -96,7 +96,7 @@ void HubYear_BeginPlay(WorldInfo* world)
 void HubBuilder_SetMessages(WorldInfo* world)
 {
     for (int32_t n = 1; n <= kHubBuilderLevels; ++n) {
-        char level[32], message[16];
+        char level[32], message[24];
         std::snprintf(level, sizeof level, "BuilderMagic%02d", n);
         std::snprintf(message, sizeof message, "MsgGB%d", n);
         int32_t index = -1;
@@ -113,7 +113,7 @@ void HubLabels_FindLocks(WorldInfo* world)
 {
     gHubScripts.labelCount = kHubLabelSlots;
     for (int32_t i = 0; i < kHubLabelSlots; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "V%d_LOCKSP", i + 1);
         FindLabel(world, i, name);
     }

@@ -222,6 +222,19 @@ CharacterInstance* SpawnAt(FightGroup* g, void* locator)
     return c;
 }
 
+void LocatorPosition(void* locator, float* out) { static_cast<AIConvexLocator*>(locator)->GetPosition(out); }
+
+int32_t ControlledPlayers(CharacterInstance** out, int32_t max)
+{
+    int32_t n = 0;
+    for (CharacterInstance* p : PlayerSlots)
+        if (p && (p->stateFlags & kCharPlayerControlled) && n < max)
+            out[n++] = p;
+    return n;
+}
+
+const float* PositionOf(const CharacterInstance* c) { return c->position; }
+
 void ShowIcons(const FightGroupIcon* icons, int32_t count)
 {
     int32_t ids[kFightGroupIconRow];
@@ -263,6 +276,9 @@ FightGroupServices FightGroupServices_Defaults()
     s.playerInArea = PlayerInArea;
     s.locatorIsFree = LocatorIsFree;
     s.spawnAt = SpawnAt;
+    s.locatorPosition = LocatorPosition;
+    s.controlledPlayers = ControlledPlayers;
+    s.positionOf = PositionOf;
     s.showIcons = ShowIcons;
     return s;
 }

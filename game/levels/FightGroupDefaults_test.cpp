@@ -137,6 +137,23 @@ TEST_F(FightGroupDefaults, WaitsForALivePlayerInsideItsArea)
     EXPECT_EQ(Members(g).size(), 1u);
 }
 
+TEST_F(FightGroupDefaults, ACloseToPlayerGroupTakesTheFreeLocatorNearestThePlayersInTurn)
+{
+    CharacterInstance* a = Make(2, 21.0f, 3.0f);
+    CharacterInstance* b = Make(2, 9.0f, -3.0f);
+    a->stateFlags |= kCharPlayerControlled;
+    b->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = a;
+    PlayerSlots[1] = b;
+    FightGroup* g = Create({"GroupName=Imps", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=2", "InstantSpawn",
+                            "SpawnCloseToPlayer", "Activate"});
+    Frames(3);
+    std::vector<CharacterInstance*> made = Members(g);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->position[0], 20.0f) << "nearest the first player";
+    EXPECT_EQ(made[1]->position[0], 10.0f) << "then nearest the second";
+}
+
 TEST_F(FightGroupDefaults, NamesResolveToNothingAndSuchAGroupNeverSpawns)
 {
     FightGroup* g = Create({"GroupName=Ghosts", "CreatureName=nobody", "EnterLocSet=Nowhere", "MaxActive=2", "Activate",
