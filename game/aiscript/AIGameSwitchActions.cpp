@@ -577,6 +577,8 @@ void AIGame_SetCharTypeLookups(AIGameFindCharTypeIndex findIndex, AIGameGetCharT
     gGetCharTypeId = getId;
 }
 
+bool AIGame_HasCharTypeLookups() { return gFindCharTypeIndex && gGetCharTypeId; }
+
 int32_t AIGame_TypeIdByName(AISystem* system, const char* name)
 {
     if (!name || !gFindCharTypeIndex || !gGetCharTypeId)

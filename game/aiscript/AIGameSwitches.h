@@ -90,6 +90,7 @@ int32_t AIGame_SwitchValue(const AIGameSwitchRow& row, char** words, int32_t cou
 using AIGameFindCharTypeIndex = int32_t (*)(AISystem* system, const char* name);
 using AIGameGetCharTypeId = int32_t (*)(AISystem* system, int32_t place);
 void AIGame_SetCharTypeLookups(AIGameFindCharTypeIndex findIndex, AIGameGetCharTypeId getId);
+bool AIGame_HasCharTypeLookups();
 // The character type a name gives, -1 when none.
 int32_t AIGame_TypeIdByName(AISystem* system, const char* name);
 

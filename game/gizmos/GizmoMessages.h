@@ -14,6 +14,8 @@ struct RyParser;
 constexpr uint8_t kMessageDefined = 1;
 constexpr uint8_t kMessagePermanent = 2;
 constexpr uint8_t kMessageKeepValue = 4;
+// Marks the hub's builder-level messages.
+constexpr uint32_t kMessageBuilderLevel = 0x40000;
 
 class KUBOMessage : public CSListLink<KUBOMessage> {
 public:
@@ -27,7 +29,7 @@ public:
     float value = 0.0f;
     int8_t outputs[8] = {};
     int8_t outputCount = 0;
-    uint8_t flags = 0;
+    uint32_t flags = 0;
 };
 
 class GizmoAIMessageManager : public GizmoManager {

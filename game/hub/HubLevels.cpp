@@ -1,6 +1,8 @@
 #include "game/hub/HubLevels.h"
 
 #include "game/hub/HubHud.h"
+#include "game/hub/HubPoints.h"
+#include "game/hub/HubScripts.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -26,6 +28,8 @@ constexpr int32_t kHubDoorSound = 69;
 
 bool gConveyor = false;
 
+void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which);
+
 HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
@@ -33,7 +37,39 @@ HubLevelServices DefaultServices()
     s.drawHud = HubHud_Draw;
     s.hidePanelCounters = Hub_HidePanelCounters;
     s.showCounters = Hub_ShowPanelCounters;
+    s.resolveDoorLists = [](WorldInfo* world) {
+        HubAreaPoints_Resolve(world);
+        HubEpisodePoints_Resolve(world);
+    };
+    s.playersInZone = Players_OnTerrainFlags;
+    s.runScript = Hub_RunLabelScript;
     return s;
+}
+
+// The hub levels' label scripts: at play start each level finds the gizmos
+// its labels float over, and each frame the lock labels follow the players.
+void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which)
+{
+    if (which == 0) {
+        switch (hubLevel) {
+        case 1:
+            HubLabels_FindSuperKits(world);
+            break;
+        case 2:
+            HubLabels_FindSingle(world, "spellitCOGS");
+            break;
+        case 3:
+            HubLabels_FindSingle(world, "GoldBrickSpellit");
+            break;
+        case 4:
+            HubLabels_FindLocks(world);
+            break;
+        default:
+            break;
+        }
+    } else if (which == 2 && hubLevel >= 2) {
+        HubLabels_UpdateLocks();
+    }
 }
 
 HubLevelServices& S() { return gHubLevelServices; }
@@ -188,6 +224,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
         S().setMessage("msgIsHubSuperkitComplete", 0.0f);
         S().setMessage("msgActiveSelectAreaEpisode", -1.0f);
     }
+    HubBuilder_SetMessages(world);
     gHub.counterLayout = kHubCounterLayoutHub;
     gHub.counterScale = 1.0f;
     Hub_StartTitle();

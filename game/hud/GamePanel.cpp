@@ -13,6 +13,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
+#include "game/levels/FightGroups.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
@@ -332,6 +333,8 @@ void GamePanel::Draw()
         return;
     }
     DrawPlayers();
+    // The fight groups' kill icons: one row for every spawning group of the area.
+    FightGroupManager_DrawIcons(gFightGroupManager);
 }
 
 void GamePanel::DrawPlayers()

@@ -117,17 +117,41 @@ int32_t FightGroup_SpawnOne(FightGroupManager* m, FightGroup* g)
     if (!g->enterSet || !S().locatorCount || !S().locatorAt || g->creature == kFightGroupNone)
         return 0;
     const uint32_t count = S().locatorCount(g->enterSet);
+    // A group that spawns close to the players takes the free locator nearest
+    // the next player in turn; any other takes the first free one.
+    CharacterInstance* players[2] = {};
+    int32_t playerCount = 0;
+    if ((g->flags & kFightGroupSpawnCloseToPlayer) && S().controlledPlayers && S().locatorPosition && S().positionOf)
+        playerCount = S().controlledPlayers(players, 2);
+    if (g->playerIndex >= playerCount)
+        g->playerIndex = 0;
+    const float* near = playerCount ? S().positionOf(players[g->playerIndex]) : nullptr;
     void* chosen = nullptr;
-    for (uint32_t tries = 0; tries < count && !chosen; ++tries) {
+    float best = 0.0f;
+    for (uint32_t tries = 0; tries < count && (near || !chosen); ++tries) {
         if (g->enterIndex >= count)
             g->enterIndex = 0;
         void* at = S().locatorAt(g->enterSet, g->enterIndex);
         g->enterIndex = uint16_t((g->enterIndex + 1) % count);
-        if (!S().locatorIsFree || S().locatorIsFree(g, at))
+        if (S().locatorIsFree && !S().locatorIsFree(g, at))
+            continue;
+        if (!near) {
             chosen = at;
+            break;
+        }
+        float p[3];
+        S().locatorPosition(at, p);
+        const float d = (p[0] - near[0]) * (p[0] - near[0]) + (p[1] - near[1]) * (p[1] - near[1]) +
+                        (p[2] - near[2]) * (p[2] - near[2]);
+        if (!chosen || d < best) {
+            chosen = at;
+            best = d;
+        }
     }
     if (!chosen)
         return 0;
+    if (near)
+        ++g->playerIndex;
     CharacterInstance* c = S().spawnAt ? S().spawnAt(g, chosen) : nullptr;
     if (!c)
         return 1; // a failed creation counts nothing but the locator was usable

@@ -6,7 +6,7 @@
 
 #include "ry2api/rycore/rystring.h"
 
-FightGroupServices gFightGroupServices;
+FightGroupServices gFightGroupServices = FightGroupServices_Defaults();
 FightGroupManager* gFightGroupManager = nullptr;
 
 namespace {

@@ -147,9 +147,16 @@ struct FightGroupServices {
     CharacterInstance* (*spawnAt)(FightGroup* g, void* locator) = nullptr;
     // Whether a character type may be played (bought or free).
     bool (*characterAvailable)(uint16_t id) = nullptr;
+    // A locator's position, and the player characters under player control
+    // (at most max, in slot order) for the groups that spawn close to them.
+    void (*locatorPosition)(void* locator, float* out) = nullptr;
+    int32_t (*controlledPlayers)(CharacterInstance** out, int32_t max) = nullptr;
+    const float* (*positionOf)(const CharacterInstance* c) = nullptr;
     // Hands the gathered kill icons to the HUD's icon row.
     void (*showIcons)(const struct FightGroupIcon* icons, int32_t count) = nullptr;
 };
+// The running game's answers (the loaded world, its AI data, the character array).
+FightGroupServices FightGroupServices_Defaults();
 extern FightGroupServices gFightGroupServices;
 extern FightGroupManager* gFightGroupManager;
 

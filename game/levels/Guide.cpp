@@ -9,7 +9,11 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/support/GroundProbe.h"
+#include "game/support/KuboGame.h"
 #include "game/support/StoryYears.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
@@ -86,9 +90,50 @@ int32_t TypeOfName(const char* name)
     return index < 0 || index >= 255 ? 255 : index;
 }
 
+// The guide's flag is the word the AI reads for door use: its movement mask,
+// computed again once the flag is set, takes the "Door" link.
+constexpr uint32_t kCharGuideFlag = 1u << 17;
+
 CharacterInstance* CreateGuide(int32_t type, const float* position, uint16_t yaw, const char* name)
 {
-    return Character_Create(uint32_t(type), position, yaw, name);
+    CharacterInstance* c = Character_Create(uint32_t(type), position, yaw, name);
+    if (c) {
+        c->flags4556 |= kCharGuideFlag;
+        if (gKuboGame && gKuboGame->ai)
+            gKuboGame->ai->SetCharacterAIFlags(c);
+    }
+    return c;
+}
+
+bool IsGuide(const CharacterInstance* c) { return c && (c->flags4556 & kCharGuideFlag); }
+
+void MarkWentThroughDoor(CharacterInstance* c) { c->stateFlags |= 1u; }
+
+float GroundHeight(const float* position) { return Game_GetWalkableGroundHeight(position); }
+
+const char* LocatorName(AIConvexLocator* l) { return l->name ? ShortString_Text(l->name) : nullptr; }
+
+int32_t CollectLocators(WorldInfo* world, const char* prefix, void** out, int32_t max)
+{
+    AILevelData* data = world ? world->aiData : nullptr;
+    if (!data || !prefix)
+        return 0;
+    const AILevelData* lists = data->world ? static_cast<const AILevelData*>(data->world) : data;
+    const size_t n = std::strlen(prefix);
+    int32_t count = 0;
+    for (AIConvexLocator* l = lists->locators.First(); l && count < max; l = CSListHeader<AIConvexLocator>::Next(l)) {
+        const char* name = LocatorName(l);
+        if (name && RyStrNICmp(name, prefix, uint32_t(n)) == 0)
+            out[count++] = l;
+    }
+    return count;
+}
+
+void LocatorPlace(void* locator, float* position, uint16_t* yaw)
+{
+    auto* l = static_cast<AIConvexLocator*>(locator);
+    l->GetPosition(position);
+    *yaw = uint16_t(l->heading & 0xFFFF);
 }
 
 // The replaced guide leaves as a removed character, not a killed one.
@@ -105,8 +150,13 @@ GuideServices GuideServices_Defaults()
     s.removeCharacter = RemoveGuide;
     s.firstPlayer = FirstPlayer;
     s.isPlayer = IsPlayer;
+    s.isGuide = IsGuide;
+    s.markWentThroughDoor = MarkWentThroughDoor;
+    s.groundHeight = GroundHeight;
     s.findDoor = DefaultFindDoor;
     s.setDoorOpen = DefaultSetDoorOpen;
+    s.collectLocators = CollectLocators;
+    s.locatorPlace = LocatorPlace;
     return s;
 }
 GuideServices gGuideServices = GuideServices_Defaults();

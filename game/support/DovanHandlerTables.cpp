@@ -1,20 +1,33 @@
 #include "game/support/DovanHandlerTables.h"
 
+#include "game/hub/HubScripts.h"
+#include "game/levels/CounterMinigames.h"
+
 void* gDovanAreaWords[kDovanAreaCount];
 void* gDovanLevelWords[kDovanLevelCount];
 
-// The names are this game's data names. The four hub rows are the ones the
-// hub areas' scripts hang their handlers on; until those scripts exist every
-// row only binds its word.
+// The names are this game's data names. The four year-hub rows carry the
+// year hubs' scripts (the unlocked year and the ghost guides); every
+// other row only binds its word.
+namespace {
+void Nothing(WorldInfo*) {}
+// The year hubs' rows: the unlocked year and the ghost guides.
+#define YEAR_HUB_SLOTS {Nothing, HubYear_Start, HubYear_BeginPlay, Nothing, nullptr, Nothing, nullptr, nullptr, Nothing, Nothing}
+// The charm lesson's chandelier counter.
+#define CHARM_LESSON_SLOTS                                                                                         \
+    {nullptr, nullptr, CharmLesson_BeginPlay, nullptr, CharmLesson_PlayUpdate, nullptr, Nothing, CharmLesson_DrawHud, \
+     Nothing, nullptr}
+} // namespace
+
 const GameHandlerEntry kDovanAreaHandlers[kDovanAreaCount + 1] = {
     {"Y1Prologue", &gDovanAreaWords[0], {}},
     {"Y2Prologue", &gDovanAreaWords[1], {}},
     {"Y3Prologue", &gDovanAreaWords[2], {}},
     {"Y4Prologue", &gDovanAreaWords[3], {}},
-    {"Y1Hub", &gDovanAreaWords[4], {}},
-    {"Y2Hub", &gDovanAreaWords[5], {}},
-    {"Y3Hub", &gDovanAreaWords[6], {}},
-    {"Y4Hub", &gDovanAreaWords[7], {}},
+    {"Y1Hub", &gDovanAreaWords[4], YEAR_HUB_SLOTS},
+    {"Y2Hub", &gDovanAreaWords[5], YEAR_HUB_SLOTS},
+    {"Y3Hub", &gDovanAreaWords[6], YEAR_HUB_SLOTS},
+    {"Y4Hub", &gDovanAreaWords[7], YEAR_HUB_SLOTS},
     {"Y1Story", &gDovanAreaWords[8], {}},
     {"Y2Story", &gDovanAreaWords[9], {}},
     {"Y3Story", &gDovanAreaWords[10], {}},
@@ -26,7 +39,7 @@ const GameHandlerEntry kDovanAreaHandlers[kDovanAreaCount + 1] = {
 
 const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"StudioIdent", &gDovanLevelWords[0], {}},
-    {"Y1Charms", &gDovanLevelWords[1], {}},
+    {"Y1Charms", &gDovanLevelWords[1], CHARM_LESSON_SLOTS},
     {"Y1Forest_A", &gDovanLevelWords[2], {}},
     {"Y1Forest_B", &gDovanLevelWords[3], {}},
     {"Y1Level04", &gDovanLevelWords[4], {}},

@@ -3,6 +3,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/MagicEffects.h"
 #include "game/hud/BoltCharges.h"
+#include "game/levels/BossFights.h"
 
 uint16_t gGameBoltLinkIds[kGameBoltLinks] = {
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
@@ -18,18 +19,23 @@ constexpr BoltTypeCallbacks kPlain = {};
 // The charge bolts steer themselves at their carrier's target.
 constexpr BoltTypeCallbacks kCharge = {HomingBolt_Launch, HomingBolt_Update, HomingBolt_Hit, nullptr, nullptr, nullptr};
 
+// The first boss's fire: slow while it is fresh, the slow kind carrying a fireball.
+constexpr BoltTypeCallbacks kFire = {FireBolt_Launch, FireBolt_Update, nullptr, nullptr, nullptr, nullptr};
+constexpr BoltTypeCallbacks kFireSlow = {SlowFireBolt_Launch, FireBolt_Update, SlowFireBolt_End, nullptr, nullptr,
+                                         nullptr};
+
 #define LINK(position, name, callbacks) {name, &gGameBoltLinkIds[position], callbacks}
 
 // Position is identity: the spell rules compare a hit's type with the id
 // variables by position, so entries are never reordered.
 const BoltTypeLink kLinks[kGameBoltLinks + 1] = {
-    LINK(0, "fire", kPlain),
+    LINK(0, "fire", kFire),
     LINK(1, "spell_disarm", kSpell),
-    LINK(2, "fireslow", kPlain),
+    LINK(2, "fireslow", kFireSlow),
     LINK(3, "crossbow", kPlain),
     LINK(4, "spell_stun", kSpell),
     // The hazard's third form answers to the normal fire bolt's id.
-    LINK(0, "fireball", kPlain),
+    LINK(0, "fireball", kFire),
     LINK(6, "spell_transform", kSpell),
     LINK(7, "spell_levitate", kSpell),
     LINK(8, "spell_light", kPlain),

@@ -1,0 +1,294 @@
+// The hub's points resolved against a scene in memory, the travel menus on
+// the real menu stack and the counters through the panel's drawing table.
+
+#include "game/hub/HubPoints.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/hub/HubPanels.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/framework/MenuStack.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kListMenu = 201, kLevelDoorMenu = 202, kAreaMenu = 203, kBonusMenu = 204;
+
+struct Printed {
+    std::string text;
+    float y;
+    uint8_t alpha;
+};
+std::vector<Printed>* gPrinted = nullptr;
+std::vector<int32_t>* gIcons = nullptr;
+
+class HubPointsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        savedHub_ = gHub;
+        savedDraw_ = gHubPanelDraw;
+        savedPlayerCount_ = gPlayerCount;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        const MenuRegistration menus[] = {{kListMenu, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {kLevelDoorMenu, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {kAreaMenu, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {kBonusMenu, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+        Menu_RegisterGameMenus(menus, 4, 0, 0, 0);
+        Menu_ResetStack();
+        gHubMenuIds = HubMenuIds{};
+        gHubMenuIds.list = kListMenu;
+        gHubMenuIds.areaTravel = kAreaMenu;
+        gHubMenuIds.bonusAreaTravel = kBonusMenu;
+        gHub.levelDoorMenu = kLevelDoorMenu;
+        gHubTravel = HubTravel{};
+        gPrinted = &printed_;
+        gIcons = &icons_;
+        gHubPanelDraw.print = [](const char* t, float, float y, float, float, uint8_t, uint8_t, uint8_t, uint8_t a,
+                                 float) { gPrinted->push_back({t, y, a}); };
+        gHubPanelDraw.drawIcon = [](int32_t icon, float, float, float, int32_t, int32_t, float) {
+            gIcons->push_back(icon);
+        };
+        gHubPanelDraw.clock = [] { return 0.0f; };
+        gPlayerCount = 2;
+
+        names_ = {"standA", "standB"};
+        specials_.resize(names_.size());
+        for (size_t i = 0; i < names_.size(); ++i) {
+            specials_[i].namePtr = names_[i].c_str();
+            specials_[i].matrix.m[3][0] = 10.0f * float(i);
+        }
+        display_.specialCount = uint32_t(specials_.size());
+        display_.specials = specials_.data();
+        scene_.displayRecord = &display_;
+        world_.levelScene = &scene_;
+    }
+    void TearDown() override
+    {
+        gMenuSystem = *savedMenus_;
+        gHub = savedHub_;
+        gHubPanelDraw = savedDraw_;
+        gPlayerCount = savedPlayerCount_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        gHubEpisodePoints = nullptr;
+        gHubAreaPoints = nullptr;
+        gHubTravel = HubTravel{};
+        gHubMenuIds = HubMenuIds{};
+        gHubCounterOnce = HubCounterOnce{};
+        gPrinted = nullptr;
+        gIcons = nullptr;
+    }
+    CharacterInstance* Player(int32_t slot, float x)
+    {
+        players_[slot].position[0] = x;
+        PlayerSlots[slot] = &players_[slot];
+        return &players_[slot];
+    }
+
+    std::unique_ptr<MenuSystem> savedMenus_;
+    HubState savedHub_;
+    HubPanelDraw savedDraw_{};
+    int32_t savedPlayerCount_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    CharacterInstance players_[2];
+    std::vector<Printed> printed_;
+    std::vector<int32_t> icons_;
+    std::vector<std::string> names_;
+    std::vector<RySpecial> specials_;
+    RySceneDisplay display_{};
+    RyGScene scene_;
+    WorldInfo world_;
+};
+
+TEST_F(HubPointsTest, TheNearestEpisodePointWithinFiveUnitsOfTheMaskedPlayers)
+{
+    HubEpisodePoint points[4];
+    points[0].episodeId = 7, points[0].markerBName = "standA"; // at x 0
+    points[1].episodeId = 8, points[1].markerBName = "standB"; // at x 10
+    points[2].episodeId = 9, points[2].markerBName = "nowhere";
+    gHubEpisodePoints = points;
+    HubEpisodePoints_Resolve(&world_);
+    EXPECT_FALSE(RySpecialIsValid(&points[2].markerB)) << "an unknown marker stays empty";
+
+    Player(0, 6.0f); // 36 from A, 16 from B
+    EXPECT_EQ(HubEpisodePoint_FindNearest(1u), &points[1]);
+    EXPECT_EQ(HubEpisodePoint_FindNearest(2u), nullptr) << "the second slot is empty";
+    Player(1, 1.0f);
+    EXPECT_EQ(HubEpisodePoint_FindNearest(3u), &points[0]) << "the nearer player decides";
+    Player(0, 20.0f);
+    EXPECT_EQ(HubEpisodePoint_FindNearest(1u), nullptr) << "no player within 5 units";
+    Player(0, 5.0f);
+    EXPECT_EQ(HubEpisodePoint_FindNearest(1u), nullptr) << "exactly 5 units is not within";
+    gHubEpisodePoints = nullptr;
+    EXPECT_EQ(HubEpisodePoint_FindNearest(3u), nullptr);
+}
+
+TEST_F(HubPointsTest, EpisodePointsAreFoundByTheirEpisodeOrAsNoEpisode)
+{
+    EpisodeRecord episodes[2];
+    episodes[0].index = 0, episodes[1].index = 1;
+    EpisodeRecord* const savedEpisodes = gEpisodes;
+    const int32_t savedCount = gEpisodeCount;
+    gEpisodes = episodes;
+    gEpisodeCount = 2;
+    HubEpisodePoint points[3];
+    points[0].episodeId = 1;
+    points[1].episodeId = 5; // no episode: a point of its own
+    gHubEpisodePoints = points;
+    HubEpisodePoints_Resolve(&world_);
+    EXPECT_EQ(points[0].episode, &episodes[1]);
+    EXPECT_EQ(points[1].episode, nullptr);
+    EXPECT_EQ(HubEpisodePoint_FindByEpisode(1), &points[0]);
+    EXPECT_EQ(HubEpisodePoint_FindByEpisode(5), &points[1]);
+    EXPECT_EQ(HubEpisodePoint_FindByEpisode(0), nullptr);
+    EXPECT_EQ(HubEpisodePoint_FindByEpisode(-1), nullptr);
+    gEpisodes = savedEpisodes;
+    gEpisodeCount = savedCount;
+}
+
+TEST_F(HubPointsTest, TheListMenuCopiesAtMostEightWords)
+{
+    const int32_t words[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    HubMenu_OpenList(words, 12);
+    EXPECT_EQ(gHubTravel.listCount, 8);
+    EXPECT_EQ(gHubTravel.list[7], 8);
+    EXPECT_EQ(Menu_GetCurrentId(), kListMenu);
+
+    Menu_ResetStack();
+    gHubMenuIds.list = -1;
+    HubMenu_OpenList(words, 3);
+    EXPECT_EQ(Menu_GetCurrentId(), -1) << "no list menu registered";
+    EXPECT_EQ(gHubTravel.listCount, 8);
+}
+
+TEST_F(HubPointsTest, ASecondAreaDoorWhileAnotherAreasTravelIsPendingOpensNothing)
+{
+    std::vector<AreaRecord> areas(2);
+    std::vector<LevelRecord> levels(2);
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount;
+    gAreas = areas.data(), gAreaCount = 2;
+    gLevels = levels.data(), gLevelCount = 2;
+    areas[0].index = 0, areas[1].index = 1;
+    std::snprintf(areas[0].name, sizeof areas[0].name, "Yard");
+    std::snprintf(areas[1].name, sizeof areas[1].name, "Vault");
+    areas[0].levels[0] = 0, areas[1].levels[0] = 1;
+    areas[1].flags |= 1u << 2; // a bonus area
+    levels[0].areaIndex = 0, levels[1].areaIndex = 1;
+    HubAreaPoint points[3];
+    points[0].areaName = "Yard", points[0].data[2] = 1u << 8; // always open
+    points[1].areaName = "Vault", points[1].data[2] = 1u << 8;
+    gHubAreaPoints = points;
+    HubAreaPoints_Resolve(&world_);
+    ASSERT_EQ(HubAreaPoint_FindByArea(1), &points[1]);
+    EXPECT_EQ(HubAreaPoint_IsOpen(&world_, &points[0]), 1);
+
+    const LevelRecord* door = &levels[0];
+    HubMenu_OpenAreaDoor(&world_, 0, &door);
+    EXPECT_EQ(gHubTravel.pendingArea, 0);
+    EXPECT_EQ(gHubTravel.pendingLevel, 0);
+    EXPECT_EQ(door, nullptr);
+    EXPECT_EQ(Menu_GetCurrentId(), kAreaMenu);
+
+    Menu_ResetStack();
+    const LevelRecord* other = &levels[1];
+    HubMenu_OpenAreaDoor(&world_, 0, &other);
+    EXPECT_EQ(other, nullptr) << "the door's level pointer is cleared";
+    EXPECT_EQ(Menu_GetCurrentId(), -1) << "and nothing opens";
+    EXPECT_EQ(gHubTravel.pendingArea, 0);
+
+    gHubTravel = HubTravel{};
+    other = &levels[1];
+    HubMenu_OpenAreaDoor(&world_, 0, &other);
+    EXPECT_EQ(Menu_GetCurrentId(), kBonusMenu) << "a bonus area's own travel menu";
+
+    Menu_ResetStack();
+    HubMenu_OpenLevelDoor(&world_, 1, 9);
+    EXPECT_EQ(Menu_GetCurrentId(), kLevelDoorMenu);
+    EXPECT_EQ(gHubTravel.pendingArgument, 9);
+    levels[0].areaIndex = 255;
+    Menu_ResetStack();
+    HubMenu_OpenLevelDoor(&world_, 0, 1);
+    EXPECT_EQ(Menu_GetCurrentId(), -1) << "a level without an area";
+
+    gAreas = savedAreas, gAreaCount = savedAreaCount;
+    gLevels = savedLevels, gLevelCount = savedLevelCount;
+}
+
+TEST_F(HubPointsTest, MenuIdTestsNeverMatchAnUnregisteredMenu)
+{
+    EXPECT_EQ(Menu_IsTravelMenu(kAreaMenu), 1);
+    EXPECT_EQ(Menu_IsHubMenu(kBonusMenu), 1);
+    EXPECT_EQ(Menu_IsTravelMenu(kListMenu), 0);
+    EXPECT_EQ(Menu_IsTravelMenu(-1), 0) << "the unregistered ids are -1";
+    EXPECT_EQ(Menu_IsHubMenu(-1), 0);
+    gHubMenuIds.other[2] = 300;
+    EXPECT_EQ(Menu_IsHubMenu(300), 1);
+    EXPECT_EQ(Menu_IsTravelMenu(300), 0);
+}
+
+TEST_F(HubPointsTest, CounterTextsAndTheOneShotSettings)
+{
+    struct Case {
+        int32_t have, need;
+        const char* text;
+    } cases[] = {{0, 1, "X"}, {1, 1, "$"}, {3, 7, "3/7"}};
+    for (const Case& c : cases) {
+        printed_.clear();
+        HubCounter_Draw(0, 0.0f, 0.0f, 1.0f, c.have, c.need, 0);
+        ASSERT_EQ(printed_.size(), 1u);
+        EXPECT_EQ(printed_[0].text, c.text);
+        EXPECT_EQ(printed_[0].alpha, 128);
+    }
+    printed_.clear();
+    HubCounter_Draw(0, 0.0f, 0.0f, 1.0f, -1, 5, 0);
+    EXPECT_TRUE(printed_.empty()) << "no count: the icon only";
+
+    icons_.clear();
+    gHubCounterOnce.secondIcon = 4;
+    gHubCounterOnce.secondFrame = 2.0f;
+    HubCounter_Draw(1, 0.0f, 0.0f, 1.0f, -1, -1, 1);
+    EXPECT_EQ(icons_, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(gHubObjectFrame, 2.0f);
+    icons_.clear();
+    HubCounter_Draw(1, 0.0f, 0.0f, 1.0f, -1, -1, 1);
+    EXPECT_EQ(icons_, (std::vector<int32_t>{1})) << "the second icon was for one call";
+}
+
+TEST_F(HubPointsTest, PlayersStandingOnFlaggedTerrain)
+{
+    const TerrainEntry saved = gTerrain[3];
+    gTerrain[3].flags = 0x30;
+    CharacterInstance* a = Player(0, 0.0f);
+    a->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    a->onGround = 1;
+    a->terrain = 3;
+    uint32_t met = 0;
+    EXPECT_EQ(Players_OnTerrainFlags(0x11, &met), 1u);
+    EXPECT_EQ(met, 0x10u);
+    EXPECT_EQ(Players_OnTerrainFlags(0x01, nullptr), 0u);
+    a->onGround = 0;
+    EXPECT_EQ(Players_OnTerrainFlags(0x10, &met), 0u) << "in the air";
+    EXPECT_EQ(met, 0u);
+    gTerrain[3] = saved;
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "game/levels/Duel.h"
+
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PlayModes.h"
+
+#include <cctype>
+#include <cstring>
+
+const char* const kDuelHeroName = "Dovan";
+const char* const kDuelBossActive = "BossActive";
+
+DuelState gDuel;
+int16_t gDuelSpecialMoveId = 0;
+
+namespace {
+
+constexpr uint32_t kHeroDuelBits = 7u << 16; // state bits 16-18
+constexpr float kWandLift = 0.08f;
+constexpr float kPushStrength = 8.0f;
+
+const DuelServices& S() { return gDuelServices; }
+
+bool In(const CharacterInstance* c, int16_t action) { return c && c->typeBlock.action.id == action; }
+void ClearAction(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
+bool FreePlay() { return S().freePlay && S().freePlay(); }
+
+bool NamedHero(const CharacterInstance* c)
+{
+    const char* name = c && c->entry ? c->entry->name : nullptr;
+    if (!name)
+        return false;
+    const size_t n = std::strlen(kDuelHeroName);
+    for (const char* p = name; std::strlen(p) >= n; ++p) {
+        size_t k = 0;
+        while (k < n && std::tolower(uint8_t(p[k])) == std::tolower(uint8_t(kDuelHeroName[k])))
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+KUBOMessage* Global(const char* name)
+{
+    return KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, name, 0, nullptr);
+}
+
+void Set(KUBOMessage* m, float v)
+{
+    if (m)
+        m->value = v;
+}
+
+float Value(const KUBOMessage* m) { return m ? m->value : 0.0f; }
+
+void FaceBoss(CharacterInstance* hero, const CharacterInstance* boss)
+{
+    hero->specialMove.move = int8_t(gDuelSpecialMoveId);
+    hero->yaw = uint16_t(boss->yaw - 0x8000);
+}
+
+// The loser's action decides: the hero's first.
+void Result()
+{
+    if (In(gDuel.hero, kDuelLoser))
+        Set(gDuel.result, -1.0f);
+    else if (In(gDuel.boss, kDuelLoser))
+        Set(gDuel.result, 1.0f);
+}
+
+void WandTip(const CharacterInstance* c, float* out)
+{
+    if (S().wandTip) {
+        S().wandTip(c, out);
+        return;
+    }
+    out[0] = c->position[0];
+    out[1] = c->position[1] + kWandLift;
+    out[2] = c->position[2];
+}
+
+CharacterInstance* FindHero() { return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, kDuelHeroName) : nullptr; }
+CharacterInstance* FindBoss() { return GameHook_Call(gLevelAISystem, "Boss"); }
+bool IsFreePlay() { return gPlayState.freePlay != 0; }
+bool Human(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
+
+void PushAway(CharacterInstance* c, const float* centre, float radius)
+{
+    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, c, nullptr, 0, kPushStrength, 1);
+}
+
+} // namespace
+
+DuelServices DuelServices_Defaults()
+{
+    DuelServices s;
+    s.findHero = FindHero;
+    s.findBoss = FindBoss;
+    s.freePlay = IsFreePlay;
+    s.humanControlled = Human;
+    s.live = Live;
+    s.pushAway = PushAway;
+    return s;
+}
+DuelServices gDuelServices = DuelServices_Defaults();
+
+void Duel_BeginPlay(WorldInfo*)
+{
+    gDuel.hero = S().findHero ? S().findHero() : nullptr;
+    gDuel.boss = S().findBoss ? S().findBoss() : nullptr;
+    gDuel.tugOfWar = Global("TugOfWar");
+    gDuel.result = Global("TugOfWarResult");
+    gDuel.bossActive = Global(kDuelBossActive);
+    gDuel.specialMove = Global("SpecialMoveActive");
+    for (int32_t who = 0; who < 2; ++who)
+        gDuel.sparkLength[who] = S().sparkLength ? S().sparkLength(who) : 0.0f;
+    gDuel.beams[0] = gDuel.beams[1] = -1;
+}
+
+void Duel_PlayUpdate(WorldInfo*)
+{
+    DuelState& d = gDuel;
+    const bool freePlay = FreePlay();
+    if (freePlay && !NamedHero(d.hero) && S().findHero)
+        d.hero = S().findHero();
+    // In free play the duel stance hands the hero's part to whoever takes it.
+    if (freePlay && In(d.boss, kDuelBossLocked) && !In(d.hero, kDuelHeroLocked))
+        for (CharacterInstance* p : PlayerSlots)
+            if (In(p, kDuelHeroLocked)) {
+                d.hero = p;
+                break;
+            }
+    if (!d.hero || !d.boss) {
+        if (Value(d.bossActive) > 0.0f)
+            Set(d.bossActive, 0.0f);
+        return;
+    }
+    CharacterInstance* hero = d.hero;
+    CharacterInstance* boss = d.boss;
+
+    if (Value(d.specialMove) <= 0.0f) {
+        if (In(hero, kDuelSpecialMove))
+            ClearAction(hero);
+    } else if (!In(hero, kDuelHeroLocked) && !In(hero, kDuelSpecialMove) && !In(hero, kDuelStance)) {
+        FaceBoss(hero, boss);
+        Character_SetAction(&hero->typeBlock.action, kDuelSpecialMove);
+    }
+
+    bool outside = !freePlay;
+    if (freePlay) {
+        for (CharacterInstance* p : PlayerSlots) {
+            if (!p || !In(p, kDuelSpecialMove))
+                continue;
+            if (!(S().humanControlled && S().humanControlled(p)) || In(hero, kDuelHeroLocked))
+                ClearAction(p);
+        }
+        if (Value(d.bossActive) > 0.0f && !NamedHero(hero)) {
+            Set(d.bossActive, 0.0f);
+            outside = true;
+        }
+    }
+    if (outside && In(hero, kDuelSpecialMove))
+        FaceBoss(hero, boss);
+
+    if (Value(d.tugOfWar) == 1.0f) {
+        Result();
+        Set(d.specialMove, 0.0f);
+    }
+    if (In(hero, kDuelRecover))
+        hero->stateFlags &= ~kHeroDuelBits;
+
+    if (!In(hero, kDuelHeroLocked) || !In(boss, kDuelBossLocked)) {
+        Set(d.tugOfWar, 0.0f);
+        if (d.centre != -1 && S().stopCentre)
+            S().stopCentre(d.centre);
+        d.centre = -1;
+        return;
+    }
+
+    // Locked: the beams meet where the boss's push puts them.
+    hero->stateFlags &= ~kHeroDuelBits;
+    Set(d.tugOfWar, 1.0f);
+    Set(d.result, 0.0f);
+    float h[3], b[3];
+    WandTip(hero, h);
+    WandTip(boss, b);
+    const float p = S().bossPush ? S().bossPush(boss) : 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        d.meeting[i] = h[i] + (b[i] - h[i]) * (1.0f - p);
+    if (S().beams)
+        S().beams(d.beams, h, b, d.meeting);
+
+    const float dt = Game_FrameTime;
+    const float* tips[2] = {h, b};
+    for (int32_t who = 0; who < 2; ++who) {
+        if (d.sparkLength[who] <= 0.0f)
+            continue;
+        d.sparkTimer[who] += dt;
+        if (d.sparkTimer[who] >= d.sparkLength[who]) {
+            d.sparkTimer[who] = 0.0f;
+            if (S().spark)
+                S().spark(who, tips[who]);
+        }
+    }
+
+    if (d.centre == -1 || !(S().centreAlive && S().centreAlive(d.centre)))
+        d.centre = S().startCentre ? S().startCentre(d.meeting) : -1;
+    else if (S().moveCentre)
+        S().moveCentre(d.centre, d.meeting);
+
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || In(c, kDuelHeroLocked) || !(S().live && S().live(c)) || !S().pushAway)
+            continue;
+        S().pushAway(c, hero->position, 0.2f);
+        S().pushAway(c, boss->position, 0.2f);
+        S().pushAway(c, d.meeting, 0.4f);
+    }
+    Result();
+}
+
+// The centre effect's children follow it to its last place.
+void Duel_Exit(WorldInfo*)
+{
+    if (gDuel.centre != -1 && S().moveCentre)
+        S().moveCentre(gDuel.centre, gDuel.meeting);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The graveyard duel: the hero and the final boss lock wands, the level
+// script keeps them facing, runs the tug-of-war messages the boss's AI reads
+// and draws the two beams meeting at the point the boss's push moves, the
+// centre effect and the sparks at the wand tips.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct KUBOMessage;
+struct WorldInfo;
+
+// The duel's actions.
+constexpr int16_t kDuelHeroLocked = 47;
+constexpr int16_t kDuelBossLocked = 105;
+constexpr int16_t kDuelLoser = 32;
+constexpr int16_t kDuelSpecialMove = 145;
+constexpr int16_t kDuelStance = 27;
+constexpr int16_t kDuelRecover = 20;
+
+extern const char* const kDuelHeroName;   // "Dovan"
+extern const char* const kDuelBossActive; // the boss-active message
+
+struct DuelState {
+    CharacterInstance* hero = nullptr;
+    CharacterInstance* boss = nullptr;
+    KUBOMessage* tugOfWar = nullptr;
+    KUBOMessage* result = nullptr;
+    KUBOMessage* bossActive = nullptr;
+    KUBOMessage* specialMove = nullptr;
+    float sparkLength[2] = {}; // hero, boss
+    float sparkTimer[2] = {};
+    int32_t centre = -1; // the centre effect's instance
+    int32_t beams[2] = {-1, -1};
+    float meeting[3] = {};
+};
+extern DuelState gDuel;
+// The special-move id a duelling hero is given (set at start-up).
+extern int16_t gDuelSpecialMoveId;
+
+// What the duel reaches beyond its messages; null entries do nothing.
+struct DuelServices {
+    CharacterInstance* (*findHero)() = nullptr;
+    CharacterInstance* (*findBoss)() = nullptr;
+    bool (*freePlay)() = nullptr;
+    bool (*humanControlled)(const CharacterInstance* c) = nullptr;
+    bool (*live)(const CharacterInstance* c) = nullptr;
+    // The boss's push, 0..1, as its AI drives it.
+    float (*bossPush)(const CharacterInstance* boss) = nullptr;
+    // The wand tip: the world matrix moved 0.08 along its own up axis.
+    void (*wandTip)(const CharacterInstance* c, float* out) = nullptr;
+    // The length of a duellist's spark effect (0 hero, 1 boss).
+    float (*sparkLength)(int32_t who) = nullptr;
+    void (*beams)(int32_t* handles, const float* hero, const float* boss, const float* meeting) = nullptr;
+    void (*spark)(int32_t who, const float* at) = nullptr;
+    // The centre effect: started at a point (its id, -1 none), moved, alive, stopped.
+    int32_t (*startCentre)(const float* at) = nullptr;
+    void (*moveCentre)(int32_t id, const float* at) = nullptr;
+    bool (*centreAlive)(int32_t id) = nullptr;
+    void (*stopCentre)(int32_t id) = nullptr;
+    // Pushes one character away from a point.
+    void (*pushAway)(CharacterInstance* c, const float* centre, float radius) = nullptr;
+};
+DuelServices DuelServices_Defaults();
+extern DuelServices gDuelServices;
+
+void Duel_BeginPlay(WorldInfo* world);
+void Duel_PlayUpdate(WorldInfo* world);
+void Duel_Exit(WorldInfo* world);

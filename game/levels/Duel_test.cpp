@@ -1,0 +1,173 @@
+// The duel's messages and roles over plain character records: the locked
+// duel and the frames outside it, the result of a loser, the hero's part
+// passing to another player's duel stance, and the effects through a
+// recording table.
+
+#include "game/levels/Duel.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+CharacterInstance* gHero = nullptr;
+CharacterInstance* gBoss = nullptr;
+bool gFree = false;
+
+class DuelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gDuelServices;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        gCalls = &calls_;
+        gHero = &hero_;
+        gBoss = &boss_;
+        gFree = false;
+        std::snprintf(heroEntry_.name, sizeof heroEntry_.name, "DovanRobes");
+        std::snprintf(otherEntry_.name, sizeof otherEntry_.name, "Friend");
+        hero_.entry = &heroEntry_;
+        other_.entry = &otherEntry_;
+        boss_.position[0] = 2.0f;
+        boss_.yaw = 0x1000;
+        for (CharacterInstance* c : {&hero_, &boss_, &other_})
+            c->stateFlags = kCharInUse | kCharActive, c->typeBlock.action.id = -1;
+        DuelServices s;
+        s.findHero = [] { return gHero; };
+        s.findBoss = [] { return gBoss; };
+        s.freePlay = [] { return gFree; };
+        s.humanControlled = [](const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
+        s.live = [](const CharacterInstance*) { return true; };
+        s.bossPush = [](const CharacterInstance*) { return 0.25f; };
+        s.startCentre = [](const float* at) {
+            gCalls->push_back("centre at " + std::to_string(at[0]).substr(0, 4));
+            return 7;
+        };
+        s.centreAlive = [](int32_t) { return true; };
+        s.moveCentre = [](int32_t, const float*) { gCalls->push_back("move"); };
+        s.stopCentre = [](int32_t id) { gCalls->push_back("stop " + std::to_string(id)); };
+        s.pushAway = [](CharacterInstance*, const float*, float r) {
+            gCalls->push_back("push " + std::to_string(r).substr(0, 3));
+        };
+        gDuelServices = s;
+        gDuel = DuelState{};
+        Duel_BeginPlay(nullptr);
+    }
+    void TearDown() override
+    {
+        gDuelServices = savedServices_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        gCalls = nullptr;
+        for (KUBOMessage* m : {gDuel.tugOfWar, gDuel.result, gDuel.bossActive, gDuel.specialMove})
+            if (m)
+                m->value = 0.0f;
+        gDuel = DuelState{};
+    }
+    void Lock()
+    {
+        hero_.typeBlock.action.id = kDuelHeroLocked;
+        boss_.typeBlock.action.id = kDuelBossLocked;
+    }
+
+    DuelServices savedServices_;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    std::vector<std::string> calls_;
+    CharListEntry heroEntry_, otherEntry_;
+    CharacterInstance hero_, boss_, other_;
+};
+
+TEST_F(DuelTest, TheLockedDuelRunsTheTugAndOutsideItTheCentreGoes)
+{
+    Lock();
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(gDuel.tugOfWar->value, 1.0f);
+    EXPECT_EQ(gDuel.result->value, 0.0f);
+    // The beams meet a quarter of the way back from the boss.
+    EXPECT_FLOAT_EQ(gDuel.meeting[0], 1.5f);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"centre at 1.50"}));
+    calls_.clear();
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"move"}));
+
+    boss_.typeBlock.action.id = -1;
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        calls_.clear();
+        Duel_PlayUpdate(nullptr);
+        EXPECT_EQ(gDuel.tugOfWar->value, 0.0f) << frame;
+    }
+    EXPECT_EQ(gDuel.centre, -1);
+    EXPECT_TRUE(calls_.empty()) << "stopped once";
+}
+
+TEST_F(DuelTest, BothDuellistsLosingInOneFrameIsTheHerosLoss)
+{
+    Lock();
+    Duel_PlayUpdate(nullptr);
+    ASSERT_EQ(gDuel.tugOfWar->value, 1.0f);
+    hero_.typeBlock.action.id = kDuelLoser;
+    boss_.typeBlock.action.id = kDuelLoser;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(gDuel.result->value, -1.0f);
+    EXPECT_EQ(gDuel.tugOfWar->value, 0.0f) << "no longer locked";
+
+    gDuel.tugOfWar->value = 1.0f;
+    hero_.typeBlock.action.id = -1;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(gDuel.result->value, 1.0f) << "the boss alone lost";
+}
+
+TEST_F(DuelTest, TheSpecialMoveTurnsTheHeroToTheBossAndEndsWithItsMessage)
+{
+    gDuel.specialMove->value = 1.0f;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(hero_.typeBlock.action.id, kDuelSpecialMove);
+    EXPECT_EQ(hero_.yaw, uint16_t(0x1000 - 0x8000));
+    gDuel.specialMove->value = 0.0f;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(hero_.typeBlock.action.id, -1);
+}
+
+TEST_F(DuelTest, InFreePlayTheDuelStancePassesTheHerosPart)
+{
+    gFree = true;
+    gHero = &hero_;
+    PlayerSlots[1] = &other_;
+    boss_.typeBlock.action.id = kDuelBossLocked;
+    other_.typeBlock.action.id = kDuelHeroLocked;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(gDuel.hero, &other_);
+    EXPECT_EQ(gDuel.tugOfWar->value, 1.0f);
+
+    // Without a boss the boss-active message goes down.
+    gDuel.bossActive->value = 1.0f;
+    gDuel.boss = nullptr;
+    gBoss = nullptr;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_EQ(gDuel.bossActive->value, 0.0f);
+}
+
+TEST_F(DuelTest, OtherPlayersArePushedFromTheBeams)
+{
+    Lock();
+    PlayerSlots[0] = &hero_;
+    PlayerSlots[1] = &other_;
+    Duel_PlayUpdate(nullptr);
+    std::vector<std::string> pushes;
+    for (const std::string& c : calls_)
+        if (c.rfind("push", 0) == 0)
+            pushes.push_back(c);
+    EXPECT_EQ(pushes, (std::vector<std::string>{"push 0.2", "push 0.2", "push 0.4"})) << "the locked hero is not pushed";
+}
+
+} // namespace

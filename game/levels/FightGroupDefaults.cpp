@@ -1,0 +1,284 @@
+// The fight groups' services as the running game answers them: the loaded
+// world and its area, the level's AI locator sets, areas and messages, the
+// character array and its live-member counts, the players' AI areas, the
+// frame time and the engine's random numbers.
+
+#include "game/levels/FightGroups.h"
+
+#include "game/actions/TakeOver.h"
+#include "game/aiscript/AIGameSwitches.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hud/Panel.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/ShortString.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kCharGroupBit27 = 1u << 27;
+constexpr uint32_t kLivePlayerBits = kCharActive | kCharPlayerControlled;
+// A spawn kept off screen must clear the view by this much beyond its radius.
+constexpr float kOffScreenMargin = 0.5f;
+
+AILevelData* AIData() { return gCurrentWorld ? gCurrentWorld->aiData : nullptr; }
+
+bool LevelLoaded() { return gCurrentWorld && gCurrentWorld->level; }
+
+uint16_t CurrentArea() { return gCurrentWorld ? uint16_t(gCurrentWorld->areaIndex) : 0; }
+
+// A live member: alive, in the group, and not in a death state.
+bool IsMember(const CharacterInstance& c, uint8_t groupByte)
+{
+    return groupByte && c.ai.spawnGroup == groupByte && (c.stateFlags & kCharActive) && !(c.stateFlags >> 24);
+}
+
+uint16_t ResolveCharacter(const char* name, bool player)
+{
+    if (player) {
+        for (CharacterInstance* p : PlayerSlots)
+            if (p && p->typeName && RyStrICmp(p->typeName, name) == 0)
+                return p->index;
+        return kFightGroupNone;
+    }
+    // Outside the hubs the level's own character list names the type.
+    if (!(gCurrentWorld && gCurrentWorld->level && (gCurrentWorld->level->flags & kLevelHub))) {
+        const int32_t type = AIGame_TypeIdByName(nullptr, name);
+        if (type >= 0 && type < 0xFFFF)
+            return uint16_t(type);
+        if (AIGame_HasCharTypeLookups())
+            return kFightGroupNone;
+    }
+    const int32_t index = CharList_FindByName(name);
+    return index < 0 || index >= gCharListCount ? kFightGroupNone : uint16_t(index);
+}
+
+void* FindLocatorSet(const char* name) { return AIData() ? AILevelData_FindLocatorSet(AIData(), name) : nullptr; }
+
+uint32_t LocatorCount(void* set) { return set ? uint32_t(static_cast<AIConvexLocatorSet*>(set)->members.size()) : 0; }
+
+void* LocatorAt(void* set, uint32_t index)
+{
+    auto* s = static_cast<AIConvexLocatorSet*>(set);
+    return s && index < s->members.size() ? s->members[index].locator : nullptr;
+}
+
+// The area's name is matched after its first character (the editor's kind letter).
+uint16_t FindAIArea(const char* name)
+{
+    AILevelData* data = AIData();
+    if (!data || !name)
+        return kFightGroupNone;
+    const AILevelData* lists = data->world ? static_cast<const AILevelData*>(data->world) : data;
+    uint16_t i = 0;
+    for (AIConvexArea* a = lists->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a), ++i) {
+        const char* text = a->name ? ShortString_Text(a->name) : nullptr;
+        if (text && text[0] && RyStrICmp(text + 1, name) == 0)
+            return i;
+    }
+    return kFightGroupNone;
+}
+
+float* Message(const char* name)
+{
+    KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), gCurrentWorld, name, 0, nullptr);
+    return m ? &m->value : nullptr;
+}
+
+int32_t ForEachMember(uint8_t groupByte, void (*fn)(CharacterInstance*, void*), void* context)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i)
+        if (IsMember(gCharacterInstances[i], groupByte)) {
+            ++n;
+            fn(&gCharacterInstances[i], context);
+        }
+    return n;
+}
+
+// Keeps the live-member counts in step with the group byte.
+void SetMemberGroup(CharacterInstance* c, uint8_t groupByte)
+{
+    const uint8_t old = c->ai.spawnGroup;
+    if (old >= 1 && old <= kSpawnGroupCount && gSpawnGroupCounts[old - 1])
+        --gSpawnGroupCounts[old - 1];
+    c->ai.spawnGroup = groupByte;
+    if (groupByte >= 1 && groupByte <= kSpawnGroupCount)
+        ++gSpawnGroupCounts[groupByte - 1];
+}
+
+void ReassignScript(CharacterInstance* c, const char* scriptName)
+{
+    c->ai.scriptState = 0;
+    if (gCharacterServices.assignScript)
+        gCharacterServices.assignScript(c, scriptName);
+}
+
+void KillMember(CharacterInstance* c, int32_t killMode)
+{
+    if (c->controlling)
+        TakeOver_Release(c, c->position);
+    c->stateFlags &= ~kCharGroupBit27;
+    if (killMode == 2)
+        Character_Killed(c, 3, nullptr, 1, 1, 0.0f, 0);
+    else
+        Character_Killed(c, 5, nullptr, 0, 0, 0.0f, 0);
+}
+
+void SetOpponent(CharacterInstance* c, CharacterInstance* opponent) { c->fightOpponent = opponent; }
+CharacterInstance* OpponentOf(CharacterInstance* c) { return c->fightOpponent; }
+uint8_t GroupByteOf(CharacterInstance* c) { return c->ai.spawnGroup; }
+float FrameTime() { return Game_FrameTime; }
+float Random01() { return RyRandFloat(); }
+uint32_t RandomInt() { return RyRand(); }
+bool IsAlive(CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
+
+bool PlayerInArea(uint16_t aiArea)
+{
+    for (CharacterInstance* p : PlayerSlots)
+        if (p && (p->stateFlags & kLivePlayerBits) == kLivePlayerBits && aiArea < 64 && ((p->areaMask >> aiArea) & 1u))
+            return true;
+    return false;
+}
+
+float TypeRadius(uint16_t id) { return id < gCharListCount && gCharList ? gCharList[id].radius : 0.5f; }
+float TypeHeight(uint16_t id) { return id < gCharListCount && gCharList ? gCharList[id].top - gCharList[id].bottom : 1.0f; }
+
+bool LocatorIsFree(FightGroup* g, void* locator)
+{
+    auto* at = static_cast<AIConvexLocator*>(locator);
+    if (!at)
+        return false;
+    float p[3];
+    at->GetPosition(p);
+    float radius = TypeRadius(g->creature);
+    float height = TypeHeight(g->creature);
+    if ((g->flags & kFightGroupSpawnOffScreen) &&
+        !SplitView_CullSphere(Framework_GetSplitScreen(), p, radius + kOffScreenMargin, nullptr, -1))
+        return false;
+    if (g->flags2 & kFightGroup2CheckLocatorRadius)
+        radius = at->radius;
+    if (g->flags2 & kFightGroup2CheckLocatorHeight)
+        height = at->height;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & (kCharInUse | kCharActive)) != (kCharInUse | kCharActive))
+            continue;
+        const float dx = c.position[0] - p[0], dy = c.position[1] - p[1], dz = c.position[2] - p[2];
+        const float own = c.boxMax[1] - c.boxMin[1];
+        if (dy < height && dy > -2.0f * own) {
+            const float reach = radius + c.scaledRadius;
+            if (reach * reach >= dx * dx + dz * dz)
+                return false;
+        }
+    }
+    return true;
+}
+
+uint16_t Heading(const AIConvexLocator* at) { return uint16_t(at->heading & 0xFFFF); }
+
+CharacterInstance* SpawnAt(FightGroup* g, void* locator)
+{
+    auto* at = static_cast<AIConvexLocator*>(locator);
+    float p[3];
+    at->GetPosition(p);
+    const uint8_t groupByte = uint8_t(g->number + 1);
+    if (g->flags & kFightGroupSpawnPlayer) {
+        if (!gCharacterInstances || g->creature >= uint32_t(gCharacterCount))
+            return nullptr;
+        CharacterInstance* c = &gCharacterInstances[g->creature];
+        ReassignScript(c, g->scriptName);
+        c->ai.spawnGroup = groupByte;
+        if (groupByte <= kSpawnGroupCount)
+            ++gSpawnGroupCounts[groupByte - 1];
+        if (!IsAlive(c)) {
+            Character_ResetPhysicsBody(c, 1);
+            Character_SetPosition(c, p);
+            std::memcpy(c->safePosition, p, sizeof c->safePosition);
+            std::memcpy(c->savedPosition, p, sizeof c->savedPosition);
+            c->yaw = Heading(at);
+        }
+        return c;
+    }
+    CharacterInstance* c = Character_Create(g->creature, p, Heading(at), g->scriptName, nullptr, 0, nullptr,
+                                            nullptr, 0.0f, groupByte);
+    if (c)
+        c->stateFlags &= ~kCharGroupBit27;
+    return c;
+}
+
+void LocatorPosition(void* locator, float* out) { static_cast<AIConvexLocator*>(locator)->GetPosition(out); }
+
+int32_t ControlledPlayers(CharacterInstance** out, int32_t max)
+{
+    int32_t n = 0;
+    for (CharacterInstance* p : PlayerSlots)
+        if (p && (p->stateFlags & kCharPlayerControlled) && n < max)
+            out[n++] = p;
+    return n;
+}
+
+const float* PositionOf(const CharacterInstance* c) { return c->position; }
+
+void ShowIcons(const FightGroupIcon* icons, int32_t count)
+{
+    int32_t ids[kFightGroupIconRow];
+    uint8_t done[kFightGroupIconRow];
+    float alphas[kFightGroupIconRow];
+    const int32_t n = count < kFightGroupIconRow ? count : kFightGroupIconRow;
+    for (int32_t i = 0; i < n; ++i) {
+        ids[i] = icons[i].character;
+        done[i] = icons[i].done ? 1 : 0;
+        alphas[i] = icons[i].alpha;
+    }
+    Panel_DrawIconRow(ids, done, alphas, n, 0, -1, 1.0f, kFightGroupIconRow / 2, 0.0f, 0);
+}
+
+} // namespace
+
+FightGroupServices FightGroupServices_Defaults()
+{
+    FightGroupServices s;
+    s.levelLoaded = LevelLoaded;
+    s.currentArea = CurrentArea;
+    s.resolveCharacter = ResolveCharacter;
+    s.findLocatorSet = FindLocatorSet;
+    s.locatorCount = LocatorCount;
+    s.locatorAt = LocatorAt;
+    s.findAIArea = FindAIArea;
+    s.message = Message;
+    s.forEachMember = ForEachMember;
+    s.setMemberGroup = SetMemberGroup;
+    s.reassignScript = ReassignScript;
+    s.killMember = KillMember;
+    s.setOpponent = SetOpponent;
+    s.opponentOf = OpponentOf;
+    s.groupByteOf = GroupByteOf;
+    s.frameTime = FrameTime;
+    s.random01 = Random01;
+    s.randomInt = RandomInt;
+    s.isAlive = IsAlive;
+    s.playerInArea = PlayerInArea;
+    s.locatorIsFree = LocatorIsFree;
+    s.spawnAt = SpawnAt;
+    s.locatorPosition = LocatorPosition;
+    s.controlledPlayers = ControlledPlayers;
+    s.positionOf = PositionOf;
+    s.showIcons = ShowIcons;
+    return s;
+}

@@ -1,0 +1,207 @@
+// The fight groups on the running game's own services: groups made by the
+// script's words spawn real characters of the pool at the AI locators of the
+// level's locator set, count them through the character code's live-member
+// counts, kill them, and wait for a player inside their AI area.
+
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/levels/FightGroups.h"
+#include "game/levels/FightGroupsTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using chartest::CharacterMakeTest;
+
+class FightGroupDefaults : public CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        Keep(gCurrentWorld);
+        Keep(gFightGroupServices);
+        gFightGroupServices = FightGroupServices_Defaults();
+        gFightGroupServices.random01 = [] { return 0.0f; };
+        gFightGroupServices.randomInt = [] { return 0u; };
+        gCharacterServices.assignScript = [](CharacterInstance*, const char*) {};
+        levelWorld_.level = &level_;
+        levelWorld_.areaIndex = 2;
+        levelWorld_.aiData = &data_;
+        gCurrentWorld = &levelWorld_;
+        Game_FrameTime = 0.1f;
+        set_ = new AIConvexLocatorSet;
+        set_->name = ShortString_Create("Gate");
+        data_.locatorSets.Append(set_);
+        for (int32_t i = 0; i < 3; ++i) {
+            auto* l = new AIConvexLocator(-1);
+            const float at[3] = {10.0f * float(i), 0.0f, 0.0f};
+            l->SetPosition(at);
+            l->heading = 0x4000;
+            data_.locators.Append(l);
+            AIConvexLocatorSet_AddLocator(set_, l);
+        }
+    }
+
+    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
+    void Frames(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            FightGroupManager_Update(&m_);
+    }
+    std::vector<CharacterInstance*> Members(const FightGroup* g)
+    {
+        std::vector<CharacterInstance*> out;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if ((gCharacterInstances[i].stateFlags & kCharActive) && gCharacterInstances[i].ai.spawnGroup == g->number + 1)
+                out.push_back(&gCharacterInstances[i]);
+        return out;
+    }
+
+    FightGroupManager m_;
+    LevelRecord level_{};
+    WorldInfo levelWorld_{};
+    AIManager data_;
+    AIConvexLocatorSet* set_ = nullptr;
+};
+
+TEST_F(FightGroupDefaults, SpawnsAtTheSetsLocatorsAndCountsKills)
+{
+    FightGroup* g = Create({"GroupName=Imps", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=2", "MaxSpawn=3",
+                            "KillTarget=3", "InstantSpawn", "Activate", "MinTime=0", "MaxTime=0"});
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->creature, 1);
+    EXPECT_EQ(g->enterSet, set_);
+    EXPECT_EQ(g->area, 2);
+    Frames(3);
+    std::vector<CharacterInstance*> made = Members(g);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->position[0], 0.0f);
+    EXPECT_EQ(made[1]->position[0], 10.0f);
+    EXPECT_EQ(made[0]->typeId, 1);
+    EXPECT_EQ(FightGroup_LiveMembers(uint8_t(g->number + 1)), 2);
+
+    // A kill leaves one alive; the next creature takes the free locator.
+    Character_Killed(made[0], 5, nullptr, 0, 0, 0.0f, 0);
+    made[0]->stateFlags &= ~kCharActive;
+    Frames(4);
+    EXPECT_EQ(g->killed, 1);
+    EXPECT_EQ(g->spawned, 3);
+    EXPECT_EQ(Members(g).size(), 2u);
+
+    // "KillAll" kills through the character code; the group is then complete.
+    FightGroup_Command(&m_, g, "KillAll", 0);
+    for (CharacterInstance* c : Members(g))
+        EXPECT_NE(c->stateFlags >> 24, 0u) << "killed members are dying";
+    for (CharacterInstance* c : Members(g))
+        c->stateFlags &= ~kCharActive;
+    Frames(2);
+    EXPECT_EQ(g->killed, 3);
+    EXPECT_TRUE(g->flags2 & kFightGroup2Complete);
+}
+
+TEST_F(FightGroupDefaults, ALocatorTakenByACharacterIsSkipped)
+{
+    Make(0, 0.0f, 0.0f); // stands on the first locator
+    FightGroup* g = Create({"GroupName=Imps", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1", "Activate"});
+    Frames(3);
+    std::vector<CharacterInstance*> made = Members(g);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->position[0], 10.0f);
+}
+
+TEST_F(FightGroupDefaults, WaitsForALivePlayerInsideItsArea)
+{
+    auto* area = new AIConvexArea;
+    area->name = ShortString_Create("aYard"); // matched after its first character
+    data_.areas.Append(area);
+    FightGroup* g = Create({"GroupName=Imps", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1", "Activate",
+                            "AreaName=Yard"});
+    ASSERT_EQ(g->aiArea, 0);
+    CharacterInstance* hero = Make(2, 50.0f, 50.0f);
+    hero->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = hero;
+    Frames(3);
+    EXPECT_TRUE(Members(g).empty());
+    hero->areaMask = 1;
+    Frames(3);
+    EXPECT_EQ(Members(g).size(), 1u);
+}
+
+TEST_F(FightGroupDefaults, ACloseToPlayerGroupTakesTheFreeLocatorNearestThePlayersInTurn)
+{
+    CharacterInstance* a = Make(2, 21.0f, 3.0f);
+    CharacterInstance* b = Make(2, 9.0f, -3.0f);
+    a->stateFlags |= kCharPlayerControlled;
+    b->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = a;
+    PlayerSlots[1] = b;
+    FightGroup* g = Create({"GroupName=Imps", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=2", "InstantSpawn",
+                            "SpawnCloseToPlayer", "Activate"});
+    Frames(3);
+    std::vector<CharacterInstance*> made = Members(g);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->position[0], 20.0f) << "nearest the first player";
+    EXPECT_EQ(made[1]->position[0], 10.0f) << "then nearest the second";
+}
+
+TEST_F(FightGroupDefaults, NamesResolveToNothingAndSuchAGroupNeverSpawns)
+{
+    FightGroup* g = Create({"GroupName=Ghosts", "CreatureName=nobody", "EnterLocSet=Nowhere", "MaxActive=2", "Activate",
+                            "AreaName=Nowhere"});
+    EXPECT_EQ(g->creature, kFightGroupNone);
+    EXPECT_EQ(g->enterSet, nullptr);
+    EXPECT_EQ(g->aiArea, kFightGroupNone);
+    g->aiArea = kFightGroupNone;
+    Frames(5);
+    EXPECT_EQ(gCharacterCount, 0);
+}
+
+// The level's AI script makes the group through its "CreateFightGroup" row; the
+// group's kill event switches on the next wave's group.
+TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
+{
+    FightGroupManager* const savedManager = gFightGroupManager;
+    FightGroups_InstallScriptServices(&m_);
+    std::vector<std::string> args = {"GroupName=Second", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1"};
+    auto run = [](std::vector<std::string>& words) {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        for (const AIScriptCommand* r = AIGame_ActionTable; r->name; ++r)
+            if (std::strcmp(r->name, "CreateFightGroup") == 0)
+                return r->handler(nullptr, nullptr, nullptr, argv.data(), int32_t(argv.size()), 1);
+        return -1;
+    };
+    ASSERT_EQ(run(args), 1);
+    FightGroup* second = FightGroup_FindByName(&m_, "Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->flags & kFightGroupActive);
+    args = {"GroupName=First", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=2", "MaxSpawn=2",
+            "InstantSpawn", "Activate", "KillEventCount=2", "OnKillEvent=GroupName=Second Activate"};
+    ASSERT_EQ(run(args), 1);
+    FightGroup* first = FightGroup_FindByName(&m_, "First");
+    ASSERT_NE(first, nullptr);
+    Frames(3);
+    std::vector<CharacterInstance*> wave = Members(first);
+    ASSERT_EQ(wave.size(), 2u) << "the wave stands at the set's locators";
+    for (CharacterInstance* c : wave)
+        c->stateFlags &= ~kCharActive;
+    Frames(1);
+    EXPECT_EQ(first->killed, 2);
+    EXPECT_TRUE(second->flags & kFightGroupActive) << "the kill event ran";
+    Frames(3);
+    EXPECT_EQ(Members(second).size(), 1u);
+    FightGroups_InstallScriptServices(savedManager);
+}
+
+} // namespace

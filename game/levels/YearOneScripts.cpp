@@ -1,0 +1,171 @@
+#include "game/levels/YearOneScripts.h"
+
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/GameMaths.h"
+
+uint16_t gHeroGirlForm = 0xFFFF;
+uint16_t gFriendGirlForm = 0xFFFF;
+const char* const kCorridorFriend = "DovanFriend";
+
+CorridorState gCorridor;
+
+namespace {
+
+GizmoDoor* gBonusDoor = nullptr;
+
+const CorridorServices& S() { return gCorridorServices; }
+
+KUBOMessage* Global(const char* name)
+{
+    return KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, name, 0, nullptr);
+}
+float Value(const KUBOMessage* m) { return m ? m->value : 0.0f; }
+void Set(KUBOMessage* m, float v)
+{
+    if (m)
+        m->value = v;
+}
+
+int32_t TakeOverId(const CharacterInstance* c) { return S().takeOverId ? S().takeOverId(c) : -1; }
+uint16_t IdOf(const CharacterInstance* c) { return S().characterId ? S().characterId(c) : uint16_t(c->typeId); }
+void Mark(CharacterInstance* c, bool on)
+{
+    if (c)
+        c->stateFlags = on ? c->stateFlags | kCharTransfigured : c->stateFlags & ~kCharTransfigured;
+}
+
+// A zap of one of the pair: the victim and its partner are marked and the
+// victim's timer starts, unless it is already in its girl form.
+void Zap(int32_t who, CharacterInstance* victim, CharacterInstance* partner, uint16_t girlForm)
+{
+    CorridorState& s = gCorridor;
+    if (IdOf(victim) == girlForm) {
+        Set(s.playerThatHitMe, 0.0f);
+        return;
+    }
+    Set(s.playerThatHitMe, float(who + 1));
+    Mark(victim, true);
+    Mark(partner, true);
+    s.timers[who] = kGirlBaseTime + Value(s.girlTimer);
+}
+
+void Watch(int32_t who)
+{
+    CorridorState& s = gCorridor;
+    CharacterInstance* c = who == 0 ? s.hero : s.friendChar;
+    CharacterInstance* other = who == 0 ? s.friendChar : s.hero;
+    if (!c)
+        return;
+    const int32_t id = TakeOverId(c);
+    if (id != -1) {
+        if (id != s.takeOvers[who]) {
+            s.takeOvers[who] = id;
+            if (c != s.victim) {
+                // Handed over from the other: the other's time carries on here.
+                Mark(c, false);
+                s.timers[who] = s.timers[1 - who];
+                if (other && TakeOverId(other) == -1) {
+                    s.timers[1 - who] = 0.0f;
+                    Mark(other, false);
+                }
+            }
+        } else {
+            Set(s.playerIsGirl, 1.0f);
+            Mark(c, false);
+        }
+    }
+    if (s.timers[who] > 0.0f) {
+        s.timers[who] -= Game_FrameTime;
+        if (s.timers[who] <= 0.0f) {
+            s.takeOvers[who] = -1;
+            if (TakeOverId(c) != -1) {
+                if (S().restore)
+                    S().restore(c);
+                if (S().playSound)
+                    S().playSound("Spell_Transfigure", c->aimPoint);
+            }
+            s.timers[who] = 0.0f;
+            Set(s.playerIsGirl, 0.0f);
+        } else if (s.timers[who] <= kGirlWarning) {
+            Set(s.playerIsGirl, 2.0f);
+        }
+    }
+}
+
+CharacterInstance* Creature(const char* name) { return GameHook_Call(gLevelAISystem, name); }
+
+} // namespace
+
+CorridorServices CorridorServices_Defaults()
+{
+    CorridorServices s;
+    s.creature = Creature;
+    return s;
+}
+CorridorServices gCorridorServices = CorridorServices_Defaults();
+
+void Corridor_BeginPlay(WorldInfo*)
+{
+    CorridorState& s = gCorridor;
+    s.girlTimer = Global("GirlTimer");
+    s.playerIsGirl = Global("PlayerIsGirl");
+    s.playerThatHitMe = Global("PlayerThatHitMe");
+    s.hero = S().creature ? S().creature("Dovan") : nullptr;
+    s.friendChar = S().creature ? S().creature(kCorridorFriend) : nullptr;
+}
+
+void Corridor_PlayUpdate(WorldInfo*)
+{
+    CorridorState& s = gCorridor;
+    CharacterInstance* p1 = PlayerSlots[0];
+    if (!s.hero || (s.hero != p1 && p1 != s.friendChar))
+        s.hero = p1 ? p1 : s.hero;
+    if (CharacterInstance* hitter = S().paintingHit ? S().paintingHit() : nullptr) {
+        s.victim = hitter;
+        if (hitter == s.hero)
+            Zap(0, s.hero, s.friendChar, gHeroGirlForm);
+        else if (s.friendChar)
+            Zap(1, s.friendChar, s.hero, gFriendGirlForm);
+    }
+    Watch(0);
+    Watch(1);
+}
+
+void Corridor_Exit(WorldInfo*)
+{
+    for (CharacterInstance* c : {gCorridor.hero, gCorridor.friendChar})
+        if (c && TakeOverId(c) != -1) {
+            if (S().restore)
+                S().restore(c);
+            Mark(c, false);
+        }
+}
+
+uint64_t BonusDuel_PlayerStuds()
+{
+    uint64_t total = 0;
+    for (int32_t p = 0; p < 2; ++p)
+        if (PlayerSlots[p])
+            total += gPlayerStudRecords[p].studs;
+    return total;
+}
+
+void BonusDuel_BeginPlay(WorldInfo* world)
+{
+    GizmoDoorManager* doors = GizmoDoor_Manager(world);
+    gBonusDoor = doors ? GizmoDoorManager_FindByName(doors, "door_bonusend") : nullptr;
+}
+
+void BonusDuel_PlayUpdate(WorldInfo* world)
+{
+    if (gBonusDoor && Level_IsNoneSelected() && BonusDuel_PlayerStuds() >= kBonusDoorStuds)
+        GizmoDoor_Enter(gBonusDoor, world, nullptr, 0, 1, 0);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Year-1 and bonus level scripts: the corridor whose paintings turn the hero
+// or his friend into a girl for a few seconds, and the bonus duel whose exit
+// door takes the players once they hold a million studs.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct KUBOMessage;
+struct WorldInfo;
+
+constexpr uint32_t kCharTransfigured = 0x200000;
+constexpr float kGirlBaseTime = 4.0f;
+constexpr float kGirlWarning = 1.5f;
+constexpr uint64_t kBonusDoorStuds = 1000000;
+
+// The girl forms' character ids (bound by name in the character-id table).
+extern uint16_t gHeroGirlForm;
+extern uint16_t gFriendGirlForm;
+extern const char* const kCorridorFriend;
+
+struct CorridorState {
+    CharacterInstance* hero = nullptr;
+    CharacterInstance* friendChar = nullptr;
+    KUBOMessage* girlTimer = nullptr;
+    KUBOMessage* playerIsGirl = nullptr;
+    KUBOMessage* playerThatHitMe = nullptr;
+    CharacterInstance* victim = nullptr;
+    float timers[2] = {}; // hero, friend
+    int32_t takeOvers[2] = {-1, -1};
+};
+extern CorridorState gCorridor;
+
+// What the corridor reaches: the creature lookup, its two paintings (the
+// character that hit one, cleared when read: "Zap_P" first, then
+// "PaintingZAP"), the characters' take-over forms and their sounds.
+struct CorridorServices {
+    CharacterInstance* (*creature)(const char* name) = nullptr;
+    CharacterInstance* (*paintingHit)() = nullptr;
+    uint16_t (*characterId)(const CharacterInstance* c) = nullptr;
+    // The take-over id of a character in a take-over form, -1 otherwise.
+    int32_t (*takeOverId)(const CharacterInstance* c) = nullptr;
+    void (*restore)(CharacterInstance* c) = nullptr;
+    void (*playSound)(const char* name, const float* at) = nullptr;
+};
+CorridorServices CorridorServices_Defaults();
+extern CorridorServices gCorridorServices;
+
+void Corridor_BeginPlay(WorldInfo* world);
+void Corridor_PlayUpdate(WorldInfo* world);
+void Corridor_Exit(WorldInfo* world);
+
+// The studs the two players hold together.
+uint64_t BonusDuel_PlayerStuds();
+void BonusDuel_BeginPlay(WorldInfo* world);
+void BonusDuel_PlayUpdate(WorldInfo* world);

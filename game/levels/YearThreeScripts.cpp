@@ -1,0 +1,113 @@
+#include "game/levels/YearThreeScripts.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameMaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+const char* const kTrainWallNames[kTrainWalls] = {"DayTrainFade_1_INST_DIR_0_UNIQUE", "NightTrainFade1_INST_DIR_0",
+                                                 "NightTrainFade2_INST_DIR_0", "NightTrainFade3_INST_DIR_0"};
+const char* const kMarkedCharacter = "Pettle";
+
+TrainServices gTrainServices;
+void* gTrainWalls[kTrainWalls] = {};
+MapCorridorState gMapCorridor;
+MapCorridorServices gMapCorridorServices;
+
+namespace {
+constexpr uint32_t kCharMarkerBits = 3u << 16; // state bits 16 and 17 show the marker
+constexpr float kStillInput = 0.1f;
+} // namespace
+
+float Train_WallAlpha(float dz)
+{
+    if (dz > kTrainWallClear)
+        return 1.0f;
+    const float a = (dz - kTrainWallGone) / (kTrainWallClear - kTrainWallGone);
+    return a >= 1.0f ? 1.0f : a > 0.0f ? a : 0.0f;
+}
+
+void Train_Start(WorldInfo* world)
+{
+    for (int32_t i = 0; i < kTrainWalls; ++i)
+        gTrainWalls[i] = gTrainServices.find ? gTrainServices.find(world, kTrainWallNames[i]) : nullptr;
+}
+
+void Train_PlayUpdate(WorldInfo*)
+{
+    const TrainServices& s = gTrainServices;
+    if (!s.place || !s.camera)
+        return;
+    float camera[3];
+    s.camera(camera);
+    void* chosen = nullptr;
+    float best = 1e9f, chosenZ = 0.0f;
+    for (void* wall : gTrainWalls) {
+        if (!wall)
+            continue;
+        if (s.setVisible)
+            s.setVisible(wall, true);
+        if (s.setAlpha)
+            s.setAlpha(wall, 1.0f);
+        float at[3], maxX;
+        s.place(wall, at, &maxX);
+        const float d = std::fabs(camera[0] - (at[0] + 0.5f * maxX));
+        if (d < best) {
+            best = d;
+            chosen = wall;
+            chosenZ = at[2];
+        }
+    }
+    if (!chosen)
+        return;
+    const float alpha = Train_WallAlpha(chosenZ - camera[2]);
+    if (s.setAlpha)
+        s.setAlpha(chosen, alpha);
+    if (alpha <= 0.0f && s.setVisible)
+        s.setVisible(chosen, false);
+}
+
+void MapCorridor_DrawHud(WorldInfo*)
+{
+    MapCorridorState& st = gMapCorridor;
+    const MapCorridorServices& s = gMapCorridorServices;
+    const CharacterInstance* p1 = PlayerSlots[0];
+    if (p1 && s.inputMagnitude && s.inputMagnitude(p1) <= kStillInput)
+        st.standStill += Game_FrameTime;
+    else
+        st.standStill = 0.0f;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (!(c->stateFlags & kCharActive))
+            continue;
+        int32_t slot = -1;
+        for (int32_t k = 0; k < kMaxPlayers; ++k)
+            if (PlayerSlots[k] == c)
+                slot = k;
+        if (slot < 0 && !(c->entry && std::strstr(c->entry->name, kMarkedCharacter)))
+            continue;
+        float alpha = kMarkerMaxAlpha;
+        if (slot >= 0) {
+            float& fade = st.fades[slot];
+            const float own = s.ownFade ? s.ownFade(c) : 0.0f;
+            if (own != 0.0f)
+                fade = own;
+            else if (st.standStill >= kMarkerStandStill || (c->stateFlags & kCharMarkerBits)) {
+                if (fade < 1.0f)
+                    fade += kMarkerFadeRate * Game_FrameTime;
+            } else if (fade > 0.0f) {
+                fade -= kMarkerFadeRate * Game_FrameTime;
+            }
+            alpha = std::clamp(fade, 0.0f, kMarkerMaxAlpha);
+        }
+        const float at[3] = {c->typeBlock.screenPoint[0], c->typeBlock.screenPoint[1] + 0.3f,
+                             c->typeBlock.screenPoint[2]};
+        if (s.drawMarker)
+            s.drawMarker(c, at, alpha);
+    }
+}

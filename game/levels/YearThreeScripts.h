@@ -1,0 +1,52 @@
+#pragma once
+
+// Year-3 and year-4 level scripts: the train whose corridor walls fade as
+// the camera comes close, and the map corridors where the players' markers
+// float in once player 1 has stood still for a while.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldInfo;
+
+constexpr int32_t kTrainWalls = 4;
+constexpr float kTrainWallClear = 1.3f;
+constexpr float kTrainWallGone = 1.0f;
+constexpr float kMarkerStandStill = 15.0f;
+constexpr float kMarkerFadeRate = 0.5f;
+constexpr float kMarkerMaxAlpha = 0.99f;
+
+extern const char* const kTrainWallNames[kTrainWalls];
+
+// The placed wall instances as the train reaches them (null: nothing).
+struct TrainServices {
+    void* (*find)(WorldInfo* world, const char* name) = nullptr;
+    // The instance's position and the x of its bounding box's maximum corner.
+    void (*place)(void* instance, float* position, float* maxX) = nullptr;
+    void (*setVisible)(void* instance, bool on) = nullptr;
+    void (*setAlpha)(void* instance, float alpha) = nullptr;
+    void (*camera)(float* position) = nullptr;
+};
+extern TrainServices gTrainServices;
+extern void* gTrainWalls[kTrainWalls];
+
+// The chosen wall's alpha with the camera dz in front of it; 0 hides it.
+float Train_WallAlpha(float dz);
+void Train_Start(WorldInfo* world);
+void Train_PlayUpdate(WorldInfo* world);
+
+struct MapCorridorState {
+    float standStill = 0.0f;
+    float fades[8] = {};
+};
+extern MapCorridorState gMapCorridor;
+// What the markers read and draw through (null: nothing drawn, no input).
+struct MapCorridorServices {
+    float (*inputMagnitude)(const CharacterInstance* c) = nullptr;
+    float (*ownFade)(const CharacterInstance* c) = nullptr;
+    void (*drawMarker)(const CharacterInstance* c, const float* at, float alpha) = nullptr;
+};
+extern MapCorridorServices gMapCorridorServices;
+// The character the markers also follow outside the player slots (by name).
+extern const char* const kMarkedCharacter;
+void MapCorridor_DrawHud(WorldInfo* world);

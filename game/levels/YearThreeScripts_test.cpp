@@ -1,0 +1,126 @@
+// The train's wall fade over recorded wall instances and the corridor
+// markers over a real character pool.
+
+#include "game/levels/YearThreeScripts.h"
+
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+TEST(TrainWalls, TheChosenWallFadesBetweenOneThreeAndOneUnit)
+{
+    struct Case {
+        float dz, alpha;
+    } cases[] = {{2.0f, 1.0f}, {1.3f, 1.0f}, {1.15f, 0.5f}, {1.0f, 0.0f}, {0.2f, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Train_WallAlpha(c.dz), c.alpha, 1e-5f) << c.dz;
+}
+
+struct Wall {
+    float position[3];
+    float maxX;
+    bool visible = false;
+    float alpha = -1.0f;
+};
+std::vector<Wall>* gWalls = nullptr;
+float gCamera[3] = {};
+
+TEST(TrainWalls, OfTwoWallsAtOneDistanceTheFirstFoundFades)
+{
+    const TrainServices saved = gTrainServices;
+    std::vector<Wall> walls = {{{0, 0, 5}, 2.0f}, {{2, 0, 5}, -2.0f}, {{40, 0, 5}, 2.0f}};
+    gWalls = &walls;
+    gTrainServices.find = [](WorldInfo*, const char* name) -> void* {
+        for (int32_t i = 0; i < 3; ++i)
+            if (std::strcmp(name, kTrainWallNames[i]) == 0)
+                return &(*gWalls)[size_t(i)];
+        return nullptr; // the fourth is missing
+    };
+    gTrainServices.place = [](void* w, float* at, float* maxX) {
+        std::memcpy(at, static_cast<Wall*>(w)->position, sizeof static_cast<Wall*>(w)->position);
+        *maxX = static_cast<Wall*>(w)->maxX;
+    };
+    gTrainServices.setVisible = [](void* w, bool on) { static_cast<Wall*>(w)->visible = on; };
+    gTrainServices.setAlpha = [](void* w, float a) { static_cast<Wall*>(w)->alpha = a; };
+    gTrainServices.camera = [](float* out) { std::memcpy(out, gCamera, sizeof gCamera); };
+    Train_Start(nullptr);
+    EXPECT_EQ(gTrainWalls[3], nullptr);
+
+    gCamera[0] = 1.0f, gCamera[2] = 4.0f; // both near walls centred on x 1
+    Train_PlayUpdate(nullptr);
+    EXPECT_FALSE(walls[0].visible) << "1.0 in front: hidden";
+    EXPECT_EQ(walls[0].alpha, 0.0f);
+    EXPECT_TRUE(walls[1].visible);
+    EXPECT_EQ(walls[1].alpha, 1.0f);
+
+    gCamera[2] = 5.0f - 1.3f;
+    Train_PlayUpdate(nullptr);
+    EXPECT_TRUE(walls[0].visible);
+    EXPECT_NEAR(walls[0].alpha, 1.0f, 1e-5f) << "1.3 in front: fully shown";
+    gTrainServices = saved;
+    gWalls = nullptr;
+    for (void*& w : gTrainWalls)
+        w = nullptr;
+}
+
+std::map<const CharacterInstance*, float>* gDrawn = nullptr;
+float gInput = 0.0f;
+
+class MapCorridorTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gMapCorridorServices);
+        Keep(gMapCorridor);
+        gMapCorridor = MapCorridorState{};
+        gDrawn = &drawn_;
+        gInput = 0.0f;
+        gMapCorridorServices.inputMagnitude = [](const CharacterInstance*) { return gInput; };
+        gMapCorridorServices.ownFade = nullptr;
+        gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float*, float a) { (*gDrawn)[c] = a; };
+        Game_FrameTime = 0.5f;
+        a_ = Take();
+        b_ = Take();
+        stranger_ = Take();
+        PlayerSlots[0] = a_;
+        PlayerSlots[1] = b_;
+    }
+    void TearDown() override
+    {
+        gDrawn = nullptr;
+        CharacterLevelTest::TearDown();
+    }
+    std::map<const CharacterInstance*, float> drawn_;
+    CharacterInstance* a_ = nullptr;
+    CharacterInstance* b_ = nullptr;
+    CharacterInstance* stranger_ = nullptr;
+};
+
+TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSecond)
+{
+    for (int32_t f = 0; f < 29; ++f)
+        MapCorridor_DrawHud(nullptr);
+    EXPECT_EQ(drawn_[a_], 0.0f);
+    EXPECT_EQ(drawn_.count(stranger_), 0u) << "only the players and the marked character";
+    MapCorridor_DrawHud(nullptr); // 15 s still
+    EXPECT_FLOAT_EQ(drawn_[a_], 0.25f);
+    EXPECT_FLOAT_EQ(drawn_[b_], 0.25f);
+    for (int32_t f = 0; f < 4; ++f)
+        MapCorridor_DrawHud(nullptr);
+    EXPECT_FLOAT_EQ(drawn_[b_], 0.99f) << "drawn at most 0.99";
+
+    gInput = 1.0f; // player 1 moves: the markers fade out again
+    MapCorridor_DrawHud(nullptr);
+    EXPECT_EQ(gMapCorridor.standStill, 0.0f);
+    EXPECT_LT(drawn_[a_], 0.99f);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The broom forest's safe area from real AI areas, and the chase's shared
+// boost over plain character records with the vehicle settings recorded.
+
+#include "game/levels/YearTwoScripts.h"
+
+#include "game/actions/ControlSwap.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::vector<CharacterInstance*>* gReleased = nullptr;
+
+class BroomForestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRelease_ = gBroomForestRelease;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        gReleased = &released_;
+        gBroomForestRelease = [](CharacterInstance* c, const float*) { gReleased->push_back(c); };
+        std::snprintf(broom_.name, sizeof broom_.name, "hover_broom_red");
+        std::snprintf(walker_.name, sizeof walker_.name, "student");
+        for (CharacterInstance* c : {&rider_, &other_}) {
+            c->stateFlags = kCharInUse | kCharActive;
+            c->entry = &broom_;
+            TakeOver_Partner(c) = &mount_;
+        }
+        PlayerSlots[0] = &rider_;
+        PlayerSlots[1] = &other_;
+        world_.aiData = &data_;
+    }
+    void TearDown() override
+    {
+        for (CharacterInstance* c : {&rider_, &other_})
+            TakeOver_Partner(c) = nullptr;
+        gBroomForestRelease = savedRelease_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        gReleased = nullptr;
+        gBroomSafeArea = -1;
+    }
+    void (*savedRelease_)(CharacterInstance*, const float*) = nullptr;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    std::vector<CharacterInstance*> released_;
+    CharListEntry broom_, walker_;
+    CharacterInstance rider_, other_, mount_;
+    AIManager data_;
+    WorldInfo world_;
+};
+
+TEST_F(BroomForestTest, RidersInsideTheSafeAreaKeepTheirRide)
+{
+    for (const char* name : {"Pond", "BroomSafeArea"}) {
+        auto* a = new AIConvexArea;
+        a->name = ShortString_Create(name);
+        data_.areas.Append(a);
+    }
+    BroomForest_BeginPlay(&world_);
+    ASSERT_EQ(gBroomSafeArea, 1);
+    rider_.areaMask = 1u << 1;
+    other_.areaMask = 1u << 0; // in the pond, not the safe area
+    BroomForest_PlayUpdate(&world_);
+    EXPECT_EQ(released_, (std::vector<CharacterInstance*>{&other_}));
+
+    released_.clear();
+    other_.entry = &walker_;
+    BroomForest_PlayUpdate(&world_);
+    EXPECT_TRUE(released_.empty()) << "only broom and frog riders";
+}
+
+TEST_F(BroomForestTest, ALevelWithoutTheAreaThrowsEveryRiderOff)
+{
+    BroomForest_BeginPlay(&world_);
+    EXPECT_EQ(gBroomSafeArea, -1);
+    rider_.areaMask = ~uint64_t{0};
+    BroomForest_PlayUpdate(&world_);
+    EXPECT_EQ(released_, (std::vector<CharacterInstance*>{&rider_, &other_}));
+}
+
+struct Car {
+    uint32_t held = 0;
+    bool boost = false;
+    bool drive = false;
+    float speed = 0.0f;
+    int32_t ended = 0;
+};
+Car* gCar = nullptr;
+
+class ChaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gChaseServices;
+        savedFrame_ = Game_FrameTime;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        Game_FrameTime = 0.1f;
+        gCar = &car_;
+        driver_.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        PlayerSlots[0] = &driver_;
+        ChaseServices s;
+        s.chasing = [](const CharacterInstance*) { return true; };
+        s.human = [](const CharacterInstance*) { return true; };
+        s.held = [](const CharacterInstance*) { return gCar->held; };
+        s.inBoost = [](const CharacterInstance*) { return gCar->boost; };
+        s.startBoost = [](CharacterInstance*) { gCar->boost = true; };
+        s.endAction = [](CharacterInstance*) {
+            gCar->boost = false;
+            ++gCar->ended;
+        };
+        s.setDrive = [](CharacterInstance*, bool on) { gCar->drive = on; };
+        s.setSpeedFactor = [](CharacterInstance*, float f) { gCar->speed = f; };
+        gChaseServices = s;
+        gChase = ChaseState{};
+        Chase_Start(nullptr);
+    }
+    void TearDown() override
+    {
+        gChaseServices = savedServices_;
+        Game_FrameTime = savedFrame_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        gChase = ChaseState{};
+        gCar = nullptr;
+    }
+    void Frames(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            Chase_PlayUpdate(nullptr);
+    }
+    ChaseServices savedServices_;
+    float savedFrame_ = 0.0f;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    CharacterInstance driver_;
+    Car car_;
+};
+
+TEST_F(ChaseTest, ABoostHeldTwoSecondsEndsAndLocksForTen)
+{
+    car_.held = kChaseBoostButton;
+    Frames(1);
+    EXPECT_EQ(gChase.firstFrame, 0);
+    EXPECT_TRUE(car_.boost);
+    EXPECT_TRUE(car_.drive);
+    EXPECT_EQ(car_.speed, 1.2f);
+    Frames(20); // 2.0 s of boost, then the frame that ends it
+    EXPECT_EQ(car_.ended, 1);
+    EXPECT_EQ(gChase.boostAvailable, 0);
+    EXPECT_EQ(gChase.boostTimer, kChaseBoostLock);
+    EXPECT_EQ(car_.speed, 1.0f);
+
+    Frames(10);
+    EXPECT_EQ(gChase.boostTimer, kChaseBoostLock) << "locked while still held";
+    car_.held = 0;
+    Frames(99);
+    EXPECT_EQ(gChase.boostAvailable, 0);
+    Frames(2);
+    EXPECT_EQ(gChase.boostAvailable, 1) << "ten seconds after release";
+}
+
+TEST_F(ChaseTest, AnEarlyReleaseResumesFromTheTimeLeft)
+{
+    car_.held = kChaseBoostButton;
+    Frames(5);
+    EXPECT_NEAR(gChase.boostTimer, 0.5f, 1e-5f);
+    car_.held = 0;
+    Frames(2);
+    EXPECT_NEAR(gChase.boostTimer, 0.3f, 1e-5f);
+    EXPECT_EQ(gChase.boostAvailable, 1);
+    car_.held = kChaseBoostButton;
+    Frames(1);
+    EXPECT_NEAR(gChase.boostTimer, 0.4f, 1e-5f);
+    EXPECT_EQ(car_.speed, 1.2f);
+}
+
+} // namespace
