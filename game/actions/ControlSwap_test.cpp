@@ -9,13 +9,18 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameRules.h"
+#include "game/actions/CharAction.h"
+#include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +41,11 @@ struct Heard {
 };
 Heard* gHeard = nullptr;
 
+// The animations the fixture's characters know, by name.
+const char* const kAnimNames[] = {"ride", "fall", "buck", "jump", "spin", "hop", "Alter_Ego_Out", "Alter_Ego_In"};
+enum { kRide, kFall, kBuck, kJumpAnim, kSpin, kHop };
+uint32_t gHasAnims = 0; // bit a: every character has animation a
+
 // Real characters from the level pool; the game hooks that reach scripts,
 // sounds and cameras record what they were asked.
 class ControlSwapTest : public chartest::CharacterLevelTest {
@@ -54,12 +64,16 @@ protected:
         Keep(gNormalHeartMax);
         Keep(gCurrentWorld);
         Keep(gKeptTakeOvers);
+        Keep(gGameConfig);
+        Keep(gCharActionServices);
         gCurrentWorld = nullptr;
         KeptTakeOvers_Clear();
         gHeard = &heard_;
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
+        gControlSwapServices.chooseRideAnim = TakeOver_ChooseRideAnim;
+        gTakeOverOptions = TakeOverOptions{};
         gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
             gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
             return 1;
@@ -68,16 +82,19 @@ protected:
         gTagServices.playSound = [](int32_t id, const float*) { gHeard->sounds.push_back(id); };
         gTagServices.startChangeBack = [](CharacterInstance* c) { gHeard->changeBacks.push_back(c); };
         gTagServices.tagAllowed = [](CharacterInstance*) { return 1; };
-        gTakeOverOptions = TakeOverOptions{};
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 0.0f, 0);
         gTagWideSearch = 0;
         gNormalHeartMax = 4;
         Game_FrameTime = 0.125f;
         params[1].traits |= kTypeCanTakeOver;
+        CharAnim_SetActionNameTables(kAnimNames, int32_t(std::size(kAnimNames)), nullptr);
+        gHasAnims = 1u << kRide;
+        gTakeOverOptions.hasAnim = [](const CharacterInstance*, int32_t a) { return (gHasAnims >> a) & 1 ? 1 : 0; };
     }
     void TearDown() override
     {
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         gHeard = nullptr;
         chartest::CharacterLevelTest::TearDown();
     }
@@ -202,8 +219,9 @@ TEST_F(ControlSwapTest, ATakeOverSwapLinksTheTwoAndTellsTheMountFirst)
 {
     CharacterInstance* a = Make(0, true);
     CharacterInstance* b = Make(-1, false, 0.0f, 1.0f, 1);
-    AIScriptInstance* scriptA = reinterpret_cast<AIScriptInstance*>(&heard_.locator[0]);
-    AIScriptInstance* scriptB = reinterpret_cast<AIScriptInstance*>(&heard_.locator[1]);
+    AIScriptInstance instances[2] = {};
+    AIScriptInstance* scriptA = &instances[0];
+    AIScriptInstance* scriptB = &instances[1];
     a->ai.creature.scriptInstance = scriptA;
     b->ai.creature.scriptInstance = scriptB;
     a->stateFlags |= kCharTakeOverLink;
@@ -459,9 +477,10 @@ TEST_F(ControlSwapTest, AnExitPressSoonAfterTheLinkIsIgnored)
 TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
+    gHasAnims |= 1u << kBuck;
     for (int32_t jumpToExit : {1, 0}) {
         SCOPED_TRACE(jumpToExit);
-        gTakeOverOptions.jumpToExit = jumpToExit;
+        gGameConfig.takeOverJumpToExit = uint8_t(jumpToExit);
         CharacterInstance* r = Make(0, true);
         CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
         TakeOver_Link(r, m, 0);

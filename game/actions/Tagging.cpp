@@ -13,6 +13,12 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/actions/CharAction.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameRules.h"
 
 #include <cmath>
 
@@ -34,6 +40,17 @@ TagServices Defaults()
     s.taggableType = DefaultTaggable;
     s.playSound = DefaultSound;
     return s;
+}
+
+constexpr uint32_t kTypeCannotRelease = 1u << 13;      // flag word E
+constexpr uint32_t kTypeAutoReleaseCoupled = 1u << 14; // flag word E
+
+int32_t s_noTagAnimation() { return gTagServices.noTagAnimation; }
+bool Builder_InPlay() { return gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay(); }
+uint32_t TypeWord(const CharacterInstance* c, int32_t word)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p ? p->flagWords[word] : 0;
 }
 
 bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == kCharStateMask; }
@@ -79,7 +96,7 @@ bool Candidate(const CharacterInstance* c, const CharacterInstance* t, int32_t s
 {
     if (!t || t == c || !Active(t) || t->visible == 255 || t->carrier || (t->takeOverState & kTakeOverNeverTag))
         return false;
-    if (Deactivated(t) || (ActionFlags(t) & (kActionNoTag | kActionDying)))
+    if (Deactivated(t) || t->typeBlock.action.id == kActionFlatten || (ActionFlags(t) & (kActionNoTag | kActionDying)))
         return false;
     if (skipUnsuitable && (t->tagByte & 0x2))
         return false;
@@ -192,8 +209,9 @@ int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction)
         CharacterInstance* t = &gCharacterInstances[i];
         if (t == c || !Active(t) || (t->stateFlags & kDeathBits) || !HasSlot(t) || PlayerFlag(t))
             continue;
+        const int16_t action = t->typeBlock.action.id;
         if ((t->takeOverState & kTakeOverNeverTag) || (ActionFlags(t) & (kActionNoTag | kActionDying)) ||
-            Deactivated(t))
+            Deactivated(t) || action == kActionFlatten || action == kActionTeleport)
             continue;
         if (limit < kNoLimit && SquaredDistance(c, t) > limit)
             continue;
@@ -206,8 +224,22 @@ void Character_UpdateTagging(CharacterInstance* c)
 {
     if (!c || !Active(c))
         return;
+    // A coupled carrier the players left lets go of whatever it was part of.
+    if (!PlayerFlag(c) && (TypeWord(c, kFlagWordE) & kTypeAutoReleaseCoupled)) {
+        const bool hadPartner = TakeOver_Partner(c) != nullptr;
+        if (CharacterInstance* p = TakeOver_Partner(c))
+            TakeOver_Release(p, nullptr);
+        if (CharacterInstance* h = c->attachment.partner; h && TakeOver_Partner(h)) {
+            TakeOver_Release(TakeOver_Partner(h), nullptr);
+            return;
+        }
+        if (hadPartner)
+            return;
+    }
     const int16_t action = c->typeBlock.action.id;
-    if (action == kActionGetIn || c->tagBlock)
+    if (action == kActionGetIn || action == kActionRideObject || c->tagBlock)
+        return;
+    if (s_noTagAnimation() >= 0 && c->animation.current == s_noTagAnimation())
         return;
     if (c->controlFlags & kInputSkipFrame) {
         c->controlFlags &= ~kInputSkipFrame;
@@ -229,7 +261,7 @@ void Character_UpdateTagging(CharacterInstance* c)
             request = 2;
     }
     // A mount in reach takes the button this frame.
-    if (c->takeOverState & kTakeOverAvailable) {
+    if ((c->takeOverState & kTakeOverAvailable) || action == kActionTechno) {
         c->indicatorTimer = 0.0f;
         c->flags4536 &= ~kMoveStateSwapClear;
         c->rumbleWords[0] = c->rumbleWords[1] = 0;
@@ -247,7 +279,7 @@ void Character_UpdateTagging(CharacterInstance* c)
                 StartChangeBack(c);
             }
         } else {
-            c->alterEgoTimer = s.alterEgoDuration;
+            c->alterEgoTimer = gGameConfig.alterEgoDuration;
         }
     }
     CharacterInstance* target = nullptr;
@@ -306,15 +338,22 @@ void Character_UpdateTagging(CharacterInstance* c)
             }
         }
     } else {
-        if (TakeOver_Partner(c))
+        if (Builder_InPlay())
             goto done;
+        // From a mount only the tag button tags, and only off a mount that cannot be left.
+        if (TakeOver_Partner(c)) {
+            const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+            if (request != 1 || !(TypeWord(c, kFlagWordE) & kTypeCannotRelease) ||
+                (level && (level->flags2 & kLevel2NoTagFromMount)))
+                goto done;
+        }
         const int32_t slot = Tag_CycleCandidate(c, request);
         target = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
     }
     if (!target) {
         if ((gTagSettings.flags & kTagFlagFailSound) && !acted)
             failSound = true;
-        if (request == 1 && !acted && !TakeOver_Partner(c))
+        if (request == 1 && !acted && !TakeOver_Partner(c) && !Builder_InPlay())
             Indicate(c);
         goto done;
     }

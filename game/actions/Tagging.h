@@ -18,7 +18,9 @@ constexpr float kChangeBackHold = 1.0f;
 // Game values and hooks tagging reads; an empty hook is skipped (an absent
 // tag-allowed predicate answers 0).
 struct TagServices {
-    float alterEgoDuration = 30.0f; // "standard_alterego_duration"
+    // A character playing this animation is never tagged (-1 none); the
+    // alter ego's time is the game configuration's "standard_alterego_duration".
+    int32_t noTagAnimation = -1;
     int32_t inputLock = 0;
     int32_t tagLock = 0;
     int32_t (*tagAllowed)(CharacterInstance* c) = nullptr;
