@@ -13,12 +13,17 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
+#include "game/actions/CharControl.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameConfig.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/support/GameRules.h"
 #include "game/actions/CharAction.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -584,6 +589,323 @@ TEST_F(ControlSwapTest, TheChangeBackRunsItsStatesToTheEnd)
     EXPECT_EQ(AlterEgo_State(c), 3u);
     AlterEgo_Update(c); // no alter-ego type: nothing to become
     EXPECT_EQ(AlterEgo_State(c), 0u);
+}
+
+
+// ---- riding, the buck and the chain ----------------------------------------
+
+// A rider linked onto a mount of type 1, exits allowed at once.
+struct Ride {
+    CharacterInstance* r;
+    CharacterInstance* m;
+};
+
+TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheHooksOrRide)
+{
+    params[1].riderAction = kSpin;
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the rider has no "spin"
+    gHasAnims |= 1u << kSpin;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->typeBlock.action.animation, kSpin);
+    gTakeOverOptions.rideAnimHook = [](CharacterInstance*, CharacterInstance*, int32_t) { return int32_t(kHop); };
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the hook's choice the rider lacks
+    gHasAnims |= 1u << kHop;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->typeBlock.action.animation, kHop);
+    gTakeOverOptions.rideAnimHook = nullptr;
+
+    // Matching plays the mount's own animation; syncing copies its frame too.
+    params[1].flagWords[kFlagWordF] |= 1u << 23;
+    m->animation.current = kSpin;
+    m->animation.frame = 7.0f;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->animation.current, kSpin);
+    EXPECT_NE(r->animation.frame, 7.0f); // played from its start
+    params[1].flagWords[kFlagWordE] |= 1u << 10;
+    CharInst* own = r->animation.instance;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_FLOAT_EQ(r->animation.frame, 7.0f);
+    EXPECT_EQ(r->animation.instance, own);
+    // A decoy shooter's rider keeps what it has.
+    params[1].flagWords[kFlagWordE] |= 1u << 15;
+    m->animation.current = kHop;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->animation.current, kSpin);
+}
+
+TEST_F(ControlSwapTest, ABuckThrowsTheRiderOffAtItsHitFrameOrAtItsEnd)
+{
+    params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
+    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    static float hitFrame = 0.0f;
+    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return hitFrame; };
+    for (float hit : {5.0f, 0.0f}) {
+        SCOPED_TRACE(hit);
+        hitFrame = hit;
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        EXPECT_EQ(TakeOver_StartBuck(m, r), 0); // no "buck" animation
+        gHasAnims |= 1u << kBuck;
+        ASSERT_EQ(TakeOver_StartBuck(m, r), 1);
+        EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
+        EXPECT_FLOAT_EQ(m->typeBlock.action.value, 1.0f);
+        m->animation.frame = 4.0f;
+        for (int32_t frame = 0; frame < 7; ++frame)
+            TakeOver_UpdateBuck(m, 0);
+        EXPECT_EQ(TakeOver_Partner(r), m); // 0.875 s: before the end, before the hit frame
+        m->animation.frame = 5.0f;
+        TakeOver_UpdateBuck(m, 0);
+        EXPECT_EQ(TakeOver_Partner(r), nullptr);
+        EXPECT_EQ(PlayerSlots[0], r);
+        if (hit > 0.0f) {
+            // Thrown off while the buck still plays: from the mount's top the hop clears the
+            // buck clearance (1.0) and 0.1 more, under a gravity of -5.
+            EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
+            EXPECT_FLOAT_EQ(r->velocity[1], std::sqrt(1.1f * 10.0f));
+            EXPECT_FLOAT_EQ(r->velocity[2], 0.0f); // no jump action in this game: no forward speed
+        } else {
+            EXPECT_EQ(m->typeBlock.action.id, -1);
+        }
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+        gHasAnims &= ~(1u << kBuck);
+    }
+}
+
+TEST_F(ControlSwapTest, ARiderBuckedOffMidJumpKeepsItsJumpsForwardSpeed)
+{
+    gFixedActions.jump = kActionJump;
+    params[1].flagWords[kFlagWordB] |= 1u << 29;
+    gHasAnims |= 1u << kBuck;
+    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 3.0f; };
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->yaw = 0x4000; // facing +x
+    params[0].jumpSpeed = 3.0f;
+    TakeOver_Link(r, m, 0);
+    ASSERT_EQ(TakeOver_StartBuck(m, r), 1);
+    m->animation.frame = 3.0f;
+    TakeOver_UpdateBuck(m, 0);
+    ASSERT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(r->typeBlock.action.id, kActionJump);
+    EXPECT_NEAR(r->velocity[0], 3.0f, 1e-5f);
+    EXPECT_NEAR(r->velocity[2], 0.0f, 1e-5f);
+}
+
+TEST_F(ControlSwapTest, TheRidersExitPressMakesTheMountBuckInItsControlStep)
+{
+    params[1].flagWords[kFlagWordB] |= 1u << 29;
+    gHasAnims |= 1u << kBuck;
+    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    r->takeOverDelay = 0.0f;
+    Pad(m)->requested = kTagButton;
+    TakeOver_Update(r, 0);
+    ASSERT_TRUE(m->takeOverState & kTakeOverSwapPending);
+    Pad(m)->requested = 0;
+    CharControl_EffectSteps(m);
+    EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
+    EXPECT_FALSE(m->takeOverState & kTakeOverSwapPending);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    Game_FrameTime = 0.5f;
+    CharControl_EffectSteps(m);
+    CharControl_EffectSteps(m);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(PlayerSlots[0], r);
+}
+
+TEST_F(ControlSwapTest, TheRiderStaysOnATurningFixedOrJumpingMount)
+{
+    params[1].flagWords[kFlagWordE] &= 0;
+    struct Case {
+        const char* name;
+        int16_t action;
+        uint8_t subState;
+        uint32_t typeE;
+        uint32_t levelB;
+        int32_t noExitWhileJumping;
+        bool stays;
+    } cases[] = {
+        {"turning", kActionTurn, 0, 0, 0, 0, true},
+        {"floating in sub-mode 2", kActionFloat, 2, 0, 0, 0, true},
+        {"floating otherwise", kActionFloat, 1, 0, 0, 0, false},
+        {"cannot be released", -1, 0, 1u << 13, 0, 0, true},
+        {"cannot be released, but tagging off mounts is barred", -1, 0, 1u << 13, kLevel2NoTagFromMount, 0, false},
+        {"jumping with the rule on", kActionJump, 0, 0, 0, 1, true},
+        {"plain", -1, 0, 0, 0, 0, false},
+    };
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    gTakeOverOptions.noExitWhileJumping = [](const CharacterInstance*) { return 1; };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        params[1].flagWords[kFlagWordE] = k.typeE;
+        level.flags2 = k.levelB;
+        gGameConfig.takeOverNoExitWhileJumping = uint8_t(k.noExitWhileJumping);
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        r->takeOverDelay = 0.0f;
+        m->typeBlock.action.id = k.action;
+        m->typeBlock.action.subState = k.subState;
+        Pad(m)->requested = kTagButton;
+        TakeOver_Update(r, 0);
+        EXPECT_EQ(TakeOver_Partner(r) == m, k.stays);
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, TheChainTestReadsTheCouplingHostsTypeAndCanBeReplaced)
+{
+    params[1].flagWords[kFlagWordE] |= 1u << 14; // "auto_release_coupled_take_over"
+    CharacterInstance* host = Make(-1, false, 0.0f, 0.0f, 1);
+    CharacterInstance* rider = Make(-1, false, 0.0f, 0.0f, 0);
+    EXPECT_EQ(TakeOver_IsChained(rider), 0); // not coupled
+    host->attachment = {};
+    host->attachment.mode = 1;
+    host->attachment.partner = rider;
+    rider->attachment.mode = 2;
+    rider->attachment.partner = host;
+    EXPECT_EQ(TakeOver_IsChained(host), 1);
+    EXPECT_EQ(TakeOver_IsChained(rider), 1);
+    EXPECT_EQ(Character_IsRidingNonPlayerCarrier(rider), 1);
+    host->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_IsRidingNonPlayerCarrier(rider), 0);
+    params[1].flagWords[kFlagWordE] = 0;
+    EXPECT_EQ(TakeOver_IsChained(rider), 0);
+    TakeOver_SetChainHook([](const CharacterInstance*) { return int32_t(1); });
+    EXPECT_EQ(TakeOver_IsChained(rider), 1);
+    TakeOver_SetChainHook(nullptr);
+    EXPECT_EQ(TakeOver_IsChained(rider), 0);
+}
+
+TEST_F(ControlSwapTest, TheSearchHonoursTheRidersStateAndTheMountsNeeds)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    r->takeOverCooldown = -1.0f;
+    const auto available = [&] {
+        TakeOver_Update(r, 0);
+        return (r->takeOverState & kTakeOverAvailable) != 0;
+    };
+    EXPECT_TRUE(available());
+    r->typeBlock.action.id = kActionDoomed;
+    EXPECT_FALSE(available());
+    r->typeBlock.action.id = kActionJump;
+    r->typeBlock.action.subState = 3;
+    EXPECT_FALSE(available());
+    r->typeBlock.action.subState = 1;
+    EXPECT_TRUE(available());
+    r->typeBlock.action.id = -1;
+    gTakeOver.blocked = 1;
+    EXPECT_FALSE(available());
+    gTakeOver.blocked = 0;
+
+    // The mount's needs: a rider animation, the paddle, a ridden host.
+    params[1].riderNeedsAction = kSpin;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    gHasAnims |= 1u << kSpin;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    params[1].flagWords[kFlagWordC] |= 1u << 25; // "needs_paddling"
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    r->typeBlock.items.carriedAbilities = 0x4000;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    CharacterInstance* host = Make(-1, false, 10.0f, 10.0f, 0);
+    m->attachment.mode = 2;
+    m->attachment.partner = host;
+    host->attachment.mode = 1;
+    host->attachment.partner = m;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    CharacterInstance* pilot = Make(1, true, 10.0f, 10.0f);
+    host->typeBlock.controller = pilot;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    // Measured on the host when the coupling says so: the host is out of reach.
+    m->attachment.flags = 1;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+}
+
+TEST_F(ControlSwapTest, TheGameConfigurationsExitButtonIsTheOneTheRiderUses)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("stuff\\game.txt", "takeover_jumptoexit\nbuck_clearance -2.5\n");
+    uint8_t arena[64] = {};
+    uint8_t* cursor = arena;
+    uint8_t* end = arena + sizeof arena;
+    GameConfig_Load("stuff\\game.txt", &cursor, &end, 0);
+    ASSERT_EQ(gGameConfig.takeOverJumpToExit, 1);
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    r->takeOverDelay = 0.0f;
+    Pad(m)->requested = kTagButton;
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    Pad(m)->requested = 0x40;
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_FLOAT_EQ(gGameConfig.buckClearance, 2.5f);
+}
+
+TEST_F(ControlSwapTest, AReleaseToAPointMovesTheRiderThereAndAPlainOneHops)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(m, nullptr); // either partner ends it
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(r->ejectedFrom, m);
+    EXPECT_GT(r->velocity[1], 0.0f);
+    EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
+    gTakeOver.releaseLock = 1;
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    EXPECT_EQ(TakeOver_Partner(r), m); // the scripts hold it
+}
+
+// ---- the swap's side steps ------------------------------------------------------
+
+TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
+{
+    static std::vector<CharacterInstance*> reported;
+    reported.clear();
+    gControlSwap.playerChangeHookOn = 1;
+    gControlSwapServices.playerChange = [](CharacterInstance* c) { reported.push_back(c); };
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(2, false);
+    AIScriptInstance script{};
+    script.stateWord = 5;
+    a->ai.creature.scriptInstance = &script;
+    ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 0), 1);
+    EXPECT_EQ(script.stateWord, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], b);
+
+    // A vehicle that uses its rider's items reports the rider, which holds no slot: nobody.
+    params[1].riderFlags |= kRiderUseRidersItems;
+    CharacterInstance* r = Make(1, true, 5.0f, 0.0f);
+    CharacterInstance* v = Make(-1, false, 5.0f, 1.0f, 1);
+    reported.clear();
+    TakeOver_Link(r, v, 0);
+    EXPECT_TRUE(reported.empty());
+    // A plain mount is reported itself.
+    params[1].riderFlags = 0;
+    r->takeOverDelay = 0.0f;
+    TakeOver_Release(r, nullptr);
+    reported.clear();
+    TakeOver_Link(r, v, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], v);
 }
 
 } // namespace
