@@ -419,6 +419,84 @@ TEST_F(ControlSwapTest, TheCycleStepsBothWaysAndSkipsTheUnsuitable)
     c->requestedTagSlot = 5;
     EXPECT_EQ(Tag_CycleCandidate(c, 2), 5);
     EXPECT_EQ(c->requestedTagSlot, -1);
+    // Flattened or teleporting members are passed over too.
+    for (int16_t busy : {kActionFlatten, kActionTeleport}) {
+        first->typeBlock.action.id = busy;
+        EXPECT_EQ(Tag_CycleCandidate(c, 2), last->playerIndex);
+    }
+}
+
+TEST_F(ControlSwapTest, ARiderTagsOffOnlyAMountItCannotLeave)
+{
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    struct Case {
+        const char* name;
+        uint32_t typeE;
+        uint32_t levelB;
+        uint32_t button;
+        bool tags;
+    } cases[] = {
+        {"an ordinary mount", 0, 0, kTagButton, false},
+        {"a mount that cannot be left", 1u << 13, 0, kTagButton, true},
+        {"... by a cycle button", 1u << 13, 0, kTagCycleForward, false},
+        {"... on a level that bars it", 1u << 13, kLevel2NoTagFromMount, kTagButton, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        params[1].flagWords[kFlagWordE] = k.typeE;
+        level.flags2 = k.levelB;
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+        TakeOver_Link(r, m, 0);
+        m->swapCooldown = 0.0f;
+        Pad(m)->requested = k.button;
+        Character_UpdateTagging(m);
+        EXPECT_EQ(PlayerSlots[0] == party, k.tags);
+        EXPECT_EQ(m->indicatorTimer, 0.0f); // a rider never just shows the indicator
+        for (CharacterInstance* c : {r, m, party})
+            c->stateFlags = 0;
+        for (CharacterInstance*& slot : PlayerSlots)
+            slot = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, ACoupledCarrierLeftByThePlayersReleasesItsTakeOver)
+{
+    params[0].flagWords[kFlagWordE] |= 1u << 14; // the rider's type: "auto_release_coupled_take_over"
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    ASSERT_FALSE(r->stateFlags & kCharPlayerControlled);
+    Character_UpdateTagging(r);
+    EXPECT_EQ(TakeOver_Partner(m), nullptr);
+    EXPECT_EQ(PlayerSlots[0], r);
+}
+
+TEST_F(ControlSwapTest, ATechnoOperatorOrAMountInReachTakesTheTagButton)
+{
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    Pad(c)->requested = kTagButton;
+    c->indicatorTimer = 1.0f;
+    c->typeBlock.action.id = kActionTechno;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(c->indicatorTimer, 0.0f);
+    c->typeBlock.action.id = kActionRideObject;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    c->typeBlock.action.id = -1;
+    gTagServices.noTagAnimation = kSpin;
+    c->animation.current = kSpin;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    c->animation.current = kHop;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], party);
 }
 
 // ---- take-over -------------------------------------------------------------
