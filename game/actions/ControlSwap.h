@@ -37,7 +37,6 @@ struct ControlSwapState {
     float indicatorSetting = 1.0f;
     float swapRumble = 0.0f;       // above 0: the receiver's pad rumbles
     int32_t playerChangeHookOn = 0;
-    int32_t twoPlayerSwapCount = 0; // 0, 1 or 2; only grows
     int32_t takeOutItemOnTag = 0;   // a tag takes the old body's item back out
 };
 extern ControlSwapState gControlSwap;

@@ -14,6 +14,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/PlayerLabel.h"
+#include "game/hud/WorldText.h"
+#include "game/support/Hints.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameConfig.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -984,6 +987,120 @@ TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
     TakeOver_Link(r, v, 0);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], v);
+}
+
+
+// ---- the player label and the tag hints ------------------------------------------
+
+TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours)
+{
+    Keep(gPlayerLabels);
+    Keep(gWorldTextServices);
+    Keep(gWorldTextPool);
+    Keep(gWorldTextCursor);
+    std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
+    ASSERT_NE(WorldText_AllocPool(&cursor, &end), 0);
+    CharacterInstance* r = Make(0, true);
+    r->centre[0] = 0.5f;
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->centre[0] = 2.0f, m->centre[2] = 1.0f;
+    m->position[1] = 0.25f;
+    m->bodyHeight = 2.0f;
+    WorldTextEntry* e = PlayerLabel_ShowForPlayer(r, "P1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->start[0], 0.5f);
+    EXPECT_FLOAT_EQ(e->start[1], 1.05f);
+    EXPECT_EQ(e->flags, kPlayerLabelFlags);
+    EXPECT_EQ(e->style, 3);
+    EXPECT_EQ(e->player, 0);
+    EXPECT_EQ((std::vector<int>{e->red, e->green, e->blue}), (std::vector<int>{0, 127, 255}));
+
+    // Riding: over the mount's head.
+    TakeOver_Link(r, m, 0);
+    r->typeBlock.action.id = kActionBeenTakenOver;
+    e = PlayerLabel_ShowForPlayer(r, "P1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->start[0], 2.0f);
+    EXPECT_FLOAT_EQ(e->start[1], 2.3f);
+    EXPECT_FLOAT_EQ(e->start[2], 1.0f);
+    CharacterInstance* second = Make(1, true, 6.0f, 0.0f, 2);
+    WorldTextEntry* e2 = PlayerLabel_ShowForPlayer(second, "P2");
+    ASSERT_NE(e2, nullptr);
+    EXPECT_EQ((std::vector<int>{e2->red, e2->green, e2->blue}), (std::vector<int>{63, 255, 0}));
+
+    // The draw prints at the label scale and shows the icon of the type the slot steers.
+    static float printed = 0.0f;
+    static int32_t iconType = -1;
+    static float iconAlpha = 0.0f;
+    gPlayerLabels.scale = 0.7f;
+    gWorldTextServices.print = [](const WorldTextEntry*, const char*, const float*, float size, int32_t) { printed = size; };
+    gPlayerLabels.drawIcon = [](int32_t type, float, float, float, float alpha) {
+        iconType = type;
+        iconAlpha = alpha;
+    };
+    const float at[3] = {0.0f, 0.0f, 1.0f};
+    WorldTextEntry* slot0 = PlayerLabel_ShowForPlayer(r, "P1");
+    slot0->player = uint8_t(m->playerIndex);
+    slot0->alpha = 64;
+    PlayerLabel_Draw(nullptr, slot0, at, 2.0f);
+    EXPECT_FLOAT_EQ(printed, 1.4f);
+    EXPECT_EQ(iconType, r->typeId); // the mount holds the slot; its partner is the rider
+    EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
+}
+
+TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)
+{
+    Keep(gHints);
+    Keep(gTagCounter);
+    Keep(gHintTagFirstId);
+    Keep(gHintTagSecondId);
+    gHints = HintSystem{};
+    const HintPromptRow rows[] = {{1, "TAG_1ST", TagHint_Condition, 1}, {2, "TAG_2ND", TagHint_Condition, 1}};
+    std::vector<uint8_t> arena(1024, 0);
+    uint8_t* cursor = arena.data();
+    HintRecord* records = Hint_BuildRecords(&cursor, 3, rows);
+    uint32_t done[4] = {};
+    Hint_Setup(nullptr, done, 4);
+    ASSERT_NE(records, nullptr);
+    gHintTagFirstId = 1;
+    gHintTagSecondId = 2;
+    HintRecord* first = Hint_FindById(1);
+    HintRecord* second = Hint_FindById(2);
+    gTagCounter = 0;
+    EXPECT_EQ(TagHint_Condition(first), 0); // no player character yet
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    EXPECT_EQ(TagHint_Condition(first), 1);
+    EXPECT_EQ(TagHint_Condition(second), 0);
+    gTagWideSearch = 1;
+    EXPECT_EQ(TagHint_Condition(first), 0);
+    gTagWideSearch = 0;
+
+    // The first tag ends the first hint for good and opens the second.
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    ASSERT_EQ(PlayerSlots[0], party);
+    EXPECT_EQ(gTagCounter, 1);
+    first->showCount = 1;
+    EXPECT_EQ(TagHint_Condition(first), 0);
+    EXPECT_EQ(Hint_GetState(first), kHintDone);
+    EXPECT_EQ(TagHint_Condition(second), 1);
+    party->swapCooldown = 0.0f;
+    Pad(party)->requested = kTagButton;
+    Character_UpdateTagging(party);
+    ASSERT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(gTagCounter, 2);
+    second->showCount = 1;
+    EXPECT_EQ(TagHint_Condition(second), 0);
+    EXPECT_EQ(Hint_GetState(second), kHintDone);
+
+    // A second human player hides both.
+    gTagCounter = 0;
+    first->state = kHintPending;
+    Make(1, true, 8.0f, 0.0f);
+    EXPECT_EQ(TagHint_Condition(first), 0);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/Hints.h"
+#include "game/levels/AreaTable.h"
 #include "game/actions/CharAction.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -141,8 +143,9 @@ void Swapped(CharacterInstance* t, CharacterInstance* x)
     Players_RecordCurrentTypes(&gPlayerTable, 0);
     if ((gTagSettings.flags & kTagFlagTrail) && x->playerIndex >= 0 && x->playerIndex < 2)
         TagTrail_Start(x->playerIndex, t);
-    if (PlayerFlag(x) && gControlSwap.twoPlayerSwapCount < 2)
-        ++gControlSwap.twoPlayerSwapCount;
+    // The tag hints' counter: the first and the second tag.
+    if (PlayerFlag(x) && gTagCounter < 2)
+        ++gTagCounter;
     gTagSettings.lastTagger = t;
 }
 
@@ -370,4 +373,37 @@ done:
         s.perFrame(c);
     if (failSound)
         Sound(kSoundTagFailed, c->centre);
+}
+
+int32_t TagHint_Condition(HintRecord* hint)
+{
+    if (!hint || hint->id == -1)
+        return 0;
+    const WorldInfo* w = gCurrentWorld;
+    const bool anyCharacter = w && w->area && (w->area->flags & kAreaAnyCharacterTag);
+    if (anyCharacter || (gTagServices.noTagHintsLevel && gTagServices.noTagHintsLevel()))
+        return 0;
+    CharacterInstance* first = PlayerSlots[0];
+    const CharacterInstance* second = PlayerSlots[1];
+    if (second && PlayerFlag(second))
+        return 0; // a second player is there to show
+    const bool firstFree = first && !TakeOver_Partner(first);
+    if (hint->id == gHintTagFirstId) {
+        if (gTagCounter != 0) {
+            Hint_CompleteById(hint->id);
+            return 0;
+        }
+        const auto held = [](const CharacterInstance* c) { return c && Active(c) && PlayerFlag(c); };
+        return !gTagWideSearch && firstFree && !(held(PlayerSlots[0]) && held(PlayerSlots[1]));
+    }
+    if (hint->id == gHintTagSecondId) {
+        if (gTagCounter == 2) {
+            Hint_CompleteById(hint->id);
+            return 0;
+        }
+        const HintRecord* earlier = Hint_FindById(gHintTagFirstId);
+        const bool earlierDone = !earlier || Hint_GetState(earlier) == kHintDone;
+        return gTagCounter == 1 && earlierDone && !gTagWideSearch && firstFree;
+    }
+    return 0;
 }

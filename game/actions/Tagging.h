@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct HintRecord;
 
 constexpr uint32_t kTagButton = 0x10;
 constexpr uint32_t kTagCycleBack = 0x5;
@@ -21,6 +22,8 @@ struct TagServices {
     // A character playing this animation is never tagged (-1 none); the
     // alter ego's time is the game configuration's "standard_alterego_duration".
     int32_t noTagAnimation = -1;
+    // Whether the current level shows no tag hints.
+    int32_t (*noTagHintsLevel)() = nullptr;
     int32_t inputLock = 0;
     int32_t tagLock = 0;
     int32_t (*tagAllowed)(CharacterInstance* c) = nullptr;
@@ -38,3 +41,6 @@ CharacterInstance* Tag_FindNearestCandidate(CharacterInstance* c, int32_t skipUn
 int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction);
 // Once a frame for every character.
 void Character_UpdateTagging(CharacterInstance* c);
+// The condition of the two tag hints (the first and the second tag): the
+// hint table's handler of their rows.
+int32_t TagHint_Condition(HintRecord* hint);

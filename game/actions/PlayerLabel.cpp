@@ -1,0 +1,85 @@
+#include "game/actions/PlayerLabel.h"
+
+#include "game/actions/ActionIds.h"
+#include "game/actions/ControlSwap.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharIcon.h"
+#include "game/hud/WorldText.h"
+
+#include <cstring>
+
+PlayerLabelSettings gPlayerLabels;
+
+namespace {
+
+void DrawIcon(int32_t type, float x, float y, float size, float alpha)
+{
+    if (gPlayerLabels.drawIcon)
+        gPlayerLabels.drawIcon(type, x, y, size, alpha);
+    else
+        CharIcon_Draw(type, 0, x, y, size, alpha, 0);
+}
+
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+WorldTextEntry* PlayerLabel_Show(CharacterInstance* c, const char* text, uint8_t red, uint8_t green, uint8_t blue,
+                                 uint32_t colour, float fade, uint8_t alpha)
+{
+    if (!c || !text)
+        return nullptr;
+    // A rider's label stands over what it rides.
+    if (c->typeBlock.action.id == kActionBeenTakenOver && TakeOver_Partner(c))
+        c = TakeOver_Partner(c);
+    const float lift =
+        gPlayerLabels.areaLabelSize > 0.0f ? kPlayerLabelLift * gPlayerLabels.areaLabelSize : kPlayerLabelLift;
+    const float height = c->bodyHeight > 0.0f ? c->bodyHeight : c->boxMax[1] - c->boxMin[1];
+    const float at[3] = {c->centre[0], c->position[1] + height + lift, c->centre[2]};
+    WorldTextRequest r;
+    r.text = text;
+    r.position = at;
+    r.colour[0] = red;
+    r.colour[1] = green;
+    r.colour[2] = blue;
+    r.colour[3] = alpha;
+    r.flags = kPlayerLabelFlags;
+    r.player = uint8_t(c->playerIndex >= 0 ? c->playerIndex : 0);
+    r.style = 3;
+    r.user1 = colour;
+    r.user2 = FloatBits(fade);
+    r.draw = PlayerLabel_Draw;
+    return WorldText_Add(&r);
+}
+
+WorldTextEntry* PlayerLabel_ShowForPlayer(CharacterInstance* c, const char* text)
+{
+    if (!c)
+        return nullptr;
+    if (c->playerIndex <= 0)
+        return PlayerLabel_Show(c, text, 0, 127, 255, PlayerColours[0], 0.002f, 0x80);
+    return PlayerLabel_Show(c, text, 63, 255, 0, PlayerColours[1], 0.0f, 0x80);
+}
+
+void PlayerLabel_Draw(void*, WorldTextEntry* e, const float* position, float size)
+{
+    if (!e || !position)
+        return;
+    const float scale = gPlayerLabels.scale * size;
+    if (gWorldTextServices.print)
+        gWorldTextServices.print(e, e->textPointer ? e->textPointer : e->text, position, scale, 0);
+    const CharacterInstance* c = e->player < kMaxPlayers ? PlayerSlots[e->player] : nullptr;
+    if (!c)
+        return;
+    // A rider shows the icon of what it steers.
+    CharacterInstance* partner = TakeOver_Partner(const_cast<CharacterInstance*>(c));
+    const int32_t type = partner ? partner->typeId : c->typeId;
+    const float offset = (gPlayerLabels.wideIcons ? 0.15f : 0.13f) * scale;
+    DrawIcon(type, position[0], position[1] + offset, 0.16f * scale, float(e->alpha) / 128.0f);
+}
