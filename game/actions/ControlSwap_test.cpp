@@ -14,6 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/actions/CharControl.h"
+#include "game/levels/AreaTable.h"
+#include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Hints.h"
@@ -620,6 +622,38 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
         EXPECT_FLOAT_EQ(p->position[1], 2.0f);
         EXPECT_FLOAT_EQ(p->position[2], -4.0f);
     }
+}
+
+TEST_F(ControlSwapTest, TheLevelsOwnEjectLocatorsAreItsAILocatorsInAnAnyCharacterArea)
+{
+    AIManager ai;
+    const auto locator = [&ai](const char* name, float x, float y, float z) {
+        auto* l = new AIConvexLocator(-1);
+        l->SetName(name);
+        const float at[3] = {x, y, z};
+        l->SetPosition(at);
+        ai.locators.Append(l);
+    };
+    locator("ejectLocator2", 30.0f, 0.0f, 0.0f);
+    locator("ejectLocator1", 4.0f, 1.0f, 2.0f);
+    AreaRecord area;
+    LevelRecord level;
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    world.aiData = &ai;
+    gCurrentWorld = &world;
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    EXPECT_FLOAT_EQ(r->position[0], 0.0f); // not an any-character area: no locators
+    area.flags |= kAreaAnyCharacterTag;
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    EXPECT_FLOAT_EQ(r->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(r->position[1], 1.0f);
+    EXPECT_FLOAT_EQ(r->position[2], 2.0f);
 }
 
 TEST_F(ControlSwapTest, AMountTakenTwiceIsKeptOnce)
