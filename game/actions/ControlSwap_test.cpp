@@ -1024,6 +1024,18 @@ TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
 }
 
 
+TEST_F(ControlSwapTest, TheAlterEgoActionStartsOnlyForATypeWithAnAlterEgo)
+{
+    CharacterInstance* c = Make(0, true);
+    c->velocity[0] = 1.0f;
+    EXPECT_EQ(Action_AlterEgoStart(c), 0);
+    EXPECT_FLOAT_EQ(c->velocity[0], 1.0f);
+    params[0].alterEgo = 2;
+    EXPECT_EQ(Action_AlterEgoStart(c), 1);
+    EXPECT_FLOAT_EQ(c->velocity[0], 0.0f); // a model without animation data moves on at 0
+    EXPECT_FLOAT_EQ(c->horizontalSpeed, 0.0f);
+}
+
 // ---- the player label and the tag hints ------------------------------------------
 
 TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours)
