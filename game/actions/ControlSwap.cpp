@@ -122,8 +122,7 @@ uint32_t TypeWord(const CharacterInstance* c, int32_t word)
 // A special move the giver is leading is broken off before its controller leaves.
 void BreakOffSpecialMove(CharacterInstance* a)
 {
-    if (gFixedActions.specialMoveAttacker < 0 || a->typeBlock.action.id != gFixedActions.specialMoveAttacker ||
-        !SpecialMove_IsActive(a))
+    if (a->typeBlock.action.id != gSpecialMoveActions.attacker || !SpecialMove_Of(a) || !SpecialMove_Partner(a))
         return;
     SpecialMove_TryPairAction(a, 0x40000);
     SpecialMove_EndPair(a);

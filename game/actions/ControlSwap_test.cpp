@@ -14,6 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/support/ActionBlock.h"
 #include "game/levels/AreaTable.h"
 #include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
@@ -1023,6 +1025,37 @@ TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
     EXPECT_EQ(reported[0], v);
 }
 
+
+TEST_F(ControlSwapTest, ATagBreaksOffTheSpecialMoveTheGiverLeads)
+{
+    Keep(gSpecialMoves);
+    Keep(gSpecialMoveActions);
+    gSpecialMoveActions = SpecialMoveActionIds{};
+    SpecialMove move{};
+    gSpecialMoves = SpecialMoveTable{&move, 1};
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* victim = Make(-1, false, 1.0f, 0.0f);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    const auto pair = [&] {
+        Character_SetAction(&a->typeBlock.action, gSpecialMoveActions.attacker);
+        a->typeBlock.action.target = victim;
+        a->specialMove.move = 0;
+        Character_SetAction(&victim->typeBlock.action, gSpecialMoveActions.victim);
+        victim->typeBlock.action.target = a;
+        victim->specialMove.move = 0;
+    };
+    pair();
+    ASSERT_EQ(Character_SwapControl(a, party, 0, 0, 0), 1);
+    EXPECT_EQ(a->typeBlock.action.id, -1);
+    EXPECT_EQ(victim->typeBlock.action.id, -1);
+    // The victim's side of a move is not the giver's to break off.
+    ASSERT_EQ(Character_SwapControl(party, a, 0, 0, 0), 1);
+    pair();
+    std::swap(a->typeBlock.action.id, victim->typeBlock.action.id);
+    ASSERT_EQ(Character_SwapControl(a, party, 0, 0, 0), 1);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_EQ(victim->typeBlock.action.id, gSpecialMoveActions.attacker);
+}
 
 TEST_F(ControlSwapTest, TheAlterEgoActionStartsOnlyForATypeWithAnAlterEgo)
 {
