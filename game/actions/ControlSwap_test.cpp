@@ -431,6 +431,33 @@ TEST_F(ControlSwapTest, TheCycleStepsBothWaysAndSkipsTheUnsuitable)
         first->typeBlock.action.id = busy;
         EXPECT_EQ(Tag_CycleCandidate(c, 2), last->playerIndex);
     }
+    // So is one held in a special move, unless the move lets its victim go (flag bit 31).
+    Keep(gSpecialMoves);
+    SpecialMove move{};
+    gSpecialMoves = SpecialMoveTable{&move, 1};
+    first->typeBlock.action.id = SpecialMoveActionIds{}.victim;
+    first->specialMove.move = 0;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), last->playerIndex);
+    move.flags = 0x80000000u;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), first->playerIndex);
+}
+
+TEST_F(ControlSwapTest, WhereAnyCharacterMayBeTaggedOnlyThoseInAZoneAre)
+{
+    Tag_Configure(3, 0.0f, 0);
+    AreaRecord area;
+    area.flags = kAreaAnyCharacterTag;
+    WorldInfo world;
+    world.area = &area;
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* t = Make(-1, false, 0.0f, 1.0f);
+    c->yaw = 0x8000; // the candidate lies behind: the allow-behind search takes it
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), t);
+    gCurrentWorld = &world;
+    t->zone.zone = 255;
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), nullptr);
+    t->zone.zone = 3;
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), t);
 }
 
 TEST_F(ControlSwapTest, ARiderTagsOffOnlyAMountItCannotLeave)

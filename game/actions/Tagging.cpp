@@ -14,6 +14,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/levels/AreaTable.h"
 #include "game/actions/CharAction.h"
 #include "game/chartypes/CharList.h"
@@ -56,6 +57,15 @@ uint32_t TypeWord(const CharacterInstance* c, int32_t word)
 }
 
 bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == kCharStateMask; }
+
+// The victim of a special move that does not let its victim be tagged away (flag bit 31).
+bool HeldInSpecialMove(const CharacterInstance* t)
+{
+    if (t->typeBlock.action.id != gSpecialMoveActions.victim)
+        return false;
+    const SpecialMove* m = SpecialMove_Of(t);
+    return m && !(m->flags & 0x80000000u);
+}
 bool PlayerFlag(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
 
@@ -103,6 +113,10 @@ bool Candidate(const CharacterInstance* c, const CharacterInstance* t, int32_t s
     if (skipUnsuitable && (t->tagByte & 0x2))
         return false;
     if (skipPlayers && PlayerFlag(t))
+        return false;
+    // Where any character may be tagged, only those standing in a camera zone.
+    const WorldInfo* w = gCurrentWorld;
+    if (w && w->area && (w->area->flags & kAreaAnyCharacterTag) && t->zone.zone == 255)
         return false;
     return true;
 }
@@ -214,7 +228,7 @@ int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction)
             continue;
         const int16_t action = t->typeBlock.action.id;
         if ((t->takeOverState & kTakeOverNeverTag) || (ActionFlags(t) & (kActionNoTag | kActionDying)) ||
-            Deactivated(t) || action == kActionFlatten || action == kActionTeleport)
+            Deactivated(t) || action == kActionFlatten || action == kActionTeleport || HeldInSpecialMove(t))
             continue;
         if (limit < kNoLimit && SquaredDistance(c, t) > limit)
             continue;

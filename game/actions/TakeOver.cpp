@@ -28,6 +28,8 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/items/ItemSlots.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/camera/GameCamera.h"
 #include "game/support/GameRules.h"
 #include "game/support/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
@@ -422,6 +424,7 @@ int32_t TakeOver_LinkImmediate(CharacterInstance* r, CharacterInstance* m, int32
     if (blend)
         Blend(r, 0.5f);
     RumbleFrames(m, 2);
+    GameCam_Jolt(GameCam_Get(0), 0.1f, 0, nullptr);
     return 1;
 }
 
@@ -452,6 +455,13 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
         if (Active(&o) && o.typeBlock.action.id == kActionGetIn && o.typeBlock.action.target == m)
             return;
     }
+    // The rider lets go of what it holds before it jumps.
+    if (gJumpServices.dropCarriedItem)
+        gJumpServices.dropCarriedItem(r);
+    if (SpecialMove_Of(r))
+        SpecialMove_EndPair(r);
+    if (gJumpServices.stopLightBeam)
+        gJumpServices.stopLightBeam(r);
     Character_SetAction(&r->typeBlock.action, kActionGetIn);
     CharActionBlock& a = r->typeBlock.action;
     // The rider's own jump when it has one, timed by its definition; else a short fall.
@@ -622,7 +632,8 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
             r->targetYaw = r->yaw;
             return;
         }
-        RumbleFrames(r, 6);
+        if (r->typeBlock.control && r->typeBlock.control->engineRecord)
+            GamePad_RumbleSeconds(r->typeBlock.control->engineRecord, 0.1f);
         Character_SetAction(&a, -1);
         TakeOver_Link(r, m, 1);
         return;
