@@ -14,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/Transformations.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/support/ActionBlock.h"
 #include "game/levels/AreaTable.h"
@@ -1082,6 +1083,28 @@ TEST_F(ControlSwapTest, ATagBreaksOffTheSpecialMoveTheGiverLeads)
     ASSERT_EQ(Character_SwapControl(a, party, 0, 0, 0), 1);
     EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.victim);
     EXPECT_EQ(victim->typeBlock.action.id, gSpecialMoveActions.attacker);
+}
+
+TEST_F(ControlSwapTest, TheWorldStepCompletesAPlayersPotionChangeAndTheLevelResetFreesTheRecords)
+{
+    Keep(gTransformServices);
+    for (TransformRecord& r : gTransformRecords)
+        Keep(r);
+    gTransformServices = TransformServices_Defaults();
+    TransformRecords_Reset();
+    CharacterInstance* c = Make(0, true);
+    Character_StartPotionTransformation(c, 3, 0, 0);
+    ASSERT_EQ(c->takeOverState & kTransformStateMask, kTransforming);
+    Game_FrameTime = 1.0f;
+    for (int32_t frame = 0; frame < 8; ++frame)
+        Transformations_Step();
+    // Type 3 never loads here: the change is taken past the give-up time.
+    EXPECT_EQ(c->takeOverState & kTransformStateMask, kTransformed);
+    EXPECT_EQ(gTransformRecords[0].inUse, 1);
+    TakeOver_Reset();
+    EXPECT_EQ(gTransformRecords[0].inUse, 0);
+    EXPECT_EQ(gTransformRecords[0].targetType, -1);
+    EXPECT_FLOAT_EQ(gTransformRecords[0].trailTimer, kTrailTime);
 }
 
 TEST_F(ControlSwapTest, TheAlterEgoActionStartsOnlyForATypeWithAnAlterEgo)

@@ -1,6 +1,7 @@
 #include "game/actions/TakeOver.h"
 
 #include "game/actions/ControlSwap.h"
+#include "game/actions/Transformations.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -133,6 +134,9 @@ void TakeOver_SetupDisplay(WorldInfo* world)
 
 void TakeOver_Reset()
 {
+    // The level's potion changes and tag trails start afresh with it.
+    TransformRecords_Reset();
+    TransformRecords_ResetTrails();
     gTakeOver.releaseLock = 0;
     gTagRequest = TagRequest{};
     gTagSettings.lastTagger = nullptr;

@@ -2,6 +2,7 @@
 
 #include "game/actions/ControlSwap.h"
 #include "game/actions/PlayerLabel.h"
+#include "game/actions/Transformations.h"
 #include "game/support/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"
@@ -78,6 +79,7 @@ void TakeOver_InstallHooks(float delay)
 {
     gControlSwap.swapCooldown = delay;
     gPlayerLabels.scale = 0.7f;
+    TransformRecords_Reset();
 }
 
 // This game's door-type lookups are its ability rules' door pass.
