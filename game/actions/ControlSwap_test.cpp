@@ -14,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/actions/CharControl.h"
+#include "game/characters/CharacterServices.h"
 #include "game/actions/Transformations.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/support/ActionBlock.h"
@@ -1177,6 +1178,23 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     EXPECT_FLOAT_EQ(printed, 1.4f);
     EXPECT_EQ(iconType, r->typeId); // the mount holds the slot; its partner is the rider
     EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
+
+    // A character flagged to carry its label on its locators: halfway to the mean of those
+    // near its centre, above the highest of them.
+    CharacterInstance* tall = Make(3, true, 0.0f, 0.0f, 2);
+    tall->centre[1] = 1.0f;
+    tall->controlFlags |= 0x20;
+    tall->typeBlock.flags3804 |= kCharLocatorsCached;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t id) { return id == 2 || id == 3 || id == 9 ? 1 : 0; };
+    const float points[3][3] = {{1.0f, 2.0f, 0.0f}, {3.0f, 2.5f, 0.0f}, {0.0f, 1.4f, 1.0f}};
+    const int32_t ids[3] = {2, 3, 9};
+    for (int32_t k = 0; k < 3; ++k)
+        std::memcpy(&tall->typeBlock.locators[ids[k]][12], points[k], sizeof points[k]);
+    WorldTextEntry* high = PlayerLabel_ShowForPlayer(tall, "P4");
+    ASSERT_NE(high, nullptr);
+    EXPECT_FLOAT_EQ(high->start[0], 0.25f);
+    EXPECT_FLOAT_EQ(high->start[1], 2.05f);
+    EXPECT_FLOAT_EQ(high->start[2], 0.25f);
 }
 
 TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)

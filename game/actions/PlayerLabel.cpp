@@ -2,14 +2,23 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/ControlSwap.h"
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharIcon.h"
 #include "game/hud/WorldText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 PlayerLabelSettings gPlayerLabels;
+
+namespace {
+constexpr uint32_t kLabelOnLocators = 0x20; // of the input state word
+constexpr int32_t kLabelLocators = 16;
+} // namespace
 
 namespace {
 
@@ -41,7 +50,31 @@ WorldTextEntry* PlayerLabel_Show(CharacterInstance* c, const char* text, uint8_t
     const float lift =
         gPlayerLabels.areaLabelSize > 0.0f ? kPlayerLabelLift * gPlayerLabels.areaLabelSize : kPlayerLabelLift;
     const float height = c->bodyHeight > 0.0f ? c->bodyHeight : c->boxMax[1] - c->boxMin[1];
-    const float at[3] = {c->centre[0], c->position[1] + height + lift, c->centre[2]};
+    float at[3] = {c->centre[0], c->position[1] + height + lift, c->centre[2]};
+    // A character whose model says where its top is: halfway to its nearby locators, above the highest.
+    if (c->controlFlags & kLabelOnLocators) {
+        const float half = gTagWideSearch ? 3.0f : c->scaledRadius + 1.0f;
+        float sum[3] = {};
+        float top = 0.0f;
+        int32_t count = 0;
+        for (int32_t id = 0; id < kLabelLocators; ++id) {
+            const float* p = nullptr;
+            if (!Character_GetLocatorPoint(c, id, &p) || !p)
+                continue;
+            if (std::fabs(p[0] - c->centre[0]) > half || std::fabs(p[1] - c->centre[1]) > half ||
+                std::fabs(p[2] - c->centre[2]) > half)
+                continue;
+            for (int32_t k = 0; k < 3; ++k)
+                sum[k] += p[k];
+            top = count ? std::max(top, p[1]) : p[1];
+            ++count;
+        }
+        if (count) {
+            at[0] = 0.5f * (at[0] + sum[0] / float(count));
+            at[2] = 0.5f * (at[2] + sum[2] / float(count));
+            at[1] = top + kPlayerLabelLift;
+        }
+    }
     WorldTextRequest r;
     r.text = text;
     r.position = at;
