@@ -151,6 +151,12 @@ ControlSwapServices gControlSwapServices = Defaults();
 
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c) { return c->typeBlock.controller; }
 
+void Character_ResetControlFlags(CharacterInstance* c)
+{
+    if (c)
+        c->controlFlags = (c->controlFlags & 0x7FFFu) | 0x10000u;
+}
+
 void Character_ResetAIScript(CharacterInstance* c)
 {
     AIScriptInstance* instance = c ? c->ai.creature.scriptInstance : nullptr;

@@ -71,6 +71,9 @@ int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* sec
 void Character_ForgetTakeOverPartner(CharacterInstance* c);
 // Puts the character's own AI script on again ("InActive" for an inactive one).
 void Character_ResetAIScript(CharacterInstance* c);
+// Rewrites the input state word after a release: the low byte and bits 8-14
+// stay, the rest clear, and bit 16 skips the next frame's tag decoding.
+void Character_ResetControlFlags(CharacterInstance* c);
 // The take-over partner link (the rider's mount, the mount's rider).
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c);
 // The rider in the mount's hands: each the other's partner, the mount the

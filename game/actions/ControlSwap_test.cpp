@@ -1013,6 +1013,16 @@ TEST_F(ControlSwapTest, AReleaseToAPointMovesTheRiderThereAndAPlainOneHops)
     EXPECT_EQ(r->ejectedFrom, m);
     EXPECT_GT(r->velocity[1], 0.0f);
     EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
+    // The exit press does not tag as well: the next tag decoding is skipped once.
+    EXPECT_TRUE(r->controlFlags & 0x10000u);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    r->takeOverState &= ~kTakeOverAvailable;
+    Pad(r)->requested = kTagButton;
+    Character_UpdateTagging(r);
+    EXPECT_EQ(PlayerSlots[0], r);
+    EXPECT_FALSE(r->controlFlags & 0x10000u);
+    Pad(r)->requested = 0;
+    party->stateFlags = 0;
     gTakeOver.releaseLock = 1;
     TakeOver_Link(r, m, 0);
     TakeOver_Release(r, nullptr);

@@ -503,6 +503,8 @@ void TakeOver_Release(CharacterInstance* ch, const float* position)
         CharacterInstance* r = ch->typeBlock.action.id == kActionBeenTakenOver ? ch : p;
         CharacterInstance* m = r == ch ? p : ch;
         r->tagHoldTime = m->tagHoldTime = 0.0f;
+        Character_ResetControlFlags(r);
+        Character_ResetControlFlags(m);
         const uint32_t linkR = r->stateFlags & kCharTakeOverLink;
         const uint32_t linkM = m->stateFlags & kCharTakeOverLink;
         TakeOver_Partner(r) = TakeOver_Partner(m) = nullptr;
