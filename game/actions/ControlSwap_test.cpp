@@ -25,6 +25,7 @@
 #include "game/support/Hints.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameConfig.h"
+#include "game/support/Jumping.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/support/GameRules.h"
 #include "game/actions/CharAction.h"
@@ -555,13 +556,22 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
 
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
 {
+    Keep(gJumpServices);
+    static int32_t jumpSounds = 0;
+    jumpSounds = 0;
+    gJumpServices.playJumpSfx = [](CharacterInstance*, int32_t) { ++jumpSounds; };
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->yaw = 0x4000;
     r->takeOverCooldown = -1.0f;
     TakeOver_Update(r, 0);
     EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
     TakeOver_Update(r, 1);
     ASSERT_EQ(r->typeBlock.action.id, kActionGetIn);
+    EXPECT_EQ(jumpSounds, 1);
+    TakeOver_Update(r, 0);
+    // A quarter of the way: the yaw has eased (1 - cos(pi/4)) / 2 of the quarter turn.
+    EXPECT_NEAR(double(r->yaw), 0x4000 * (1.0 - std::cos(3.14159265 / 4.0)) / 2.0, 2.0);
     for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
         TakeOver_Update(r, 0);
     EXPECT_EQ(TakeOver_Partner(r), m);

@@ -483,6 +483,9 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
     a.target = m;
     std::memcpy(a.point, r->position, sizeof a.point);
     a.angles[0] = r->yaw;
+    // The jump's own sound, as any jump of the character makes.
+    if (gJumpServices.playJumpSfx)
+        gJumpServices.playJumpSfx(r, 0);
 }
 
 void TakeOver_Release(CharacterInstance* ch, const float* position)
