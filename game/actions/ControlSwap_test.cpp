@@ -560,6 +560,9 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     static int32_t jumpSounds = 0;
     jumpSounds = 0;
     gJumpServices.playJumpSfx = [](CharacterInstance*, int32_t) { ++jumpSounds; };
+    static int32_t landings = 0;
+    landings = 0;
+    gJumpServices.playMoveSfx = [](CharacterInstance*, int32_t kind, int32_t) { landings += kind == 0; };
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     m->yaw = 0x4000;
@@ -574,6 +577,7 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     EXPECT_NEAR(double(r->yaw), 0x4000 * (1.0 - std::cos(3.14159265 / 4.0)) / 2.0, 2.0);
     for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
         TakeOver_Update(r, 0);
+    EXPECT_EQ(landings, 1);
     EXPECT_EQ(TakeOver_Partner(r), m);
     EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
     EXPECT_EQ(PlayerSlots[0], m);

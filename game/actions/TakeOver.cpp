@@ -641,6 +641,8 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
             r->targetYaw = r->yaw;
             return;
         }
+        if (gJumpServices.playMoveSfx)
+            gJumpServices.playMoveSfx(r, 0, 0);
         if (r->typeBlock.control && r->typeBlock.control->engineRecord)
             GamePad_RumbleSeconds(r->typeBlock.control->engineRecord, 0.1f);
         Character_SetAction(&a, -1);
