@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -499,6 +500,57 @@ TEST_F(ControlSwapTest, ARiderTagsOffOnlyAMountItCannotLeave)
         for (CharacterInstance*& slot : PlayerSlots)
             slot = nullptr;
     }
+}
+
+TEST_F(ControlSwapTest, InTheBuildersEditingModeALongHoldEntersTheBuilderAndTheReleaseTags)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    static int32_t busy = 0;
+    busy = 1;
+    gTagServices.builderEditing = [] { return int32_t(1); };
+    gTagServices.builderBusy = [] { return busy; };
+    gTagServices.builderEnter = [](CharacterInstance*) { seen.push_back("enter"); };
+    gTagServices.builderHoldFeedback = [](CharacterInstance*, float) { seen.push_back("feedback"); };
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    Pad(c)->words[1] = kTagButton; // held, never pressed this frame
+    for (int32_t frame = 0; frame < 12; ++frame)
+        Character_UpdateTagging(c);
+    EXPECT_TRUE(seen.empty()); // the builder is busy
+    busy = 0;
+    c->tagHoldTime = 0.0f;
+    for (int32_t frame = 0; frame < 12 && std::find(seen.begin(), seen.end(), "enter") == seen.end(); ++frame)
+        Character_UpdateTagging(c);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "feedback"); // from 0.35 s
+    EXPECT_EQ(seen.back(), "enter");     // at 1.35 s
+    EXPECT_FLOAT_EQ(c->tagHoldTime, 1.375f);
+    EXPECT_EQ(PlayerSlots[0], c);
+
+    // The button coming up tags; a press alone does not.
+    Pad(c)->words[1] = 0;
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    c->controlFlags |= 1u << 15;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], party);
+}
+
+TEST_F(ControlSwapTest, ALevelPlayedInTheBuilderOnlyRunsTheTagHook)
+{
+    static int32_t hooks = 0;
+    hooks = 0;
+    gTagServices.perFrame = [](CharacterInstance*) { ++hooks; };
+    gCharActionServices.builderLevelInPlay = [] { return int32_t(1); };
+    CharacterInstance* c = Make(0, true);
+    Make(2, false, 3.0f, 0.0f);
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(c->indicatorTimer, 0.0f);
 }
 
 TEST_F(ControlSwapTest, ACoupledCarrierLeftByThePlayersReleasesItsTakeOver)

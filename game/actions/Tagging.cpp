@@ -14,6 +14,8 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderScreens.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/AreaTable.h"
 #include "game/actions/CharAction.h"
@@ -32,6 +34,9 @@ constexpr uint32_t kActionNoTag = 1u << 11;
 constexpr uint32_t kActionDying = 1u << 15;
 constexpr uint32_t kInputSkipFrame = 1u << 16;
 constexpr float kNoLimit = 1.0e9f;
+constexpr uint32_t kInputTagRelease = 1u << 15; // of the input state word: the tag button came up
+constexpr float kBuilderEnterHold = 1.35f;
+constexpr float kBuilderFeedbackHold = 0.35f;
 constexpr int32_t kTempChangeAlterEgo = 16;
 
 int32_t DefaultTaggable(int32_t type) { return IdTable28_Find(type) >= 0 ? 1 : 0; }
@@ -42,6 +47,10 @@ TagServices Defaults()
     TagServices s;
     s.taggableType = DefaultTaggable;
     s.playSound = DefaultSound;
+    s.builderEnter = [](CharacterInstance* c) {
+        if (theBuilderEditor)
+            Builder_Enter(theBuilderEditor, gCurrentWorld, c, 0);
+    };
     return s;
 }
 
@@ -263,6 +272,12 @@ void Character_UpdateTagging(CharacterInstance* c)
         return;
     }
     const TagServices& s = gTagServices;
+    // A level being played in the builder only runs the game's tag hook.
+    if (Builder_InPlay()) {
+        if (s.perFrame)
+            s.perFrame(c);
+        return;
+    }
     const int32_t allowed = s.tagAllowed ? s.tagAllowed(c) : 0;
     GamePadState* pad = c->typeBlock.control;
     const uint32_t pressed = pad ? pad->requested : 0;
@@ -270,7 +285,25 @@ void Character_UpdateTagging(CharacterInstance* c)
         c->tagHoldTime += Game_FrameTime;
     else
         c->tagHoldTime = 0.0f;
-    int32_t request = (pressed & kTagButton) ? 1 : 0;
+    int32_t request = 0;
+    const bool editing = s.builderEditing && s.builderEditing() && !s.inputLock;
+    if (editing) {
+        // In the builder's editing mode a long hold opens the builder, a shorter one shows it coming.
+        const bool busy = s.builderBusy && s.builderBusy();
+        if (c->tagHoldTime >= kBuilderEnterHold && !busy && !(s.levelSelected && s.levelSelected())) {
+            if (s.builderEnter)
+                s.builderEnter(c);
+            return;
+        }
+        if (c->tagHoldTime >= kBuilderFeedbackHold && c->tagHoldTime < kBuilderEnterHold && !busy &&
+            s.builderHoldFeedback)
+            s.builderHoldFeedback(c, c->tagHoldTime);
+        request = (c->controlFlags & kInputTagRelease) ? 1 : 0;
+    } else if (s.alternativeTagInput) {
+        request = (c->controlFlags & kInputTagRelease) ? 1 : 0;
+    } else {
+        request = (pressed & kTagButton) ? 1 : 0;
+    }
     if (!request && !s.inputLock) {
         if (pressed & kTagCycleBack)
             request = 3;
@@ -321,7 +354,7 @@ void Character_UpdateTagging(CharacterInstance* c)
     if (!PlayerFlag(c) || (c->stateFlags & 0xFF000000u) || (ActionFlags(c) & kActionNoTag) ||
         (c->stateFlags & kCharTakeOverLink))
         goto done;
-    if ((gTagWideSearch || s.tagLock) && request) {
+    if (((gTagWideSearch && !Builder_InPlay()) || s.tagLock) && request) {
         Indicate(c);
         goto done;
     }
