@@ -14,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/Transformations.h"
 #include "game/actions/SpecialMoves.h"
@@ -499,6 +500,26 @@ TEST_F(ControlSwapTest, ARiderTagsOffOnlyAMountItCannotLeave)
             c->stateFlags = 0;
         for (CharacterInstance*& slot : PlayerSlots)
             slot = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, InTheWholeListModeOnlyActionsFlaggedForItMayBeLeftByATag)
+{
+    ActionType rows[3] = {{"Busy", nullptr, 0, 0, 0}, {"Leavable", nullptr, 0x4, 0, 0}, {"AlsoLeavable", nullptr, 0, 0x10, 0}};
+    gActionTypes = rows;
+    gActionTypeCount = 3;
+    Tag_Configure(3, 0.0f, 0);
+    gTagServices.taggableType = [](int32_t) { return int32_t(1); };
+    for (int16_t action : {int16_t(0), int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(action);
+        CharacterInstance* c = Make(0, true);
+        CharacterInstance* t = Make(-1, false, 0.0f, 1.0f, 2);
+        c->typeBlock.action.id = action;
+        Pad(c)->requested = kTagButton;
+        Character_UpdateTagging(c);
+        EXPECT_EQ(PlayerSlots[0] == t, action != 0);
+        c->stateFlags = t->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
     }
 }
 

@@ -83,6 +83,11 @@ uint32_t ActionFlags(const CharacterInstance* c)
     const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
     return t ? t->flags : 0;
 }
+uint32_t ActionFlags2(const CharacterInstance* c)
+{
+    const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
+    return t ? t->flags2 : 0;
+}
 bool Deactivated(const CharacterInstance* c)
 {
     return c->typeBlock.action.id == kActionDeactivated && c->typeBlock.action.bytes[0] != 3;
@@ -370,7 +375,8 @@ void Character_UpdateTagging(CharacterInstance* c)
         goto done;
     }
     if (gTagSettings.mode == 3) {
-        if (action >= 0 && action != kActionDeactivated && !(ActionFlags(c) & 0x4))
+        // Only some actions may be left by a tag: flag bit 2, or bit 4 of the second flags.
+        if (action >= 0 && action != kActionDeactivated && !(ActionFlags(c) & 0x4) && !(ActionFlags2(c) & 0x10))
             goto done;
         CharacterInstance* t = Tag_FindNearestCandidate(c, 0, 0, 0, 0.0f);
         if (t) {
