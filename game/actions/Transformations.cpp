@@ -175,9 +175,11 @@ void TagTrail_Start(int32_t slot, CharacterInstance* from)
         return;
     TransformRecord& r = gTransformRecords[slot];
     r.source = from;
+    // Each trail leaves from its own height on the old character's body.
     for (int32_t t = 0; t < 3; ++t) {
         r.fractions[t] = 0.4f + 0.4f * Fraction();
         Centre(from, r.points[t]);
+        r.points[t][1] = from->position[1] + r.fractions[t] * Height(from);
     }
     r.trailTimer = 0.0f;
 }
