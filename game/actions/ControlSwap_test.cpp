@@ -648,6 +648,13 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     TakeOver_Update(r, 0);
     // A quarter of the way: the yaw has eased (1 - cos(pi/4)) / 2 of the quarter turn.
     EXPECT_NEAR(double(r->yaw), 0x4000 * (1.0 - std::cos(3.14159265 / 4.0)) / 2.0, 2.0);
+    EXPECT_EQ(r->targetYaw, r->yaw);
+    r->facingLock = 1; // a locked facing keeps its target
+    const uint16_t target = r->targetYaw;
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(r->targetYaw, target);
+    EXPECT_NE(r->yaw, target);
+    r->facingLock = 0;
     for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
         TakeOver_Update(r, 0);
     EXPECT_EQ(landings, 1);

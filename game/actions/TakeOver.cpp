@@ -393,7 +393,8 @@ void TakeOver_PlaceRider(CharacterInstance* r, const float* position)
         Character_SetPosition(r, point);
         r->pitch = r->roll = 0;
         r->yaw = m->yaw;
-        r->targetYaw = m->yaw;
+        if (!Character_YawLocked(r))
+            r->targetYaw = m->yaw;
     }
     if (r)
         Character_UpdateCentrePoint(r);
@@ -638,7 +639,8 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
             // The yaw eases round to the mount's over the jump.
             const int16_t turn = int16_t(uint16_t(m->yaw - a.angles[0]));
             r->yaw = uint16_t(a.angles[0] + int32_t(float(turn) * (1.0f - std::cos(3.14159265f * t)) * 0.5f));
-            r->targetYaw = r->yaw;
+            if (!Character_YawLocked(r))
+                r->targetYaw = r->yaw;
             return;
         }
         if (gJumpServices.playMoveSfx)
