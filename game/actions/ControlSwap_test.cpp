@@ -1101,8 +1101,13 @@ TEST_F(ControlSwapTest, AReleaseToAPointMovesTheRiderThereAndAPlainOneHops)
 {
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    AIScriptInstance own{};
+    m->ai.creature.scriptInstance = &own;
     TakeOver_Link(r, m, 0);
+    own.stateWord = 7; // the script ran on while the rider held it
     TakeOver_Release(m, nullptr); // either partner ends it
+    EXPECT_EQ(m->ai.creature.scriptInstance, &own);
+    EXPECT_EQ(own.stateWord, 0); // put on again from its start
     EXPECT_EQ(TakeOver_Partner(r), nullptr);
     EXPECT_EQ(r->ejectedFrom, m);
     EXPECT_GT(r->velocity[1], 0.0f);

@@ -515,6 +515,7 @@ void TakeOver_Release(CharacterInstance* ch, const float* position)
         Character_SetAction(&r->typeBlock.action, -1);
         // The control links go back; the swap's take-over half is undone below.
         Character_SwapControl(r, m, 1, 1, 1);
+        Character_ResetAIScript(m); // the mount is the game's again
         r->stateFlags = (r->stateFlags & ~kCharTakeOverLink) | linkM;
         m->stateFlags = (m->stateFlags & ~kCharTakeOverLink) | linkR;
         TakeOver_Partner(r) = m;
