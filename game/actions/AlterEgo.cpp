@@ -1,5 +1,6 @@
 #include "game/actions/AlterEgo.h"
 
+#include "game/actions/ControlSwap.h"
 #include "game/actions/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
@@ -84,6 +85,9 @@ void Character_StartChangeBack(CharacterInstance* c)
         if (length < 0.0f)
             length = Play(c, "Alter_Ego_Idle");
         c->changeBackPartner = nullptr;
+        // The camera eases back onto the character's own shape.
+        if (gControlSwapServices.cameraBlend)
+            gControlSwapServices.cameraBlend(c, 0.75f);
         AlterEgo_SetState(c, 4);
     }
     Timer(c) = length > 0.0f ? length : 0.0f;

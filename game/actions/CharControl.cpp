@@ -496,6 +496,14 @@ void CharActions_InstallHooks()
 void CharControl_EffectSteps(CharacterInstance* c)
 {
     const GamePadState* pad = c->typeBlock.control;
+    // A mount asked to buck by its rider's exit press (the beast's own step).
+    if (c->typeBlock.action.id == kActionBuck || (c->takeOverState & kTakeOverSwapPending)) {
+        const int32_t request = (c->takeOverState & kTakeOverSwapPending) && TakeOver_Partner(c) ? 1 : 0;
+        if (request)
+            c->takeOverState &= ~kTakeOverSwapPending;
+        if (request || c->typeBlock.action.id == kActionBuck)
+            TakeOver_UpdateBuck(c, request);
+    }
     TakeOver_Update(c, pad && (pad->requested & kTagButton) ? 1 : 0);
     Character_UpdateTagging(c);
     Character_UpdatePotionEffect(c);

@@ -21,6 +21,11 @@
 #include "game/support/WallContact.h"
 #include "game/support/WandLight.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/support/FixedActionIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,11 +47,6 @@ int32_t RunScriptState(CharacterInstance* c, const char* state)
     return 1;
 }
 
-void DefaultRideAnim(CharacterInstance* rider, CharacterInstance*)
-{
-    rider->typeBlock.action.animation = int16_t(CharAnim_FindActionByName("ride"));
-}
-
 void DefaultBlend(CharacterInstance* c, float seconds)
 {
     GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
@@ -62,7 +62,7 @@ ControlSwapServices Defaults()
     ControlSwapServices s;
     s.cameraCut = DefaultCut;
     s.scriptState = RunScriptState;
-    s.chooseRideAnim = DefaultRideAnim;
+    s.chooseRideAnim = TakeOver_ChooseRideAnim;
     s.cameraBlend = DefaultBlend;
     return s;
 }
@@ -110,11 +110,66 @@ void EndTakeOverActions(CharacterInstance* a)
     Character_ResetActionState(a);
 }
 
+constexpr uint32_t kTypeDecoyShooter = 1u << 15; // flag word E
+constexpr uint32_t kActionTakesOutItem = 1u << 20; // of an action type's second flag word
+
+uint32_t TypeWord(const CharacterInstance* c, int32_t word)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p ? p->flagWords[word] : 0;
+}
+
+// A special move the giver is leading is broken off before its controller leaves.
+void BreakOffSpecialMove(CharacterInstance* a)
+{
+    if (a->typeBlock.action.id != gSpecialMoveActions.attacker || !SpecialMove_Of(a) || !SpecialMove_Partner(a))
+        return;
+    SpecialMove_TryPairAction(a, 0x40000);
+    SpecialMove_EndPair(a);
+}
+
+// A tag hands the old body its item back out, as the player left it.
+void TakeOutItemOnTag(CharacterInstance* a)
+{
+    const int16_t action = a->typeBlock.action.id;
+    if (action >= 0) {
+        const ActionType* t = ActionType_Get(action);
+        if (!t || !(t->flags2 & kActionTakesOutItem))
+            return;
+    }
+    CharItemArea* area = Character_ItemArea(a);
+    if (!area)
+        return;
+    ItemSlot* slot = area->current ? area->current : Character_FindBestItem(a, 31, 0, 128, 0, 5);
+    if (slot)
+        Character_TakeOutItem(a, slot, action < 0 ? 2 : 1, 1, 1);
+}
+
 } // namespace
 
 ControlSwapServices gControlSwapServices = Defaults();
 
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c) { return c->typeBlock.controller; }
+
+void Character_ResetControlFlags(CharacterInstance* c)
+{
+    if (c)
+        c->controlFlags = (c->controlFlags & 0x7FFFu) | 0x10000u;
+}
+
+void Character_ResetAIScript(CharacterInstance* c)
+{
+    AIScriptInstance* instance = c ? c->ai.creature.scriptInstance : nullptr;
+    if (!instance)
+        return;
+    AIScript* own = instance->baseScript ? instance->baseScript : instance->script;
+    if (own) {
+        const bool active = (c->stateFlags & kCharStateMask) == kCharStateMask;
+        AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, instance, nullptr, nullptr,
+                        active ? nullptr : "InActive", 0, own, nullptr);
+    }
+    instance->stateWord = 0;
+}
 
 void TakeOver_BindRider(CharacterInstance* rider, CharacterInstance* mount)
 {
@@ -136,6 +191,8 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         return 0;
     const ControlSwapServices& s = gControlSwapServices;
     Character_ClearAttachedState(a);
+    if (!takeOver && !TakeOver_Partner(a))
+        BreakOffSpecialMove(a);
 
     // The hit points a tag hands on: a rider's are its mount's.
     int32_t hpA = a->hitPoints;
@@ -175,6 +232,7 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
     const bool playerB = PlayerFlag(b);
     Character_SetPlayerFlag(a, playerB);
     Character_SetPlayerFlag(b, playerA);
+    Character_ResetAIScript(a);
 
     if (!takeOver) {
         a->indicatorTimer = 0.0f;
@@ -210,6 +268,7 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
             s.scriptState(b, "JustBeenTakenOver");
         a->ai.creature.scriptInstance = scriptB;
         b->ai.creature.scriptInstance = scriptA;
+        Character_ResetAIScript(a);
         a->stateFlags = (a->stateFlags & ~kCharTakeOverLink) | linkB;
         b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;
         EndTakeOverActions(a);
@@ -220,14 +279,23 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
             s.cameraBlend(b, 0.5f);
         if (b->velocity[1] > 0.0f && a->entry && a->entry->params)
             b->velocity[1] -= 0.5f * a->entry->params->jumpHeight;
+        // A decoy shooter's rider sits in it with the plain riding pose.
+        if ((TypeWord(b, kFlagWordE) & kTypeDecoyShooter) && TakeOver_Partner(a))
+            a->typeBlock.action.animation = int16_t(CharAnim_FindActionByName("ride"));
     }
     if (s.scriptState)
         s.scriptState(b, "BeenTagged");
     if (gControlSwap.playerChangeHookOn && s.playerChange) {
+        // A vehicle that uses its rider's items reports the rider.
         CharacterInstance* reported = b;
+        const CharacterParams* pb = b->entry ? b->entry->params : nullptr;
+        if (takeOver && TakeOver_Partner(b) && pb && (pb->riderFlags & kRiderUseRidersItems))
+            reported = a;
         if (reported->playerIndex == 0 || reported->playerIndex == 1)
             s.playerChange(reported);
     }
+    if (!takeOver && gControlSwap.takeOutItemOnTag)
+        TakeOutItemOnTag(a);
     return 1;
 }
 

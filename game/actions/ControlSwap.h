@@ -37,7 +37,7 @@ struct ControlSwapState {
     float indicatorSetting = 1.0f;
     float swapRumble = 0.0f;       // above 0: the receiver's pad rumbles
     int32_t playerChangeHookOn = 0;
-    int32_t twoPlayerSwapCount = 0; // 0, 1 or 2; only grows
+    int32_t takeOutItemOnTag = 0;   // a tag takes the old body's item back out
 };
 extern ControlSwapState gControlSwap;
 
@@ -69,6 +69,11 @@ inline int32_t Character_TagSwap(CharacterInstance* c, CharacterInstance* prefer
 int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* second);
 // Clears every other active character's last take-over partner link to c.
 void Character_ForgetTakeOverPartner(CharacterInstance* c);
+// Puts the character's own AI script on again ("InActive" for an inactive one).
+void Character_ResetAIScript(CharacterInstance* c);
+// Rewrites the input state word after a release: the low byte and bits 8-14
+// stay, the rest clear, and bit 16 skips the next frame's tag decoding.
+void Character_ResetControlFlags(CharacterInstance* c);
 // The take-over partner link (the rider's mount, the mount's rider).
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c);
 // The rider in the mount's hands: each the other's partner, the mount the

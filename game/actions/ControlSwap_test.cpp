@@ -9,13 +9,35 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterServices.h"
+#include "game/actions/Transformations.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/support/ActionBlock.h"
+#include "game/levels/AreaTable.h"
+#include "gameapi/ai/AIData.h"
+#include "game/actions/PlayerLabel.h"
+#include "game/hud/WorldText.h"
+#include "game/support/Hints.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameConfig.h"
+#include "game/support/Jumping.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "game/support/GameRules.h"
+#include "game/actions/CharAction.h"
+#include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +58,11 @@ struct Heard {
 };
 Heard* gHeard = nullptr;
 
+// The animations the fixture's characters know, by name.
+const char* const kAnimNames[] = {"ride", "fall", "buck", "jump", "spin", "hop", "Alter_Ego_Out", "Alter_Ego_In"};
+enum { kRide, kFall, kBuck, kJumpAnim, kSpin, kHop };
+uint32_t gHasAnims = 0; // bit a: every character has animation a
+
 // Real characters from the level pool; the game hooks that reach scripts,
 // sounds and cameras record what they were asked.
 class ControlSwapTest : public chartest::CharacterLevelTest {
@@ -54,12 +81,16 @@ protected:
         Keep(gNormalHeartMax);
         Keep(gCurrentWorld);
         Keep(gKeptTakeOvers);
+        Keep(gGameConfig);
+        Keep(gCharActionServices);
         gCurrentWorld = nullptr;
         KeptTakeOvers_Clear();
         gHeard = &heard_;
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
+        gControlSwapServices.chooseRideAnim = TakeOver_ChooseRideAnim;
+        gTakeOverOptions = TakeOverOptions{};
         gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
             gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
             return 1;
@@ -68,16 +99,19 @@ protected:
         gTagServices.playSound = [](int32_t id, const float*) { gHeard->sounds.push_back(id); };
         gTagServices.startChangeBack = [](CharacterInstance* c) { gHeard->changeBacks.push_back(c); };
         gTagServices.tagAllowed = [](CharacterInstance*) { return 1; };
-        gTakeOverOptions = TakeOverOptions{};
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 0.0f, 0);
         gTagWideSearch = 0;
         gNormalHeartMax = 4;
         Game_FrameTime = 0.125f;
         params[1].traits |= kTypeCanTakeOver;
+        CharAnim_SetActionNameTables(kAnimNames, int32_t(std::size(kAnimNames)), nullptr);
+        gHasAnims = 1u << kRide;
+        gTakeOverOptions.hasAnim = [](const CharacterInstance*, int32_t a) { return (gHasAnims >> a) & 1 ? 1 : 0; };
     }
     void TearDown() override
     {
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         gHeard = nullptr;
         chartest::CharacterLevelTest::TearDown();
     }
@@ -202,8 +236,9 @@ TEST_F(ControlSwapTest, ATakeOverSwapLinksTheTwoAndTellsTheMountFirst)
 {
     CharacterInstance* a = Make(0, true);
     CharacterInstance* b = Make(-1, false, 0.0f, 1.0f, 1);
-    AIScriptInstance* scriptA = reinterpret_cast<AIScriptInstance*>(&heard_.locator[0]);
-    AIScriptInstance* scriptB = reinterpret_cast<AIScriptInstance*>(&heard_.locator[1]);
+    AIScriptInstance instances[2] = {};
+    AIScriptInstance* scriptA = &instances[0];
+    AIScriptInstance* scriptB = &instances[1];
     a->ai.creature.scriptInstance = scriptA;
     b->ai.creature.scriptInstance = scriptB;
     a->stateFlags |= kCharTakeOverLink;
@@ -396,6 +431,182 @@ TEST_F(ControlSwapTest, TheCycleStepsBothWaysAndSkipsTheUnsuitable)
     c->requestedTagSlot = 5;
     EXPECT_EQ(Tag_CycleCandidate(c, 2), 5);
     EXPECT_EQ(c->requestedTagSlot, -1);
+    // Flattened or teleporting members are passed over too.
+    for (int16_t busy : {kActionFlatten, kActionTeleport}) {
+        first->typeBlock.action.id = busy;
+        EXPECT_EQ(Tag_CycleCandidate(c, 2), last->playerIndex);
+    }
+    // So is one held in a special move, unless the move lets its victim go (flag bit 31).
+    Keep(gSpecialMoves);
+    SpecialMove move{};
+    gSpecialMoves = SpecialMoveTable{&move, 1};
+    first->typeBlock.action.id = SpecialMoveActionIds{}.victim;
+    first->specialMove.move = 0;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), last->playerIndex);
+    move.flags = 0x80000000u;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), first->playerIndex);
+}
+
+TEST_F(ControlSwapTest, WhereAnyCharacterMayBeTaggedOnlyThoseInAZoneAre)
+{
+    Tag_Configure(3, 0.0f, 0);
+    AreaRecord area;
+    area.flags = kAreaAnyCharacterTag;
+    WorldInfo world;
+    world.area = &area;
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* t = Make(-1, false, 0.0f, 1.0f);
+    c->yaw = 0x8000; // the candidate lies behind: the allow-behind search takes it
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), t);
+    gCurrentWorld = &world;
+    t->zone.zone = 255;
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), nullptr);
+    t->zone.zone = 3;
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), t);
+}
+
+TEST_F(ControlSwapTest, ARiderTagsOffOnlyAMountItCannotLeave)
+{
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    struct Case {
+        const char* name;
+        uint32_t typeE;
+        uint32_t levelB;
+        uint32_t button;
+        bool tags;
+    } cases[] = {
+        {"an ordinary mount", 0, 0, kTagButton, false},
+        {"a mount that cannot be left", 1u << 13, 0, kTagButton, true},
+        {"... by a cycle button", 1u << 13, 0, kTagCycleForward, false},
+        {"... on a level that bars it", 1u << 13, kLevel2NoTagFromMount, kTagButton, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        params[1].flagWords[kFlagWordE] = k.typeE;
+        level.flags2 = k.levelB;
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+        TakeOver_Link(r, m, 0);
+        m->swapCooldown = 0.0f;
+        Pad(m)->requested = k.button;
+        Character_UpdateTagging(m);
+        EXPECT_EQ(PlayerSlots[0] == party, k.tags);
+        EXPECT_EQ(m->indicatorTimer, 0.0f); // a rider never just shows the indicator
+        for (CharacterInstance* c : {r, m, party})
+            c->stateFlags = 0;
+        for (CharacterInstance*& slot : PlayerSlots)
+            slot = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, InTheWholeListModeOnlyActionsFlaggedForItMayBeLeftByATag)
+{
+    ActionType rows[3] = {{"Busy", nullptr, 0, 0, 0}, {"Leavable", nullptr, 0x4, 0, 0}, {"AlsoLeavable", nullptr, 0, 0x10, 0}};
+    gActionTypes = rows;
+    gActionTypeCount = 3;
+    Tag_Configure(3, 0.0f, 0);
+    gTagServices.taggableType = [](int32_t) { return int32_t(1); };
+    for (int16_t action : {int16_t(0), int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(action);
+        CharacterInstance* c = Make(0, true);
+        CharacterInstance* t = Make(-1, false, 0.0f, 1.0f, 2);
+        c->typeBlock.action.id = action;
+        Pad(c)->requested = kTagButton;
+        Character_UpdateTagging(c);
+        EXPECT_EQ(PlayerSlots[0] == t, action != 0);
+        c->stateFlags = t->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, InTheBuildersEditingModeALongHoldEntersTheBuilderAndTheReleaseTags)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    static int32_t busy = 0;
+    busy = 1;
+    gTagServices.builderEditing = [] { return int32_t(1); };
+    gTagServices.builderBusy = [] { return busy; };
+    gTagServices.builderEnter = [](CharacterInstance*) { seen.push_back("enter"); };
+    gTagServices.builderHoldFeedback = [](CharacterInstance*, float) { seen.push_back("feedback"); };
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    Pad(c)->words[1] = kTagButton; // held, never pressed this frame
+    for (int32_t frame = 0; frame < 12; ++frame)
+        Character_UpdateTagging(c);
+    EXPECT_TRUE(seen.empty()); // the builder is busy
+    busy = 0;
+    c->tagHoldTime = 0.0f;
+    for (int32_t frame = 0; frame < 12 && std::find(seen.begin(), seen.end(), "enter") == seen.end(); ++frame)
+        Character_UpdateTagging(c);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "feedback"); // from 0.35 s
+    EXPECT_EQ(seen.back(), "enter");     // at 1.35 s
+    EXPECT_FLOAT_EQ(c->tagHoldTime, 1.375f);
+    EXPECT_EQ(PlayerSlots[0], c);
+
+    // The button coming up tags; a press alone does not.
+    Pad(c)->words[1] = 0;
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    c->controlFlags |= 1u << 15;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], party);
+}
+
+TEST_F(ControlSwapTest, ALevelPlayedInTheBuilderOnlyRunsTheTagHook)
+{
+    static int32_t hooks = 0;
+    hooks = 0;
+    gTagServices.perFrame = [](CharacterInstance*) { ++hooks; };
+    gCharActionServices.builderLevelInPlay = [] { return int32_t(1); };
+    CharacterInstance* c = Make(0, true);
+    Make(2, false, 3.0f, 0.0f);
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(c->indicatorTimer, 0.0f);
+}
+
+TEST_F(ControlSwapTest, ACoupledCarrierLeftByThePlayersReleasesItsTakeOver)
+{
+    params[0].flagWords[kFlagWordE] |= 1u << 14; // the rider's type: "auto_release_coupled_take_over"
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    ASSERT_FALSE(r->stateFlags & kCharPlayerControlled);
+    Character_UpdateTagging(r);
+    EXPECT_EQ(TakeOver_Partner(m), nullptr);
+    EXPECT_EQ(PlayerSlots[0], r);
+}
+
+TEST_F(ControlSwapTest, ATechnoOperatorOrAMountInReachTakesTheTagButton)
+{
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    Pad(c)->requested = kTagButton;
+    c->indicatorTimer = 1.0f;
+    c->typeBlock.action.id = kActionTechno;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(c->indicatorTimer, 0.0f);
+    c->typeBlock.action.id = kActionRideObject;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    c->typeBlock.action.id = -1;
+    gTagServices.noTagAnimation = kSpin;
+    c->animation.current = kSpin;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    c->animation.current = kHop;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], party);
 }
 
 // ---- take-over -------------------------------------------------------------
@@ -418,15 +629,35 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
 
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
 {
+    Keep(gJumpServices);
+    static int32_t jumpSounds = 0;
+    jumpSounds = 0;
+    gJumpServices.playJumpSfx = [](CharacterInstance*, int32_t) { ++jumpSounds; };
+    static int32_t landings = 0;
+    landings = 0;
+    gJumpServices.playMoveSfx = [](CharacterInstance*, int32_t kind, int32_t) { landings += kind == 0; };
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->yaw = 0x4000;
     r->takeOverCooldown = -1.0f;
     TakeOver_Update(r, 0);
     EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
     TakeOver_Update(r, 1);
     ASSERT_EQ(r->typeBlock.action.id, kActionGetIn);
+    EXPECT_EQ(jumpSounds, 1);
+    TakeOver_Update(r, 0);
+    // A quarter of the way: the yaw has eased (1 - cos(pi/4)) / 2 of the quarter turn.
+    EXPECT_NEAR(double(r->yaw), 0x4000 * (1.0 - std::cos(3.14159265 / 4.0)) / 2.0, 2.0);
+    EXPECT_EQ(r->targetYaw, r->yaw);
+    r->facingLock = 1; // a locked facing keeps its target
+    const uint16_t target = r->targetYaw;
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(r->targetYaw, target);
+    EXPECT_NE(r->yaw, target);
+    r->facingLock = 0;
     for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
         TakeOver_Update(r, 0);
+    EXPECT_EQ(landings, 1);
     EXPECT_EQ(TakeOver_Partner(r), m);
     EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
     EXPECT_EQ(PlayerSlots[0], m);
@@ -459,9 +690,10 @@ TEST_F(ControlSwapTest, AnExitPressSoonAfterTheLinkIsIgnored)
 TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
+    gHasAnims |= 1u << kBuck;
     for (int32_t jumpToExit : {1, 0}) {
         SCOPED_TRACE(jumpToExit);
-        gTakeOverOptions.jumpToExit = jumpToExit;
+        gGameConfig.takeOverJumpToExit = uint8_t(jumpToExit);
         CharacterInstance* r = Make(0, true);
         CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
         TakeOver_Link(r, m, 0);
@@ -517,6 +749,38 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
     }
 }
 
+TEST_F(ControlSwapTest, TheLevelsOwnEjectLocatorsAreItsAILocatorsInAnAnyCharacterArea)
+{
+    AIManager ai;
+    const auto locator = [&ai](const char* name, float x, float y, float z) {
+        auto* l = new AIConvexLocator(-1);
+        l->SetName(name);
+        const float at[3] = {x, y, z};
+        l->SetPosition(at);
+        ai.locators.Append(l);
+    };
+    locator("ejectLocator2", 30.0f, 0.0f, 0.0f);
+    locator("ejectLocator1", 4.0f, 1.0f, 2.0f);
+    AreaRecord area;
+    LevelRecord level;
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    world.aiData = &ai;
+    gCurrentWorld = &world;
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    EXPECT_FLOAT_EQ(r->position[0], 0.0f); // not an any-character area: no locators
+    area.flags |= kAreaAnyCharacterTag;
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    EXPECT_FLOAT_EQ(r->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(r->position[1], 1.0f);
+    EXPECT_FLOAT_EQ(r->position[2], 2.0f);
+}
+
 TEST_F(ControlSwapTest, AMountTakenTwiceIsKeptOnce)
 {
     CharacterInstance* r = Make(0, true);
@@ -565,6 +829,534 @@ TEST_F(ControlSwapTest, TheChangeBackRunsItsStatesToTheEnd)
     EXPECT_EQ(AlterEgo_State(c), 3u);
     AlterEgo_Update(c); // no alter-ego type: nothing to become
     EXPECT_EQ(AlterEgo_State(c), 0u);
+}
+
+
+// ---- riding, the buck and the chain ----------------------------------------
+
+// A rider linked onto a mount of type 1, exits allowed at once.
+struct Ride {
+    CharacterInstance* r;
+    CharacterInstance* m;
+};
+
+TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheHooksOrRide)
+{
+    params[1].riderAction = kSpin;
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the rider has no "spin"
+    gHasAnims |= 1u << kSpin;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->typeBlock.action.animation, kSpin);
+    gTakeOverOptions.rideAnimHook = [](CharacterInstance*, CharacterInstance*, int32_t) { return int32_t(kHop); };
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the hook's choice the rider lacks
+    gHasAnims |= 1u << kHop;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->typeBlock.action.animation, kHop);
+    gTakeOverOptions.rideAnimHook = nullptr;
+
+    // Matching plays the mount's own animation; syncing copies its frame too.
+    params[1].flagWords[kFlagWordF] |= 1u << 23;
+    m->animation.current = kSpin;
+    m->animation.frame = 7.0f;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->animation.current, kSpin);
+    EXPECT_NE(r->animation.frame, 7.0f); // played from its start
+    params[1].flagWords[kFlagWordE] |= 1u << 10;
+    CharInst* own = r->animation.instance;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_FLOAT_EQ(r->animation.frame, 7.0f);
+    EXPECT_EQ(r->animation.instance, own);
+    // A decoy shooter's rider keeps what it has.
+    params[1].flagWords[kFlagWordE] |= 1u << 15;
+    m->animation.current = kHop;
+    TakeOver_ChooseRideAnim(r, m);
+    EXPECT_EQ(r->animation.current, kSpin);
+}
+
+TEST_F(ControlSwapTest, ABuckThrowsTheRiderOffAtItsHitFrameOrAtItsEnd)
+{
+    params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
+    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    static float hitFrame = 0.0f;
+    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return hitFrame; };
+    for (float hit : {5.0f, 0.0f}) {
+        SCOPED_TRACE(hit);
+        hitFrame = hit;
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        EXPECT_EQ(TakeOver_StartBuck(m, r), 0); // no "buck" animation
+        gHasAnims |= 1u << kBuck;
+        ASSERT_EQ(TakeOver_StartBuck(m, r), 1);
+        EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
+        EXPECT_FLOAT_EQ(m->typeBlock.action.value, 1.0f);
+        m->animation.frame = 4.0f;
+        for (int32_t frame = 0; frame < 7; ++frame)
+            TakeOver_UpdateBuck(m, 0);
+        EXPECT_EQ(TakeOver_Partner(r), m); // 0.875 s: before the end, before the hit frame
+        m->animation.frame = 5.0f;
+        TakeOver_UpdateBuck(m, 0);
+        EXPECT_EQ(TakeOver_Partner(r), nullptr);
+        EXPECT_EQ(PlayerSlots[0], r);
+        if (hit > 0.0f) {
+            // Thrown off while the buck still plays: from the mount's top the hop clears the
+            // buck clearance (1.0) and 0.1 more, under a gravity of -5.
+            EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
+            EXPECT_FLOAT_EQ(r->velocity[1], std::sqrt(1.1f * 10.0f));
+            EXPECT_FLOAT_EQ(r->velocity[2], 0.0f); // no jump action in this game: no forward speed
+        } else {
+            EXPECT_EQ(m->typeBlock.action.id, -1);
+        }
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+        gHasAnims &= ~(1u << kBuck);
+    }
+}
+
+TEST_F(ControlSwapTest, ARiderBuckedOffMidJumpKeepsItsJumpsForwardSpeed)
+{
+    gFixedActions.jump = kActionJump;
+    params[1].flagWords[kFlagWordB] |= 1u << 29;
+    gHasAnims |= 1u << kBuck;
+    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 3.0f; };
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->yaw = 0x4000; // facing +x
+    params[0].jumpSpeed = 3.0f;
+    TakeOver_Link(r, m, 0);
+    ASSERT_EQ(TakeOver_StartBuck(m, r), 1);
+    m->animation.frame = 3.0f;
+    TakeOver_UpdateBuck(m, 0);
+    ASSERT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(r->typeBlock.action.id, kActionJump);
+    EXPECT_NEAR(r->velocity[0], 3.0f, 1e-5f);
+    EXPECT_NEAR(r->velocity[2], 0.0f, 1e-5f);
+}
+
+TEST_F(ControlSwapTest, TheRidersExitPressMakesTheMountBuckInItsControlStep)
+{
+    params[1].flagWords[kFlagWordB] |= 1u << 29;
+    gHasAnims |= 1u << kBuck;
+    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    r->takeOverDelay = 0.0f;
+    Pad(m)->requested = kTagButton;
+    TakeOver_Update(r, 0);
+    ASSERT_TRUE(m->takeOverState & kTakeOverSwapPending);
+    Pad(m)->requested = 0;
+    CharControl_EffectSteps(m);
+    EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
+    EXPECT_FALSE(m->takeOverState & kTakeOverSwapPending);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    Game_FrameTime = 0.5f;
+    CharControl_EffectSteps(m);
+    CharControl_EffectSteps(m);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(PlayerSlots[0], r);
+}
+
+TEST_F(ControlSwapTest, TheRiderStaysOnATurningFixedOrJumpingMount)
+{
+    params[1].flagWords[kFlagWordE] &= 0;
+    struct Case {
+        const char* name;
+        int16_t action;
+        uint8_t subState;
+        uint32_t typeE;
+        uint32_t levelB;
+        int32_t noExitWhileJumping;
+        bool stays;
+    } cases[] = {
+        {"turning", kActionTurn, 0, 0, 0, 0, true},
+        {"floating in sub-mode 2", kActionFloat, 2, 0, 0, 0, true},
+        {"floating otherwise", kActionFloat, 1, 0, 0, 0, false},
+        {"cannot be released", -1, 0, 1u << 13, 0, 0, true},
+        {"cannot be released, but tagging off mounts is barred", -1, 0, 1u << 13, kLevel2NoTagFromMount, 0, false},
+        {"jumping with the rule on", kActionJump, 0, 0, 0, 1, true},
+        {"plain", -1, 0, 0, 0, 0, false},
+    };
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    gTakeOverOptions.noExitWhileJumping = [](const CharacterInstance*) { return 1; };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        params[1].flagWords[kFlagWordE] = k.typeE;
+        level.flags2 = k.levelB;
+        gGameConfig.takeOverNoExitWhileJumping = uint8_t(k.noExitWhileJumping);
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        r->takeOverDelay = 0.0f;
+        m->typeBlock.action.id = k.action;
+        m->typeBlock.action.subState = k.subState;
+        Pad(m)->requested = kTagButton;
+        TakeOver_Update(r, 0);
+        EXPECT_EQ(TakeOver_Partner(r) == m, k.stays);
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, TheChainTestReadsTheCouplingHostsTypeAndCanBeReplaced)
+{
+    params[1].flagWords[kFlagWordE] |= 1u << 14; // "auto_release_coupled_take_over"
+    CharacterInstance* host = Make(-1, false, 0.0f, 0.0f, 1);
+    CharacterInstance* rider = Make(-1, false, 0.0f, 0.0f, 0);
+    EXPECT_EQ(TakeOver_IsChained(rider), 0); // not coupled
+    host->attachment = {};
+    host->attachment.mode = 1;
+    host->attachment.partner = rider;
+    rider->attachment.mode = 2;
+    rider->attachment.partner = host;
+    EXPECT_EQ(TakeOver_IsChained(host), 1);
+    EXPECT_EQ(TakeOver_IsChained(rider), 1);
+    EXPECT_EQ(Character_IsRidingNonPlayerCarrier(rider), 1);
+    host->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_IsRidingNonPlayerCarrier(rider), 0);
+    params[1].flagWords[kFlagWordE] = 0;
+    EXPECT_EQ(TakeOver_IsChained(rider), 0);
+    TakeOver_SetChainHook([](const CharacterInstance*) { return int32_t(1); });
+    EXPECT_EQ(TakeOver_IsChained(rider), 1);
+    TakeOver_SetChainHook(nullptr);
+    EXPECT_EQ(TakeOver_IsChained(rider), 0);
+}
+
+TEST_F(ControlSwapTest, TheSearchHonoursTheRidersStateAndTheMountsNeeds)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    r->takeOverCooldown = -1.0f;
+    const auto available = [&] {
+        TakeOver_Update(r, 0);
+        return (r->takeOverState & kTakeOverAvailable) != 0;
+    };
+    EXPECT_TRUE(available());
+    r->typeBlock.action.id = kActionDoomed;
+    EXPECT_FALSE(available());
+    r->typeBlock.action.id = kActionJump;
+    r->typeBlock.action.subState = 3;
+    EXPECT_FALSE(available());
+    r->typeBlock.action.subState = 1;
+    EXPECT_TRUE(available());
+    r->typeBlock.action.id = -1;
+    gTakeOver.blocked = 1;
+    EXPECT_FALSE(available());
+    gTakeOver.blocked = 0;
+
+    // The mount's needs: a rider animation, the paddle, a ridden host.
+    params[1].riderNeedsAction = kSpin;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    gHasAnims |= 1u << kSpin;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    params[1].flagWords[kFlagWordC] |= 1u << 25; // "needs_paddling"
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    r->typeBlock.items.carriedAbilities = 0x4000;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    CharacterInstance* host = Make(-1, false, 10.0f, 10.0f, 0);
+    m->attachment.mode = 2;
+    m->attachment.partner = host;
+    host->attachment.mode = 1;
+    host->attachment.partner = m;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    CharacterInstance* pilot = Make(1, true, 10.0f, 10.0f);
+    host->typeBlock.controller = pilot;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    // Measured on the host when the coupling says so: the host is out of reach.
+    m->attachment.flags = 1;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+}
+
+TEST_F(ControlSwapTest, TheGameConfigurationsExitButtonIsTheOneTheRiderUses)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("stuff\\game.txt", "takeover_jumptoexit\nbuck_clearance -2.5\n");
+    uint8_t arena[64] = {};
+    uint8_t* cursor = arena;
+    uint8_t* end = arena + sizeof arena;
+    GameConfig_Load("stuff\\game.txt", &cursor, &end, 0);
+    ASSERT_EQ(gGameConfig.takeOverJumpToExit, 1);
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    r->takeOverDelay = 0.0f;
+    Pad(m)->requested = kTagButton;
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    Pad(m)->requested = 0x40;
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_FLOAT_EQ(gGameConfig.buckClearance, 2.5f);
+}
+
+TEST_F(ControlSwapTest, AReleaseToAPointMovesTheRiderThereAndAPlainOneHops)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    AIScriptInstance own{};
+    m->ai.creature.scriptInstance = &own;
+    TakeOver_Link(r, m, 0);
+    own.stateWord = 7; // the script ran on while the rider held it
+    TakeOver_Release(m, nullptr); // either partner ends it
+    EXPECT_EQ(m->ai.creature.scriptInstance, &own);
+    EXPECT_EQ(own.stateWord, 0); // put on again from its start
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(r->ejectedFrom, m);
+    EXPECT_GT(r->velocity[1], 0.0f);
+    EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
+    // The exit press does not tag as well: the next tag decoding is skipped once.
+    EXPECT_TRUE(r->controlFlags & 0x10000u);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    r->takeOverState &= ~kTakeOverAvailable;
+    Pad(r)->requested = kTagButton;
+    Character_UpdateTagging(r);
+    EXPECT_EQ(PlayerSlots[0], r);
+    EXPECT_FALSE(r->controlFlags & 0x10000u);
+    Pad(r)->requested = 0;
+    party->stateFlags = 0;
+    gTakeOver.releaseLock = 1;
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    EXPECT_EQ(TakeOver_Partner(r), m); // the scripts hold it
+}
+
+// ---- the swap's side steps ------------------------------------------------------
+
+TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
+{
+    static std::vector<CharacterInstance*> reported;
+    reported.clear();
+    gControlSwap.playerChangeHookOn = 1;
+    gControlSwapServices.playerChange = [](CharacterInstance* c) { reported.push_back(c); };
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(2, false);
+    AIScriptInstance script{};
+    script.stateWord = 5;
+    a->ai.creature.scriptInstance = &script;
+    ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 0), 1);
+    EXPECT_EQ(script.stateWord, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], b);
+
+    // A vehicle that uses its rider's items reports the rider, which holds no slot: nobody.
+    params[1].riderFlags |= kRiderUseRidersItems;
+    CharacterInstance* r = Make(1, true, 5.0f, 0.0f);
+    CharacterInstance* v = Make(-1, false, 5.0f, 1.0f, 1);
+    reported.clear();
+    TakeOver_Link(r, v, 0);
+    EXPECT_TRUE(reported.empty());
+    // A plain mount is reported itself.
+    params[1].riderFlags = 0;
+    r->takeOverDelay = 0.0f;
+    TakeOver_Release(r, nullptr);
+    reported.clear();
+    TakeOver_Link(r, v, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], v);
+}
+
+
+TEST_F(ControlSwapTest, ATagBreaksOffTheSpecialMoveTheGiverLeads)
+{
+    Keep(gSpecialMoves);
+    Keep(gSpecialMoveActions);
+    gSpecialMoveActions = SpecialMoveActionIds{};
+    SpecialMove move{};
+    gSpecialMoves = SpecialMoveTable{&move, 1};
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* victim = Make(-1, false, 1.0f, 0.0f);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    const auto pair = [&] {
+        Character_SetAction(&a->typeBlock.action, gSpecialMoveActions.attacker);
+        a->typeBlock.action.target = victim;
+        a->specialMove.move = 0;
+        Character_SetAction(&victim->typeBlock.action, gSpecialMoveActions.victim);
+        victim->typeBlock.action.target = a;
+        victim->specialMove.move = 0;
+    };
+    pair();
+    ASSERT_EQ(Character_SwapControl(a, party, 0, 0, 0), 1);
+    EXPECT_EQ(a->typeBlock.action.id, -1);
+    EXPECT_EQ(victim->typeBlock.action.id, -1);
+    // The victim's side of a move is not the giver's to break off.
+    ASSERT_EQ(Character_SwapControl(party, a, 0, 0, 0), 1);
+    pair();
+    std::swap(a->typeBlock.action.id, victim->typeBlock.action.id);
+    ASSERT_EQ(Character_SwapControl(a, party, 0, 0, 0), 1);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_EQ(victim->typeBlock.action.id, gSpecialMoveActions.attacker);
+}
+
+TEST_F(ControlSwapTest, TheWorldStepCompletesAPlayersPotionChangeAndTheLevelResetFreesTheRecords)
+{
+    Keep(gTransformServices);
+    for (TransformRecord& r : gTransformRecords)
+        Keep(r);
+    gTransformServices = TransformServices_Defaults();
+    TransformRecords_Reset();
+    CharacterInstance* c = Make(0, true);
+    Character_StartPotionTransformation(c, 3, 0, 0);
+    ASSERT_EQ(c->takeOverState & kTransformStateMask, kTransforming);
+    Game_FrameTime = 1.0f;
+    for (int32_t frame = 0; frame < 8; ++frame)
+        Transformations_Step();
+    // Type 3 never loads here: the change is taken past the give-up time.
+    EXPECT_EQ(c->takeOverState & kTransformStateMask, kTransformed);
+    EXPECT_EQ(gTransformRecords[0].inUse, 1);
+    TakeOver_Reset();
+    EXPECT_EQ(gTransformRecords[0].inUse, 0);
+    EXPECT_EQ(gTransformRecords[0].targetType, -1);
+    EXPECT_FLOAT_EQ(gTransformRecords[0].trailTimer, kTrailTime);
+}
+
+TEST_F(ControlSwapTest, TheAlterEgoActionStartsOnlyForATypeWithAnAlterEgo)
+{
+    CharacterInstance* c = Make(0, true);
+    c->velocity[0] = 1.0f;
+    EXPECT_EQ(Action_AlterEgoStart(c), 0);
+    EXPECT_FLOAT_EQ(c->velocity[0], 1.0f);
+    params[0].alterEgo = 2;
+    EXPECT_EQ(Action_AlterEgoStart(c), 1);
+    EXPECT_FLOAT_EQ(c->velocity[0], 0.0f); // a model without animation data moves on at 0
+    EXPECT_FLOAT_EQ(c->horizontalSpeed, 0.0f);
+}
+
+// ---- the player label and the tag hints ------------------------------------------
+
+TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours)
+{
+    Keep(gPlayerLabels);
+    Keep(gWorldTextServices);
+    Keep(gWorldTextPool);
+    Keep(gWorldTextCursor);
+    std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
+    ASSERT_NE(WorldText_AllocPool(&cursor, &end), 0);
+    CharacterInstance* r = Make(0, true);
+    r->centre[0] = 0.5f;
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->centre[0] = 2.0f, m->centre[2] = 1.0f;
+    m->position[1] = 0.25f;
+    m->bodyHeight = 2.0f;
+    WorldTextEntry* e = PlayerLabel_ShowForPlayer(r, "P1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->start[0], 0.5f);
+    EXPECT_FLOAT_EQ(e->start[1], 1.05f);
+    EXPECT_EQ(e->flags, kPlayerLabelFlags);
+    EXPECT_EQ(e->style, 3);
+    EXPECT_EQ(e->player, 0);
+    EXPECT_EQ((std::vector<int>{e->red, e->green, e->blue}), (std::vector<int>{0, 127, 255}));
+
+    // Riding: over the mount's head.
+    TakeOver_Link(r, m, 0);
+    r->typeBlock.action.id = kActionBeenTakenOver;
+    e = PlayerLabel_ShowForPlayer(r, "P1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->start[0], 2.0f);
+    EXPECT_FLOAT_EQ(e->start[1], 2.3f);
+    EXPECT_FLOAT_EQ(e->start[2], 1.0f);
+    CharacterInstance* second = Make(1, true, 6.0f, 0.0f, 2);
+    WorldTextEntry* e2 = PlayerLabel_ShowForPlayer(second, "P2");
+    ASSERT_NE(e2, nullptr);
+    EXPECT_EQ((std::vector<int>{e2->red, e2->green, e2->blue}), (std::vector<int>{63, 255, 0}));
+
+    // The draw prints at the label scale and shows the icon of the type the slot steers.
+    static float printed = 0.0f;
+    static int32_t iconType = -1;
+    static float iconAlpha = 0.0f;
+    gPlayerLabels.scale = 0.7f;
+    gWorldTextServices.print = [](const WorldTextEntry*, const char*, const float*, float size, int32_t) { printed = size; };
+    gPlayerLabels.drawIcon = [](int32_t type, float, float, float, float alpha) {
+        iconType = type;
+        iconAlpha = alpha;
+    };
+    const float at[3] = {0.0f, 0.0f, 1.0f};
+    WorldTextEntry* slot0 = PlayerLabel_ShowForPlayer(r, "P1");
+    slot0->player = uint8_t(m->playerIndex);
+    slot0->alpha = 64;
+    PlayerLabel_Draw(nullptr, slot0, at, 2.0f);
+    EXPECT_FLOAT_EQ(printed, 1.4f);
+    EXPECT_EQ(iconType, r->typeId); // the mount holds the slot; its partner is the rider
+    EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
+
+    // A character flagged to carry its label on its locators: halfway to the mean of those
+    // near its centre, above the highest of them.
+    CharacterInstance* tall = Make(3, true, 0.0f, 0.0f, 2);
+    tall->centre[1] = 1.0f;
+    tall->controlFlags |= 0x20;
+    tall->typeBlock.flags3804 |= kCharLocatorsCached;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t id) { return id == 2 || id == 3 || id == 9 ? 1 : 0; };
+    const float points[3][3] = {{1.0f, 2.0f, 0.0f}, {3.0f, 2.5f, 0.0f}, {0.0f, 1.4f, 1.0f}};
+    const int32_t ids[3] = {2, 3, 9};
+    for (int32_t k = 0; k < 3; ++k)
+        std::memcpy(&tall->typeBlock.locators[ids[k]][12], points[k], sizeof points[k]);
+    WorldTextEntry* high = PlayerLabel_ShowForPlayer(tall, "P4");
+    ASSERT_NE(high, nullptr);
+    EXPECT_FLOAT_EQ(high->start[0], 0.25f);
+    EXPECT_FLOAT_EQ(high->start[1], 2.05f);
+    EXPECT_FLOAT_EQ(high->start[2], 0.25f);
+}
+
+TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)
+{
+    Keep(gHints);
+    Keep(gTagCounter);
+    Keep(gHintTagFirstId);
+    Keep(gHintTagSecondId);
+    gHints = HintSystem{};
+    const HintPromptRow rows[] = {{1, "TAG_1ST", TagHint_Condition, 1}, {2, "TAG_2ND", TagHint_Condition, 1}};
+    std::vector<uint8_t> arena(1024, 0);
+    uint8_t* cursor = arena.data();
+    HintRecord* records = Hint_BuildRecords(&cursor, 3, rows);
+    uint32_t done[4] = {};
+    Hint_Setup(nullptr, done, 4);
+    ASSERT_NE(records, nullptr);
+    gHintTagFirstId = 1;
+    gHintTagSecondId = 2;
+    HintRecord* first = Hint_FindById(1);
+    HintRecord* second = Hint_FindById(2);
+    gTagCounter = 0;
+    EXPECT_EQ(TagHint_Condition(first), 0); // no player character yet
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    EXPECT_EQ(TagHint_Condition(first), 1);
+    EXPECT_EQ(TagHint_Condition(second), 0);
+    gTagWideSearch = 1;
+    EXPECT_EQ(TagHint_Condition(first), 0);
+    gTagWideSearch = 0;
+
+    // The first tag ends the first hint for good and opens the second.
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    ASSERT_EQ(PlayerSlots[0], party);
+    EXPECT_EQ(gTagCounter, 1);
+    first->showCount = 1;
+    EXPECT_EQ(TagHint_Condition(first), 0);
+    EXPECT_EQ(Hint_GetState(first), kHintDone);
+    EXPECT_EQ(TagHint_Condition(second), 1);
+    party->swapCooldown = 0.0f;
+    Pad(party)->requested = kTagButton;
+    Character_UpdateTagging(party);
+    ASSERT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(gTagCounter, 2);
+    second->showCount = 1;
+    EXPECT_EQ(TagHint_Condition(second), 0);
+    EXPECT_EQ(Hint_GetState(second), kHintDone);
+
+    // A second human player hides both.
+    gTagCounter = 0;
+    first->state = kHintPending;
+    Make(1, true, 8.0f, 0.0f);
+    EXPECT_EQ(TagHint_Condition(first), 0);
 }
 
 } // namespace

@@ -13,6 +13,17 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/Hints.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/levels/AreaTable.h"
+#include "game/actions/CharAction.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameRules.h"
 
 #include <cmath>
 
@@ -23,6 +34,9 @@ constexpr uint32_t kActionNoTag = 1u << 11;
 constexpr uint32_t kActionDying = 1u << 15;
 constexpr uint32_t kInputSkipFrame = 1u << 16;
 constexpr float kNoLimit = 1.0e9f;
+constexpr uint32_t kInputTagRelease = 1u << 15; // of the input state word: the tag button came up
+constexpr float kBuilderEnterHold = 1.35f;
+constexpr float kBuilderFeedbackHold = 0.35f;
 constexpr int32_t kTempChangeAlterEgo = 16;
 
 int32_t DefaultTaggable(int32_t type) { return IdTable28_Find(type) >= 0 ? 1 : 0; }
@@ -33,10 +47,34 @@ TagServices Defaults()
     TagServices s;
     s.taggableType = DefaultTaggable;
     s.playSound = DefaultSound;
+    s.builderEnter = [](CharacterInstance* c) {
+        if (theBuilderEditor)
+            Builder_Enter(theBuilderEditor, gCurrentWorld, c, 0);
+    };
     return s;
 }
 
+constexpr uint32_t kTypeCannotRelease = 1u << 13;      // flag word E
+constexpr uint32_t kTypeAutoReleaseCoupled = 1u << 14; // flag word E
+
+int32_t s_noTagAnimation() { return gTagServices.noTagAnimation; }
+bool Builder_InPlay() { return gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay(); }
+uint32_t TypeWord(const CharacterInstance* c, int32_t word)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p ? p->flagWords[word] : 0;
+}
+
 bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == kCharStateMask; }
+
+// The victim of a special move that does not let its victim be tagged away (flag bit 31).
+bool HeldInSpecialMove(const CharacterInstance* t)
+{
+    if (t->typeBlock.action.id != gSpecialMoveActions.victim)
+        return false;
+    const SpecialMove* m = SpecialMove_Of(t);
+    return m && !(m->flags & 0x80000000u);
+}
 bool PlayerFlag(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
 
@@ -44,6 +82,11 @@ uint32_t ActionFlags(const CharacterInstance* c)
 {
     const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
     return t ? t->flags : 0;
+}
+uint32_t ActionFlags2(const CharacterInstance* c)
+{
+    const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
+    return t ? t->flags2 : 0;
 }
 bool Deactivated(const CharacterInstance* c)
 {
@@ -79,11 +122,15 @@ bool Candidate(const CharacterInstance* c, const CharacterInstance* t, int32_t s
 {
     if (!t || t == c || !Active(t) || t->visible == 255 || t->carrier || (t->takeOverState & kTakeOverNeverTag))
         return false;
-    if (Deactivated(t) || (ActionFlags(t) & (kActionNoTag | kActionDying)))
+    if (Deactivated(t) || t->typeBlock.action.id == kActionFlatten || (ActionFlags(t) & (kActionNoTag | kActionDying)))
         return false;
     if (skipUnsuitable && (t->tagByte & 0x2))
         return false;
     if (skipPlayers && PlayerFlag(t))
+        return false;
+    // Where any character may be tagged, only those standing in a camera zone.
+    const WorldInfo* w = gCurrentWorld;
+    if (w && w->area && (w->area->flags & kAreaAnyCharacterTag) && t->zone.zone == 255)
         return false;
     return true;
 }
@@ -124,8 +171,9 @@ void Swapped(CharacterInstance* t, CharacterInstance* x)
     Players_RecordCurrentTypes(&gPlayerTable, 0);
     if ((gTagSettings.flags & kTagFlagTrail) && x->playerIndex >= 0 && x->playerIndex < 2)
         TagTrail_Start(x->playerIndex, t);
-    if (PlayerFlag(x) && gControlSwap.twoPlayerSwapCount < 2)
-        ++gControlSwap.twoPlayerSwapCount;
+    // The tag hints' counter: the first and the second tag.
+    if (PlayerFlag(x) && gTagCounter < 2)
+        ++gTagCounter;
     gTagSettings.lastTagger = t;
 }
 
@@ -192,8 +240,9 @@ int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction)
         CharacterInstance* t = &gCharacterInstances[i];
         if (t == c || !Active(t) || (t->stateFlags & kDeathBits) || !HasSlot(t) || PlayerFlag(t))
             continue;
+        const int16_t action = t->typeBlock.action.id;
         if ((t->takeOverState & kTakeOverNeverTag) || (ActionFlags(t) & (kActionNoTag | kActionDying)) ||
-            Deactivated(t))
+            Deactivated(t) || action == kActionFlatten || action == kActionTeleport || HeldInSpecialMove(t))
             continue;
         if (limit < kNoLimit && SquaredDistance(c, t) > limit)
             continue;
@@ -206,14 +255,34 @@ void Character_UpdateTagging(CharacterInstance* c)
 {
     if (!c || !Active(c))
         return;
+    // A coupled carrier the players left lets go of whatever it was part of.
+    if (!PlayerFlag(c) && (TypeWord(c, kFlagWordE) & kTypeAutoReleaseCoupled)) {
+        const bool hadPartner = TakeOver_Partner(c) != nullptr;
+        if (CharacterInstance* p = TakeOver_Partner(c))
+            TakeOver_Release(p, nullptr);
+        if (CharacterInstance* h = c->attachment.partner; h && TakeOver_Partner(h)) {
+            TakeOver_Release(TakeOver_Partner(h), nullptr);
+            return;
+        }
+        if (hadPartner)
+            return;
+    }
     const int16_t action = c->typeBlock.action.id;
-    if (action == kActionGetIn || c->tagBlock)
+    if (action == kActionGetIn || action == kActionRideObject || c->tagBlock)
+        return;
+    if (s_noTagAnimation() >= 0 && c->animation.current == s_noTagAnimation())
         return;
     if (c->controlFlags & kInputSkipFrame) {
         c->controlFlags &= ~kInputSkipFrame;
         return;
     }
     const TagServices& s = gTagServices;
+    // A level being played in the builder only runs the game's tag hook.
+    if (Builder_InPlay()) {
+        if (s.perFrame)
+            s.perFrame(c);
+        return;
+    }
     const int32_t allowed = s.tagAllowed ? s.tagAllowed(c) : 0;
     GamePadState* pad = c->typeBlock.control;
     const uint32_t pressed = pad ? pad->requested : 0;
@@ -221,7 +290,25 @@ void Character_UpdateTagging(CharacterInstance* c)
         c->tagHoldTime += Game_FrameTime;
     else
         c->tagHoldTime = 0.0f;
-    int32_t request = (pressed & kTagButton) ? 1 : 0;
+    int32_t request = 0;
+    const bool editing = s.builderEditing && s.builderEditing() && !s.inputLock;
+    if (editing) {
+        // In the builder's editing mode a long hold opens the builder, a shorter one shows it coming.
+        const bool busy = s.builderBusy && s.builderBusy();
+        if (c->tagHoldTime >= kBuilderEnterHold && !busy && !(s.levelSelected && s.levelSelected())) {
+            if (s.builderEnter)
+                s.builderEnter(c);
+            return;
+        }
+        if (c->tagHoldTime >= kBuilderFeedbackHold && c->tagHoldTime < kBuilderEnterHold && !busy &&
+            s.builderHoldFeedback)
+            s.builderHoldFeedback(c, c->tagHoldTime);
+        request = (c->controlFlags & kInputTagRelease) ? 1 : 0;
+    } else if (s.alternativeTagInput) {
+        request = (c->controlFlags & kInputTagRelease) ? 1 : 0;
+    } else {
+        request = (pressed & kTagButton) ? 1 : 0;
+    }
     if (!request && !s.inputLock) {
         if (pressed & kTagCycleBack)
             request = 3;
@@ -229,7 +316,7 @@ void Character_UpdateTagging(CharacterInstance* c)
             request = 2;
     }
     // A mount in reach takes the button this frame.
-    if (c->takeOverState & kTakeOverAvailable) {
+    if ((c->takeOverState & kTakeOverAvailable) || action == kActionTechno) {
         c->indicatorTimer = 0.0f;
         c->flags4536 &= ~kMoveStateSwapClear;
         c->rumbleWords[0] = c->rumbleWords[1] = 0;
@@ -247,7 +334,7 @@ void Character_UpdateTagging(CharacterInstance* c)
                 StartChangeBack(c);
             }
         } else {
-            c->alterEgoTimer = s.alterEgoDuration;
+            c->alterEgoTimer = gGameConfig.alterEgoDuration;
         }
     }
     CharacterInstance* target = nullptr;
@@ -272,7 +359,7 @@ void Character_UpdateTagging(CharacterInstance* c)
     if (!PlayerFlag(c) || (c->stateFlags & 0xFF000000u) || (ActionFlags(c) & kActionNoTag) ||
         (c->stateFlags & kCharTakeOverLink))
         goto done;
-    if ((gTagWideSearch || s.tagLock) && request) {
+    if (((gTagWideSearch && !Builder_InPlay()) || s.tagLock) && request) {
         Indicate(c);
         goto done;
     }
@@ -288,7 +375,8 @@ void Character_UpdateTagging(CharacterInstance* c)
         goto done;
     }
     if (gTagSettings.mode == 3) {
-        if (action >= 0 && action != kActionDeactivated && !(ActionFlags(c) & 0x4))
+        // Only some actions may be left by a tag: flag bit 2, or bit 4 of the second flags.
+        if (action >= 0 && action != kActionDeactivated && !(ActionFlags(c) & 0x4) && !(ActionFlags2(c) & 0x10))
             goto done;
         CharacterInstance* t = Tag_FindNearestCandidate(c, 0, 0, 0, 0.0f);
         if (t) {
@@ -306,15 +394,22 @@ void Character_UpdateTagging(CharacterInstance* c)
             }
         }
     } else {
-        if (TakeOver_Partner(c))
+        if (Builder_InPlay())
             goto done;
+        // From a mount only the tag button tags, and only off a mount that cannot be left.
+        if (TakeOver_Partner(c)) {
+            const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+            if (request != 1 || !(TypeWord(c, kFlagWordE) & kTypeCannotRelease) ||
+                (level && (level->flags2 & kLevel2NoTagFromMount)))
+                goto done;
+        }
         const int32_t slot = Tag_CycleCandidate(c, request);
         target = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
     }
     if (!target) {
         if ((gTagSettings.flags & kTagFlagFailSound) && !acted)
             failSound = true;
-        if (request == 1 && !acted && !TakeOver_Partner(c))
+        if (request == 1 && !acted && !TakeOver_Partner(c) && !Builder_InPlay())
             Indicate(c);
         goto done;
     }
@@ -331,4 +426,37 @@ done:
         s.perFrame(c);
     if (failSound)
         Sound(kSoundTagFailed, c->centre);
+}
+
+int32_t TagHint_Condition(HintRecord* hint)
+{
+    if (!hint || hint->id == -1)
+        return 0;
+    const WorldInfo* w = gCurrentWorld;
+    const bool anyCharacter = w && w->area && (w->area->flags & kAreaAnyCharacterTag);
+    if (anyCharacter || (gTagServices.noTagHintsLevel && gTagServices.noTagHintsLevel()))
+        return 0;
+    CharacterInstance* first = PlayerSlots[0];
+    const CharacterInstance* second = PlayerSlots[1];
+    if (second && PlayerFlag(second))
+        return 0; // a second player is there to show
+    const bool firstFree = first && !TakeOver_Partner(first);
+    if (hint->id == gHintTagFirstId) {
+        if (gTagCounter != 0) {
+            Hint_CompleteById(hint->id);
+            return 0;
+        }
+        const auto held = [](const CharacterInstance* c) { return c && Active(c) && PlayerFlag(c); };
+        return !gTagWideSearch && firstFree && !(held(PlayerSlots[0]) && held(PlayerSlots[1]));
+    }
+    if (hint->id == gHintTagSecondId) {
+        if (gTagCounter == 2) {
+            Hint_CompleteById(hint->id);
+            return 0;
+        }
+        const HintRecord* earlier = Hint_FindById(gHintTagFirstId);
+        const bool earlierDone = !earlier || Hint_GetState(earlier) == kHintDone;
+        return gTagCounter == 1 && earlierDone && !gTagWideSearch && firstFree;
+    }
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct HintRecord;
 
 constexpr uint32_t kTagButton = 0x10;
 constexpr uint32_t kTagCycleBack = 0x5;
@@ -18,7 +19,20 @@ constexpr float kChangeBackHold = 1.0f;
 // Game values and hooks tagging reads; an empty hook is skipped (an absent
 // tag-allowed predicate answers 0).
 struct TagServices {
-    float alterEgoDuration = 30.0f; // "standard_alterego_duration"
+    // A character playing this animation is never tagged (-1 none); the
+    // alter ego's time is the game configuration's "standard_alterego_duration".
+    int32_t noTagAnimation = -1;
+    // Whether the current level shows no tag hints.
+    int32_t (*noTagHintsLevel)() = nullptr;
+    // The tag is read from the input state word's release bit instead of the pad.
+    int32_t alternativeTagInput = 0;
+    // The level builder's editing mode: entered by a long tag hold when it is
+    // not busy and no level is selected.
+    int32_t (*builderEditing)() = nullptr;
+    int32_t (*builderBusy)() = nullptr;
+    int32_t (*levelSelected)() = nullptr;
+    void (*builderEnter)(CharacterInstance* c) = nullptr; // null: the builder's own entry
+    void (*builderHoldFeedback)(CharacterInstance* c, float held) = nullptr;
     int32_t inputLock = 0;
     int32_t tagLock = 0;
     int32_t (*tagAllowed)(CharacterInstance* c) = nullptr;
@@ -36,3 +50,6 @@ CharacterInstance* Tag_FindNearestCandidate(CharacterInstance* c, int32_t skipUn
 int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction);
 // Once a frame for every character.
 void Character_UpdateTagging(CharacterInstance* c);
+// The condition of the two tag hints (the first and the second tag): the
+// hint table's handler of their rows.
+int32_t TagHint_Condition(HintRecord* hint);

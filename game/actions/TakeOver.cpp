@@ -1,6 +1,7 @@
 #include "game/actions/TakeOver.h"
 
 #include "game/actions/ControlSwap.h"
+#include "game/actions/Transformations.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -24,7 +25,15 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharFacing.h"
+#include "game/items/ItemSlots.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/camera/GameCamera.h"
+#include "game/support/GameRules.h"
+#include "game/support/Jumping.h"
+#include "gameapi/ai/AILevelData.h"
 
 #include <cstdio>
 #include <cstring>
@@ -125,6 +134,9 @@ void TakeOver_SetupDisplay(WorldInfo* world)
 
 void TakeOver_Reset()
 {
+    // The level's potion changes and tag trails start afresh with it.
+    TransformRecords_Reset();
+    TransformRecords_ResetTrails();
     gTakeOver.releaseLock = 0;
     gTagRequest = TagRequest{};
     gTagSettings.lastTagger = nullptr;
@@ -232,7 +244,17 @@ void KeptTakeOvers_Restore(int32_t levelChanged)
     }
 }
 
+
 namespace {
+
+constexpr uint32_t kActionFlagDying = 1u << 15;
+constexpr uint32_t kTypeExtraToggle = 1u << 31;     // flag word A
+constexpr uint32_t kTypeAlwaysCheckAnims = 1u << 20; // flag word D
+constexpr uint32_t kTypeCannotRelease = 1u << 13;   // flag word E
+constexpr uint32_t kStateFlying = 1u << 25;         // of the state flags: in a flying vehicle
+constexpr uint32_t kInputHighlight = 0x2;           // of the input state word: a mount in reach
+constexpr uint32_t kTypeNeedsPaddling = 1u << 25;   // flag word C
+constexpr uint64_t kAbilityPaddle = 0x4000;
 
 bool Active(const CharacterInstance* c) { return c && (c->stateFlags & kCharStateMask) == kCharStateMask; }
 bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
@@ -249,6 +271,19 @@ bool CanBeTakenOver(const CharacterInstance* c)
 bool BuckRider(const CharacterInstance* c) { return TypeWord(c, kFlagWordB) & (1u << 29); }
 bool CannotTakeOver(const CharacterInstance* c) { return TypeWord(c, kFlagWordE) & (1u << 12); }
 bool FlyingVehicle(const CharacterInstance* c) { return c->entry && (c->entry->kindFlags & (1u << 13)); }
+uint32_t ActionFlags(const CharacterInstance* c)
+{
+    const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
+    return t ? t->flags : 0;
+}
+bool HasAnim(const CharacterInstance* c, int32_t anim)
+{
+    if (anim < 0)
+        return false;
+    if (gTakeOverOptions.hasAnim)
+        return gTakeOverOptions.hasAnim(c, anim) != 0;
+    return Character_ModelHasAnim(c, anim);
+}
 // Attached as a rider to a host (the rider attachment).
 CharacterInstance* Host(const CharacterInstance* c)
 {
@@ -266,39 +301,42 @@ void Script(CharacterInstance* c, const char* state)
     if (gControlSwapServices.scriptState)
         gControlSwapServices.scriptState(c, state);
 }
-float Height(const CharacterInstance* c) { return c->bodyHeight > 0.0f ? c->bodyHeight : 1.0f; }
-
-// A rider hops clear of its mount's top.
-void EjectHop(CharacterInstance* r, CharacterInstance* m)
+void RumbleFrames(CharacterInstance* c, int32_t frames)
 {
-    r->ejectedFrom = m;
-    r->velocity[0] = r->velocity[2] = 0.0f;
-    r->horizontalSpeed = 0.0f;
-    r->takeOverState |= kTakeOverAvailable;
-    if (GamePadState* pad = r->typeBlock.control) {
-        pad->words[1] = 0;
-        pad->requested = 0;
-    }
-    float clearance = m->position[1] + Height(m);
-    if (BuckRider(m) && m->typeBlock.action.id == kActionBuck)
-        clearance += gTakeOverOptions.buckClearance;
-    const float gravity = r->entry && r->entry->params ? r->entry->params->airGravity : -5.0f;
-    const float rise = (clearance - r->position[1] + 0.1f) * gravity * -2.0f;
-    r->velocity[1] = rise > 0.0f ? std::sqrt(rise) : 0.0f;
-    Character_SetAirborne(r, 1.0f);
+    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+}
+float Height(const CharacterInstance* c) { return c->bodyHeight > 0.0f ? c->bodyHeight : 1.0f; }
+const LevelRecord* Level() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
+
+// The level's own eject locators: the AI locators of that name, only in an
+// area where any character may be tagged.
+int32_t LevelEjectLocator(int32_t i, float out[3])
+{
+    const WorldInfo* w = gCurrentWorld;
+    if (!w || !w->aiData || !w->area || !(w->area->flags & kAreaAnyCharacterTag))
+        return 0;
+    char name[24];
+    std::snprintf(name, sizeof name, "ejectLocator%d", int(i));
+    AIConvexLocator* locator = AILevelData_FindLocator(w->aiData, name);
+    if (!locator)
+        return 0;
+    locator->GetPosition(out);
+    return 1;
 }
 
 // Eject locators 0 to 2: the nearest to the rider takes the first two players.
 void EjectToLocator(const CharacterInstance* r)
 {
-    if (!gTakeOverOptions.ejectLocator || !r)
+    if (!r)
         return;
+    int32_t (*find)(int32_t, float*) = gTakeOverOptions.ejectLocator ? gTakeOverOptions.ejectLocator : LevelEjectLocator;
     float best[3] = {};
     float bestDistance = 0.0f;
     bool found = false;
     for (int32_t i = 0; i < 3; ++i) {
         float point[3];
-        if (!gTakeOverOptions.ejectLocator(i, point))
+        if (!find(i, point))
             continue;
         const float dx = point[0] - r->position[0], dy = point[1] - r->position[1], dz = point[2] - r->position[2];
         const float d = dx * dx + dy * dy + dz * dz;
@@ -315,6 +353,21 @@ void EjectToLocator(const CharacterInstance* r)
             std::memset(p->velocity, 0, sizeof p->velocity);
             Character_SetPosition(p, best);
         }
+}
+
+// The rider stays on: the mount (or its host) is turning or fixed by its type.
+bool RiderStays(const CharacterInstance* x)
+{
+    const int16_t action = x->typeBlock.action.id;
+    if (action == kActionTurn || (action == kActionFloat && x->typeBlock.action.subState == 2))
+        return true;
+    const LevelRecord* level = Level();
+    if ((TypeWord(x, kFlagWordE) & kTypeCannotRelease) && !(level && (level->flags2 & kLevel2NoTagFromMount))) {
+        const bool chained = TakeOver_Partner(const_cast<CharacterInstance*>(x)) && x->attachment.partner;
+        if (!chained || (gTakeOverOptions.exitBlocked && gTakeOverOptions.exitBlocked(x)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -340,10 +393,33 @@ void TakeOver_PlaceRider(CharacterInstance* r, const float* position)
         Character_SetPosition(r, point);
         r->pitch = r->roll = 0;
         r->yaw = m->yaw;
-        r->targetYaw = m->yaw;
+        if (!Character_YawLocked(r))
+            r->targetYaw = m->yaw;
     }
     if (r)
         Character_UpdateCentrePoint(r);
+}
+
+void TakeOver_EjectHop(CharacterInstance* r, CharacterInstance* m)
+{
+    if (!r || !m)
+        return;
+    Character_StartModeAction(r, 0, -1);
+    r->ejectedFrom = m;
+    r->velocity[0] = r->velocity[2] = 0.0f;
+    r->horizontalSpeed = 0.0f;
+    r->takeOverState |= kTakeOverAvailable; // no tag this frame
+    if (GamePadState* pad = r->typeBlock.control) {
+        pad->words[1] = 0;
+        pad->requested = 0;
+    }
+    float clearance = m->position[1] + Height(m);
+    if (BuckRider(m) && m->typeBlock.action.id == kActionBuck)
+        clearance += gGameConfig.buckClearance;
+    const float gravity = r->entry && r->entry->params ? r->entry->params->airGravity : -5.0f;
+    const float rise = (clearance - r->position[1] + 0.1f) * gravity * -2.0f;
+    r->velocity[1] = rise > 0.0f ? std::sqrt(rise) : 0.0f;
+    Character_SetAirborne(r, 1.0f);
 }
 
 int32_t TakeOver_LinkImmediate(CharacterInstance* r, CharacterInstance* m, int32_t blend)
@@ -352,6 +428,8 @@ int32_t TakeOver_LinkImmediate(CharacterInstance* r, CharacterInstance* m, int32
     TakeOver_BindRider(r, m);
     if (blend)
         Blend(r, 0.5f);
+    RumbleFrames(m, 2);
+    GameCam_Jolt(GameCam_Get(0), 0.1f, 0, nullptr);
     return 1;
 }
 
@@ -360,13 +438,14 @@ void TakeOver_Link(CharacterInstance* r, CharacterInstance* m, int32_t blend)
     if (!Active(r) || !Active(m) || TakeOver_Partner(r) || TakeOver_Partner(m) || r == m)
         return;
     KeptTakeOvers_Add(m);
-    Character_SwapControl(r, m, 1, blend, 1);
+    if (Character_SwapControl(r, m, 1, blend, 1) && gTakeOverOptions.reportOn && gTakeOverOptions.reportTakeOver)
+        gTakeOverOptions.reportTakeOver(m);
     r->takeOverDelay = kTakeOverDelay;
 }
 
 void TakeOver_Begin(CharacterInstance* r, CharacterInstance* m, int32_t blend, int32_t immediate)
 {
-    if (!immediate)
+    if (!immediate && kActionGetIn >= 0)
         TakeOver_StartJump(r, m);
     else
         TakeOver_Link(r, m, blend);
@@ -381,14 +460,33 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
         if (Active(&o) && o.typeBlock.action.id == kActionGetIn && o.typeBlock.action.target == m)
             return;
     }
+    // The rider lets go of what it holds before it jumps.
+    if (gJumpServices.dropCarriedItem)
+        gJumpServices.dropCarriedItem(r);
+    if (SpecialMove_Of(r))
+        SpecialMove_EndPair(r);
+    if (gJumpServices.stopLightBeam)
+        gJumpServices.stopLightBeam(r);
     Character_SetAction(&r->typeBlock.action, kActionGetIn);
     CharActionBlock& a = r->typeBlock.action;
-    a.animation = int16_t(CharAnim_FindActionByName("fall"));
-    a.value = kTakeOverJumpTime;
+    // The rider's own jump when it has one, timed by its definition; else a short fall.
+    const int16_t jump = Character_JumpAnim(r);
+    const CharacterParams* p = r->entry ? r->entry->params : nullptr;
+    if (jump >= 0 && HasAnim(r, jump) && p && p->jumpTime > 0.1f) {
+        a.animation = jump;
+        CharAnim_SetNow(&r->animation, jump);
+        a.value = p->jumpTime - 0.1f;
+    } else {
+        a.animation = int16_t(CharAnim_FindActionByName("fall"));
+        a.value = kTakeOverJumpTime;
+    }
     a.timer = 0.0f;
     a.target = m;
     std::memcpy(a.point, r->position, sizeof a.point);
     a.angles[0] = r->yaw;
+    // The jump's own sound, as any jump of the character makes.
+    if (gJumpServices.playJumpSfx)
+        gJumpServices.playJumpSfx(r, 0);
 }
 
 void TakeOver_Release(CharacterInstance* ch, const float* position)
@@ -402,33 +500,41 @@ void TakeOver_Release(CharacterInstance* ch, const float* position)
         CharacterInstance* relink = nullptr;
         CharacterInstance* host = FlyingVehicle(p) ? Host(p) : nullptr;
         if (host && TakeOver_Partner(host)) {
-            relink = TakeOver_Partner(host);
+            if (!TakeOver_IsChained(p))
+                relink = TakeOver_Partner(host);
             TakeOver_Release(host, position);
         }
         CharacterInstance* r = ch->typeBlock.action.id == kActionBeenTakenOver ? ch : p;
         CharacterInstance* m = r == ch ? p : ch;
         r->tagHoldTime = m->tagHoldTime = 0.0f;
+        Character_ResetControlFlags(r);
+        Character_ResetControlFlags(m);
         const uint32_t linkR = r->stateFlags & kCharTakeOverLink;
         const uint32_t linkM = m->stateFlags & kCharTakeOverLink;
         TakeOver_Partner(r) = TakeOver_Partner(m) = nullptr;
         Character_SetAction(&r->typeBlock.action, -1);
         // The control links go back; the swap's take-over half is undone below.
         Character_SwapControl(r, m, 1, 1, 1);
+        Character_ResetAIScript(m); // the mount is the game's again
         r->stateFlags = (r->stateFlags & ~kCharTakeOverLink) | linkM;
         m->stateFlags = (m->stateFlags & ~kCharTakeOverLink) | linkR;
         TakeOver_Partner(r) = m;
         TakeOver_PlaceRider(r, nullptr);
         TakeOver_Partner(r) = nullptr;
         Character_SetAction(&r->typeBlock.action, -1);
-        if (position)
-            Character_SetPosition(r, position);
-        else
-            EjectHop(r, m);
+        if (position) {
+            float to[3] = {position[0], position[1], position[2]};
+            Character_StartMoveTo(r, to, 0, 1.0f, 1.0f, 0, 0);
+        } else {
+            TakeOver_Partner(r) = m;
+            TakeOver_EjectHop(r, m);
+            TakeOver_Partner(r) = nullptr;
+        }
         if (m->velocity[1] > 0.0f)
             m->velocity[1] -= 0.5f * r->velocity[1];
         TakeOver_Partner(m) = nullptr;
-        r->controlFlags &= ~0x2u;
-        m->controlFlags &= ~0x2u;
+        r->controlFlags &= ~kInputHighlight;
+        m->controlFlags &= ~kInputHighlight;
         std::memcpy(m->savedPosition, m->position, sizeof m->savedPosition);
         if (HasSlot(r) || HasSlot(m))
             Blend(HasSlot(r) ? r : m, 0.3f);
@@ -458,11 +564,16 @@ CharacterInstance* TakeOver_FindCandidate(CharacterInstance* r)
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
         if (c == r || !Active(c) || (c->stateFlags & 0xFF000000u) || HasSlot(c) || TakeOver_Partner(c) ||
-            !CanBeTakenOver(c) || (c->takeOverState & kTakeOverNeverTag))
+            !CanBeTakenOver(c) || (c->takeOverState & kTakeOverNeverTag) || (ActionFlags(c) & kActionFlagDying))
             continue;
-        const CharacterInstance* body = c;
-        if (const CharacterInstance* host = Host(c); host && (c->attachment.flags & 1))
-            body = host;
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        if (p && p->riderNeedsAction >= 0 && !HasAnim(r, p->riderNeedsAction))
+            continue;
+        // A mount coupled to a host is only taken while the host is ridden.
+        CharacterInstance* host = Host(c);
+        if (c->attachment.mode == 2 && c->attachment.partner && !(host && TakeOver_Partner(host)))
+            continue;
+        const CharacterInstance* body = host && (c->attachment.flags & 1) ? host : c;
         const float bottom = body->position[1], top = bottom + Height(body);
         if (top < r->position[1] || bottom > r->position[1] + Height(r))
             continue;
@@ -471,13 +582,39 @@ CharacterInstance* TakeOver_FindCandidate(CharacterInstance* r)
             continue;
         const float d = dx * dx + dz * dz;
         const float reach = r->scaledRadius + 2.0f * body->scaledRadius;
-        if (d < reach * reach && d < bestDistance) {
-            bestDistance = d;
-            best = c;
-        }
+        if (d >= reach * reach || d >= bestDistance)
+            continue;
+        if ((TypeWord(body, kFlagWordC) & kTypeNeedsPaddling) && !(Character_GetAbilityMask(r) & kAbilityPaddle))
+            continue;
+        bestDistance = d;
+        best = c;
     }
     return best;
 }
+
+namespace {
+
+// Whether the rider may look for a mount at all this frame.
+bool MaySearch(const CharacterInstance* r)
+{
+    if (!gTakeOver.proximityEnabled || gTakeOver.blocked || !(r->stateFlags & kCharPlayerControlled) ||
+        (r->stateFlags & 0xFF000000u) || CannotTakeOver(r))
+        return false;
+    if (gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay())
+        return false;
+    const int16_t action = r->typeBlock.action.id;
+    if (action == kActionDoomed)
+        return false;
+    const bool checksAnims =
+        (TypeWord(r, kFlagWordA) & kTypeExtraToggle) || (TypeWord(r, kFlagWordD) & kTypeAlwaysCheckAnims);
+    if (checksAnims && !HasAnim(r, CharAnim_FindActionByName("ride")))
+        return false;
+    const uint8_t phase = r->typeBlock.action.subState;
+    return action < 0 || action == kActionFloat || action == kActionLightUp ||
+           (action == kActionJump && phase != 3 && phase != 4);
+}
+
+} // namespace
 
 void TakeOver_Update(CharacterInstance* r, int32_t pressed)
 {
@@ -500,8 +637,17 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
                 at[k] = a.point[k] + (goal[k] - a.point[k]) * t;
             at[1] += Height(m) * std::sin(3.14159265f * t);
             Character_SetPosition(r, at);
+            // The yaw eases round to the mount's over the jump.
+            const int16_t turn = int16_t(uint16_t(m->yaw - a.angles[0]));
+            r->yaw = uint16_t(a.angles[0] + int32_t(float(turn) * (1.0f - std::cos(3.14159265f * t)) * 0.5f));
+            if (!Character_YawLocked(r))
+                r->targetYaw = r->yaw;
             return;
         }
+        if (gJumpServices.playMoveSfx)
+            gJumpServices.playMoveSfx(r, 0, 0);
+        if (r->typeBlock.control && r->typeBlock.control->engineRecord)
+            GamePad_RumbleSeconds(r->typeBlock.control->engineRecord, 0.1f);
         Character_SetAction(&a, -1);
         TakeOver_Link(r, m, 1);
         return;
@@ -515,15 +661,16 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
             r->takeOverCooldown -= Game_FrameTime;
             return;
         }
-        if (!gTakeOver.proximityEnabled || !(r->stateFlags & kCharPlayerControlled) ||
-            (r->stateFlags & 0xFF000000u) || CannotTakeOver(r))
+        if (!MaySearch(r))
             return;
         CharacterInstance* c = TakeOver_FindCandidate(r);
         if (!c)
             return;
+        if (gTakeOverOptions.permission && !gTakeOverOptions.permission(r, c))
+            return;
         if (!pressed) {
             r->takeOverState |= kTakeOverAvailable;
-            c->controlFlags |= 0x2u;
+            c->controlFlags |= kInputHighlight;
             return;
         }
         TakeOver_StartJump(r, c);
@@ -531,17 +678,22 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
     }
     if (a.id != kActionBeenTakenOver)
         return;
-    if (gControlSwapServices.chooseRideAnim)
-        gControlSwapServices.chooseRideAnim(r, m);
-    const uint32_t exitButton = gTakeOverOptions.jumpToExit ? 0x40u : 0x10u;
+    TakeOver_ChooseRideAnim(r, m);
+    // The exit is judged on the host when the mount rides one.
+    CharacterInstance* x = m;
+    if (m->attachment.mode != 1 && m->attachment.partner && m->attachment.partner->attachment.mode == 1)
+        x = m->attachment.partner;
+    const uint32_t exitButton = gGameConfig.takeOverJumpToExit ? 0x40u : 0x10u;
     const GamePadState* pad = m->typeBlock.control;
-    if (!pad || !(pad->requested & exitButton)) {
+    const bool jumping = gGameConfig.takeOverNoExitWhileJumping && gTakeOverOptions.noExitWhileJumping &&
+                         gTakeOverOptions.noExitWhileJumping(m) && m->typeBlock.action.id == kActionJump;
+    if (RiderStays(x) || jumping || !pad || !(pad->requested & exitButton)) {
         TakeOver_PlaceRider(r, nullptr);
         r->takeOverCooldown = 1.0f;
         return;
     }
-    if (BuckRider(r) || BuckRider(m)) {
-        if (gTakeOverOptions.jumpToExit)
+    if (kActionBuck >= 0 && (BuckRider(r) || BuckRider(m)) && HasAnim(BuckRider(r) ? r : m, CharAnim_FindActionByName("buck"))) {
+        if (gGameConfig.takeOverJumpToExit)
             return;
         r->takeOverState |= kTakeOverSwapPending;
         m->takeOverState |= kTakeOverSwapPending;
@@ -549,7 +701,16 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
     }
     if (r->takeOverDelay > 0.0f)
         return;
+    if (FlyingVehicle(x) && x->typeBlock.action.id != kActionDeactivated) {
+        r->stateFlags |= kStateFlying;
+        if (TakeOver_IsChained(m) && m->attachment.partner)
+            if (CharacterInstance* controller = TakeOver_Partner(m->attachment.partner))
+                controller->stateFlags |= kStateFlying;
+    }
+    const int8_t slot = r->playerIndex;
     TakeOver_Release(r, nullptr);
+    if (gControlSwap.playerChangeHookOn && gControlSwapServices.playerChange && (slot == 0 || slot == 1))
+        gControlSwapServices.playerChange(r);
 }
 
 // The play frame's take-over step: where the kept mounts are this frame.

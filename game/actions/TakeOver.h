@@ -32,6 +32,8 @@ void Tag_Configure(int32_t mode, float distance, uint32_t flags);
 // the short tag distance.
 constexpr uint32_t kAreaAnyCharacterTag = 1u << 6;
 constexpr uint32_t kLevel2ShortTagDistance = 1u << 6;
+// Level flag word B: a mount's rider may not tag away from it.
+constexpr uint32_t kLevel2NoTagFromMount = 1u << 7;
 // The level start's tag preset for the world's area and level.
 void TakeOver_SetupDisplay(WorldInfo* world);
 
@@ -41,6 +43,7 @@ void TakeOver_SetupDisplay(WorldInfo* world);
 struct TakeOverState {
     int32_t releaseLock = 0;
     int32_t proximityEnabled = 1;
+    int32_t blocked = 0; // the game's take-over block: no mount is looked for
 };
 extern TakeOverState gTakeOver;
 // Clears the release lock, the swap request and the last tagger.
@@ -102,12 +105,30 @@ void KeptTakeOvers_Restore(int32_t levelChanged);
 constexpr float kTakeOverDelay = 0.25f;    // an exit press is ignored this long after a link
 constexpr float kTakeOverReach = 9.0f;     // the squared distance a candidate must be below
 constexpr float kTakeOverJumpTime = 0.5f;
+// The game's take-over hooks; the exit button, the no-exit-while-jumping rule
+// and the buck clearance are the game configuration's ("takeover_jumptoexit",
+// "takeover_noexitwhilejumping", "buck_clearance"). An empty entry is skipped
+// or answers with the character layer's own.
 struct TakeOverOptions {
-    int32_t jumpToExit = 0;        // "takeover_jumptoexit": exit with the jump button
-    int32_t noExitWhileJumping = 0; // "takeover_noexitwhilejumping"
-    float buckClearance = 1.0f;    // "buck_clearance"
-    // The level's eject locator i ("ejectLocator%i"): 1 with its point, 0 without one.
+    // The level's eject locator i ("ejectLocator%i"): 1 with its point, 0 without
+    // one (null: the level's AI locators of that name).
     int32_t (*ejectLocator)(int32_t i, float out[3]) = nullptr;
+    // The riding animation the game wants instead of the choice (-1 none).
+    int32_t (*rideAnimHook)(CharacterInstance* rider, CharacterInstance* mount, int32_t choice) = nullptr;
+    void (*buckHook)(CharacterInstance* mount) = nullptr;
+    // Whether the game holds a chained mount's rider on (the exit-block hook).
+    int32_t (*exitBlocked)(const CharacterInstance* mount) = nullptr;
+    // The take-over listener of reported mounts.
+    void (*reportTakeOver)(CharacterInstance* mount) = nullptr;
+    int32_t reportOn = 0;
+    // Whether the game lets the rider take this mount (its special character type).
+    int32_t (*permission)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;
+    // The type-record flag that keeps a jumping mount's rider on ("takeover_noexitwhilejumping").
+    int32_t (*noExitWhileJumping)(const CharacterInstance* mount) = nullptr;
+    // The animation queries (null: the character's model and definition).
+    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animLength)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animKeyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
 };
 extern TakeOverOptions gTakeOverOptions;
 
@@ -123,3 +144,24 @@ void TakeOver_Release(CharacterInstance* character, const float* position);
 void TakeOver_ReleaseAllPlayers();
 void TakeOver_PlaceRider(CharacterInstance* rider, const float* position);
 void TakeOver_GetMountPoint(const CharacterInstance* mount, float out[3]);
+// The rider leaves its mount with a hop clear of the mount's top.
+void TakeOver_EjectHop(CharacterInstance* rider, CharacterInstance* mount);
+void TakeOver_ChooseRideAnim(CharacterInstance* rider, CharacterInstance* mount);
+
+// Chained take-overs: a mount coupled as a rider to a host. The chain hook
+// says whether a character's coupling releases with it (default: the
+// "auto_release_coupled_take_over" flag of the host's type).
+using TakeOverChainHook = int32_t (*)(const CharacterInstance* character);
+void TakeOver_SetChainHook(TakeOverChainHook hook); // null: the default test
+int32_t TakeOver_IsChained(const CharacterInstance* character);
+int32_t TakeOver_DefaultChainTest(const CharacterInstance* character);
+int32_t Character_IsRidingNonPlayerCarrier(const CharacterInstance* character);
+
+// The buck: a mount able to buck ("buck_rider" and a "buck" animation)
+// throws its rider off at the buck's hit frame.
+int32_t TakeOver_StartBuck(CharacterInstance* mount, CharacterInstance* rider);
+void TakeOver_UpdateBuck(CharacterInstance* mount, int32_t request);
+
+// The start of the "AlterEgo" action: the character moves on at its
+// animation's forward speed; 0 for a type without an alter ego.
+int32_t Action_AlterEgoStart(CharacterInstance* character);

@@ -1,6 +1,8 @@
 #include "game/actions/Transformations.h"
 
 #include "game/actions/AlterEgo.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 
 #include "game/actions/MagicEffects.h"
@@ -14,7 +16,22 @@
 #include <cmath>
 
 TransformRecord gTransformRecords[kTransformRecords];
-TransformServices gTransformServices;
+TagTrailSettings gTagTrails;
+
+TransformServices TransformServices_Defaults()
+{
+    TransformServices s;
+    s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
+    // A type is ready once its record is loaded; nothing here loads one on request.
+    s.typeReady = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
+    s.changeType = [](CharacterInstance* c, int32_t type) { Character_ChangeType(c, type, -1); };
+    s.centre = [](const CharacterInstance* c, float out[3]) {
+        for (int32_t k = 0; k < 3; ++k)
+            out[k] = c->centre[k];
+    };
+    return s;
+}
+TransformServices gTransformServices = TransformServices_Defaults();
 
 namespace {
 
@@ -158,9 +175,11 @@ void TagTrail_Start(int32_t slot, CharacterInstance* from)
         return;
     TransformRecord& r = gTransformRecords[slot];
     r.source = from;
+    // Each trail leaves from its own height on the old character's body.
     for (int32_t t = 0; t < 3; ++t) {
         r.fractions[t] = 0.4f + 0.4f * Fraction();
         Centre(from, r.points[t]);
+        r.points[t][1] = from->position[1] + r.fractions[t] * Height(from);
     }
     r.trailTimer = 0.0f;
 }
@@ -192,4 +211,9 @@ void Transformations_Update(int32_t particleType1, int32_t particleType2, int32_
                 Trail(i, trail, c, i == 0 ? particleType1 : particleType2, perEmission);
         }
     }
+}
+
+void Transformations_Step()
+{
+    Transformations_Update(gTagTrails.particleTypes[0], gTagTrails.particleTypes[1], gTagTrails.perEmission);
 }

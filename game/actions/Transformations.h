@@ -57,3 +57,15 @@ void TakeOver_RestoreCharacter(CharacterInstance* c);
 void TagTrail_Start(int32_t slot, CharacterInstance* from);
 // The potion transformations' completion and the trails; particle types per player, particles per emission.
 void Transformations_Update(int32_t particleType1, int32_t particleType2, int32_t perEmission);
+
+// The tag trails' particles: the type for player 1's trail and for the
+// others' (-1 none), and the particles per emission.
+struct TagTrailSettings {
+    int32_t particleTypes[2] = {-1, -1};
+    int32_t perEmission = 1;
+};
+extern TagTrailSettings gTagTrails;
+// The world update's step: Transformations_Update with the trail settings.
+void Transformations_Step();
+// The game's own neighbours: the player slots, the loaded character types and the type change.
+TransformServices TransformServices_Defaults();

@@ -179,9 +179,19 @@ TEST_F(TransformTest, RestoringAHeldObjectOfKindOneEndsTheFirstPlayMode)
 TEST_F(TransformTest, ATagTrailEmitsForHalfASecondThenStops)
 {
     CharacterInstance* from = Make(1);
+    from->position[1] = 1.0f;
+    from->boxMax[1] = 2.0f;
     CharacterInstance* to = Make(2, 1);
     to->position[0] = 4.0f;
     TagTrail_Start(1, from);
+    // Each trail starts at its fraction (0.4 to 0.8) of the old character's height.
+    for (int32_t t = 0; t < 3; ++t) {
+        const TransformRecord& r = gTransformRecords[1];
+        const float height = from->boxMax[1] - from->boxMin[1];
+        EXPECT_FLOAT_EQ(r.points[t][1], from->position[1] + r.fractions[t] * height);
+        EXPECT_GE(r.fractions[t], 0.4f);
+        EXPECT_LT(r.fractions[t], 0.8f);
+    }
     for (int32_t frame = 0; frame < 4; ++frame)
         Transformations_Update(5, 6, 2);
     EXPECT_EQ(w_.emitted.size(), 4u * 3u * 2u);

@@ -1,5 +1,6 @@
 #include "game/front-end/AbilityPrompts.h"
 
+#include "game/actions/Tagging.h"
 #include "game/support/SuperCarry.h"
 
 #include <cstddef>
@@ -30,8 +31,8 @@ void Request(int32_t id)
 // The prompts of other subsystems and the ones only game code requests have
 // no handler here.
 const HintPromptRow kAbilityPromptTable[kAbilityPromptRows] = {
-    {1, "PROMPT_01", nullptr, 1},
-    {2, "PROMPT_02", nullptr, 1},
+    {1, "PROMPT_01", TagHint_Condition, 1},
+    {2, "PROMPT_02", TagHint_Condition, 1},
     {3, "PROMPT_03", nullptr, 0},
     {4, "PROMPT_04", nullptr, 0},
     {5, "PROMPT_05", nullptr, 1},

@@ -4,6 +4,7 @@
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/actions/ActionSteps.h"
+#include "game/actions/Transformations.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
@@ -135,6 +136,7 @@ GameStep gWorldPlay[] = {
     {"AIPathControlSys_Update", AIPathControlSys_Update, StepWhen::NoCutscene},
     {"GamePads_RefreshActivePlayers", GamePads_RefreshActivePlayers, StepWhen::Cutscene},
     {"CharActions_RoutinesStep", CharActions_RoutinesStep},
+    {"Transformations_Step", Transformations_Step, StepWhen::NoCutscene},
     {"AdaptiveDifficulty_ClearUnlessCheat", AdaptiveDifficulty_ClearUnlessCheat, StepWhen::NoCutscene},
     {"Customiser_Step", Customiser_Step, StepWhen::NoCutscene},
     {"Utility_Step", Utility_Step, StepWhen::NoCutscene},

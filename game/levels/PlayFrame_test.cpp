@@ -23,7 +23,7 @@ TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
                               "Camera_WorldStep", "Characters_SupportSteps", "Effects_Step", "Specials_Step",
                               "GameLogic_Step", "Gizmos_Update", "Builder_Update", "Area_ScriptHook",
                               "Level_ScriptHook", "LevelScripts_Update", "LevelSound_Step", "Characters_PreStep", "Character_Update",
-                              "AIPathControlSys_Update", "CharActions_RoutinesStep", "Customiser_Step", "Area_Step",
+                              "AIPathControlSys_Update", "CharActions_RoutinesStep", "Transformations_Step", "Customiser_Step", "Area_Step",
                               "Level_Step", "Bolts_Step", "TakeOver_Step", "Gizmos_SecondPass", "Rails_Step",
                               "Vehicles_Update", "SpecialSystem_Step", "Lightning_Step", "World_CheckHazardZones",
                               "Ripples_Update", "Effects_PlacedUpdate", "GameCam_Update", "GameCam_PostStep",

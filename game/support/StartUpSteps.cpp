@@ -1,6 +1,8 @@
 #include "game/actions/PotionEffects.h"
 
 #include "game/actions/ControlSwap.h"
+#include "game/actions/PlayerLabel.h"
+#include "game/actions/Transformations.h"
 #include "game/support/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"
@@ -73,7 +75,12 @@ const SpecialThingRecord* SpecialThing_Find(const char* name)
 
 // The take-over code's own hooks are written with it; the start-up hands on
 // the swap cooldown.
-void TakeOver_InstallHooks(float delay) { gControlSwap.swapCooldown = delay; }
+void TakeOver_InstallHooks(float delay)
+{
+    gControlSwap.swapCooldown = delay;
+    gPlayerLabels.scale = 0.7f;
+    TransformRecords_Reset();
+}
 
 // This game's door-type lookups are its ability rules' door pass.
 void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }
