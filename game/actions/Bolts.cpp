@@ -591,7 +591,7 @@ int32_t Bolt_CastAhead(Bolt* b, const float* start, const float* delta, float ca
                                    (kBoltTargetSet | kBoltTargetProperty) &&
                                reinterpret_cast<void*>(object) != b->target.object;
         if (!throughTo) {
-            b->hitObject = static_cast<int32_t>(object);
+            b->hitObject = object;
             const int32_t surface = Collision_GetLastHitSurface();
             b->hitSurface = static_cast<uint8_t>(surface >= 0 && surface < 32 ? surface : 255);
             for (int i = 0; i < 3; ++i)

@@ -68,7 +68,7 @@ struct Bolt {
     uint32_t flags2;
     uint32_t collisionMask;
     uint16_t shadowAngles[2];
-    int32_t hitObject;
+    intptr_t hitObject; // the hit body as the collision queries name it, -1 none
     uint8_t typeId;
     uint8_t slot;
     uint8_t hitSurface;
@@ -169,7 +169,7 @@ struct BoltWorldServices {
     int32_t (*gizmosTakeBolt)(Bolt* bolt, WorldInfo* level) = nullptr;
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
-    void (*objectHitBy)(Bolt* bolt, int32_t object) = nullptr; // push a dynamic body, tell the object
+    void (*objectHitBy)(Bolt* bolt, intptr_t object) = nullptr; // push a dynamic body, tell the object
     void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
     void (*torpedoFrameEnd)() = nullptr;
     uint32_t (*random)() = nullptr; // 0..65535
