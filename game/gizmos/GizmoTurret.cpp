@@ -233,6 +233,10 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.drawSet = TurretSet_Draw;
     h.placeSet = TurretSet_PlaceAt;
     h.drawGhost = TurretSet_DrawMoved;
+    h.addSound = [](WorldInfo* level, int32_t sample) {
+        if (level)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    };
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
     // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
     h.areaHitCallback = [](CharacterInstance* attacker, const float* points, int32_t one) {
@@ -829,13 +833,13 @@ void GizmoTurret::OnPlacementChanged()
     }
 }
 
-void GizmoTurretManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+void GizmoTurretManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    ForEachTurret(this, [](GizmoTurret* t) {
+    ForEachTurret(this, [level](GizmoTurret* t) {
         for (int32_t sound : {static_cast<int32_t>(t->fireSound), static_cast<int32_t>(t->turnSound),
                               t->DestroySound() == 0xFFFF ? -1 : static_cast<int32_t>(t->DestroySound())})
             if (sound >= 0 && gGizmoTurret.addSound)
-                gGizmoTurret.addSound(sound);
+                gGizmoTurret.addSound(level, sound);
     });
 }
 

@@ -212,7 +212,7 @@ struct GizmoTurretHooks {
     void (*placeSet)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
     bool (*drawGhost)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                       uint16_t az, float scale, float alpha);
-    void (*addSound)(int32_t sample);
+    void (*addSound)(WorldInfo* level, int32_t sample);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();

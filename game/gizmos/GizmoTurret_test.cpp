@@ -872,7 +872,7 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     // The sounds each join the list (the list keeps them once).
     static std::vector<int32_t> sounds;
     sounds.clear();
-    gGizmoTurret.addSound = [](int32_t s) { sounds.push_back(s); };
+    gGizmoTurret.addSound = [](WorldInfo*, int32_t s) { sounds.push_back(s); };
     Turrets()->PreloadSounds(&world, 0, 0, 0);
     EXPECT_EQ(sounds, (std::vector<int32_t>{4, 4, 9}));
     // The ghost fades to the colour's top byte.
@@ -1049,6 +1049,13 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     GameCam_TransitionState = kCamTransitionNone;
     EXPECT_EQ(h.cameraTransition(), 0);
     GameCam_TransitionState = keptTransition;
+
+    WorldInfo level;
+    h.addSound(&level, 7);
+    h.addSound(&level, 7);
+    h.addSound(nullptr, 8);
+    ASSERT_EQ(level.levelSfx.count, 1) << "a sample is listed once";
+    EXPECT_EQ(level.levelSfx.entries[0].sample, 7);
 
     auto keptShot = gBoltHooks.playerShot;
     static const float* shotAt = nullptr;
