@@ -9,6 +9,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
@@ -20,6 +23,75 @@
 #include <new>
 
 int32_t gGizmoPaintingType = -1;
+
+namespace {
+bool HasEngineSpecial(const KuboSpecial* s) { return s->object && s->object->HasValidSpecial(); }
+
+// The world corners of the special's local box.
+void WorldBox(KuboSpecial* s, float corners[8][3])
+{
+    float lo[3], hi[3];
+    RySpecialGetExtents(&s->object->drawn.special, lo, hi);
+    float m[16];
+    std::memcpy(m, s->GetMatrix(), sizeof m);
+    for (int k = 0; k < 8; ++k) {
+        const float local[3] = {(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]};
+        for (int i = 0; i < 3; ++i)
+            corners[k][i] = local[0] * m[i] + local[1] * m[4 + i] + local[2] * m[8 + i] + m[12 + i];
+    }
+}
+
+// The flat shape of the special: the face across its thinnest local axis, upright along y unless
+// the shape lies flat, as bottom left, bottom right, top right, top left.
+bool SpecialSurface(KuboSpecial* s, float corners[4][3])
+{
+    if (!HasEngineSpecial(s))
+        return false;
+    float lo[3], hi[3];
+    RySpecialGetExtents(&s->object->drawn.special, lo, hi);
+    int thin = 0;
+    for (int i = 1; i < 3; ++i)
+        if (hi[i] - lo[i] < hi[thin] - lo[thin])
+            thin = i;
+    const int across = thin == 0 ? 2 : 0, up = thin == 1 ? 2 : 1;
+    float m[16];
+    std::memcpy(m, s->GetMatrix(), sizeof m);
+    const bool right[4] = {false, true, true, false}, top[4] = {false, false, true, true};
+    for (int c = 0; c < 4; ++c) {
+        float local[3];
+        local[thin] = 0.5f * (lo[thin] + hi[thin]);
+        local[across] = right[c] ? hi[across] : lo[across];
+        local[up] = top[c] ? hi[up] : lo[up];
+        for (int i = 0; i < 3; ++i)
+            corners[c][i] = local[0] * m[i] + local[1] * m[4 + i] + local[2] * m[8 + i] + m[12 + i];
+    }
+    return true;
+}
+
+// The centre and half the diagonal of the special's world bounding box.
+bool SpecialSphere(KuboSpecial* s, float* centre, float* radius)
+{
+    if (!HasEngineSpecial(s))
+        return false;
+    float box[8][3];
+    WorldBox(s, box);
+    float lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = hi[i] = box[0][i];
+        for (int k = 1; k < 8; ++k) {
+            lo[i] = std::min(lo[i], box[k][i]);
+            hi[i] = std::max(hi[i], box[k][i]);
+        }
+    }
+    float half = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        centre[i] = 0.5f * (lo[i] + hi[i]);
+        half += 0.25f * (hi[i] - lo[i]) * (hi[i] - lo[i]);
+    }
+    *radius = std::sqrt(half);
+    return true;
+}
+} // namespace
 
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
 {
@@ -40,6 +112,32 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
     };
     h.specialOpacity = [](KuboSpecial* s) { return s->GetAlpha(); };
     h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
+    h.specialCorners = SpecialSurface;
+    h.specialSphere = SpecialSphere;
+    h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
+    h.specialVisible = [](KuboSpecial* s) { return s->object && s->object->IsVisible() != 0; };
+    h.drawSpecial = [](KuboSpecial* s) {
+        if (s->object)
+            s->object->Draw(nullptr, 0);
+    };
+    // Every special of the level's special system, in list order.
+    h.forEachSpecial = [](WorldInfo* level, void (*visit)(KuboSpecial*, void*), void* argument) {
+        if (!level || !level->specialSystem)
+            return;
+        for (KuboSpecial* s = level->specialSystem->specials.First(); s;) {
+            KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
+            visit(s, argument);
+            s = next;
+        }
+    };
+    // The current effects' particles, and the world layers 1 and 0 when the painting asks for them.
+    h.drawParticles = [](int32_t layers) {
+        if (layers) {
+            Particles_RenderLayer(0, 1);
+            Particles_RenderLayer(0, 0);
+        }
+        Particles_RenderLayer2();
+    };
     h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
     h.findZone = [](WorldInfo* level, const float* point) {
         return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
@@ -395,9 +493,13 @@ void GizmoPainting_Render(void* owner)
         for (KuboSpecial* s : p->nearby) {
             if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
                 continue;
+            // Forced on for the picture only: a special the game hides stays hidden in the world.
+            const bool wasVisible = !gGizmoPainting.specialVisible || gGizmoPainting.specialVisible(s);
             if (gGizmoPainting.setSpecialVisible)
                 gGizmoPainting.setSpecialVisible(s, 1);
             gGizmoPainting.drawSpecial(s);
+            if (!wasVisible && gGizmoPainting.setSpecialVisible)
+                gGizmoPainting.setSpecialVisible(s, 0);
         }
     }
     if (!p->cutscene && !(gGizmoPainting.cutscenePlaying && gGizmoPainting.cutscenePlaying()) &&

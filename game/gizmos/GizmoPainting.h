@@ -106,6 +106,8 @@ struct GizmoPaintingHooks {
     void (*drawParticles)(int32_t layers);
     // A bolt from a point along a matrix, with its spawn flags.
     struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
+    // Whether the special is visible now (a picture forces it on for its draw and puts it back).
+    bool (*specialVisible)(KuboSpecial* s);
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();
