@@ -1,6 +1,10 @@
 #include "game/gizmos/GizmoPainting.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
@@ -11,7 +15,10 @@
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
@@ -91,6 +98,68 @@ bool SpecialSphere(KuboSpecial* s, float* centre, float* radius)
     *radius = std::sqrt(half);
     return true;
 }
+
+// The game's camera while a picture is rendered through the painting's; made current again after.
+RYCAMERA gKeptCamera{};
+bool gCameraKept = false;
+
+bool CurrentCamera(PaintingCamera* out)
+{
+    const RYCAMERA& c = ryFrameState.currentCamera;
+    std::memcpy(out->view, c.world, sizeof out->view);
+    out->fov = c.fov;
+    out->aspect = c.aspect;
+    out->nearZ = c.nearDist;
+    out->farZ = c.farDist;
+    return true;
+}
+
+void SetPaintingCamera(const PaintingCamera& camera)
+{
+    if (!gCameraKept) {
+        gKeptCamera = ryFrameState.currentCamera;
+        gCameraKept = true;
+    }
+    RYCAMERA c{};
+    std::memcpy(c.world, camera.view, sizeof c.world);
+    c.fov = camera.fov;
+    c.aspect = camera.aspect;
+    c.nearDist = camera.nearZ;
+    c.farDist = camera.farZ;
+    RyCameraSet(&ryFrameState, &c, 0);
+}
+
+void RestoreGameCamera()
+{
+    if (!gCameraKept)
+        return;
+    gCameraKept = false;
+    RYCAMERA c = gKeptCamera;
+    RyCameraSet(&ryFrameState, &c, 0);
+}
+
+// The characters in play in front of the picture's camera and inside its view, drawn into it.
+void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
+{
+    const RYCAMERA& current = ryFrameState.currentCamera;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if ((c->stateFlags & kCharStateMask) != kCharStateMask || (c->stateFlags >> 24) != 0 ||
+            c->typeBlock.action.id == kActionBeenTakenOver)
+            continue;
+        const float* eye = camera.view + 12;
+        const float* forward = camera.view + 8;
+        float ahead = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            ahead += (c->position[k] - eye[k]) * forward[k];
+        if (ahead <= 0.0f)
+            continue;
+        const float radius = std::max(c->scaledRadius, c->baseRadius);
+        if (RyViewCullSphere(&current, c->position, radius, nullptr))
+            continue;
+        Character_Draw(c);
+    }
+}
 } // namespace
 
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
@@ -138,6 +207,10 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         }
         Particles_RenderLayer2();
     };
+    h.gameCamera = CurrentCamera;
+    h.setCamera = SetPaintingCamera;
+    h.restoreCamera = RestoreGameCamera;
+    h.drawCharacters = DrawCharactersInFront;
     h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
     h.findZone = [](WorldInfo* level, const float* point) {
         return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);

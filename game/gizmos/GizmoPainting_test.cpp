@@ -6,9 +6,12 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -423,4 +426,46 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     delete loose;
     delete object;
     delete bare;
+}
+
+// A picture renders through the painting's camera and gives the game's camera back: the game's
+// current camera is read as the mirror's eye, the painting's made current, then the game's again.
+TEST(GizmoPaintingGameServices, ThePictureBorrowsTheCurrentCamera)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA game{};
+    RyMtxSetIdentity(game.world);
+    game.world[12] = 3.0f;
+    game.fov = 1.0f;
+    game.aspect = 0.75f;
+    game.nearDist = 0.5f;
+    game.farDist = 40.0f;
+    RyCameraSet(&ryFrameState, &game, 0);
+
+    PaintingCamera eye;
+    ASSERT_TRUE(h.gameCamera(&eye));
+    EXPECT_FLOAT_EQ(eye.view[12], 3.0f);
+    EXPECT_FLOAT_EQ(eye.fov, 1.0f);
+    EXPECT_FLOAT_EQ(eye.farZ, 40.0f);
+
+    PaintingCamera own;
+    own.view[13] = 7.0f;
+    own.farZ = 9.0f;
+    h.setCamera(own);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 9.0f);
+    own.view[13] = 8.0f;
+    h.setCamera(own); // a second view in the same picture keeps the game's camera to go back to
+    h.restoreCamera();
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 0.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
+    h.restoreCamera(); // nothing borrowed: nothing changes
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
+
+    // No character in play, nothing drawn (and no harm).
+    h.drawCharacters(nullptr, own);
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
 }
