@@ -6,14 +6,54 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/Hints.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
-GizmoPuzzleHooks gGizmoPuzzle{};
+GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
+{
+    GizmoPuzzleHooks h{};
+    h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
+    h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
+    // Every layer counts; the normal is the one the probe found.
+    h.groundHeight = [](const float* point, float probe, float* normal) {
+        const float height = Character_GetGroundHeight(nullptr, point, probe, 0xFF);
+        if (height != kNoGroundHeight)
+            if (const GroundSlot* ground = Collision_GetGroundSlot(0))
+                std::memcpy(normal, ground->normal, 3 * sizeof(float));
+        return height;
+    };
+    // The way the slope faces and how far it leans from level, in 16-bit angle units.
+    h.normalAngles = [](const float* n, uint16_t* yaw, uint16_t* pitch) {
+        constexpr float kUnits = 32768.0f / 3.14159265f;
+        *yaw = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(n[0], n[2]) * kUnits));
+        *pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(std::hypot(n[0], n[2]), n[1]) * kUnits));
+    };
+    h.groundReady = [] { return Collision_GetWorld() != nullptr; };
+    h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
+    h.findSpecial = [](WorldInfo* level, const char* name) {
+        return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    };
+    h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
+    h.addSound = [](WorldInfo* level, const char* name) {
+        if (level)
+            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+    };
+    return h;
+}
+GizmoPuzzleHooks gGizmoPuzzle = GizmoPuzzle_DefaultHooks();
 int32_t gGizmoPuzzleType = -1;
 
 namespace {
@@ -112,10 +152,104 @@ void StepTimers(GizmoPuzzle* p, float dt)
         p->timer = 1.0f;
     }
 }
+// The offsets of the stand and face points, in the puzzle's unturned frame.
+void TakeOffsets(GizmoPuzzle* p)
+{
+    const int32_t back = -static_cast<int32_t>(p->angleY);
+    float d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = p->standPoint[i] - p->position[i];
+    RyVecRotateY(p->standOffset, d, back);
+    for (int i = 0; i < 3; ++i)
+        d[i] = p->facePoint[i] - p->position[i];
+    RyVecRotateY(p->faceOffset, d, back);
+}
+
+void PointsFromOffsets(GizmoPuzzle* p)
+{
+    RyVecRotateY(p->standPoint, p->standOffset, p->angleY);
+    RyVecRotateY(p->facePoint, p->faceOffset, p->angleY);
+    for (int i = 0; i < 3; ++i) {
+        p->standPoint[i] += p->position[i];
+        p->facePoint[i] += p->position[i];
+    }
+}
+
+// Sliding tiles: a direction slides the empty cell's neighbour on that side into it; once the
+// tile lands, every tile in its own cell solves the puzzle.
+void StepTiles(GizmoPuzzle* p, const PuzzleInput& in, float dt)
+{
+    if (p->movingTile != kPuzzleNoTile) {
+        p->timer = std::max(0.0f, p->timer - dt);
+        if (p->timer > 0.0f)
+            return;
+        if (p->step >= 0 && p->step < 9 && p->moveSource >= 0 && p->moveSource < 9) {
+            p->cells[p->step] = p->movingTile;
+            p->cells[p->moveSource] = kPuzzleNoTile;
+            p->emptyCell = p->moveSource;
+        }
+        p->movingTile = kPuzzleNoTile;
+        p->step = p->moveSource = -1;
+        bool solved = true;
+        for (int32_t i = 0; i < 9; ++i)
+            solved = solved && (i == p->emptyCell || p->cells[i] == i);
+        if (solved) {
+            p->state |= kPuzzleSolved;
+            p->timer = 0.2f;
+        }
+        return;
+    }
+    if (p->state & kPuzzleSolved) {
+        if (p->timer > 0.0f) {
+            p->timer = std::max(0.0f, p->timer - dt);
+            if (p->timer <= 0.0f)
+                p->SetActive(0);
+        }
+        return;
+    }
+    if (p->timer > 0.0f || p->emptyCell < 0 || p->emptyCell >= 9)
+        return;
+    const bool horizontal = in.left != in.right, vertical = in.up != in.down;
+    int32_t column = p->emptyCell % 3, row = p->emptyCell / 3;
+    if (horizontal)
+        column += in.left ? -1 : 1;
+    else if (vertical)
+        row += in.up ? -1 : 1;
+    else
+        return;
+    if (column < 0 || column > 2 || row < 0 || row > 2)
+        return;
+    p->cursorColumn = static_cast<int8_t>(column);
+    p->cursorRow = static_cast<int8_t>(row);
+    p->moveSource = static_cast<int8_t>(row * 3 + column);
+    p->step = p->emptyCell;
+    p->movingTile = p->cells[p->moveSource];
+    p->timer = 0.2f;
+}
 } // namespace
 
-void GizmoPuzzle::Reset(WorldInfo*)
+void GizmoPuzzle_PlaceStandPoint(WorldInfo* level, GizmoPuzzle* p)
 {
+    if (!p)
+        return;
+    p->standPoint[1] = p->position[1];
+    const float probe = level && gGizmoPuzzle.vehicleArea && gGizmoPuzzle.vehicleArea(level) ? 50.0f : 5.0f;
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    // No ground leaves the probe's no-ground height, which the manager's update tries again.
+    const float ground = gGizmoPuzzle.groundHeight ? gGizmoPuzzle.groundHeight(p->standPoint, probe, normal)
+                                                   : kPuzzleNoGround;
+    p->standPoint[1] = ground;
+    if (ground != kPuzzleNoGround && gGizmoPuzzle.normalAngles)
+        gGizmoPuzzle.normalAngles(normal, &p->groundYaw, &p->groundPitch);
+    p->standPoint[1] += 0.005f;
+    TakeOffsets(p);
+}
+
+void GizmoPuzzle::OnPlacementChanged() { PointsFromOffsets(this); }
+
+void GizmoPuzzle::Reset(WorldInfo* level)
+{
+    GizmoPuzzle_PlaceStandPoint(level, this);
     state &= ~(kPuzzleSolved | kPuzzleComplete | kPuzzleShowing | kPuzzlePaused);
     if (Kind() != kPuzzleSequence3 && Kind() != kPuzzleSequence2)
         return;
@@ -171,6 +305,13 @@ bool GizmoPuzzle_Use(GizmoPuzzle* p, const PuzzleInput& in, float dt)
     if (in.cancel || ((p->state & kPuzzleSolved) && !(p->flags & kGizmoActive))) {
         GizmoPuzzle_EndUse(p);
         return false;
+    }
+    if (p->Kind() == kPuzzleSlidingTiles) {
+        if (in.select)
+            p->state ^= kPuzzleShowing;
+        else
+            StepTiles(p, in, dt);
+        return true;
     }
     if (p->Kind() != kPuzzleSequence3 && p->Kind() != kPuzzleSequence2)
         return true;
@@ -251,6 +392,43 @@ void GizmoPuzzleManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     });
 }
 
+void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
+{
+    const bool ready = gGizmoPuzzle.groundReady && gGizmoPuzzle.groundReady();
+    ForEachPuzzle(this, [&](GizmoPuzzle* p) {
+        if (!(p->flags & kGizmoVisible))
+            return;
+        if (ready && p->standPoint[1] == kPuzzleNoGround)
+            GizmoPuzzle_PlaceStandPoint(level, p);
+        PointsFromOffsets(p);
+    });
+}
+
+void GizmoPuzzleManager::BeginLoad(WorldInfo* level)
+{
+    auto find = [&](const char* name) {
+        KuboSpecial* s = gGizmoPuzzle.findSpecial ? gGizmoPuzzle.findSpecial(level, name) : nullptr;
+        if (s && gGizmoPuzzle.setSpecialVisible)
+            gGizmoPuzzle.setSpecialVisible(s, 0);
+        return s;
+    };
+    for (int32_t i = 0; i < 9; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Ac_%d", static_cast<int>(i + 1));
+        cellSpecials[i] = find(name);
+    }
+    targetSpecial = find("Ac_Target");
+    glowSpecial = find("Ac_Glow");
+}
+
+void GizmoPuzzleManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
+{
+    if (!gGizmoPuzzle.addSound)
+        return;
+    for (const char* name : {"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete", "Bkcase_Cursor"})
+        gGizmoPuzzle.addSound(level, name);
+}
+
 void GizmoPuzzleManager::EndLoad(WorldInfo*)
 {
     ForEachPuzzle(this, [](GizmoPuzzle* p) {
@@ -263,6 +441,7 @@ GizmoBase* GizmoPuzzleManager::NewGizmo(WorldInfo*, const float* position, uint1
 {
     auto* p = new (std::nothrow) GizmoPuzzle();
     if (p && position) {
+        std::memcpy(p->position, position, sizeof p->standPoint);
         std::memcpy(p->standPoint, position, sizeof p->standPoint);
         std::memcpy(p->facePoint, position, sizeof p->facePoint);
     }
@@ -317,13 +496,17 @@ void OfferNearest(WorldInfo* level, PuzzleUser* c)
 
 void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
 {
-    if (!c || !level || gPuzzleUser.puzzleAction < 0)
+    const PuzzleUserHooks& u = gPuzzleUser;
+    if (!c || !level || u.puzzleAction < 0)
+        return;
+    if (c->actionId >= 0 &&
+        (c->actionId == u.shrugAction || c->actionId == u.lightUpAction || c->actionId == u.waitingAction))
         return;
     const bool wasAt = c->atPuzzle;
     c->atPuzzle = false;
     c->usePrompt = false;
-    if (c->actionId == gPuzzleUser.puzzleAction) {
-        if (!c->carriesBook || (gPuzzleUser.selectBook && !gPuzzleUser.selectBook(c, 0))) {
+    if (c->actionId == u.puzzleAction) {
+        if (!c->carriesBook || (u.selectBook && !u.selectBook(c, 0))) {
             EndPuzzleAction(c);
             return;
         }
@@ -336,28 +519,43 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
             EndPuzzleAction(c);
         return;
     }
-    if (!gPuzzleUser.notUsingGizmo || gPuzzleUser.notUsingGizmo(c))
+    if (u.modeWord && u.modeWord() == 1)
+        return;
+    if (!u.notUsingGizmo || u.notUsingGizmo(c))
         OfferNearest(level, c);
     if (c->useTarget && !Offerable(c->useTarget))
         c->useTarget = nullptr;
     GizmoPuzzle* target = c->useTarget;
-    if (!target)
+    // A networked start waits in "NetWait"; the wait runs out on the action timer.
+    if (c->netWaitForPuzzle) {
+        c->actionTimer -= dt;
+        if (c->actionTimer <= 0.0f) {
+            c->actionId = -1;
+            c->netWaitForPuzzle = false;
+        }
+    }
+    if (!target) {
+        if (!c->netWaitForPuzzle && c->heldCannotBeTakenOut && u.putAwayItem)
+            u.putAwayItem(c);
         return;
+    }
     c->atPuzzle = true;
-    if (!wasAt && gPuzzleUser.selectBook)
-        gPuzzleUser.selectBook(c, 0);
-    if (!(c->usePressed && c->active)) {
+    if (!wasAt && u.selectBook)
+        u.selectBook(c, 0);
+    const bool mayUse = c->usePressed && c->active && (!u.actionAllowsUse || u.actionAllowsUse(c));
+    if (!c->netWaitForPuzzle && !mayUse) {
         c->usePrompt = true;
         return;
     }
     if (!c->holdsBook) {
-        if (gPuzzleUser.selectBook)
-            gPuzzleUser.selectBook(c, 2);
+        if (u.selectBook)
+            u.selectBook(c, 2);
         return;
     }
-    if (gPuzzleUser.usedByOtherPlayer && gPuzzleUser.usedByOtherPlayer(c, target))
+    if (u.usedByOtherPlayer && u.usedByOtherPlayer(c, target))
         return;
-    c->actionId = gPuzzleUser.puzzleAction;
+    c->actionId = u.puzzleAction;
+    c->netWaitForPuzzle = false;
     c->puzzle = target;
     c->actionTimer = 0.0f;
     if (!c->lockFacing) {
@@ -365,8 +563,20 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
         c->facing = dx == 0.0f ? static_cast<uint16_t>(dz >= 0.0f ? 0 : 32768)
                                : static_cast<uint16_t>(static_cast<int32_t>(std::atan2(dx, dz) * 32768.0f / 3.14159265f));
     }
-    if (gPuzzleUser.cameraBlend)
-        gPuzzleUser.cameraBlend(c, 1.0f);
+    for (const char* hint : {"BOOKCASE_NEG", "BOOKCASE_POS"})
+        if (HintRecord* record = Hint_FindByName(hint, 0))
+            Hint_MarkRecordSeen(record);
+    if (u.cameraBlend)
+        u.cameraBlend(c, 1.0f);
+}
+
+int32_t GizmoPuzzle_ApproachStep(PuzzleUser* c)
+{
+    if (!c || !c->puzzle)
+        return 0;
+    c->velocity[0] = 5.0f * (c->puzzle->standPoint[0] - c->feet[0]);
+    c->velocity[2] = 5.0f * (c->puzzle->standPoint[2] - c->feet[2]);
+    return 1;
 }
 
 int32_t GizmoPuzzle_HintApplies(HintRecord* record)

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -32,6 +35,13 @@ public:
         gSounds.clear();
         gGizmoPuzzle.random = [] { return gRandoms[gNextRandom++ % gRandoms.size()]; };
         gGizmoPuzzle.playSound = [](int32_t sound, const float*) { gSounds.push_back(sound); };
+        // A level floor at height 0 under every stand point, sloping along +x.
+        gGizmoPuzzle.groundHeight = [](const float*, float, float* normal) {
+            normal[0] = 0.6f;
+            normal[1] = 0.8f;
+            normal[2] = 0.0f;
+            return 0.0f;
+        };
     }
     void TearDown() override
     {
@@ -238,6 +248,170 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
     c.input.cancel = true;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_EQ(c.actionId, -1);
+    gPuzzleUser = saved;
+}
+
+TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
+{
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    const float at[3] = {1.0f, 3.0f, 2.0f};
+    std::memcpy(p->position, at, sizeof at);
+    p->standPoint[0] = 1.0f;
+    p->standPoint[2] = 4.0f;
+    p->Reset(&world);
+    EXPECT_FLOAT_EQ(p->standPoint[1], 0.005f) << "just above the ground";
+    EXPECT_EQ(p->groundYaw, 16384) << "the slope faces +x";
+    EXPECT_NEAR(p->groundPitch, 6710, 2) << "leaning by the normal's angle from the vertical";
+    // Moved and turned a quarter, the stand point keeps its place beside the puzzle.
+    const float moved[3] = {10.0f, 0.0f, 0.0f};
+    std::memcpy(p->position, moved, sizeof moved);
+    p->angleY = 16384;
+    p->OnPlacementChanged();
+    EXPECT_NEAR(std::fabs(p->standPoint[0] - 10.0f), 2.0f, 1e-4f);
+    EXPECT_NEAR(p->standPoint[2], 0.0f, 1e-4f);
+    EXPECT_NEAR(p->standPoint[1], 0.005f - 3.0f, 1e-4f);
+
+    // Without ground the point waits at the no-ground height until the ground can be probed.
+    static bool ground = false, ready = false;
+    ground = ready = false;
+    gGizmoPuzzle.groundHeight = [](const float*, float, float*) { return ground ? 1.0f : kPuzzleNoGround; };
+    gGizmoPuzzle.groundReady = [] { return ready; };
+    p->Reset(&world);
+    EXPECT_EQ(p->standPoint[1], kPuzzleNoGround);
+    ground = true;
+    static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
+    EXPECT_EQ(p->standPoint[1], kPuzzleNoGround) << "not before the ground is ready";
+    ready = true;
+    static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
+    EXPECT_FLOAT_EQ(p->standPoint[1], 1.005f);
+
+    // The approach step draws a user toward the stand point.
+    PuzzleUser c;
+    EXPECT_EQ(GizmoPuzzle_ApproachStep(&c), 0) << "no puzzle in use";
+    c.puzzle = p;
+    c.feet[0] = p->standPoint[0] - 1.0f;
+    c.feet[2] = p->standPoint[2] + 0.5f;
+    EXPECT_EQ(GizmoPuzzle_ApproachStep(&c), 1);
+    EXPECT_FLOAT_EQ(c.velocity[0], 5.0f);
+    EXPECT_FLOAT_EQ(c.velocity[2], -2.5f);
+    EXPECT_EQ(Puzzles()->DrawPreview(p, nullptr, 0, 0, 0, 1.0f, 0, 0, 0), 1u);
+    EXPECT_EQ(Puzzles()->DrawPreview(nullptr, nullptr, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
+}
+
+TEST_F(GizmoPuzzleTest, LoadingFindsAndHidesTheCellSpecialsAndListsTheBookcaseSounds)
+{
+    static std::vector<std::string> hidden, listed;
+    hidden.clear();
+    listed.clear();
+    static int objects[3];
+    gGizmoPuzzle.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+        const std::string n = name;
+        return reinterpret_cast<KuboSpecial*>(n == "Ac_3" ? &objects[0] : n == "Ac_Glow" ? &objects[1] : nullptr);
+    };
+    gGizmoPuzzle.setSpecialVisible = [](KuboSpecial* s, int32_t on) {
+        if (!on)
+            hidden.push_back(reinterpret_cast<int*>(s) == &objects[0] ? "Ac_3" : "Ac_Glow");
+    };
+    gGizmoPuzzle.addSound = [](WorldInfo*, const char* name) { listed.push_back(name); };
+    auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
+    m->BeginLoad(&world);
+    EXPECT_EQ(m->cellSpecials[2], reinterpret_cast<KuboSpecial*>(&objects[0]));
+    EXPECT_EQ(m->cellSpecials[0], nullptr);
+    EXPECT_EQ(m->targetSpecial, nullptr);
+    EXPECT_EQ(m->glowSpecial, reinterpret_cast<KuboSpecial*>(&objects[1]));
+    EXPECT_EQ(hidden, (std::vector<std::string>{"Ac_3", "Ac_Glow"}));
+    m->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete",
+                                                "Bkcase_Cursor"}));
+}
+
+TEST_F(GizmoPuzzleTest, SlidingTilesMoveIntoTheEmptyCellAndSolveWhenInOrder)
+{
+    GizmoPuzzle* p = Make(kPuzzleSlidingTiles);
+    const uint8_t layout[9] = {0, 1, 2, 3, 4, 5, 6, kPuzzleNoTile, 7};
+    std::memcpy(p->cells, layout, sizeof layout);
+    p->emptyCell = 7;
+    PuzzleInput none, up, both, right;
+    up.up = true;
+    both.left = both.right = true;
+    right.right = true;
+    GizmoPuzzle_Use(p, both, 0.05f);
+    EXPECT_EQ(p->movingTile, kPuzzleNoTile) << "left and right together move nothing";
+    p->emptyCell = 1; // the top row: nothing lies above
+    GizmoPuzzle_Use(p, up, 0.05f);
+    EXPECT_EQ(p->movingTile, kPuzzleNoTile);
+    p->emptyCell = 7;
+    GizmoPuzzle_Use(p, right, 0.05f);
+    ASSERT_EQ(p->movingTile, 7);
+    EXPECT_EQ(p->moveSource, 8);
+    EXPECT_EQ(p->step, 7);
+    GizmoPuzzle_Use(p, up, 0.1f); // input while the tile slides is ignored
+    EXPECT_EQ(p->moveSource, 8);
+    GizmoPuzzle_Use(p, none, 0.1f);
+    EXPECT_EQ(p->cells[7], 7);
+    EXPECT_EQ(p->cells[8], kPuzzleNoTile);
+    EXPECT_EQ(p->emptyCell, 8);
+    EXPECT_TRUE(p->state & kPuzzleSolved);
+    EXPECT_EQ(p->GetOutput(0, 0), 1u);
+    EXPECT_TRUE(p->flags & kGizmoActive) << "it celebrates for 0.2 s first";
+    GizmoPuzzle_Use(p, none, 0.25f);
+    EXPECT_FALSE(p->flags & kGizmoActive);
+    PuzzleInput select;
+    select.select = true;
+    EXPECT_FALSE(GizmoPuzzle_Use(p, select, 0.05f)) << "a solved, inactive puzzle ends its use";
+}
+
+TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
+{
+    PuzzleUserHooks saved = gPuzzleUser;
+    gPuzzleUser = PuzzleUserHooks{};
+    static int putAway = 0, offered = 0;
+    static int32_t mode = 0;
+    putAway = offered = 0;
+    mode = 0;
+    gPuzzleUser.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) {
+        ++offered;
+        c->useTarget = p;
+    };
+    gPuzzleUser.putAwayItem = [](PuzzleUser*) { ++putAway; };
+    gPuzzleUser.modeWord = [] { return mode; };
+    PuzzleUser c;
+    c.feet[0] = 50.0f; // far from every puzzle
+    c.heldCannotBeTakenOut = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(putAway, 1) << "away from puzzles an item that cannot be taken out is put away";
+
+    c.netWaitForPuzzle = true;
+    c.actionId = 94;
+    c.actionTimer = 0.08f;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(putAway, 1) << "not while waiting";
+    EXPECT_EQ(c.actionId, 94);
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(c.actionId, -1) << "the wait ran out";
+    EXPECT_FALSE(c.netWaitForPuzzle);
+
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    c = PuzzleUser{};
+    c.actionId = 144; // shrugging
+    c.atPuzzle = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_TRUE(c.atPuzzle) << "left alone";
+    EXPECT_EQ(offered, 0);
+    c.actionId = -1;
+    mode = 1;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(offered, 0) << "mode 1 offers nothing";
+    mode = 0;
+    // A character waiting to start on the network starts without pressing use.
+    c.netWaitForPuzzle = true;
+    c.actionTimer = 5.0f;
+    c.carriesBook = c.holdsBook = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(c.actionId, 97);
+    EXPECT_EQ(c.puzzle, p);
+    EXPECT_FALSE(c.netWaitForPuzzle);
     gPuzzleUser = saved;
 }
 } // namespace
