@@ -267,6 +267,8 @@ struct TechnoUserHooks {
     void (*detachFromGizmos)(TechnoUser* c);
     void (*moveTo)(TechnoUser* c, const float* point);
     float (*frameTime)();
+    // The character's walking animation (-1: none), which a walked-on techno starts with.
+    int32_t (*walkAnim)(TechnoUser* c);
 };
 extern TechnoUserHooks gTechnoUser;
 

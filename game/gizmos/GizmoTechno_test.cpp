@@ -508,6 +508,42 @@ TEST_F(TechnoUseTest, OfferStartAndRelease)
     EXPECT_TRUE(c.released);
 }
 
+TEST_F(TechnoUseTest, AWalkedOnTechnoHopsItsOperatorOntoTheStandPoint)
+{
+    GizmoTechno* t = Make();
+    TechnoType walkOn = *GizmoTechno_FindType("Winch");
+    walkOn.flags |= kTechnoTypeWalkOn;
+    t->type = &walkOn;
+    t->Reset(&world);
+    gTechnoUser.walkAnim = [](TechnoUser*) { return 7; };
+    gTechnoUser.animTime = [](TechnoUser*, int32_t anim) { return anim == 7 ? 1.0f : 0.0f; };
+    TechnoUser c = Player(0.0f, -0.27f);
+    c.hasAbility = true;
+    Character_UpdateTechnoUse(&world, &c);
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(c.actionId, 77);
+    EXPECT_EQ(c.actionAnim, 7) << "it walks on";
+    EXPECT_EQ(c.itemUseMode, 0);
+    EXPECT_FLOAT_EQ(c.actionLength, 1.0f);
+    c.usePressed = false;
+    const float start[3] = {c.startPosition[0], c.startPosition[1], c.startPosition[2]};
+    for (int i = 0; i < 5; ++i)
+        Character_UpdateTechnoUse(&world, &c); // 0.1 s each
+    EXPECT_NEAR(c.position[2], 0.5f * start[2], 1e-4f) << "half way at half the walk";
+    EXPECT_NEAR(c.position[1], 0.5f * (start[1] - 0.15f) + 0.5f, 1e-4f) << "at the top of the hop";
+    for (int i = 0; i < 6; ++i)
+        Character_UpdateTechnoUse(&world, &c);
+    EXPECT_NEAR(c.position[1], -0.15f, 1e-5f) << "on the stand point below the techno";
+    EXPECT_NEAR(c.position[2], 0.0f, 1e-5f);
+    EXPECT_EQ(c.actionAnim, walkOn.animation);
+    EXPECT_EQ(c.itemUseMode, 0) << "not held before another half second";
+    for (int i = 0; i < 5; ++i)
+        Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.itemUseMode, 1);
+    EXPECT_EQ(c.actionId, 77) << "walked on, it is never out of reach";
+}
+
 TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
 {
     GizmoTechno* t = Make(0, "Nowhere");
