@@ -271,6 +271,8 @@ struct TechnoUserHooks {
     int32_t (*walkAnim)(TechnoUser* c);
 };
 extern TechnoUserHooks gTechnoUser;
+// The game's own services (what gTechnoUser starts as).
+TechnoUserHooks TechnoUser_DefaultHooks();
 
 bool GizmoTechno_CanCharacterUse(const TechnoUser* c, const GizmoTechno* techno);
 // The control value from the operator's pad (none: the value of no operator) driving the target.

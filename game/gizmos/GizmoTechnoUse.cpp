@@ -8,9 +8,11 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -18,7 +20,30 @@
 #include <cmath>
 #include <cstring>
 
-TechnoUserHooks gTechnoUser{};
+TechnoUserHooks TechnoUser_DefaultHooks()
+{
+    TechnoUserHooks h{};
+    h.notUsingGizmo = [](TechnoUser* c) {
+        return Character_NotUsingGizmo(static_cast<CharacterInstance*>(c->character)) != 0;
+    };
+    // The offer goes through the character's use links; the view keeps what they accepted.
+    h.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
+        if (Character_CheckUseReach(static_cast<CharacterInstance*>(c->character), kind, Gizmo_Handle(t), 0, -1)) {
+            c->useTarget = t;
+            c->useKind = kind;
+        }
+    };
+    h.isPlayer = [](void* character) {
+        return Character_IsPlayerControlled(static_cast<const CharacterInstance*>(character)) != 0;
+    };
+    h.gameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
+    h.characterAlive = [](void* character) {
+        return (static_cast<const CharacterInstance*>(character)->stateFlags >> 24) == 0;
+    };
+    h.frameTime = [] { return Game_FrameTime; };
+    return h;
+}
+TechnoUserHooks gTechnoUser = TechnoUser_DefaultHooks();
 
 namespace {
 float gSmoothed[2] = {};

@@ -3,6 +3,8 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -542,6 +544,61 @@ TEST_F(TechnoUseTest, AWalkedOnTechnoHopsItsOperatorOntoTheStandPoint)
         Character_UpdateTechnoUse(&world, &c);
     EXPECT_EQ(c.itemUseMode, 1);
     EXPECT_EQ(c.actionId, 77) << "walked on, it is never out of reach";
+}
+
+// The game's character side: a character record with its pad, action block and use links works a
+// techno through the game's own offer, and lets go of it with the use button.
+TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
+{
+    GizmoTechno* t = Make();
+    t->type = GizmoTechno_FindType("Winch");
+    t->Reset(&world);
+    gTechnoUser = TechnoUser_DefaultHooks();
+    const GizmoUseHooks keptUse = gGizmoUse;
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->playerIndex = 0;
+    ch->position[2] = -0.27f;
+    ch->scaledRadius = 0.2f;
+    ch->typeBlock.action.id = -1;
+    GamePadState pad;
+    pad.words[1] = pad.requested = 0x20; // use, held and pressed
+    ch->typeBlock.control = &pad;
+
+    TechnoUser view;
+    Character_FillTechnoUser(ch.get(), &view);
+    EXPECT_EQ(view.character, ch.get());
+    EXPECT_TRUE(view.playerControlled);
+    EXPECT_TRUE(view.useHeld && view.usePressed);
+    EXPECT_FLOAT_EQ(view.collisionRadius, 0.2f);
+
+    Character_UpdateTechnoUseOf(&world, ch.get());
+    EXPECT_EQ(link.requestedObject, Gizmo_Handle(t)) << "offered through the use links";
+    EXPECT_EQ(UseInfo_Kind(link.requestedInfo), kTechnoUseOperate);
+    ASSERT_EQ(ch->typeBlock.action.id, 77);
+    EXPECT_EQ(ch->actionGizmo, Gizmo_Handle(t));
+    EXPECT_EQ(t->operatorCharacter, ch.get());
+    EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoNear);
+
+    // The next frame reads the operated techno back from the record.
+    pad.requested = 0;
+    Character_FillTechnoUser(ch.get(), &view);
+    EXPECT_EQ(view.techno, t);
+    Character_UpdateTechnoUseOf(&world, ch.get());
+    EXPECT_EQ(ch->typeBlock.action.id, 77);
+    pad.words[1] = 0;
+    Character_UpdateTechnoUseOf(&world, ch.get());
+    EXPECT_EQ(ch->typeBlock.action.id, -1) << "let go of use";
+    EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoReleased);
+    Character_FillTechnoUser(nullptr, &view);
+    EXPECT_EQ(view.character, nullptr);
+    TechnoUser cleared;
+    Character_TakeTechnoUser(ch.get(), cleared); // the word empties with the view
+    EXPECT_EQ(Character_GetTechnoWord(ch.get()), 0);
+    gGizmoUse = keptUse;
 }
 
 TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
