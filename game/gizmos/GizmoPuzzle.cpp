@@ -13,7 +13,10 @@
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -50,6 +53,25 @@ GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
     h.addSound = [](WorldInfo* level, const char* name) {
         if (level)
             LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+    };
+    h.specialBox = [](KuboSpecial* s, float* lo, float* hi) {
+        if (!s->object || !s->object->HasValidSpecial())
+            return false;
+        RySpecialGetExtents(&s->object->drawn.special, lo, hi);
+        return true;
+    };
+    // The engine draws a special at one brightness: a cell's light shows through its glow.
+    h.drawCell = [](KuboSpecial* s, const float* m, float) {
+        if (s->object)
+            s->object->Draw(m, 0);
+    };
+    h.drawOverlay = [](KuboSpecial* s, const float* m, float opacity) {
+        if (!s->object || opacity <= 0.0f)
+            return;
+        const uint8_t kept = s->object->drawn.opacity;
+        s->object->drawn.opacity = static_cast<uint8_t>(std::min(opacity, 1.0f) * 255.0f + 0.5f);
+        s->object->Draw(m, 0);
+        s->object->drawn.opacity = kept;
     };
     return h;
 }
@@ -150,6 +172,8 @@ void StepTimers(GizmoPuzzle* p, float dt)
         p->state = (p->state & ~kPuzzleEntryComplete) | kPuzzleComplete;
         p->litCells |= static_cast<uint16_t>(1u << p->sequence[p->Length() - 1]);
         p->timer = 1.0f;
+    } else {
+        p->litCells |= p->correctCells; // the right pick's light has faded in
     }
 }
 // The offsets of the stand and face points, in the puzzle's unturned frame.
@@ -389,6 +413,134 @@ void GizmoPuzzleManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
             p->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
         }
         ++i;
+    });
+}
+
+namespace {
+constexpr float kPi = 3.14159265f;
+constexpr float kLit = 0.75f;
+constexpr float kOverlayScale = 6.56168f;
+
+float Pulse(float t) { return kLit * (1.0f - std::fabs(std::sin(t * kPi))); }
+
+// The grid's frame: tilted by the X angle, turned by the Y angle, at the position.
+void GridFrame(const GizmoPuzzle* p, float* m)
+{
+    RyMtxSetIdentity(m);
+    RyMtxRotateX(m, p->angleX);
+    RyMtxRotateY(m, p->angleY);
+    for (int i = 0; i < 3; ++i)
+        m[12 + i] = p->position[i];
+}
+
+// The frame moved to a point of the grid's plane (x right, y up).
+void At(const float* frame, float x, float y, float z, float* out)
+{
+    std::memcpy(out, frame, 16 * sizeof(float));
+    for (int i = 0; i < 3; ++i)
+        out[12 + i] = frame[12 + i] + x * frame[i] + y * frame[4 + i] + z * frame[8 + i];
+}
+
+void CellPoint(int32_t cell, int32_t columns, float w, float h, float* x, float* y)
+{
+    *x = static_cast<float>(cell % columns - 1) * w;
+    *y = static_cast<float>(1 - cell / columns) * h;
+}
+} // namespace
+
+float GizmoPuzzle_CellLight(const GizmoPuzzle* p, int32_t cell)
+{
+    if (!p || cell < 0 || cell >= 9)
+        return 0.0f;
+    if (p->state & kPuzzleShowing) {
+        if (p->step < 0 || p->step >= 4 || p->sequence[p->step] != cell)
+            return 0.0f;
+        return Pulse(std::clamp((kStepTime - p->timer) / kStepTime, 0.0f, 1.0f));
+    }
+    if (p->state & kPuzzleWrongEntry)
+        return Pulse(std::clamp(1.0f - p->timer, 0.0f, 1.0f));
+    const uint16_t bit = static_cast<uint16_t>(1u << cell);
+    if (!(p->correctCells & bit) && !(p->litCells & bit))
+        return 0.0f;
+    if (p->state & kPuzzleComplete)
+        return Pulse(std::clamp(1.0f - p->timer, 0.0f, 1.0f));
+    if (p->litCells & bit)
+        return kLit;
+    return kLit * std::clamp(1.0f - p->timer / 0.2f, 0.0f, 1.0f);
+}
+
+float GizmoPuzzle_TargetScale(const GizmoPuzzle* p)
+{
+    if (!p || (p->state & kPuzzleShowing))
+        return 0.0f;
+    if (p->state & kPuzzlePaused)
+        return std::clamp(1.0f - p->timer / 0.5f, 0.0f, 1.0f);
+    if (p->state & kPuzzleWrongEntry)
+        return 1.0f + std::sin(2.0f * kPi * (1.0f - p->timer));
+    if (p->state & kPuzzleComplete)
+        return std::clamp(p->timer, 0.0f, 1.0f);
+    return 1.0f;
+}
+
+void GizmoPuzzleManager::Draw(WorldInfo*, float)
+{
+    const GizmoPuzzleHooks& h = gGizmoPuzzle;
+    float lo[3], hi[3];
+    const bool sized = cellSpecials[0] && h.specialBox && h.specialBox(cellSpecials[0], lo, hi);
+    const float w = sized ? hi[0] - lo[0] : 0.0f, hgt = sized ? hi[1] - lo[1] : 0.0f;
+    ForEachPuzzle(this, [&](GizmoPuzzle* p) {
+        if (!(p->flags & kGizmoVisible))
+            return;
+        if ((p->flags & kGizmoActive) && !(p->state & kPuzzleSolved) && h.placeUseMarker)
+            h.placeUseMarker(p->standPoint, p->groundYaw, p->groundPitch, 1.0f);
+        if (!sized)
+            return;
+        float frame[16], m[16];
+        GridFrame(p, frame);
+        if (p->Kind() == kPuzzleSlidingTiles) {
+            for (int32_t cell = 0; cell < 9; ++cell) {
+                const uint8_t tile = p->cells[cell];
+                if (tile >= 9 || cell == p->moveSource || !cellSpecials[tile] || !h.drawCell)
+                    continue;
+                float x, y;
+                CellPoint(cell, 3, w, hgt, &x, &y);
+                At(frame, x, y, 0.0f, m);
+                h.drawCell(cellSpecials[tile], m, kLit);
+            }
+            if (p->movingTile < 9 && p->moveSource >= 0 && p->step >= 0 && cellSpecials[p->movingTile] && h.drawCell) {
+                const float f = std::clamp(1.0f - p->timer / 0.2f, 0.0f, 1.0f);
+                const float ease = f * f * (3.0f - 2.0f * f);
+                float x0, y0, x1, y1;
+                CellPoint(p->moveSource, 3, w, hgt, &x0, &y0);
+                CellPoint(p->step, 3, w, hgt, &x1, &y1);
+                At(frame, x0 + (x1 - x0) * ease, y0 + (y1 - y0) * ease, 0.0f, m);
+                h.drawCell(cellSpecials[p->movingTile], m, kLit);
+            }
+            return;
+        }
+        const int32_t columns = p->Columns();
+        for (int32_t cell = 0; cell < columns * columns; ++cell) {
+            float x, y;
+            // A 2 x 2 grid takes the upper-left four places of the 3 x 3 layout.
+            CellPoint(cell % columns + 3 * (cell / columns), 3, w, hgt, &x, &y);
+            const float light = GizmoPuzzle_CellLight(p, cell);
+            At(frame, x, y, 0.0f, m);
+            if (p->Kind() == kPuzzleSequence3 && cellSpecials[cell] && h.drawCell)
+                h.drawCell(cellSpecials[cell], m, light);
+            if (light > 0.0f && glowSpecial && h.drawOverlay) {
+                At(frame, x, y, -0.0005f, m);
+                RyMtxScaleUniform(m, kOverlayScale * w);
+                h.drawOverlay(glowSpecial, m, light);
+            }
+        }
+        const float factor = GizmoPuzzle_TargetScale(p);
+        if ((p->flags & kGizmoActive) && targetSpecial && h.drawOverlay && factor > 0.0f) {
+            float x, y;
+            CellPoint(p->cursorColumn + 3 * p->cursorRow, 3, w, hgt, &x, &y);
+            At(frame, x, y, -0.0005f, m);
+            RyMtxScaleUniform(m, kOverlayScale * w * factor);
+            h.drawOverlay(targetSpecial, m, 1.0f);
+        }
     });
 }
 

@@ -74,6 +74,7 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 5; }
+    void Draw(WorldInfo* level, float frameTime) override;
     // Stand points without ground are placed again once the ground can be probed; the points
     // follow the placement.
     void PostUpdate(WorldInfo* level, float frameTime) override;
@@ -109,6 +110,12 @@ struct GizmoPuzzleHooks {
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
     void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
     void (*addSound)(WorldInfo* level, const char* name);
+    // Drawing: a special's local box, a cell special at a matrix with its light level (0 to 0.75),
+    // a glow or target special at a matrix and opacity, and the use marker at the stand point.
+    bool (*specialBox)(KuboSpecial* special, float* min, float* max);
+    void (*drawCell)(KuboSpecial* special, const float* matrix, float light);
+    void (*drawOverlay)(KuboSpecial* special, const float* matrix, float opacity);
+    void (*placeUseMarker)(const float* point, uint16_t yaw, uint16_t pitch, float scale);
 };
 // The game's own services (what gGizmoPuzzle starts as).
 GizmoPuzzleHooks GizmoPuzzle_DefaultHooks();
@@ -122,6 +129,12 @@ void GizmoPuzzle_ResetProgress(WorldInfo* level, GizmoProgress* progress);
 bool GizmoPuzzle_Use(GizmoPuzzle* puzzle, const PuzzleInput& input, float frameTime);
 // Ends a use: the next use shows the sequence again.
 void GizmoPuzzle_EndUse(GizmoPuzzle* puzzle);
+// How lit a cell is (0 to 0.75): the shown step's cell pulses, a right pick fades in over 0.2 s and
+// stays lit (pulsing while complete), and every cell pulses while a wrong entry shows.
+float GizmoPuzzle_CellLight(const GizmoPuzzle* puzzle, int32_t cell);
+// The size of the cursor's target marker: 0 while the sequence shows, growing to 1 over the pause,
+// 1 while waiting, pulsing between 0 and 2 on a wrong entry, shrinking to 0 while complete.
+float GizmoPuzzle_TargetScale(const GizmoPuzzle* puzzle);
 // Puts the stand point on the ground below it (5 units of probe, 50 in a vehicle area) with the
 // ground's yaw and pitch, and takes the offsets again.
 void GizmoPuzzle_PlaceStandPoint(WorldInfo* level, GizmoPuzzle* puzzle);

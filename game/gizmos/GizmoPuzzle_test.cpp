@@ -414,4 +414,144 @@ TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
     EXPECT_FALSE(c.netWaitForPuzzle);
     gPuzzleUser = saved;
 }
+
+// What the puzzle manager drew: cells with their light, overlays with their opacity and size.
+struct DrawnSpecial {
+    int special;
+    float at[3];
+    float value;
+    float scale;
+};
+std::vector<DrawnSpecial> gCellsDrawn, gOverlaysDrawn;
+int gSpecialIds[11];
+int IdOf(KuboSpecial* s) { return static_cast<int>(reinterpret_cast<int*>(s) - gSpecialIds); }
+DrawnSpecial Drawn(KuboSpecial* s, const float* m, float value)
+{
+    return {IdOf(s), {m[12], m[13], m[14]}, value, std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])};
+}
+
+class PuzzleDrawTest : public GizmoPuzzleTest {
+public:
+    void SetUp() override
+    {
+        GizmoPuzzleTest::SetUp();
+        gCellsDrawn.clear();
+        gOverlaysDrawn.clear();
+        markers = 0;
+        auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
+        for (int i = 0; i < 9; ++i)
+            m->cellSpecials[i] = reinterpret_cast<KuboSpecial*>(&gSpecialIds[i]);
+        m->glowSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[9]);
+        m->targetSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[10]);
+        gGizmoPuzzle.specialBox = [](KuboSpecial*, float* lo, float* hi) {
+            lo[0] = -0.25f, lo[1] = -0.2f, lo[2] = 0.0f;
+            hi[0] = 0.25f, hi[1] = 0.2f, hi[2] = 0.0f; // a cell 0.5 wide, 0.4 high
+            return true;
+        };
+        gGizmoPuzzle.drawCell = [](KuboSpecial* s, const float* m, float light) { gCellsDrawn.push_back(Drawn(s, m, light)); };
+        gGizmoPuzzle.drawOverlay = [](KuboSpecial* s, const float* m, float opacity) {
+            gOverlaysDrawn.push_back(Drawn(s, m, opacity));
+        };
+        gGizmoPuzzle.placeUseMarker = [](const float*, uint16_t, uint16_t, float) { ++markers; };
+    }
+    static inline int markers = 0;
+};
+
+TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForInput)
+{
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    p->position[1] = 1.0f;
+    p->sequence[0] = 4;
+    p->step = 0;
+    p->timer = 0.675f; // a quarter into the step
+    Puzzles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gCellsDrawn.size(), 9u);
+    EXPECT_FLOAT_EQ(gCellsDrawn[0].at[0], -0.5f) << "cell 0: the upper left";
+    EXPECT_FLOAT_EQ(gCellsDrawn[0].at[1], 1.4f);
+    EXPECT_FLOAT_EQ(gCellsDrawn[8].at[0], 0.5f);
+    EXPECT_FLOAT_EQ(gCellsDrawn[8].at[1], 0.6f);
+    EXPECT_EQ(gCellsDrawn[4].special, 4);
+    EXPECT_NEAR(gCellsDrawn[4].value, 0.75f * (1.0f - std::sin(3.14159265f / 4.0f)), 1e-4f);
+    EXPECT_FLOAT_EQ(gCellsDrawn[0].value, 0.0f) << "the others are dark while showing";
+    ASSERT_EQ(gOverlaysDrawn.size(), 1u) << "one glow, no target while the sequence shows";
+    EXPECT_EQ(gOverlaysDrawn[0].special, 9);
+    EXPECT_NEAR(gOverlaysDrawn[0].scale, 6.56168f * 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[2], -0.0005f) << "just in front of the cell";
+    EXPECT_EQ(markers, 1);
+
+    // Waiting for input: the target marker at full size over the cursor's cell.
+    p->state &= ~kPuzzleShowing;
+    p->timer = 0.0f;
+    p->cursorColumn = 2;
+    p->cursorRow = 0;
+    gOverlaysDrawn.clear();
+    Puzzles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gOverlaysDrawn.size(), 1u);
+    EXPECT_EQ(gOverlaysDrawn[0].special, 10);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], 0.5f);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[1], 1.4f);
+    EXPECT_NEAR(gOverlaysDrawn[0].scale, 6.56168f * 0.5f, 1e-4f);
+    // Solved and inactive: no target, no use marker.
+    p->state |= kPuzzleSolved;
+    p->SetActive(0);
+    gOverlaysDrawn.clear();
+    Puzzles()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gOverlaysDrawn.empty());
+    EXPECT_EQ(markers, 2);
+}
+
+TEST_F(PuzzleDrawTest, LightsAndTheTargetFollowThePicks)
+{
+    GizmoPuzzle* p = Make(kPuzzleSequence2);
+    p->state &= ~kPuzzleShowing;
+    p->correctCells = 1u << 2;
+    p->timer = 0.1f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 2), 0.375f) << "half faded in";
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 1), 0.0f);
+    GizmoPuzzle_Use(p, PuzzleInput{}, 0.2f);
+    EXPECT_TRUE(p->litCells & (1u << 2)) << "the fade is over";
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 2), 0.75f);
+    EXPECT_FLOAT_EQ(GizmoPuzzle_TargetScale(p), 1.0f);
+    p->state |= kPuzzleWrongEntry;
+    p->timer = 0.5f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 0), 0.0f) << "every cell pulses, dark half way";
+    p->timer = 0.75f;
+    EXPECT_GT(GizmoPuzzle_CellLight(p, 3), 0.0f);
+    EXPECT_NEAR(GizmoPuzzle_TargetScale(p), 2.0f, 1e-5f) << "the target pulses up to twice its size";
+    p->state &= ~kPuzzleWrongEntry;
+    p->state |= kPuzzlePaused;
+    p->timer = 0.25f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_TargetScale(p), 0.5f);
+    p->state = (p->state & ~kPuzzlePaused) | kPuzzleComplete;
+    p->timer = 0.3f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_TargetScale(p), 0.3f);
+
+    // A 2 x 2 grid draws no cells of its own: only the glow of its lit cell, at the upper-left places.
+    p->state &= ~kPuzzleComplete;
+    p->timer = 0.0f;
+    Puzzles()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gCellsDrawn.empty());
+    ASSERT_EQ(gOverlaysDrawn.size(), 2u); // the glow of cell 2 and the target
+    EXPECT_EQ(gOverlaysDrawn[0].special, 9);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], -0.5f) << "cell 2 of 2 x 2: column 0, row 1";
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[1], 0.0f);
+}
+
+TEST_F(PuzzleDrawTest, ASlidingTileIsDrawnBetweenItsCells)
+{
+    GizmoPuzzle* p = Make(kPuzzleSlidingTiles);
+    const uint8_t layout[9] = {0, 1, 2, 3, 4, 5, 6, kPuzzleNoTile, 7};
+    std::memcpy(p->cells, layout, sizeof layout);
+    p->emptyCell = 7;
+    PuzzleInput right;
+    right.right = true;
+    GizmoPuzzle_Use(p, right, 0.0f);
+    GizmoPuzzle_Use(p, PuzzleInput{}, 0.1f); // half way
+    Puzzles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gCellsDrawn.size(), 8u) << "seven resting tiles and the moving one";
+    const DrawnSpecial& moving = gCellsDrawn.back();
+    EXPECT_EQ(moving.special, 7);
+    EXPECT_NEAR(moving.at[0], 0.25f, 1e-5f) << "eased half way from cell 8 to cell 7";
+    EXPECT_NEAR(moving.at[1], -0.4f, 1e-5f);
+}
 } // namespace
