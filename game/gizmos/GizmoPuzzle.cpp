@@ -597,8 +597,68 @@ GizmoBase* GizmoPuzzleManager::NewGizmo(WorldInfo*, const float* position, uint1
         std::memcpy(p->standPoint, position, sizeof p->standPoint);
         std::memcpy(p->facePoint, position, sizeof p->facePoint);
     }
-    if (p)
-        p->flags |= kGizmoActive | kGizmoVisible;
+    if (!p)
+        return nullptr;
+    p->flags |= kGizmoActive | kGizmoVisible;
+    float lo[3], hi[3];
+    if (cellSpecials[0] && gGizmoPuzzle.specialBox && gGizmoPuzzle.specialBox(cellSpecials[0], lo, hi)) {
+        for (int i = 0; i < 3; ++i) {
+            const float spread = i < 2 ? 3.0f : 1.0f;
+            p->gridMin[i] = lo[i] * spread;
+            p->gridMax[i] = hi[i] * spread;
+        }
+    }
+    if (gizmoSys)
+        GizmoSys_MakeUniqueName(gizmoSys, "", "puzzle", p->name, sizeof p->name);
+    return p;
+}
+
+GizmoBase* GizmoPuzzleManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t,
+                                          uint16_t angleY, uint16_t, int32_t)
+{
+    auto* source = dynamic_cast<GizmoPuzzle*>(from);
+    if (!level || !source)
+        return nullptr;
+    auto* p = dynamic_cast<GizmoPuzzle*>(CreateGizmo(this, level, position, angleY, 0));
+    if (!p)
+        return nullptr;
+    char name[sizeof p->name];
+    std::memcpy(name, p->name, sizeof name);
+    const float at[3] = {p->position[0], p->position[1], p->position[2]};
+    const uint32_t flags = p->flags;
+    // Every puzzle field of the template; the gizmo's own name, placement and flags stay.
+    std::memcpy(p->gridMin, source->gridMin, sizeof p->gridMin);
+    std::memcpy(p->gridMax, source->gridMax, sizeof p->gridMax);
+    p->spare = source->spare;
+    p->timer = source->timer;
+    p->state = source->state;
+    p->correctCells = source->correctCells;
+    p->litCells = source->litCells;
+    p->groundYaw = source->groundYaw;
+    p->groundPitch = source->groundPitch;
+    std::memcpy(p->cells, source->cells, sizeof p->cells);
+    std::memcpy(p->sequence, source->sequence, sizeof p->sequence);
+    p->emptyCell = source->emptyCell;
+    p->step = source->step;
+    p->cursorColumn = source->cursorColumn;
+    p->cursorRow = source->cursorRow;
+    p->moveSource = source->moveSource;
+    p->movingTile = source->movingTile;
+    p->soundStep = source->soundStep;
+    p->angleX = source->angleX;
+    p->angleY = angleY;
+    std::memcpy(p->name, name, sizeof name);
+    std::memcpy(p->position, at, sizeof at);
+    p->flags = flags;
+    const int32_t back = -static_cast<int32_t>(source->angleY);
+    float d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = source->standPoint[i] - source->position[i];
+    RyVecRotateY(p->standOffset, d, back);
+    for (int i = 0; i < 3; ++i)
+        d[i] = source->facePoint[i] - source->position[i];
+    RyVecRotateY(p->faceOffset, d, back);
+    PointsFromOffsets(p);
     return p;
 }
 

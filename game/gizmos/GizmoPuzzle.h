@@ -90,6 +90,9 @@ public:
         return gizmo ? 1 : 0;
     }
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    // A copy of the template at the new placement, its points kept where they were beside it.
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
+                          uint16_t angleZ, int32_t root) override;
 
     // "Ac_1" to "Ac_9", "Ac_Target" and "Ac_Glow" (null when absent).
     KuboSpecial* cellSpecials[9] = {};

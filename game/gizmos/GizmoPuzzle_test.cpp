@@ -554,4 +554,30 @@ TEST_F(PuzzleDrawTest, ASlidingTileIsDrawnBetweenItsCells)
     EXPECT_NEAR(moving.at[0], 0.25f, 1e-5f) << "eased half way from cell 8 to cell 7";
     EXPECT_NEAR(moving.at[1], -0.4f, 1e-5f);
 }
+
+TEST_F(PuzzleDrawTest, NewPuzzlesTakeTheGridAndAUniqueNameAndClonesKeepTheirPointsBesideThem)
+{
+    const float at[3] = {2.0f, 0.0f, 0.0f};
+    auto* p = static_cast<GizmoPuzzle*>(Puzzles()->NewGizmo(&world, at, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->gridMin[0], -0.75f) << "the first cell's box, x and y tripled";
+    EXPECT_FLOAT_EQ(p->gridMax[1], 0.6f);
+    EXPECT_FLOAT_EQ(p->gridMax[2], 0.0f);
+    EXPECT_EQ(std::string(p->name).rfind("puzzle", 0), 0u) << p->name;
+    delete p;
+
+    GizmoPuzzle* t = Make(kPuzzleSequence2);
+    t->spare = 0.5f;
+    t->standPoint[0] = t->position[0];
+    t->standPoint[2] = t->position[2] + 1.0f; // one unit along +z of the template
+    const float there[3] = {10.0f, 0.0f, 5.0f};
+    auto* c = static_cast<GizmoPuzzle*>(Puzzles()->CloneGizmo(&world, t, there, 0, 16384, 0, 0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Kind(), kPuzzleSequence2);
+    EXPECT_FLOAT_EQ(c->spare, 0.5f);
+    EXPECT_FLOAT_EQ(c->position[0], 10.0f);
+    EXPECT_NEAR(std::fabs(c->standPoint[0] - 10.0f), 1.0f, 1e-4f) << "turned a quarter with the clone";
+    EXPECT_NEAR(c->standPoint[2], 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(t->standPoint[2], t->position[2] + 1.0f) << "the template is left as it was";
+}
 } // namespace
