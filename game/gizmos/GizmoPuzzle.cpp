@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -30,20 +31,8 @@ GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
     GizmoPuzzleHooks h{};
     h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
     h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
-    // Every layer counts; the normal is the one the probe found.
-    h.groundHeight = [](const float* point, float probe, float* normal) {
-        const float height = Character_GetGroundHeight(nullptr, point, probe, 0xFF);
-        if (height != kNoGroundHeight)
-            if (const GroundSlot* ground = Collision_GetGroundSlot(0))
-                std::memcpy(normal, ground->normal, 3 * sizeof(float));
-        return height;
-    };
-    // The way the slope faces and how far it leans from level, in 16-bit angle units.
-    h.normalAngles = [](const float* n, uint16_t* yaw, uint16_t* pitch) {
-        constexpr float kUnits = 32768.0f / 3.14159265f;
-        *yaw = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(n[0], n[2]) * kUnits));
-        *pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(std::hypot(n[0], n[2]), n[1]) * kUnits));
-    };
+    h.groundHeight = Gizmo_GroundBelow;
+    h.normalAngles = Gizmo_NormalAngles;
     h.groundReady = [] { return Collision_GetWorld() != nullptr; };
     h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
     h.findSpecial = [](WorldInfo* level, const char* name) {

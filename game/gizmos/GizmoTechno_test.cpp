@@ -928,3 +928,31 @@ TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
 }
+
+// The game's own technos services: character targets from the record's state and position, the
+// ground under a use point (none without a physics world), and the slope's angles.
+TEST(GizmoTechnoGameServices, CharactersAndTheGround)
+{
+    const GizmoTechnoHooks& h = gGizmoTechno;
+    ASSERT_NE(h.characterReady, nullptr);
+    CharacterInstance c;
+    c.stateFlags = kCharInUse;
+    EXPECT_FALSE(h.characterReady(&c));
+    c.stateFlags = kCharInUse | kCharActive;
+    EXPECT_TRUE(h.characterReady(&c));
+    c.position[1] = 4.0f;
+    EXPECT_FLOAT_EQ(h.characterPosition(&c)[1], 4.0f);
+    const float point[3] = {};
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    EXPECT_EQ(h.groundHeight(point, 5.0f, normal), 2000000.0f) << "no physics world, no ground";
+    uint16_t yaw = 1, pitch = 1;
+    const float level[3] = {0.0f, 1.0f, 0.0f}, facingX[3] = {0.6f, 0.8f, 0.0f}, wall[3] = {0.0f, 0.0f, -1.0f};
+    h.normalAngles(level, &yaw, &pitch);
+    EXPECT_EQ(pitch, 0);
+    h.normalAngles(facingX, &yaw, &pitch);
+    EXPECT_EQ(yaw, 16384);
+    EXPECT_NEAR(pitch, 6710, 2);
+    h.normalAngles(wall, &yaw, &pitch);
+    EXPECT_EQ(yaw, 32768);
+    EXPECT_EQ(pitch, 16384);
+}
