@@ -711,6 +711,9 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
             EndPuzzleAction(c);
             return;
         }
+        // The puzzle waits for the character to reach its puzzle animation.
+        if (c->animPending)
+            return;
         c->actionTimer += dt;
         if (!c->puzzle) {
             c->actionId = -1;

@@ -159,6 +159,7 @@ struct PuzzleUser {
     bool carriesBook = false;
     bool holdsBook = false;
     bool usePressed = false;
+    bool animPending = false;          // the definition has the puzzle animation and it is not current yet
     bool heldCannotBeTakenOut = false; // the held item's type has "cannot_be_taken_out"
     bool netWaitForPuzzle = false;     // waiting in "NetWait" to start "GizPuzzle"
     float velocity[3] = {};            // set by the approach step

@@ -245,7 +245,14 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
     EXPECT_EQ(c.actionId, 97);
     EXPECT_EQ(c.puzzle, p);
     EXPECT_EQ(c.facing, 32768); // the puzzle lies straight behind along -z
+    // Until the puzzle animation is current the puzzle neither runs nor ends.
     c.input.cancel = true;
+    c.animPending = true;
+    const float timer = c.actionTimer;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(c.actionId, 97);
+    EXPECT_FLOAT_EQ(c.actionTimer, timer);
+    c.animPending = false;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_EQ(c.actionId, -1);
     gPuzzleUser = saved;
