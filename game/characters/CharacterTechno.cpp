@@ -111,24 +111,28 @@ void Character_TakeTechnoUser(CharacterInstance* c, const TechnoUser& v)
         return;
     CharActionBlock& a = c->typeBlock.action;
     // A new action starts from a wiped block, as every action change does.
-    if (v.actionId != a.id)
+    const bool changed = v.actionId != a.id;
+    if (changed)
         Character_SetAction(&a, static_cast<int16_t>(v.actionId));
+    const bool techno = v.actionId == gTechnoUser.technoAction;
     const bool item = gTechnoUser.itemAction >= 0 && v.actionId == gTechnoUser.itemAction;
-    if (v.actionId == gTechnoUser.technoAction && v.techno)
-        c->actionGizmo = Gizmo_Handle(v.techno);
-    if (item && v.secondObject)
-        a.targetRecord = static_cast<GizmoBase*>(v.secondObject);
-    a.animation = static_cast<int16_t>(v.actionAnim);
-    (item ? a.remaining : a.timer) = v.actionTimer;
-    a.value = v.actionLength;
-    std::memcpy(a.point, v.startPosition, sizeof a.point);
-    a.subState = v.itemUseMode;
+    // Another action's block belongs to that action: only the techno's and a crank attachment's
+    // are written.
+    if (techno || (item && changed)) {
+        if (techno && v.techno)
+            c->actionGizmo = Gizmo_Handle(v.techno);
+        if (item && v.secondObject)
+            a.targetRecord = static_cast<GizmoBase*>(v.secondObject);
+        a.animation = static_cast<int16_t>(v.actionAnim);
+        (item ? a.remaining : a.timer) = v.actionTimer;
+        a.value = v.actionLength;
+        std::memcpy(a.point, v.startPosition, sizeof a.point);
+        a.subState = v.itemUseMode;
+    }
     SetTechnoWord(c, static_cast<uint8_t>((v.nearTechno ? kCharTechnoNear : 0) | (v.released ? kCharTechnoReleased : 0) |
                                           (v.stickInverted ? kCharTechnoStickInverted : 0)));
     c->yaw = v.facing;
     std::memcpy(c->position, v.position, sizeof c->position);
-    c->velocity[0] = v.steer[0];
-    c->velocity[2] = v.steer[2];
 }
 
 uint8_t Character_GetTechnoWord(const CharacterInstance* c) { return TechnoWord(c); }

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTechno.h"
@@ -589,8 +590,9 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     EXPECT_EQ(view.techno, t);
     Character_UpdateTechnoUseOf(&world, ch.get());
     EXPECT_EQ(ch->typeBlock.action.id, 77);
+    // The character's action routines run the operation each frame: letting go of use there ends it.
     pad.words[1] = 0;
-    Character_UpdateTechnoUseOf(&world, ch.get());
+    CharAction_RunRoutines(&world, ch.get());
     EXPECT_EQ(ch->typeBlock.action.id, -1) << "let go of use";
     EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoReleased);
     Character_FillTechnoUser(nullptr, &view);
