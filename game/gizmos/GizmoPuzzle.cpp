@@ -1,6 +1,13 @@
 #include "game/gizmos/GizmoPuzzle.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterPuzzle.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/items/ItemSlots.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -661,7 +668,43 @@ void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     gGizmoPuzzleType = static_cast<int32_t>(typeIndex);
 }
 
-PuzzleUserHooks gPuzzleUser{};
+PuzzleUserHooks PuzzleUser_DefaultHooks()
+{
+    PuzzleUserHooks h{};
+    h.notUsingGizmo = [](PuzzleUser* c) {
+        return Character_NotUsingGizmo(static_cast<CharacterInstance*>(c->character)) != 0;
+    };
+    h.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) {
+        if (Character_CheckUseReach(static_cast<CharacterInstance*>(c->character), GLOW_GIZPUZZLE, Gizmo_Handle(p), 0, -1))
+            c->useTarget = p;
+    };
+    // The best "book" item taken out (mode 0 at once, 2 with its animation), made current.
+    h.selectBook = [](PuzzleUser* c, int32_t mode) {
+        return Character_SelectBestItem(static_cast<CharacterInstance*>(c->character), 1u << 11, 0, 0, 0, mode, 1) !=
+               nullptr;
+    };
+    h.usedByOtherPlayer = [](PuzzleUser* c, GizmoPuzzle* p) {
+        for (CharacterInstance* other : PlayerSlots)
+            if (other && other != c->character && Character_IsPlayerControlled(other) &&
+                other->typeBlock.action.id == gPuzzleUser.puzzleAction && other->actionGizmo == Gizmo_Handle(p))
+                return true;
+        return false;
+    };
+    h.cameraBlend = [](PuzzleUser*, float seconds) {
+        if (GameCamera* camera = GameCam_Get(0))
+            GameCam_StartBlend(camera, seconds, 0.0f, 0);
+    };
+    // The player characters as the hint condition reads them, refreshed at each call.
+    h.player = [](int32_t slot) -> PuzzleUser* {
+        static PuzzleUser views[kMaxPlayers];
+        if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
+            return nullptr;
+        Character_FillPuzzleUser(PlayerSlots[slot], &views[slot]);
+        return &views[slot];
+    };
+    return h;
+}
+PuzzleUserHooks gPuzzleUser = PuzzleUser_DefaultHooks();
 
 namespace {
 bool Offerable(const GizmoPuzzle* p) { return p && (p->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) && !(p->state & kPuzzleSolved); }

@@ -189,6 +189,8 @@ struct PuzzleUserHooks {
     PuzzleUser* (*player)(int32_t slot);
 };
 extern PuzzleUserHooks gPuzzleUser;
+// The game's own services (what gPuzzleUser starts as).
+PuzzleUserHooks PuzzleUser_DefaultHooks();
 
 struct HintRecord;
 // The condition of "BOOKCASE_POS" and "BOOKCASE_NEG": a player at a puzzle, prompted to use it,

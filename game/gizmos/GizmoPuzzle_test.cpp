@@ -1,6 +1,11 @@
 #include "game/gizmos/GizmoPuzzle.h"
 
+#include "game/actions/CharActionRoutines.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPuzzle.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/Hints.h"
 
@@ -9,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <set>
 #include <vector>
@@ -586,5 +593,60 @@ TEST_F(PuzzleDrawTest, NewPuzzlesTakeTheGridAndAUniqueNameAndClonesKeepTheirPoin
     EXPECT_NEAR(std::fabs(c->standPoint[0] - 10.0f), 1.0f, 1e-4f) << "turned a quarter with the clone";
     EXPECT_NEAR(c->standPoint[2], 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(t->standPoint[2], t->position[2] + 1.0f) << "the template is left as it was";
+}
+
+// The game's character side: a character record at a puzzle is offered it through its use links and
+// prompted, so "BOOKCASE_NEG" applies to it; without a book it never starts.
+TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnServices)
+{
+    const PuzzleUserHooks kept = gPuzzleUser;
+    gPuzzleUser = PuzzleUser_DefaultHooks();
+    const GizmoUseHooks keptUse = gGizmoUse;
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->scaledRadius = 0.4f;
+    ch->position[2] = 0.2f;
+    ch->typeBlock.action.id = -1;
+    GamePadState pad;
+    pad.requested = 0x20;
+    ch->typeBlock.control = &pad;
+    PlayerSlots[0] = ch.get();
+
+    Character_UpdatePuzzleUseOf(&world, ch.get());
+    EXPECT_EQ(link.requestedObject, Gizmo_Handle(p)) << "offered through the use links";
+    EXPECT_EQ(UseInfo_Kind(link.requestedInfo), GLOW_GIZPUZZLE);
+    pad.requested = 0;
+    Character_UpdatePuzzleUseOf(&world, ch.get());
+    PuzzleUser view;
+    Character_FillPuzzleUser(ch.get(), &view);
+    EXPECT_EQ(view.useTarget, p);
+    EXPECT_TRUE(view.atPuzzle);
+    EXPECT_TRUE(view.usePrompt);
+    HintRecord neg{"BOOKCASE_NEG", "", nullptr, 5, 0, 0, 0.0f, 0.0f, 0, kHintPending, 0.0f, nullptr};
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 1);
+    pad.requested = 0x20;
+    CharAction_RunRoutines(&world, ch.get());
+    EXPECT_NE(ch->typeBlock.action.id, 97) << "no book, no puzzle";
+
+    // Away from it the marks go.
+    ch->position[0] = 20.0f;
+    link = UseLinkRecord{};
+    pad.requested = 0;
+    Character_UpdatePuzzleUseOf(&world, ch.get());
+    Character_FillPuzzleUser(ch.get(), &view);
+    EXPECT_FALSE(view.atPuzzle || view.usePrompt);
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
+
+    std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
+    gGizmoUse = keptUse;
+    gPuzzleUser = kept;
 }
 } // namespace
