@@ -3,6 +3,7 @@
 #include "game/characters/CharacterPuzzle.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
@@ -95,6 +96,19 @@ void Character_TakePuzzleUser(CharacterInstance* c, const PuzzleUser& v)
         gMarks[c] = Marks{v.atPuzzle, v.usePrompt};
     else
         gMarks.erase(c);
+}
+
+uint32_t Character_PuzzleActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float[3])
+{
+    if (!c)
+        return 0;
+    PuzzleUser view;
+    Character_FillPuzzleUser(c, &view);
+    if (!GizmoPuzzle_ApproachStep(&view))
+        return 0;
+    c->desiredVelocity[0] = view.velocity[0];
+    c->desiredVelocity[2] = view.velocity[2];
+    return kActionHandled;
 }
 
 void Character_UpdatePuzzleUseOf(WorldInfo* level, CharacterInstance* c)

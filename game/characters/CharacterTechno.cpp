@@ -3,6 +3,7 @@
 #include "game/characters/CharacterTechno.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
@@ -136,6 +137,20 @@ void Character_TakeTechnoUser(CharacterInstance* c, const TechnoUser& v)
 }
 
 uint8_t Character_GetTechnoWord(const CharacterInstance* c) { return TechnoWord(c); }
+
+uint32_t Character_TechnoActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float[3])
+{
+    if (!c)
+        return 0;
+    TechnoUser view;
+    Character_FillTechnoUser(c, &view);
+    if (!view.techno)
+        return 0;
+    GizmoTechno_MoveToUsePoint(&view);
+    c->desiredVelocity[0] = view.steer[0];
+    c->desiredVelocity[2] = view.steer[2];
+    return kActionHandled;
+}
 
 void Character_UpdateTechnoUseOf(WorldInfo* level, CharacterInstance* c)
 {

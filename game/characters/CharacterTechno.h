@@ -17,5 +17,8 @@ void Character_FillTechnoUser(CharacterInstance* character, TechnoUser* out);
 void Character_TakeTechnoUser(CharacterInstance* character, const TechnoUser& view);
 // The character's techno word (kCharTechno* bits).
 uint8_t Character_GetTechnoWord(const CharacterInstance* character);
+// The "Techno" action's movement: toward the use point (held still on a walked-on techno).
+uint32_t Character_TechnoActionMove(CharacterInstance* character, uint16_t controlYaw, struct GamePadState* pad,
+                                    float stickAmount, float blendRates[3]);
 // One frame of the offer, start and operation of technos for the character.
 void Character_UpdateTechnoUseOf(WorldInfo* level, CharacterInstance* character);

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPuzzle.h"
@@ -635,6 +636,14 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
     pad.requested = 0x20;
     CharAction_RunRoutines(&world, ch.get());
     EXPECT_NE(ch->typeBlock.action.id, 97) << "no book, no puzzle";
+    float rates[3] = {};
+    EXPECT_EQ(Character_PuzzleActionMove(ch.get(), 0, &pad, 0.0f, rates), 0u) << "no puzzle in use";
+    // In the action on the puzzle, the movement draws the character to the stand point.
+    ch->typeBlock.action.id = 97;
+    ch->actionGizmo = Gizmo_Handle(p);
+    EXPECT_EQ(Character_PuzzleActionMove(ch.get(), 0, &pad, 0.0f, rates), kActionHandled);
+    EXPECT_NEAR(ch->desiredVelocity[2], 5.0f * (p->standPoint[2] - 0.2f), 1e-5f);
+    ch->typeBlock.action.id = -1;
 
     // Away from it the marks go.
     ch->position[0] = 20.0f;

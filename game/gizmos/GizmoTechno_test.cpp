@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -590,10 +591,17 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     EXPECT_EQ(view.techno, t);
     Character_UpdateTechnoUseOf(&world, ch.get());
     EXPECT_EQ(ch->typeBlock.action.id, 77);
+    // The action's movement steers the operator toward the use point.
+    ch->position[0] = t->usePoint[0] + 0.1f;
+    float rates[3] = {};
+    EXPECT_EQ(Character_TechnoActionMove(ch.get(), 0, &pad, 0.0f, rates), kActionHandled);
+    EXPECT_NEAR(ch->desiredVelocity[0], -0.5f, 1e-5f);
+    ch->position[0] = t->usePoint[0];
     // The character's action routines run the operation each frame: letting go of use there ends it.
     pad.words[1] = 0;
     CharAction_RunRoutines(&world, ch.get());
     EXPECT_EQ(ch->typeBlock.action.id, -1) << "let go of use";
+    EXPECT_EQ(Character_TechnoActionMove(ch.get(), 0, &pad, 0.0f, rates), 0u) << "no techno, no movement";
     EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoReleased);
     Character_FillTechnoUser(nullptr, &view);
     EXPECT_EQ(view.character, nullptr);
