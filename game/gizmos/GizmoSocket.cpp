@@ -11,7 +11,9 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -40,6 +42,21 @@ GizmoSocketHooks GizmoSocket_DefaultHooks()
     // The engine's line has one width; the colour tells powered from idle.
     h.drawWire = [](const float* a, const float* b, uint32_t colour, float) {
         RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], 0xFF000000u | colour);
+    };
+    h.project = [](const float* point, float* screen) {
+        const RYCAMERA& c = ryFrameState.currentCamera;
+        float v[3];
+        RyVecTransformProject(v, point, c.viewProj);
+        screen[0] = v[0];
+        screen[1] = v[1];
+        float ahead = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            ahead += (point[i] - c.world[12 + i]) * c.world[8 + i];
+        return ahead > 0.0f;
+    };
+    h.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale) {
+        const float size = 0.5f * scale;
+        GUIText_PrintAlpha(text, screen[0], screen[1], 1.0f, size, size, size, 0, rgb[0], rgb[1], rgb[2], alpha);
     };
     return h;
 }
@@ -300,7 +317,7 @@ void GizmoSocketManager::Draw(WorldInfo* level, float)
         FormatTime(mode == 1 ? s->delay : s->delay - s->charge, 0, charging ? 1 : 0, 0, text, sizeof text);
         static const uint8_t kOut[3] = {255, 63, 31}, kIn[3] = {0, 255, 0};
         const bool strong = edited || charging;
-        h.drawText(text, mid, s->In() ? kIn : kOut, static_cast<uint8_t>(std::clamp(strong ? pulse : dim, 0, 255)),
+        h.drawText(text, screen, s->In() ? kIn : kOut, static_cast<uint8_t>(std::clamp(strong ? pulse : dim, 0, 255)),
                    strong ? 1.5f : 1.0f);
     });
 }

@@ -87,7 +87,8 @@ struct GizmoSocketHooks {
     void (*clearBoxGroups)(WorldInfo* level);
     // Builder drawing: a builder area, the builder's mode word, its socket-hiding query, the
     // clock the pulse follows, a named model, a model at a matrix, a wire, the view's projection
-    // of a point (false behind the camera) and a text at a point with its colour, alpha and scale.
+    // of a point (-1..1 across the view; false behind the camera) and a text at a projected point
+    // with its colour, alpha (128 opaque) and scale.
     bool (*builderArea)(WorldInfo* level);
     int32_t (*builderMode)();
     bool (*socketsHidden)();
@@ -96,7 +97,7 @@ struct GizmoSocketHooks {
     void (*drawModel)(KuboSpecial* model, const float* matrix);
     void (*drawWire)(const float* from, const float* to, uint32_t colour, float width);
     bool (*project)(const float* point, float* screen);
-    void (*drawText)(const char* text, const float* at, const uint8_t* rgb, uint8_t alpha, float scale);
+    void (*drawText)(const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale);
 };
 extern GizmoSocketHooks gGizmoSocket;
 // The game's own services (what gGizmoSocket starts as).

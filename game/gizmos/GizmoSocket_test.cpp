@@ -5,6 +5,10 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -269,7 +273,8 @@ TEST_F(GizmoSocketTest, TheBuilderSeesModelsWiresAndDelays)
         screen[0] = screen[1] = 0.0f;
         return true;
     };
-    gGizmoSocket.drawText = [](const char* text, const float*, const uint8_t* rgb, uint8_t, float scale) {
+    gGizmoSocket.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t, float scale) {
+        EXPECT_FLOAT_EQ(screen[0], 0.0f) << "at the wire's projected midpoint";
         gDrawn.texts.push_back(text);
         gDrawn.textScales.push_back(scale);
         gDrawn.textGreen.push_back(rgb[1]);
@@ -336,5 +341,27 @@ TEST_F(GizmoSocketTest, TheBuilderSeesModelsWiresAndDelays)
     Sockets()->inModel = nullptr;
     EXPECT_EQ(Sockets()->DrawPreview(in, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
     EXPECT_EQ(Sockets()->DrawPreview(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
+}
+
+// The game's projection of a delay text's point: the current camera's view, -1..1 across it.
+TEST(GizmoSocketGameServices, TextPointsProjectThroughTheCurrentCamera)
+{
+    const GizmoSocketHooks h = GizmoSocket_DefaultHooks();
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA c{};
+    RyMtxSetIdentity(c.world);
+    c.fov = 1.0f;
+    c.aspect = 1.0f;
+    c.nearDist = 0.1f;
+    c.farDist = 100.0f;
+    RyCameraSet(&ryFrameState, &c, 0);
+    const float ahead[3] = {0.0f, 0.0f, 5.0f}, behind[3] = {0.0f, 0.0f, -5.0f};
+    float screen[2] = {9.0f, 9.0f};
+    EXPECT_TRUE(h.project(ahead, screen));
+    EXPECT_NEAR(screen[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(screen[1], 0.0f, 1e-5f);
+    EXPECT_FALSE(h.project(behind, screen));
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
 }
 } // namespace
