@@ -511,8 +511,23 @@ bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float*
 
 void GizmoPainting_RequestRebuild() { gRebuildRequested = true; }
 
+namespace {
+bool gRendering = false;
+
+// Marks the picture's rendering for its duration, whichever way it returns.
+struct RenderingMark {
+    RenderingMark() { gRendering = true; }
+    ~RenderingMark() { gRendering = false; }
+    RenderingMark(const RenderingMark&) = delete;
+    RenderingMark& operator=(const RenderingMark&) = delete;
+};
+} // namespace
+
+bool GizmoPainting_Rendering() { return gRendering; }
+
 void GizmoPainting_Render(void* owner)
 {
+    const RenderingMark mark;
     auto* p = static_cast<GizmoPainting*>(owner);
     WorldInfo* level = gGizmoPainting.currentLevel ? gGizmoPainting.currentLevel() : nullptr;
     if (!p || !level || !p->target || !p->special || !(p->flags & kGizmoVisible) || !ZoneShown(level, p->zone))

@@ -117,6 +117,8 @@ void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoPaintingManager_Create(WorldInfo* level);
 // The target's callback: renders the painting's picture.
 void GizmoPainting_Render(void* painting);
+// Whether a painting's picture is being rendered now (what the characters' draw reads).
+bool GizmoPainting_Rendering();
 // The mirror camera for an eye: the surface plane from the corners, the eye reflected through it,
 // looking at the painting, the vertical angle between the top and bottom edge midpoints (0.05-3.0).
 void GizmoPainting_MirrorCamera(const GizmoPainting* painting, const float* eye, const float corners[4][3],

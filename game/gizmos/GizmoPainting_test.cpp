@@ -333,7 +333,16 @@ TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
     GizmoPainting* p = Make("canvas");
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
+    static bool renderingSeen = false;
+    renderingSeen = false;
+    gGizmoPainting.drawSpecial = [](KuboSpecial* s) {
+        ++Fake(s)->drawn;
+        renderingSeen = GizmoPainting_Rendering();
+    };
+    EXPECT_FALSE(GizmoPainting_Rendering());
     GizmoPainting_Render(p);
+    EXPECT_TRUE(renderingSeen) << "the picture's draws know they are in a picture";
+    EXPECT_FALSE(GizmoPainting_Rendering());
     EXPECT_EQ(hidden->drawn, 1) << "drawn into the picture";
     EXPECT_EQ(hidden->visible, 0) << "and hidden again in the world";
     EXPECT_EQ(shown->drawn, 1);
