@@ -548,6 +548,14 @@ void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
             return;
         if (ready && p->standPoint[1] == kPuzzleNoGround)
             GizmoPuzzle_PlaceStandPoint(level, p);
+        // A puzzle on a moving object takes the object's placement.
+        if (p->objectLink && (p->objectLink->linkFlags & kObjectLinkInUse) && GizmoBase::UpdateObjectPosition(p)) {
+            float m[16];
+            GizmoBase::GetObjectMatrix(p, m, nullptr, false);
+            p->position[0] = m[12];
+            p->position[1] = m[13];
+            p->position[2] = m[14];
+        }
         PointsFromOffsets(p);
     });
 }

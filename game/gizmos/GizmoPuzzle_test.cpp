@@ -7,8 +7,11 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/Hints.h"
+
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +302,20 @@ TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
     ready = true;
     static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
     EXPECT_FLOAT_EQ(p->standPoint[1], 1.005f);
+
+    // On a moving object the puzzle takes the object's placement and its points follow.
+    static float objectMatrix[16];
+    RyMtxSetIdentity(objectMatrix);
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
+    static int object;
+    ObjectLink_AttachSpecial(p, reinterpret_cast<KuboSpecial*>(&object), false);
+    ASSERT_NE(p->objectLink, nullptr);
+    objectMatrix[12] = 30.0f;
+    const float standBefore = p->standPoint[0] - p->position[0];
+    static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
+    EXPECT_FLOAT_EQ(p->position[0], 30.0f);
+    EXPECT_NEAR(p->standPoint[0] - p->position[0], standBefore, 1e-4f);
+    ObjectLink_Free(p);
 
     // The approach step draws a user toward the stand point.
     PuzzleUser c;
