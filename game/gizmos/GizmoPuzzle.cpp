@@ -550,7 +550,8 @@ void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
             GizmoPuzzle_PlaceStandPoint(level, p);
         // A puzzle on a moving object takes the object's placement.
         if (p->objectLink && (p->objectLink->linkFlags & kObjectLinkInUse) && GizmoBase::UpdateObjectPosition(p)) {
-            float m[16];
+            float m[16]; // the puzzle's own frame is the object's
+            RyMtxSetIdentity(m);
             GizmoBase::GetObjectMatrix(p, m, nullptr, false);
             p->position[0] = m[12];
             p->position[1] = m[13];

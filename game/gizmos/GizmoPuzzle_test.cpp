@@ -7,10 +7,9 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/gizmos/GizmoWorld.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/support/Hints.h"
-
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
