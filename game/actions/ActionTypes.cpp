@@ -4,6 +4,8 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/Defence.h"
 #include "game/builder/BuilderBuildAction.h"
+#include "game/characters/CharacterPuzzle.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/characters/CharacterThrowAim.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -313,6 +315,8 @@ void ActionTypes_Install()
     gGameTable[1 + 87].handler = LedgeAction_MoveCharacter;
     gGameTable[1 + 115].handler = LadderAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
+    gGameTable[1 + 77].handler = Character_TechnoActionMove;
+    gGameTable[1 + 97].handler = Character_PuzzleActionMove;
     gGameTable[1 + 99].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 117].handler = Builder_ActionHandler;
     gGameTable[1 + 135].handler = Builder_PushWallAction;

@@ -6,6 +6,8 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterPuzzle.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemUse.h"
@@ -87,6 +89,8 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
         offer->requestedObject = nullptr;
 
     const int32_t attack = Pressed(pad, b.attack) != 0, use = Pressed(pad, b.action) != 0;
+    Character_UpdateTechnoUseOf(world, c);
+    Character_UpdatePuzzleUseOf(world, c);
     Character_UpdateItemUse(c, attack, use, 0);
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
     Character_UpdateChoose(c, pad);

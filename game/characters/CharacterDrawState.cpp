@@ -5,6 +5,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoPainting.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
@@ -17,6 +18,7 @@
 CharacterDrawServices gCharacterDrawServices = [] {
     CharacterDrawServices s;
     s.dropScale = Player_JoinScale;
+    s.drawingPainting = [] { return GizmoPainting_Rendering() ? 1 : 0; };
     return s;
 }();
 

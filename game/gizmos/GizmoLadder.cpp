@@ -244,7 +244,8 @@ void GizmoLadderManager::PostUpdate(WorldInfo*, float)
         if (!(l->flags & kGizmoVisible))
             return;
         if (l->objectLink && (l->objectLink->linkFlags & kObjectLinkInUse) && GizmoBase::UpdateObjectPosition(l)) {
-            float m[16];
+            float m[16]; // the object's placement on the identity: never stack leftovers
+            RyMtxSetIdentity(m);
             GizmoBase::GetObjectMatrix(l, m, nullptr, false);
             l->position[0] = m[12];
             l->position[1] = m[13];

@@ -4,7 +4,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameRandom.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,27 @@ private:
     GizmoLadderHooks saved_{};
     int32_t savedId_ = -1;
 };
+
+// A ladder on a moving object stands where the object is: its frame is the object's placement,
+// read onto the identity (not onto whatever the stack held).
+TEST_F(LadderTest, ALadderOnAMovingObjectTakesItsPlacement)
+{
+    GizmoLadder* g = Make(3);
+    static float objectMatrix[16];
+    RyMtxSetIdentity(objectMatrix);
+    RyMtxRotateY(objectMatrix, 16384);
+    objectMatrix[12] = 5.0f;
+    objectMatrix[13] = 2.0f;
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
+    static int object;
+    ObjectLink_AttachSpecial(g, reinterpret_cast<KuboSpecial*>(&object), false);
+    ASSERT_NE(g->objectLink, nullptr);
+    Ladders()->PostUpdate(&world, 0.0f);
+    EXPECT_FLOAT_EQ(g->position[0], 5.0f);
+    EXPECT_FLOAT_EQ(g->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(g->position[2], 0.0f);
+    ObjectLink_Free(g);
+}
 
 TEST_F(LadderTest, Stacking)
 {

@@ -8,6 +8,7 @@
 #include "game/support/GameAngles.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
 #include <cstring>
@@ -280,10 +281,13 @@ void ReceivingDirection(GizmoLightBeam* g)
 void HeadMatrix(const GizmoLightBeam* g, float* placed)
 {
     float m[16];
-    if (g->objectLink && (g->objectLink->linkFlags & kObjectLinkInUse))
+    if (g->objectLink && (g->objectLink->linkFlags & kObjectLinkInUse)) {
+        // The object's turn on the identity: the product reads the matrix it is given.
+        RyMtxSetIdentity(m);
         GizmoBase::GetObjectMatrix(const_cast<GizmoLightBeam*>(g), m, nullptr, true);
-    else
+    } else {
         Gizmo_MatrixFromAngles(m, g->angleX, g->angleY, g->AngleZ());
+    }
     // RotationY(beamYaw) x RotationX(beamPitch): the yaw first, then the pitch.
     float head[16];
     RyMtxSetRotationY(head, g->beamYaw);

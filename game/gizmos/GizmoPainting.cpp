@@ -1,6 +1,10 @@
 #include "game/gizmos/GizmoPainting.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
@@ -9,6 +13,12 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
@@ -20,6 +30,137 @@
 #include <new>
 
 int32_t gGizmoPaintingType = -1;
+
+namespace {
+bool HasEngineSpecial(const KuboSpecial* s) { return s->object && s->object->HasValidSpecial(); }
+
+// The world corners of the special's local box.
+void WorldBox(KuboSpecial* s, float corners[8][3])
+{
+    float lo[3], hi[3];
+    RySpecialGetExtents(&s->object->drawn.special, lo, hi);
+    float m[16];
+    std::memcpy(m, s->GetMatrix(), sizeof m);
+    for (int k = 0; k < 8; ++k) {
+        const float local[3] = {(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]};
+        for (int i = 0; i < 3; ++i)
+            corners[k][i] = local[0] * m[i] + local[1] * m[4 + i] + local[2] * m[8 + i] + m[12 + i];
+    }
+}
+
+// The flat shape of the special: the face across its thinnest local axis, upright along y unless
+// the shape lies flat, as bottom left, bottom right, top right, top left.
+bool SpecialSurface(KuboSpecial* s, float corners[4][3])
+{
+    if (!HasEngineSpecial(s))
+        return false;
+    float lo[3], hi[3];
+    RySpecialGetExtents(&s->object->drawn.special, lo, hi);
+    int thin = 0;
+    for (int i = 1; i < 3; ++i)
+        if (hi[i] - lo[i] < hi[thin] - lo[thin])
+            thin = i;
+    const int across = thin == 0 ? 2 : 0, up = thin == 1 ? 2 : 1;
+    float m[16];
+    std::memcpy(m, s->GetMatrix(), sizeof m);
+    const bool right[4] = {false, true, true, false}, top[4] = {false, false, true, true};
+    for (int c = 0; c < 4; ++c) {
+        float local[3];
+        local[thin] = 0.5f * (lo[thin] + hi[thin]);
+        local[across] = right[c] ? hi[across] : lo[across];
+        local[up] = top[c] ? hi[up] : lo[up];
+        for (int i = 0; i < 3; ++i)
+            corners[c][i] = local[0] * m[i] + local[1] * m[4 + i] + local[2] * m[8 + i] + m[12 + i];
+    }
+    return true;
+}
+
+// The centre and half the diagonal of the special's world bounding box.
+bool SpecialSphere(KuboSpecial* s, float* centre, float* radius)
+{
+    if (!HasEngineSpecial(s))
+        return false;
+    float box[8][3];
+    WorldBox(s, box);
+    float lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = hi[i] = box[0][i];
+        for (int k = 1; k < 8; ++k) {
+            lo[i] = std::min(lo[i], box[k][i]);
+            hi[i] = std::max(hi[i], box[k][i]);
+        }
+    }
+    float half = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        centre[i] = 0.5f * (lo[i] + hi[i]);
+        half += 0.25f * (hi[i] - lo[i]) * (hi[i] - lo[i]);
+    }
+    *radius = std::sqrt(half);
+    return true;
+}
+
+// The game's camera while a picture is rendered through the painting's; made current again after.
+RYCAMERA gKeptCamera{};
+bool gCameraKept = false;
+
+bool CurrentCamera(PaintingCamera* out)
+{
+    const RYCAMERA& c = ryFrameState.currentCamera;
+    std::memcpy(out->view, c.world, sizeof out->view);
+    out->fov = c.fov;
+    out->aspect = c.aspect;
+    out->nearZ = c.nearDist;
+    out->farZ = c.farDist;
+    return true;
+}
+
+void SetPaintingCamera(const PaintingCamera& camera)
+{
+    if (!gCameraKept) {
+        gKeptCamera = ryFrameState.currentCamera;
+        gCameraKept = true;
+    }
+    RYCAMERA c{};
+    std::memcpy(c.world, camera.view, sizeof c.world);
+    c.fov = camera.fov;
+    c.aspect = camera.aspect;
+    c.nearDist = camera.nearZ;
+    c.farDist = camera.farZ;
+    RyCameraSet(&ryFrameState, &c, 0);
+}
+
+void RestoreGameCamera()
+{
+    if (!gCameraKept)
+        return;
+    gCameraKept = false;
+    RYCAMERA c = gKeptCamera;
+    RyCameraSet(&ryFrameState, &c, 0);
+}
+
+// The characters in play in front of the picture's camera and inside its view, drawn into it.
+void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
+{
+    const RYCAMERA& current = ryFrameState.currentCamera;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if ((c->stateFlags & kCharStateMask) != kCharStateMask || (c->stateFlags >> 24) != 0 ||
+            c->typeBlock.action.id == kActionBeenTakenOver)
+            continue;
+        const float* eye = camera.view + 12;
+        const float* forward = camera.view + 8;
+        float ahead = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            ahead += (c->position[k] - eye[k]) * forward[k];
+        if (ahead <= 0.0f)
+            continue;
+        const float radius = std::max(c->scaledRadius, c->baseRadius);
+        if (RyViewCullSphere(&current, c->position, radius, nullptr))
+            continue;
+        Character_Draw(c);
+    }
+}
+} // namespace
 
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
 {
@@ -40,6 +181,36 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
     };
     h.specialOpacity = [](KuboSpecial* s) { return s->GetAlpha(); };
     h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
+    h.specialCorners = SpecialSurface;
+    h.specialSphere = SpecialSphere;
+    h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
+    h.specialVisible = [](KuboSpecial* s) { return s->object && s->object->IsVisible() != 0; };
+    h.drawSpecial = [](KuboSpecial* s) {
+        if (s->object)
+            s->object->Draw(nullptr, 0);
+    };
+    // Every special of the level's special system, in list order.
+    h.forEachSpecial = [](WorldInfo* level, void (*visit)(KuboSpecial*, void*), void* argument) {
+        if (!level || !level->specialSystem)
+            return;
+        for (KuboSpecial* s = level->specialSystem->specials.First(); s;) {
+            KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
+            visit(s, argument);
+            s = next;
+        }
+    };
+    // The current effects' particles, and the world layers 1 and 0 when the painting asks for them.
+    h.drawParticles = [](int32_t layers) {
+        if (layers) {
+            Particles_RenderLayer(0, 1);
+            Particles_RenderLayer(0, 0);
+        }
+        Particles_RenderLayer2();
+    };
+    h.gameCamera = CurrentCamera;
+    h.setCamera = SetPaintingCamera;
+    h.restoreCamera = RestoreGameCamera;
+    h.drawCharacters = DrawCharactersInFront;
     h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
     h.findZone = [](WorldInfo* level, const float* point) {
         return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
@@ -340,8 +511,23 @@ bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float*
 
 void GizmoPainting_RequestRebuild() { gRebuildRequested = true; }
 
+namespace {
+bool gRendering = false;
+
+// Marks the picture's rendering for its duration, whichever way it returns.
+struct RenderingMark {
+    RenderingMark() { gRendering = true; }
+    ~RenderingMark() { gRendering = false; }
+    RenderingMark(const RenderingMark&) = delete;
+    RenderingMark& operator=(const RenderingMark&) = delete;
+};
+} // namespace
+
+bool GizmoPainting_Rendering() { return gRendering; }
+
 void GizmoPainting_Render(void* owner)
 {
+    const RenderingMark mark;
     auto* p = static_cast<GizmoPainting*>(owner);
     WorldInfo* level = gGizmoPainting.currentLevel ? gGizmoPainting.currentLevel() : nullptr;
     if (!p || !level || !p->target || !p->special || !(p->flags & kGizmoVisible) || !ZoneShown(level, p->zone))
@@ -395,9 +581,13 @@ void GizmoPainting_Render(void* owner)
         for (KuboSpecial* s : p->nearby) {
             if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
                 continue;
+            // Forced on for the picture only: a special the game hides stays hidden in the world.
+            const bool wasVisible = !gGizmoPainting.specialVisible || gGizmoPainting.specialVisible(s);
             if (gGizmoPainting.setSpecialVisible)
                 gGizmoPainting.setSpecialVisible(s, 1);
             gGizmoPainting.drawSpecial(s);
+            if (!wasVisible && gGizmoPainting.setSpecialVisible)
+                gGizmoPainting.setSpecialVisible(s, 0);
         }
     }
     if (!p->cutscene && !(gGizmoPainting.cutscenePlaying && gGizmoPainting.cutscenePlaying()) &&

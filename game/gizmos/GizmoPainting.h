@@ -106,6 +106,8 @@ struct GizmoPaintingHooks {
     void (*drawParticles)(int32_t layers);
     // A bolt from a point along a matrix, with its spawn flags.
     struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
+    // Whether the special is visible now (a picture forces it on for its draw and puts it back).
+    bool (*specialVisible)(KuboSpecial* s);
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();
@@ -115,6 +117,8 @@ void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoPaintingManager_Create(WorldInfo* level);
 // The target's callback: renders the painting's picture.
 void GizmoPainting_Render(void* painting);
+// Whether a painting's picture is being rendered now (what the characters' draw reads).
+bool GizmoPainting_Rendering();
 // The mirror camera for an eye: the surface plane from the corners, the eye reflected through it,
 // looking at the painting, the vertical angle between the top and bottom edge midpoints (0.05-3.0).
 void GizmoPainting_MirrorCamera(const GizmoPainting* painting, const float* eye, const float corners[4][3],

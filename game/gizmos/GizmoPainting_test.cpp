@@ -4,7 +4,14 @@
 #include "game/levels/GameWorld.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +322,33 @@ TEST_F(PaintingTest, APointOfThePaintedWorldLandsOnTheSurface)
 }
 
 } // namespace
+TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
+{
+    AddSpecial("canvas", 0.0f);
+    FakeSpecial* hidden = AddSpecial("hidden", -1.0f);
+    FakeSpecial* shown = AddSpecial("shown", -2.0f);
+    hidden->visible = 0;
+    gGizmoPainting.specialShown = [](KuboSpecial*) { return true; };
+    gGizmoPainting.specialVisible = [](KuboSpecial* s) { return Fake(s)->visible != 0; };
+    GizmoPainting* p = Make("canvas");
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    static bool renderingSeen = false;
+    renderingSeen = false;
+    gGizmoPainting.drawSpecial = [](KuboSpecial* s) {
+        ++Fake(s)->drawn;
+        renderingSeen = GizmoPainting_Rendering();
+    };
+    EXPECT_FALSE(GizmoPainting_Rendering());
+    GizmoPainting_Render(p);
+    EXPECT_TRUE(renderingSeen) << "the picture's draws know they are in a picture";
+    EXPECT_FALSE(GizmoPainting_Rendering());
+    EXPECT_EQ(hidden->drawn, 1) << "drawn into the picture";
+    EXPECT_EQ(hidden->visible, 0) << "and hidden again in the world";
+    EXPECT_EQ(shown->drawn, 1);
+    EXPECT_EQ(shown->visible, 1);
+    p->Shutdown();
+}
 
 // The game's own zone services behind a painting: the level scene's zone and its visibility table.
 TEST(GizmoPaintingGameServices, ZonesComeFromTheLevel)
@@ -332,4 +366,115 @@ TEST(GizmoPaintingGameServices, ZonesComeFromTheLevel)
     EXPECT_FALSE(h.zoneVisible(&level, 1));
     EXPECT_FALSE(h.zoneVisible(&level, 3)) << "past the table";
     EXPECT_FALSE(h.zoneVisible(&level, -2));
+}
+
+// The game's specials behind a painting: the flat shape's corners and the world box's sphere from
+// the engine special, its showing and visibility, its draw, and the level's special system walked.
+TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
+    RySpecial engine{};
+    engine.namePtr = "canvas";
+    engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    engine.instance = -1;
+    for (int r = 0; r < 4; ++r)
+        engine.matrix.m[r][r] = 1.0f;
+    engine.matrix.m[3][1] = 2.0f;
+    engine.matrix.m[3][2] = 5.0f;
+    const float lo[3] = {-1.0f, -0.5f, 0.0f}, hi[3] = {1.0f, 0.5f, 0.0f}; // flat across z
+    std::memcpy(engine.extentA, lo, sizeof lo);
+    std::memcpy(engine.extentB, hi, sizeof hi);
+    RySceneDisplay display{};
+    display.specialCount = 1;
+    display.specials = &engine;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    auto* object = new SceneObject(nullptr, RyHSpecial{&scene, &engine}, 3);
+    auto* bare = new SceneObject(nullptr, RyHSpecial{}, 3);
+    SpecialSystem system;
+    auto* canvas = new KuboSpecial(object);
+    auto* loose = new KuboSpecial(bare);
+    system.specials.Append(canvas);
+    system.specials.Append(loose);
+
+    float c[4][3];
+    ASSERT_TRUE(h.specialCorners(canvas, c));
+    const float expected[4][3] = {{-1.0f, 1.5f, 5.0f}, {1.0f, 1.5f, 5.0f}, {1.0f, 2.5f, 5.0f}, {-1.0f, 2.5f, 5.0f}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(c[k][i], expected[k][i]) << "corner " << k << " axis " << i;
+    EXPECT_FALSE(h.specialCorners(loose, c)) << "no engine special, no surface";
+    float centre[3], radius = 0.0f;
+    ASSERT_TRUE(h.specialSphere(canvas, centre, &radius));
+    EXPECT_FLOAT_EQ(centre[1], 2.0f);
+    EXPECT_FLOAT_EQ(centre[2], 5.0f);
+    EXPECT_FLOAT_EQ(radius, std::sqrt(1.25f)) << "half the box's diagonal";
+    EXPECT_FALSE(h.specialSphere(loose, centre, &radius));
+
+    EXPECT_TRUE(h.specialShown(canvas));
+    EXPECT_TRUE(h.specialVisible(canvas));
+    h.setSpecialVisible(canvas, 0);
+    EXPECT_FALSE(h.specialShown(canvas));
+    EXPECT_FALSE(h.specialVisible(canvas));
+    EXPECT_FALSE(h.specialShown(loose));
+    h.drawSpecial(loose); // nothing to draw, and no harm
+
+    WorldInfo level;
+    static int32_t visited = 0;
+    visited = 0;
+    auto count = [](KuboSpecial*, void*) { ++visited; };
+    h.forEachSpecial(&level, count, nullptr);
+    EXPECT_EQ(visited, 0) << "no special system";
+    level.specialSystem = &system;
+    h.forEachSpecial(&level, count, nullptr);
+    EXPECT_EQ(visited, 2);
+
+    system.specials.Unlink(canvas);
+    system.specials.Unlink(loose);
+    delete canvas;
+    delete loose;
+    delete object;
+    delete bare;
+}
+
+// A picture renders through the painting's camera and gives the game's camera back: the game's
+// current camera is read as the mirror's eye, the painting's made current, then the game's again.
+TEST(GizmoPaintingGameServices, ThePictureBorrowsTheCurrentCamera)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA game{};
+    RyMtxSetIdentity(game.world);
+    game.world[12] = 3.0f;
+    game.fov = 1.0f;
+    game.aspect = 0.75f;
+    game.nearDist = 0.5f;
+    game.farDist = 40.0f;
+    RyCameraSet(&ryFrameState, &game, 0);
+
+    PaintingCamera eye;
+    ASSERT_TRUE(h.gameCamera(&eye));
+    EXPECT_FLOAT_EQ(eye.view[12], 3.0f);
+    EXPECT_FLOAT_EQ(eye.fov, 1.0f);
+    EXPECT_FLOAT_EQ(eye.farZ, 40.0f);
+
+    PaintingCamera own;
+    own.view[13] = 7.0f;
+    own.farZ = 9.0f;
+    h.setCamera(own);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 9.0f);
+    own.view[13] = 8.0f;
+    h.setCamera(own); // a second view in the same picture keeps the game's camera to go back to
+    h.restoreCamera();
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 0.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
+    h.restoreCamera(); // nothing borrowed: nothing changes
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
+
+    // No character in play, nothing drawn (and no harm).
+    h.drawCharacters(nullptr, own);
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
 }

@@ -1,13 +1,26 @@
 #include "game/gizmos/GizmoPuzzle.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPuzzle.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/support/Hints.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +45,13 @@ public:
         gSounds.clear();
         gGizmoPuzzle.random = [] { return gRandoms[gNextRandom++ % gRandoms.size()]; };
         gGizmoPuzzle.playSound = [](int32_t sound, const float*) { gSounds.push_back(sound); };
+        // A level floor at height 0 under every stand point, sloping along +x.
+        gGizmoPuzzle.groundHeight = [](const float*, float, float* normal) {
+            normal[0] = 0.6f;
+            normal[1] = 0.8f;
+            normal[2] = 0.0f;
+            return 0.0f;
+        };
     }
     void TearDown() override
     {
@@ -235,9 +255,423 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
     EXPECT_EQ(c.actionId, 97);
     EXPECT_EQ(c.puzzle, p);
     EXPECT_EQ(c.facing, 32768); // the puzzle lies straight behind along -z
+    // Until the puzzle animation is current the puzzle neither runs nor ends.
     c.input.cancel = true;
+    c.animPending = true;
+    const float timer = c.actionTimer;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(c.actionId, 97);
+    EXPECT_FLOAT_EQ(c.actionTimer, timer);
+    c.animPending = false;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_EQ(c.actionId, -1);
     gPuzzleUser = saved;
+}
+
+TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
+{
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    const float at[3] = {1.0f, 3.0f, 2.0f};
+    std::memcpy(p->position, at, sizeof at);
+    p->standPoint[0] = 1.0f;
+    p->standPoint[2] = 4.0f;
+    p->Reset(&world);
+    EXPECT_FLOAT_EQ(p->standPoint[1], 0.005f) << "just above the ground";
+    EXPECT_EQ(p->groundYaw, 16384) << "the slope faces +x";
+    EXPECT_NEAR(p->groundPitch, 6710, 2) << "leaning by the normal's angle from the vertical";
+    // Moved and turned a quarter, the stand point keeps its place beside the puzzle.
+    const float moved[3] = {10.0f, 0.0f, 0.0f};
+    std::memcpy(p->position, moved, sizeof moved);
+    p->angleY = 16384;
+    p->OnPlacementChanged();
+    EXPECT_NEAR(std::fabs(p->standPoint[0] - 10.0f), 2.0f, 1e-4f);
+    EXPECT_NEAR(p->standPoint[2], 0.0f, 1e-4f);
+    EXPECT_NEAR(p->standPoint[1], 0.005f - 3.0f, 1e-4f);
+
+    // Without ground the point waits at the no-ground height until the ground can be probed.
+    static bool ground = false, ready = false;
+    ground = ready = false;
+    gGizmoPuzzle.groundHeight = [](const float*, float, float*) { return ground ? 1.0f : kPuzzleNoGround; };
+    gGizmoPuzzle.groundReady = [] { return ready; };
+    p->Reset(&world);
+    EXPECT_EQ(p->standPoint[1], kPuzzleNoGround);
+    ground = true;
+    static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
+    EXPECT_EQ(p->standPoint[1], kPuzzleNoGround) << "not before the ground is ready";
+    ready = true;
+    static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
+    EXPECT_FLOAT_EQ(p->standPoint[1], 1.005f);
+
+    // On a moving object the puzzle takes the object's placement and its points follow.
+    static float objectMatrix[16];
+    RyMtxSetIdentity(objectMatrix);
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
+    static int object;
+    ObjectLink_AttachSpecial(p, reinterpret_cast<KuboSpecial*>(&object), false);
+    ASSERT_NE(p->objectLink, nullptr);
+    objectMatrix[12] = 30.0f;
+    const float standBefore = p->standPoint[0] - p->position[0];
+    static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
+    EXPECT_FLOAT_EQ(p->position[0], 30.0f);
+    EXPECT_NEAR(p->standPoint[0] - p->position[0], standBefore, 1e-4f);
+    ObjectLink_Free(p);
+
+    // The approach step draws a user toward the stand point.
+    PuzzleUser c;
+    EXPECT_EQ(GizmoPuzzle_ApproachStep(&c), 0) << "no puzzle in use";
+    c.puzzle = p;
+    c.feet[0] = p->standPoint[0] - 1.0f;
+    c.feet[2] = p->standPoint[2] + 0.5f;
+    EXPECT_EQ(GizmoPuzzle_ApproachStep(&c), 1);
+    EXPECT_FLOAT_EQ(c.velocity[0], 5.0f);
+    EXPECT_FLOAT_EQ(c.velocity[2], -2.5f);
+    EXPECT_EQ(Puzzles()->DrawPreview(p, nullptr, 0, 0, 0, 1.0f, 0, 0, 0), 1u);
+    EXPECT_EQ(Puzzles()->DrawPreview(nullptr, nullptr, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
+}
+
+TEST_F(GizmoPuzzleTest, LoadingFindsAndHidesTheCellSpecialsAndListsTheBookcaseSounds)
+{
+    static std::vector<std::string> hidden, listed;
+    hidden.clear();
+    listed.clear();
+    static int objects[3];
+    gGizmoPuzzle.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+        const std::string n = name;
+        return reinterpret_cast<KuboSpecial*>(n == "Ac_3" ? &objects[0] : n == "Ac_Glow" ? &objects[1] : nullptr);
+    };
+    gGizmoPuzzle.setSpecialVisible = [](KuboSpecial* s, int32_t on) {
+        if (!on)
+            hidden.push_back(reinterpret_cast<int*>(s) == &objects[0] ? "Ac_3" : "Ac_Glow");
+    };
+    gGizmoPuzzle.addSound = [](WorldInfo*, const char* name) { listed.push_back(name); };
+    auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
+    m->BeginLoad(&world);
+    EXPECT_EQ(m->cellSpecials[2], reinterpret_cast<KuboSpecial*>(&objects[0]));
+    EXPECT_EQ(m->cellSpecials[0], nullptr);
+    EXPECT_EQ(m->targetSpecial, nullptr);
+    EXPECT_EQ(m->glowSpecial, reinterpret_cast<KuboSpecial*>(&objects[1]));
+    EXPECT_EQ(hidden, (std::vector<std::string>{"Ac_3", "Ac_Glow"}));
+    m->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete",
+                                                "Bkcase_Cursor"}));
+}
+
+TEST_F(GizmoPuzzleTest, SlidingTilesMoveIntoTheEmptyCellAndSolveWhenInOrder)
+{
+    GizmoPuzzle* p = Make(kPuzzleSlidingTiles);
+    const uint8_t layout[9] = {0, 1, 2, 3, 4, 5, 6, kPuzzleNoTile, 7};
+    std::memcpy(p->cells, layout, sizeof layout);
+    p->emptyCell = 7;
+    PuzzleInput none, up, both, right;
+    up.up = true;
+    both.left = both.right = true;
+    right.right = true;
+    GizmoPuzzle_Use(p, both, 0.05f);
+    EXPECT_EQ(p->movingTile, kPuzzleNoTile) << "left and right together move nothing";
+    p->emptyCell = 1; // the top row: nothing lies above
+    GizmoPuzzle_Use(p, up, 0.05f);
+    EXPECT_EQ(p->movingTile, kPuzzleNoTile);
+    p->emptyCell = 7;
+    GizmoPuzzle_Use(p, right, 0.05f);
+    ASSERT_EQ(p->movingTile, 7);
+    EXPECT_EQ(p->moveSource, 8);
+    EXPECT_EQ(p->step, 7);
+    GizmoPuzzle_Use(p, up, 0.1f); // input while the tile slides is ignored
+    EXPECT_EQ(p->moveSource, 8);
+    GizmoPuzzle_Use(p, none, 0.1f);
+    EXPECT_EQ(p->cells[7], 7);
+    EXPECT_EQ(p->cells[8], kPuzzleNoTile);
+    EXPECT_EQ(p->emptyCell, 8);
+    EXPECT_TRUE(p->state & kPuzzleSolved);
+    EXPECT_EQ(p->GetOutput(0, 0), 1u);
+    EXPECT_TRUE(p->flags & kGizmoActive) << "it celebrates for 0.2 s first";
+    GizmoPuzzle_Use(p, none, 0.25f);
+    EXPECT_FALSE(p->flags & kGizmoActive);
+    PuzzleInput select;
+    select.select = true;
+    EXPECT_FALSE(GizmoPuzzle_Use(p, select, 0.05f)) << "a solved, inactive puzzle ends its use";
+}
+
+TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
+{
+    PuzzleUserHooks saved = gPuzzleUser;
+    gPuzzleUser = PuzzleUserHooks{};
+    static int putAway = 0, offered = 0;
+    static int32_t mode = 0;
+    putAway = offered = 0;
+    mode = 0;
+    gPuzzleUser.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) {
+        ++offered;
+        c->useTarget = p;
+    };
+    gPuzzleUser.putAwayItem = [](PuzzleUser*) { ++putAway; };
+    gPuzzleUser.modeWord = [] { return mode; };
+    PuzzleUser c;
+    c.feet[0] = 50.0f; // far from every puzzle
+    c.heldCannotBeTakenOut = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(putAway, 1) << "away from puzzles an item that cannot be taken out is put away";
+
+    c.netWaitForPuzzle = true;
+    c.actionId = 94;
+    c.actionTimer = 0.08f;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(putAway, 1) << "not while waiting";
+    EXPECT_EQ(c.actionId, 94);
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(c.actionId, -1) << "the wait ran out";
+    EXPECT_FALSE(c.netWaitForPuzzle);
+
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    c = PuzzleUser{};
+    c.actionId = 144; // shrugging
+    c.atPuzzle = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_TRUE(c.atPuzzle) << "left alone";
+    EXPECT_EQ(offered, 0);
+    c.actionId = -1;
+    mode = 1;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(offered, 0) << "mode 1 offers nothing";
+    mode = 0;
+    // A character waiting to start on the network starts without pressing use.
+    c.netWaitForPuzzle = true;
+    c.actionTimer = 5.0f;
+    c.carriesBook = c.holdsBook = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(c.actionId, 97);
+    EXPECT_EQ(c.puzzle, p);
+    EXPECT_FALSE(c.netWaitForPuzzle);
+    gPuzzleUser = saved;
+}
+
+// What the puzzle manager drew: cells with their light, overlays with their opacity and size.
+struct DrawnSpecial {
+    int special;
+    float at[3];
+    float value;
+    float scale;
+};
+std::vector<DrawnSpecial> gCellsDrawn, gOverlaysDrawn;
+int gSpecialIds[11];
+int IdOf(KuboSpecial* s) { return static_cast<int>(reinterpret_cast<int*>(s) - gSpecialIds); }
+DrawnSpecial Drawn(KuboSpecial* s, const float* m, float value)
+{
+    return {IdOf(s), {m[12], m[13], m[14]}, value, std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])};
+}
+
+class PuzzleDrawTest : public GizmoPuzzleTest {
+public:
+    void SetUp() override
+    {
+        GizmoPuzzleTest::SetUp();
+        gCellsDrawn.clear();
+        gOverlaysDrawn.clear();
+        markers = 0;
+        auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
+        for (int i = 0; i < 9; ++i)
+            m->cellSpecials[i] = reinterpret_cast<KuboSpecial*>(&gSpecialIds[i]);
+        m->glowSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[9]);
+        m->targetSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[10]);
+        gGizmoPuzzle.specialBox = [](KuboSpecial*, float* lo, float* hi) {
+            lo[0] = -0.25f, lo[1] = -0.2f, lo[2] = 0.0f;
+            hi[0] = 0.25f, hi[1] = 0.2f, hi[2] = 0.0f; // a cell 0.5 wide, 0.4 high
+            return true;
+        };
+        gGizmoPuzzle.drawCell = [](KuboSpecial* s, const float* m, float light) { gCellsDrawn.push_back(Drawn(s, m, light)); };
+        gGizmoPuzzle.drawOverlay = [](KuboSpecial* s, const float* m, float opacity) {
+            gOverlaysDrawn.push_back(Drawn(s, m, opacity));
+        };
+        gGizmoPuzzle.placeUseMarker = [](const float*, uint16_t, uint16_t, float) { ++markers; };
+    }
+    static inline int markers = 0;
+};
+
+TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForInput)
+{
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    p->position[1] = 1.0f;
+    p->sequence[0] = 4;
+    p->step = 0;
+    p->timer = 0.675f; // a quarter into the step
+    Puzzles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gCellsDrawn.size(), 9u);
+    EXPECT_FLOAT_EQ(gCellsDrawn[0].at[0], -0.5f) << "cell 0: the upper left";
+    EXPECT_FLOAT_EQ(gCellsDrawn[0].at[1], 1.4f);
+    EXPECT_FLOAT_EQ(gCellsDrawn[8].at[0], 0.5f);
+    EXPECT_FLOAT_EQ(gCellsDrawn[8].at[1], 0.6f);
+    EXPECT_EQ(gCellsDrawn[4].special, 4);
+    EXPECT_NEAR(gCellsDrawn[4].value, 0.75f * (1.0f - std::sin(3.14159265f / 4.0f)), 1e-4f);
+    EXPECT_FLOAT_EQ(gCellsDrawn[0].value, 0.0f) << "the others are dark while showing";
+    ASSERT_EQ(gOverlaysDrawn.size(), 1u) << "one glow, no target while the sequence shows";
+    EXPECT_EQ(gOverlaysDrawn[0].special, 9);
+    EXPECT_NEAR(gOverlaysDrawn[0].scale, 6.56168f * 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[2], -0.0005f) << "just in front of the cell";
+    EXPECT_EQ(markers, 1);
+
+    // Waiting for input: the target marker at full size over the cursor's cell.
+    p->state &= ~kPuzzleShowing;
+    p->timer = 0.0f;
+    p->cursorColumn = 2;
+    p->cursorRow = 0;
+    gOverlaysDrawn.clear();
+    Puzzles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gOverlaysDrawn.size(), 1u);
+    EXPECT_EQ(gOverlaysDrawn[0].special, 10);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], 0.5f);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[1], 1.4f);
+    EXPECT_NEAR(gOverlaysDrawn[0].scale, 6.56168f * 0.5f, 1e-4f);
+    // Solved and inactive: no target, no use marker.
+    p->state |= kPuzzleSolved;
+    p->SetActive(0);
+    gOverlaysDrawn.clear();
+    Puzzles()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gOverlaysDrawn.empty());
+    EXPECT_EQ(markers, 2);
+}
+
+TEST_F(PuzzleDrawTest, LightsAndTheTargetFollowThePicks)
+{
+    GizmoPuzzle* p = Make(kPuzzleSequence2);
+    p->state &= ~kPuzzleShowing;
+    p->correctCells = 1u << 2;
+    p->timer = 0.1f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 2), 0.375f) << "half faded in";
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 1), 0.0f);
+    GizmoPuzzle_Use(p, PuzzleInput{}, 0.2f);
+    EXPECT_TRUE(p->litCells & (1u << 2)) << "the fade is over";
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 2), 0.75f);
+    EXPECT_FLOAT_EQ(GizmoPuzzle_TargetScale(p), 1.0f);
+    p->state |= kPuzzleWrongEntry;
+    p->timer = 0.5f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 0), 0.0f) << "every cell pulses, dark half way";
+    p->timer = 0.75f;
+    EXPECT_GT(GizmoPuzzle_CellLight(p, 3), 0.0f);
+    EXPECT_NEAR(GizmoPuzzle_TargetScale(p), 2.0f, 1e-5f) << "the target pulses up to twice its size";
+    p->state &= ~kPuzzleWrongEntry;
+    p->state |= kPuzzlePaused;
+    p->timer = 0.25f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_TargetScale(p), 0.5f);
+    p->state = (p->state & ~kPuzzlePaused) | kPuzzleComplete;
+    p->timer = 0.3f;
+    EXPECT_FLOAT_EQ(GizmoPuzzle_TargetScale(p), 0.3f);
+
+    // A 2 x 2 grid draws no cells of its own: only the glow of its lit cell, at the upper-left places.
+    p->state &= ~kPuzzleComplete;
+    p->timer = 0.0f;
+    Puzzles()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gCellsDrawn.empty());
+    ASSERT_EQ(gOverlaysDrawn.size(), 2u); // the glow of cell 2 and the target
+    EXPECT_EQ(gOverlaysDrawn[0].special, 9);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], -0.5f) << "cell 2 of 2 x 2: column 0, row 1";
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[1], 0.0f);
+}
+
+TEST_F(PuzzleDrawTest, ASlidingTileIsDrawnBetweenItsCells)
+{
+    GizmoPuzzle* p = Make(kPuzzleSlidingTiles);
+    const uint8_t layout[9] = {0, 1, 2, 3, 4, 5, 6, kPuzzleNoTile, 7};
+    std::memcpy(p->cells, layout, sizeof layout);
+    p->emptyCell = 7;
+    PuzzleInput right;
+    right.right = true;
+    GizmoPuzzle_Use(p, right, 0.0f);
+    GizmoPuzzle_Use(p, PuzzleInput{}, 0.1f); // half way
+    Puzzles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gCellsDrawn.size(), 8u) << "seven resting tiles and the moving one";
+    const DrawnSpecial& moving = gCellsDrawn.back();
+    EXPECT_EQ(moving.special, 7);
+    EXPECT_NEAR(moving.at[0], 0.25f, 1e-5f) << "eased half way from cell 8 to cell 7";
+    EXPECT_NEAR(moving.at[1], -0.4f, 1e-5f);
+}
+
+TEST_F(PuzzleDrawTest, NewPuzzlesTakeTheGridAndAUniqueNameAndClonesKeepTheirPointsBesideThem)
+{
+    const float at[3] = {2.0f, 0.0f, 0.0f};
+    auto* p = static_cast<GizmoPuzzle*>(Puzzles()->NewGizmo(&world, at, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->gridMin[0], -0.75f) << "the first cell's box, x and y tripled";
+    EXPECT_FLOAT_EQ(p->gridMax[1], 0.6f);
+    EXPECT_FLOAT_EQ(p->gridMax[2], 0.0f);
+    EXPECT_EQ(std::string(p->name).rfind("puzzle", 0), 0u) << p->name;
+    delete p;
+
+    GizmoPuzzle* t = Make(kPuzzleSequence2);
+    t->spare = 0.5f;
+    t->standPoint[0] = t->position[0];
+    t->standPoint[2] = t->position[2] + 1.0f; // one unit along +z of the template
+    const float there[3] = {10.0f, 0.0f, 5.0f};
+    auto* c = static_cast<GizmoPuzzle*>(Puzzles()->CloneGizmo(&world, t, there, 0, 16384, 0, 0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Kind(), kPuzzleSequence2);
+    EXPECT_FLOAT_EQ(c->spare, 0.5f);
+    EXPECT_FLOAT_EQ(c->position[0], 10.0f);
+    EXPECT_NEAR(std::fabs(c->standPoint[0] - 10.0f), 1.0f, 1e-4f) << "turned a quarter with the clone";
+    EXPECT_NEAR(c->standPoint[2], 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(t->standPoint[2], t->position[2] + 1.0f) << "the template is left as it was";
+}
+
+// The game's character side: a character record at a puzzle is offered it through its use links and
+// prompted, so "BOOKCASE_NEG" applies to it; without a book it never starts.
+TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnServices)
+{
+    const PuzzleUserHooks kept = gPuzzleUser;
+    gPuzzleUser = PuzzleUser_DefaultHooks();
+    const GizmoUseHooks keptUse = gGizmoUse;
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->scaledRadius = 0.4f;
+    ch->position[2] = 0.2f;
+    ch->typeBlock.action.id = -1;
+    GamePadState pad;
+    pad.requested = 0x20;
+    ch->typeBlock.control = &pad;
+    PlayerSlots[0] = ch.get();
+
+    Character_UpdatePuzzleUseOf(&world, ch.get());
+    EXPECT_EQ(link.requestedObject, Gizmo_Handle(p)) << "offered through the use links";
+    EXPECT_EQ(UseInfo_Kind(link.requestedInfo), GLOW_GIZPUZZLE);
+    pad.requested = 0;
+    Character_UpdatePuzzleUseOf(&world, ch.get());
+    PuzzleUser view;
+    Character_FillPuzzleUser(ch.get(), &view);
+    EXPECT_EQ(view.useTarget, p);
+    EXPECT_TRUE(view.atPuzzle);
+    EXPECT_TRUE(view.usePrompt);
+    HintRecord neg{"BOOKCASE_NEG", "", nullptr, 5, 0, 0, 0.0f, 0.0f, 0, kHintPending, 0.0f, nullptr};
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 1);
+    pad.requested = 0x20;
+    CharAction_RunRoutines(&world, ch.get());
+    EXPECT_NE(ch->typeBlock.action.id, 97) << "no book, no puzzle";
+    float rates[3] = {};
+    EXPECT_EQ(Character_PuzzleActionMove(ch.get(), 0, &pad, 0.0f, rates), 0u) << "no puzzle in use";
+    // In the action on the puzzle, the movement draws the character to the stand point.
+    ch->typeBlock.action.id = 97;
+    ch->actionGizmo = Gizmo_Handle(p);
+    EXPECT_EQ(Character_PuzzleActionMove(ch.get(), 0, &pad, 0.0f, rates), kActionHandled);
+    EXPECT_NEAR(ch->desiredVelocity[2], 5.0f * (p->standPoint[2] - 0.2f), 1e-5f);
+    ch->typeBlock.action.id = -1;
+
+    // Away from it the marks go.
+    ch->position[0] = 20.0f;
+    link = UseLinkRecord{};
+    pad.requested = 0;
+    Character_UpdatePuzzleUseOf(&world, ch.get());
+    Character_FillPuzzleUser(ch.get(), &view);
+    EXPECT_FALSE(view.atPuzzle || view.usePrompt);
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
+
+    std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
+    gGizmoUse = keptUse;
+    gPuzzleUser = kept;
 }
 } // namespace

@@ -6,15 +6,61 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
 
-GizmoSocketHooks gGizmoSocket{};
+GizmoSocketHooks GizmoSocket_DefaultHooks()
+{
+    GizmoSocketHooks h{};
+    h.builderArea = [](WorldInfo*) { return gBuilderAreaFlag != 0; };
+    h.builderMode = [] { return gBuilderMode; };
+    h.clock = Builder_GameClock;
+    h.findModel = [](WorldInfo* level, const char* name) {
+        return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    };
+    h.drawModel = [](KuboSpecial* s, const float* m) {
+        if (s->object)
+            s->object->Draw(m, 0);
+    };
+    // The engine's line has one width; the colour tells powered from idle.
+    h.drawWire = [](const float* a, const float* b, uint32_t colour, float) {
+        RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], 0xFF000000u | colour);
+    };
+    h.project = [](const float* point, float* screen) {
+        const RYCAMERA& c = ryFrameState.currentCamera;
+        float v[3];
+        RyVecTransformProject(v, point, c.viewProj);
+        screen[0] = v[0];
+        screen[1] = v[1];
+        float ahead = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            ahead += (point[i] - c.world[12 + i]) * c.world[8 + i];
+        return ahead > 0.0f;
+    };
+    h.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale) {
+        const float size = 0.5f * scale;
+        GUIText_PrintAlpha(text, screen[0], screen[1], 1.0f, size, size, size, 0, rgb[0], rgb[1], rgb[2], alpha);
+    };
+    return h;
+}
+GizmoSocketHooks gGizmoSocket = GizmoSocket_DefaultHooks();
 
 namespace {
 constexpr float kMaxDelay = 600.0f;
@@ -185,6 +231,94 @@ void GizmoSocketManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
             s->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
         }
         ++i;
+    });
+}
+
+namespace {
+constexpr float kParked = 2000000.0f;
+
+void SocketMatrix(const float* position, uint16_t ax, uint16_t ay, uint16_t az, float* m)
+{
+    RyMtxSetIdentity(m);
+    RyMtxRotateZ(m, az);
+    RyMtxRotateX(m, ax);
+    RyMtxRotateY(m, ay);
+    for (int i = 0; i < 3; ++i)
+        m[12 + i] = position[i];
+}
+} // namespace
+
+void GizmoSocketManager::BeginLoad(WorldInfo* level)
+{
+    inModel = gGizmoSocket.findModel ? gGizmoSocket.findModel(level, "ConnectionIn") : nullptr;
+    outModel = gGizmoSocket.findModel ? gGizmoSocket.findModel(level, "ConnectionOut") : nullptr;
+}
+
+uint32_t GizmoSocketManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t ax, int32_t ay, int32_t az,
+                                         float, int32_t, int32_t, int32_t)
+{
+    auto* s = dynamic_cast<GizmoSocket*>(gizmo);
+    KuboSpecial* model = s ? (s->In() ? inModel : outModel) : nullptr;
+    if (!model || !position || !gGizmoSocket.drawModel)
+        return 0;
+    float m[16];
+    SocketMatrix(position, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay), static_cast<uint16_t>(az), m);
+    gGizmoSocket.drawModel(model, m);
+    return 1;
+}
+
+void GizmoSocketManager::Draw(WorldInfo* level, float)
+{
+    const GizmoSocketHooks& h = gGizmoSocket;
+    if (!h.builderArea || !h.builderArea(level))
+        return;
+    const int32_t mode = h.builderMode ? h.builderMode() : 0;
+    if (mode != 1 && mode != 2)
+        return;
+    const float clock = h.clock ? h.clock() : 0.0f;
+    const int32_t angle = static_cast<int32_t>(std::fmod(clock, 0.5f) * 2.0f * 65536.0f);
+    const int32_t pulse = static_cast<int32_t>((0.9f + 0.1f * RySinAngle(angle)) * 128.0f);
+    const int32_t dim = pulse * 2 / 3;
+    const bool hidden = h.socketsHidden && h.socketsHidden();
+    ForEachSocket(this, [&](GizmoSocket* s) {
+        KuboSpecial* model = s->In() ? inModel : outModel;
+        if (!model || s->position[1] == kParked || hidden)
+            return;
+        const bool edited = s->edited;
+        s->edited = false;
+        if ((s->flags & kGizmoVisible) && h.drawModel) {
+            float m[16];
+            SocketMatrix(s->position, s->angleX, s->angleY, s->AngleZ(), m);
+            h.drawModel(model, m);
+        }
+        if (!s->linked)
+            return;
+        const float socketEnd[3] = {s->position[0], s->position[1] + 10.0f * 0.4f * 0.00762f, s->position[2]};
+        const float objectEnd[3] = {s->linked->position[0], s->linked->position[1] + 0.1f, s->linked->position[2]};
+        const bool live = s->In() ? s->GetOutput(0, 0) != 0 : s->powered;
+        const uint32_t bright = s->In() ? 0xFF00FFu : 0xFFFFu, faint = s->In() ? 0xBF00FFu : 0xBFFFu;
+        const uint32_t colour = mode == 1 || live ? bright : faint;
+        const float width = mode != 1 && live ? 1.75f : 1.0f;
+        if (h.drawWire) {
+            if (s->In())
+                h.drawWire(objectEnd, socketEnd, colour, width);
+            else
+                h.drawWire(socketEnd, objectEnd, colour, width);
+        }
+        const bool charging = s->charge > 0.0f && s->charge < s->delay;
+        if (!(mode == 1 || edited || charging) || !h.project || !h.drawText)
+            return;
+        const float mid[3] = {0.5f * (socketEnd[0] + objectEnd[0]), 0.5f * (socketEnd[1] + objectEnd[1]),
+                              0.5f * (socketEnd[2] + objectEnd[2])};
+        float screen[2];
+        if (!h.project(mid, screen) || std::fabs(screen[0]) > 1.1f || std::fabs(screen[1]) > 1.1f)
+            return;
+        char text[32];
+        FormatTime(mode == 1 ? s->delay : s->delay - s->charge, 0, charging ? 1 : 0, 0, text, sizeof text);
+        static const uint8_t kOut[3] = {255, 63, 31}, kIn[3] = {0, 255, 0};
+        const bool strong = edited || charging;
+        h.drawText(text, screen, s->In() ? kIn : kOut, static_cast<uint8_t>(std::clamp(strong ? pulse : dim, 0, 255)),
+                   strong ? 1.5f : 1.0f);
     });
 }
 

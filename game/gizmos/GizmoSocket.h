@@ -9,6 +9,8 @@
 #include "game/gizmos/GizmoTypes.h"
 
 #include <cstdint>
+
+class KuboSpecial;
 #include <vector>
 
 class GizmoSocket : public GizmoBase {
@@ -51,12 +53,22 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 2; }
+    // The builder's view of the wiring: socket models, wires to their pieces and delay texts.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The socket models "ConnectionIn" and "ConnectionOut".
+    void BeginLoad(WorldInfo* level) override;
+    // The ghost: the direction's model at the placement; 0 without socket or model.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
     void EndLoad(WorldInfo* level) override;
     void OnGizmoRemoved(GizmoBase* gizmo) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
     GizmoSocket* FindByObject(const GizmoBase* object);
+
+    KuboSpecial* inModel = nullptr;
+    KuboSpecial* outModel = nullptr;
 };
 
 // What wiring needs of the builder and the flow graph; their owners install
@@ -73,8 +85,23 @@ struct GizmoSocketHooks {
     void (*setBoxGroup)(WorldInfo* level, GizmoBase* object, int32_t group);
     void (*setBoxSingleSource)(WorldInfo* level, GizmoBase* object, bool on);
     void (*clearBoxGroups)(WorldInfo* level);
+    // Builder drawing: a builder area, the builder's mode word, its socket-hiding query, the
+    // clock the pulse follows, a named model, a model at a matrix, a wire, the view's projection
+    // of a point (-1..1 across the view; false behind the camera) and a text at a projected point
+    // with its colour, alpha (128 opaque) and scale.
+    bool (*builderArea)(WorldInfo* level);
+    int32_t (*builderMode)();
+    bool (*socketsHidden)();
+    float (*clock)();
+    KuboSpecial* (*findModel)(WorldInfo* level, const char* name);
+    void (*drawModel)(KuboSpecial* model, const float* matrix);
+    void (*drawWire)(const float* from, const float* to, uint32_t colour, float width);
+    bool (*project)(const float* point, float* screen);
+    void (*drawText)(const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale);
 };
 extern GizmoSocketHooks gGizmoSocket;
+// The game's own services (what gGizmoSocket starts as).
+GizmoSocketHooks GizmoSocket_DefaultHooks();
 
 void GizmoSocket_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoSocketManager_Create(WorldInfo* level);

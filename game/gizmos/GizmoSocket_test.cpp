@@ -4,6 +4,9 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -227,5 +230,137 @@ TEST_F(GizmoSocketTest, LoadedNamesLinkAfterLoadingAndProgressKeepsTheirBits)
     GizmoSocket_ResetProgress(&world, progress);
     EXPECT_EQ(progress->items[1]->GetBit(0), 1);
     delete progress;
+}
+
+// The builder's view: models of each direction, wires coloured by their state, and delay texts.
+struct SocketDrawLog {
+    std::vector<int> models;
+    struct Wire {
+        float from[3], to[3];
+        uint32_t colour;
+        float width;
+    };
+    std::vector<Wire> wires;
+    std::vector<std::string> texts;
+    std::vector<float> textScales;
+    std::vector<int> textGreen;
+};
+SocketDrawLog gDrawn;
+int gModelIds[2];
+
+TEST_F(GizmoSocketTest, TheBuilderSeesModelsWiresAndDelays)
+{
+    static int32_t mode = 2;
+    static bool area = true;
+    mode = 2;
+    area = true;
+    gDrawn = SocketDrawLog{};
+    gGizmoSocket.builderArea = [](WorldInfo*) { return area; };
+    gGizmoSocket.builderMode = [] { return mode; };
+    gGizmoSocket.clock = [] { return 0.0f; };
+    gGizmoSocket.findModel = [](WorldInfo*, const char* name) {
+        return reinterpret_cast<KuboSpecial*>(std::string(name) == "ConnectionIn" ? &gModelIds[0] : &gModelIds[1]);
+    };
+    gGizmoSocket.drawModel = [](KuboSpecial* m, const float*) {
+        gDrawn.models.push_back(static_cast<int>(reinterpret_cast<int*>(m) - gModelIds));
+    };
+    gGizmoSocket.drawWire = [](const float* a, const float* b, uint32_t colour, float width) {
+        SocketDrawLog::Wire w{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, colour, width};
+        gDrawn.wires.push_back(w);
+    };
+    gGizmoSocket.project = [](const float*, float* screen) {
+        screen[0] = screen[1] = 0.0f;
+        return true;
+    };
+    gGizmoSocket.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t, float scale) {
+        EXPECT_FLOAT_EQ(screen[0], 0.0f) << "at the wire's projected midpoint";
+        gDrawn.texts.push_back(text);
+        gDrawn.textScales.push_back(scale);
+        gDrawn.textGreen.push_back(rgb[1]);
+    };
+    Sockets()->BeginLoad(&world);
+    TestGizmo* piece = Place(kTypeA, "Piece");
+    piece->position[1] = 1.0f;
+    GizmoSocket* out = Make(0, 4.0f, piece);
+    GizmoSocket* in = Make(1, 0.0f, piece);
+    GizmoSocket* parked = Make(1, 0.0f, piece);
+    parked->position[1] = 2000000.0f;
+    out->charge = 1.0f; // charging: 3 s left
+
+    Sockets()->Draw(&world, 0.0f);
+    EXPECT_EQ(gDrawn.models, (std::vector<int>{1, 0})) << "one model per socket, none for a parked one";
+    ASSERT_EQ(gDrawn.wires.size(), 2u);
+    EXPECT_EQ(gDrawn.wires[0].colour, 0xBFFFu) << "an out-socket not powered yet";
+    EXPECT_FLOAT_EQ(gDrawn.wires[0].width, 1.0f);
+    EXPECT_NEAR(gDrawn.wires[0].from[1], 10.0f * 0.4f * 0.00762f, 1e-6f) << "from the socket end";
+    EXPECT_FLOAT_EQ(gDrawn.wires[0].to[1], 1.1f) << "to just above the piece";
+    EXPECT_EQ(gDrawn.wires[1].colour, 0xFF00FFu) << "an in-socket that is on";
+    EXPECT_FLOAT_EQ(gDrawn.wires[1].width, 1.75f);
+    EXPECT_FLOAT_EQ(gDrawn.wires[1].from[1], 1.1f) << "an in-socket's wire runs from the piece";
+    ASSERT_EQ(gDrawn.texts.size(), 1u) << "in test play only the charging socket shows its time";
+    EXPECT_FLOAT_EQ(gDrawn.textScales[0], 1.5f);
+    EXPECT_EQ(gDrawn.textGreen[0], 63) << "an out-socket's text colour";
+
+    // Editing: every linked socket shows its delay, wires in their plain colours and widths.
+    mode = 1;
+    out->powered = true;
+    gDrawn = SocketDrawLog{};
+    Sockets()->Draw(&world, 0.0f);
+    ASSERT_EQ(gDrawn.wires.size(), 2u);
+    EXPECT_EQ(gDrawn.wires[0].colour, 0xFFFFu);
+    EXPECT_FLOAT_EQ(gDrawn.wires[0].width, 1.0f);
+    EXPECT_EQ(gDrawn.texts.size(), 2u);
+    EXPECT_EQ(gDrawn.textGreen[1], 255) << "an in-socket's text colour";
+
+    // An edited socket's mark is read once.
+    mode = 2;
+    out->charge = 0.0f;
+    in->edited = true;
+    gDrawn = SocketDrawLog{};
+    Sockets()->Draw(&world, 0.0f);
+    EXPECT_EQ(gDrawn.texts.size(), 1u);
+    EXPECT_FALSE(in->edited);
+    gDrawn = SocketDrawLog{};
+    Sockets()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gDrawn.texts.empty());
+
+    // Outside builder areas, or outside the builder's modes, nothing is drawn.
+    gDrawn = SocketDrawLog{};
+    area = false;
+    Sockets()->Draw(&world, 0.0f);
+    area = true;
+    mode = 0;
+    Sockets()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gDrawn.models.empty());
+
+    // The ghost is the direction's model; a socket without a model draws none.
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(Sockets()->DrawPreview(in, at, 0, 0, 0, 1.0f, 0, 0, 0), 1u);
+    EXPECT_EQ(gDrawn.models, (std::vector<int>{0}));
+    Sockets()->inModel = nullptr;
+    EXPECT_EQ(Sockets()->DrawPreview(in, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
+    EXPECT_EQ(Sockets()->DrawPreview(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
+}
+
+// The game's projection of a delay text's point: the current camera's view, -1..1 across it.
+TEST(GizmoSocketGameServices, TextPointsProjectThroughTheCurrentCamera)
+{
+    const GizmoSocketHooks h = GizmoSocket_DefaultHooks();
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA c{};
+    RyMtxSetIdentity(c.world);
+    c.fov = 1.0f;
+    c.aspect = 1.0f;
+    c.nearDist = 0.1f;
+    c.farDist = 100.0f;
+    RyCameraSet(&ryFrameState, &c, 0);
+    const float ahead[3] = {0.0f, 0.0f, 5.0f}, behind[3] = {0.0f, 0.0f, -5.0f};
+    float screen[2] = {9.0f, 9.0f};
+    EXPECT_TRUE(h.project(ahead, screen));
+    EXPECT_NEAR(screen[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(screen[1], 0.0f, 1e-5f);
+    EXPECT_FALSE(h.project(behind, screen));
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
 }
 } // namespace

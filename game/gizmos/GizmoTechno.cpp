@@ -1,11 +1,15 @@
 #include "game/gizmos/GizmoTechno.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -17,7 +21,16 @@
 // The game's own gathering of operators; the rest its owners install.
 GizmoTechnoHooks gGizmoTechno = [] {
     GizmoTechnoHooks h{};
+    h.characterReady = [](void* c) {
+        return (static_cast<const CharacterInstance*>(c)->stateFlags & kCharStateMask) == kCharStateMask;
+    };
+    h.characterPosition = [](void* c) -> const float* { return static_cast<const CharacterInstance*>(c)->position; };
+    h.groundHeight = Gizmo_GroundBelow;
+    h.normalAngles = Gizmo_NormalAngles;
+    h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
     h.gatherOperators = GizmoTechno_GatherOperators;
+    h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
+    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
     return h;
 }();
 int32_t gGizmoTechnoType = -1;

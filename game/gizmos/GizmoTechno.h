@@ -267,8 +267,12 @@ struct TechnoUserHooks {
     void (*detachFromGizmos)(TechnoUser* c);
     void (*moveTo)(TechnoUser* c, const float* point);
     float (*frameTime)();
+    // The character's walking animation (-1: none), which a walked-on techno starts with.
+    int32_t (*walkAnim)(TechnoUser* c);
 };
 extern TechnoUserHooks gTechnoUser;
+// The game's own services (what gTechnoUser starts as).
+TechnoUserHooks TechnoUser_DefaultHooks();
 
 bool GizmoTechno_CanCharacterUse(const TechnoUser* c, const GizmoTechno* techno);
 // The control value from the operator's pad (none: the value of no operator) driving the target.

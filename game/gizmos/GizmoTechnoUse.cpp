@@ -8,16 +8,42 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-TechnoUserHooks gTechnoUser{};
+TechnoUserHooks TechnoUser_DefaultHooks()
+{
+    TechnoUserHooks h{};
+    h.notUsingGizmo = [](TechnoUser* c) {
+        return Character_NotUsingGizmo(static_cast<CharacterInstance*>(c->character)) != 0;
+    };
+    // The offer goes through the character's use links; the view keeps what they accepted.
+    h.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
+        if (Character_CheckUseReach(static_cast<CharacterInstance*>(c->character), kind, Gizmo_Handle(t), 0, -1)) {
+            c->useTarget = t;
+            c->useKind = kind;
+        }
+    };
+    h.isPlayer = [](void* character) {
+        return Character_IsPlayerControlled(static_cast<const CharacterInstance*>(character)) != 0;
+    };
+    h.gameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
+    h.characterAlive = [](void* character) {
+        return (static_cast<const CharacterInstance*>(character)->stateFlags >> 24) == 0;
+    };
+    h.frameTime = [] { return Game_FrameTime; };
+    return h;
+}
+TechnoUserHooks gTechnoUser = TechnoUser_DefaultHooks();
 
 namespace {
 float gSmoothed[2] = {};
@@ -63,6 +89,9 @@ void Start(TechnoUser* c, GizmoTechno* t)
     c->actionAnim = t->type ? t->type->animation : -1;
     if (t->type && (t->type->flags & kTechnoTypeWalkOn)) {
         c->itemUseMode = 0;
+        const int32_t walk = gTechnoUser.walkAnim ? gTechnoUser.walkAnim(c) : -1;
+        if (walk >= 0)
+            c->actionAnim = walk;
         c->actionLength = gTechnoUser.animTime ? gTechnoUser.animTime(c, c->actionAnim) : 0.0f;
         std::memcpy(c->startPosition, c->position, sizeof c->startPosition);
     } else {
@@ -99,6 +128,34 @@ void StartCrankAttach(TechnoUser* c, GizmoTechno* t)
     c->actionTimer = time > 0.0f ? time : 0.5f;
 }
 
+// A walked-on techno: the operator hops from where it started onto the stand point just below the
+// techno over the walk's length, then stands there in the type's animation; half a second later it
+// is held there (mode 1).
+void PlaceWalkOn(TechnoUser* c, const GizmoTechno* t)
+{
+    float stand[3];
+    const float drop[3] = {0.0f, -0.15f, 0.0f};
+    RyVecRotateY(stand, drop, t->angleY);
+    for (int i = 0; i < 3; ++i)
+        stand[i] += t->position[i];
+    if (!c->lockMovement)
+        c->facing = t->angleY;
+    if (c->itemUseMode == 0 && c->actionTimer < c->actionLength) {
+        const float f = c->actionTimer / c->actionLength;
+        for (int i = 0; i < 3; ++i)
+            c->position[i] = c->startPosition[i] + (stand[i] - c->startPosition[i]) * f;
+        c->position[1] += 0.5f * std::sin(f * 3.14159265f);
+        return;
+    }
+    std::memcpy(c->position, stand, sizeof stand);
+    if (c->itemUseMode == 0) {
+        if (t->type)
+            c->actionAnim = t->type->animation;
+        if (c->actionTimer > c->actionLength + 0.5f)
+            c->itemUseMode = 1;
+    }
+}
+
 void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
 {
     if (!c->playerControlled)
@@ -124,6 +181,8 @@ void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
             BlendCamera(c, nullptr);
             return;
         }
+    } else {
+        PlaceWalkOn(c, t);
     }
     if (t->target && t->targetKind == kTechnoTargetCharacter && gTechnoUser.characterAlive &&
         gTechnoUser.characterAlive(t->target)) {

@@ -1,8 +1,12 @@
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -508,6 +512,105 @@ TEST_F(TechnoUseTest, OfferStartAndRelease)
     EXPECT_TRUE(c.released);
 }
 
+TEST_F(TechnoUseTest, AWalkedOnTechnoHopsItsOperatorOntoTheStandPoint)
+{
+    GizmoTechno* t = Make();
+    TechnoType walkOn = *GizmoTechno_FindType("Winch");
+    walkOn.flags |= kTechnoTypeWalkOn;
+    t->type = &walkOn;
+    t->Reset(&world);
+    gTechnoUser.walkAnim = [](TechnoUser*) { return 7; };
+    gTechnoUser.animTime = [](TechnoUser*, int32_t anim) { return anim == 7 ? 1.0f : 0.0f; };
+    TechnoUser c = Player(0.0f, -0.27f);
+    c.hasAbility = true;
+    Character_UpdateTechnoUse(&world, &c);
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(c.actionId, 77);
+    EXPECT_EQ(c.actionAnim, 7) << "it walks on";
+    EXPECT_EQ(c.itemUseMode, 0);
+    EXPECT_FLOAT_EQ(c.actionLength, 1.0f);
+    c.usePressed = false;
+    const float start[3] = {c.startPosition[0], c.startPosition[1], c.startPosition[2]};
+    for (int i = 0; i < 5; ++i)
+        Character_UpdateTechnoUse(&world, &c); // 0.1 s each
+    EXPECT_NEAR(c.position[2], 0.5f * start[2], 1e-4f) << "half way at half the walk";
+    EXPECT_NEAR(c.position[1], 0.5f * (start[1] - 0.15f) + 0.5f, 1e-4f) << "at the top of the hop";
+    for (int i = 0; i < 6; ++i)
+        Character_UpdateTechnoUse(&world, &c);
+    EXPECT_NEAR(c.position[1], -0.15f, 1e-5f) << "on the stand point below the techno";
+    EXPECT_NEAR(c.position[2], 0.0f, 1e-5f);
+    EXPECT_EQ(c.actionAnim, walkOn.animation);
+    EXPECT_EQ(c.itemUseMode, 0) << "not held before another half second";
+    for (int i = 0; i < 5; ++i)
+        Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.itemUseMode, 1);
+    EXPECT_EQ(c.actionId, 77) << "walked on, it is never out of reach";
+}
+
+// The game's character side: a character record with its pad, action block and use links works a
+// techno through the game's own offer, and lets go of it with the use button.
+TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
+{
+    GizmoTechno* t = Make();
+    t->type = GizmoTechno_FindType("Winch");
+    t->Reset(&world);
+    gTechnoUser = TechnoUser_DefaultHooks();
+    const GizmoUseHooks keptUse = gGizmoUse;
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->playerIndex = 0;
+    ch->position[2] = -0.27f;
+    ch->scaledRadius = 0.2f;
+    ch->typeBlock.action.id = -1;
+    GamePadState pad;
+    pad.words[1] = pad.requested = 0x20; // use, held and pressed
+    ch->typeBlock.control = &pad;
+
+    TechnoUser view;
+    Character_FillTechnoUser(ch.get(), &view);
+    EXPECT_EQ(view.character, ch.get());
+    EXPECT_TRUE(view.playerControlled);
+    EXPECT_TRUE(view.useHeld && view.usePressed);
+    EXPECT_FLOAT_EQ(view.collisionRadius, 0.2f);
+
+    Character_UpdateTechnoUseOf(&world, ch.get());
+    EXPECT_EQ(link.requestedObject, Gizmo_Handle(t)) << "offered through the use links";
+    EXPECT_EQ(UseInfo_Kind(link.requestedInfo), kTechnoUseOperate);
+    ASSERT_EQ(ch->typeBlock.action.id, 77);
+    EXPECT_EQ(ch->actionGizmo, Gizmo_Handle(t));
+    EXPECT_EQ(t->operatorCharacter, ch.get());
+    EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoNear);
+
+    // The next frame reads the operated techno back from the record.
+    pad.requested = 0;
+    Character_FillTechnoUser(ch.get(), &view);
+    EXPECT_EQ(view.techno, t);
+    Character_UpdateTechnoUseOf(&world, ch.get());
+    EXPECT_EQ(ch->typeBlock.action.id, 77);
+    // The action's movement steers the operator toward the use point.
+    ch->position[0] = t->usePoint[0] + 0.1f;
+    float rates[3] = {};
+    EXPECT_EQ(Character_TechnoActionMove(ch.get(), 0, &pad, 0.0f, rates), kActionHandled);
+    EXPECT_NEAR(ch->desiredVelocity[0], -0.5f, 1e-5f);
+    ch->position[0] = t->usePoint[0];
+    // The character's action routines run the operation each frame: letting go of use there ends it.
+    pad.words[1] = 0;
+    CharAction_RunRoutines(&world, ch.get());
+    EXPECT_EQ(ch->typeBlock.action.id, -1) << "let go of use";
+    EXPECT_EQ(Character_TechnoActionMove(ch.get(), 0, &pad, 0.0f, rates), 0u) << "no techno, no movement";
+    EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoReleased);
+    Character_FillTechnoUser(nullptr, &view);
+    EXPECT_EQ(view.character, nullptr);
+    TechnoUser cleared;
+    Character_TakeTechnoUser(ch.get(), cleared); // the word empties with the view
+    EXPECT_EQ(Character_GetTechnoWord(ch.get()), 0);
+    gGizmoUse = keptUse;
+}
+
 TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
 {
     GizmoTechno* t = Make(0, "Nowhere");
@@ -834,4 +937,32 @@ TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel
     EXPECT_EQ(t->operatorCharacter, nullptr);
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
+}
+
+// The game's own technos services: character targets from the record's state and position, the
+// ground under a use point (none without a physics world), and the slope's angles.
+TEST(GizmoTechnoGameServices, CharactersAndTheGround)
+{
+    const GizmoTechnoHooks& h = gGizmoTechno;
+    ASSERT_NE(h.characterReady, nullptr);
+    CharacterInstance c;
+    c.stateFlags = kCharInUse;
+    EXPECT_FALSE(h.characterReady(&c));
+    c.stateFlags = kCharInUse | kCharActive;
+    EXPECT_TRUE(h.characterReady(&c));
+    c.position[1] = 4.0f;
+    EXPECT_FLOAT_EQ(h.characterPosition(&c)[1], 4.0f);
+    const float point[3] = {};
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    EXPECT_EQ(h.groundHeight(point, 5.0f, normal), 2000000.0f) << "no physics world, no ground";
+    uint16_t yaw = 1, pitch = 1;
+    const float level[3] = {0.0f, 1.0f, 0.0f}, facingX[3] = {0.6f, 0.8f, 0.0f}, wall[3] = {0.0f, 0.0f, -1.0f};
+    h.normalAngles(level, &yaw, &pitch);
+    EXPECT_EQ(pitch, 0);
+    h.normalAngles(facingX, &yaw, &pitch);
+    EXPECT_EQ(yaw, 16384);
+    EXPECT_NEAR(pitch, 6710, 2);
+    h.normalAngles(wall, &yaw, &pitch);
+    EXPECT_EQ(yaw, 32768);
+    EXPECT_EQ(pitch, 16384);
 }

@@ -3,6 +3,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -20,7 +21,10 @@
 #include "game/support/GizmoAnimSets.h"
 #include "game/support/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryangle.h"
@@ -28,6 +32,7 @@
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +41,106 @@
 
 GizTurretHelper gGizTurretHelper;
 int32_t gGizTurretType = -1;
+
+namespace {
+// The set's objects as the game's animation sets treat theirs: placed and bounded through the
+// turret's own special services, drawn through their scene objects.
+template <typename Visit>
+void ForEachObjectSpecial(GizmoTurret* t, Visit visit)
+{
+    for (TurretObject& o : t->objects)
+        if (o.special && o.special->object)
+            visit(o.special);
+}
+
+bool ObjectSphere(KuboSpecial* s, float* centre, float* radius)
+{
+    if (!s->object || !s->object->HasValidSpecial())
+        return false;
+    std::memcpy(centre, s->GetPosition(), 3 * sizeof(float));
+    *radius = RySpecialGetRadius(&s->object->drawn.special);
+    return true;
+}
+
+// The centre of the box around the objects' spheres.
+bool TurretSet_BoundsCentre(GizmoTurret* t, float* out)
+{
+    float lo[3] = {}, hi[3] = {};
+    bool any = false;
+    for (TurretObject& o : t->objects) {
+        float c[3], r = 0.0f;
+        if (!o.special || !gGizmoTurret.specialSphere || !gGizmoTurret.specialSphere(o.special, c, &r))
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = any ? std::min(lo[i], c[i] - r) : c[i] - r;
+            hi[i] = any ? std::max(hi[i], c[i] + r) : c[i] + r;
+        }
+        any = true;
+    }
+    if (any)
+        for (int i = 0; i < 3; ++i)
+            out[i] = 0.5f * (lo[i] + hi[i]);
+    return any;
+}
+
+void TurnAndMove(float* m, const float* from, const float* to, uint16_t ax, uint16_t ay, uint16_t az)
+{
+    for (int i = 0; i < 3; ++i)
+        m[12 + i] -= from[i];
+    RyMtxRotateZ(m, az);
+    RyMtxRotateX(m, ax);
+    RyMtxRotateY(m, ay);
+    for (int i = 0; i < 3; ++i)
+        m[12 + i] += to[i];
+}
+
+// Each object leaves its start placement: taken from the origin to the position and turned, so a
+// placement moved again starts from the same objects rather than from the last move.
+void TurretSet_PlaceAt(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                       uint16_t az)
+{
+    if (!gGizmoTurret.specialStartMatrix || !gGizmoTurret.setSpecialMatrix)
+        return;
+    for (TurretObject& o : t->objects) {
+        float m[16];
+        if (!o.special || !gGizmoTurret.specialStartMatrix(o.special, m))
+            continue;
+        TurnAndMove(m, origin, position, ax, ay, az);
+        gGizmoTurret.setSpecialMatrix(o.special, m);
+    }
+}
+
+// The builder's ghost: each object drawn where the placement would put it, faded.
+bool TurretSet_DrawMoved(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                         uint16_t az, float scale, float alpha)
+{
+    bool drawn = false;
+    const float opacity = std::clamp(alpha, 0.0f, 1.0f);
+    ForEachObjectSpecial(t, [&](KuboSpecial* s) {
+        float m[16];
+        std::memcpy(m, s->GetMatrix(), sizeof m);
+        TurnAndMove(m, origin, position, ax, ay, az);
+        if (scale != 1.0f)
+            RyMtxScaleUniform(m, scale);
+        SceneObject* object = s->object;
+        const uint8_t kept = object->drawn.opacity;
+        object->drawn.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
+        object->Draw(m, 0);
+        object->drawn.opacity = kept;
+        drawn = true;
+    });
+    return drawn;
+}
+
+// The shown objects at their own placements.
+void TurretSet_Draw(GizmoTurret* t)
+{
+    ForEachObjectSpecial(t, [](KuboSpecial* s) {
+        if (s->object->IsVisible())
+            s->object->Draw(nullptr, 0);
+    });
+}
+} // namespace
 
 GizmoTurretHooks GizmoTurret_DefaultHooks()
 {
@@ -50,6 +155,16 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
         return true;
     };
     h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
+    // The body the collision queries name when a ray meets the object; -1 without one.
+    h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t {
+        RigidBody* body = s->GetEngineObject();
+        if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+            return -1;
+        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+    };
+    // The object's position with the radius about its origin that encloses its engine special.
+    h.specialSphere = ObjectSphere;
+    h.specialAnimating = [](KuboSpecial* s) { return s->IsAnimFlag24() != 0; };
     h.typeFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; };
     h.playerControlled = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
     // The target's own aim point: its type's aim locator, else its centre.
@@ -98,6 +213,7 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
     h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
     h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
+    h.cameraTransition = [] { return static_cast<int32_t>(GameCam_TransitionState); };
     h.playSound = [](int32_t sample, const float* p) { GameSfx_PlaySoundDefault(sample, p, 0xFFFFFFFFu); };
     h.soundRepeats = [](int32_t sample) { return gSoundSystem && Sfx_IsSampleLooped(gSoundSystem, sample) == 1; };
     h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
@@ -112,6 +228,20 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     // A zone the level's visibility table does not draw this frame (as the pickups read it).
     h.zoneHidden = [](WorldInfo* level, uint16_t zone) {
         return level && level->zoneVisibility && (zone >= level->zoneVisibilityCount || level->zoneVisibility[zone] == 0);
+    };
+    h.boundsCentre = [](GizmoTurret* t, float* out) { return TurretSet_BoundsCentre(t, out); };
+    h.drawSet = TurretSet_Draw;
+    h.placeSet = TurretSet_PlaceAt;
+    h.drawGhost = TurretSet_DrawMoved;
+    h.addSound = [](WorldInfo* level, int32_t sample) {
+        if (level)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    };
+    h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
+    // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
+    h.areaHitCallback = [](CharacterInstance* attacker, const float* points, int32_t one) {
+        if (gBoltHooks.playerShot)
+            gBoltHooks.playerShot(attacker, points, one);
     };
     h.spawnReward = [](GizmoTurret* t, const float* centre) {
         Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
@@ -703,13 +833,13 @@ void GizmoTurret::OnPlacementChanged()
     }
 }
 
-void GizmoTurretManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+void GizmoTurretManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    ForEachTurret(this, [](GizmoTurret* t) {
+    ForEachTurret(this, [level](GizmoTurret* t) {
         for (int32_t sound : {static_cast<int32_t>(t->fireSound), static_cast<int32_t>(t->turnSound),
                               t->DestroySound() == 0xFFFF ? -1 : static_cast<int32_t>(t->DestroySound())})
             if (sound >= 0 && gGizmoTurret.addSound)
-                gGizmoTurret.addSound(sound);
+                gGizmoTurret.addSound(level, sound);
     });
 }
 

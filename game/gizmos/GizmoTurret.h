@@ -65,7 +65,7 @@ struct TurretObject {
     uint32_t objectFlags = 0;
     uint8_t flagByte = 0;
     uint8_t role = kTurretRoleNone;
-    int32_t hitId = -1;
+    intptr_t hitId = -1; // the body the collision queries name, -1 none
     KuboSpecial* special = nullptr;
 };
 
@@ -176,7 +176,7 @@ struct GizmoTurretHooks {
     void (*setSpecialMatrix)(KuboSpecial* special, const float* matrix);
     bool (*specialStartMatrix)(KuboSpecial* special, float* out);
     void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
-    int32_t (*specialHitId)(WorldInfo* level, KuboSpecial* special);
+    intptr_t (*specialHitId)(WorldInfo* level, KuboSpecial* special);
     bool (*specialSphere)(KuboSpecial* special, float* centre, float* radius);
     bool (*specialAnimating)(KuboSpecial* special);
     // Characters: type flags (0x10, the untargetable 0x80000), player control, the aim point, the pad
@@ -212,7 +212,7 @@ struct GizmoTurretHooks {
     void (*placeSet)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
     bool (*drawGhost)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                       uint16_t az, float scale, float alpha);
-    void (*addSound)(int32_t sample);
+    void (*addSound)(WorldInfo* level, int32_t sample);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();

@@ -9,6 +9,12 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
+#include "game/camera/GameCamera.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialsTestSupport_test.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -99,7 +105,7 @@ public:
             return true;
         };
         h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { Fake(s)->visible = on; };
-        h.specialHitId = [](WorldInfo*, KuboSpecial* s) { return Fake(s)->hitId; };
+        h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t { return Fake(s)->hitId; };
         h.specialSphere = [](KuboSpecial* s, float* centre, float* radius) {
             std::memcpy(centre, Fake(s)->matrix + 12, 3 * sizeof(float));
             *radius = Fake(s)->radius;
@@ -866,7 +872,7 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     // The sounds each join the list (the list keeps them once).
     static std::vector<int32_t> sounds;
     sounds.clear();
-    gGizmoTurret.addSound = [](int32_t s) { sounds.push_back(s); };
+    gGizmoTurret.addSound = [](WorldInfo*, int32_t s) { sounds.push_back(s); };
     Turrets()->PreloadSounds(&world, 0, 0, 0);
     EXPECT_EQ(sounds, (std::vector<int32_t>{4, 4, 9}));
     // The ghost fades to the colour's top byte.
@@ -964,4 +970,109 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
+}
+
+// The set's objects answer through their own specials: the bounding spheres of the engine specials,
+// the bodies the collision queries name, placement from the start matrices, the camera's transition
+// word and the bolt settings' hit callback.
+TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
+{
+    const GizmoTurretHooks kept = gGizmoTurret;
+    const GizmoTurretHooks h = gGizmoTurret = GizmoTurret_DefaultHooks();
+    RySpecial engine[2] = {};
+    for (RySpecial& s : engine) {
+        s.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        s.instance = -1;
+        for (int r = 0; r < 4; ++r)
+            s.matrix.m[r][r] = 1.0f;
+        s.sphereRadius = 1.0f;
+    }
+    engine[0].namePtr = "gun";
+    engine[0].sphereCentre[1] = 1.0f; // the sphere sits one unit up: radius 2 about the origin
+    engine[1].namePtr = "base";
+    engine[1].matrix.m[3][0] = 4.0f;
+    RySceneDisplay display{};
+    display.specialCount = 2;
+    display.specials = engine;
+    RyGScene scene;
+    scene.displayRecord = &display;
+
+    auto* gunObject = new SceneObject(nullptr, RyHSpecial{&scene, &engine[0]}, 3);
+    auto* baseObject = new SceneObject(nullptr, RyHSpecial{&scene, &engine[1]}, 3);
+    auto* bare = new SceneObject(nullptr, RyHSpecial{}, 3);
+    RigidObject* rigid = specialtest::NewRigidObject("crate");
+    auto gun = std::make_unique<KuboSpecial>(gunObject);
+    auto base = std::make_unique<KuboSpecial>(baseObject);
+    auto loose = std::make_unique<KuboSpecial>(bare);
+    auto crate = std::make_unique<KuboSpecial>(rigid);
+
+    float centre[3] = {}, radius = 0.0f;
+    ASSERT_TRUE(h.specialSphere(gun.get(), centre, &radius));
+    EXPECT_FLOAT_EQ(radius, 2.0f);
+    ASSERT_TRUE(h.specialSphere(base.get(), centre, &radius));
+    EXPECT_FLOAT_EQ(centre[0], 4.0f);
+    EXPECT_FLOAT_EQ(radius, 1.0f);
+    EXPECT_FALSE(h.specialSphere(loose.get(), centre, &radius)) << "no engine special, no sphere";
+
+    EXPECT_EQ(h.specialHitId(nullptr, crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
+    EXPECT_EQ(h.specialHitId(nullptr, gun.get()), -1) << "no body";
+    EXPECT_FALSE(h.specialAnimating(gun.get())) << "no animation";
+
+    GizmoTurret t;
+    float bounds[3] = {};
+    EXPECT_FALSE(h.boundsCentre(&t, bounds)) << "no objects";
+    t.objects.resize(3);
+    t.objects[0].special = gun.get();
+    t.objects[1].special = base.get();
+    t.objects[2].special = loose.get(); // counted nowhere: it has no sphere
+    ASSERT_TRUE(h.boundsCentre(&t, bounds));
+    EXPECT_FLOAT_EQ(bounds[0], 1.5f) << "the box from -2 to 5";
+    EXPECT_FLOAT_EQ(bounds[1], 0.0f);
+
+    // Placed twice, the objects move from their start placements, not from the last move.
+    const float origin[3] = {}, first[3] = {10.0f, 0.0f, 0.0f}, second[3] = {20.0f, 1.0f, 0.0f};
+    h.placeSet(&t, origin, first, 0, 0, 0);
+    h.placeSet(&t, origin, second, 0, 0, 0);
+    EXPECT_FLOAT_EQ(base->GetPosition()[0], 24.0f);
+    EXPECT_FLOAT_EQ(base->GetPosition()[1], 1.0f);
+    h.placeSet(&t, origin, origin, 0, 16384, 0); // a quarter turn about the vertical
+    EXPECT_NEAR(std::fabs(base->GetPosition()[2]), 4.0f, 1e-4f);
+    EXPECT_NEAR(base->GetPosition()[0], 0.0f, 1e-4f);
+    EXPECT_TRUE(h.drawGhost(&t, origin, first, 0, 0, 0, 1.0f, 0.5f));
+    EXPECT_EQ(bare->drawn.opacity, 255) << "the ghost's fade is only for its draw";
+    GizmoTurret empty;
+    EXPECT_FALSE(h.drawGhost(&empty, origin, first, 0, 0, 0, 1.0f, 0.5f));
+
+    const int32_t keptTransition = GameCam_TransitionState;
+    GameCam_TransitionState = kCamTransitionHolding;
+    EXPECT_EQ(h.cameraTransition(), kCamTransitionHolding);
+    GameCam_TransitionState = kCamTransitionNone;
+    EXPECT_EQ(h.cameraTransition(), 0);
+    GameCam_TransitionState = keptTransition;
+
+    WorldInfo level;
+    h.addSound(&level, 7);
+    h.addSound(&level, 7);
+    h.addSound(nullptr, 8);
+    ASSERT_EQ(level.levelSfx.count, 1) << "a sample is listed once";
+    EXPECT_EQ(level.levelSfx.entries[0].sample, 7);
+
+    auto keptShot = gBoltHooks.playerShot;
+    static const float* shotAt = nullptr;
+    gBoltHooks.playerShot = [](CharacterInstance*, const float* at, int32_t one) { shotAt = one == 1 ? at : nullptr; };
+    const float points[3] = {1.0f, 2.0f, 3.0f};
+    h.areaHitCallback(nullptr, points, 1);
+    EXPECT_EQ(shotAt, points);
+    gBoltHooks.playerShot = keptShot;
+
+    t.objects.clear();
+    gun.reset();
+    base.reset();
+    loose.reset();
+    crate.reset();
+    delete gunObject;
+    delete baseObject;
+    delete bare;
+    delete rigid;
+    gGizmoTurret = kept;
 }

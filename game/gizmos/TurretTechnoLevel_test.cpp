@@ -71,7 +71,13 @@ protected:
             return true;
         };
         gGizmoTurret.setSpecialVisible = [](KuboSpecial* s, int32_t on) { reinterpret_cast<Part*>(s)->visible = on; };
-        gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) { return 42; };
+        gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
+        // Stand-in parts have no scene objects to measure, draw or animate.
+        gGizmoTurret.specialSphere = nullptr;
+        gGizmoTurret.specialAnimating = nullptr;
+        gGizmoTurret.drawSet = nullptr;
+        gGizmoTurret.drawGhost = nullptr;
+        gGizmoTurret.deflect = nullptr;
         gGizmoTurret.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
         gGizmoTurret.playSound = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
