@@ -13,6 +13,9 @@
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"
+#include "game/actions/RailCart.h"
+#include "game/actions/SpecialControl.h"
+#include "game/actions/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
@@ -20,6 +23,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Minecarts.h"
 
 #include <cmath>
 
@@ -470,10 +474,12 @@ void CharControl_InstallRoutines()
 {
     for (int32_t i = 0; i < gCharListCount; ++i) {
         CharListEntry& e = gCharList[i];
-        if (!e.callbacks[0])
-            e.callbacks[0] = CharControl_Default;
+        if (!e.callbacks[0]) {
+            const CharControlRoutine special = CharControl_RoutineForType(i);
+            e.callbacks[0] = special ? special : CharControl_Default;
+        }
         if (!e.callbacks[1])
-            e.callbacks[1] = CharAnimRoutine_Default;
+            e.callbacks[1] = gMinecartRiderType >= 0 && i == gMinecartRiderType ? CharType_RailCartHook : CharAnimRoutine_Default;
     }
 }
 
@@ -481,6 +487,8 @@ void CharActions_InstallHooks()
 {
     if (!gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate = CharAction_Update;
+    if (!gCharacterServices.vehicleUpdate)
+        gCharacterServices.vehicleUpdate = Vehicle_Locomote;
     CharActionRoutines_InstallIds();
     if (!gCharControlServices.earlyServices)
         gCharControlServices.earlyServices = CharControl_EffectSteps;

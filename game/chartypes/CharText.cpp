@@ -898,6 +898,9 @@ const CharTextKeyword kCharTextKeywords[] = {
     // Speeds and movement.
     {"stop_speed", kCharKwFloat, P, PF(stopSpeed), 0},
     {"idle_speed", kCharKwFloat, P, PF(idleSpeed), 0},
+    {"pilot_skill_speed", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkill) + 0), 1, 0},
+    {"pilot_skill_turn", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkill) + 1), 1, 0},
+    {"pilot_skill_lift", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkill) + 2), 1, 0},
     {"tiptoe_speed", kCharKwFloat, P, PF(tiptoeSpeed), 0},
     {"walk_speed", kCharKwFloat, P, PF(walkSpeed), 0},
     {"run_speed", kCharKwFloat, P, PF(runSpeed), 0},
