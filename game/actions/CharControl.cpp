@@ -15,6 +15,7 @@
 #include "game/actions/Punch.h"
 #include "game/actions/RailCart.h"
 #include "game/actions/SpecialControl.h"
+#include "game/actions/StuntMotion.h"
 #include "game/actions/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
@@ -489,6 +490,8 @@ void CharActions_InstallHooks()
         gCharacterServices.actionUpdate = CharAction_Update;
     if (!gCharacterServices.vehicleUpdate)
         gCharacterServices.vehicleUpdate = Vehicle_Locomote;
+    if (!gCharacterServices.dragBombUpdate)
+        gCharacterServices.dragBombUpdate = Character_RollLocomote;
     CharActionRoutines_InstallIds();
     if (!gCharControlServices.earlyServices)
         gCharControlServices.earlyServices = CharControl_EffectSteps;

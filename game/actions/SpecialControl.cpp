@@ -4,8 +4,12 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/DisabledStates.h"
+#include "game/actions/Punch.h"
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleRoutines.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -20,6 +24,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Minecarts.h"
+#include "game/pickups/StudValues.h"
 #include "gameapi/sound/SfxPlayer.h"
 
 #include <algorithm>
@@ -100,12 +105,17 @@ void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask
 {
     if (S().jumpStep)
         S().jumpStep(c, pressed, held, mask, 0, 0);
+    else if (gCharControlServices.jumpStep)
+        gCharControlServices.jumpStep(c, pressed, held, mask, 0, 0);
 }
 
 void Punch(CharacterInstance* c, const CharInputs& in)
 {
+    const float last = Character_IsPlayerControlled(c) ? 1.0f : 2.0f;
     if (S().punch)
-        S().punch(c, in.attackPressed, Character_IsPlayerControlled(c) ? 1.0f : 2.0f);
+        S().punch(c, in.attackPressed, last);
+    else
+        CharAction_PunchUpdate(c, in.attackPressed, 0, 0, 1, 0, last);
 }
 
 int16_t AngleDiff(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)); }
@@ -289,8 +299,12 @@ void CharControl_Vehicle(CharacterInstance* c)
             S().stuntUpdate(c, in.jumpPressed, in.jumpHeld, pad, 1);
         if (S().pathTurn)
             S().pathTurn(c, 0, pad);
+        else
+            Character_PathTurnUpdate(c, 0, pad);
         if (S().disorientate)
             S().disorientate(c, nullptr, 225.0f);
+        else
+            Character_Disorientate(c, nullptr, 225.0f);
     }
     Step(c, SpecialStep::Recoil);
 
@@ -306,8 +320,12 @@ void CharControl_Vehicle(CharacterInstance* c)
         }
     }
 
-    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM")) && S().tractorBeam)
-        S().tractorBeam(c);
+    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM"))) {
+        if (S().tractorBeam)
+            S().tractorBeam(c);
+        else
+            Character_TractorBeamUpdate(c);
+    }
 
     Step(c, SpecialStep::Housekeeping);
     Step(c, SpecialStep::SideViewTurn);
@@ -375,6 +393,8 @@ void CharControl_RailRider(CharacterInstance* c)
                 if (a.timer < 0.0f) {
                     if (S().takeHit)
                         S().takeHit(c);
+                    else
+                        Character_TakeHit(nullptr, c, 1, 0, 0);
                     rail->flags &= ~kMinecartAirborne;
                 }
             }
@@ -427,9 +447,13 @@ void Poo(CharacterInstance* c, const CharInputs& in)
         if (len > 0.0f)
             for (float& d : dir)
                 d /= len;
-        if (money && S().spawnStuds) {
+        if (money) {
             const float r = Random01();
-            S().spawnStuds(r < 0.2f ? 1000u : r < 0.8f ? 100u : 10u, at, dir);
+            const uint64_t value = r < 0.2f ? 1000u : r < 0.8f ? 100u : 10u;
+            if (S().spawnStuds)
+                S().spawnStuds(value, at, dir);
+            else
+                Pickups_SpawnValue(value, 0, 0, at, dir, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
         }
         if (poo && S().createPooPart)
             S().createPooPart(c, at, dir);

@@ -1,5 +1,6 @@
 #include "game/actions/TractorBeam.h"
 
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -73,6 +74,8 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
         if (d2 <= touch * touch) {
             if (S().takeHit)
                 S().takeHit(b);
+            else
+                Character_TakeHit(nullptr, b, -1, 0, 0);
             if (S().rumble)
                 S().rumble(c, 0.5f, 0.1f);
             continue;
