@@ -14,6 +14,7 @@
 #include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"
 #include "game/actions/RailCart.h"
+#include "game/actions/Sonar.h"
 #include "game/actions/SpecialControl.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/VehicleLocomote.h"
@@ -22,6 +23,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Minecarts.h"
@@ -318,6 +321,11 @@ void CharControl_Default(CharacterInstance* c)
     }
     if (s.laterGizmoSteps)
         s.laterGizmoSteps(c, in);
+    // The sonar of an ability record that has it, and the scream of types that can.
+    if (s.abilityFlags && (s.abilityFlags(c) & 0x8u))
+        CharAbility_Sonar(gCurrentWorld, c);
+    if (c->entry && CharText_HasFlag(c->entry, "can_scream"))
+        CharAbility_Sonar(gCurrentWorld, c);
 
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, 0, 0);
     CharAction_PunchUpdate(c, in.attackPressed, in.attackHeld, 0, 0, 0, 0.0f);
