@@ -137,7 +137,7 @@ TEST_F(SonarTest, TheLevelBuildersPlayModeCannotStartTheSonar)
     EXPECT_EQ(c->typeBlock.action.animation, kAnimSonar);
 }
 
-TEST_F(SonarTest, ATapGivesATenthsOfASecondSonarThatStunsNothing)
+TEST_F(SonarTest, ATapGivesAThreeTenthsSecondSonarThatStunsNothing)
 {
     Extra(0, true);
     Hold(1);
