@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/CharLights.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/Punch.h"
 #include "game/actions/ActionHandlers.h"
@@ -400,7 +401,7 @@ void CharControl_RailRider(CharacterInstance* c)
             }
         }
     }
-    Step(c, SpecialStep::VehicleLights);
+    CharLights_Update(c);
     if (c == PlayerSlots[0])
         Step(c, SpecialStep::TypeSound);
 }
