@@ -4,6 +4,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
@@ -58,10 +60,10 @@ CharLightEffect FromType(const CharHeadLight& h)
 }
 
 // The last level light of the name wins.
-CharLightObject* FindLevelLight(const char* format, const CharacterInstance* c)
+CharLightObject* FindLevelLight(const char* format, const char* typeName)
 {
     char wanted[96];
-    std::snprintf(wanted, sizeof wanted, format, c->typeName ? c->typeName : (c->entry ? c->entry->name : ""));
+    std::snprintf(wanted, sizeof wanted, format, typeName ? typeName : "");
     CharLightObject* found = nullptr;
     const int32_t count = S().levelLightCount ? S().levelLightCount() : 0;
     for (int32_t i = 0; i < count && S().levelLight; ++i)
@@ -237,7 +239,8 @@ void CharLights_CreateHeadTail(CharacterInstance* c)
     for (int32_t side = 0; side < 2; ++side) {
         if (pair[side] == -1)
             continue;
-        CharLightObject* level = FindLevelLight(formats[side], c);
+        CharLightObject* level =
+            FindLevelLight(formats[side], c->typeName ? c->typeName : (c->entry ? c->entry->name : ""));
         if (!level)
             continue;
         *slots[side] = CharLight_CopyLevelLight(level);
@@ -286,4 +289,38 @@ void Character_SwitchLightsOff(CharacterInstance* c)
         set->head->lit = 0;
     if (set->tail)
         set->tail->lit = 0;
+}
+
+void CharLights_UpdateCutsceneActor(CharLightPair* pair, const char* typeName, const float* matrices,
+                                    int32_t matrixCount, int32_t enabled)
+{
+    if (!pair)
+        return;
+    const char* formats[2] = {"headlight_%s", "taillight_%s"};
+    CharLightObject** lights[2] = {&pair->head, &pair->tail};
+    const int8_t locators[2] = {pair->headLocator, pair->tailLocator};
+    const bool areaLights = gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & (1u << 30));
+    for (int32_t side = 0; side < 2; ++side) {
+        if (locators[side] == -1)
+            continue;
+        if (!(pair->searched & (1u << side))) {
+            pair->searched |= uint8_t(1u << side);
+            if (CharLightObject* level = FindLevelLight(formats[side], typeName)) {
+                *lights[side] = CharLight_CopyLevelLight(level);
+                level->lit = 0;
+            }
+        }
+        CharLightObject* l = *lights[side];
+        if (!l)
+            continue;
+        if (matrices && locators[side] < matrixCount) {
+            const float* m = matrices + 16 * locators[side];
+            const float back[3] = {0.0f, 0.0f, -1.0f};
+            Rotate(m, back, l->direction);
+            std::memcpy(l->position, m + 12, sizeof l->position);
+            Normalise(l->direction);
+        }
+        if (areaLights)
+            l->lit = enabled ? 1 : 0;
+    }
 }

@@ -89,3 +89,18 @@ void CharLights_Install(CharacterInstance* character);
 void CharLights_Update(CharacterInstance* character);
 void CharLights_UpdateForCharacterUpdate(CharacterInstance* character);
 void Character_SwitchLightsOff(CharacterInstance* character);
+
+// A cutscene actor's head and tail lights: each side is searched once (the
+// searched bits), by the names of the actor's type.
+struct CharLightPair {
+    int8_t headLocator = -1;
+    int8_t tailLocator = -1;
+    CharLightObject* head = nullptr;
+    CharLightObject* tail = nullptr;
+    uint8_t searched = 0; // bit 0 head, bit 1 tail
+};
+// Once a frame per actor: the lights found for the type name are placed at the
+// actor's locators (matrices: 16 floats each, count of them) and, while the
+// current area's light flag is set, lit as the actor is enabled.
+void CharLights_UpdateCutsceneActor(CharLightPair* pair, const char* typeName, const float* matrices,
+                                    int32_t matrixCount, int32_t enabled);

@@ -4,6 +4,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,46 @@ TEST_F(CharLightsTest, TheLastLevelLightNamedLikeTheHeadLightIsCopied)
     EXPECT_EQ(a.lit, 1);
     Character_SwitchLightsOff(&pool[0]);
     EXPECT_EQ(set->head->lit, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharLightsTest, ACutsceneActorSearchesItsLightsOnceAndLightsThemWithTheCutscene)
+{
+    CharLightObject level;
+    std::strcpy(level.name, "taillight_Truck");
+    level.lit = 1;
+    gLevel = {&level};
+    WorldInfo* savedWorld = gCurrentWorld;
+    auto world = std::make_unique<WorldInfo>();
+    AreaRecord area;
+    area.flags |= 1u << 30;
+    world->area = &area;
+    gCurrentWorld = world.get();
+    float matrices[16 * 3] = {};
+    for (int32_t k = 0; k < 3; ++k)
+        matrices[16 * k] = matrices[16 * k + 5] = matrices[16 * k + 10] = matrices[16 * k + 15] = 1.0f;
+    matrices[16 * 2 + 12] = 4.0f;
+    CharLightPair pair;
+    pair.headLocator = 1;
+    pair.tailLocator = 2;
+    CharLights_UpdateCutsceneActor(&pair, "Truck", matrices, 3, 0);
+    EXPECT_EQ(pair.head, nullptr) << "no head light in the level";
+    ASSERT_NE(pair.tail, nullptr);
+    EXPECT_EQ(pair.searched, 3);
+    EXPECT_EQ(pair.tail->lit, 0) << "the cutscene has it off";
+    EXPECT_FLOAT_EQ(pair.tail->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(pair.tail->direction[2], -1.0f);
+    const size_t made = gMade.size();
+    CharLights_UpdateCutsceneActor(&pair, "Truck", matrices, 3, 1);
+    EXPECT_EQ(gMade.size(), made) << "searched once";
+    EXPECT_EQ(pair.tail->lit, 1);
+    area.flags &= ~(1u << 30);
+    CharLights_UpdateCutsceneActor(&pair, "Truck", matrices, 3, 0);
+    EXPECT_EQ(pair.tail->lit, 1) << "the area's light flag is off: left as it is";
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace
