@@ -33,6 +33,7 @@ constexpr float kNoOverride = 1.0e9f;
 constexpr float kSteepWall = 0.25884995f; // about 15 degrees from vertical
 constexpr float kUnitsPerDegree = 65536.0f / 360.0f;
 constexpr float kFullTurn = 6.2831855f;
+constexpr uint8_t kMudLayer = 6;
 
 const VehicleLocomoteServices& S() { return gVehicleLocomoteServices; }
 const VehicleLocomoteSettings& G() { return gVehicleLocomoteSettings; }
@@ -293,7 +294,7 @@ void DesiredVelocity(Frame& f)
                 if (d >= 0.0f)
                     wade = d <= 0.5f ? 1.0f - 2.0f * (1.0f - w) * d : w;
             }
-            const float forward = c->throttle * p->runSpeed * wade;
+            const float forward = c->throttle * p->runSpeed * wade * Vehicle_PathWaitFactor(c);
             float local[2] = {0.0f, forward};
             if (f.action == kBarrelRoll) // slides sideways, left or right by its phase
                 local[0] = (c->typeBlock.action.subState ? -0.4f : 0.4f) * p->runSpeed, local[1] = 0.0f;
@@ -301,6 +302,11 @@ void DesiredVelocity(Frame& f)
             c->desiredVelocity[0] = local[1] * s + local[0] * co;
             c->desiredVelocity[2] = local[1] * co - local[0] * s;
         }
+    }
+    // Over the mud layer vehicles want less speed.
+    if (c->terrain == kMudLayer) {
+        c->desiredVelocity[0] *= 0.6f;
+        c->desiredVelocity[2] *= 0.6f;
     }
     c->velocity[0] = Blend(c->velocity[0], c->desiredVelocity[0], r);
     c->velocity[2] = Blend(c->velocity[2], c->desiredVelocity[2], r);
@@ -380,6 +386,28 @@ void Scrape(Frame& f)
 }
 
 } // namespace
+
+float Vehicle_PathWaitFactor(const CharacterInstance* c)
+{
+    if (!c || !c->pathMode)
+        return 1.0f;
+    const CharacterInstance* other = c == PlayerSlots[0] ? PlayerSlots[1] : c == PlayerSlots[1] ? PlayerSlots[0] : nullptr;
+    if (!other || !Character_IsPlayerControlled(other) || !other->pathMode)
+        return 1.0f;
+    const float dir[2] = {Angle_Sin16(c->pathYaw), Angle_Cos16(c->pathYaw)};
+    const bool forwards = Angle_CosDiff16(c->facingYaw, c->pathYaw) >= 0.0f;
+    if (forwards != (Angle_CosDiff16(other->facingYaw, c->pathYaw) >= 0.0f))
+        return 1.0f;
+    const float along = (other->position[0] - c->position[0]) * dir[0] + (other->position[2] - c->position[2]) * dir[1];
+    const bool behind = forwards ? along < 0.0f : along > 0.0f;
+    const float d = std::fabs(along), r = c->scaledRadius + other->scaledRadius;
+    if (!behind || d <= 2.0f * r)
+        return 1.0f;
+    const float reach = 5.0f * r + 0.1f;
+    const float t = d >= reach ? 1.0f : (d - 2.0f * r) / (reach - 2.0f * r);
+    const float w = other->racing ? 1.0f : 0.75f;
+    return 1.0f - w * t;
+}
 
 float Vehicle_SpeedFraction(const CharacterInstance* c, float speed)
 {

@@ -70,4 +70,7 @@ float Vehicle_BaseTurnRate(const CharacterInstance* character, float fraction);
 // Keeps a yaw within the path's steering window for the throttle: within a of
 // the path direction, or within a of its reverse, whichever is nearer.
 uint16_t Vehicle_ClampToPathWindow(uint16_t yaw, uint16_t pathYaw, float throttle);
+// On a level path, the share of its speed a vehicle keeps while the other
+// player's vehicle trails it by more than twice their radii (the leader waits).
+float Vehicle_PathWaitFactor(const CharacterInstance* character);
 void Vehicle_Locomote(CharacterInstance* character);

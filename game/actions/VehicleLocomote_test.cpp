@@ -235,3 +235,40 @@ TEST_F(VehicleLocomoteTest, BankingLeansIntoTheTurnAndNotDuringAWallHold)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VehicleLocomoteTest, OnAPathTheLeadingVehicleWaitsForTheTrailingOne)
+{
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance other;
+    other.stateFlags = kCharPlayerControlled;
+    other.pathMode = 1;
+    other.scaledRadius = c->scaledRadius = 0.5f; // R = 1
+    PlayerSlots[0] = c.get();
+    PlayerSlots[1] = &other;
+    c->pathMode = 1;
+    c->pathYaw = 0;
+    struct Case {
+        float otherZ;
+        float factor;
+    } cases[] = {
+        {-1.5f, 1.0f},                              // within 2R: no wait
+        {-3.55f, 1.0f - 0.75f * (1.55f / 3.1f)},    // half way to 5R + 0.1
+        {-10.0f, 0.25f},                            // far behind: the full wait
+        {3.0f, 1.0f},                               // ahead: no wait
+    };
+    for (const Case& k : cases) {
+        other.position[2] = k.otherZ;
+        EXPECT_NEAR(Vehicle_PathWaitFactor(c.get()), k.factor, 1e-5f) << k.otherZ;
+    }
+    other.racing = 1;
+    other.position[2] = -10.0f;
+    EXPECT_NEAR(Vehicle_PathWaitFactor(c.get()), 0.0f, 1e-5f) << "the flagged trailer: a full stop";
+    other.facingYaw = 0x8000; // facing the other way along the path
+    EXPECT_EQ(Vehicle_PathWaitFactor(c.get()), 1.0f);
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
+
+} // namespace
