@@ -316,7 +316,27 @@ void VerticalPull(Frame& f)
 {
     CharacterInstance* c = f.c;
     const CharacterParams* p = f.p;
-    if (Ask(S().inTube, c) || !Ask(S().movementLocked, c))
+    if (Ask(S().inTube, c)) {
+        float dir[3] = {0.0f, 1.0f, 0.0f}, speed = 0.0f;
+        int32_t directed = 0;
+        if (!S().tubeMotion || !S().tubeMotion(c, dir, &speed, &directed))
+            return;
+        // Along the tube when it has a direction, else straight up.
+        for (int32_t i = 0; i < 3; ++i)
+            c->velocity[i] = Blend(c->velocity[i], (directed ? dir[i] : (i == 1 ? 1.0f : 0.0f)) * speed, 10.0f);
+        return;
+    }
+    if (f.action == kGlide) {
+        float want = 0.0f, rate = 0.0f;
+        if (S().glide && S().glide(c, &want, &rate))
+            c->velocity[1] = Blend(c->velocity[1], want, rate);
+        return;
+    }
+    if (f.action == kFloat && S().floatLine) {
+        c->velocity[1] = Blend(c->velocity[1], (c->waterHeight - S().floatLine(c)) * 3.0f, 10.0f);
+        return;
+    }
+    if (!Ask(S().movementLocked, c))
         return;
     const bool jumpHeld = f.pad && (f.pad->words[1] & 0x40u);
     if (jumpHeld) {

@@ -272,3 +272,52 @@ TEST_F(VehicleLocomoteTest, OnAPathTheLeadingVehicleWaitsForTheTrailingOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
+{
+    static int32_t tube = 0, locked = 0, directed = 0;
+    tube = locked = directed = 0;
+    gVehicleLocomoteServices.inTube = [](const CharacterInstance*) { return tube; };
+    gVehicleLocomoteServices.tubeMotion = [](const CharacterInstance*, float* dir, float* speed, int32_t* d) {
+        dir[0] = 1.0f, dir[1] = 0.0f, dir[2] = 0.0f;
+        *speed = 2.0f;
+        *d = directed;
+        return true;
+    };
+    gVehicleLocomoteServices.floatLine = [](const CharacterInstance*) { return 0.5f; };
+    gVehicleLocomoteServices.movementLocked = [](const CharacterInstance*) { return locked; };
+    Game_FrameTime = 0.1f;
+    tube = 1;
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->velocity[1], 2.0f) << "straight up at the tube's speed";
+    directed = 1;
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->velocity[0], 2.0f) << "along a directed tube";
+    EXPECT_FLOAT_EQ(c->velocity[1], 0.0f);
+
+    tube = 0;
+    c->velocity[0] = c->velocity[1] = 0.0f;
+    c->typeBlock.action.id = 72; // Float
+    c->waterHeight = 1.5f;
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->velocity[1], 3.0f) << "(water - line) x 3, at rate 10";
+
+    c->typeBlock.action.id = -1;
+    locked = 1;
+    c->hoverHeight = 1.0f;
+    c->groundHeight = 0.0f;
+    c->position[1] = 0.5f;
+    c->velocity[1] = 0.0f;
+    params.hoverDownSpeed = 0.0f;
+    Vehicle_Locomote(c.get());
+    // 2 (hover + ground - y) / (0.25 hover) = 4, blended at 3 a second.
+    EXPECT_NEAR(c->velocity[1], 4.0f * 0.3f, 1e-5f);
+    pad.words[1] = 0x40u; // jump held: rise at 0.7 x run speed
+    c->velocity[1] = 0.0f;
+    Vehicle_Locomote(c.get());
+    EXPECT_NEAR(c->velocity[1], 0.7f * 4.0f * 0.3f, 1e-5f);
+}
+
+} // namespace
