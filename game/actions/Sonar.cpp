@@ -3,6 +3,8 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterHits.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoManager.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -35,6 +37,7 @@ constexpr float kConeCos = 0.79867274f; // 37 degrees
 constexpr float kNoBest = 1.0e9f;
 constexpr int32_t kMaxEnemies = 64;
 constexpr int32_t kMaxBreakables = 256;
+constexpr uint32_t kSonarBreaks = 1u << 16; // the breakable kind's flag: gives way to the sonar
 
 const SonarServices& S() { return gSonarServices; }
 bool AlwaysSonar(const CharacterInstance* c) { return (c->behaviourFlags[4] & kAlwaysSonarBit) != 0; }
@@ -136,6 +139,24 @@ void ReleaseSwarm(CharacterInstance* c)
     }
 }
 
+// The level's breakables that give way to the sonar: not blown up, visible
+// and active, of a kind with the sonar bit, within reach.
+int32_t SonarBreakables(WorldInfo* level, const float* centre, const float* dir, bool cone, void** out)
+{
+    GizmoManager* manager = level ? BlowUp_ManagerOf(level) : nullptr;
+    int32_t n = 0;
+    for (GizmoBase* g = manager ? manager->gizmos.First() : nullptr; g && n < kMaxBreakables;
+         g = CSListHeader<GizmoBase>::Next(g)) {
+        BlowUp* b = static_cast<BlowUp*>(g);
+        if ((b->state & kBlowUpBlownUp) || (b->flags & (kGizmoVisible | kGizmoActive)) != (kGizmoVisible | kGizmoActive) ||
+            !b->data || !(b->data->typeFlags & kSonarBreaks))
+            continue;
+        if (InReach(centre, b->position, dir, 0.6f, cone))
+            out[n++] = b;
+    }
+    return n;
+}
+
 void Pulse(WorldInfo* level, CharacterInstance* c)
 {
     float dir[3] = {0.0f, 0.0f, 1.0f};
@@ -162,16 +183,22 @@ void Pulse(WorldInfo* level, CharacterInstance* c)
             HitAndTurn(c, found[(Game_Random() & 0xFFFFu) / (65535u / uint32_t(count) + 1u)]);
     }
 
-    if (S().breakables) {
+    {
         void* objects[kMaxBreakables];
-        const int32_t count = std::min(S().breakables(level, c->centre, dir, cone ? 1 : 0, objects, kMaxBreakables),
-                                       kMaxBreakables);
+        const int32_t count = S().breakables
+                                  ? std::min(S().breakables(level, c->centre, dir, cone ? 1 : 0, objects, kMaxBreakables),
+                                             kMaxBreakables)
+                                  : SonarBreakables(level, c->centre, dir, cone, objects);
         if (count > 0 && RateCount(5.0f) >= 1) {
             void* hit = objects[(Game_Random() & 0xFFFFu) / (65535u / uint32_t(count) + 1u)];
             if (S().breakHit)
                 S().breakHit(hit, level);
+            else if (level)
+                static_cast<BlowUp*>(hit)->TakeHit(level);
             if (S().rumbleFrames)
                 S().rumbleFrames(c, 2);
+            else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 2);
             if (Character_IsPlayerControlled(c) && S().hintSeen)
                 S().hintSeen();
         }

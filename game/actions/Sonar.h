@@ -50,10 +50,10 @@ struct SonarServices {
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
     // The level's breakable objects that give way to the sonar near the
     // point (within 0.6 on each axis, and in the cone along dir when cone is
-    // set); at most max written.
+    // set); at most max written. Null: the level's BlowUp gizmos.
     int32_t (*breakables)(WorldInfo* level, const float* centre, const float* dir, int32_t cone, void** out,
                           int32_t max) = nullptr;
-    void (*breakHit)(void* object, WorldInfo* level) = nullptr;
+    void (*breakHit)(void* object, WorldInfo* level) = nullptr; // null: BlowUp::TakeHit
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     void (*hintSeen)() = nullptr;
     // How many events at a rate a second fall in this frame.

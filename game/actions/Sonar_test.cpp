@@ -6,6 +6,9 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/Flocks.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
@@ -231,6 +234,96 @@ TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
     EXPECT_EQ(r.state, 0);
     EXPECT_EQ(r.owner, nullptr);
     EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0x8u | (0x7u & ~0x3u));
+}
+
+} // namespace
+
+// The pulse over a level's real breakable gizmos: the walk of the BlowUp
+// manager picks what gives way to the sonar.
+
+
+namespace {
+
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kSonarGizmoTypes[] = {{RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+std::vector<void*> gBroke;
+
+class SonarBreakablesTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSonarGizmoTypes; }
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        savedServices = gSonarServices;
+        savedActions = gActionTypes;
+        savedActionCount = gActionTypeCount;
+        savedFrameTime = Game_FrameTime;
+        ActionTypes_Install();
+        Game_FrameTime = 0.1f;
+        world.gizmoSys = sys;
+        gSonarServices = SonarServices{};
+        gSonarServices.rateCount = [](float, float) { return int32_t(1); };
+        gSonarServices.playGameSound = [](int32_t, const float*) {};
+        gSonarServices.breakHit = [](void* o, WorldInfo*) { gBroke.push_back(o); };
+        gBroke.clear();
+        c = std::make_unique<CharacterInstance>();
+        c->typeBlock.action.id = -1;
+        c->stateFlags = kCharStateMask;
+        c->onGround = 1;
+        c->typeBlock.control = &pad;
+    }
+    void TearDown() override
+    {
+        for (BlowUp* b : made)
+            b->special = nullptr;
+        gSonarServices = savedServices;
+        gActionTypes = savedActions;
+        gActionTypeCount = savedActionCount;
+        Game_FrameTime = savedFrameTime;
+        GizmoFixture::TearDown();
+    }
+    BlowUp* Breakable(float x, float z, uint32_t typeFlags)
+    {
+        kinds.push_back(std::make_unique<BlowUpData>());
+        kinds.back()->typeFlags = typeFlags;
+        auto* b = static_cast<BlowUp*>(GizmoManager::CreateGizmo(BlowUp_ManagerOf(&world), &world, nullptr, 0, 0));
+        b->data = kinds.back().get();
+        b->flags |= kGizmoActive | kGizmoVisible;
+        b->position[0] = x, b->position[2] = z;
+        made.push_back(b);
+        return b;
+    }
+    void Sonar(int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i) {
+            pad.requested = i == 0 ? 0x20u : 0u;
+            pad.words[1] = 0x20u;
+            CharAbility_Sonar(&world, c.get());
+        }
+    }
+    SonarServices savedServices;
+    ActionType* savedActions = nullptr;
+    int32_t savedActionCount = 0;
+    float savedFrameTime = 0.0f;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    std::vector<std::unique_ptr<BlowUpData>> kinds;
+    std::vector<BlowUp*> made;
+};
+
+TEST_F(SonarBreakablesTest, OnlyBreakablesOfTheSonarKindInFrontAndInReachGiveWay)
+{
+    BlowUp* ahead = Breakable(0.0f, 0.5f, 1u << 16);
+    Breakable(0.0f, 0.5f, 0);          // not a sonar kind
+    Breakable(0.5f, 0.0f, 1u << 16);   // beside: outside the cone
+    Breakable(0.0f, 0.7f, 1u << 16);   // beyond 0.6
+    BlowUp* broken = Breakable(0.0f, 0.4f, 1u << 16);
+    broken->state |= kBlowUpBlownUp;
+    Sonar(8);
+    ASSERT_FALSE(gBroke.empty());
+    for (void* o : gBroke)
+        EXPECT_EQ(o, ahead);
 }
 
 } // namespace
