@@ -23,6 +23,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Minecarts.h"
 #include "game/pickups/StudValues.h"
@@ -59,6 +60,33 @@ const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? 
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
 bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
+
+// A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
+void Rumble(CharacterInstance* c, float level, float time)
+{
+    if (S().rumble) {
+        S().rumble(c, level, time);
+        return;
+    }
+    if (!c) {
+        GamePad_RumbleAllPlayers(level, time, 0);
+        return;
+    }
+    RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
+    if (!pad || !Character_IsPlayerControlled(c))
+        return;
+    GamePad_RumbleStrength(pad, level);
+    if (time > 0.0f)
+        GamePad_RumbleSeconds(pad, time);
+}
+
+void GameSound(int32_t id, const float* position, uint32_t mask)
+{
+    if (S().playGameSound)
+        S().playGameSound(id, position, mask);
+    else
+        GameSfx_Play(id, position, mask);
+}
 
 void PlayNamed(const char* name, const float* position)
 {
@@ -254,19 +282,17 @@ void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
         t = 0.0f;
         if (S().areaBlast)
             S().areaBlast(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, 16417u);
-        if (S().rumble)
-            S().rumble(nullptr, 1.0f, 0.1f);
+        Rumble(nullptr, 1.0f, 0.1f);
         if (S().cameraJolt)
             S().cameraJolt(c, (Game_Random() & 1u) ? 1.5f : -1.5f);
         if (S().cameraShake)
             S().cameraShake(c, 2.0f, 1.0f, 1.0f);
-        if (S().playGameSound)
-            S().playGameSound(137, nullptr, 0);
+        GameSound(137, nullptr, 0);
         return;
     }
     PlayNamedVolume(kSmartBombChargeSample, nullptr, t * 1.5f);
-    if (std::floor(t / kSmartBombStep) != std::floor(before / kSmartBombStep) && S().rumble)
-        S().rumble(c, 2.0f, 0.0f);
+    if (std::floor(t / kSmartBombStep) != std::floor(before / kSmartBombStep))
+        Rumble(c, 2.0f, 0.0f);
 }
 
 } // namespace

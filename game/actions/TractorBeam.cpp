@@ -11,6 +11,9 @@
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +81,10 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
                 Character_TakeHit(nullptr, b, -1, 0, 0);
             if (S().rumble)
                 S().rumble(c, 0.5f, 0.1f);
+            else if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr) {
+                GamePad_RumbleStrength(pad, 0.5f);
+                GamePad_RumbleSeconds(pad, 0.1f);
+            }
             continue;
         }
         if (d2 >= r2)
@@ -98,6 +105,8 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
     const CharacterInstance* first = PlayerSlots[0];
     if (S().playNamed)
         S().playNamed("env_tractorbeam_lp", first ? first->centre : nullptr);
+    else
+        Sfx_PlayNamed("env_tractorbeam_lp", first ? first->centre : nullptr);
 }
 
 void Character_Disorientate(CharacterInstance* c, const float* point, float rangeSq)
@@ -124,7 +133,11 @@ void Character_Disorientate(CharacterInstance* c, const float* point, float rang
         a.timer = a.value = a.remaining = kBeamTurnTime;
         if (S().playGameSound)
             S().playGameSound(kBeamSound, c->centre);
+        else
+            GameSfx_Play(kBeamSound, c->centre, 0);
         if (S().hitRumble)
             S().hitRumble(c);
+        else
+            Character_RumbleHit(c);
     }
 }

@@ -397,12 +397,11 @@ void Scrape(Frame& f)
     const float along = std::fabs(c->velocity[0] * (n[2] / len) - c->velocity[2] * (n[0] / len));
     if (along > run * 0.125f && S().scrapeSound)
         S().scrapeSound(c, std::min(1.0f, (along - run / 8.0f) / (run - run / 8.0f)));
-    if (S().rumble) {
-        if (along > run * 0.666f)
-            S().rumble(c, 2);
-        else if (along > run * 0.333f)
-            S().rumble(c, 1);
-    }
+    const int32_t level = along > run * 0.666f ? 2 : along > run * 0.333f ? 1 : 0;
+    if (level && S().rumble)
+        S().rumble(c, level);
+    else if (level && f.pad && f.pad->engineRecord)
+        GamePad_RumbleStrength(f.pad->engineRecord, float(level));
 }
 
 } // namespace
