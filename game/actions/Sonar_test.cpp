@@ -256,10 +256,8 @@ protected:
     {
         GizmoFixture::SetUp();
         savedServices = gSonarServices;
-        savedActions = gActionTypes;
-        savedActionCount = gActionTypeCount;
         savedFrameTime = Game_FrameTime;
-        ActionTypes_Install();
+        inUse = std::make_unique<GameActionsInUse>(); // the action table and its fixed ids, put back after
         Game_FrameTime = 0.1f;
         world.gizmoSys = sys;
         gSonarServices = SonarServices{};
@@ -278,8 +276,7 @@ protected:
         for (BlowUp* b : made)
             b->special = nullptr;
         gSonarServices = savedServices;
-        gActionTypes = savedActions;
-        gActionTypeCount = savedActionCount;
+        inUse.reset();
         Game_FrameTime = savedFrameTime;
         GizmoFixture::TearDown();
     }
@@ -303,8 +300,7 @@ protected:
         }
     }
     SonarServices savedServices;
-    ActionType* savedActions = nullptr;
-    int32_t savedActionCount = 0;
+    std::unique_ptr<GameActionsInUse> inUse;
     float savedFrameTime = 0.0f;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
