@@ -13,13 +13,21 @@
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"
+#include "game/actions/RailCart.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/SpecialControl.h"
+#include "game/actions/StuntMotion.h"
+#include "game/actions/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Minecarts.h"
 
 #include <cmath>
 
@@ -313,6 +321,11 @@ void CharControl_Default(CharacterInstance* c)
     }
     if (s.laterGizmoSteps)
         s.laterGizmoSteps(c, in);
+    // The sonar of an ability record that has it, and the scream of types that can.
+    if (s.abilityFlags && (s.abilityFlags(c) & 0x8u))
+        CharAbility_Sonar(gCurrentWorld, c);
+    if (c->entry && CharText_HasFlag(c->entry, "can_scream"))
+        CharAbility_Sonar(gCurrentWorld, c);
 
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, 0, 0);
     CharAction_PunchUpdate(c, in.attackPressed, in.attackHeld, 0, 0, 0, 0.0f);
@@ -470,10 +483,12 @@ void CharControl_InstallRoutines()
 {
     for (int32_t i = 0; i < gCharListCount; ++i) {
         CharListEntry& e = gCharList[i];
-        if (!e.callbacks[0])
-            e.callbacks[0] = CharControl_Default;
+        if (!e.callbacks[0]) {
+            const CharControlRoutine special = CharControl_RoutineForType(i);
+            e.callbacks[0] = special ? special : CharControl_Default;
+        }
         if (!e.callbacks[1])
-            e.callbacks[1] = CharAnimRoutine_Default;
+            e.callbacks[1] = gMinecartRiderType >= 0 && i == gMinecartRiderType ? CharType_RailCartHook : CharAnimRoutine_Default;
     }
 }
 
@@ -481,6 +496,10 @@ void CharActions_InstallHooks()
 {
     if (!gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate = CharAction_Update;
+    if (!gCharacterServices.vehicleUpdate)
+        gCharacterServices.vehicleUpdate = Vehicle_Locomote;
+    if (!gCharacterServices.dragBombUpdate)
+        gCharacterServices.dragBombUpdate = Character_RollLocomote;
     CharActionRoutines_InstallIds();
     if (!gCharControlServices.earlyServices)
         gCharControlServices.earlyServices = CharControl_EffectSteps;

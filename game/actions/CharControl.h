@@ -56,6 +56,8 @@ struct CharControlServices {
     int16_t (*chooseJumpAnim)(CharacterInstance* character) = nullptr;
     // Plays the blade hum at the centre point with the volume.
     void (*bladeHum)(CharacterInstance* character, float volume) = nullptr;
+    // The flag word of the character's ability record (0x8: the sonar).
+    uint32_t (*abilityFlags)(const CharacterInstance* character) = nullptr;
 };
 extern CharControlServices gCharControlServices;
 

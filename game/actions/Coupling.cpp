@@ -1,5 +1,7 @@
 #include "game/actions/Coupling.h"
 
+#include "game/actions/Balloon.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 
@@ -24,9 +26,7 @@ void Character_Uncouple(CharacterInstance* body, CharacterInstance* trailer)
 
 void Character_StartBalloon(CharacterInstance* character, int32_t flag)
 {
-    (void)flag;
-    if (character)
-        Character_SetAction(&character->typeBlock.action, kActionBallooning);
+    Character_StartBallooning(character, flag);
 }
 
 void Character_SetBalloonHeading(CharacterInstance* character, uint16_t heading)

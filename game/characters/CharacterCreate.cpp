@@ -1,5 +1,6 @@
 #include "game/characters/CharacterCreate.h"
 
+#include "game/actions/CharLights.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
@@ -246,6 +247,8 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
 
     Character_CreatePhysicsBody(c);
     c->hoverHeight = p ? p->hoverHeight : 0.0f;
+    // The type's lights.
+    CharLights_Install(c);
     return 1;
 }
 

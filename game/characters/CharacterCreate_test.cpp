@@ -1,5 +1,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
+#include "game/actions/CharLights.h"
+
 #include "game/support/KuboGame.h"
 #include "ry2api/rycore/ryspline.h"
 
@@ -284,6 +286,29 @@ TEST_F(CharacterCreateTest, CrowdCharactersTakeOneLayerOfEachTable)
         Character_Remove(nullptr, c);
     }
     EXPECT_GT(seen.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterCreateTest, ACharacterGetsItsTypesLightRecords)
+{
+    CharacterParams& car = world.params[1];
+    CharHeadLight lights[5];
+    lights[0].locator = 2;
+    car.headLights = lights;
+    const float p[3] = {};
+    CharacterInstance* player = Character_Create(1, p, 0, "Default", nullptr, 0, nullptr, nullptr, 0, 0, kNoItems, 0);
+    CharacterInstance* ai = Character_Create(1, p, 0, "Default", nullptr, 0, nullptr, nullptr, 0, 0, kNoItems, -1);
+    ASSERT_TRUE(player && ai);
+    ASSERT_NE(CharLights_SetOf(player), nullptr);
+    EXPECT_EQ(CharLights_SetOf(player)->effects[0].locator, 2);
+    EXPECT_EQ(CharLights_SetOf(player)->effects[1].locator, -1);
+    EXPECT_EQ(CharLights_SetOf(ai)->effects[0].locator, 2) << "every character of the type";
+    CharacterInstance* walker = Character_Create(0, p, 0, "Default", nullptr, 0, nullptr, nullptr, 0, 0, kNoItems, -1);
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(CharLights_SetOf(walker)->effects[0].locator, -1) << "a type without lights";
 }
 
 } // namespace

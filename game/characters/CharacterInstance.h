@@ -997,7 +997,42 @@ struct CharacterInstance {
     uint8_t markerThingOn = 0;
     // +484: the object that placed a spawner's character, used once at its next activation.
     const struct AISpawnerPlacement* placementObject = nullptr;
+    // Driving: the throttle (-1..1, a share of the run speed) and the one a
+    // script asks for (1.0e9 none), the smoothed steering input, the time wall
+    // bounces stay held with the last wall's yaw, the body's leans, the level
+    // path it runs along and its direction, a push from outside for one frame,
+    // the lift override (1.0e9 none), the smart bomb's charge, the engine speed
+    // computer drivers report, the stop mark and the kDrive* bits.
+    float throttle = 0.0f;
+    float throttleOverride = 1.0e9f;
+    float turnInput = 0.0f;
+    float turnHold = 0.0f;
+    uint16_t lastWallYaw = 0;
+    uint16_t bankRoll = 0;
+    uint16_t bankRoll2 = 0;
+    uint16_t noseTilt = 0;
+    uint8_t pathMode = 0;
+    uint16_t pathYaw = 0;
+    float externalPush[2] = {};
+    uint8_t hasExternalPush = 0;
+    float liftOverride = 1.0e9f;
+    float smartBombTime = 0.0f;
+    float pushSpeed = 0.0f;
+    uint8_t stopMark = 0;
+    uint32_t driveBits = 0;
+    float powerUpTimer = 0.0f;     // the blade power-up's time left
+    float aiTurnFactor = 1.0f;     // computer drivers' turn rate factor
 };
+// CharacterInstance::driveBits.
+constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off
+constexpr uint32_t kDriveCollisionTurn = 0x2;  // the collision turn is not wanted this frame
+constexpr uint32_t kDriveBrake = 0x4;
+constexpr uint32_t kDriveHold = 0x8;           // holds its heading against probes
+constexpr uint32_t kDriveVelocitySet = 0x10;   // the horizontal velocity came from outside
+constexpr uint32_t kDriveWake = 0x20;          // a Deactivated vehicle still drives
+constexpr uint32_t kDriveYawFollowsControl = 0x40;
+constexpr uint32_t kDriveFiring = 0x80;        // the fire step runs
+constexpr uint32_t kDriveFrozen = 0x100;
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
 struct CharAlterEgo {

@@ -198,6 +198,9 @@ struct CharacterParams {
     int8_t detonatorLocator = -1;
     int8_t grappleLocator = -1;
     uint8_t extrasFlags = 0;
+    // "pilot_skill_speed", "pilot_skill_turn", "pilot_skill_lift": percentages a
+    // rider's skill scales a "use_pilot_skill" vehicle by; 255 not given.
+    uint8_t pilotSkill[3] = {255, 255, 255};
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

@@ -898,6 +898,9 @@ const CharTextKeyword kCharTextKeywords[] = {
     // Speeds and movement.
     {"stop_speed", kCharKwFloat, P, PF(stopSpeed), 0},
     {"idle_speed", kCharKwFloat, P, PF(idleSpeed), 0},
+    {"pilot_skill_speed", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkill) + 0), 1, 0},
+    {"pilot_skill_turn", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkill) + 1), 1, 0},
+    {"pilot_skill_lift", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkill) + 2), 1, 0},
     {"tiptoe_speed", kCharKwFloat, P, PF(tiptoeSpeed), 0},
     {"walk_speed", kCharKwFloat, P, PF(walkSpeed), 0},
     {"run_speed", kCharKwFloat, P, PF(runSpeed), 0},
@@ -1040,6 +1043,22 @@ float CharText_ParamValue(const CharacterParams* params, const char* keyword)
     return 0.0f;
 }
 
+namespace {
+
+// Whether an earlier flag row sets the same first bits as row i.
+bool SharesEarlierBits(uint32_t i)
+{
+    const CharTextKeyword& k = kCharTextKeywords[i];
+    for (uint32_t j = 0; j < i; ++j) {
+        const CharTextKeyword& e = kCharTextKeywords[j];
+        if (e.kind == kCharKwFlag && e.target == k.target && e.offset == k.offset && (e.mask & k.mask))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CharText_HasFlag(const CharListEntry* entry, const char* keyword)
 {
     if (!entry || !keyword)
@@ -1058,7 +1077,19 @@ bool CharText_HasFlag(const CharListEntry* entry, const char* keyword)
         uint32_t bits = 0;
         std::memcpy(&bits, base + k.offset, k.size);
         // A keyword that clears its bits is on while they are clear.
-        return k.kind == kCharKwFlagClear ? (bits & k.mask) == 0 : (bits & k.mask) != 0;
+        const bool on = k.kind == kCharKwFlagClear ? (bits & k.mask) == 0 : (bits & k.mask) != 0;
+        if (!on || !SharesEarlierBits(i))
+            return on;
+        // Its first bits are an earlier keyword's too ("water_vehicle" sets the
+        // "vehicle" bit): its second field tells it apart.
+        const uint8_t* base2 = k.target2 == P ? reinterpret_cast<const uint8_t*>(entry->params)
+                                              : reinterpret_cast<const uint8_t*>(entry);
+        const size_t limit2 = k.target2 == P ? sizeof(CharacterParams) : sizeof(CharListEntry);
+        if (k.offset2 == 0xFFFF || !base2 || k.size2 < 1 || k.size2 > 4 || k.offset2 + k.size2 > limit2)
+            return on;
+        uint32_t bits2 = 0;
+        std::memcpy(&bits2, base2 + k.offset2, k.size2);
+        return (bits2 & k.mask2) != 0;
     }
     return false;
 }

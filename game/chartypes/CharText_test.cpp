@@ -757,3 +757,19 @@ TEST_F(CharTextKeywordsTest, BuilderAbilitiesAreClassMasksAndMarkTheType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharTextKeywordsTest, AKeywordSharingAnEarlierOnesBitIsToldApartByItsSecondField)
+{
+    // "water_vehicle" and "floating_vehicle" set the list bit of "vehicle" too.
+    Read("vehicle\n");
+    EXPECT_TRUE(CharText_HasFlag(&entry, "vehicle"));
+    EXPECT_FALSE(CharText_HasFlag(&entry, "water_vehicle")) << "a car is no boat";
+    EXPECT_FALSE(CharText_HasFlag(&entry, "floating_vehicle"));
+    Read("water_vehicle\n");
+    EXPECT_TRUE(CharText_HasFlag(&entry, "water_vehicle"));
+    EXPECT_TRUE(CharText_HasFlag(&entry, "vehicle")) << "a boat is a vehicle";
+}
+
+} // namespace

@@ -36,6 +36,11 @@ struct MinecartRecord {
     float lagPush = 0.0f;
     uint32_t flags = 0;
     float railPoint[3] = {}; // where the visible rail last put the rider
+    // The two animation channels the cart's hook drives, each its current,
+    // previous and requested animation (-1 none), and the channel the rider's
+    // own requests go to (-1 the first).
+    int16_t channelAnims[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    int8_t riderChannel = -1;
 };
 
 struct MinecartTable {

@@ -1,0 +1,34 @@
+#pragma once
+
+// The part callbacks characters install: the spin start and explosion end of
+// the homing projectile they throw, the landing of a beast's dropping; and the
+// sparks a blade makes when it deflects a flying part.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct EffectPart;
+
+// The parts' own random states (kept apart from the game's so callbacks do
+// not disturb it).
+extern uint32_t gPartCallbackRandom;
+extern uint32_t gPartCallbackFloatRandom;
+
+struct PartCallbackServices {
+    void (*playNamed)(const char* name, const float* position) = nullptr; // null: the game's sound player
+    // Whether the character's frame marks ask for deflect sparks (bit 29 of the second word); null: they do.
+    int32_t (*sparksMarked)(const CharacterInstance* c) = nullptr;
+    void (*spawnEffect)(int32_t effect, const float* position) = nullptr; // null: Effect_Spawn
+};
+extern PartCallbackServices gPartCallbackServices;
+
+// Part flag bits these callbacks touch.
+constexpr uint32_t kPartTumbling = 0x80;
+constexpr uint32_t kPartCallbackBit14 = 0x4000;
+
+void PartCB_ProjectileStart(EffectPart* part);
+void PartCB_ProjectileEnd(EffectPart* part, int32_t reason);
+void PartCB_DroppingLanded(EffectPart* part);
+// The linger of a landed part: 5 s, 2.5 with kind bit 0, 10 with kind bit 1.
+float Part_LandedLinger(int32_t kind);
+void Character_BladeDeflectSparks(CharacterInstance* character);

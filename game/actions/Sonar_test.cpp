@@ -1,0 +1,325 @@
+#include "game/actions/Sonar.h"
+
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Flocks.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<CharacterInstance*> gHit;
+int32_t gBroken = 0;
+FlockRecord gFlocks[8];
+FlockBoid gBoids[8][kSonarBatMembers];
+int32_t gFlocksMade = 0;
+
+struct SonarTest : ::testing::Test {
+    GameActionsInUse inUse;
+    float savedFrameTime = Game_FrameTime;
+    SonarServices savedServices = gSonarServices;
+    CharActionServices savedActions = gCharActionServices;
+    ExtrasState savedExtras = gExtras;
+    CharacterInstance* savedInstances = gCharacterInstances;
+    int32_t savedCount = gCharacterCount;
+    int32_t savedBuilder = gBuilderMode;
+    PlayerTable savedTable = gPlayerTable;
+    ExtraDefinition definitions[3] = {{"DOVAD_UDURA_ZUZARED", nullptr, 0}, {"CHEAT_AREA_EFFECT", nullptr, 0},
+                                      {"CHEAT_SONARBATS", nullptr, 0}};
+    ExtraRecord extras[3];
+    CharListEntry entries[2];
+    CharacterParams params[2];
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(3);
+    CharacterInstance* c = &pool[0];
+
+    SonarTest()
+    {
+        Game_FrameTime = 0.1f;
+        gHit.clear();
+        gBroken = gFlocksMade = 0;
+        gSonarServices = SonarServices{};
+        gSonarServices.takeHit = [](CharacterInstance*, CharacterInstance* v) {
+            gHit.push_back(v);
+            return int32_t(1);
+        };
+        gSonarServices.rateCount = [](float, float) { return int32_t(1); };
+        gSonarServices.playGameSound = [](int32_t, const float*) {};
+        gSonarServices.createFlock = [](WorldInfo*, int32_t count) {
+            FlockRecord* f = &gFlocks[gFlocksMade];
+            *f = FlockRecord{};
+            f->boids = gBoids[gFlocksMade++];
+            f->boidCount = uint16_t(count);
+            return f;
+        };
+        gCharActionServices = CharActionServices{};
+        for (int32_t i = 0; i < 3; ++i)
+            extras[i].definition = &definitions[i];
+        gExtras.list = extras;
+        gExtras.count = 3;
+        gBuilderMode = 0;
+        gPlayerTable.count = 2;
+        for (int32_t i = 0; i < 2; ++i)
+            entries[i].params = &params[i];
+        entries[1].kindFlags = 1u << 28; // armed: a bat target
+        gCharacterInstances = pool.get();
+        gCharacterCount = 3;
+        for (int32_t i = 0; i < 3; ++i) {
+            CharacterInstance& k = pool[i];
+            k.stateFlags = kCharStateMask;
+            k.entry = &entries[i == 0 ? 0 : 1];
+            k.typeBlock.action.id = -1;
+            k.onGround = 1;
+            k.playerIndex = -1;
+            k.sideFlags = kCharSideBaddie;
+        }
+        c->playerIndex = 0;
+        c->stateFlags |= kCharPlayerControlled;
+        c->typeBlock.control = &pad;
+        Place(1, 0.0f, 1.05f); // straight ahead (yaw 0 looks along +z)
+        Place(2, 50.0f, 0.0f);
+    }
+    ~SonarTest() override
+    {
+        Game_FrameTime = savedFrameTime;
+        gSonarServices = savedServices;
+        gCharActionServices = savedActions;
+        gExtras = savedExtras;
+        gCharacterInstances = savedInstances;
+        gCharacterCount = savedCount;
+        gBuilderMode = savedBuilder;
+        gPlayerTable = savedTable;
+        for (SonarSwarm& r : gSonarSwarms)
+            r = SonarSwarm{};
+    }
+    void Place(int32_t i, float x, float z)
+    {
+        pool[i].centre[0] = pool[i].position[0] = x;
+        pool[i].centre[2] = pool[i].position[2] = z;
+    }
+    void Extra(int32_t i, bool on) { extras[i].on = on ? 1 : 0; }
+    // Frames of the sonar with the action button held (pressed on the first).
+    void Hold(int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i) {
+            pad.requested = i == 0 ? 0x20u : 0u;
+            pad.words[1] = 0x20u;
+            CharAbility_Sonar(nullptr, c);
+        }
+        pad.requested = pad.words[1] = 0;
+    }
+};
+
+TEST_F(SonarTest, TheLevelBuildersPlayModeCannotStartTheSonar)
+{
+    gBuilderMode = 1;
+    Hold(1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    gBuilderMode = 0;
+    c->onGround = 0;
+    Hold(1);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "nor in the air";
+    c->onGround = 1;
+    Hold(1);
+    EXPECT_EQ(c->typeBlock.action.id, kActionSonar);
+    EXPECT_EQ(c->typeBlock.action.animation, kAnimSonar);
+}
+
+TEST_F(SonarTest, ATapGivesAThreeTenthsSecondSonarThatStunsNothing)
+{
+    Extra(0, true);
+    Hold(1);
+    ASSERT_EQ(c->typeBlock.action.id, kActionSonar);
+    int32_t frames = 1;
+    while (c->typeBlock.action.id == kActionSonar && frames < 20) {
+        CharAbility_Sonar(nullptr, c);
+        ++frames;
+    }
+    EXPECT_GE(frames, 3);
+    EXPECT_LE(frames, 4) << "about 0.3 s";
+    EXPECT_TRUE(gHit.empty()) << "over before the 0.5 s wind-up";
+}
+
+TEST_F(SonarTest, TheConeStunsAheadNotAsideUnlessTheAreaEffectIsOn)
+{
+    Extra(0, true);
+    struct Case {
+        float x, z;
+        bool area;
+        bool stunned;
+    } cases[] = {{0.0f, 1.05f, false, true}, {1.05f, 0.0f, false, false}, {1.05f, 0.0f, true, true},
+                 {0.0f, 1.2f, true, false}};
+    for (const Case& k : cases) {
+        gHit.clear();
+        Extra(1, k.area);
+        Place(1, k.x, k.z);
+        c->typeBlock.action.id = -1;
+        Hold(8);
+        EXPECT_EQ(!gHit.empty(), k.stunned) << k.x << "," << k.z << " area " << k.area;
+        if (!gHit.empty()) {
+            EXPECT_EQ(gHit[0], &pool[1]);
+            EXPECT_EQ(pool[1].yaw, pool[1].facingYaw) << "turned towards the sonar";
+        }
+    }
+}
+
+TEST_F(SonarTest, WithoutTheStunExtraThePulseBreaksObjectsButStunsNobody)
+{
+    static int32_t object;
+    gSonarServices.breakables = [](WorldInfo*, const float*, const float*, int32_t, void** out, int32_t max) {
+        if (max > 0)
+            out[0] = &object;
+        return int32_t(1);
+    };
+    gSonarServices.breakHit = [](void* o, WorldInfo*) { gBroken += o == &object; };
+    Hold(8);
+    EXPECT_TRUE(gHit.empty());
+    EXPECT_GT(gBroken, 0);
+}
+
+TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
+{
+    SonarBats_Init(nullptr);
+    ASSERT_EQ(gFlocksMade, 2) << "one per player slot";
+    EXPECT_EQ(gFlocks[0].boidCount, kSonarBatMembers);
+    EXPECT_EQ(gFlocks[0].spawnRadius, kSonarBatSize);
+    EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0u) << "switched off";
+
+    Extra(2, true);
+    Place(1, 0.0f, 3.0f);
+    Place(2, 0.0f, 6.0f);
+    pool[1].typeBlock.action.id = 86; // already Stunned
+    Hold(1);
+    SonarSwarm& r = gSonarSwarms[0];
+    EXPECT_EQ(r.owner, c);
+    // The search runs one found candidate a frame, then the swarm attacks.
+    for (int32_t i = 0; i < 4 && r.state == 1; ++i) {
+        pad.words[1] = 0x20u;
+        CharAbility_Sonar(nullptr, c);
+    }
+    ASSERT_EQ(r.state, 2);
+    EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0x7u) << "switched on";
+    gHit.clear();
+    for (int32_t i = 0; i < 30; ++i) {
+        pad.words[1] = 0x20u;
+        CharAbility_Sonar(nullptr, c);
+    }
+    EXPECT_FLOAT_EQ(gFlocks[0].actionPoint[2], 6.0f) << "the stunned enemy is never its target";
+    for (CharacterInstance* v : gHit)
+        EXPECT_NE(v, &pool[1]);
+
+    // The sonar ends: the swarm leaves and is idle 2 s later.
+    pad.words[1] = 0;
+    for (int32_t i = 0; i < 40 && c->typeBlock.action.id == kActionSonar; ++i)
+        CharAbility_Sonar(nullptr, c);
+    CharAbility_Sonar(nullptr, c);
+    EXPECT_EQ(r.state, 3);
+    for (int32_t i = 0; i < 25; ++i)
+        CharAbility_Sonar(nullptr, c);
+    EXPECT_EQ(r.state, 0);
+    EXPECT_EQ(r.owner, nullptr);
+    EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0x8u | (0x7u & ~0x3u));
+}
+
+} // namespace
+
+// The pulse over a level's real breakable gizmos: the walk of the BlowUp
+// manager picks what gives way to the sonar.
+
+
+namespace {
+
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kSonarGizmoTypes[] = {{RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+std::vector<void*> gBroke;
+
+class SonarBreakablesTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSonarGizmoTypes; }
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        savedServices = gSonarServices;
+        savedFrameTime = Game_FrameTime;
+        inUse = std::make_unique<GameActionsInUse>(); // the action table and its fixed ids, put back after
+        Game_FrameTime = 0.1f;
+        world.gizmoSys = sys;
+        gSonarServices = SonarServices{};
+        gSonarServices.rateCount = [](float, float) { return int32_t(1); };
+        gSonarServices.playGameSound = [](int32_t, const float*) {};
+        gSonarServices.breakHit = [](void* o, WorldInfo*) { gBroke.push_back(o); };
+        gBroke.clear();
+        c = std::make_unique<CharacterInstance>();
+        c->typeBlock.action.id = -1;
+        c->stateFlags = kCharStateMask;
+        c->onGround = 1;
+        c->typeBlock.control = &pad;
+    }
+    void TearDown() override
+    {
+        for (BlowUp* b : made)
+            b->special = nullptr;
+        gSonarServices = savedServices;
+        inUse.reset();
+        Game_FrameTime = savedFrameTime;
+        GizmoFixture::TearDown();
+    }
+    BlowUp* Breakable(float x, float z, uint32_t typeFlags)
+    {
+        kinds.push_back(std::make_unique<BlowUpData>());
+        kinds.back()->typeFlags = typeFlags;
+        auto* b = static_cast<BlowUp*>(GizmoManager::CreateGizmo(BlowUp_ManagerOf(&world), &world, nullptr, 0, 0));
+        b->data = kinds.back().get();
+        b->flags |= kGizmoActive | kGizmoVisible;
+        b->position[0] = x, b->position[2] = z;
+        made.push_back(b);
+        return b;
+    }
+    void Sonar(int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i) {
+            pad.requested = i == 0 ? 0x20u : 0u;
+            pad.words[1] = 0x20u;
+            CharAbility_Sonar(&world, c.get());
+        }
+    }
+    SonarServices savedServices;
+    std::unique_ptr<GameActionsInUse> inUse;
+    float savedFrameTime = 0.0f;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    std::vector<std::unique_ptr<BlowUpData>> kinds;
+    std::vector<BlowUp*> made;
+};
+
+TEST_F(SonarBreakablesTest, OnlyBreakablesOfTheSonarKindInFrontAndInReachGiveWay)
+{
+    BlowUp* ahead = Breakable(0.0f, 0.5f, 1u << 16);
+    Breakable(0.0f, 0.5f, 0);          // not a sonar kind
+    Breakable(0.5f, 0.0f, 1u << 16);   // beside: outside the cone
+    Breakable(0.0f, 0.7f, 1u << 16);   // beyond 0.6
+    BlowUp* broken = Breakable(0.0f, 0.4f, 1u << 16);
+    broken->state |= kBlowUpBlownUp;
+    Sonar(8);
+    ASSERT_FALSE(gBroke.empty());
+    for (void* o : gBroke)
+        EXPECT_EQ(o, ahead);
+}
+
+} // namespace

@@ -1,0 +1,547 @@
+#include "game/actions/SpecialControl.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/CharLights.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/Punch.h"
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/VehicleRoutines.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/Extras.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GameRandom.h"
+#include "game/support/Minecarts.h"
+#include "game/pickups/StudValues.h"
+#include "gameapi/sound/SfxPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+SpecialControlServices gSpecialControlServices;
+float gSmartBombBlastScale = 1.0f;
+int32_t gGameVariant = 0;
+const char* const kCannonTurnSample = "Cannon_Turn";
+const char* const kSmartBombChargeSample = "Vehicle_SmartBombCharge";
+
+namespace {
+
+enum : int16_t {
+    kDeactivated = 22, kFrozen = 29, kDropIn = 34, kDropOut = 35, kDoomed = 42, kPoo = 54, kScriptAnimation = 104,
+};
+constexpr float kNoLimit = 1.0e9f;
+constexpr float kNone = 2000000.0f;
+constexpr float kPooDuration = 0.6f;
+constexpr float kSmartBombFull = 2.0f;
+constexpr float kSmartBombStep = 0.2f;
+constexpr uint32_t kBeastKind = 1u << 30;
+
+const SpecialControlServices& S() { return gSpecialControlServices; }
+void Step(CharacterInstance* c, SpecialStep step)
+{
+    if (S().step)
+        S().step(c, step);
+}
+const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
+bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
+float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
+
+// A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
+void Rumble(CharacterInstance* c, float level, float time)
+{
+    if (S().rumble) {
+        S().rumble(c, level, time);
+        return;
+    }
+    if (!c) {
+        GamePad_RumbleAllPlayers(level, time, 0);
+        return;
+    }
+    RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
+    if (!pad || !Character_IsPlayerControlled(c))
+        return;
+    GamePad_RumbleStrength(pad, level);
+    if (time > 0.0f)
+        GamePad_RumbleSeconds(pad, time);
+}
+
+void GameSound(int32_t id, const float* position, uint32_t mask)
+{
+    if (S().playGameSound)
+        S().playGameSound(id, position, mask);
+    else
+        GameSfx_Play(id, position, mask);
+}
+
+void PlayNamed(const char* name, const float* position)
+{
+    if (S().playNamed)
+        S().playNamed(name, position);
+    else
+        Sfx_PlayNamed(name, position);
+}
+
+void PlayNamedVolume(const char* name, const float* position, float volume)
+{
+    if (S().playNamedVolume)
+        S().playNamedVolume(name, position, volume);
+    else
+        Sfx_PlayNamedVolume(name, position, volume);
+}
+
+// Vertical speed: no lift while Deactivated, else the hover height.
+void VerticalSpeed(CharacterInstance* c)
+{
+    const float lift = c->typeBlock.action.id == kDeactivated ? 0.0f : c->hoverHeight;
+    Character_UpdateVerticalSpeed(c, nullptr, lift, 8.0f, nullptr);
+}
+
+void ScriptedAnimation(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == kScriptAnimation && a.timer != kNoLimit) {
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f)
+            Character_SetAction(&a, -1);
+    }
+}
+
+void ComeToRest(CharacterInstance* c)
+{
+    if (c->typeBlock.action.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f &&
+        gCharControlServices.startIdle)
+        gCharControlServices.startIdle(c);
+}
+
+void Destroyables(CharacterInstance* c) { Step(c, SpecialStep::Destroyables); }
+
+void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask)
+{
+    if (S().jumpStep)
+        S().jumpStep(c, pressed, held, mask, 0, 0);
+    else if (gCharControlServices.jumpStep)
+        gCharControlServices.jumpStep(c, pressed, held, mask, 0, 0);
+}
+
+void Punch(CharacterInstance* c, const CharInputs& in)
+{
+    const float last = Character_IsPlayerControlled(c) ? 1.0f : 2.0f;
+    if (S().punch)
+        S().punch(c, in.attackPressed, last);
+    else
+        CharAction_PunchUpdate(c, in.attackPressed, 0, 0, 1, 0, last);
+}
+
+int16_t AngleDiff(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)); }
+
+// The bolt of the game's hook fires while held when its first flag word has the
+// sign bit or its second 0x400.
+bool HoldToFire(const CharacterInstance* c)
+{
+    const int32_t id = S().boltId ? S().boltId(c) : -1;
+    const BoltType* type = id >= 0 ? BoltType_Get(id) : nullptr;
+    return type && ((type->flags & 0x80000000u) || (type->flags2 & 0x400u));
+}
+
+} // namespace
+
+void CharControl_Simple(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    Step(c, SpecialStep::PathControl);
+    if (c->followPlayers)
+        return;
+    const CharInputs in = CharControl_ReadInputs(c->typeBlock.control);
+    VerticalSpeed(c);
+    Step(c, SpecialStep::Housekeeping);
+    Step(c, SpecialStep::Interaction);
+    Step(c, SpecialStep::MagicTargets);
+    Step(c, SpecialStep::Climbing);
+    Step(c, SpecialStep::Tubes);
+    CharAction_DisabledUpdate(c);
+    Step(c, SpecialStep::Frozen);
+    Step(c, SpecialStep::Ledges);
+    // Only the jump handling that needs no input.
+    JumpStep(c, 0, 0, 128);
+    ComeToRest(c);
+    Destroyables(c);
+    Step(c, SpecialStep::TempChangeTimer);
+    if (S().controlHook)
+        S().controlHook(c, in.attackPressed, in.actionPressed);
+}
+
+void CharControl_Cannon(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const GamePadState* pad = c->typeBlock.control;
+    const CharInputs in = CharControl_ReadInputs(pad);
+    VerticalSpeed(c);
+    CharAction_DisabledUpdate(c);
+    Step(c, SpecialStep::Frozen);
+    if ((c->driveBits & kDriveFiring) && S().fireStep) {
+        if (HoldToFire(c))
+            S().fireStep(c, in.attackPressed || in.actionPressed, in.attackHeld || in.actionHeld, 0.2f, 0.2f);
+        else
+            S().fireStep(c, in.attackPressed, 0, 0.4f, 0.4f);
+    }
+    Step(c, SpecialStep::Chatter);
+    // 910 units a second is five degrees: slower aiming is silent.
+    if (pad && pad->stickMagnitude > 0.0f) {
+        const float turned = std::fabs(float(AngleDiff(c->targetYaw, c->yaw)));
+        if (turned > 910.0f * Game_FrameTime)
+            PlayNamed(kCannonTurnSample, c->centre);
+    }
+}
+
+float CharControl_VehicleLift(const CharacterInstance* c)
+{
+    const float lift = c->liftOverride != kNoLimit ? c->liftOverride : c->hoverHeight;
+    const CharacterInstance* a = PlayerSlots[0];
+    const CharacterInstance* b = PlayerSlots[1];
+    if (S().inFlyingVehicleArea && S().inFlyingVehicleArea() && a && b && !a->followPlayers && !b->followPlayers)
+        return Vehicle_SpreadLift(c, lift, nullptr);
+    return lift;
+}
+
+namespace {
+
+void VehicleVerticalSpeed(CharacterInstance* c)
+{
+    if (S().movementLocked && S().movementLocked(c))
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (S().sinks && S().sinks(c)) {
+        Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 10.0f, nullptr);
+    } else if (c->hoverHeight > 0.0f) {
+        const float lift = CharControl_VehicleLift(c);
+        if (a.id == kDeactivated)
+            Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
+        else
+            Character_UpdateVerticalSpeed(c, nullptr, lift, lift != 0.0f ? 10.0f : 8.0f, nullptr);
+    } else {
+        Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
+    }
+    // A vehicle that may not fly climbs no more than 0.75 above the ground.
+    const bool wheelie = FixedAction_Is(a.id, gFixedActions.wheelie) && (a.flags & 0x240u);
+    if (S().climbCapped && S().climbCapped(c) && c->velocity[1] > 0.0f && c->groundHeight != kNone && !wheelie) {
+        const float h = c->position[1] + c->capsuleBottom * c->scale - c->groundHeight;
+        c->velocity[1] = h <= 0.75f ? c->velocity[1] * (1.0f - h / 0.75f) : 0.0f;
+    }
+}
+
+// The current action's velocity handler, when it wants its velocity to stand.
+void ActionVelocity(CharacterInstance* c, GamePadState* pad)
+{
+    const ActionType* type = ActionType_Get(c->typeBlock.action.id);
+    if (!type->handler || (type->flags2 & 0x800u))
+        return;
+    float rates[3] = {};
+    const float stick = pad ? pad->stickMagnitude : 0.0f;
+    if (!(type->handler(c, c->controlYaw, pad, stick, rates) & kActionHandled))
+        return;
+    c->velocity[0] = Math_LerpFrameScaled(c->velocity[0], c->desiredVelocity[0], rates[0]);
+    c->velocity[2] = Math_LerpFrameScaled(c->velocity[2], c->desiredVelocity[2], rates[2]);
+}
+
+void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
+{
+    const bool armed = On("CHEAT_VEHICLESMARTBOMB") && player && S().smartBombListed && S().smartBombListed(c);
+    float& t = c->smartBombTime;
+    if (!armed) {
+        t = 0.0f;
+        return;
+    }
+    const float before = t;
+    if (t == 0.0f) {
+        if (in.actionPressed)
+            t += Game_FrameTime;
+    } else if (t > 0.0f && in.actionHeld) {
+        t += Game_FrameTime;
+    }
+    // Letting go keeps the charge as it is.
+    if (t == before || t <= 0.0f)
+        return;
+    if (t >= kSmartBombFull) {
+        t = 0.0f;
+        if (S().areaBlast)
+            S().areaBlast(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, 16417u);
+        Rumble(nullptr, 1.0f, 0.1f);
+        if (S().cameraJolt)
+            S().cameraJolt(c, (Game_Random() & 1u) ? 1.5f : -1.5f);
+        if (S().cameraShake)
+            S().cameraShake(c, 2.0f, 1.0f, 1.0f);
+        GameSound(137, nullptr, 0);
+        return;
+    }
+    PlayNamedVolume(kSmartBombChargeSample, nullptr, t * 1.5f);
+    if (std::floor(t / kSmartBombStep) != std::floor(before / kSmartBombStep))
+        Rumble(c, 2.0f, 0.0f);
+}
+
+} // namespace
+
+void CharControl_Vehicle(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    GamePadState* pad = c->typeBlock.control;
+    if (gCharControlServices.technoOperatorPad)
+        if (GamePadState* op = gCharControlServices.technoOperatorPad(c))
+            pad = op;
+    const CharInputs in = CharControl_ReadInputs(pad);
+    Step(c, SpecialStep::PathControl);
+    if (c->followPlayers)
+        return;
+    if (S().itemStep)
+        S().itemStep(c, in.attackPressed, in.actionPressed, 0);
+    if (S().carriedNotReleased && S().carriedNotReleased(c))
+        return;
+
+    VehicleVerticalSpeed(c);
+    ScriptedAnimation(c);
+    CharAction_DisabledUpdate(c);
+    Step(c, SpecialStep::SpecialMoves);
+    ActionVelocity(c, pad);
+
+    const bool vehicleArea = S().inVehicleArea && S().inVehicleArea();
+    if (!Has(c, "has_no_turn") && (c->hoverHeight >= 0.0f || vehicleArea)) {
+        if (S().stuntUpdate)
+            S().stuntUpdate(c, in.jumpPressed, in.jumpHeld, pad, 1);
+        if (S().pathTurn)
+            S().pathTurn(c, 0, pad);
+        else
+            Character_PathTurnUpdate(c, 0, pad);
+        if (S().disorientate)
+            S().disorientate(c, nullptr, 225.0f);
+        else
+            Character_Disorientate(c, nullptr, 225.0f);
+    }
+    Step(c, SpecialStep::Recoil);
+
+    const bool player = Character_IsPlayerControlled(c) != 0;
+    if (c->entry && (c->entry->kindFlags & (1u << 28)) && !Has(c, "no_shoot")) {
+        const CharacterInstance* rider = c->takeOverLink;
+        const bool mayShoot = !Has(c, "use_pilot_skill") || !rider || (rider->entry && CharText_HasFlag(rider->entry, "pilot_skill_shoot"));
+        if (mayShoot) {
+            if (S().hasAlternateFire && S().hasAlternateFire(c))
+                Step(c, SpecialStep::AlternateFire);
+            else if (S().fireStep)
+                S().fireStep(c, in.attackPressed, in.attackHeld, gGameVariant == 1 ? 1.0f : 0.2f, 0.1f);
+        }
+    }
+
+    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM"))) {
+        if (S().tractorBeam)
+            S().tractorBeam(c);
+        else
+            Character_TractorBeamUpdate(c);
+    }
+
+    Step(c, SpecialStep::Housekeeping);
+    Step(c, SpecialStep::SideViewTurn);
+    Step(c, SpecialStep::Tubes);
+    if (S().actionPrompt)
+        S().actionPrompt(c, in.actionHeld, 0.5f);
+
+    SmartBomb(c, in, player);
+
+    Step(c, SpecialStep::Interaction);
+    Step(c, SpecialStep::Frozen);
+    Punch(c, in);
+    Step(c, SpecialStep::Chatter);
+
+    if (S().engineSound) {
+        const CharacterParams* p = ParamsOf(c);
+        const float run = p && p->runSpeed > 0.0f ? p->runSpeed : 1.0f;
+        float speed;
+        if (!(S().engineFromSpeed && S().engineFromSpeed(c)))
+            speed = c->typeBlock.action.id == kDeactivated ? 0.0f : player ? std::fabs(c->throttle) : c->pushSpeed / run;
+        else
+            speed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]) / run;
+        S().engineSound(c, speed);
+    }
+
+    if (!Character_TestStateBit20(c) && player && (On("CHEAT_BEEPBEEP") || Has(c, "can_always_beepbeep")) &&
+        (in.actionPressed || (in.attackPressed && !vehicleArea)) && S().horn) {
+        // Only the vehicle's own player hears it.
+        const int32_t slot = c->playerIndex;
+        S().horn(c, slot == 0 ? 1u : slot == 1 ? 2u : 0u);
+    }
+
+    if (!player && Has(c, "can_take_over") && Has(c, "has_grapple"))
+        Step(c, SpecialStep::Grapple);
+    Destroyables(c);
+    Vehicle_SyncPhysicsPose(c);
+}
+
+void CharControl_RailRider(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    MinecartTable* rails = gCurrentWorld ? gCurrentWorld->cartTable : nullptr;
+    if (!rails) {
+        CharControl_Vehicle(c);
+        return;
+    }
+    const int32_t index = Minecart_FindByCharacter(rails, c);
+    MinecartRecord* rail = index >= 0 ? &rails->records[index] : nullptr;
+    Step(c, SpecialStep::HintGizmos);
+    Step(c, SpecialStep::PathControl);
+    if (c->followPlayers)
+        return;
+    const bool derailed = rail && (rail->flags & kMinecartAirborne);
+    if (!rail || derailed) {
+        Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
+        CharActionBlock& a = c->typeBlock.action;
+        if (derailed) {
+            if (a.id != kDoomed) {
+                Character_SetAction(&a, kDoomed);
+                a.subState = 1;
+                a.timer = 2.0f;
+            } else {
+                a.timer -= Game_FrameTime;
+                if (a.timer < 0.0f) {
+                    if (S().takeHit)
+                        S().takeHit(c);
+                    else
+                        Character_TakeHit(nullptr, c, 1, 0, 0);
+                    rail->flags &= ~kMinecartAirborne;
+                }
+            }
+        }
+    }
+    CharLights_Update(c);
+    if (c == PlayerSlots[0])
+        Step(c, SpecialStep::TypeSound);
+}
+
+namespace {
+
+void PooPoint(CharacterInstance* c, float* out)
+{
+    if (S().pooLocator && S().pooLocator(c, out))
+        return;
+    const float yaw = float(c->yaw) * (6.2831855f / 65536.0f);
+    out[0] = c->centre[0] - std::sin(yaw) * c->scaledRadius;
+    out[1] = c->centre[1];
+    out[2] = c->centre[2] - std::cos(yaw) * c->scaledRadius;
+}
+
+void Poo(CharacterInstance* c, const CharInputs& in)
+{
+    const bool poo = On("CHEAT_POO"), money = On("CHEAT_POOMONEY");
+    if (poo && !(S().pooPartLoaded && S().pooPartLoaded()))
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id != kPoo) {
+        if (Character_IsPlayerControlled(c) && c->onGround && a.id == -1 && Has(c, "can_poo") && in.actionPressed &&
+            (poo || money)) {
+            Character_SetAction(&a, kPoo);
+            a.timer = 0.0f;
+            a.value = kPooDuration;
+            a.animation = S().pooAnimation ? S().pooAnimation(c) : int16_t(-1);
+        }
+        return;
+    }
+    const float before = a.timer;
+    a.timer += Game_FrameTime;
+    const float half = 0.5f * a.value;
+    if (before < half && a.timer >= half) {
+        float at[3];
+        PooPoint(c, at);
+        PlayNamed("Kubo_Poo", at);
+        const float yaw = float(c->yaw) * (6.2831855f / 65536.0f);
+        const float r1 = Random01(), r2 = Random01(), r3 = Random01();
+        float dir[3] = {r1 - 0.5f - std::sin(yaw), r2 - 0.5f, r3 - 0.5f - std::cos(yaw)};
+        const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+        if (len > 0.0f)
+            for (float& d : dir)
+                d /= len;
+        if (money) {
+            const float r = Random01();
+            const uint64_t value = r < 0.2f ? 1000u : r < 0.8f ? 100u : 10u;
+            if (S().spawnStuds)
+                S().spawnStuds(value, at, dir);
+            else
+                Pickups_SpawnValue(value, 0, 0, at, dir, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
+        }
+        if (poo && S().createPooPart)
+            S().createPooPart(c, at, dir);
+    }
+    if (a.timer >= a.value)
+        Character_SetAction(&a, -1);
+}
+
+} // namespace
+
+void CharControl_Beast(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const GamePadState* pad = c->typeBlock.control;
+    const CharInputs in = CharControl_ReadInputs(pad);
+    Step(c, SpecialStep::PathControl);
+    if (c->followPlayers)
+        return;
+    ScriptedAnimation(c);
+    Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
+    Step(c, SpecialStep::HitAndDrop);
+    Step(c, SpecialStep::Housekeeping);
+    Step(c, SpecialStep::SuperCounters);
+    Step(c, SpecialStep::Interaction);
+    Step(c, SpecialStep::MagicTargets);
+    if (!(c->takeOverByte & 0x1u) && S().buck) {
+        const bool onJump = S().buckOnJump && S().buckOnJump();
+        S().buck(c, onJump ? in.jumpPressed : in.switchPressed);
+    }
+    CharAction_DisabledUpdate(c);
+    Step(c, SpecialStep::SpecialMoves);
+    Step(c, SpecialStep::Frozen);
+    ComeToRest(c);
+    Step(c, SpecialStep::EatStep);
+    Punch(c, in);
+    Poo(c, in);
+    Step(c, SpecialStep::Chatter);
+    if (S().creatureSound)
+        S().creatureSound(c, c->typeBlock.action.id == kDeactivated, pad ? pad->stickMagnitude : 0.0f);
+    Step(c, SpecialStep::ItemThrow);
+    Step(c, SpecialStep::DigSpots);
+    JumpStep(c, in.jumpPressed, in.jumpHeld, Has(c, "no_jump") ? 128u : 0u);
+    Destroyables(c);
+}
+
+CharControlRoutine CharControl_RoutineForType(int32_t typeIndex)
+{
+    if (typeIndex < 0 || typeIndex >= gCharListCount)
+        return nullptr;
+    const CharListEntry& e = gCharList[typeIndex];
+    const CharacterParams* p = e.params;
+    if (gMinecartRiderType >= 0 && typeIndex == gMinecartRiderType)
+        return CharControl_RailRider;
+    if (p && (p->traits & kTypeCannon))
+        return CharControl_Cannon;
+    if (p && (p->traits & kTypeVehicle))
+        return CharControl_Vehicle;
+    if (e.kindFlags & kBeastKind)
+        return CharControl_Beast;
+    if (p && p->variant == 1)
+        return CharControl_Simple;
+    return nullptr;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The control routines of the special character kinds: simple characters,
+// cannons, vehicles, the rail-cart rider and beasts. Each runs in place of the
+// default control routine, once a frame, with a reduced or different set of
+// steps; walking and turning stay with the locomotion step.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// The plain steps of neighbours these routines run, in the order a routine
+// names them; the step hook gets the character and the step.
+enum class SpecialStep : uint8_t {
+    PathControl, Housekeeping, Interaction, MagicTargets, Climbing, Tubes, Frozen, Ledges, Destroyables,
+    TempChangeTimer, Chatter, HintGizmos, VehicleLights, TypeSound, HitAndDrop, SuperCounters, EatStep,
+    ItemThrow, DigSpots, SpecialMoves, Recoil, Grapple, AlternateFire, SideViewTurn, PhysicsPose,
+};
+
+// What the routines ask of their neighbours; an empty entry skips its step
+// (or answers 0).
+struct SpecialControlServices {
+    void (*step)(CharacterInstance* c, SpecialStep step) = nullptr;
+    // The fire step: pressed and held inputs and its two timing values.
+    void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
+    // The bolt id the game's hook gives the character (-1 none).
+    int32_t (*boltId)(const CharacterInstance* c) = nullptr;
+    // A named sample of the sound table; null: the game's sound player.
+    void (*playNamed)(const char* name, const float* position) = nullptr;
+    void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;
+    // A game sound heard by the players of the mask (0: everybody).
+    void (*playGameSound)(int32_t id, const float* position, uint32_t playerMask) = nullptr;
+    // The item step (attack pressed, action pressed, phase).
+    void (*itemStep)(CharacterInstance* c, int32_t attack, int32_t action, int32_t phase) = nullptr;
+    int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
+    int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
+    // The sink bit of a character riding nothing.
+    int32_t (*sinks)(const CharacterInstance* c) = nullptr;
+    // The climb cap of data whose float record has flag 0x2.
+    int32_t (*climbCapped)(const CharacterInstance* c) = nullptr;
+    // The data's alternate-fire bit and its engine-speed bit (the engine follows the speed).
+    int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
+    int32_t (*engineFromSpeed)(const CharacterInstance* c) = nullptr;
+    int32_t (*inVehicleArea)() = nullptr;
+    int32_t (*inFlyingVehicleArea)() = nullptr;
+    void (*stuntUpdate)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, GamePadState* pad, int32_t mode) = nullptr;
+    void (*pathTurn)(CharacterInstance* c, int32_t request, GamePadState* pad) = nullptr;
+    void (*disorientate)(CharacterInstance* c, const float* point, float rangeSquared) = nullptr;
+    void (*tractorBeam)(CharacterInstance* c) = nullptr;
+    // Whether the character's id is in the game's smart-bomb table.
+    int32_t (*smartBombListed)(const CharacterInstance* c) = nullptr;
+    void (*areaBlast)(const float* position, float radius, float strength, uint32_t kind) = nullptr;
+    // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
+    void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
+    void (*cameraJolt)(CharacterInstance* c, float jolt) = nullptr;
+    void (*cameraShake)(CharacterInstance* c, float a, float b, float cc) = nullptr;
+    void (*actionPrompt)(CharacterInstance* c, int32_t held, float time) = nullptr;
+    void (*engineSound)(CharacterInstance* c, float speed) = nullptr;
+    // The horn of the type at its centre point, heard by the mask's players.
+    void (*horn)(CharacterInstance* c, uint32_t playerMask) = nullptr;
+    void (*punch)(CharacterInstance* c, int32_t attackPressed, float last) = nullptr;
+    void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
+    int32_t (*buckOnJump)() = nullptr;
+    void (*creatureSound)(CharacterInstance* c, int32_t deactivated, float stick) = nullptr;
+    void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
+                     int32_t attackHeld) = nullptr;
+    void (*controlHook)(CharacterInstance* c, int32_t attackPressed, int32_t actionPressed) = nullptr;
+    void (*takeHit)(CharacterInstance* c) = nullptr;
+    // Poo: whether the level has the part type, the model's poo locator point,
+    // the studs and the dropping part.
+    int32_t (*pooPartLoaded)() = nullptr;
+    bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;
+    int16_t (*pooAnimation)(const CharacterInstance* c) = nullptr;
+    void (*spawnStuds)(uint64_t value, const float* position, const float* direction) = nullptr;
+    void (*createPooPart)(CharacterInstance* owner, const float* position, const float* direction) = nullptr;
+};
+extern SpecialControlServices gSpecialControlServices;
+
+// The game-wide blast scale of the smart bomb and the option that bucks on jump.
+extern float gSmartBombBlastScale;
+// The game variant (1 fires vehicles' bolts at the slower rate).
+extern int32_t gGameVariant;
+// The sound-table names of the cannon's turn and the smart bomb's charge.
+extern const char* const kCannonTurnSample;
+extern const char* const kSmartBombChargeSample;
+
+void CharControl_Simple(CharacterInstance* character);
+void CharControl_Cannon(CharacterInstance* character);
+void CharControl_Vehicle(CharacterInstance* character);
+void CharControl_RailRider(CharacterInstance* character);
+void CharControl_Beast(CharacterInstance* character);
+
+// The special routine a type's kind asks for, or null for the default one.
+// The rail-cart rider is the type seated riders become (gMinecartRiderType).
+using CharControlRoutine = void (*)(CharacterInstance*);
+CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
+
+// The lift a hovering vehicle keeps: its override or its hover height, spread
+// between two players' vehicles in a flying-vehicle area.
+float CharControl_VehicleLift(const CharacterInstance* character);

@@ -1,0 +1,527 @@
+#include "game/actions/SpecialControl.h"
+
+#include "game/actions/CharControl.h"
+#include "game/actions/VehicleRoutines.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/Extras.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/Minecarts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorded {
+    std::vector<std::string> samples;
+    std::vector<float> volumes;
+    std::vector<float> rumbles;
+    std::vector<uint64_t> studs;
+    int32_t parts = 0, blasts = 0, hits = 0, gameSounds = 0, vehicles = 0;
+    std::vector<SpecialStep> steps;
+};
+Recorded* gRec = nullptr;
+
+struct SpecialControlTest : ::testing::Test {
+    GameActionsInUse inUse;
+    float savedFrameTime = Game_FrameTime;
+    SpecialControlServices savedServices = gSpecialControlServices;
+    CharControlServices savedControl = gCharControlServices;
+    ExtrasState savedExtras = gExtras;
+    WorldInfo* savedWorld = gCurrentWorld;
+    CharListEntry* savedList = gCharList;
+    int32_t savedCount = gCharListCount;
+    CharacterInstance* savedSlots[kMaxPlayers] = {};
+    PlayerTable savedTable = gPlayerTable;
+    int32_t savedRider = gMinecartRiderType;
+    ExtraDefinition definitions[5] = {{"CHEAT_POO", nullptr, 0}, {"CHEAT_POOMONEY", nullptr, 0},
+        {"CHEAT_VEHICLESMARTBOMB", nullptr, 0}, {"CHEAT_BEEPBEEP", nullptr, 0}, {"CHEAT_TRACTORBEAM", nullptr, 0}};
+    ExtraRecord extras[5];
+    Recorded rec;
+    CharacterParams params;
+    CharListEntry entry;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+
+    SpecialControlTest()
+    {
+        gRec = &rec;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        for (int32_t i = 0; i < 5; ++i)
+            extras[i].definition = &definitions[i];
+        gExtras.list = extras;
+        gExtras.count = 5;
+        Game_FrameTime = 0.1f;
+        gCharControlServices = CharControlServices{};
+        gSpecialControlServices = SpecialControlServices{};
+        SpecialControlServices& s = gSpecialControlServices;
+        s.step = [](CharacterInstance*, SpecialStep st) { gRec->steps.push_back(st); };
+        s.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
+        s.playNamedVolume = [](const char* name, const float*, float v) {
+            gRec->samples.push_back(name);
+            gRec->volumes.push_back(v);
+        };
+        s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
+        s.areaBlast = [](const float*, float, float, uint32_t) { ++gRec->blasts; };
+        s.playGameSound = [](int32_t, const float*, uint32_t) { ++gRec->gameSounds; };
+        s.smartBombListed = [](const CharacterInstance*) { return 1; };
+        s.takeHit = [](CharacterInstance*) { ++gRec->hits; };
+        s.spawnStuds = [](uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
+        s.createPooPart = [](CharacterInstance*, const float*, const float*) { ++gRec->parts; };
+        s.pooPartLoaded = [] { return 1; };
+        params.runSpeed = 4.0f;
+        params.airGravity = -5.0f;
+        entry.params = &params;
+        gCharList = &entry;
+        gCharListCount = 1;
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->groundHeight = 2000000.0f;
+        c->playerIndex = 0;
+    }
+    ~SpecialControlTest() override
+    {
+        Game_FrameTime = savedFrameTime;
+        gSpecialControlServices = savedServices;
+        gCharControlServices = savedControl;
+        gExtras = savedExtras;
+        gCurrentWorld = savedWorld;
+        gCharList = savedList;
+        gCharListCount = savedCount;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots[i];
+        gPlayerTable = savedTable;
+        gMinecartRiderType = savedRider;
+        gRec = nullptr;
+    }
+    void Extra(const char* name, bool on)
+    {
+        for (ExtraRecord& r : extras)
+            if (std::string(r.definition->key) == name)
+                r.on = on ? 1 : 0;
+    }
+    // The type's text, read by the game's own reader.
+    void Text(const std::string& text)
+    {
+        ASSERT_GE(CharText_Parse(0, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr, nullptr),
+                  0);
+    }
+    void Press(uint32_t pressed, uint32_t held)
+    {
+        pad.requested = pressed;
+        pad.words[1] = held;
+    }
+};
+
+TEST_F(SpecialControlTest, ACannonTurningFiveDegreesASecondOrSlowerIsSilent)
+{
+    pad.stickMagnitude = 1.0f;
+    struct Case {
+        int32_t turn;
+        bool sound;
+    } cases[] = {{91, false}, {92, true}, {-91, false}, {-92, true}, {0, false}};
+    for (const Case& k : cases) {
+        rec.samples.clear();
+        c->yaw = 1000;
+        c->targetYaw = uint16_t(1000 + k.turn);
+        CharControl_Cannon(c.get());
+        EXPECT_EQ(!rec.samples.empty(), k.sound) << k.turn;
+        if (k.sound) {
+            EXPECT_EQ(rec.samples[0], kCannonTurnSample);
+        }
+    }
+    rec.samples.clear();
+    pad.stickMagnitude = 0.0f;
+    c->targetYaw = 5000;
+    CharControl_Cannon(c.get());
+    EXPECT_TRUE(rec.samples.empty()) << "only while the stick is pushed";
+}
+
+TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffAtTwoSeconds)
+{
+    Text("vehicle\n");
+    c->stateFlags = kCharPlayerControlled;
+    const uint32_t action = gCharButtons.action;
+    Press(action, action);
+    CharControl_Vehicle(c.get());
+    EXPECT_EQ(rec.blasts, 0) << "the smart bomb extra is off";
+    EXPECT_EQ(c->smartBombTime, 0.0f);
+
+    Extra("CHEAT_VEHICLESMARTBOMB", true);
+    CharControl_Vehicle(c.get());
+    EXPECT_FLOAT_EQ(c->smartBombTime, 0.1f);
+    Press(0, action);
+    for (int32_t i = 0; i < 14; ++i)
+        CharControl_Vehicle(c.get());
+    EXPECT_NEAR(c->smartBombTime, 1.5f, 1e-5f);
+    Press(0, 0);
+    for (int32_t i = 0; i < 5; ++i)
+        CharControl_Vehicle(c.get());
+    EXPECT_NEAR(c->smartBombTime, 1.5f, 1e-5f) << "released, the charge stays";
+    Press(0, action);
+    for (int32_t i = 0; i < 4; ++i)
+        CharControl_Vehicle(c.get());
+    EXPECT_NEAR(c->smartBombTime, 1.9f, 1e-5f);
+    EXPECT_EQ(rec.blasts, 0);
+    rec.volumes.clear();
+    CharControl_Vehicle(c.get());
+    EXPECT_EQ(rec.blasts, 1) << "on the frame the charge reaches 2.0";
+    EXPECT_EQ(c->smartBombTime, 0.0f);
+    EXPECT_EQ(rec.gameSounds, 1);
+    EXPECT_TRUE(rec.volumes.empty()) << "no charge sound on the blast's frame";
+    CharControl_Vehicle(c.get());
+    EXPECT_EQ(c->smartBombTime, 0.0f) << "held, a new charge needs a new press";
+}
+
+TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOfASecond)
+{
+    Text("vehicle\n");
+    c->stateFlags = kCharPlayerControlled;
+    Extra("CHEAT_VEHICLESMARTBOMB", true);
+    Game_FrameTime = 0.05f;
+    Press(gCharButtons.action, gCharButtons.action);
+    CharControl_Vehicle(c.get());
+    Press(0, gCharButtons.action);
+    for (int32_t i = 0; i < 9; ++i)
+        CharControl_Vehicle(c.get());
+    ASSERT_EQ(rec.volumes.size(), 10u);
+    EXPECT_NEAR(rec.volumes[0], 0.075f, 1e-5f);
+    EXPECT_NEAR(rec.volumes[9], 0.75f, 1e-5f);
+    EXPECT_EQ(rec.rumbles.size(), 2u) << "0.2 and 0.4 crossed by 0.5 s";
+    for (float r : rec.rumbles)
+        EXPECT_EQ(r, 2.0f);
+}
+
+TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsResetFirst)
+{
+    CharacterInstance* savedInstances = gCharacterInstances;
+    const int32_t savedInstanceCount = gCharacterCount;
+    gCharacterInstances = c.get();
+    gCharacterCount = 1;
+    MinecartRecord records[2];
+    MinecartTable table;
+    table.records = records;
+    table.count = table.usedCount = 2;
+    records[1].character = 0;
+    records[1].flags = kMinecartUsed;
+    auto world = std::make_unique<WorldInfo>();
+    world->cartTable = &table;
+    gCurrentWorld = world.get();
+    ASSERT_EQ(Minecart_FindByCharacter(&table, c.get()), 1);
+
+    CharControl_RailRider(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "on a rail that holds: nothing";
+
+    Game_FrameTime = 0.25f; // exact steps: the count reaches 0 exactly
+    records[1].flags |= kMinecartAirborne;
+    CharControl_RailRider(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, 42);
+    EXPECT_EQ(c->typeBlock.action.subState, 1);
+    for (int32_t i = 0; i < 8; ++i)
+        CharControl_RailRider(c.get());
+    EXPECT_EQ(rec.hits, 0) << "exactly 2 s is not yet below 0";
+    CharControl_RailRider(c.get());
+    EXPECT_EQ(rec.hits, 1);
+    EXPECT_EQ(records[1].flags & kMinecartAirborne, 0u) << "the hit clears the derail";
+
+    // Reset in time: the Doomed count goes on but nothing is taken.
+    c->typeBlock.action.id = -1;
+    rec.hits = 0;
+    records[1].flags |= kMinecartAirborne;
+    CharControl_RailRider(c.get());
+    records[1].flags &= ~kMinecartAirborne;
+    for (int32_t i = 0; i < 30; ++i)
+        CharControl_RailRider(c.get());
+    EXPECT_EQ(rec.hits, 0);
+
+    // Off every rail: gravity only, no derail handling.
+    records[1].character = -1;
+    c->typeBlock.action.id = -1;
+    c->velocity[1] = 0.0f;
+    CharControl_RailRider(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_LT(c->velocity[1], 0.0f);
+
+    // No rail list at all: the vehicle routine runs (it asks for the item step).
+    gCurrentWorld->cartTable = nullptr;
+    gSpecialControlServices.itemStep = [](CharacterInstance*, int32_t, int32_t, int32_t) { ++gRec->vehicles; };
+    CharControl_RailRider(c.get());
+    EXPECT_EQ(rec.vehicles, 1);
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedInstanceCount;
+}
+
+TEST_F(SpecialControlTest, ABeastPoosOnlyWithAPooExtraAndDropsStudsOnlyWithTheMoneyOne)
+{
+    Text("beast\ncan_poo\n");
+    c->stateFlags = kCharPlayerControlled;
+    c->onGround = 1;
+    struct Case {
+        bool poo, money;
+        bool enters;
+        size_t studs;
+        int32_t parts;
+    } cases[] = {{false, false, false, 0, 0}, {false, true, true, 1, 0}, {true, false, true, 0, 1}, {true, true, true, 1, 1}};
+    for (const Case& k : cases) {
+        rec.studs.clear();
+        rec.parts = 0;
+        rec.samples.clear();
+        Extra("CHEAT_POO", k.poo);
+        Extra("CHEAT_POOMONEY", k.money);
+        c->typeBlock.action.id = -1;
+        Press(gCharButtons.action, gCharButtons.action);
+        CharControl_Beast(c.get());
+        EXPECT_EQ(c->typeBlock.action.id == 54, k.enters) << k.poo << k.money;
+        Press(0, 0);
+        for (int32_t i = 0; i < 6; ++i)
+            CharControl_Beast(c.get());
+        EXPECT_EQ(c->typeBlock.action.id, -1) << "the Poo ends after 0.6 s";
+        EXPECT_EQ(rec.studs.size(), k.studs);
+        EXPECT_EQ(rec.parts, k.parts);
+        EXPECT_EQ(rec.samples.size(), k.enters ? 1u : 0u) << "\"Kubo_Poo\" once, half way";
+    }
+    // The poo extra with no poo part type in the level skips the step.
+    Extra("CHEAT_POO", true);
+    Extra("CHEAT_POOMONEY", false);
+    gSpecialControlServices.pooPartLoaded = [] { return 0; };
+    Press(gCharButtons.action, gCharButtons.action);
+    CharControl_Beast(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState)
+{
+    // The generator runs through all 65536 states, so starting from each once
+    // shows the split exactly.
+    Text("beast\ncan_poo\n");
+    c->stateFlags = kCharPlayerControlled;
+    c->onGround = 1;
+    Extra("CHEAT_POOMONEY", true);
+    Game_FrameTime = 0.35f; // the half-way mark passes on the first Poo frame
+    const uint32_t seed = Game_GetRandomSeed();
+    std::map<uint64_t, int32_t> counts;
+    for (uint32_t start = 0; start < 65536; ++start) {
+        rec.studs.clear();
+        c->typeBlock.action.id = 54;
+        c->typeBlock.action.timer = 0.0f;
+        c->typeBlock.action.value = 0.6f;
+        Game_SetRandomSeed(start);
+        CharControl_Beast(c.get());
+        ASSERT_EQ(rec.studs.size(), 1u);
+        ++counts[rec.studs[0]];
+    }
+    Game_SetRandomSeed(seed);
+    EXPECT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[1000], 13108); // r below 0.2
+    EXPECT_EQ(counts[100], 39321);  // 0.2 to 0.8
+    EXPECT_EQ(counts[10], 13107);
+}
+
+TEST_F(SpecialControlTest, TheKindsGetTheirRoutinesWhenTheRoutinesAreInstalled)
+{
+    CharListEntry entries[6];
+    CharacterParams p[6];
+    for (int32_t i = 0; i < 6; ++i)
+        entries[i].params = &p[i];
+    p[0].traits = kTypeCannon;
+    p[1].traits = kTypeVehicle;
+    entries[2].kindFlags = 1u << 30; // "beast"
+    p[3].variant = 1;
+    p[4].traits = kTypeVehicle; // the rail-cart rider's type is a vehicle too
+    entries[5].callbacks[0] = CharControl_Beast; // a routine set before is kept
+    gCharList = entries;
+    gCharListCount = 6;
+    gMinecartRiderType = 4;
+    CharControl_InstallRoutines();
+    EXPECT_EQ(entries[0].callbacks[0], &CharControl_Cannon);
+    EXPECT_EQ(entries[1].callbacks[0], &CharControl_Vehicle);
+    EXPECT_EQ(entries[2].callbacks[0], &CharControl_Beast);
+    EXPECT_EQ(entries[3].callbacks[0], &CharControl_Simple);
+    EXPECT_EQ(entries[4].callbacks[0], &CharControl_RailRider);
+    EXPECT_EQ(entries[5].callbacks[0], &CharControl_Beast);
+}
+
+TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarlyWhileFollowing)
+{
+    std::vector<uint32_t> masks;
+    static std::vector<uint32_t>* seen;
+    seen = &masks;
+    gSpecialControlServices.jumpStep = [](CharacterInstance*, int32_t jp, int32_t jh, uint32_t mask, int32_t, int32_t) {
+        EXPECT_EQ(jp, 0);
+        EXPECT_EQ(jh, 0);
+        seen->push_back(mask);
+    };
+    Press(gCharButtons.jump, gCharButtons.jump);
+    CharControl_Simple(c.get());
+    ASSERT_EQ(masks.size(), 1u);
+    EXPECT_EQ(masks[0], 128u);
+    ASSERT_FALSE(rec.steps.empty());
+    EXPECT_EQ(rec.steps.front(), SpecialStep::PathControl);
+    rec.steps.clear();
+    c->followPlayers = 1;
+    CharControl_Simple(c.get());
+    EXPECT_EQ(rec.steps.size(), 1u) << "only the path control while following";
+}
+
+// The vehicle routines.
+
+struct VehicleRoutinesTest : SpecialControlTest {
+    VehicleAreaModes savedModes = gVehicleAreaModes;
+    CharacterInstance* savedFocus[2] = {PlayerFocus1, PlayerFocus2};
+    ~VehicleRoutinesTest() override
+    {
+        gVehicleAreaModes = savedModes;
+        PlayerFocus1 = savedFocus[0];
+        PlayerFocus2 = savedFocus[1];
+    }
+};
+
+TEST_F(VehicleRoutinesTest, TheThrottleTargetOfAStick)
+{
+    params.runSpeed = 4.0f;
+    params.idleSpeed = 1.0f;
+    struct Case {
+        bool player;
+        uint8_t stop;
+        float run, idle, stick;
+        float want;
+    } cases[] = {
+        {false, 0, 4.0f, 1.0f, 2.5f, 0.5f},  // run (s - idle) / (run - idle) / run
+        {false, 0, 4.0f, 1.0f, 0.5f, 0.0f},  // never below 0
+        {false, 0, 4.0f, 4.0f, 2.0f, 0.5f},  // equal speeds: s / run
+        {true, 0, 4.0f, 1.0f, 0.0f, 0.25f},  // a player asks for at least the idle speed
+        {true, 0, 4.0f, 1.0f, 3.0f, 0.75f},
+        {true, 1, 4.0f, 1.0f, 0.0f, 0.0f},   // the stop mark: 0
+    };
+    for (const Case& k : cases) {
+        c->stateFlags = k.player ? kCharPlayerControlled : 0;
+        c->stopMark = k.stop;
+        params.runSpeed = k.run;
+        params.idleSpeed = k.idle;
+        EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), k.stick), k.want) << k.player << k.stick;
+    }
+    c->typeBlock.action.id = 53; // Loop: the run speed
+    c->stateFlags = 0;
+    EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 0.0f), 1.0f);
+}
+
+TEST_F(VehicleRoutinesTest, ARiderWithoutPilotSpeedStopsAPilotSkillVehicle)
+{
+    Text("use_pilot_skill\npilot_skill_speed 50\n");
+    EXPECT_EQ(params.pilotSkill[0], 50);
+    CharacterParams riderParams;
+    CharListEntry riderEntry;
+    riderEntry.params = &riderParams;
+    CharacterInstance rider;
+    rider.entry = &riderEntry;
+    c->takeOverLink = &rider;
+    c->stateFlags = 0;
+    params.idleSpeed = 0.0f;
+    EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 0.5f) << "no rider skill: the vehicle's own 50 %";
+    riderParams.pilotSkill[0] = 0;
+    EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 0.0f);
+    riderParams.pilotSkill[0] = 120;
+    EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 1.2f);
+    c->takeOverLink = nullptr;
+    EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 1.0f);
+}
+
+TEST_F(VehicleRoutinesTest, ThePlayersAverageThrottle)
+{
+    CharacterInstance a, b;
+    a.stateFlags = b.stateFlags = kCharPlayerControlled;
+    gPlayerTable.count = 2;
+    PlayerSlots[0] = &a;
+    a.throttle = 0.6f;
+    EXPECT_EQ(Players_AverageThrottle(), 0.0f) << "outside the special control mode";
+    gVehicleAreaModes.specialControl = 1;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f) << "one vehicle: its own";
+    a.throttle = 0.1f;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f) << "at least 0.25";
+    PlayerSlots[1] = &b;
+    a.throttle = 0.4f, b.throttle = 0.8f;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f);
+    b.stateFlags = 0;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.4f) << "computer drivers do not count";
+    gPlayerTable.count = 0;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f);
+}
+
+TEST_F(VehicleRoutinesTest, TwoOverlappingPlayerVehiclesFloatTwoKApart)
+{
+    CharacterInstance a, b;
+    a.scaledRadius = b.scaledRadius = 0.5f;
+    a.bodyHeight = b.bodyHeight = 1.0f; // k = 1.2 overlapping
+    a.hoverHeight = b.hoverHeight = 3.0f;
+    PlayerSlots[0] = &a, PlayerSlots[1] = &b;
+    gVehicleAreaModes.twoPlayerDistance = 1;
+    float offset = 0.0f;
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&a, &offset), 4.2f);
+    EXPECT_FLOAT_EQ(offset, 1.2f);
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, &offset), 1.8f);
+    EXPECT_FLOAT_EQ(offset, -1.2f);
+    // A low lift raises both by e = 2k - L.
+    a.liftOverride = b.liftOverride = 1.0f;
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&a, nullptr), 1.0f + 1.2f + 1.4f);
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, nullptr), 1.2f) << "never below k";
+    // Three radii apart: no spread.
+    b.position[0] = 3.0f;
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&a, nullptr), 1.0f);
+    b.position[0] = 2.0f; // half way between r and 3r in squared distance: c = 1 - 3/8
+    EXPECT_NEAR(Vehicle_TwoPlayerLift(&b, &offset), 1.0f - 0.75f + std::max(0.0f, 1.5f - 1.0f), 1e-5f);
+    a.followPlayers = 1;
+    PlayerFocus1 = &a;
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, nullptr), 1.0f) << "a player in follow mode keeps the plain lift";
+    gVehicleAreaModes.twoPlayerDistance = 0;
+    PlayerFocus1 = nullptr;
+    EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, nullptr), 1.0f);
+}
+
+TEST_F(VehicleRoutinesTest, ThePoseSyncFollowsTheDrivenPhysicsVehicle)
+{
+    VehicleRoutineServices saved = gVehicleRoutineServices;
+    static float gBody[16], gPose[16], gMoved[3];
+    static int32_t gHasPose = 0;
+    for (int32_t i = 0; i < 16; ++i)
+        gBody[i] = float(i), gPose[i] = float(100 + i);
+    gVehicleRoutineServices = VehicleRoutineServices{};
+    gVehicleRoutineServices.usesPhysicsVehicle = [](const CharacterInstance*) { return 1; };
+    gVehicleRoutineServices.bodyMatrix = [](const CharacterInstance*, float* out) {
+        std::copy(gBody, gBody + 16, out);
+        return true;
+    };
+    gVehicleRoutineServices.driverPose = [](const CharacterInstance*, float* out) {
+        std::copy(gPose, gPose + 16, out);
+        return gHasPose != 0;
+    };
+    gVehicleRoutineServices.setPosition = [](CharacterInstance*, const float* p) { std::copy(p, p + 3, gMoved); };
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_EQ(c->model[5], 5.0f) << "the body's matrix";
+    EXPECT_EQ(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    gHasPose = 1;
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_EQ(gMoved[0], 112.0f) << "moved to the pose's translation";
+    c->typeBlock.action.id = 47; // SpecialMoveVictim: untouched
+    gHasPose = 0;
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    gVehicleRoutineServices = saved;
+}
+
+} // namespace

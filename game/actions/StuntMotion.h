@@ -1,0 +1,34 @@
+#pragma once
+
+// How stunts, rolling and the sonar's turn shape a character's motion: the
+// body tilt of the stunt actions drawn on the model matrix, the locomotion of
+// rolling characters and the on-the-spot turn towards the stick.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// The render values the lifted Turn writes each frame it tilts (200 and 20).
+extern int32_t gStuntRenderWord;
+extern uint16_t gStuntRenderAngle;
+// The game's sonar-steering switch (on from the start).
+extern int32_t gSonarSteering;
+
+struct StuntMotionServices {
+    // Whether the ability record of a hanging character has flag 0x40 (it hangs facing back).
+    int32_t (*hangsReversed)(const CharacterInstance* c) = nullptr;
+    int32_t (*inTube)(const CharacterInstance* c) = nullptr;
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    // The sinking particle at a point on the water, at a rate a second.
+    void (*sinkParticles)(const float* point, float perSecond) = nullptr;
+    void (*destroyables)(CharacterInstance* c) = nullptr;
+};
+extern StuntMotionServices gStuntMotionServices;
+
+// ease(x) = (1 - sin(16384 + 32768 x)) / 2: 0 at 0, 1 at 1, smooth at both ends.
+float Stunt_Ease(float x);
+void Character_ApplyStuntTilt(CharacterInstance* character, float* matrix);
+void Character_RollLocomote(CharacterInstance* character);
+uint32_t CharAction_TurnToStick(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stick,
+                                float blendRates[3]);

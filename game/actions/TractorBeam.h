@@ -1,0 +1,37 @@
+#pragma once
+
+// The tractor beam of a player's vehicle: nearby airborne characters are
+// pulled towards it and left disorientated, and those touching it are
+// destroyed; and the disorientation that keeps a pulled character going.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+struct TractorBeamServices {
+    // Whether the current area allows the beam; null: the area's vehicle flag.
+    int32_t (*areaAllowsBeam)() = nullptr;
+    // The random wiggle and pull of a pulled character.
+    void (*struggleWiggle)(CharacterInstance* c) = nullptr;
+    void (*takeHit)(CharacterInstance* victim) = nullptr;
+    void (*rumble)(CharacterInstance* puller, float strength, float seconds) = nullptr;
+    void (*hitRumble)(CharacterInstance* c) = nullptr;
+    // The beam particles at the puller along the yaw and pitch to the pulled one.
+    void (*beamParticles)(const float* position, int32_t count, int16_t yaw, int16_t pitch) = nullptr;
+    void (*playGameSound)(int32_t id, const float* position) = nullptr;
+    void (*playNamed)(const char* name, const float* position) = nullptr;
+};
+extern TractorBeamServices gTractorBeamServices;
+
+// The point a beam pulls towards with no new aim (the beam's own mark).
+constexpr float kBeamFarPoint = 1.0e9f;
+constexpr float kDisorientateMinimum = 3.0f;
+constexpr float kBeamTurnTime = 1.0f;
+
+// How strongly the beam pulls at a squared distance inside range squared:
+// 0 at the edge, 1 at the puller.
+float TractorBeam_PullStrength(float distanceSquared, float rangeSquared);
+void Character_TractorBeamUpdate(CharacterInstance* character);
+// With a point, puts (or keeps) the character in Disorientate aimed at it;
+// without one only runs the step.
+void Character_Disorientate(CharacterInstance* character, const float* point, float rangeSquared);

@@ -1,0 +1,82 @@
+#pragma once
+
+// The locomotion of vehicle characters: the stick becomes a throttle and a
+// heading, steered at the type's turn rates, held to level paths, turned
+// along walls; hover craft keep their float height and the body banks and
+// tilts. The vehicle control routine set the frame's vertical speed before.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// A steering zone a vehicle may be in: centre, radius, yaw, speed, turn rate
+// and its flags (1 pushes along its yaw, 2 turns vehicles to its yaw).
+struct VehicleGuide {
+    float centre[3] = {};
+    float radius = 0.0f;
+    uint16_t yaw = 0;
+    float speed = 0.0f;
+    float turnRate = 0.0f;
+    uint32_t flags = 0;
+};
+constexpr uint32_t kGuidePushAlong = 0x1;
+constexpr uint32_t kGuideTurnToYaw = 0x2;
+
+// What vehicle locomotion asks of its neighbours; an empty entry answers as
+// the neighbour being absent.
+struct VehicleLocomoteServices {
+    const VehicleGuide* (*guide)(const CharacterInstance* c) = nullptr;
+    // The direction of the level path the vehicle runs along (false: none).
+    bool (*pathDirection)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
+    int32_t (*dragged)(const CharacterInstance* c) = nullptr;
+    int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
+    CharacterInstance* (*technoOperator)(const CharacterInstance* c) = nullptr;
+    int32_t (*inFlaggedCameraZone)(const CharacterInstance* c) = nullptr;
+    // The side-view zone's move (desired velocity in the screen plane, the zone updates, the blend).
+    void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
+    int32_t (*inVehicleArea)() = nullptr;
+    int32_t (*inFloatingVehicleArea)() = nullptr;
+    int32_t (*areaAllowsIdling)() = nullptr;
+    int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
+    int32_t (*inTube)(const CharacterInstance* c) = nullptr;
+    // The tube's direction (unit), its speed and whether it has the direction flag.
+    bool (*tubeMotion)(const CharacterInstance* c, float* direction, float* speed, int32_t* directed) = nullptr;
+    // The height a floating vehicle's water line sits at: bottom + body height x float fraction + float offset.
+    float (*floatLine)(const CharacterInstance* c) = nullptr;
+    // The glide's desired vertical speed and rate (false: no glide values).
+    bool (*glide)(const CharacterInstance* c, float* verticalSpeed, float* rate) = nullptr;
+    // Probes ahead at the two probe distances: true with the hit direction (x, z).
+    bool (*probeAhead)(CharacterInstance* c, float* hitDirection) = nullptr;
+    void (*destroyables)(CharacterInstance* c) = nullptr;
+    void (*scrapeSound)(CharacterInstance* c, float strength) = nullptr;
+    void (*rumble)(CharacterInstance* c, int32_t level) = nullptr;
+    float (*introTime)() = nullptr;
+};
+extern VehicleLocomoteServices gVehicleLocomoteServices;
+
+// Game-wide values: the steering window of level paths in whole degrees at
+// zero and at full throttle, the path turn factor, the steering scale of
+// "use_turnmul" vehicles, the wading factor and the timed throttle.
+struct VehicleLocomoteSettings {
+    float pathWindowIdle = 60.0f;
+    float pathWindowFull = 30.0f;
+    float pathTurnFactor = 1.0f;
+    float turnScale = 1.0f;
+    float wadingFactor = 0.7f;
+    int32_t timedThrottle = 0;
+    float timedThrottleValue = 0.0f;
+};
+extern VehicleLocomoteSettings gVehicleLocomoteSettings;
+
+// The share of the turn-rate range a vehicle's speed reaches (0..1).
+float Vehicle_SpeedFraction(const CharacterInstance* character, float speed);
+// The turn rate in turns a second before the action and drive factors.
+float Vehicle_BaseTurnRate(const CharacterInstance* character, float fraction);
+// Keeps a yaw within the path's steering window for the throttle: within a of
+// the path direction, or within a of its reverse, whichever is nearer.
+uint16_t Vehicle_ClampToPathWindow(uint16_t yaw, uint16_t pathYaw, float throttle);
+// On a level path, the share of its speed a vehicle keeps while the other
+// player's vehicle trails it by more than twice their radii (the leader waits).
+float Vehicle_PathWaitFactor(const CharacterInstance* character);
+void Vehicle_Locomote(CharacterInstance* character);

@@ -1,0 +1,51 @@
+#pragma once
+
+// Small routines of driven characters: the throttle a stick asks for, the
+// players' average throttle, the lift spread of two hovering player vehicles
+// and the pose sync of a character driven by a physics vehicle.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// The game-wide switches these routines read: the area's special control mode
+// (the timed throttle) and its two-player distance mode (the lift spread).
+struct VehicleAreaModes {
+    int32_t specialControl = 0;
+    int32_t twoPlayerDistance = 0;
+};
+extern VehicleAreaModes gVehicleAreaModes;
+
+// The neighbours of the pose sync and the turning test; an empty entry answers
+// as the neighbour being absent.
+struct VehicleRoutineServices {
+    int32_t (*turningOrFloating)(const CharacterInstance* c) = nullptr;
+    int32_t (*usesPhysicsVehicle)(const CharacterInstance* c) = nullptr;
+    // The physics body's matrix (false without a body).
+    bool (*bodyMatrix)(const CharacterInstance* c, float* out16) = nullptr;
+    // The pose of the physics vehicle this character drives (false: none).
+    bool (*driverPose)(const CharacterInstance* c, float* out16) = nullptr;
+    void (*setBodyMatrix)(CharacterInstance* c, const float* matrix16) = nullptr;
+    void (*setPosition)(CharacterInstance* c, const float* position) = nullptr;
+};
+extern VehicleRoutineServices gVehicleRoutineServices;
+
+// Bit of CharacterInstance::vehicleFlags: the character follows its physics vehicle.
+constexpr uint32_t kVehicleDrivenByPhysics = 0x80;
+
+// The pilot skill of a "use_pilot_skill" vehicle's rider (0 speed, 1 turn,
+// 2 lift) as a factor; 1.0 for other vehicles or with no rider.
+float Vehicle_PilotSkill(const CharacterInstance* vehicle, int32_t which);
+// The throttle target (a share of "run_speed") for a stick amount.
+float Vehicle_ThrottleFromStick(const CharacterInstance* character, float stick);
+// The mean throttle of the player-controlled characters in use, at least 0.25;
+// 0 outside the special control mode.
+float Players_AverageThrottle();
+// The float height of a hovering vehicle with the two players' spread; the
+// offset from the plain lift goes to offset when given.
+float Vehicle_TwoPlayerLift(const CharacterInstance* character, float* offset);
+// The spread itself for a lift L: player 1's vehicle at L + k + e, every other
+// at L - k + e, with k from the two players' closeness and e lifting both when
+// L is below 2k; L itself without both players' characters.
+float Vehicle_SpreadLift(const CharacterInstance* character, float lift, float* offset);
+void Vehicle_SyncPhysicsPose(CharacterInstance* character);
