@@ -33,19 +33,6 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-struct VirtualPadLayer : padtest::PadFixture {
-    using padtest::PadFixture::Attach;
-    using padtest::PadFixture::controller_;
-    using padtest::PadFixture::Pump;
-    using padtest::PadFixture::SetUp;
-    using padtest::PadFixture::Start;
-    using padtest::PadFixture::Sync;
-    using padtest::PadFixture::TearDown;
-    using padtest::PadFixture::WaitFor;
-    using padtest::PadFixture::WriteDescription;
-    void TestBody() override {}
-};
-
 // A pad with the face buttons: Y is the tag (and take-over) button.
 std::vector<padtest::Entry> FacePadDescription()
 {
@@ -213,7 +200,7 @@ protected:
             Frame();
     }
 
-    VirtualPadLayer pads;
+    padtest::PadLayer pads;
     padtest::VirtualPad* joystick[2] = {};
     std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
     std::vector<uint8_t> memory;

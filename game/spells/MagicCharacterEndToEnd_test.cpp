@@ -66,19 +66,6 @@ struct CharacterLevel : chartest::CharacterLevelTest {
     void TestBody() override {}
 };
 
-struct PadLayer : padtest::PadFixture {
-    using padtest::PadFixture::Attach;
-    using padtest::PadFixture::controller_;
-    using padtest::PadFixture::Pump;
-    using padtest::PadFixture::SetUp;
-    using padtest::PadFixture::Start;
-    using padtest::PadFixture::Sync;
-    using padtest::PadFixture::TearDown;
-    using padtest::PadFixture::WaitFor;
-    using padtest::PadFixture::WriteDescription;
-    void TestBody() override {}
-};
-
 // The game mode's magic answers: this character may cast and keeps acting.
 class Answers : public GizmoMagicInterface {
 public:
@@ -340,7 +327,7 @@ protected:
     static inline uint32_t gFrame = 0;
     static inline MagicCharacterEndToEnd* current = nullptr;
     CharacterLevel chars;
-    PadLayer pads;
+    padtest::PadLayer pads;
     padtest::VirtualPad* pad = nullptr;
     std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
     std::vector<uint8_t> padMemory;

@@ -191,4 +191,19 @@ protected:
     std::vector<std::unique_ptr<VirtualPad>> pads_;
 };
 
+// The pad fixture as a member of another fixture, whose own set-up and
+// tear-down run its steps.
+struct PadLayer : PadFixture {
+    using PadFixture::Attach;
+    using PadFixture::controller_;
+    using PadFixture::Pump;
+    using PadFixture::SetUp;
+    using PadFixture::Start;
+    using PadFixture::Sync;
+    using PadFixture::TearDown;
+    using PadFixture::WaitFor;
+    using PadFixture::WriteDescription;
+    void TestBody() override {}
+};
+
 } // namespace padtest
