@@ -276,14 +276,6 @@ uint32_t ActionFlags(const CharacterInstance* c)
     const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
     return t ? t->flags : 0;
 }
-bool HasAnim(const CharacterInstance* c, int32_t anim)
-{
-    if (anim < 0)
-        return false;
-    if (gTakeOverOptions.hasAnim)
-        return gTakeOverOptions.hasAnim(c, anim) != 0;
-    return Character_ModelHasAnim(c, anim);
-}
 // Attached as a rider to a host (the rider attachment).
 CharacterInstance* Host(const CharacterInstance* c)
 {
@@ -472,7 +464,7 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
     // The rider's own jump when it has one, timed by its definition; else a short fall.
     const int16_t jump = Character_JumpAnim(r);
     const CharacterParams* p = r->entry ? r->entry->params : nullptr;
-    if (jump >= 0 && HasAnim(r, jump) && p && p->jumpTime > 0.1f) {
+    if (jump >= 0 && TakeOver_HasAnim(r, jump) && p && p->jumpTime > 0.1f) {
         a.animation = jump;
         CharAnim_SetNow(&r->animation, jump);
         a.value = p->jumpTime - 0.1f;
@@ -567,7 +559,7 @@ CharacterInstance* TakeOver_FindCandidate(CharacterInstance* r)
             !CanBeTakenOver(c) || (c->takeOverState & kTakeOverNeverTag) || (ActionFlags(c) & kActionFlagDying))
             continue;
         const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        if (p && p->riderNeedsAction >= 0 && !HasAnim(r, p->riderNeedsAction))
+        if (p && p->riderNeedsAction >= 0 && !TakeOver_HasAnim(r, p->riderNeedsAction))
             continue;
         // A mount coupled to a host is only taken while the host is ridden.
         CharacterInstance* host = Host(c);
@@ -607,7 +599,7 @@ bool MaySearch(const CharacterInstance* r)
         return false;
     const bool checksAnims =
         (TypeWord(r, kFlagWordA) & kTypeExtraToggle) || (TypeWord(r, kFlagWordD) & kTypeAlwaysCheckAnims);
-    if (checksAnims && !HasAnim(r, CharAnim_FindActionByName("ride")))
+    if (checksAnims && !TakeOver_HasAnim(r, CharAnim_FindActionByName("ride")))
         return false;
     const uint8_t phase = r->typeBlock.action.subState;
     return action < 0 || action == kActionFloat || action == kActionLightUp ||
@@ -692,7 +684,7 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
         r->takeOverCooldown = 1.0f;
         return;
     }
-    if (kActionBuck >= 0 && (BuckRider(r) || BuckRider(m)) && HasAnim(BuckRider(r) ? r : m, CharAnim_FindActionByName("buck"))) {
+    if (kActionBuck >= 0 && (BuckRider(r) || BuckRider(m)) && TakeOver_HasAnim(BuckRider(r) ? r : m, CharAnim_FindActionByName("buck"))) {
         if (gGameConfig.takeOverJumpToExit)
             return;
         r->takeOverState |= kTakeOverSwapPending;
@@ -715,3 +707,12 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
 
 // The play frame's take-over step: where the kept mounts are this frame.
 void TakeOver_Step() { KeptTakeOvers_Snapshot(); }
+
+bool TakeOver_HasAnim(const CharacterInstance* c, int32_t anim)
+{
+    if (anim < 0)
+        return false;
+    if (gTakeOverOptions.hasAnim)
+        return gTakeOverOptions.hasAnim(c, anim) != 0;
+    return Character_ModelHasAnim(c, anim);
+}

@@ -131,6 +131,8 @@ struct TakeOverOptions {
     float (*animKeyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
 };
 extern TakeOverOptions gTakeOverOptions;
+// Whether the character can play the animation (the options' hook, else its model).
+bool TakeOver_HasAnim(const CharacterInstance* c, int32_t anim);
 
 void TakeOver_Begin(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend, int32_t immediate);
 void TakeOver_StartJump(CharacterInstance* rider, CharacterInstance* mount);

@@ -38,14 +38,6 @@ uint32_t TypeWord(const CharacterInstance* c, int32_t word)
     return p ? p->flagWords[word] : 0;
 }
 
-bool HasAnim(const CharacterInstance* c, int32_t anim)
-{
-    if (anim < 0)
-        return false;
-    if (gTakeOverOptions.hasAnim)
-        return gTakeOverOptions.hasAnim(c, anim) != 0;
-    return Character_ModelHasAnim(c, anim);
-}
 float AnimLength(const CharacterInstance* c, int32_t anim)
 {
     if (gTakeOverOptions.animLength)
@@ -74,7 +66,7 @@ bool BuckDefined() { return kActionBuck >= 0; }
 int32_t BuckAnim() { return CharAnim_FindActionByName("buck"); }
 bool CanBuck(const CharacterInstance* m)
 {
-    return BuckDefined() && (TypeWord(m, kFlagWordB) & kTypeBuckRider) && HasAnim(m, BuckAnim());
+    return BuckDefined() && (TypeWord(m, kFlagWordB) & kTypeBuckRider) && TakeOver_HasAnim(m, BuckAnim());
 }
 
 // The buck has thrown the rider: the release, and a rider in mid-jump keeps
@@ -125,7 +117,7 @@ void TakeOver_ChooseRideAnim(CharacterInstance* r, CharacterInstance* m)
         return;
     const int32_t mounts = m->animation.current;
     if (wordE & kTypeSyncRiderAnims) {
-        if (HasAnim(r, mounts)) {
+        if (TakeOver_HasAnim(r, mounts)) {
             // The rider moves with the mount frame for frame; its own model stays.
             CharInst* own = r->animation.instance;
             r->animation = m->animation;
@@ -134,7 +126,7 @@ void TakeOver_ChooseRideAnim(CharacterInstance* r, CharacterInstance* m)
         }
         return;
     }
-    if ((TypeWord(m, kFlagWordF) & kTypeMatchRiderAnims) && HasAnim(r, mounts)) {
+    if ((TypeWord(m, kFlagWordF) & kTypeMatchRiderAnims) && TakeOver_HasAnim(r, mounts)) {
         Play(r, mounts);
         return;
     }
@@ -142,7 +134,7 @@ void TakeOver_ChooseRideAnim(CharacterInstance* r, CharacterInstance* m)
     int32_t choice = p ? p->riderAction : -1;
     if (gTakeOverOptions.rideAnimHook)
         choice = gTakeOverOptions.rideAnimHook(r, m, choice);
-    if (!HasAnim(r, choice))
+    if (!TakeOver_HasAnim(r, choice))
         choice = CharAnim_FindActionByName("ride");
     r->typeBlock.action.animation = int16_t(choice);
 }

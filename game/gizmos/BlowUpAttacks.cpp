@@ -33,24 +33,6 @@ bool EnabledFor(const BlowUp* b, void* character)
 
 float HalfSize(const BlowUp* b) { return b->data->size > 0.0f ? b->data->size : b->data->radius; }
 
-bool SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius)
-{
-    float d[3], f[3];
-    for (int i = 0; i < 3; ++i) {
-        d[i] = b[i] - a[i];
-        f[i] = a[i] - centre[i];
-    }
-    const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    float t = dd > 0.0f ? -(f[0] * d[0] + f[1] * d[1] + f[2] * d[2]) / dd : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    float sq = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float c = f[i] + t * d[i];
-        sq += c * c;
-    }
-    return sq <= radius * radius;
-}
-
 // Whether the swept box and the points (a path, or one point) reach the object.
 bool SweepReaches(const BlowUp* b, const float* points, int32_t count, float radius, const float* boxMin,
                   const float* boxMax)
@@ -60,9 +42,9 @@ bool SweepReaches(const BlowUp* b, const float* points, int32_t count, float rad
         if (b->centre[i] + r < boxMin[i] || b->centre[i] - r > boxMax[i])
             return false;
     if (count == 1)
-        return SegmentReachesSphere(points, points, b->centre, r + radius);
+        return BlowUp_SegmentReachesSphere(points, points, b->centre, r + radius);
     for (int32_t k = 0; k + 1 < count; ++k)
-        if (SegmentReachesSphere(points + 3 * k, points + 3 * (k + 1), b->centre, r + radius))
+        if (BlowUp_SegmentReachesSphere(points + 3 * k, points + 3 * (k + 1), b->centre, r + radius))
             return true;
     return false;
 }

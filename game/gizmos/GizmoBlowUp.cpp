@@ -785,9 +785,8 @@ void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     gBlowUpTypeId = static_cast<int32_t>(typeIndex);
 }
 
-namespace {
-
-bool SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius)
+// Whether the segment a-b comes within radius of the centre (a point: a = b).
+bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius)
 {
     float d[3], f[3];
     for (int i = 0; i < 3; ++i) {
@@ -804,8 +803,6 @@ bool SegmentReachesSphere(const float* a, const float* b, const float* centre, f
     }
     return sq <= radius * radius;
 }
-
-} // namespace
 
 int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float* points, int32_t count,
                                   float radius, const float* boxMin, const float* boxMax, void* bolt)
@@ -825,9 +822,9 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
         for (int i = 0; i < 3; ++i)
             if (b->centre[i] + r < boxMin[i] || b->centre[i] - r > boxMax[i])
                 return;
-        bool reached = count == 1 && SegmentReachesSphere(points, points, b->centre, r + radius);
+        bool reached = count == 1 && BlowUp_SegmentReachesSphere(points, points, b->centre, r + radius);
         for (int32_t k = 0; k + 1 < count && !reached; ++k)
-            reached = SegmentReachesSphere(points + 3 * k, points + 3 * (k + 1), b->centre, r + radius);
+            reached = BlowUp_SegmentReachesSphere(points + 3 * k, points + 3 * (k + 1), b->centre, r + radius);
         if (!reached)
             return;
         float sq = 0.0f;

@@ -235,6 +235,8 @@ inline BlowUp* BlowUp_FindAISeekTarget(GizmoManager* m, const float* p, BlowUpAI
 // (bit 0 of its second flag word), flag 15 a torpedo (bit 2), flag 20 a bolt
 // whose type has the water bit (bit 1); a null bolt passes them.
 bool BlowUp_CanBeHitBy(WorldInfo* level, BlowUp* target, void* bolt);
+// Whether the segment a-b comes within radius of the centre (a point: a = b).
+bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius);
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
