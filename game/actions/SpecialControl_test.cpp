@@ -15,6 +15,8 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/Freezing.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -467,6 +469,23 @@ TEST_F(SpecialDefaultsTest, ASimpleCharacterCountsItsTemporaryChangeDown)
     CharControl_Simple(c.get());
     EXPECT_NEAR(slot.timeLeft, 0.9f, 1e-6f) << "the game-wide hold stops every change";
     c->tempChange = nullptr;
+}
+
+TEST_F(SpecialDefaultsTest, AFrozenCannonThawsThroughTheGamesFrozenStep)
+{
+    const FreezeServices savedFreeze = gFreezeServices;
+    gFreezeServices = FreezeServices{};
+    Text("cannon\n");
+    ASSERT_EQ(Character_Freeze(c.get(), 0.25f, nullptr), 1);
+    ASSERT_EQ(c->typeBlock.action.id, gFixedActions.frozen);
+    int32_t frames = 0;
+    while (c->typeBlock.action.id == gFixedActions.frozen && frames < 10) {
+        CharControl_Cannon(c.get());
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3) << "0.25 s at 0.1 s a frame";
+    EXPECT_FALSE(c->statusBits2 & kStatus2Frozen);
+    gFreezeServices = savedFreeze;
 }
 
 TEST_F(SpecialDefaultsTest, TheTractorBeamRunsInTheGamesVehicleAreaOnly)
