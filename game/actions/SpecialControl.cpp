@@ -21,6 +21,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/spells/MagicCharacter.h"
@@ -615,6 +616,13 @@ void SpecialControl_InstallHooks()
         s.buck = TakeOver_UpdateBuck;
     if (!s.inVehicleArea)
         s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
+    // A character worked through a techno gizmo takes its operator's pad (the
+    // default routine asks the same).
+    if (!gCharControlServices.technoOperatorPad)
+        gCharControlServices.technoOperatorPad = [](CharacterInstance* c) -> GamePadState* {
+            CharacterInstance* player = nullptr;
+            return GizmoTechno_FindOperator(c, nullptr, &player) && player ? player->typeBlock.control : nullptr;
+        };
 }
 
 CharControlRoutine CharControl_RoutineForType(int32_t typeIndex)

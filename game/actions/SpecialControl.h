@@ -105,7 +105,8 @@ CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
 void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
 // Fills the empty entries of gSpecialControlServices that have a default: the
 // step above, the beast's buck (the take-over buck) and the vehicle-area test
-// (the game-wide vehicle-area mode).
+// (the game-wide vehicle-area mode); and the control routines' techno operator
+// pad (the pad of the player working a techno gizmo whose target is the character).
 void SpecialControl_InstallHooks();
 
 // The lift a hovering vehicle keeps: its override or its hover height, spread
