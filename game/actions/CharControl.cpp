@@ -506,6 +506,7 @@ void CharActions_InstallHooks()
     if (!gCharControlServices.laterGizmoSteps)
         gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
     CharControl_InstallGizmoUseHooks();
+    SpecialControl_InstallHooks();
     if (!gCharacterServices.takeOverRelease)
         gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
     if (!gCharacterServices.tryTag)

@@ -7,7 +7,9 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/Punch.h"
 #include "game/actions/ActionHandlers.h"
+#include "game/actions/HitSteps.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/TakeOver.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterHits.h"
@@ -17,9 +19,18 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/characters/CharacterTempChange.h"
+#include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/LedgeCharacter.h"
+#include "game/spells/MagicCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/Climbing.h"
 #include "game/support/Extras.h"
+#include "game/support/Freezing.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -41,7 +52,8 @@ const char* const kSmartBombChargeSample = "Vehicle_SmartBombCharge";
 namespace {
 
 enum : int16_t {
-    kDeactivated = 22, kFrozen = 29, kDropIn = 34, kDropOut = 35, kDoomed = 42, kPoo = 54, kScriptAnimation = 104,
+    kDeactivated = 22, kFrozen = 29, kDropIn = 34, kDropOut = 35, kDoomed = 42, kPoo = 54, kEat = 62,
+    kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
 constexpr float kNone = 2000000.0f;
@@ -182,8 +194,15 @@ void CharControl_Simple(CharacterInstance* c)
     ComeToRest(c);
     Destroyables(c);
     Step(c, SpecialStep::TempChangeTimer);
-    if (S().controlHook)
+    if (S().controlHook) {
         S().controlHook(c, in.attackPressed, in.actionPressed);
+    } else if (gCharControlServices.controlHook) {
+        // The game's own hook sees only the two presses.
+        CharInputs presses;
+        presses.attackPressed = in.attackPressed;
+        presses.actionPressed = in.actionPressed;
+        gCharControlServices.controlHook(c, presses);
+    }
 }
 
 void CharControl_Cannon(CharacterInstance* c)
@@ -525,6 +544,85 @@ void CharControl_Beast(CharacterInstance* c)
     Step(c, SpecialStep::DigSpots);
     JumpStep(c, in.jumpPressed, in.jumpHeld, Has(c, "no_jump") ? 128u : 0u);
     Destroyables(c);
+}
+
+void SpecialControl_DefaultStep(CharacterInstance* c, SpecialStep step)
+{
+    if (!c)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    switch (step) {
+    case SpecialStep::MagicTargets:
+        Character_MagicStep(gCurrentWorld, c, false, false);
+        break;
+    case SpecialStep::Climbing:
+        Character_UpdateClimb(c);
+        break;
+    case SpecialStep::Frozen:
+        Character_UpdateFrozen(c, Game_FrameTime);
+        break;
+    case SpecialStep::Ledges:
+        Character_LedgeStep(gCurrentWorld, c, 0, Game_FrameTime);
+        break;
+    case SpecialStep::TempChangeTimer:
+        Character_UpdateTempChange(c);
+        break;
+    case SpecialStep::HintGizmos:
+        GizmoHint_CharacterUpdate(gCurrentWorld, c);
+        break;
+    case SpecialStep::HitAndDrop:
+        CharAction_HitStep(c);
+        break;
+    case SpecialStep::EatStep:
+        // The Eat timer runs only in Eat: it ends whatever action it is given.
+        if (a.id == kEat)
+            Character_UpdateEat(c);
+        break;
+    case SpecialStep::SpecialMoves:
+        SpecialMove_UpdateVictim(c);
+        SpecialMove_UpdateAttacker(c, 0);
+        break;
+    case SpecialStep::SideViewTurn:
+        if (a.id == kSideViewTurn) {
+            a.timer -= Game_FrameTime;
+            if (a.timer <= 0.0f)
+                Character_SetAction(&a, -1);
+        }
+        break;
+    case SpecialStep::Grapple:
+        Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
+        break;
+    case SpecialStep::VehicleLights:
+        CharLights_Update(c);
+        break;
+    case SpecialStep::PhysicsPose:
+        Vehicle_SyncPhysicsPose(c);
+        break;
+    // Steps the game has no routine of its own for yet.
+    case SpecialStep::PathControl: case SpecialStep::Housekeeping: case SpecialStep::Interaction:
+    case SpecialStep::Tubes: case SpecialStep::Destroyables: case SpecialStep::Chatter:
+    case SpecialStep::TypeSound: case SpecialStep::SuperCounters: case SpecialStep::ItemThrow:
+    case SpecialStep::DigSpots: case SpecialStep::Recoil: case SpecialStep::AlternateFire:
+        break;
+    }
+}
+
+void SpecialControl_InstallHooks()
+{
+    SpecialControlServices& s = gSpecialControlServices;
+    if (!s.step)
+        s.step = SpecialControl_DefaultStep;
+    if (!s.buck)
+        s.buck = TakeOver_UpdateBuck;
+    if (!s.inVehicleArea)
+        s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
+    // A character worked through a techno gizmo takes its operator's pad (the
+    // default routine asks the same).
+    if (!gCharControlServices.technoOperatorPad)
+        gCharControlServices.technoOperatorPad = [](CharacterInstance* c) -> GamePadState* {
+            CharacterInstance* player = nullptr;
+            return GizmoTechno_FindOperator(c, nullptr, &player) && player ? player->typeBlock.control : nullptr;
+        };
 }
 
 CharControlRoutine CharControl_RoutineForType(int32_t typeIndex)

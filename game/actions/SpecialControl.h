@@ -96,6 +96,19 @@ void CharControl_Beast(CharacterInstance* character);
 using CharControlRoutine = void (*)(CharacterInstance*);
 CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
 
+// The plain steps' own routines, where the game has them (a step without one
+// does nothing): the magic-target search with no buttons, climbing, the frozen
+// step, the ledge step with no input, the temporary change's timer, the hint
+// gizmos, the hit-and-drop step, the Eat timer, the special-move victim and
+// attacker steps with no buttons, the SideViewTurn timer, the grapple
+// step, the vehicle lights and the physics pose sync.
+void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
+// Fills the empty entries of gSpecialControlServices that have a default: the
+// step above, the beast's buck (the take-over buck) and the vehicle-area test
+// (the game-wide vehicle-area mode); and the control routines' techno operator
+// pad (the pad of the player working a techno gizmo whose target is the character).
+void SpecialControl_InstallHooks();
+
 // The lift a hovering vehicle keeps: its override or its hover height, spread
 // between two players' vehicles in a flying-vehicle area.
 float CharControl_VehicleLift(const CharacterInstance* character);

@@ -1,16 +1,22 @@
 #include "game/actions/SpecialControl.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/TakeOver.h"
 #include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/Freezing.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -376,6 +382,125 @@ TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarly
     c->followPlayers = 1;
     CharControl_Simple(c.get());
     EXPECT_EQ(rec.steps.size(), 1u) << "only the path control while following";
+}
+
+// The installed defaults: the game's own step routines on the character.
+struct SpecialDefaultsTest : SpecialControlTest {
+    int32_t savedAreaFlag = gVehicleAreaFlag;
+    uint8_t savedNoLimit = gTempChangeNoTimeLimit;
+    SpecialDefaultsTest()
+    {
+        gSpecialControlServices.step = nullptr;
+        gVehicleAreaFlag = 0;
+        gTempChangeNoTimeLimit = 0;
+        SpecialControl_InstallHooks();
+    }
+    ~SpecialDefaultsTest() override
+    {
+        gVehicleAreaFlag = savedAreaFlag;
+        gTempChangeNoTimeLimit = savedNoLimit;
+    }
+};
+
+TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
+{
+    EXPECT_EQ(gSpecialControlServices.step, &SpecialControl_DefaultStep);
+    EXPECT_EQ(gSpecialControlServices.buck, &TakeOver_UpdateBuck);
+    ASSERT_NE(gSpecialControlServices.inVehicleArea, nullptr);
+    const auto mine = [](CharacterInstance*, SpecialStep) {};
+    gSpecialControlServices.step = mine;
+    SpecialControl_InstallHooks();
+    EXPECT_EQ(gSpecialControlServices.step, +mine);
+}
+
+TEST_F(SpecialDefaultsTest, TheActionTimersOfTheStepsRunInTheirOwnActionsOnly)
+{
+    // Two frames of 0.1 s: each action's time of 0.15 s runs out on the second.
+    struct Case {
+        const char* what;
+        const char* text;
+        void (*routine)(CharacterInstance*);
+        int16_t action;
+        bool countsUp;
+    } cases[] = {
+        {"a vehicle's SideViewTurn", "vehicle\n", CharControl_Vehicle, 112, false},
+        {"a beast's Eat", "", CharControl_Beast, 62, false},
+        // The beast's buck counts up to its length; the Eat timer must leave it alone.
+        {"a beast's Buck", "", CharControl_Beast, kActionBuck, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        params = CharacterParams{};
+        params.runSpeed = 4.0f;
+        params.airGravity = -5.0f;
+        entry = CharListEntry{};
+        entry.params = &params;
+        if (*k.text)
+            Text(k.text);
+        c = std::make_unique<CharacterInstance>();
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->groundHeight = 2000000.0f;
+        CharActionBlock& a = c->typeBlock.action;
+        Character_SetAction(&a, k.action);
+        if (k.countsUp) {
+            a.timer = 0.0f;
+            a.value = 0.15f;
+            a.byte1486 |= 0x40; // the rider is already off
+        } else {
+            a.timer = 0.15f;
+        }
+        k.routine(c.get());
+        EXPECT_EQ(a.id, k.action);
+        EXPECT_NEAR(a.timer, k.countsUp ? 0.1f : 0.05f, 1e-6f);
+        k.routine(c.get());
+        EXPECT_EQ(a.id, -1);
+    }
+}
+
+TEST_F(SpecialDefaultsTest, ASimpleCharacterCountsItsTemporaryChangeDown)
+{
+    TempChangeSlot slot;
+    slot.timeLeft = 1.0f;
+    c->tempChange = &slot;
+    CharControl_Simple(c.get());
+    EXPECT_NEAR(slot.timeLeft, 0.9f, 1e-6f);
+    gTempChangeNoTimeLimit = 1;
+    CharControl_Simple(c.get());
+    EXPECT_NEAR(slot.timeLeft, 0.9f, 1e-6f) << "the game-wide hold stops every change";
+    c->tempChange = nullptr;
+}
+
+TEST_F(SpecialDefaultsTest, AFrozenCannonThawsThroughTheGamesFrozenStep)
+{
+    const FreezeServices savedFreeze = gFreezeServices;
+    gFreezeServices = FreezeServices{};
+    Text("cannon\n");
+    ASSERT_EQ(Character_Freeze(c.get(), 0.25f, nullptr), 1);
+    ASSERT_EQ(c->typeBlock.action.id, gFixedActions.frozen);
+    int32_t frames = 0;
+    while (c->typeBlock.action.id == gFixedActions.frozen && frames < 10) {
+        CharControl_Cannon(c.get());
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3) << "0.25 s at 0.1 s a frame";
+    EXPECT_FALSE(c->statusBits2 & kStatus2Frozen);
+    gFreezeServices = savedFreeze;
+}
+
+TEST_F(SpecialDefaultsTest, TheTractorBeamRunsInTheGamesVehicleAreaOnly)
+{
+    static int32_t beams;
+    beams = 0;
+    gSpecialControlServices.tractorBeam = [](CharacterInstance*) { ++beams; };
+    Text("vehicle\n");
+    c->stateFlags = kCharPlayerControlled;
+    Extra("CHEAT_TRACTORBEAM", true);
+    CharControl_Vehicle(c.get());
+    EXPECT_EQ(beams, 0);
+    gVehicleAreaFlag = 1;
+    CharControl_Vehicle(c.get());
+    EXPECT_EQ(beams, 1);
 }
 
 // The vehicle routines.

@@ -3,6 +3,8 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/SpecialControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTechno.h"
@@ -751,6 +753,34 @@ TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
     EXPECT_EQ(GizmoTechnoManager_FindByTargetCharacter(&world, &other), nullptr);
     t->targetKind = kTechnoTargetGizmo;
     EXPECT_EQ(GizmoTechnoManager_FindByTargetCharacter(&world, &rider), nullptr);
+}
+TEST_F(GizmoTechnoTest, AWorkedCharacterTakesItsOperatorsPad)
+{
+    const CharControlServices keptControl = gCharControlServices;
+    const SpecialControlServices keptSpecial = gSpecialControlServices;
+    CharacterInstance* kept[kMaxPlayers];
+    std::memcpy(kept, PlayerSlots, sizeof kept);
+    gCharControlServices = CharControlServices{};
+    SpecialControl_InstallHooks();
+    ASSERT_NE(gCharControlServices.technoOperatorPad, nullptr);
+    auto player = std::make_unique<CharacterInstance>();
+    auto cannon = std::make_unique<CharacterInstance>();
+    GamePadState playerPad, ownPad;
+    player->typeBlock.control = &playerPad;
+    cannon->typeBlock.control = &ownPad;
+    GizmoTechno* t = Make(0);
+    t->target = cannon.get();
+    t->targetKind = kTechnoTargetCharacter;
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    PlayerSlots[0] = player.get();
+    player->actionGizmo = Gizmo_Handle(t);
+    EXPECT_EQ(gCharControlServices.technoOperatorPad(cannon.get()), nullptr) << "not in the techno action";
+    player->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    EXPECT_EQ(gCharControlServices.technoOperatorPad(cannon.get()), &playerPad);
+    EXPECT_EQ(gCharControlServices.technoOperatorPad(player.get()), nullptr);
+    std::memcpy(PlayerSlots, kept, sizeof kept);
+    gCharControlServices = keptControl;
+    gSpecialControlServices = keptSpecial;
 }
 TEST_F(GizmoTechnoTest, TheOperatorOfATargetIsAPlayerWorkingItsTechno)
 {
