@@ -224,6 +224,8 @@ void Game_InstallHooks()
     h.pollArea = GameHook_PollArea;
     gWaterServices.splash = Character_WaterSplashAtCentre;
     h.buildItAllowed = GameHook_BuildItAllowed;
+    h.playerAnim = GameHook_PlayerAnim;
+    h.worldMapScene = GameHook_WorldMapScene;
     gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
 }

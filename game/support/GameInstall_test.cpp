@@ -174,6 +174,8 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
     EXPECT_EQ(gGameHooks.buildItAllowed, &GameHook_BuildItAllowed);
     EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
+    EXPECT_EQ(gGameHooks.playerAnim, &GameHook_PlayerAnim);
+    EXPECT_EQ(gGameHooks.worldMapScene, &GameHook_WorldMapScene);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
