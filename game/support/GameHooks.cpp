@@ -1,5 +1,6 @@
 #include "game/support/GameHooks.h"
 
+#include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -14,6 +15,7 @@
 #include "game/support/SupportSteps.h"
 #include "game/support/PlayModes.h"
 #include "game/support/WorldMapChoice.h"
+#include "game/spells/SpellCharacterLink.h"
 
 #include <algorithm>
 
@@ -218,6 +220,17 @@ int32_t GameHook_PlayerAnim(const CharacterInstance* character, int32_t defaultI
             return AnimIdTable[kPlayerAnimStateEntry];
     }
     return defaultId != -1 ? defaultId : AnimIdTable[kPlayerAnimFallbackEntry];
+}
+
+void GameHook_DetachCharacter(CharacterInstance* character, int32_t full)
+{
+    if (!character)
+        return;
+    // Only a character that has taken part in a spell has one to end.
+    if (SpellCharacter* spell = SpellCharacter_Find(character))
+        Character_EndSpellAction(spell);
+    if (full)
+        TakeOver_Release(character, nullptr);
 }
 
 const char* const kWorldMapSceneNames[kWorldMapScenes] = {"WorldMapCastle", "WorldMapGrounds", "WorldMapVillage",

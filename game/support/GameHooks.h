@@ -137,6 +137,9 @@ void GameHook_BuildItFinished(GizmoBuildIt* gizmo);
 // The animation a character plays when its action names none: a player's is fixed by the
 // extras and its state, anyone else keeps the default unless it is -1.
 int32_t GameHook_PlayerAnim(const CharacterInstance* character, int32_t defaultId);
+// A character let go of everything it uses: its spell ends; a full detach also releases its
+// take-over.
+void GameHook_DetachCharacter(CharacterInstance* character, int32_t full);
 // The world map's scene for the current level's area; null while the base scene is hidden.
 const char* GameHook_WorldMapScene();
 constexpr int32_t kWorldMapScenes = 4;
