@@ -1360,3 +1360,29 @@ TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)
 }
 
 } // namespace
+
+#include "game/characters/CharacterRelease.h"
+#include "game/support/GameHooks.h"
+
+namespace {
+
+// The game's detach hook: a plain detach of a taken-over mount keeps the take-over, a full one
+// (a type change, a level change) gives the rider its own body back.
+TEST_F(ControlSwapTest, AFullDetachThroughTheGamesHookReleasesTheTakeOver)
+{
+    gCharacterServices.release.detachHook = GameHook_DetachCharacter;
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    ASSERT_EQ(TakeOver_Partner(m), r);
+    Character_DetachFromGizmos(m, 0);
+    EXPECT_EQ(TakeOver_Partner(m), r);
+    Character_DetachFromGizmos(m, 1);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(TakeOver_Partner(m), nullptr);
+    EXPECT_EQ(PlayerSlots[0], r);
+    EXPECT_TRUE(r->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(m->stateFlags & kCharPlayerControlled);
+}
+
+} // namespace

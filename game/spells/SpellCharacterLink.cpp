@@ -104,6 +104,11 @@ SpellCharacter* SpellCharacter_For(CharacterInstance* c)
     return &s;
 }
 
+SpellCharacter* SpellCharacter_Find(CharacterInstance* c)
+{
+    return c && gRecords.count(c) ? SpellCharacter_For(c) : nullptr;
+}
+
 void SpellCharacter_ForgetAll() { gRecords.clear(); }
 
 void Character_SpellStep(CharacterInstance* c, float dt)

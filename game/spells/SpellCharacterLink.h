@@ -16,6 +16,8 @@ struct GamePadState;
 // The character's spell record (made on first use), refreshed from the
 // character: place, facing, player, visibility and action.
 SpellCharacter* SpellCharacter_For(CharacterInstance* character);
+// The character's record refreshed as above, or null when it never took part in a spell.
+SpellCharacter* SpellCharacter_Find(CharacterInstance* character);
 // Forgets every record (a level ends).
 void SpellCharacter_ForgetAll();
 

@@ -384,3 +384,45 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
 }
 
 } // namespace
+
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/GameHooks.h"
+
+namespace {
+
+// Detaching a caster through the game's detach hook ends its lift: both characters leave their
+// spell actions. A character that never took part in a spell gets no record made by the detach.
+TEST_F(SpellCharacterLinkTest, TheGamesDetachHookEndsACastersLift)
+{
+    Keep(gCharacterServices);
+    gCharacterServices.release.detachHook = GameHook_DetachCharacter;
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 1);
+    CharacterInstance* bystander = At(3, 0);
+    SpellCharacter* s = SpellCharacter_For(caster);
+    SpellCharacter* t = SpellCharacter_For(target);
+    for (uint32_t seed = 1;; ++seed) { // a pick of the "fall" class, as above
+        Game_SetRandomSeed(seed);
+        if ((Game_Random() & 0xFFFF) >= 43690) {
+            Game_SetRandomSeed(seed);
+            break;
+        }
+    }
+    t->liftFlags = 0;
+    Character_StartMagicPush(s, t);
+    ASSERT_EQ(caster->typeBlock.action.id, ActionType_FindByName("MagicPush"));
+    ASSERT_EQ(target->typeBlock.action.id, ActionType_FindByName("MagicPushed"));
+
+    Character_DetachFromGizmos(bystander, 1);
+    EXPECT_EQ(SpellCharacter_Find(bystander), nullptr);
+    EXPECT_EQ(caster->typeBlock.action.id, ActionType_FindByName("MagicPush")) << "another's detach";
+
+    Character_DetachFromGizmos(caster, 0);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(target->typeBlock.action.id, -1);
+    EXPECT_EQ(s->partner, nullptr);
+    GameHook_DetachCharacter(nullptr, 1); // no character: nothing to do
+}
+
+} // namespace

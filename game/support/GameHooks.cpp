@@ -1,5 +1,8 @@
 #include "game/support/GameHooks.h"
 
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
@@ -7,9 +10,12 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
+#include "game/support/GameIdTables.h"
 #include "game/support/LevelStart.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/PlayModes.h"
+#include "game/support/WorldMapChoice.h"
+#include "game/spells/SpellCharacterLink.h"
 
 #include <algorithm>
 
@@ -190,6 +196,64 @@ void GameHook_BuildItFinished(GizmoBuildIt* gizmo)
     Completion_Recount();
     if (gGameHookState.startLevelEffect)
         gGameHookState.startLevelEffect(kBonusBuiltEffect, at);
+}
+
+namespace {
+constexpr int32_t kPlayerAnimExtra = 31;
+constexpr int32_t kPlayerAnimExtraEntry = 2;
+constexpr int32_t kPlayerAnimStateEntry = 26;
+constexpr int32_t kPlayerAnimFallbackEntry = 10;
+constexpr int32_t kWorldMapOwnAreas = 15; // areas from here on have no map of their own
+
+bool ExtraRowOn(int32_t row)
+{
+    return gExtras.list && row >= 0 && row < gExtras.count && gExtras.list[row].on;
+}
+} // namespace
+
+int32_t GameHook_PlayerAnim(const CharacterInstance* character, int32_t defaultId)
+{
+    if (character && character->playerIndex >= 0) {
+        if (ExtraRowOn(kPlayerAnimExtra))
+            return AnimIdTable[kPlayerAnimExtraEntry];
+        if (Character_TestStateBit20(character))
+            return AnimIdTable[kPlayerAnimStateEntry];
+    }
+    return defaultId != -1 ? defaultId : AnimIdTable[kPlayerAnimFallbackEntry];
+}
+
+void GameHook_DetachCharacter(CharacterInstance* character, int32_t full)
+{
+    if (!character)
+        return;
+    // Only a character that has taken part in a spell has one to end.
+    if (SpellCharacter* spell = SpellCharacter_Find(character))
+        Character_EndSpellAction(spell);
+    if (full)
+        TakeOver_Release(character, nullptr);
+}
+
+const char* const kWorldMapSceneNames[kWorldMapScenes] = {"WorldMapCastle", "WorldMapGrounds", "WorldMapVillage",
+                                                          "WorldMapFar"};
+
+const char* GameHook_WorldMapScene()
+{
+    const LevelRecord* current = LevelTable_GetRecord(gCurrentLevelIndex);
+    const LevelRecord* selected = LevelTable_GetRecord(gGameHookState.selectedLevelHandle);
+    if ((current && (current->flags & kLevelNoWorldMap)) || (selected && (selected->flags & kLevelNoWorldMap)))
+        return "FrontEndBoxes";
+    if (gGameHookState.worldMapBaseShown && gGameHookState.worldMapBaseShown() == 0)
+        return nullptr;
+    int32_t area = current ? current->areaIndex : 255;
+    if (area >= kWorldMapOwnAreas)
+        area = selected ? selected->areaIndex : 255;
+    // Areas 6-8 share the maps of areas 0-2.
+    switch (area) {
+    case 0: case 6: return kWorldMapSceneNames[0];
+    case 1: case 7: return kWorldMapSceneNames[1];
+    case 2: case 8: return kWorldMapSceneNames[2];
+    default: return kWorldMapSceneNames[3];
+    }
 }
 
 void GameHooks_Clear()

@@ -50,6 +50,8 @@ struct GameHookWords {
     void (*fadeFactor)(float* factor) = nullptr;
     int32_t (*pollArea)() = nullptr;
     int32_t (*buildItAllowed)(const GizmoBuildIt* gizmo) = nullptr;
+    int32_t (*playerAnim)(const CharacterInstance* character, int32_t defaultId) = nullptr;
+    const char* (*worldMapScene)() = nullptr;
 };
 extern GameHookWords gGameHooks;
 
@@ -87,6 +89,8 @@ struct GameHookState {
     const int8_t* buildItBonusByte = nullptr;
     // Starts an effect of the level's object table at a point (null: the level has none).
     void (*startLevelEffect)(int32_t effect, const float* position) = nullptr;
+    // Whether the "WorldMapBase" scene shows: -1 when no such scene is loaded (null: none is).
+    int32_t (*worldMapBaseShown)() = nullptr;
 };
 
 // The part of a status display record the fade factor reads.
@@ -130,6 +134,16 @@ int32_t GameHook_BuildItAllowed(const GizmoBuildIt* gizmo);
 // The bonus pile of a bonus area, once built: the floating text, every ordinary extra on, the
 // completion recount and the level's effect 2 at the pile.
 void GameHook_BuildItFinished(GizmoBuildIt* gizmo);
+// The animation a character plays when its action names none: a player's is fixed by the
+// extras and its state, anyone else keeps the default unless it is -1.
+int32_t GameHook_PlayerAnim(const CharacterInstance* character, int32_t defaultId);
+// A character let go of everything it uses: its spell ends; a full detach also releases its
+// take-over.
+void GameHook_DetachCharacter(CharacterInstance* character, int32_t full);
+// The world map's scene for the current level's area; null while the base scene is hidden.
+const char* GameHook_WorldMapScene();
+constexpr int32_t kWorldMapScenes = 4;
+extern const char* const kWorldMapSceneNames[kWorldMapScenes];
 // The level and area history's current entry, -1 when there is none.
 int32_t Area_GetCurrentId();
 

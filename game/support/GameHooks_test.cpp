@@ -216,3 +216,102 @@ TEST_F(GameHookWorld, TheBonusPileOfABonusAreaNeedsItsPiecesAndGivesTheExtras)
 }
 
 } // namespace
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameIdTables.h"
+#include "game/support/WorldMapChoice.h"
+
+#include <cstring>
+
+namespace {
+
+// A player's default animation: the extra first, then its state bit 20, then the caller's default
+// (entry 10 of the animation ids when that is -1); anyone else only the last rule. The game's own
+// list stops short of row 31, so a longer list is bound to reach it.
+TEST_F(GameHookWorld, PlayerAnimFollowsTheExtraTheStateAndTheDefault)
+{
+    int16_t savedIds[kAnimIdTableSize];
+    std::memcpy(savedIds, AnimIdTable, sizeof savedIds);
+    const ExtrasState savedExtras = gExtras;
+    static ExtraDefinition definitions[32];
+    static ExtraRecord list[33];
+    for (int32_t i = 0; i < 32; ++i)
+        list[i].definition = &definitions[i];
+    Extras_Init(list);
+    ASSERT_EQ(gExtras.count, 32);
+    AnimIdTable[2] = 700;
+    AnimIdTable[26] = 726;
+    AnimIdTable[10] = 710;
+
+    struct Case {
+        int8_t player; // -1 none
+        bool extraOn;
+        bool stateBit;
+        int32_t defaultId;
+        int32_t expected;
+    } cases[] = {
+        {0, true, true, 5, 700},   {1, false, true, 5, 726},  {0, false, false, 5, 5},
+        {0, false, false, -1, 710}, {-1, true, true, 5, 5},   {-1, true, true, -1, 710},
+    };
+    for (const Case& c : cases) {
+        Extras_SetOn(gExtras.list[31].definition, c.extraOn ? 1 : 0);
+        CharacterInstance ch;
+        ch.playerIndex = c.player;
+        ch.flags4548 = c.stateBit ? 1u << 20 : 0;
+        EXPECT_EQ(GameHook_PlayerAnim(&ch, c.defaultId), c.expected)
+            << int(c.player) << " " << c.extraOn << " " << c.stateBit << " " << c.defaultId;
+    }
+    EXPECT_EQ(GameHook_PlayerAnim(nullptr, -1), 710);
+
+    Extras_SetOn(gExtras.list[31].definition, 0);
+    gExtras = savedExtras;
+    Extras_RecomputeMask();
+    std::memcpy(AnimIdTable, savedIds, sizeof savedIds);
+}
+
+// The world map's scene: the boxes for a level without a map (current or selected), nothing while
+// the base scene is hidden, else the map of the current level's area (areas 15 and up take the
+// selected level's).
+TEST_F(GameHookWorld, WorldMapSceneByLevelFlagBaseSceneAndArea)
+{
+    static int32_t baseShown;
+    struct Case {
+        uint8_t currentArea, selectedArea;
+        bool currentBoxes, selectedBoxes;
+        int32_t selected; // level-table slot, -1 none
+        int32_t base;     // -1 no base scene
+        const char* expected;
+    } cases[] = {
+        {0, 1, true, false, 1, 0, "FrontEndBoxes"},
+        {0, 1, false, true, 1, 0, "FrontEndBoxes"},
+        {0, 1, false, false, 1, 0, nullptr},
+        {0, 1, false, false, 1, 1, kWorldMapSceneNames[0]},
+        {6, 1, false, false, 1, -1, kWorldMapSceneNames[0]},
+        {7, 1, false, false, -1, -1, kWorldMapSceneNames[1]},
+        {8, 1, false, false, -1, -1, kWorldMapSceneNames[2]},
+        {3, 1, false, false, -1, -1, kWorldMapSceneNames[3]},
+        {15, 2, false, false, 1, -1, kWorldMapSceneNames[2]},
+        {255, 7, false, false, 1, -1, kWorldMapSceneNames[1]},
+        {20, 0, false, false, -1, -1, kWorldMapSceneNames[3]},
+    };
+    gCurrentLevelIndex = 0;
+    for (const Case& c : cases) {
+        levels_[0].areaIndex = c.currentArea;
+        levels_[0].flags = c.currentBoxes ? kLevelNoWorldMap : 0;
+        levels_[1].areaIndex = c.selectedArea;
+        levels_[1].flags = c.selectedBoxes ? kLevelNoWorldMap : 0;
+        gGameHookState.selectedLevelHandle = c.selected;
+        baseShown = c.base;
+        gGameHookState.worldMapBaseShown = [] { return baseShown; };
+        const char* scene = GameHook_WorldMapScene();
+        if (c.expected)
+            EXPECT_STREQ(scene, c.expected) << int(c.currentArea) << " " << int(c.selectedArea);
+        else
+            EXPECT_EQ(scene, nullptr) << int(c.currentArea);
+    }
+    gGameHookState.worldMapBaseShown = nullptr;
+    gCurrentLevelIndex = -1;
+    EXPECT_STREQ(GameHook_WorldMapScene(), kWorldMapSceneNames[3]); // no level at all
+}
+
+} // namespace

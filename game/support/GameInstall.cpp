@@ -17,6 +17,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
+#include "game/characters/CharacterServices.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/support/CharacterSplash.h"
@@ -224,6 +225,9 @@ void Game_InstallHooks()
     h.pollArea = GameHook_PollArea;
     gWaterServices.splash = Character_WaterSplashAtCentre;
     h.buildItAllowed = GameHook_BuildItAllowed;
+    h.playerAnim = GameHook_PlayerAnim;
+    h.worldMapScene = GameHook_WorldMapScene;
+    gCharacterServices.release.detachHook = GameHook_DetachCharacter;
     gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
 }

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/characters/CharacterServices.h"
 #include "game/support/GameHooks.h"
 #include "game/support/CharacterSplash.h"
 #include "game/support/Water.h"
@@ -57,6 +58,7 @@ protected:
         GameHooks_Clear();
         gWaterServices.splash = nullptr;
         gGizmoBuildIt.finished = nullptr;
+        gCharacterServices.release.detachHook = nullptr;
         GameRules_ResetDefaults();
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
         gMixerLevelObjectKind = -1;
@@ -174,6 +176,9 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
     EXPECT_EQ(gGameHooks.buildItAllowed, &GameHook_BuildItAllowed);
     EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
+    EXPECT_EQ(gGameHooks.playerAnim, &GameHook_PlayerAnim);
+    EXPECT_EQ(gGameHooks.worldMapScene, &GameHook_WorldMapScene);
+    EXPECT_EQ(gCharacterServices.release.detachHook, &GameHook_DetachCharacter);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
