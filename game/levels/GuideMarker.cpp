@@ -4,6 +4,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryqfnt_gen.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +15,41 @@
 
 const float kMarkerSparkleRates[4] = {1.6666666f, 0.5555556f, 0.7692308f, 0.8333333f};
 const float kMarkerLightColour[3] = {0.4f, 0.95f, 0.4f};
-GuideMarkerServices gGuideMarkerServices;
+namespace {
+
+// The engine's default quick font, in 640 x 224 screen units.
+void PrintQuick(float x, float y, float scale, uint32_t colour, const char* text)
+{
+    RyScreenCoordPush(4);
+    RyQFntSetScale2D(nullptr, 1.0f, scale);
+    RyQFntSetColour2D(nullptr, colour);
+    RyQFntSetPosition2D(nullptr, x, y, 0);
+    RyQFontPrint2D(nullptr, text);
+    RyScreenCoordPop();
+}
+
+// The first player's engine pad: its newly pressed buttons and its status flags.
+bool FirstPad(uint32_t* pressed, uint32_t* status)
+{
+    const RyPadRecord* r = gGamePads ? gGamePads[0].engineRecord : nullptr;
+    if (!r)
+        return false;
+    *pressed = r->pressed;
+    *status = r->flags;
+    return true;
+}
+
+GuideMarkerServices Defaults()
+{
+    GuideMarkerServices s;
+    s.print = PrintQuick;
+    s.pad = FirstPad;
+    return s;
+}
+
+} // namespace
+
+GuideMarkerServices gGuideMarkerServices = Defaults();
 uint8_t gGuideDebugPage = 0;
 float gGuideDebugColumnOffset = 0.0f;
 

@@ -10,6 +10,8 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideMarker.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/RulesTestSupport_test.h"
@@ -625,6 +627,27 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
     StartLevel(2);
     EXPECT_EQ(guide_.marker.visible, 0) << "a level start hides the marker";
     gGuideMarkerServices = saved;
+}
+
+TEST_F(GuideTest, ByDefaultTheFirstPlayersEnginePadTogglesThePage)
+{
+    GamePadState* const savedPads = gGamePads;
+    GamePadState pads[1];
+    RyPadRecord record{};
+    pads[0].engineRecord = &record;
+    gGamePads = pads;
+    const uint8_t savedPage = gGuideDebugPage;
+    gGuideDebugPage = 0;
+    record.pressed = 0x1000;
+    guide_.Update(0.05f, &world_);
+    EXPECT_EQ(gGuideDebugPage, 0) << "the pad is not active";
+    record.flags = 0x4;
+    guide_.Update(0.05f, &world_);
+    EXPECT_EQ(gGuideDebugPage, 1);
+    // With no quick font loaded the page draws nothing, safely.
+    guide_.Draw(&world_);
+    gGuideDebugPage = savedPage;
+    gGamePads = savedPads;
 }
 
 } // namespace
