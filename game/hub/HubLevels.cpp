@@ -67,6 +67,8 @@ void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which)
         default:
             break;
         }
+    } else if (which == 2 && hubLevel == 1) {
+        HubLabels_UpdateSuperKits();
     } else if (which == 2 && hubLevel >= 2) {
         HubLabels_UpdateLocks();
     }

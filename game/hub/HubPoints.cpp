@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
@@ -10,6 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounter.h"
 #include "game/levels/Terrain.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Hints.h"
@@ -310,4 +312,89 @@ void HubCounter_Draw(int32_t icon, float x, float y, float fade, int32_t have, i
     const uint8_t alpha = uint8_t(int32_t(fade * 128.0f) & 0xFF);
     gHubPanelDraw.print(text, x, textY, l.textSize * l.widthFactor, l.textSize, l.colour[0], l.colour[1], l.colour[2],
                         alpha, kHubLineFactor);
+}
+
+StatusCounterSources gStatusCounterSources;
+
+namespace {
+
+int32_t ItemIcon(const StatusItem& item)
+{
+    if (!gCharList || item.character < 0 || item.character >= gCharListCount)
+        return -1;
+    const uint16_t icon = gCharList[item.character].icon;
+    return icon == 0xFFFF ? -1 : int32_t(icon);
+}
+
+const StatusCounterEntry* FindCounter(const StatusCounterSet& set, int32_t levelKey, int32_t characterKey)
+{
+    for (int32_t i = 0; i < set.counterCount; ++i)
+        if (set.counters[i].levelKey == levelKey && set.counters[i].characterKey == characterKey)
+            return &set.counters[i];
+    return nullptr;
+}
+
+bool Meets(const StatusCounterEntry* e, uint32_t mask) { return e && (e->flags & mask) != 0; }
+
+} // namespace
+
+void StatusCounters_Draw(const StatusCounterSet* set, float fade, float scale)
+{
+    if (!set || set->counterCount <= 0 || !set->counters || !(fade > 0.0f) || !set->items)
+        return;
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    const StatusLevelEntry* row = set->levelCount > 0 && set->levels ? &set->levels[0] : nullptr;
+    for (int32_t i = 0; level && row && i < set->levelCount; ++i)
+        if (set->levels[i].level == level->index) {
+            row = &set->levels[i];
+            break;
+        }
+    const int32_t levelKey = row ? row->level : -1;
+    const AreaRecord* area =
+        level && gAreas && level->areaIndex < gAreaCount ? &gAreas[level->areaIndex] : nullptr;
+    const bool superCounters = area && area->superCounters && area->superCounterCount > 0;
+
+    const float p = RySin16(int32_t(fade * 16384.0f));
+    const float x0 = 1.275f - 0.5f * p, y0 = 0.585f * p - 1.255f;
+    const float slots[3][2] = {{x0, y0}, {x0 - 0.17f, y0}, {x0, y0 + 0.225f}};
+    const int32_t a = TurnAngle();
+    for (int32_t k = 0; k < set->itemCount; ++k) {
+        const StatusItem& item = set->items[k];
+        const float x = slots[k % 3][0], y = slots[k % 3][1];
+        const int32_t icon = ItemIcon(item);
+        DrawIcon(icon, x, y, scale * gHubCounterLayout.iconScale, int32_t(RySin16(2 * a) * kTiltUnits), a);
+
+        const StatusCounterEntry* own = FindCounter(*set, levelKey, item.type);
+        int32_t have = 0, need = 0;
+        uint8_t colour[3] = {255, 0, 127};
+        const SuperCounterRecord* counter = nullptr;
+        for (int32_t c = 0; superCounters && own && c < area->superCounterCount; ++c)
+            if (area->superCounters[c].saveId == own->keys[1])
+                counter = &area->superCounters[c];
+        if (counter) {
+            have = counter->collected;
+            need = counter->entryCount;
+            std::memcpy(colour, counter->colour, sizeof colour);
+        } else if (!superCounters) {
+            need = gStatusCounterSources.requiredCount ? gStatusCounterSources.requiredCount() : 0;
+            // Items sharing an icon count together, under the first one's key.
+            int32_t key = item.type;
+            for (int32_t j = 0; j < k; ++j)
+                if (ItemIcon(set->items[j]) == icon) {
+                    key = set->items[j].type;
+                    break;
+                }
+            for (int32_t c = 0; c < set->counterCount; ++c)
+                if (set->counters[c].characterKey == key && Meets(&set->counters[c], set->completionMask))
+                    ++have;
+        }
+        char text[32];
+        if (Meets(own, set->completionMask) && gStatusCounterSources.completedText)
+            std::snprintf(text, sizeof text, "%s", gStatusCounterSources.completedText);
+        else
+            std::snprintf(text, sizeof text, "%d/%d", have, need);
+        if (gHubPanelDraw.print)
+            gHubPanelDraw.print(text, x, y - 0.1f, 0.4f * scale, 0.4f * scale, colour[0], colour[1], colour[2], 128,
+                                kHubLineFactor);
+    }
 }

@@ -126,3 +126,36 @@ extern float gHubObjectFrame;
 void HubIcon_DrawSpinning(float x, float y, int32_t player, float scale);
 // have and need below 0 draw the icon only.
 void HubCounter_Draw(int32_t icon, float x, float y, float fade, int32_t have, int32_t need, int32_t spin);
+
+// The status screen's counters: a set of characters to show, each with its
+// icon and its count in the current level's row.
+struct StatusLevelEntry {
+    int32_t level = -1; // the level-table index
+    int32_t words[2] = {};
+};
+struct StatusItem {
+    int32_t type = -1;      // the key the counter table names it by
+    int32_t character = -1; // its character-list index
+};
+struct StatusCounterEntry {
+    int32_t levelKey = -1;
+    int32_t characterKey = -1;
+    int32_t keys[2] = {-1, -1}; // the second is the save id of a super counter
+    uint32_t flags = 0;
+};
+struct StatusCounterSet {
+    int32_t itemCount = 0;
+    const StatusLevelEntry* levels = nullptr;
+    int32_t levelCount = 0;
+    const StatusItem* items = nullptr;
+    const StatusCounterEntry* counters = nullptr;
+    int32_t counterCount = 0;
+    uint32_t completionMask = 0;
+};
+// The game's required count (null: 0) and the text a completed item shows.
+struct StatusCounterSources {
+    int32_t (*requiredCount)() = nullptr;
+    const char* completedText = "$";
+};
+extern StatusCounterSources gStatusCounterSources;
+void StatusCounters_Draw(const StatusCounterSet* set, float fade, float scale);

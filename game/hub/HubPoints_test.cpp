@@ -7,7 +7,9 @@
 #include "game/characters/Players.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/SuperCounter.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
@@ -289,6 +291,81 @@ TEST_F(HubPointsTest, PlayersStandingOnFlaggedTerrain)
     EXPECT_EQ(Players_OnTerrainFlags(0x10, &met), 0u) << "in the air";
     EXPECT_EQ(met, 0u);
     gTerrain[3] = saved;
+}
+
+TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
+{
+    // Three characters; the first two share an icon, so they count together.
+    std::vector<CharListEntry> chars(3);
+    chars[0].icon = 7, chars[1].icon = 7, chars[2].icon = 9;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedListCount = gCharListCount;
+    gCharList = chars.data(), gCharListCount = 3;
+    std::vector<AreaRecord> areas(1);
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    gAreas = areas.data(), gAreaCount = 1;
+    LevelRecord level;
+    level.index = 12;
+    level.areaIndex = 0;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world_;
+    world_.level = &level;
+    const StatusCounterSources savedSources = gStatusCounterSources;
+    gStatusCounterSources.requiredCount = [] { return 4; };
+
+    const StatusLevelEntry rows[] = {{3, {}}, {12, {}}};
+    const StatusItem items[] = {{100, 0}, {101, 1}, {102, 2}, {103, 2}};
+    const StatusCounterEntry counters[] = {
+        {12, 100, {-1, -1}, 0x1}, {12, 101, {-1, -1}, 0x0}, {3, 100, {-1, -1}, 0x1},
+        {12, 102, {-1, -1}, 0x2}, {12, 103, {-1, 5}, 0x0},
+    };
+    StatusCounterSet set;
+    set.itemCount = 4;
+    set.levels = rows, set.levelCount = 2;
+    set.items = items;
+    set.counters = counters, set.counterCount = 5;
+    set.completionMask = 0x1;
+
+    StatusCounters_Draw(&set, 0.0f, 1.0f);
+    EXPECT_TRUE(printed_.empty()) << "nothing drawn without fade";
+    StatusCounters_Draw(&set, 1.0f, 1.0f);
+    std::vector<std::string> texts;
+    for (const Printed& p : printed_)
+        texts.push_back(p.text);
+    // The first item's own entry in row 12 is complete; the second shares the
+    // first's icon and counts the complete entries of the first's key (two,
+    // in any row); the others count none of their own.
+    EXPECT_EQ(texts, (std::vector<std::string>{"$", "2/4", "0/4", "0/4"}));
+    EXPECT_EQ(icons_, (std::vector<int32_t>{7, 7, 9, 9}));
+    // Fully faded in: the first and fourth slots sit at y 0.585 - 1.255 - 0.1, the third 0.225 higher.
+    ASSERT_EQ(printed_.size(), 4u);
+    EXPECT_NEAR(printed_[0].y, -0.77f, 1e-4f);
+    EXPECT_NEAR(printed_[2].y, -0.545f, 1e-4f);
+    EXPECT_NEAR(printed_[3].y, -0.77f, 1e-4f);
+
+    // An area with super counters: the counter whose save id is the item's fourth key.
+    SuperCounterRecord counter;
+    counter.saveId = 5, counter.entryCount = 6, counter.collected = 2;
+    areas[0].superCounters = &counter, areas[0].superCounterCount = 1;
+    printed_.clear();
+    StatusCounters_Draw(&set, 1.0f, 1.0f);
+    ASSERT_EQ(printed_.size(), 4u);
+    EXPECT_EQ(printed_[3].text, "2/6");
+    EXPECT_EQ(printed_[1].text, "0/0") << "no counter of its own";
+
+    // A level with no row uses the first: no entry of row 3 is the second item's.
+    level.index = 40;
+    areas[0].superCounters = nullptr, areas[0].superCounterCount = 0;
+    printed_.clear();
+    StatusCounters_Draw(&set, 1.0f, 1.0f);
+    ASSERT_EQ(printed_.size(), 4u);
+    EXPECT_EQ(printed_[0].text, "$") << "row 3's entry of the first item is complete";
+
+    gStatusCounterSources = savedSources;
+    gCurrentWorld = savedWorld;
+    gAreas = savedAreas, gAreaCount = savedAreaCount;
+    gCharList = savedList, gCharListCount = savedListCount;
 }
 
 } // namespace

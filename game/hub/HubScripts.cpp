@@ -12,13 +12,25 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/hub/HubLevels.h"
 #include "game/hub/HubPanels.h"
+#include "game/hub/HubPoints.h"
+#include "game/hub/HubState.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/levels/LevelSelection.h"
+#include "game/shop/Shop.h"
+#include "game/support/GameMaths.h"
+#include "game/support/Hints.h"
+#include "game/support/PlayModes.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/ai/AILevelData.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <cmath>
 #include <cstdio>
@@ -165,12 +177,39 @@ bool LockLabel_Text(int32_t have, int32_t need, char* out, int32_t size)
     return true;
 }
 
-void HubLabels_UpdateLocks()
+namespace {
+
+// The saved word of super kits already announced (bit per kit).
+uint32_t& AnnouncedBits()
 {
-    for (int32_t i = 0; i < gHubScripts.labelCount && i < kHubLabelSlots; ++i) {
+    static uint32_t session = 0;
+    uint32_t* saved = gHubLabelSources.announcedBits ? gHubLabelSources.announcedBits() : nullptr;
+    return saved ? *saved : session;
+}
+
+// A completed kit is announced once, the next time its hub level runs the
+// labels, wherever the players stand.
+void AnnounceSuperKit(int32_t slot, const GizmoBase* g)
+{
+    const GizmoSpellIt* kit = dynamic_cast<const GizmoSpellIt*>(g);
+    uint32_t& bits = AnnouncedBits();
+    if (!kit || kit->state != kSpellItFinished || (bits & (1u << slot)))
+        return;
+    bits |= 1u << slot;
+    if (gHubLevelServices.setNoticeNumber)
+        gHubLevelServices.setNoticeNumber(kHubSuperKitMessage);
+    if (gHubLevelServices.pushMenu && gHubLevelServices.noticeMenu)
+        gHubLevelServices.pushMenu(gHubLevelServices.noticeMenu());
+}
+
+void UpdateLabels(int32_t slots, float reach, WorldTextDrawCallback draw, bool superKits)
+{
+    for (int32_t i = 0; i < gHubScripts.labelCount && i < slots; ++i) {
         GizmoBase* g = gHubScripts.labels[i];
         if (!g)
             continue;
+        if (superKits)
+            AnnounceSuperKit(i, g);
         float best = -1.0f;
         for (int32_t p = 0; p < 2; ++p) {
             const CharacterInstance* c = PlayerSlots[p];
@@ -181,19 +220,115 @@ void HubLabels_UpdateLocks()
             if (best < 0.0f || d2 < best)
                 best = d2;
         }
-        const int32_t alpha = best < 0.0f ? -1 : HubLabel_Alpha(best, kLockLabelReach);
+        const int32_t alpha = best < 0.0f ? -1 : HubLabel_Alpha(best, reach);
         if (alpha <= 0)
             continue;
+        // Drawn by its callback alone: an empty text would be refused by the pool.
         WorldTextRequest r;
-        r.text = "";
+        r.text = nullptr;
         r.position = g->position;
         r.size = r.endSize = kLabelSize;
         r.colour[3] = uint8_t(alpha);
         r.flags = kLabelFlags;
-        r.draw = LockLabel_Draw;
+        r.draw = draw;
         r.user1 = uint32_t(i);
         WorldText_Add(&r);
     }
+}
+
+float LabelPulse(float t2)
+{
+    return 0.9f + 0.1f * std::sin(4.0f * 3.14159265f * std::fmod(t2, 0.5f));
+}
+
+// A text of the string banks in a context; the key itself when missing.
+const char* BankText(const char* key, const char* context)
+{
+    RySetContextName(context);
+    const char* text = RyStringBankFind(key);
+    RySetContextName(nullptr);
+    return text && text != RyStringBankMissing ? text : key;
+}
+
+const char* gSuperKitNames[4] = {};
+char gSuperKitKeys[4][12] = {};
+
+} // namespace
+
+void HubLabels_UpdateLocks()
+{
+    UpdateLabels(kHubLabelSlots, kLockLabelReach, LockLabel_Draw, false);
+}
+
+void HubLabels_UpdateSuperKits()
+{
+    UpdateLabels(4, kSuperKitLabelReach, SuperKitLabel_Draw, true);
+}
+
+uint32_t HubLabels_AnnouncedSuperKits()
+{
+    return AnnouncedBits();
+}
+
+const char* SuperKit_NameText(int32_t kit)
+{
+    if (kit < 0 || kit >= 4)
+        return nullptr;
+    if (!gSuperKitNames[kit]) {
+        std::snprintf(gSuperKitKeys[kit], sizeof gSuperKitKeys[kit], "SUPERKIT%d", kit + 1);
+        const char* text = BankText(gSuperKitKeys[kit], "game");
+        gSuperKitNames[kit] = text;
+    }
+    return gSuperKitNames[kit];
+}
+
+void SuperKit_ForgetNames()
+{
+    for (const char*& n : gSuperKitNames)
+        n = nullptr;
+}
+
+void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, float scale)
+{
+    if (!entry || !position || entry->user1 >= 4)
+        return;
+    const int32_t i = int32_t(entry->user1);
+    const float x = position[0], y = position[1];
+    const float t2 = Clock();
+    const HubPanelDraw& d = gHubPanelDraw;
+    if (AnnouncedBits() & (1u << i)) {
+        const float alpha = float(entry->alpha) * LabelPulse(t2);
+        if (d.print)
+            d.print(SuperKit_NameText(i), x, y, 0.75f * scale, 0.75f * scale, entry->red, entry->green, entry->blue,
+                    uint8_t(alpha), kHubLineFactor);
+        const float iconY = y + 0.125f * scale;
+        if (d.drawIcon)
+            d.drawIcon(kHubIconGoldBrick, x, iconY, 0.6f * scale, 0, 0, alpha / 128.0f);
+        if (d.drawRings) {
+            const int32_t turn = int32_t(std::fmod(t2, kHubRingTurnSeconds) / kHubRingTurnSeconds * 65536.0f);
+            d.drawRings(x, iconY, 0.6f * scale, turn, -turn);
+        }
+        return;
+    }
+    Episode_Summarise(i, -1);
+    const int32_t have = int32_t(gEpisodeSummary[kSumAchieved]), need = int32_t(gEpisodeSummary[kSumPossible]);
+    const char* name = gEpisodes && i < gEpisodeCount ? gEpisodes[i].nameText : nullptr;
+    char key[12];
+    if (!name) {
+        std::snprintf(key, sizeof key, "YEAR%i", i + 1);
+        name = BankText(key, "level");
+    }
+    char count[32];
+    std::snprintf(count, sizeof count, "%i/%i", have, need);
+    const bool reached = have >= need;
+    if (d.print) {
+        d.print(name, x, y + 0.1f * scale, 0.6f * scale, 0.6f * scale, entry->red, entry->green, entry->blue,
+                entry->alpha, kHubLineFactor);
+        d.print(count, x, y - 0.1f * scale, 0.75f * scale, 0.75f * scale, reached ? 15 : 255, reached ? 255 : 31, 15,
+                entry->alpha, kHubLineFactor);
+    }
+    if (d.drawIcon)
+        d.drawIcon(kHubIconGoldBrick, x, y, 0.5f * scale, 0, 0, float(entry->alpha) / 128.0f);
 }
 
 void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float scale)
@@ -206,8 +341,7 @@ void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float s
     if (!LockLabel_Text(have, LockLabel_Need(hub, int32_t(entry->user1)), text, sizeof text))
         return;
     const float t2 = Clock();
-    const float pulse = 0.9f + 0.1f * std::sin(4.0f * 3.14159265f * std::fmod(t2, 0.5f));
-    const float alpha = float(entry->alpha) * pulse;
+    const float alpha = float(entry->alpha) * LabelPulse(t2);
     if (gHubPanelDraw.print)
         gHubPanelDraw.print(text, position[0], position[1] - 0.1f * scale, 0.75f * scale, 0.75f * scale, 255, 31, 15,
                             uint8_t(alpha), kHubLineFactor);
@@ -215,4 +349,50 @@ void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float s
         const int32_t yaw = int32_t(std::fmod(t2, 4.0f) * 0.25f * 65536.0f);
         gHubPanelDraw.drawIcon(kHubIconGoldBrick, position[0], position[1], 0.5f * scale, yaw, 0, alpha / 128.0f);
     }
+}
+
+void HubShop_PlayUpdate(WorldInfo* world, uint32_t pointMask, int32_t category)
+{
+    Shop* shop = world ? world->shop : nullptr;
+    if (!shop)
+        return;
+    bool atCounter = false;
+    const int32_t top = Menu_GetCurrentId();
+    const bool browsing = shop->current && shop->current->IsSales();
+    if (top == kMenuShop && !gPlayState.freePlay && gHubTravel.pendingLevel == -1 && browsing) {
+        if (gHubLevelServices.showCounters)
+            gHubLevelServices.showCounters(1.0f, 1);
+    } else if (top == -1) {
+        atCounter = Players_OnTerrainFlags(pointMask, nullptr) != 0;
+    }
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
+    if (!latch.latched) {
+        if (latch.delay > 0.0f) {
+            // The re-arm time stands still while the system menu is up.
+            if (!(gAPIMenuFlow && gAPIMenuFlow->IsMenuActive()))
+                latch.delay = latch.delay > Game_FrameTime ? latch.delay - Game_FrameTime : 0.0f;
+        } else if (atCounter && category >= 0 && category < kShopSlots && shop->slots[category]) {
+            Hint_Dismiss();
+            Players_SnapshotCharacters(0);
+            Shop_SelectCategory(shop, category);
+            Menu_Push(uint32_t(kMenuShop), -1);
+        }
+    } else if (!atCounter) {
+        latch.latched = 0;
+    }
+}
+
+void YearHub_PlayUpdate(WorldInfo* world) { HubShop_PlayUpdate(world, kHubShopPointMask, kHubShopCategory); }
+void OwlTower_PlayUpdate(WorldInfo* world) { HubShop_PlayUpdate(world, kOwlTowerPointMask, kOwlTowerCategory); }
+
+void HubShop_EarlyUpdate(WorldInfo* world)
+{
+    if (world && world->shop)
+        Shop_TickAll(world->shop);
+}
+
+void HubShop_DrawHud(WorldInfo* world)
+{
+    if (world && world->shop)
+        Shop_DrawHud(world->shop);
 }

@@ -37,6 +37,9 @@ extern HubScriptState gHubScripts;
 struct HubLabelSources {
     int32_t (*have)() = nullptr;
     int32_t (*requirement)() = nullptr;
+    // The saved word of super kits already announced (null: a word kept for
+    // the session).
+    uint32_t* (*announcedBits)() = nullptr;
 };
 extern HubLabelSources gHubLabelSources;
 
@@ -50,6 +53,14 @@ void HubLabels_FindLocks(WorldInfo* world);
 void HubLabels_FindSuperKits(WorldInfo* world);
 void HubLabels_FindSingle(WorldInfo* world, const char* name);
 void HubLabels_UpdateLocks();
+// The inn's labels; a kit found completed is announced once (hub message 19).
+void HubLabels_UpdateSuperKits();
+constexpr int32_t kHubSuperKitMessage = 19;
+uint32_t HubLabels_AnnouncedSuperKits();
+// "SUPERKIT1".."SUPERKIT4" of the "game" texts, looked up once (the key
+// when missing); forgetting them makes the next call look again.
+const char* SuperKit_NameText(int32_t kit);
+void SuperKit_ForgetNames();
 
 // The label's alpha at a squared distance from the nearer player (0..128),
 // or -1 when it is not shown.
@@ -60,3 +71,21 @@ int32_t LockLabel_Need(int32_t hubLevel, int32_t lock);
 // The "have/need" text of a lock label; false when none is drawn.
 bool LockLabel_Text(int32_t have, int32_t need, char* out, int32_t size);
 void LockLabel_Draw(void* view, WorldTextEntry* entry, const float* position, float scale);
+// An announced kit shows its name with spinning rings; any other the
+// progress of its year.
+void SuperKitLabel_Draw(void* view, WorldTextEntry* entry, const float* position, float scale);
+
+// The shop counter of a year hub or the owl tower: a live player at a hub
+// point with the mask's flags opens the shop menu on the category, once per
+// visit to the counter (the hub's shop latch and re-arm time).
+constexpr uint32_t kHubShopPointMask = 0x08000000;
+constexpr int32_t kHubShopCategory = 7;
+constexpr uint32_t kOwlTowerPointMask = 0x40000000;
+constexpr int32_t kOwlTowerCategory = 2;
+void HubShop_PlayUpdate(WorldInfo* world, uint32_t pointMask, int32_t category);
+// The descriptor rows' slots: the year hubs' and the owl tower's counter,
+// the shop's categories each frame and its HUD.
+void YearHub_PlayUpdate(WorldInfo* world);
+void OwlTower_PlayUpdate(WorldInfo* world);
+void HubShop_EarlyUpdate(WorldInfo* world);
+void HubShop_DrawHud(WorldInfo* world);

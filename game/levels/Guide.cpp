@@ -281,6 +281,7 @@ void GuideManager::OnLevelStarted(WorldInfo* world)
     playerPassed_ = 0;
     current_ = nullptr;
     entry_ = nullptr;
+    marker.visible = 0;
     ChooseTask(world);
     state_ &= ~3u;
     playerPassed_ = 1;
@@ -403,13 +404,25 @@ CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, b
     return s.createGuide(type, position, yaw, name ? name : entry->script);
 }
 
-void GuideManager::Update(float, WorldInfo* world)
+void GuideManager::Update(float dt, WorldInfo* world)
 {
     if (!enabled)
         return;
     PlanRoute(world);
+    uint32_t pressed = 0, status = 0;
+    if (gGuideMarkerServices.pad && gGuideMarkerServices.pad(&pressed, &status))
+        GuideManager_DebugInput(pressed, status);
+    const bool hasGuide = current_ && current_->guideCharacter;
+    GuideMarker_Animate(&marker, dt, route_.count > 0, hasGuide || guideDoor_);
+    GuideMarker_UpdateLight(&marker, hasGuide);
     if (GizmoBase* t = PickTarget())
         target_ = t;
+}
+
+void GuideManager::Draw(WorldInfo* world)
+{
+    if (enabled && (gGuideDebugPage || gGuideDebugForce))
+        GuideManager_DrawDebug(this, world);
 }
 
 GizmoBase* GuideManager::PickTarget() const

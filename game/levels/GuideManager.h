@@ -7,6 +7,7 @@
 // task, the doors that belong to the tasks and the guide character who waits
 // at the task's door.
 
+#include "game/levels/GuideMarker.h"
 #include "gameapi/framework/FrameworkEvent.h"
 
 #include <cstdint>
@@ -105,6 +106,8 @@ public:
     // The frame's route planning toward the current task's door.
     void PlanRoute(WorldInfo* world);
     void OnLevelEnding(WorldInfo* world);
+    // The frame's drawing: the debug page while its switch (or the debug flag) is on.
+    void Draw(WorldInfo* world);
     void OnDoorUsed(GizmoDoor* door, CharacterInstance* character);
     // Marks the task done; 1 when its bit was not set yet.
     int32_t CompleteTask(AreaTask* task);
@@ -135,6 +138,7 @@ public:
     int32_t LocatorCount(int32_t entry) const { return locatorCount_[entry]; }
     void* scriptedTarget = nullptr;
     uint8_t enabled = 1;
+    GuideMarker marker;
     // The navigation icon the scripts show: mode 0 attract, 1 explain.
     struct NavigationIcon {
         uint8_t show = 0;

@@ -9,6 +9,9 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideMarker.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/RulesTestSupport_test.h"
@@ -465,6 +468,186 @@ TEST_F(GuideTest, TheResetEventChoosesAgainAndOtherEventsAreIgnored)
     EXPECT_EQ(guide_.CurrentTask(), nullptr);
     EXPECT_EQ(guide_.HandleEvent(kGuideEventReset, nullptr), 1);
     EXPECT_STREQ(guide_.CurrentTask()->name, "Potions");
+}
+
+struct PageLine {
+    float x, y, scale;
+    uint32_t colour;
+    std::string text;
+};
+std::vector<PageLine>* gPage = nullptr;
+
+TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
+{
+    AddTask("Potions", 0, 3);
+    AddTask("Charms", 1, 4);
+    AddTask("Finale", 2, 4);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    gGuideYearTasks[0] = 2; // Charms done
+    StartLevel(1);
+    guide_.Update(0.0f, &world_);
+    ASSERT_EQ(RouteNames(), (std::vector<std::string>{"toLibrary", "potionsDoor"}));
+    std::vector<PageLine> page;
+    gPage = &page;
+    const GuideMarkerServices saved = gGuideMarkerServices;
+    gGuideMarkerServices.print = [](float x, float y, float scale, uint32_t colour, const char* text) {
+        gPage->push_back({x, y, scale, colour, text});
+    };
+    gGuideDebugColumnOffset = -75.0f;
+    GuideManager_DrawDebug(&guide_, &world_);
+    gGuideDebugColumnOffset = 0.0f;
+    gGuideMarkerServices = saved;
+    gPage = nullptr;
+
+    // Every line comes twice: its shadow one unit down and right, then itself.
+    ASSERT_EQ(page.size() % 2, 0u);
+    std::vector<PageLine> lines;
+    for (size_t i = 0; i < page.size(); i += 2) {
+        EXPECT_EQ(page[i].text, page[i + 1].text);
+        EXPECT_EQ(page[i].x, page[i + 1].x + 1.0f);
+        EXPECT_EQ(page[i].colour, page[i + 1].colour & 0xFF000000u);
+        lines.push_back(page[i + 1]);
+    }
+    std::vector<std::string> texts;
+    for (const PageLine& l : lines)
+        texts.push_back(l.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"---------------Tasks-------------", "Potions", "Charms", "Finale",
+                                               "---------------Doors-------------", "Y1Hall", "toCorridor",
+                                               "Y1Corridor", "toCorridor", "toLibrary", "Y1Library", "toLibrary",
+                                               "potionsDoor", "charmsDoor"}));
+    EXPECT_EQ(lines[0].y, 40.0f);
+    EXPECT_EQ(lines[1].y, 54.0f);
+    EXPECT_EQ(lines[3].y, 82.0f);
+    EXPECT_EQ(lines[4].y, 96.0f) << "the doors' header one line below the last task";
+    EXPECT_EQ(lines[1].colour, 0xFF007FFFu) << "current, its level not reached";
+    EXPECT_EQ(lines[2].colour, 0xFF00FF00u) << "done";
+    EXPECT_EQ(lines[3].colour, 0xFF0000FFu);
+    // Columns 75 apart from the offset; level names at 0.8, doors at 0.65.
+    EXPECT_EQ(lines[5].x, 25.0f);
+    EXPECT_EQ(lines[7].x, 100.0f);
+    EXPECT_EQ(lines[10].x, 175.0f);
+    EXPECT_EQ(lines[5].scale, 0.8f);
+    EXPECT_EQ(lines[6].scale, 0.65f);
+    EXPECT_EQ(lines[9].colour, 0xFF007FFFu) << "the route's first door";
+    EXPECT_EQ(lines[12].colour, 0xFF00FF00u) << "a door of another room has no gizmo";
+}
+
+TEST(GuideMarkerAnimation, TheMarkerFadesInWhileShownAndSpinsWhileActive)
+{
+    GuideMarker m;
+    int32_t emitted = 0;
+    static int32_t* sEmitted = nullptr;
+    sEmitted = &emitted;
+    const GuideMarkerServices saved = gGuideMarkerServices;
+    gGuideMarkerServices.emitSparkle = [](int32_t n) { *sEmitted += n; };
+    // Active and shown: the spin runs at 2.5 turns a second, the sparkle at its rates.
+    GuideMarker_Animate(&m, 0.1f, true, true);
+    EXPECT_NEAR(m.spin, 0.75f, 1e-5f);
+    EXPECT_NEAR(m.free, 0.1f, 1e-5f);
+    EXPECT_NEAR(m.sparkle[0], 0.16666666f, 1e-5f);
+    EXPECT_NEAR(m.sparkle[1], 0.05555556f, 1e-5f);
+    EXPECT_EQ(emitted, kMarkerSparkleParticles);
+    EXPECT_GT(m.alpha, 0.0f);
+    GuideMarker_Animate(&m, 0.2f, true, true);
+    EXPECT_NEAR(m.spin, 0.25f, 1e-5f) << "wrapped into [0, 1)";
+    for (int32_t i = 0; i < 40; ++i)
+        GuideMarker_Animate(&m, 0.05f, true, true);
+    EXPECT_NEAR(m.alpha, 1.0f, 1e-3f);
+    EXPECT_EQ(m.visible, 1);
+    // The light pulses once mostly faded in, and shows only with a guide character.
+    GuideMarker_UpdateLight(&m, false);
+    EXPECT_EQ(m.lightOn, 0);
+    GuideMarker_UpdateLight(&m, true);
+    EXPECT_EQ(m.lightOn, 1);
+    EXPECT_GT(m.light[1], m.light[0]);
+    EXPECT_LE(m.light[1], 0.95f * 1.0f + 1e-6f);
+
+    // Hidden: the alpha drops by twice the frame time, the marker hiding below 0.1.
+    emitted = 0;
+    GuideMarker_Animate(&m, 0.2f, true, false);
+    EXPECT_NEAR(m.alpha, 0.6f, 1e-3f);
+    EXPECT_EQ(emitted, 0);
+    GuideMarker_Animate(&m, 0.2f, true, false);
+    EXPECT_NEAR(m.alpha, 0.2f, 1e-3f);
+    EXPECT_EQ(m.visible, 1);
+    GuideMarker_Animate(&m, 0.06f, true, false);
+    EXPECT_EQ(m.visible, 0);
+    GuideMarker_UpdateLight(&m, true);
+    EXPECT_NEAR(m.light[1], 0.95f * m.alpha, 1e-5f) << "below the light's threshold it follows the alpha";
+    GuideMarker_Animate(&m, 1.0f, true, false);
+    EXPECT_EQ(m.alpha, 0.0f);
+    EXPECT_NEAR(m.sparkle[0], 0.0f, 0.2f) << "the sparkle eases back";
+
+    // Inactive: the spin settles on 0.5 and the pulse runs at half a turn a second.
+    m = GuideMarker{};
+    m.spin = 0.9f;
+    for (int32_t i = 0; i < 100; ++i)
+        GuideMarker_Animate(&m, 0.05f, false, true);
+    EXPECT_NEAR(m.spin, 0.5f, 1e-3f);
+    EXPECT_EQ(m.alpha, 0.0f) << "an inactive marker never shows";
+    GuideMarker m2;
+    GuideMarker_Animate(&m2, 0.5f, false, false);
+    EXPECT_NEAR(m2.pulse, 0.75f, 1e-5f);
+    gGuideMarkerServices = saved;
+}
+
+TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
+{
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    const GuideMarkerServices saved = gGuideMarkerServices;
+    static uint32_t sPressed = 0;
+    static int32_t sLines = 0;
+    sLines = 0;
+    gGuideMarkerServices.pad = [](uint32_t* pressed, uint32_t* status) {
+        *pressed = sPressed;
+        *status = 0x4;
+        sPressed = 0;
+        return true;
+    };
+    gGuideMarkerServices.print = [](float, float, float, uint32_t, const char*) { ++sLines; };
+    for (int32_t i = 0; i < 30; ++i)
+        guide_.Update(0.05f, &world_);
+    ASSERT_NE(guide_.CurrentTask()->guideCharacter, nullptr);
+    EXPECT_EQ(guide_.marker.visible, 1) << "the guide waits at the route's door";
+    EXPECT_EQ(guide_.marker.lightOn, 1);
+    guide_.Draw(&world_);
+    EXPECT_EQ(sLines, 0) << "the debug page is off";
+    sPressed = 0x1000 | 0x2000;
+    guide_.Update(0.05f, &world_);
+    EXPECT_EQ(gGuideDebugPage, 1);
+    EXPECT_EQ(gGuideDebugColumnOffset, 75.0f);
+    guide_.Draw(&world_);
+    EXPECT_GT(sLines, 0);
+    sPressed = 0x1000 | 0x8000;
+    guide_.Update(0.05f, &world_);
+    EXPECT_EQ(gGuideDebugPage, 0);
+    EXPECT_EQ(gGuideDebugColumnOffset, 0.0f);
+    StartLevel(2);
+    EXPECT_EQ(guide_.marker.visible, 0) << "a level start hides the marker";
+    gGuideMarkerServices = saved;
+}
+
+TEST_F(GuideTest, ByDefaultTheFirstPlayersEnginePadTogglesThePage)
+{
+    GamePadState* const savedPads = gGamePads;
+    GamePadState pads[1];
+    RyPadRecord record{};
+    pads[0].engineRecord = &record;
+    gGamePads = pads;
+    const uint8_t savedPage = gGuideDebugPage;
+    gGuideDebugPage = 0;
+    record.pressed = 0x1000;
+    guide_.Update(0.05f, &world_);
+    EXPECT_EQ(gGuideDebugPage, 0) << "the pad is not active";
+    record.flags = 0x4;
+    guide_.Update(0.05f, &world_);
+    EXPECT_EQ(gGuideDebugPage, 1);
+    // With no quick font loaded the page draws nothing, safely.
+    guide_.Draw(&world_);
+    gGuideDebugPage = savedPage;
+    gGamePads = savedPads;
 }
 
 } // namespace

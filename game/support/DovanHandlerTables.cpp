@@ -7,12 +7,18 @@ void* gDovanAreaWords[kDovanAreaCount];
 void* gDovanLevelWords[kDovanLevelCount];
 
 // The names are this game's data names. The four year-hub rows carry the
-// year hubs' scripts (the unlocked year and the ghost guides); every
-// other row only binds its word.
+// year hubs' scripts (the unlocked year, the ghost guides and the shop
+// counter); rows without scripts only bind their word.
 namespace {
 void Nothing(WorldInfo*) {}
-// The year hubs' rows: the unlocked year and the ghost guides.
-#define YEAR_HUB_SLOTS {Nothing, HubYear_Start, HubYear_BeginPlay, Nothing, nullptr, Nothing, nullptr, nullptr, Nothing, Nothing}
+// The year hubs' rows: the unlocked year, the ghost guides and the shop counter.
+#define YEAR_HUB_SLOTS                                                                                             \
+    {Nothing, HubYear_Start, HubYear_BeginPlay, Nothing, YearHub_PlayUpdate, Nothing, HubShop_EarlyUpdate,          \
+     HubShop_DrawHud, Nothing, Nothing}
+// The owl tower's shop counter.
+#define OWL_TOWER_SLOTS                                                                                            \
+    {nullptr, Nothing, nullptr, nullptr, OwlTower_PlayUpdate, nullptr, HubShop_EarlyUpdate, HubShop_DrawHud, nullptr, \
+     Nothing}
 // The charm lesson's chandelier counter.
 #define CHARM_LESSON_SLOTS                                                                                         \
     {nullptr, nullptr, CharmLesson_BeginPlay, nullptr, CharmLesson_PlayUpdate, nullptr, Nothing, CharmLesson_DrawHud, \
@@ -42,7 +48,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y1Charms", &gDovanLevelWords[1], CHARM_LESSON_SLOTS},
     {"Y1Forest_A", &gDovanLevelWords[2], {}},
     {"Y1Forest_B", &gDovanLevelWords[3], {}},
-    {"Y1Level04", &gDovanLevelWords[4], {}},
+    {"Y1OwlTower", &gDovanLevelWords[4], OWL_TOWER_SLOTS},
     {"Y1Level05", &gDovanLevelWords[5], {}},
     {"Y1Level06", &gDovanLevelWords[6], {}},
     {"Y1Level07", &gDovanLevelWords[7], {}},

@@ -24,6 +24,7 @@ extern void* gDovanAreaWords[kDovanAreaCount];
 constexpr int32_t kDovanLevelCount = 66;
 constexpr int32_t kDovanIdentLevel = 0;
 constexpr int32_t kDovanStoryLevel = 1;
+constexpr int32_t kDovanOwlTowerLevel = 4;
 constexpr int32_t kDovanStreetHubLevel = 56;
 constexpr int32_t kDovanLobbyLevel = 60;
 constexpr int32_t kDovanBonusLevel = 64;

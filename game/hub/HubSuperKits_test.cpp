@@ -1,0 +1,300 @@
+// The inn's super-kit labels over real spell-it gizmos of a real gizmo
+// system, added to the real world-text pool, and drawn through the panel's
+// drawing table from the real string banks and episode summary.
+
+#include "game/hub/HubScripts.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/hub/HubLevels.h"
+#include "game/hub/HubPanels.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/Episodes.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kKitTypes[] = {{RegisterTestA, nullptr}, {GizSpellIt_Register, nullptr}, {nullptr, nullptr}};
+
+struct Drawn {
+    std::string text;
+    float x, y, size;
+    uint8_t r, g, b, alpha;
+};
+struct Log {
+    std::vector<int32_t> notices, menus;
+    std::vector<Drawn> printed;
+    std::vector<float> iconScales;
+    std::vector<std::pair<int32_t, int32_t>> rings;
+    float clock = 0.0f;
+};
+Log* gLog = nullptr;
+
+class SuperKitLabels : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kKitTypes; }
+    void SetUp() override
+    {
+        savedType_ = gGizmoSpellItType;
+        savedHooks_ = gGizmoSpellIt;
+        savedServices_ = gHubLevelServices;
+        savedDraw_ = gHubPanelDraw;
+        savedSources_ = gHubLabelSources;
+        savedPool_ = gWorldTextPool;
+        savedTextServices_ = gWorldTextServices;
+        for (int32_t i = 0; i < 2; ++i)
+            savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        GizmoFixture::SetUp();
+        world.gizmoSys = sys;
+        gGizmoSpellIt = GizmoSpellItHooks{};
+        gLog = &log;
+        gHubLevelServices.setNoticeNumber = [](int32_t n) { gLog->notices.push_back(n); };
+        gHubLevelServices.noticeMenu = [] { return 31; };
+        gHubLevelServices.pushMenu = [](int32_t id) { gLog->menus.push_back(id); };
+        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
+                                 uint8_t a, float) { gLog->printed.push_back({t, x, y, sx, r, g, b, a}); };
+        gHubPanelDraw.drawIcon = [](int32_t, float, float, float scale, int32_t, int32_t, float) {
+            gLog->iconScales.push_back(scale);
+        };
+        gHubPanelDraw.drawRings = [](float, float, float, int32_t a, int32_t b) { gLog->rings.push_back({a, b}); };
+        gHubPanelDraw.clock = [] { return gLog->clock; };
+        gHubLabelSources.announcedBits = [] { return &gLog_bits; };
+        gLog_bits = 0;
+        uint8_t* c = pool_.data();
+        uint8_t* e = pool_.data() + pool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&c, &e), 1);
+        gWorldTextServices = WorldTextServices{};
+        SuperKit_ForgetNames();
+    }
+    void TearDown() override
+    {
+        gHubScripts = HubScriptState{};
+        GizmoFixture::TearDown();
+        gGizmoSpellIt = savedHooks_;
+        gGizmoSpellItType = savedType_;
+        gHubLevelServices = savedServices_;
+        gHubPanelDraw = savedDraw_;
+        gHubLabelSources = savedSources_;
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = 0;
+        gWorldTextServices = savedTextServices_;
+        for (int32_t i = 0; i < 2; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        SuperKit_ForgetNames();
+        gLog = nullptr;
+    }
+    GizmoSpellIt* Kit(const char* name, float x, float z)
+    {
+        const float at[3] = {x, 0.0f, z};
+        auto* manager = GizmoSys_GetManager(sys, gGizmoSpellItType);
+        auto* kit = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(manager, &world, at, 0, 0));
+        std::snprintf(kit->name, sizeof kit->name, "%s", name);
+        for (int32_t i = 0; i < 3; ++i)
+            kit->position[i] = at[i];
+        return kit;
+    }
+    // The labels the pool holds, by slot: their alpha (-1 none).
+    std::vector<int32_t> Labels() const
+    {
+        std::vector<int32_t> alpha(4, -1);
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            if (e.inUse && e.draw == SuperKitLabel_Draw && e.user1 < 4)
+                alpha[e.user1] = e.alpha;
+        }
+        return alpha;
+    }
+    static uint32_t gLog_bits;
+    Log log;
+    CharacterInstance players_[2] = {};
+    std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+
+private:
+    int32_t savedType_ = -1;
+    GizmoSpellItHooks savedHooks_;
+    HubLevelServices savedServices_;
+    HubPanelDraw savedDraw_;
+    HubLabelSources savedSources_;
+    WorldTextEntry* savedPool_ = nullptr;
+    WorldTextServices savedTextServices_;
+    CharacterInstance* savedSlots_[2] = {};
+};
+uint32_t SuperKitLabels::gLog_bits = 0;
+
+TEST_F(SuperKitLabels, ACompletedKitIsAnnouncedOnceWhereverThePlayersStand)
+{
+    GizmoSpellIt* first = Kit("iSUPER_SPELL_Y1", 50.0f, 0.0f);
+    GizmoSpellIt* third = Kit("iSUPER_SPELL_Y3", -50.0f, 0.0f);
+    HubLabels_FindSuperKits(&world);
+    ASSERT_EQ(gHubScripts.labels[0], first);
+    EXPECT_EQ(gHubScripts.labels[1], nullptr);
+    ASSERT_EQ(gHubScripts.labels[2], third);
+
+    PlayerSlots[0] = &players_[0]; // far from both kits
+    HubLabels_UpdateSuperKits();
+    EXPECT_TRUE(log.menus.empty()) << "nothing completed yet";
+
+    // Completed while the player was away: announced at the next update.
+    first->state = kSpellItBuilding;
+    third->state = kSpellItFinished;
+    HubLabels_UpdateSuperKits();
+    EXPECT_EQ(log.notices, (std::vector<int32_t>{kHubSuperKitMessage}));
+    EXPECT_EQ(log.menus, (std::vector<int32_t>{31}));
+    EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 2);
+    EXPECT_EQ(gLog_bits, 1u << 2) << "kept in the saved word";
+    HubLabels_UpdateSuperKits();
+    EXPECT_EQ(log.menus.size(), 1u) << "announced once";
+    EXPECT_EQ(Labels(), (std::vector<int32_t>{-1, -1, -1, -1})) << "no player within reach";
+}
+
+TEST_F(SuperKitLabels, TheNearerPlayerFadesTheLabelOverTheLastHalfUnit)
+{
+    Kit("iSUPER_SPELL_Y2", 0.0f, 0.0f);
+    HubLabels_FindSuperKits(&world);
+    struct Case {
+        float first, second; // distances along x; below 0 no such player
+        int32_t alpha;
+    } cases[] = {
+        {1.0f, -1.0f, 128}, {1.75f, -1.0f, 64}, {2.0f, -1.0f, -1}, {3.0f, 1.75f, 64}, {1.5f, 5.0f, 128},
+    };
+    for (const Case& c : cases) {
+        WorldText_Clear();
+        players_[0].position[0] = c.first;
+        players_[1].position[0] = c.second;
+        players_[0].position[1] = players_[1].position[1] = 40.0f; // height does not count
+        PlayerSlots[0] = &players_[0];
+        PlayerSlots[1] = c.second < 0.0f ? nullptr : &players_[1];
+        HubLabels_UpdateSuperKits();
+        EXPECT_EQ(Labels()[1], c.alpha) << c.first << ", " << c.second;
+    }
+}
+
+TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
+{
+    ry::test::FileLayerRoot files;
+    files.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
+                            "SUPERKIT1 All game \"The Flying Car\"\n"
+                            "YEAR2 All level \"Second Year\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    EpisodeRecord episodes[2];
+    EpisodeRecord* const savedEpisodes = gEpisodes;
+    const int32_t savedCount = gEpisodeCount;
+    uint8_t savedOptions[kOptCount];
+    std::memcpy(savedOptions, gEpisodeSummaryOptions, sizeof savedOptions);
+    std::memset(gEpisodeSummaryOptions, 0, sizeof gEpisodeSummaryOptions);
+    gEpisodeSummaryOptions[kOptEpisodeAchieved] = 1;
+    const uint8_t savedAchieved = gEpisodeAchieved[1];
+    gEpisodes = episodes;
+    gEpisodeCount = 2;
+
+    WorldTextEntry entry{};
+    entry.red = entry.green = entry.blue = 255;
+    entry.alpha = 128;
+    const float at[3] = {0.2f, 0.4f, 1.0f};
+
+    // Kit 1 announced: its name in the entry's colour, pulsing; the rings turn apart.
+    gLog_bits = 1u << 0;
+    log.clock = 3.75f; // a quarter turn of the 15 s rings; the pulse at its mean
+    entry.user1 = 0;
+    SuperKitLabel_Draw(nullptr, &entry, at, 2.0f);
+    ASSERT_EQ(log.printed.size(), 1u);
+    EXPECT_EQ(log.printed[0].text, "The Flying Car");
+    EXPECT_FLOAT_EQ(log.printed[0].size, 1.5f);
+    EXPECT_NEAR(log.printed[0].alpha, 115, 1) << "0.9 of 128 at the pulse's mean";
+    EXPECT_EQ(log.iconScales, (std::vector<float>{1.2f}));
+    EXPECT_EQ(log.rings, (std::vector<std::pair<int32_t, int32_t>>{{16384, -16384}}));
+
+    // An announced kit whose text is missing shows its key.
+    gLog_bits |= 1u << 3;
+    entry.user1 = 3;
+    log.printed.clear();
+    SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
+    ASSERT_EQ(log.printed.size(), 1u);
+    EXPECT_EQ(log.printed[0].text, "SUPERKIT4");
+
+    // Kit 2 not announced: the second year's name above, its count below, red until reached.
+    entry.user1 = 1;
+    gEpisodeAchieved[1] = 0;
+    log.printed.clear();
+    log.iconScales.clear();
+    SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
+    ASSERT_EQ(log.printed.size(), 2u);
+    EXPECT_EQ(log.printed[0].text, "Second Year");
+    EXPECT_FLOAT_EQ(log.printed[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(log.printed[0].size, 0.6f);
+    EXPECT_EQ(log.printed[1].text, "0/1");
+    EXPECT_FLOAT_EQ(log.printed[1].y, 0.3f);
+    EXPECT_EQ((std::vector<int>{log.printed[1].r, log.printed[1].g, log.printed[1].b}),
+              (std::vector<int>{255, 31, 15}));
+    EXPECT_EQ(log.iconScales, (std::vector<float>{0.5f}));
+    gEpisodeAchieved[1] = 1;
+    log.printed.clear();
+    SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
+    ASSERT_EQ(log.printed.size(), 2u);
+    EXPECT_EQ(log.printed[1].text, "1/1");
+    EXPECT_EQ((std::vector<int>{log.printed[1].r, log.printed[1].g, log.printed[1].b}),
+              (std::vector<int>{15, 255, 15}));
+    // The episode's own name wins over the year's text.
+    episodes[1].nameText = "Chapter Two";
+    log.printed.clear();
+    SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
+    ASSERT_FALSE(log.printed.empty());
+    EXPECT_EQ(log.printed[0].text, "Chapter Two");
+
+    gEpisodeAchieved[1] = savedAchieved;
+    gEpisodes = savedEpisodes;
+    gEpisodeCount = savedCount;
+    std::memcpy(gEpisodeSummaryOptions, savedOptions, sizeof savedOptions);
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
+}
+
+TEST_F(SuperKitLabels, TheInnsFrameStepRunsTheKitLabels)
+{
+    GizmoSpellIt* kit = Kit("iSUPER_SPELL_Y4", 0.0f, 0.0f);
+    LevelRecord inn;
+    LevelRecord* const savedHub = gHubLevels[0];
+    gHubLevels[0] = &inn;
+    ASSERT_NE(gHubLevelServices.runScript, nullptr);
+    gHubLevelServices.runScript(&world, 1, 0);
+    EXPECT_EQ(gHubScripts.labels[3], kit);
+    kit->state = kSpellItFinished;
+    PlayerSlots[0] = &players_[0];
+    gHubLevelServices.runScript(&world, 1, 2);
+    EXPECT_EQ(log.menus.size(), 1u);
+    EXPECT_EQ(Labels()[3], 128);
+    gHubLevels[0] = savedHub;
+}
+
+TEST_F(SuperKitLabels, TheBanksLockLabelsReachThePoolToo)
+{
+    Kit("V2_LOCKSP", 0.0f, 0.0f);
+    HubLabels_FindLocks(&world);
+    PlayerSlots[0] = &players_[0];
+    HubLabels_UpdateLocks();
+    int32_t found = 0;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+        const WorldTextEntry& e = gWorldTextPool[i];
+        if (e.inUse && e.draw == LockLabel_Draw) {
+            ++found;
+            EXPECT_EQ(e.user1, 1u);
+            EXPECT_EQ(e.alpha, 128);
+        }
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(log.menus.empty()) << "locks are never announced";
+}
+
+} // namespace

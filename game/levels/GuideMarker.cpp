@@ -1,0 +1,153 @@
+#include "game/levels/GuideMarker.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryqfnt_gen.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+const float kMarkerSparkleRates[4] = {1.6666666f, 0.5555556f, 0.7692308f, 0.8333333f};
+const float kMarkerLightColour[3] = {0.4f, 0.95f, 0.4f};
+namespace {
+
+// The engine's default quick font, in 640 x 224 screen units.
+void PrintQuick(float x, float y, float scale, uint32_t colour, const char* text)
+{
+    RyScreenCoordPush(4);
+    RyQFntSetScale2D(nullptr, 1.0f, scale);
+    RyQFntSetColour2D(nullptr, colour);
+    RyQFntSetPosition2D(nullptr, x, y, 0);
+    RyQFontPrint2D(nullptr, text);
+    RyScreenCoordPop();
+}
+
+// The first player's engine pad: its newly pressed buttons and its status flags.
+bool FirstPad(uint32_t* pressed, uint32_t* status)
+{
+    const RyPadRecord* r = gGamePads ? gGamePads[0].engineRecord : nullptr;
+    if (!r)
+        return false;
+    *pressed = r->pressed;
+    *status = r->flags;
+    return true;
+}
+
+GuideMarkerServices Defaults()
+{
+    GuideMarkerServices s;
+    s.print = PrintQuick;
+    s.pad = FirstPad;
+    return s;
+}
+
+} // namespace
+
+GuideMarkerServices gGuideMarkerServices = Defaults();
+uint8_t gGuideDebugPage = 0;
+float gGuideDebugColumnOffset = 0.0f;
+
+namespace {
+
+constexpr float kEaseRate = 4.0f; // of the remaining distance per second
+constexpr float kTwoPi = 6.2831853f;
+
+float Wrap(float v) { return v - std::floor(v); }
+float Advance(float phase, float rate, float dt) { return Wrap(phase + rate * dt); }
+float Ease(float v, float target, float dt) { return v + (target - v) * std::min(1.0f, kEaseRate * dt); }
+
+void Line(float x, float y, float scale, uint32_t colour, const char* text)
+{
+    if (!gGuideMarkerServices.print)
+        return;
+    // A one-unit dark shadow under each line.
+    gGuideMarkerServices.print(x + 1.0f, y + 1.0f, scale, colour & 0xFF000000u, text);
+    gGuideMarkerServices.print(x, y, scale, colour, text);
+}
+
+} // namespace
+
+void GuideMarker_Animate(GuideMarker* m, float dt, bool active, bool shown)
+{
+    if (!m)
+        return;
+    m->spin = active ? Advance(m->spin, kMarkerSpinRate, dt) : Ease(m->spin, 0.5f, dt);
+    m->pulse = active ? Ease(m->pulse, 0.5f, dt) : Advance(m->pulse, kMarkerPulseRate, dt);
+    m->free = Advance(m->free, kMarkerFreeRate, dt);
+    if (shown && active) {
+        m->alpha = Ease(m->alpha, 1.0f, dt);
+        for (int32_t i = 0; i < 4; ++i)
+            m->sparkle[i] = Advance(m->sparkle[i], kMarkerSparkleRates[i], dt);
+        if (gGuideMarkerServices.emitSparkle)
+            gGuideMarkerServices.emitSparkle(kMarkerSparkleParticles);
+    } else {
+        for (float& s : m->sparkle)
+            s = Ease(s, 0.0f, dt);
+        m->alpha = std::max(0.0f, m->alpha - 2.0f * dt);
+    }
+    m->visible = m->alpha >= kMarkerHideAlpha ? 1 : 0;
+}
+
+void GuideMarker_UpdateLight(GuideMarker* m, bool hasGuideCharacter)
+{
+    if (!m)
+        return;
+    float scale = m->alpha;
+    if (m->alpha > kMarkerLightAlpha)
+        scale = 0.8f + 0.1f * std::sin(kTwoPi * m->spin) + 0.1f * std::sin(kTwoPi * m->pulse);
+    for (int32_t i = 0; i < 3; ++i)
+        m->light[i] = kMarkerLightColour[i] * scale;
+    m->lightOn = hasGuideCharacter ? 1 : 0;
+}
+
+void GuideManager_DebugInput(uint32_t pressed, uint32_t status)
+{
+    if ((pressed & 0x1000u) && (status & 0x4u))
+        gGuideDebugPage ^= 1;
+    if (pressed & 0x8000u)
+        gGuideDebugColumnOffset -= kGuideDebugColumnStep;
+    if (pressed & 0x2000u)
+        gGuideDebugColumnOffset += kGuideDebugColumnStep;
+}
+
+void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world)
+{
+    if (!guide)
+        return;
+    AreaRecord* area = gGuideServices.hubArea ? gGuideServices.hubArea(world) : nullptr;
+    Line(100.0f, 40.0f, 1.0f, 0xFFFFFFFFu, "---------------Tasks-------------");
+    float y = 54.0f;
+    for (int32_t i = 0; area && i < area->taskCount && i < kAreaTasks; ++i, y += 14.0f) {
+        const AreaTask& t = area->tasks[i];
+        uint32_t colour = 0xFF0000FFu;
+        if (&t == guide->CurrentTask())
+            colour = (t.guideFlags & (1u << 9)) ? 0xFFFFFFFFu : 0xFF007FFFu;
+        else if (guide->IsDone(&t))
+            colour = 0xFF00FF00u;
+        Line(100.0f, y, 1.0f, colour, t.name);
+    }
+    Line(100.0f, y, 1.0f, 0xFFFFFFFFu, "---------------Doors-------------");
+    y += 14.0f;
+    const DoorWebDoor* first = guide->Route().count ? guide->Route().doors[0] : nullptr;
+    float x = 100.0f + gGuideDebugColumnOffset;
+    for (int32_t list = 0; area && list < kDoorWebLists && list < area->levelCount; ++list) {
+        if (!guide->HasDoors(list) || guide->Doors(list).empty())
+            continue;
+        const int32_t level = area->levels[list];
+        const char* name = gLevels && level >= 0 && level < gLevelCount ? gLevels[level].name : "?";
+        Line(x, y, 0.8f, 0xFFFFFFFFu, name);
+        float dy = y + 14.0f;
+        for (const auto& door : guide->Doors(list)) {
+            const uint32_t colour = door.get() == first ? 0xFF007FFFu : door->gizmo ? 0xFFFFFF00u : 0xFF00FF00u;
+            Line(x, dy, 0.65f, colour, door->name);
+            dy += 14.0f;
+        }
+        x += kGuideDebugColumnStep;
+    }
+}
