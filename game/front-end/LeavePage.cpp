@@ -7,6 +7,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
+#include "game/support/LevelProgress.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
@@ -18,6 +19,7 @@
 LeavePageServices gLeavePageServices = [] {
     LeavePageServices s{};
     s.applyVaultArrival = Hub_ApplyVaultArrival;
+    s.prepareSave = Progress_PrepareForSave;
     s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
     return s;

@@ -11,6 +11,7 @@
 #include "game/shop/Shop.h"
 #include "game/support/Completion.h"
 #include "game/support/GameSfx.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/PlayFrameSteps.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
@@ -49,6 +50,7 @@ ShopPageServices ShopPageServices_Defaults()
     s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     s.refreshProgress = Completion_RecountCurrent;
     s.hidePanelCounters = Hub_HidePanelCounters;
+    s.prepareSave = Progress_PrepareForSave;
     s.requestSave = [] { FrameworkSave_RequestKind3(); };
     s.showHud = ShowHud;
     s.shopComputerEngaged = [] { return theInteractiveDisplayManager.FindEngaged("ShopComputer") ? 1 : 0; };

@@ -8,6 +8,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/LegalScreen.h"
+#include "game/front-end/SaveSkinScenes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/PlayFrame.h"
 #include "game/aiscript/AIScriptSteps.h"
@@ -67,7 +68,11 @@ void RegisterGameThing(KuboGameFramework* f)
 // The one-time start-up's steps, in order.
 const InitStep kInitSteps[] = {
     {nullptr, RegisterGameThing},
-    {nullptr, [](KuboGameFramework* f) { GameFrontend_Register(&f->frontEnd); }},
+    {nullptr,
+     [](KuboGameFramework* f) {
+         GameFrontend_Register(&f->frontEnd);
+         FrontEnd_InstallSkinHooks();
+     }},
     {nullptr,
      [](KuboGameFramework*) {
          RyMemPushContext("Perm");

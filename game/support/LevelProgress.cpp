@@ -293,6 +293,8 @@ void LevelProgress_Save(WorldInfo* world, int32_t second)
     }
 }
 
+void Progress_PrepareForSave() { LevelProgress_Save(gCurrentWorld, 0); }
+
 void LevelProgress_Reset(WorldInfo* world, int32_t second)
 {
     LevelProgress* record = LevelProgress_Get(world, second);

@@ -72,6 +72,9 @@ void KuboProgressAllocateProgress(WorldInfo* world, int32_t second, int32_t spar
 // The world's current state into the record (with the socks' switched-off
 // flags); the played record and the area's are written into their blocks.
 void LevelProgress_Save(WorldInfo* world, int32_t second);
+// Before a save request: the current world's played state into its level's
+// and area's blocks, so a save taken in the middle of a level holds it.
+void Progress_PrepareForSave();
 void LevelProgress_WriteBlock(ProgressStore* store, WorldInfo* world);
 void AreaProgress_WriteBlock(ProgressStore* store, WorldInfo* world);
 // The record back to the level as loaded: specials, gizmos, flow boxes and

@@ -303,6 +303,31 @@ TEST_F(LevelProgressRecords, TheStateSurvivesASaveSlotRoundTrip)
     EXPECT_EQ(AreaValue(message), 3.0f); // from the area's block
 }
 
+// A save taken in the middle of a level (the shop's, the leave question's)
+// prepares first: the stored blocks then hold the played state, and a fresh
+// load of them gives it back even though the level was never left.
+TEST_F(LevelProgressRecords, PreparingForASaveStoresThePlayedStateWithoutLeaving)
+{
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    Play();
+    const std::vector<uint8_t> before(Region0(), store.regions[0].end);
+    Progress_PrepareForSave();
+    EXPECT_NE(std::memcmp(before.data(), Region0(), before.size()), 0) << "the blocks took the played state";
+    // Dropped as a crash after the save would, with no level-leave save.
+    LevelProgress_Free(&world);
+    Unload();
+    Build();
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    EXPECT_TRUE(PlayedStateShows()) << Describe();
+
+    WorldInfo* const current = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    Progress_PrepareForSave(); // no world: nothing to store
+    gCurrentWorld = current;
+}
+
 TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)
 {
     gPlayState.freePlay = 1;

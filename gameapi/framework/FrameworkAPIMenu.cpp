@@ -4,14 +4,23 @@
 #include "gameapi/framework/FrameworkSystemPages.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/PostEffectObjects.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/rycore/rystring.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
 GameFrontend* gGameFrontend = nullptr;
@@ -350,13 +359,122 @@ bool SaveSkin_CreateGroup(SaveGameUISkinning* s)
     return true;
 }
 
+int32_t gSaveSkinTitleScene = -1;
+
 void SaveGameUISkinning_Setup(SaveGameUISkinning* s, RyGScene* titleScene)
 {
     if (!s || !gGameFrontendHooks.skinningEnabled || !gGameFrontendHooks.skinningEnabled())
         return;
+    gSaveSkinTitleScene = SceneTable_FindByName(&gLevelEditor, "titles_tech");
     SaveSkin_CreateGroup(s);
+    s->titleScene = titleScene;
     SaveSkin_ReadMarkers(s, titleScene);
     s->menuCamera = GUI_FindDrawObject("APIMenuCam");
+}
+
+bool SaveSkin_TitleShown()
+{
+    const SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, gSaveSkinTitleScene);
+    return gSaveSkinTitleScene >= 0 && slot && (slot->flags & kSceneSlotVisible);
+}
+
+RyPostEffectSet* SaveSkin_FindDepthOfField(int32_t sceneSlot)
+{
+    const SceneSlot* slot = sceneSlot >= 0 ? SceneTable_GetSlotState(&gLevelEditor, sceneSlot) : nullptr;
+    auto* manager = slot && slot->container ? dynamic_cast<PostEffectManager*>(LevelContainer_GetManager(
+                                                  slot->container, kManagerPostEffect))
+                                            : nullptr;
+    if (!manager)
+        return nullptr;
+    for (PostEffectObject* o = manager->objects.First(); o; o = CSListHeader<PostEffectObject>::Next(o)) {
+        const char* name = o->GetName();
+        if (name && o->record && RyStrICmp(name, "DepthOfField") == 0)
+            return o->record;
+    }
+    return nullptr;
+}
+
+void SaveSkin_ShowScenes(SaveGameUISkinning* s, int32_t titleShown)
+{
+    const int32_t shown = titleShown ? 1 : 0;
+    if (gSaveSkinTitleScene >= 0)
+        SceneTable_SetVisible(&gLevelEditor, gSaveSkinTitleScene, shown);
+    if (gGameFrontendHooks.showScenes)
+        gGameFrontendHooks.showScenes(shown);
+    RyPostEffectSet* effect = SaveSkin_FindDepthOfField(gSaveSkinTitleScene);
+    if (s)
+        s->depthOfField = effect;
+    if (effect)
+        effect->enabled = shown ? 0 : 1;
+}
+
+void SaveSkin_LookMatrix(float m[16], const float target[3])
+{
+    float f[3] = {target[0] - m[12], target[1] - m[13], target[2] - m[14]};
+    const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (!(fl > 0.0f))
+        return; // at the target: no direction to turn to
+    for (float& v : f)
+        v /= fl;
+    const auto cross = [](float o[3], const float a[3], const float b[3]) {
+        o[0] = a[1] * b[2] - a[2] * b[1];
+        o[1] = a[2] * b[0] - a[0] * b[2];
+        o[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    float up[3] = {m[4], m[5], m[6]};
+    float r[3];
+    cross(r, up, f);
+    float rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (!(rl > 1e-6f)) {
+        // The old up lies along the new forward: world up, or z when looking straight up or down.
+        const float worldUp[3] = {0, 1, 0};
+        const float worldZ[3] = {0, 0, 1};
+        cross(r, std::fabs(f[1]) < 0.999f ? worldUp : worldZ, f);
+        rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    }
+    for (float& v : r)
+        v /= rl;
+    float u[3];
+    cross(u, f, r);
+    for (int i = 0; i < 3; ++i) {
+        m[i] = r[i];
+        m[4 + i] = u[i];
+        m[8 + i] = f[i];
+    }
+    m[3] = m[7] = m[11] = 0.0f;
+    m[15] = 1.0f;
+}
+
+void SaveSkin_PlaceCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)
+{
+    if (!s || set < 0 || set >= SaveGameUISkinning::kMarkerSets)
+        return;
+    if (s->group) {
+        for (int i = 0; i < 3; ++i) {
+            s->group->position[i] = s->centres[set][i];
+            s->group->scale[i] = s->clipScales[set][i];
+        }
+    }
+    std::memcpy(s->view, ryFrameState.currentCamera.world, sizeof s->view);
+    for (int i = 0; i < 3; ++i)
+        s->view[12 + i] = s->cameraPositions[set][i];
+    SaveSkin_LookMatrix(s->view, s->cameraTargets[set]);
+    auto* camera = dynamic_cast<GUICamera*>(s->menuCamera);
+    if (!camera)
+        return;
+    std::memcpy(camera->controller.viewMatrix, s->view, sizeof s->view);
+    camera->controller.hasDepthOfField = depthOfField && s->depthOfField ? 1 : 0;
+    if (camera->controller.hasDepthOfField)
+        camera->controller.depthOfField = s->depthOfField->dof;
+}
+
+void SaveSkin_UpdateCamera(SaveGameUISkinning* s)
+{
+    if (!s)
+        return;
+    SaveSkin_ReadMarkers(s, s->titleScene);
+    if (auto* camera = dynamic_cast<GUICamera*>(s->menuCamera))
+        std::memcpy(camera->controller.viewMatrix, s->view, sizeof s->view);
 }
 
 void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)
@@ -376,6 +494,8 @@ void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField
     if (gGameFrontendHooks.placeCamera)
         gGameFrontendHooks.placeCamera(s->cameraPositions[set], s->cameraTargets[set], s->centres[set],
                                        s->clipScales[set], s->cameraDepth);
+    else
+        SaveSkin_PlaceCamera(s, set, s->cameraDepth);
 }
 
 int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event)
@@ -396,14 +516,14 @@ int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event
     }
     if (flow && flow->saveOperation == 1)
         return 1;
-    const bool shown = h.titleShown && h.titleShown();
+    const bool shown = h.titleShown ? h.titleShown() : SaveSkin_TitleShown();
     if (n == -1) {
-        if (shown && h.showScenes)
-            h.showScenes(0);
+        if (shown)
+            SaveSkin_ShowScenes(this, 0);
         SaveSkin_SetCamera(this, -1, 0);
     } else if (n >= 0 && n < kMarkerSets) {
-        if (!shown && h.showScenes)
-            h.showScenes(1);
+        if (!shown)
+            SaveSkin_ShowScenes(this, 1);
         SaveSkin_SetCamera(this, n, shown ? 1 : 0);
     }
     return 1;

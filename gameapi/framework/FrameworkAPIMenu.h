@@ -366,6 +366,9 @@ void ShowPrompts(int32_t flags);
 
 extern FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow;
 
+struct RyGScene;
+struct RyPostEffectSet;
+
 // Save-screen skin of the game's front end.
 class SaveGameUISkinning : public IFrameworkEventListener {
 public:
@@ -398,6 +401,11 @@ public:
     GUIDrawObject* pageClip = nullptr;
     GUIDrawObject* group = nullptr;
     GUIDrawObject* menuCamera = nullptr;
+    // The title scene the markers were read from, the "DepthOfField" post
+    // effect last found (null: none) and the view last handed to the camera.
+    RyGScene* titleScene = nullptr;
+    RyPostEffectSet* depthOfField = nullptr;
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 class GameFrontend : public IFrameworkEventListener {
@@ -422,12 +430,14 @@ struct GameFrontendHooks {
     bool (*frontEndFlag)();
     // Whether the title-tech scene is visible, and showing or hiding it with
     // the level scene, the cutscene and the depth of field.
+    // (null: the title-tech scene table slot's visible flag).
     bool (*titleShown)();
+    // The game's side of showing the title: the world's level scene and its
+    // cutscene (the title-tech scene and the depth of field are the skin's own).
     void (*showScenes)(int32_t titleShown);
-    // Moves the page clip into or out of its 3-D group.
+    // Moves the page clip into or out of its 3-D group (null: the skin's own).
     void (*showGroup)(int32_t show);
-    // Places the group at the set's centre and scale and hands the menu camera
-    // a view from the set's position toward its target.
+    // In place of SaveSkin_PlaceCamera (null: that).
     void (*placeCamera)(const float position[4], const float target[4], const float centre[4], const float scale[4],
                         int32_t depthOfField);
 };
@@ -455,6 +465,27 @@ bool SaveSkin_CreateGroup(SaveGameUISkinning* skinning);
 void SaveGameUISkinning_Setup(SaveGameUISkinning* skinning, RyGScene* titleScene);
 // n: -2 nothing, -1 hide the group, 0..4 show it at that marker set.
 void SaveSkin_SetCamera(SaveGameUISkinning* skinning, int32_t set, int32_t depthOfField);
+
+// The scene table slot of "titles_tech", found at the skin's set-up (-1: none).
+extern int32_t gSaveSkinTitleScene;
+// Whether the title-tech scene's slot is visible.
+bool SaveSkin_TitleShown();
+// The title-tech scene visible exactly when shown (the game's level scene and
+// cutscene through its hook), and the "DepthOfField" post effect of the
+// title-tech scene's container found and switched on exactly when not shown.
+void SaveSkin_ShowScenes(SaveGameUISkinning* skinning, int32_t titleShown);
+// The post-effect object named "DepthOfField" among the post effects of the
+// scene slot's level container; null when there is none.
+RyPostEffectSet* SaveSkin_FindDepthOfField(int32_t sceneSlot);
+// The group at the set's centre and clip scale; the current view moved to the
+// set's camera position and turned toward its target becomes the menu
+// camera's view, with the depth-of-field parameters when asked and found.
+void SaveSkin_PlaceCamera(SaveGameUISkinning* skinning, int32_t set, int32_t depthOfField);
+// Each frame: the markers read again and the skin's view handed to the menu camera.
+void SaveSkin_UpdateCamera(SaveGameUISkinning* skinning);
+// Rotation rows turned toward the target from the matrix's own position,
+// keeping the matrix's up row as the up hint (world up when it is degenerate).
+void SaveSkin_LookMatrix(float matrix[16], const float target[3]);
 
 // A settings entry of the options pages.
 struct SettingEntry {

@@ -1,13 +1,20 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/PostEffectObjects.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -228,6 +235,201 @@ TEST_F(FrontEndListenersTest, TheFrontEndHearsTheRealMenuFlow)
     FrameworkAPIMenu::SetControlsMenuOpen(nullptr, 0);
     EXPECT_EQ(frontEnd_.controlsMenuOpen, 0);
     flow.currentPage = -1;
+}
+
+// The skin on the real scene table, a real post-effect manager and a real GUI
+// camera: "titles_tech" found at the set-up, shown and hidden by its slot's
+// visible bit, the level scene through the game's hook, the title's
+// "DepthOfField" switched off while the title shows, and the menu camera
+// given a view from the marker set's camera toward its target.
+class SaveSkinSceneTest : public FrontEndListenersTest {
+protected:
+    void SetUp() override
+    {
+        FrontEndListenersTest::SetUp();
+        gGameFrontendHooks.titleShown = nullptr;  // the slot's own bit
+        gGameFrontendHooks.placeCamera = nullptr; // the skin's own placing
+        gGameFrontendHooks.showGroup = nullptr;
+        posts_ = std::make_unique<PostEffectManager>(&container_);
+        ASSERT_TRUE(LevelContainer_SetManager(&container_, kManagerPostEffect, posts_.get()));
+        SceneAddRequest other;
+        other.name = other.path = "level_scene";
+        other.flags = kSceneSlotVisible;
+        levelSlot_ = SceneTable_AddScene(&gLevelEditor, &other);
+        SceneAddRequest add;
+        add.name = add.path = "TITLES_TECH";
+        add.container = &container_;
+        titleSlot_ = SceneTable_AddScene(&gLevelEditor, &add);
+        ASSERT_GE(titleSlot_, 0);
+        PostEffectRecord_Reset(&dofRecord_);
+        dofRecord_.type = 1;
+        dofRecord_.enabled = 0;
+        dofRecord_.dof.fStop = 5.6f;
+        const PostEffectSource named{"DepthOfField", &dofRecord_};
+        dof_ = static_cast<Placeable*>(posts_->CreateObject(&named, kPostEffectSuppliedKind, 0, 0, nullptr));
+        ASSERT_NE(dof_, nullptr);
+        const PostEffectSource plain{"Bloom", &otherRecord_};
+        other_ = static_cast<Placeable*>(posts_->CreateObject(&plain, kPostEffectSuppliedKind, 0, 0, nullptr));
+        named_(camera_, "APIMenuCam");
+        gLevelSceneSlot = levelSlot_;
+        gGameFrontendHooks.showScenes = [](int32_t shown) {
+            SceneTable_SetVisible(&gLevelEditor, gLevelSceneSlot, shown ? 0 : 1);
+            gCalls->push_back("scenes " + std::to_string(shown));
+        };
+        savedCamera_ = ryFrameState.currentCamera;
+        skin().menuCamera = &camera_;
+        gSaveSkinTitleScene = -1;
+    }
+    void TearDown() override
+    {
+        ryFrameState.currentCamera = savedCamera_;
+        posts_->DestroyObject(dof_, 0, 0, nullptr);
+        posts_->DestroyObject(other_, 0, 0, nullptr);
+        SceneTable_RemoveScene(&gLevelEditor, titleSlot_, nullptr);
+        SceneTable_RemoveScene(&gLevelEditor, levelSlot_, nullptr);
+        LevelContainer_SetManager(&container_, kManagerPostEffect, nullptr);
+        posts_.reset();
+        gSaveSkinTitleScene = -1;
+        FrontEndListenersTest::TearDown();
+    }
+    static void named_(GUIDrawObject& object, const char* text)
+    {
+        GUIString_Assign(&object.name, text, uint32_t(std::strlen(text)));
+    }
+    SaveGameUISkinning& skin() { return frontEnd_.skinning; }
+    bool Visible(int32_t slot) const { return (gLevelEditor.slots[slot].flags & kSceneSlotVisible) != 0; }
+
+    static inline int32_t gLevelSceneSlot = -1;
+    LevelContainer container_{"Title", nullptr};
+    std::unique_ptr<PostEffectManager> posts_;
+    PostEffectRecord dofRecord_{};
+    PostEffectRecord otherRecord_{};
+    Placeable* dof_ = nullptr;
+    Placeable* other_ = nullptr;
+    int32_t titleSlot_ = -1;
+    int32_t levelSlot_ = -1;
+    GUICamera camera_;
+    RYCAMERA savedCamera_{};
+};
+
+TEST_F(SaveSkinSceneTest, TheSetUpFindsTheTitleTechSceneAndItsDepthOfField)
+{
+    SaveGameUISkinning_Setup(&skin(), nullptr);
+    EXPECT_EQ(gSaveSkinTitleScene, titleSlot_) << "found by name, whatever its case";
+    EXPECT_EQ(SaveSkin_FindDepthOfField(titleSlot_), &dofRecord_) << "the one named so, not the other";
+    EXPECT_EQ(SaveSkin_FindDepthOfField(levelSlot_), nullptr) << "a slot of the global container has no manager";
+    EXPECT_EQ(SaveSkin_FindDepthOfField(-1), nullptr);
+    EXPECT_FALSE(SaveSkin_TitleShown());
+
+    SaveSkin_ShowScenes(&skin(), 1);
+    EXPECT_TRUE(Visible(titleSlot_));
+    EXPECT_FALSE(Visible(levelSlot_));
+    EXPECT_TRUE(SaveSkin_TitleShown());
+    EXPECT_EQ(dofRecord_.enabled, 0) << "no depth of field over the title";
+    EXPECT_EQ(skin().depthOfField, &dofRecord_);
+    SaveSkin_ShowScenes(&skin(), 0);
+    EXPECT_FALSE(Visible(titleSlot_));
+    EXPECT_TRUE(Visible(levelSlot_));
+    EXPECT_EQ(dofRecord_.enabled, 1);
+
+    // Without the effect the scenes still switch.
+    posts_->DestroyObject(dof_, 0, 0, nullptr);
+    dof_ = nullptr;
+    SaveSkin_ShowScenes(&skin(), 1);
+    EXPECT_TRUE(Visible(titleSlot_));
+    EXPECT_EQ(skin().depthOfField, nullptr);
+
+    // A title scene table without "titles_tech": nothing to show, and the skin reads it as hidden.
+    SceneTable_RemoveScene(&gLevelEditor, titleSlot_, nullptr);
+    titleSlot_ = -1;
+    SaveGameUISkinning_Setup(&skin(), nullptr);
+    EXPECT_EQ(gSaveSkinTitleScene, -1);
+    EXPECT_FALSE(SaveSkin_TitleShown());
+}
+
+TEST_F(SaveSkinSceneTest, PagesSwitchTheRealScenesAndHandTheCameraItsView)
+{
+    SaveGameUISkinning_Setup(&skin(), nullptr);
+    skin().menuCamera = &camera_;
+    GUIGroup group;
+    skin().group = &group;
+    // Set 2 looks from (0, 0, -10) at its clip's middle (0, 1, 0); set 3 from
+    // (5, 0, 0) at its fourth point (5, 0, 10).
+    const float two[3][3] = {{-1, 0, 0}, {1, 2, 0}, {0, 0, -10}};
+    SaveSkin_SetMarkers(&skin(), 2, two, 3);
+    const float three[4][3] = {{-2, 1, 3}, {2, -1, 3}, {5, 0, 0}, {5, 0, 10}};
+    SaveSkin_SetMarkers(&skin(), 3, three, 4);
+    ryFrameState.currentCamera.world[5] = 1.0f; // the current view stands upright
+
+    Enter(24);
+    EXPECT_TRUE(Visible(titleSlot_));
+    EXPECT_FALSE(Visible(levelSlot_));
+    EXPECT_EQ(dofRecord_.enabled, 0);
+    EXPECT_FLOAT_EQ(group.position[1], 1.0f) << "the group at the clip's centre";
+    EXPECT_FLOAT_EQ(group.scale[0], -2.0f * 1.9f);
+    EXPECT_FLOAT_EQ(group.scale[1], 2.0f * 2.575f);
+    const float* v = camera_.controller.viewMatrix;
+    EXPECT_FLOAT_EQ(v[12], 0.0f);
+    EXPECT_FLOAT_EQ(v[14], -10.0f) << "at the set's camera position";
+    const float len = std::sqrt(1.0f + 100.0f);
+    EXPECT_NEAR(v[9], 1.0f / len, 1e-6f) << "forward toward the target";
+    EXPECT_NEAR(v[10], 10.0f / len, 1e-6f);
+    EXPECT_NEAR(v[0], 1.0f, 1e-6f) << "right stays level";
+    EXPECT_EQ(camera_.controller.hasDepthOfField, 0) << "entered while the title was hidden";
+
+    Enter(25);
+    EXPECT_FLOAT_EQ(v[12], 5.0f);
+    EXPECT_NEAR(v[10], 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(group.position[2], 3.0f);
+    EXPECT_EQ(camera_.controller.hasDepthOfField, 1);
+    EXPECT_FLOAT_EQ(camera_.controller.depthOfField.fStop, 5.6f) << "the title's parameters go with the view";
+
+    // The frame step hands the camera the skin's view again.
+    camera_.controller.viewMatrix[12] = 99.0f;
+    SaveSkin_UpdateCamera(&skin());
+    EXPECT_FLOAT_EQ(v[12], 5.0f);
+
+    Enter(4);
+    EXPECT_FALSE(Visible(titleSlot_));
+    EXPECT_TRUE(Visible(levelSlot_));
+    EXPECT_EQ(dofRecord_.enabled, 1);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"scenes 1", "scenes 0"}));
+    Enter(4); // already hidden: the scenes are left alone
+    EXPECT_EQ(calls_.size(), 2u);
+    skin().group = nullptr;
+}
+
+TEST(SaveSkinLook, TurnsTowardTheTargetKeepingAnUprightView)
+{
+    struct Case {
+        float target[3];
+        float forward[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 5}, {0, 0, 1}},
+        {{3, 0, 0}, {1, 0, 0}},
+        {{0, 4, 0}, {0, 1, 0}},   // along the old up: still a whole frame
+        {{0, -2, 0}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        SaveSkin_LookMatrix(m, c.target);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(m[8 + i], c.forward[i], 1e-6f);
+        const auto dot = [&](int a, int b) { return m[a] * m[b] + m[a + 1] * m[b + 1] + m[a + 2] * m[b + 2]; };
+        EXPECT_NEAR(dot(0, 0), 1.0f, 1e-5f);
+        EXPECT_NEAR(dot(4, 4), 1.0f, 1e-5f);
+        EXPECT_NEAR(dot(0, 4), 0.0f, 1e-5f);
+        EXPECT_NEAR(dot(0, 8), 0.0f, 1e-5f);
+        EXPECT_NEAR(dot(4, 8), 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(m[15], 1.0f);
+    }
+    // At its own target the matrix keeps its turn.
+    float m[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 2, 2, 2, 1};
+    const float here[3] = {2, 2, 2};
+    SaveSkin_LookMatrix(m, here);
+    EXPECT_FLOAT_EQ(m[2], 1.0f);
+    EXPECT_FLOAT_EQ(m[8], -1.0f);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // What they draw and how they reach the engine's scenes lives with the draw.
 
 #include "gameapi/gui/GUIDrawObject.h"
+#include "ry2api/ry3d/rypostfxparams.h"
 #include "ry2api/rycore/rycamera.h"
 
 #include <cstdint>
@@ -137,6 +138,9 @@ public:
     // Filled by game code; the camera reads its view matrix.
     struct Controller {
         float viewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        // The depth-of-field parameters handed with the view; valid while set.
+        RYDOFPARAMETERS depthOfField;
+        uint8_t hasDepthOfField = 0;
     } controller;
     GUIString* lookAtSpline = nullptr;
 };

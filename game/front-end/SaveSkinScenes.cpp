@@ -1,0 +1,42 @@
+#include "game/front-end/SaveSkinScenes.h"
+
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/front-end/FrontEndEvents.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/levels/LevelEditor.h"
+
+namespace {
+
+// The instance the skin paused, so hiding it lets only that one run again.
+SceneAnimInstance* gPausedBySkin = nullptr;
+
+} // namespace
+
+void SaveSkin_ShowWorldScenes(WorldInfo* world, int32_t titleShown)
+{
+    if (world)
+        SceneTable_SetVisible(&gLevelEditor, world->sceneSlots[0], titleShown ? 0 : 1);
+    SceneAnimInstance* running = gCutscenes.current ? gCutscenes.current->instance : nullptr;
+    if (titleShown) {
+        if (running && !(running->state & kSceneAnimPaused)) {
+            running->state |= kSceneAnimPaused;
+            gPausedBySkin = running;
+        }
+        return;
+    }
+    if (running && running == gPausedBySkin)
+        running->state &= ~kSceneAnimPaused;
+    gPausedBySkin = nullptr;
+}
+
+void FrontEnd_InstallSkinHooks()
+{
+    gGameFrontendHooks.showScenes = [](int32_t shown) { SaveSkin_ShowWorldScenes(gCurrentWorld, shown); };
+    gFrontEndEventServices.updateSkinCamera = [] {
+        if (gGameFrontend)
+            SaveSkin_UpdateCamera(&gGameFrontend->skinning);
+    };
+}

@@ -1,0 +1,105 @@
+#include "game/front-end/SaveSkinScenes.h"
+
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/front-end/FrontEndEvents.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/levels/LevelEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The world's level scene in a real scene-table slot and a running cutscene
+// in the game's real cutscene state.
+class SaveSkinScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCutscenes_ = gCutscenes;
+        for (slot_ = kSceneSlotCount - 1; slot_ >= 0; --slot_)
+            if (gLevelEditor.slots[slot_].state == kSceneSlotFree)
+                break;
+        ASSERT_GE(slot_, 0);
+        gLevelEditor.slots[slot_].state = kSceneSlotScene;
+        gLevelEditor.slots[slot_].flags = kSceneSlotVisible;
+        world_.sceneSlots[0] = slot_;
+        player_ = CutScenePlayer{};
+        cutscene_.instance = &player_;
+        gCutscenes.current = &cutscene_;
+    }
+    void TearDown() override
+    {
+        SaveSkin_ShowWorldScenes(nullptr, 0); // forget any pause the skin holds
+        gLevelEditor.slots[slot_].state = kSceneSlotFree;
+        gLevelEditor.slots[slot_].flags = 0;
+        gCutscenes = savedCutscenes_;
+    }
+    bool LevelVisible() const { return (gLevelEditor.slots[slot_].flags & kSceneSlotVisible) != 0; }
+    bool Paused() const { return (player_.state & kSceneAnimPaused) != 0; }
+
+    CutsceneState savedCutscenes_;
+    int32_t slot_ = -1;
+    WorldInfo world_;
+    CutScenePlayer player_{};
+    LevelCutscene cutscene_;
+};
+
+TEST_F(SaveSkinScenesTest, TheTitleHidesTheLevelSceneAndHoldsItsCutscene)
+{
+    SaveSkin_ShowWorldScenes(&world_, 1);
+    EXPECT_FALSE(LevelVisible());
+    EXPECT_TRUE(Paused());
+    SaveSkin_ShowWorldScenes(&world_, 0);
+    EXPECT_TRUE(LevelVisible());
+    EXPECT_FALSE(Paused()) << "the cutscene runs on";
+}
+
+TEST_F(SaveSkinScenesTest, APauseTheSkinDidNotMakeIsKept)
+{
+    player_.state |= kSceneAnimPaused; // held by its own script
+    SaveSkin_ShowWorldScenes(&world_, 1);
+    SaveSkin_ShowWorldScenes(&world_, 0);
+    EXPECT_TRUE(Paused());
+
+    // Another cutscene current by the time the skin hides: neither is touched.
+    player_.state = 0;
+    SaveSkin_ShowWorldScenes(&world_, 1);
+    CutScenePlayer next{};
+    next.state = kSceneAnimPaused;
+    LevelCutscene other;
+    other.instance = &next;
+    gCutscenes.current = &other;
+    SaveSkin_ShowWorldScenes(&world_, 0);
+    EXPECT_TRUE(next.state & kSceneAnimPaused);
+    gCutscenes.current = &cutscene_;
+
+    // No cutscene and no world: only what exists changes.
+    gCutscenes.current = nullptr;
+    SaveSkin_ShowWorldScenes(&world_, 1);
+    EXPECT_FALSE(LevelVisible());
+    SaveSkin_ShowWorldScenes(nullptr, 0);
+    EXPECT_FALSE(LevelVisible());
+}
+
+TEST_F(SaveSkinScenesTest, TheRunningGameGetsTheHooks)
+{
+    const GameFrontendHooks savedHooks = gGameFrontendHooks;
+    const FrontEndEventServices savedServices = gFrontEndEventServices;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world_;
+    FrontEnd_InstallSkinHooks();
+    ASSERT_NE(gGameFrontendHooks.showScenes, nullptr);
+    gGameFrontendHooks.showScenes(1);
+    EXPECT_FALSE(LevelVisible()) << "the current world's level scene";
+    gGameFrontendHooks.showScenes(0);
+    EXPECT_TRUE(LevelVisible());
+    EXPECT_NE(gFrontEndEventServices.updateSkinCamera, nullptr);
+    gCurrentWorld = savedWorld;
+    gFrontEndEventServices = savedServices;
+    gGameFrontendHooks = savedHooks;
+}
+
+} // namespace
