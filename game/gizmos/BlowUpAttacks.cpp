@@ -9,6 +9,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameAngles.h"
 #include "physics/Entity.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +48,6 @@ bool SweepReaches(const BlowUp* b, const float* points, int32_t count, float rad
         if (BlowUp_SegmentReachesSphere(points + 3 * k, points + 3 * (k + 1), b->centre, r + radius))
             return true;
     return false;
-}
-
-float DistanceSq(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
 }
 
 template <class Visit>
@@ -128,7 +123,7 @@ BlowUp* BlowUp_FindHitByAttack(GizmoManager* manager, WorldInfo* level, void* ch
         if (!Breakable(b) || !BlowUp_AttackMayHit(b, attacker, kind) ||
             !SweepReaches(b, points, count, radius, boxMin, boxMax))
             return;
-        const float sq = DistanceSq(b->centre, points);
+        const float sq = RyVecDistSqr(b->centre, points, nullptr);
         if (!best || sq < bestSq) {
             best = b;
             bestSq = sq;

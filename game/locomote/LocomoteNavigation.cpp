@@ -11,6 +11,7 @@
 #include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,11 +122,6 @@ bool LumpPoints(const GizmoLocomote* g, float* first, float* moved, float* offse
     return true;
 }
 
-float DistanceSquared(const float* a, const float* b)
-{
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
 } // namespace
 
 uint32_t GizmoLocomote_NavLinkFlags() { return gGizmoNav.linkFlags; }
@@ -310,10 +306,10 @@ void GizmoLocomote_LinkLumps(uint32_t graph, void*, GizmoLocomote* g)
             return;
         const float* mine[2] = {first, start};
         const float* theirs[2] = {otherFirst, otherMoved};
-        float nearest = DistanceSquared(first, otherFirst);
+        float nearest = RyVecDistSqr(first, otherFirst, nullptr);
         for (const float* a : mine)
             for (const float* b : theirs)
-                nearest = std::fmin(nearest, DistanceSquared(a, b));
+                nearest = std::fmin(nearest, RyVecDistSqr(a, b, nullptr));
         if (nearest < kLumpNeighbourSquared)
             Join(graph, g, own, DynamicNode(m, otherObject), 0.3f, 0.3f, GizmoLocomote_NavLinkFlags(), g->navEdgeGroup);
     });
