@@ -8,9 +8,15 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelVfx.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/ai/AIScript.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/rycore/ryparse.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
@@ -19,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -290,6 +297,67 @@ TEST_F(AIGameObjectPhysicsRows, SuckPhysicsObjectsPullsTheBodiesWithinTheSquared
     EXPECT_FLOAT_EQ(far->state->velocity.x, 0.0f) << "not a listed name";
     // A breakout distance without an effect name does not finish.
     EXPECT_EQ(Run("SuckPhysicsObjects", {"range=100", "BreakoutDist=10"}), 0);
+}
+
+namespace {
+int32_t gBreakoutMarks = 0;
+void BreakoutMark(void*, float) { ++gBreakoutMarks; }
+} // namespace
+
+// At breakout the named effect of the level's effect player starts at the
+// creature and the row finishes; an unknown name finishes without an effect.
+TEST_F(AIGameObjectPhysicsRows, ABreakoutStartsTheNamedEffectAtTheCreature)
+{
+    EffectScript_Init(false);
+    ASSERT_NE(gEffectScripts, nullptr);
+    gEffectScripts->hooks = {[] { return 0; }, [] { return 1; }, nullptr,
+                             [](int32_t, const char** name, EffectCallbackFn* fn) {
+                                 *name = "Mark";
+                                 *fn = BreakoutMark;
+                             }};
+    std::string text = "Begin Other\nCallback Mark 0\nWaitUntil 100\nCallback Mark 1\nEnd\n"
+                       "Begin Poof\nCallback Mark 0\nWaitUntil 100\nCallback Mark 1\nEnd\n";
+    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+    ASSERT_NE(parser, nullptr);
+    EffectScript_LoadFrom(parser, "vfx", false);
+    RyParClose(parser);
+    gEffectScriptLoads = 1;
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = new VfxThing(&container);
+    thing->set = VfxSet_Create();
+    container.vfxThing = thing;
+    gBreakoutMarks = 0;
+    const float at[3] = {4.0f, 1.0f, -2.0f};
+    std::memcpy(self_->position, at, sizeof at);
+    Body("crate", 5.0f); // 1 unit from the creature
+
+    EXPECT_EQ(LevelVfx_StartAt("Poof", at), -1) << "the level has no container";
+    level_.container = &container;
+    EXPECT_EQ(Run("SuckPhysicsObjects", {"range=100", "BreakoutDist=10", "vfxName=Poof"}), 1);
+    const VfxInstance* started = nullptr;
+    for (const VfxInstance& i : thing->set->instances)
+        if (i.definition >= 0)
+            started = started ? nullptr : &i;
+    ASSERT_NE(started, nullptr) << "exactly one effect";
+    EXPECT_EQ(started->definition, 1);
+    EXPECT_EQ(gBreakoutMarks, 1);
+    EXPECT_FLOAT_EQ(started->matrix[12], 4.0f);
+    EXPECT_FLOAT_EQ(started->matrix[13], 1.0f);
+    EXPECT_FLOAT_EQ(started->matrix[14], -2.0f);
+    EXPECT_FLOAT_EQ(started->matrix[0], 1.0f);
+
+    EXPECT_EQ(Run("SuckPhysicsObjects", {"range=100", "BreakoutDist=10", "vfxName=Nope"}), 1);
+    EXPECT_EQ(gBreakoutMarks, 1) << "no such effect";
+    EXPECT_EQ(LevelVfx_StartAt(nullptr, at), -1);
+    EXPECT_EQ(LevelVfx_StartAt("Poof", nullptr), -1);
+    const int32_t id = LevelVfx_StartAt("Other", at);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(VfxInstance_Find(thing->set, id)->definition, 0);
+
+    level_.container = nullptr;
+    container.vfxThing = nullptr;
+    delete thing;
+    EffectScript_Release();
 }
 
 class AIGameGizmoRows : public gizmo_test::GizmoFixture {

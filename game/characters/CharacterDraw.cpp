@@ -257,6 +257,8 @@ void DrawOne(CharacterInstance* c, bool inPass)
     const float* ground = (c->flags4536 & kGroundMatrixValid) ? c->groundMatrix : nullptr;
     const float* mirror = c->mirrorValid ? c->mirrorMatrix : nullptr;
     float* joints = c->visible ? nullptr : &c->typeBlock.locators[0][0];
+    if (s.applyLighting)
+        s.applyLighting(c);
     const int32_t drawn =
         CharRecord_DrawModel(c->record, inst, c->model, ground, mirror, joints, c, c->layerMask, 0, alpha);
     c->visible |= drawn ? 1 : 0;

@@ -69,6 +69,8 @@ struct CharacterDrawServices {
     void (*itemDrawHook)(CharacterInstance*, struct ItemSlot*, const float* matrix) = nullptr;
     void (*preAttachmentHook)(CharacterInstance*) = nullptr;
     void (*postAttachmentHook)(CharacterInstance*, const float* joints) = nullptr;
+    // Makes the character's own lighting current before its model is drawn.
+    void (*applyLighting)(CharacterInstance*) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 

@@ -3,7 +3,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelLights.h"
 #include "game/support/Extras.h"
 #include "game/support/Minecarts.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
@@ -295,6 +297,35 @@ TEST_F(CharacterDrawTest, ACharacterInNoZoneCountsAsSeenAndAnUnseenZoneHidesUnpa
 }
 
 // ---- the passes ----------------------------------------------------------------
+
+// The character's own lighting, tinted, is the light state its model is
+// drawn in; a hidden character sets none.
+TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDrawn)
+{
+    Keep(GameLightState);
+    static float seen[3];
+    gCharacterDrawServices.applyLighting = Character_ApplyLighting;
+    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
+                                             const float*) {
+        std::memcpy(seen, GameLightState.colours[0], sizeof seen);
+        return 1;
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    for (int k = 0; k < 3; ++k)
+        c->lighting.colours[0][k] = 0.5f;
+    ASSERT_NE(CharacterLighting_Switches(c), nullptr);
+    CharacterLighting_Switches(c)->hitTime = 0.4f; // a full hit flash: (2, 0, 0)
+    c->sideFlags |= kCharNotVisible;
+    GameLightState = GameLightStateRecord{};
+    Characters_Draw(0);
+    EXPECT_EQ(GameLightState.colours[0][0], 0.0f);
+    c->sideFlags &= ~kCharNotVisible;
+    Characters_Draw(0);
+    EXPECT_FLOAT_EQ(seen[0], 1.0f);
+    EXPECT_FLOAT_EQ(seen[1], 0.0f);
+    EXPECT_FLOAT_EQ(seen[2], 0.0f);
+    CharacterLighting_ClearSwitches();
+}
 
 TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
 {

@@ -110,4 +110,4 @@ void Cutscene_LeaveMenu() { Menu_Pop(); }
 
 bool Cutscene_GameReady() { return gGameFrameworkStartUpState.frameworkReady != 0; }
 
-void Cutscene_AnimateLights(void* lightSet, float dt) { LightSet_Animate(static_cast<LightSet*>(lightSet), dt); }
+void Cutscene_AnimateLights(void* lightSet, float dt) { LightSet_Animate(static_cast<RTLBlock*>(lightSet), dt); }

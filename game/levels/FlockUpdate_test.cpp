@@ -1,5 +1,7 @@
 #include "game/levels/Flocks.h"
 
+#include "game/aiscript/AIGameHandlers.h"
+
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -418,6 +420,50 @@ TEST_F(FlockTest, TheSectionWrittenReadsBackWithItsVolumesAndNames)
     EXPECT_EQ(Flock_FindVolume(data_, "gate"), nullptr);
     // Read flocks start at once, placed in their box.
     EXPECT_NE(r.runtimeFlags & kFlockActive, 0u);
+}
+
+// The script's antinode switch reaches the current level's volumes by name;
+// a volume of the second list, another level's or an unknown name is left.
+TEST_F(FlockTest, TheScriptSwitchesANamedAntinodeOfTheCurrentLevel)
+{
+    ASSERT_GE(data_->volumeCapacity, 2);
+    FlockVolume& gate = data_->volumes[0];
+    std::snprintf(gate.name, sizeof gate.name, "Gate");
+    data_->volumeCount = 1;
+    FlockVolume& moving = data_->volumes[data_->volumeCapacity - 1];
+    std::snprintf(moving.name, sizeof moving.name, "Mover");
+    moving.flags = 1;
+    data_->secondVolumeCount = 1;
+    world_.flocks = data_;
+    WorldInfo* const saved = gCurrentWorld;
+    auto run = [](std::vector<std::string> words) {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        return AIAct_SetFlockAntinodeActive(nullptr, nullptr, nullptr, argv.data(), int32_t(argv.size()), 0);
+    };
+
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(FlockAntinode_FindByName("Gate"), nullptr) << "no current level";
+    run({"name=Gate"});
+    EXPECT_EQ(gate.flags, 0);
+
+    gCurrentWorld = &world_;
+    EXPECT_EQ(FlockAntinode_FindByName("Gate"), &gate);
+    EXPECT_EQ(FlockAntinode_FindByName("Mover"), nullptr);
+    EXPECT_EQ(run({"name=Gate"}), 1);
+    EXPECT_EQ(gate.flags, 4) << "on: the boids keep away from it";
+    run({"name=Gate", "FALSE"});
+    EXPECT_EQ(gate.flags, 0);
+    gate.flags = 4;
+    run({"name=Gate", "FALSEHOOD"});
+    EXPECT_EQ(gate.flags, 4) << "only the whole word switches off";
+    run({"name=Mover"});
+    run({"name=Nothing"});
+    run({});
+    EXPECT_EQ(moving.flags, 1);
+    FlockAntinode_SetActive(nullptr, 1);
+    gCurrentWorld = saved;
 }
 
 } // namespace

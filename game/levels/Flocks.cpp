@@ -1,10 +1,10 @@
 #include "game/levels/Flocks.h"
 
+#include "game/levels/GameWorld.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cstdio>
 
@@ -316,13 +316,7 @@ void Flock_LoadExtras(FlockLevelData* data, const char* text, bool wantDefaultSw
 
 FlockAntinode* FlockAntinode_FindByName(const char* name)
 {
-    (void)name;
-    PENDING("FlockAntinode_FindByName");
-    return nullptr;
+    return Flock_FindVolume(gCurrentWorld ? gCurrentWorld->flocks : nullptr, name);
 }
 
-void FlockAntinode_SetActive(FlockAntinode* antinode, int32_t on)
-{
-    (void)antinode, (void)on;
-    PENDING("FlockAntinode_SetActive");
-}
+void FlockAntinode_SetActive(FlockAntinode* antinode, int32_t on) { Flock_SetVolumeFlag(antinode, on); }

@@ -226,7 +226,8 @@ void Flock_SetVolumeFlag(FlockVolume* volume, int32_t on);
 // The volume of the first list of that name (case-sensitive), or null.
 FlockVolume* Flock_FindVolume(const FlockLevelData* data, const char* name);
 
-// Flock antinodes: named points the boids keep away from while active.
-struct FlockAntinode;
+// Flock antinodes are the trigger volumes: while triggered (bit 2) the boids
+// keep away from them. By name in the current level's first list.
+using FlockAntinode = FlockVolume;
 FlockAntinode* FlockAntinode_FindByName(const char* name);
 void FlockAntinode_SetActive(FlockAntinode* antinode, int32_t on);

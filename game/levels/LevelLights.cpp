@@ -345,24 +345,31 @@ void LightData_Apply(const LightData* data)
         SetDirectionalAndAmbient(data->directions, data->colours, data->ambient);
 }
 
-void Lighting_SetForPosition(const float position[3], float, int32_t, LightData* out)
+void Lighting_EvaluateAt(const float position[3], LightData* out)
 {
-    LightData local{};
-    LightData* data = out ? out : &local;
-    *data = LightData{};
-    LightData_Init(data, 1);
+    if (!out)
+        return;
+    *out = LightData{};
+    LightData_Init(out, 1);
     RyLightsSetEvalMode(0);
     if (position) {
         RyObjectLighting record{};
         record.lit = 0;
         RyLightsEvaluateAt(&ryLightSets, position, &record, 0, 0);
         for (int i = 0; i < 3; ++i) {
-            std::memcpy(data->colours[i], record.colours[i], sizeof data->colours[i]);
-            std::memcpy(data->directions[i], record.directions[i], sizeof data->directions[i]);
+            std::memcpy(out->colours[i], record.colours[i], sizeof out->colours[i]);
+            std::memcpy(out->directions[i], record.directions[i], sizeof out->directions[i]);
         }
-        std::memcpy(data->ambient, record.ambient, sizeof data->ambient);
+        std::memcpy(out->ambient, record.ambient, sizeof out->ambient);
     }
     RyLightsSetEvalMode(1);
+}
+
+void Lighting_SetForPosition(const float position[3], float, int32_t, LightData* out)
+{
+    LightData local{};
+    LightData* data = out ? out : &local;
+    Lighting_EvaluateAt(position, data);
     LightData_Apply(data);
 }
 

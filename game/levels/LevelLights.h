@@ -129,6 +129,9 @@ extern LightPreset gLightPreset;
 void Lighting_SetFlat();
 // Makes the light data's directions, colours and ambient current.
 void LightData_Apply(const LightData* data);
+// The scene's lights at the position (the irradiance modifier taking part),
+// not made current.
+void Lighting_EvaluateAt(const float position[3], LightData* out);
 // The scene's lights at the position (the irradiance modifier taking part)
 // made current, and kept in out when given. Strength and reserved do not
 // change the result (callers pass 1.0).

@@ -1,5 +1,9 @@
 #include "game/levels/LevelLights.h"
 
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterServices.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
@@ -673,6 +677,102 @@ TEST_F(LevelLightingChain, DrawingCodeTakesTheRealTimeLightsAtAPointAndAppliesTh
     LightData_Apply(&data);
     EXPECT_FLOAT_EQ(GameLightState.colours[0][0], 0.5f);
     EXPECT_FLOAT_EQ(ryLightSetCopy.colours[0][0], 0.5f);
+}
+
+// A light set animated by time steps (the start-up cutscene's, each frame)
+// keeps its own clock: each light shows its high colour for High Time, then
+// its low colour for Low Time, over and over.
+TEST_F(LevelLightingChain, AnAnimatedLightSetMovesItsLightsBetweenTheirColoursOnItsOwnClock)
+{
+    RTLRecord* light = AddLight(0.0f, 0.0f, 3.0f, 0.5f);
+    ASSERT_NE(light, nullptr);
+    light->lowTime = 0.5f; // a cycle of 1.5 s: high for [0, 1), low for [1, 1.5)
+    RTLBlock* set = RTLHelper_GetLightSet(RTLHelper_Get(), kSlot);
+    ASSERT_NE(set, nullptr);
+    EXPECT_FLOAT_EQ(set->animationTime, 0.0f);
+    struct Step {
+        float dt, colour;
+    } steps[] = {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.25f}, {0.5f, 0.5f}, {-1.0f, 0.5f}, {0.75f, 0.25f}};
+    float clock = 0.0f;
+    for (const Step& st : steps) {
+        Cutscene_AnimateLights(set, st.dt);
+        clock += st.dt > 0.0f ? st.dt : 0.0f;
+        EXPECT_FLOAT_EQ(set->animationTime, clock) << "a step back does not run the clock back";
+        EXPECT_FLOAT_EQ(light->colour[1], st.colour) << clock;
+    }
+    Cutscene_AnimateLights(nullptr, 1.0f);
+}
+
+// A character on real-time lights takes its target from the level's light
+// set at its position; a new instance takes the target directions at once.
+// Its draw makes the lighting current: tinted, untinted when fixed, none
+// when unlit.
+TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInThemTinted)
+{
+    ASSERT_NE(AddLight(0.0f, 0.0f, 3.0f, 0.5f), nullptr);
+    RTLBlock* set = RTLHelper_GetLightSet(RTLHelper_Get(), kSlot);
+    RTLBlock_UpdateColours(set, 0.0f);
+    auto c = std::make_unique<CharacterInstance>();
+    CharacterLightSwitches& sw = *CharacterLighting_Switches(c.get());
+    sw.realTimeLights = 1;
+    c->groundHeight = 0.0f;
+    CharacterLighting_Update(c.get(), set);
+    EXPECT_FLOAT_EQ(c->lighting.target.colours[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(c->lighting.target.directions[0][2], 1.0f);
+    EXPECT_FLOAT_EQ(c->lighting.directions[0][2], 1.0f) << "taken without a blend";
+    EXPECT_LE(c->lighting.colours[0][0], 0.5f);
+    c->lighting.snap = 1;
+    CharacterLighting_Update(c.get(), set);
+    EXPECT_FLOAT_EQ(c->lighting.colours[0][1], 0.5f);
+    EXPECT_EQ(c->lighting.snap, 0);
+
+    struct Case {
+        const char* what;
+        float hitTime;
+        uint8_t fixed, unlit, blue;
+        float oneShotRed;
+        float colour[3];
+    } cases[] = {
+        {"plain", 0.0f, 0, 0, 0, 1.0f, {0.5f, 0.5f, 0.5f}},
+        {"hit flash", 0.4f, 0, 0, 0, 1.0f, {1.0f, 0.0f, 0.0f}},
+        {"blue", 0.0f, 0, 0, 1, 1.0f, {0.5f, 0.5f, 1.0f}},
+        {"one-shot tint", 0.0f, 0, 0, 0, 0.5f, {0.25f, 0.5f, 0.5f}},
+        {"fixed: the target untinted", 0.4f, 1, 0, 0, 1.0f, {0.5f, 0.5f, 0.5f}},
+        {"unlit", 0.4f, 1, 1, 0, 1.0f, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& k : cases) {
+        sw.hitTime = k.hitTime;
+        sw.fixedLighting = k.fixed;
+        sw.unlit = k.unlit;
+        sw.blue = k.blue;
+        gCharacterOneShotTint[0] = k.oneShotRed;
+        Character_ApplyLighting(c.get());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(GameLightState.colours[0][i], k.colour[i]) << k.what << " " << i;
+        EXPECT_FLOAT_EQ(GameLightState.directions[0][k.unlit ? 0 : 2], 1.0f) << k.what;
+    }
+    EXPECT_FLOAT_EQ(gCharacterOneShotTint[0], 1.0f) << "the tint lasted one draw";
+
+    // The characters' sampling takes the current level's light set.
+    const CharacterServices savedServices = gCharacterServices;
+    const CharacterDrawServices savedDraw = gCharacterDrawServices;
+    WorldInfo* const savedCurrent = gCurrentWorld;
+    gCharacterServices.sampleLighting = nullptr;
+    gCharacterDrawServices.applyLighting = nullptr;
+    CharacterLighting_Install();
+    ASSERT_NE(gCharacterServices.sampleLighting, nullptr);
+    EXPECT_EQ(gCharacterDrawServices.applyLighting, &Character_ApplyLighting);
+    world.lightSet = set;
+    gCurrentWorld = &world;
+    c->lighting.target = CharacterLightData{};
+    const float at[3] = {0.0f, 0.0f, 1.0f};
+    gCharacterServices.sampleLighting(at, c.get());
+    EXPECT_FLOAT_EQ(c->lighting.target.colours[0][2], 0.5f);
+    gCurrentWorld = savedCurrent;
+    world.lightSet = nullptr;
+    gCharacterServices = savedServices;
+    gCharacterDrawServices = savedDraw;
+    CharacterLighting_ClearSwitches();
 }
 
 TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedEachFrame)

@@ -8,6 +8,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "game/cutscenes/CutscenePlay.h"
@@ -1130,6 +1131,8 @@ void Level_StartSetUp(WorldInfo* world)
     if (gWorldLoad.menuPush)
         gWorldLoad.menuPush(menu, item);
     CharacterLights_Reset();
+    CharacterLighting_ClearSwitches();
+    CharacterLighting_Install();
     world->started = 1;
     if (gLevelStartHooks.start)
         gLevelStartHooks.start(world);

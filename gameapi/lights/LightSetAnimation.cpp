@@ -1,5 +1,12 @@
 #include "gameapi/lights/LightSetAnimation.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/lights/RTLLights.h"
 
-void LightSet_Animate(LightSet*, float) { PENDING("LightSet_Animate"); }
+void LightSet_Animate(RTLBlock* set, float dt)
+{
+    if (!set)
+        return;
+    if (dt > 0.0f)
+        set->animationTime += dt;
+    RTLBlock_UpdateColours(set, set->animationTime);
+}

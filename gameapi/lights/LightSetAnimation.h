@@ -1,8 +1,8 @@
 #pragma once
 
-// The animation of a level-editor light set (its animated lights advanced by
-// a time step).
+// The animation of a level-editor light set: its own clock advanced by a
+// time step, the lights' current colours following it.
 
-struct LightSet;
+struct RTLBlock;
 
-void LightSet_Animate(LightSet* set, float dt);
+void LightSet_Animate(RTLBlock* set, float dt);

@@ -69,6 +69,7 @@ struct alignas(16) RTLBlock {
     RTLRecord records[kRTLRecordCount];
     uint32_t afterRecords;
     const RTLGrid* grid; // null: the records are walked in order
+    float animationTime = 0.0f; // seconds the set's lights have been animated
 };
 
 // The block the last create, destroy or fog create worked on.
