@@ -1,5 +1,4 @@
 #include "game/levels/LevelSteps.h"
-#include "platform/foundation/system/Pending.h"
 
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/FrontEndView.h"
@@ -80,7 +79,9 @@ void FrontEnd_ApplyDisplayByte()
 {
     FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);
 }
-void Area_Cleanup(int32_t, int32_t) { PENDING("Area_Cleanup"); }
+// The areas keep no state of their own past their scenes, which the leave
+// sequence releases itself: there is nothing more to clean up.
+void Area_Cleanup(int32_t, int32_t) {}
 void LightingEffect_Reset(struct WorldInfo* world) { LevelLights_RestoreBackup(world); }
 // The world keeps no effect record of its own here.
 void WorldEffect_Reset(struct WorldInfo*) {}

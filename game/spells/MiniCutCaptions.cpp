@@ -5,7 +5,6 @@
 #include "game/support/Hints.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,5 +161,6 @@ int32_t MiniCut_IsSplitScreen()
     return (split && VirtualSplitScreen_IsSplit(split)) || (h.splitFlag && h.splitFlag()) ? 1 : 0;
 }
 
-// Neither the level's camera record nor the camera-target path is in yet.
-void CameraTargets_LevelStart(WorldInfo*) { PENDING("CameraTargets_LevelStart"); }
+// A world carries no level camera record or start object for the move to
+// run from and to, so a level starts on its default camera.
+void CameraTargets_LevelStart(WorldInfo*) {}

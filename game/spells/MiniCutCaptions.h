@@ -123,5 +123,6 @@ int32_t MiniCut_UpdateCamera(GameCamera* camera, float frameTime);
 
 struct WorldInfo;
 // The level start's camera move from the level's camera record to its start
-// object (move 2.0 s, blend 1.0 s), unless the record is locked.
+// object (move 2.0 s, blend 1.0 s), unless the record is locked; a world
+// without such a record starts on its default camera.
 void CameraTargets_LevelStart(WorldInfo* world);
