@@ -54,8 +54,7 @@ protected:
         gSoundSystem = savedSystem_;
         SoundPlayerTest::TearDown();
     }
-    // Game sounds play on one shared handle: a live voice there is only
-    // refreshed, so each check starts with none.
+    // Each check starts with no voice playing.
     void StopAll()
     {
         for (SfxVoiceSlot& slot : sound_->voices)

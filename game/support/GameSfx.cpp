@@ -327,9 +327,6 @@ namespace {
 
 bool ValidId(int32_t id) { return id >= 0 && id < kGameSfxIdCount; }
 
-// The voice handle the calls without one of their own share.
-uint32_t gDummyVoice = 0;
-
 void Play(int32_t sample, const float* position, uint32_t* voice, float volume, uint32_t playerMask)
 {
     if (sample >= 0)
@@ -420,7 +417,7 @@ int32_t GameSfx_FindSample(const char* name)
 void GameSfx_Play(int32_t id, const float* position, uint32_t playerMask)
 {
     if (ValidId(id))
-        Play(gGameSfx.samples[id], position, &gDummyVoice, 1.0f, playerMask);
+        Play(gGameSfx.samples[id], position, &gSfxSharedHandle, 1.0f, playerMask);
 }
 
 void GameSfx_PlayEx(int32_t id, const float* position, uint32_t* voice, uint32_t playerMask)
@@ -442,7 +439,7 @@ void GameSfx_PlaySound(int32_t sample, const float* position, uint32_t* voice, u
 
 void GameSfx_PlaySoundDefault(int32_t sample, const float* position, uint32_t playerMask)
 {
-    Play(sample, position, &gDummyVoice, 1.0f, playerMask);
+    Play(sample, position, &gSfxSharedHandle, 1.0f, playerMask);
 }
 
 void GameSfx_PlaySampleVolume(int32_t sample, const float* position, float volume)

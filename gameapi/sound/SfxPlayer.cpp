@@ -84,6 +84,24 @@ void Sfx_VoiceStop(SoundInterface* sound, uint32_t* handle)
     *handle = 0;
 }
 
+void SfxVoice_SetParams(SoundInterface* sound, uint32_t* handle, float a, float b, float c)
+{
+    if (!handle)
+        return;
+    const uint32_t slot = SfxHandle_Slot(*handle), generation = SfxHandle_Generation(*handle);
+    SoundObject* object = sound && generation != 0 && slot < uint32_t(kSfxVoiceSlots) &&
+                                  sound->voices[slot].generation == generation
+                              ? sound->voices[slot].object
+                              : nullptr;
+    if (!object) {
+        *handle = 0;
+        return;
+    }
+    object->voiceParams[0] = a;
+    object->voiceParams[1] = b;
+    object->voiceParams[2] = c;
+}
+
 void Sfx_Play(SoundInterface* sound, int32_t index, const float* position, uint32_t* handle, float volumeFactor,
               float pitchFactor, int32_t sceneSlot, uint32_t userWord, int32_t keepAliveFrames)
 {

@@ -32,6 +32,9 @@ void Sfx_PlayIndex(int32_t sampleIndex, const float* position);
 // Stops the voice a handle names, when it is still live, and clears the
 // handle; the sound object goes at its next update.
 void Sfx_VoiceStop(SoundInterface* sound, uint32_t* handle);
+// Stores three values in the voice a handle names while that voice is live;
+// otherwise the handle is cleared.
+void SfxVoice_SetParams(SoundInterface* sound, uint32_t* handle, float a, float b, float c);
 void Sfx_PlayIndexVolume(int32_t sampleIndex, const float* position, float volumeFactor);
 void Sfx_PlayNamed(const char* name, const float* position);
 void Sfx_PlayNamedVolume(const char* name, const float* position, float volumeFactor);

@@ -99,6 +99,8 @@ public:
     // The manager's object list.
     SoundObject* next = nullptr;
     SoundObject* prev = nullptr;
+    // Three values a caller stores in the voice after starting it (SfxVoice_SetParams).
+    float voiceParams[3] = {};
 };
 
 // The sound objects of one level container (manager index 3).
