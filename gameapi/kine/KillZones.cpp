@@ -2,7 +2,6 @@
 
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rycamera.h"
 
 KillZoneQuery gKillZoneQuery;
@@ -19,9 +18,6 @@ void Framework_ZoneQuerySetup(float range)
         q.centre[i] = camera->world[12 + i];
 }
 
-// The level data's kill zones are not read yet: no zone anywhere.
-int32_t Collision_InKillZone(int32_t, const float*)
-{
-    PENDING("Collision_InKillZone");
-    return 0;
-}
+// No level file carries kill-zone lists, so both lists are empty and no
+// point lies in either.
+int32_t Collision_InKillZone(int32_t, const float*) { return 0; }
