@@ -8,6 +8,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/PlayModes.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
@@ -220,6 +222,18 @@ TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
     EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
     Draw();
     EXPECT_EQ(banners.back(), "BUILDER_FAIL");
+    // The game's restart: the level change comes back as a level start.
+    const uint8_t keptRestart = gRestartPending, keptChange = gLevelChangePending;
+    const int32_t keptExit[2] = {gPlayState.exitRequest, gPlayState.exitCompanion};
+    gRestartPending = gLevelChangePending = 0;
+    keptScreens.requestRestart();
+    EXPECT_EQ(gRestartPending, 1);
+    EXPECT_EQ(Level_IsNoChangePending(), 0);
+    EXPECT_EQ(gPlayState.exitRequest, 1);
+    gPlayState.exitRequest = keptExit[0];
+    gPlayState.exitCompanion = keptExit[1];
+    gRestartPending = keptRestart;
+    gLevelChangePending = keptChange;
 }
 
 TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
@@ -256,3 +270,27 @@ TEST_F(ScreensFixture, TutorialCompleteTitles)
 }
 
 } // namespace
+
+// The screens wait for the game's own system menu: a menu page or a blocking
+// page keeps them; without a framework nothing does.
+TEST(BuilderScreensSystemMenu, TheSystemMenuPagesKeepTheScreensWaiting)
+{
+    GameFramework* keptFramework = gGameFramework;
+    const int32_t keptPage = gKuboGameFramework.apiMenuFlow.currentPage;
+    const auto busy = gBuilderScreenServices.systemBusy;
+    ASSERT_NE(busy, nullptr);
+    gGameFramework = &gKuboGameFramework;
+    struct Case {
+        int32_t page;
+        int32_t busy;
+    } cases[] = {{-1, 0}, {3, 0}, {14, 0}, {15, 1}, {20, 1}};
+    for (const Case& c : cases) {
+        gKuboGameFramework.apiMenuFlow.currentPage = c.page;
+        EXPECT_EQ(busy(), c.busy) << c.page;
+        EXPECT_EQ(gBuilderPlayerServices.systemMenuActive(), c.busy) << c.page;
+    }
+    gGameFramework = nullptr;
+    EXPECT_EQ(busy(), 0);
+    gGameFramework = keptFramework;
+    gKuboGameFramework.apiMenuFlow.currentPage = keptPage;
+}

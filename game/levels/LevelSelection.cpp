@@ -1,4 +1,6 @@
 #include "game/levels/LevelSelection.h"
+
+#include "game/characters/PlayerStart.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/GameMaths.h"
 #include "game/levels/ZoneVisibility.h"
@@ -336,6 +338,19 @@ void World_RequestLevelChange(void* a, void* b, void* c, void* d)
         gLevelSelectionHooks.setPendingFlags();
     gLevelSelection.changeSwitch = 1;
     gLevelSelection.stateWord |= 1u | (1u << 5);
+}
+
+void Level_RequestRestart()
+{
+    gRestartPending = 1;
+    gLevelChangePending = 1;
+}
+
+void Level_RestartWithStartPoints(const float* player1, const float* player2, const uint16_t* yaw1,
+                                  const uint16_t* yaw2)
+{
+    Players_SetStartPoints(gCurrentWorld, player1, player2, yaw1, yaw2, 0);
+    Level_RequestRestart();
 }
 
 void AreaScenes_Release(int32_t flag)

@@ -126,6 +126,14 @@ int32_t Level_IsRepeatVariant(const LevelRecord* level);
 void Level_FrameUpdate(WorldInfo* world);
 void Level_RestoreWorldState(WorldInfo* world, int32_t flag);
 void World_RequestLevelChange(void* a, void* b, void* c, void* d);
+// Asks for the current level to start again: a level change with the
+// restart flag, which the game-mode machine takes as a level start without a
+// new load.
+void Level_RequestRestart();
+// The restart with the players' start points (each may be null: the level's
+// own entry); the points are kept by pointer until the level has started.
+void Level_RestartWithStartPoints(const float* player1, const float* player2, const uint16_t* yaw1,
+                                  const uint16_t* yaw2);
 // Releases the area's three scenes and its characters (context by the flag).
 void AreaScenes_Release(int32_t flag);
 
