@@ -32,11 +32,7 @@ int32_t gBuilderLeaving = 0;
 
 namespace {
 
-int32_t PendingRoster(WorldInfo*)
-{
-    PENDING("World_FirstRosterCharacter");
-    return -1;
-}
+int32_t Roster(WorldInfo* world) { return World_FirstRosterCharacter(world); }
 // The players' start points of the current world; all null chooses them afresh.
 void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint16_t* yawB)
 {
@@ -206,7 +202,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    PendingRoster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, RequestRestart, CanSave,
+    Roster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, RequestRestart, CanSave,
     RequestSave,   SystemBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 

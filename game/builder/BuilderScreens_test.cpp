@@ -7,7 +7,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +212,43 @@ TEST_F(ScreensFixture, LevelCompleteAsksTheSaveSystemWhetherItCanSave)
         EXPECT_EQ(saves, k.saved) << k.flags;
     }
     gFrameworkSave = keptSave;
+}
+
+// Without a builder character in the list, the first character of the
+// level's lists whose list entry carries flags builds for both players.
+TEST_F(ScreensFixture, TheLevelsRosterGivesTheBuilderCharacter)
+{
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    CharListEntry list[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        std::snprintf(list[i].name, sizeof list[i].name, "Char%d", i);
+        list[i].id = static_cast<uint16_t>(i);
+    }
+    list[2].listFlags = kListFaceChar;
+    list[3].listFlags = kListSuperChar;
+    gCharList = list;
+    gCharListCount = 4;
+    CharIdEntry first[] = {{0, 1, 0}, {kCharIdEnd, 0, 0}};
+    CharIdEntry second[] = {{1, 1, 0}, {9, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}};
+    LevelRecord level;
+    level.charLists[0] = first;
+    level.charLists[2] = second;
+    world.level = &level;
+    gBuilderScreenServices.rosterCharacter = keptScreens.rosterCharacter;
+    Builder_Enter(builder.get(), &world, &players[0], 0);
+    EXPECT_EQ(gBuilderCharacters[0], 2) << "past the unflagged ones and an id beyond the list";
+    EXPECT_EQ(gBuilderCharacters[1], 2);
+    list[2].listFlags = list[3].listFlags = 0;
+    sounds.clear();
+    Builder_Enter(builder.get(), &world, &players[0], 0);
+    EXPECT_EQ(gBuilderCharacters[0], -1);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), 71);
+    world.level = nullptr;
+    EXPECT_EQ(keptScreens.rosterCharacter(&world), -1);
+    gCharList = keptList;
+    gCharListCount = keptCount;
 }
 
 TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)

@@ -1,6 +1,7 @@
 #include "game/levels/LevelSelection.h"
 
 #include "game/characters/PlayerStart.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/GameMaths.h"
 #include "game/levels/ZoneVisibility.h"
@@ -213,6 +214,18 @@ int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int
             if (e->flags & 0x4)
                 outIds[count++] = static_cast<int16_t>(e->character);
     return count;
+}
+
+int32_t World_FirstRosterCharacter(const WorldInfo* world)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level || !gCharList)
+        return -1;
+    for (const CharIdEntry* list : level->charLists)
+        for (const CharIdEntry* e = list; e && e->character != kCharIdEnd; ++e)
+            if (e->character < gCharListCount && gCharList[e->character].listFlags)
+                return e->character;
+    return -1;
 }
 
 int32_t Level_IsRepeatVariant(const LevelRecord* level)

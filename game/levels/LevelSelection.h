@@ -120,6 +120,9 @@ float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative);
 float Area_RecordBestTime(AreaRecord* area);
 int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n);
 int32_t Level_IsRepeatVariant(const LevelRecord* level);
+// The first character of the world's level lists (its roster) whose
+// character-list entry carries list flags; -1 when there is none.
+int32_t World_FirstRosterCharacter(const WorldInfo* world);
 
 // The level's per-frame step: its PlayUpdate callback and the countdown's
 // half-second sound.
