@@ -1,7 +1,9 @@
 #include "game/builder/BuilderCapacity.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSteps.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterPool.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/terrain/BuilderTerrain.h"
@@ -378,6 +380,36 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     screenX = 1.1f;
     Builder_Draw(builder.get(), &world);
     EXPECT_EQ(labels, 1);
+}
+
+// A carried piece's ghost is its template's own preview, drawn by the
+// template's manager at the cursor with the cursor's yaw, at scale 1 in the
+// player's colour.
+TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
+{
+    gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
+    gBuilderPlayerServices.drawGhost = keptServices.drawGhost;
+    BuilderPieceManager::ghost = {};
+    GizmoBase* carried = Place(2, 0.0f, 0.0f, 0.5f);
+    builder->playerState[0] = kBuilderStateCarrying;
+    builder->lastPiece[0] = carried;
+    builder->cursorPosition[0][0] = 1.5f;
+    builder->cursorPosition[0][2] = -2.0f;
+    builder->cursorYaw[0] = 0x4000;
+    Builder_Draw(builder.get(), &world);
+    const BuilderPieceManager::Ghost& ghost = BuilderPieceManager::ghost;
+    ASSERT_EQ(ghost.count, 1);
+    EXPECT_FLOAT_EQ(ghost.at[0], 1.5f);
+    EXPECT_FLOAT_EQ(ghost.at[2], -2.0f);
+    EXPECT_EQ(ghost.yaw, 0x4000);
+    EXPECT_EQ(ghost.pitch, 0);
+    EXPECT_FLOAT_EQ(ghost.scale, 1.0f);
+    EXPECT_EQ(ghost.colour, PlayerColours[0]);
+    // A template without a manager has no ghost to draw.
+    templates[2]->manager = nullptr;
+    Builder_Draw(builder.get(), &world);
+    EXPECT_EQ(ghost.count, 1);
+    templates[2]->manager = managers[0].get();
 }
 
 // The game's builder event step hands every character of the level to the

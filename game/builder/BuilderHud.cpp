@@ -12,19 +12,22 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/hud/GamePanel.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
+#include "game/support/GameDrawing.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/framework/FrameworkText.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 BuilderPieceMarker gBuilderPieceMarkers[2];
+BuilderMarkerObjects gBuilderMarkerObjects;
 
 namespace {
 
@@ -42,7 +45,12 @@ float PrintBox(const char* text, float x, float y, const float scale[3], uint32_
 }
 float Timer(int32_t which) { return which == 1 ? gGameTimers.play.time : gGameTimers.unpaused[0].time; }
 int32_t IsGamepad(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) < 4 ? 1 : 0; }
-void PendingMeter(int32_t, int32_t, float, float) { PENDING("GamePanel_DrawMeter"); }
+// The first panel's meter (the panel only travels with the call).
+void Meter(int32_t value, int32_t maximum, float y, float flash)
+{
+    const auto u = [](int32_t v) { return static_cast<uint64_t>(v < 0 ? 0 : v); };
+    GamePanel_DrawMeter(gGamePanels[0], 0.0f, y, u(value), u(maximum), 0, 1.0f, 1.0f, flash, 0);
+}
 void MarkerCallback(void*, WorldTextEntry* entry, const float* position, float size)
 {
     const int32_t owner = entry && entry->owner < kBuilderPlayers ? entry->owner : -1;
@@ -65,8 +73,22 @@ bool PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, 
     r.draw = MarkerCallback;
     return WorldText_Add(&r) != nullptr;
 }
-void PendingRing(int32_t, float, float, float, float, float) { PENDING("Game_DrawScreenObjectAlpha"); }
-void PendingGlow(float, float, float, float, float) { PENDING("Game_DrawScreenObjectAlpha"); }
+void ScreenObject(const RyHSpecial* object, float x, float y, float z, float size, float alpha)
+{
+    if (RySpecialIsValid(object))
+        Game_DrawScreenObjectAlpha(x, y, z, size, size, size, 0, 0, 0, object, 2, alpha);
+}
+// The player's own ring when it is loaded, else the shared one.
+void Ring(int32_t player, float x, float y, float z, float size, float alpha)
+{
+    const BuilderMarkerObjects& o = gBuilderMarkerObjects;
+    const RyHSpecial* own = player >= 0 && player < 2 ? &o.rings[player] : nullptr;
+    ScreenObject(RySpecialIsValid(own) ? own : &o.sharedRing, x, y, z, size, alpha);
+}
+void Glow(float x, float y, float z, float size, float alpha)
+{
+    ScreenObject(&gBuilderMarkerObjects.glow, x, y, z, size, alpha);
+}
 // Hours, minutes and hundredths; the text lives until the next call.
 const char* TimeText(float seconds)
 {
@@ -100,8 +122,8 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 
 } // namespace
 
-BuilderHudServices gBuilderHudServices = {Print,       PrintBox,   Timer,     IsGamepad, PendingMeter,
-                                          PostMarker, PendingRing, PendingGlow, TimeText};
+BuilderHudServices gBuilderHudServices = {Print,       PrintBox,   Timer,     IsGamepad, Meter,
+                                          PostMarker, Ring, Glow, TimeText};
 
 float Builder_BannerFade(float e, float d)
 {

@@ -4,6 +4,8 @@
 // box, the capacity meter, page titles, the piece marker and the banner and
 // results panel of the end screens. Every routine only draws.
 
+#include "ry2api/ry3d/ryscene.h"
+
 #include <cstdint>
 
 // The world-text kind of the builder's piece markers.
@@ -58,6 +60,14 @@ struct BuilderPieceMarker {
     uint8_t phase = 0;
 };
 extern BuilderPieceMarker gBuilderPieceMarkers[2];
+// The marker's scene objects of the world: the rings of players 1 and 2, the
+// ring both share and the glow behind the glyph (empty handles: absent).
+struct BuilderMarkerObjects {
+    RyHSpecial rings[2] = {};
+    RyHSpecial sharedRing = {};
+    RyHSpecial glow = {};
+};
+extern BuilderMarkerObjects gBuilderMarkerObjects;
 // Draws a player's marker at a screen position and size.
 void Builder_DrawPieceMarker(BuilderEditor* builder, int32_t player, float x, float y, float z, float size);
 // Turns off the markers shown over the gizmo (before it goes), and

@@ -5,6 +5,7 @@
 #include "game/levels/GameWorld.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 BuilderItemRow gBuilderItemTable[kBuilderItemRows] = {
@@ -183,6 +184,14 @@ const uint8_t kBuilderKeyboardRows[40] = {
 
 namespace {
 
+// The rows as the program starts, with their keys (the table above is
+// constant-initialised, so this copy sees it whole).
+struct PristineRows {
+    BuilderItemRow rows[kBuilderItemRows];
+    PristineRows() { std::memcpy(rows, gBuilderItemTable, sizeof rows); }
+};
+const PristineRows kPristine;
+
 void ResolveRow(BuilderItemRow& row, int32_t index)
 {
     row.resolved = 1;
@@ -198,6 +207,11 @@ void ResolveRow(BuilderItemRow& row, int32_t index)
 }
 
 } // namespace
+
+void Builder_ResetItemTableTexts()
+{
+    std::memcpy(gBuilderItemTable, kPristine.rows, sizeof kPristine.rows);
+}
 
 void Builder_PrepareItemTable(BuilderEditor*, WorldInfo* world)
 {

@@ -25,3 +25,6 @@ extern const uint8_t kBuilderKeyboardRows[40];
 // At a builder level's load, after its pieces: resolves the rows' texts the
 // first time and looks up their icons into the world's two icon tables.
 void Builder_PrepareItemTable(BuilderEditor* builder, WorldInfo* world);
+// The rows back to their keys, so that the next preparation resolves them
+// again (resolved texts point into the string bank they came from).
+void Builder_ResetItemTableTexts();

@@ -22,6 +22,8 @@ struct ItemTableFixture : ::testing::Test {
     void SetUp() override
     {
         std::memcpy(savedRows, gBuilderItemTable, sizeof savedRows);
+        // Whatever an earlier level load resolved, this bank's texts are asked for.
+        Builder_ResetItemTableTexts();
         world.bufferStart = world.bufferCursor = arena.data();
         world.bufferEnd = arena.data() + arena.size();
         gBuilderPieceServices.findLocator = [](WorldInfo*, const char* name, BuilderIconHandle* out) {

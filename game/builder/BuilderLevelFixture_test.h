@@ -53,6 +53,16 @@ struct SwitchGizmo : GizmoBase {
     }
 };
 
+// The ghosts asked of a type: how many, and the last one's place, angles,
+// scale and colour.
+struct BuilderGhostRecord {
+    int32_t count = 0;
+    float at[3] = {};
+    int32_t pitch = 0, yaw = 0;
+    float scale = 0.0f;
+    uint32_t colour = 0;
+};
+
 // Makes instances of its templates as plain gizmos on its own list.
 struct BuilderPieceManager : GizmoManager {
     // What an instance is made as (null: a plain gizmo).
@@ -63,6 +73,20 @@ struct BuilderPieceManager : GizmoManager {
         g->manager = this;
         gizmos.Append(g);
         return g;
+    }
+    using Ghost = BuilderGhostRecord;
+    static inline Ghost ghost;
+    uint32_t DrawPreview(GizmoBase*, const float* at, int32_t ax, int32_t ay, int32_t, float scale, int32_t colour,
+                         int32_t, int32_t) override
+    {
+        ++ghost.count;
+        for (int32_t k = 0; k < 3; ++k)
+            ghost.at[k] = at[k];
+        ghost.pitch = ax;
+        ghost.yaw = ay;
+        ghost.scale = scale;
+        ghost.colour = static_cast<uint32_t>(colour);
+        return 1;
     }
 };
 

@@ -32,7 +32,9 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/support/GameRandom.h"
@@ -242,7 +244,14 @@ void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
 {
     Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
 }
-void PendingGhost(GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { PENDING("GizmoManager_DrawGhost"); }
+// The type's own preview of the template, at scale 1 in the player's colour.
+void Ghost(GizmoBase* g, const float* at, uint16_t pitch, uint16_t yaw, int32_t slot)
+{
+    if (!g || !g->manager || !at)
+        return;
+    const uint32_t colour = slot >= 0 && slot < kMaxPlayers ? PlayerColours[slot] : 0xFFFFFFFFu;
+    g->manager->DrawPreview(g, at, pitch, yaw, 0, 1.0f, static_cast<int32_t>(colour), 0, 0);
+}
 // Labels are placed through the game camera.
 bool ProjectWorld(const float* point, float* screen)
 {
@@ -302,6 +311,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .padHeld = Held,
     .autoCommit = AutoCommit,
     .buildFromBlock = BuildFromBlock,
+    .systemMenuActive = SystemMenu_Active,
     .saveDeviceReady = Builder_SaveSystemReady,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
@@ -317,7 +327,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .castSphere = CastDown,
     .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,
-    .drawGhost = PendingGhost,
+    .drawGhost = Ghost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,
 };

@@ -12,7 +12,10 @@
 #include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/PlayModes.h"
 #include "game/support/GamePads.h"
 #include "game/support/PlayFrameSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -29,11 +32,7 @@ int32_t gBuilderLeaving = 0;
 
 namespace {
 
-int32_t PendingRoster(WorldInfo*)
-{
-    PENDING("World_FirstRosterCharacter");
-    return -1;
-}
+int32_t Roster(WorldInfo* world) { return World_FirstRosterCharacter(world); }
 // The players' start points of the current world; all null chooses them afresh.
 void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint16_t* yawB)
 {
@@ -41,7 +40,12 @@ void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint
 }
 void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
 void PendingDoor(WorldInfo*) { PENDING("Level_PlayersDoorTransition"); }
-void PendingRestart() { PENDING("Game_RequestLevelRestart"); }
+// The game's pending flags and the level's restart.
+void RequestRestart()
+{
+    Game_SetPendingFlags(3);
+    Level_RequestRestart();
+}
 // The save system is free, not blocked, and has a storage device to save to.
 int32_t CanSave()
 {
@@ -49,11 +53,7 @@ int32_t CanSave()
     return save && save->Free() && !(save->saveFlags & (FrameworkSave::kBlocked | FrameworkSave::kNoDevice)) ? 1 : 0;
 }
 void RequestSave() { FrameworkSave_RequestKind3(); }
-int32_t PendingBusy()
-{
-    PENDING("SystemMenu_Active");
-    return 0;
-}
+int32_t SystemBusy() { return SystemMenu_Active() || SystemMenu_BlockingPageShowing() ? 1 : 0; }
 void Counter(const char* text) { gBuilderHudServices.print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
 
 const BuilderScreenServices& S() { return gBuilderScreenServices; }
@@ -202,8 +202,8 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    PendingRoster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, CanSave,
-    RequestSave,   PendingBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
+    Roster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, RequestRestart, CanSave,
+    RequestSave,   SystemBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 
 void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useLevelStart)

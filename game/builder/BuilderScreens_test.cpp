@@ -7,13 +7,19 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/PlayModes.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +214,43 @@ TEST_F(ScreensFixture, LevelCompleteAsksTheSaveSystemWhetherItCanSave)
     gFrameworkSave = keptSave;
 }
 
+// Without a builder character in the list, the first character of the
+// level's lists whose list entry carries flags builds for both players.
+TEST_F(ScreensFixture, TheLevelsRosterGivesTheBuilderCharacter)
+{
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    CharListEntry list[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        std::snprintf(list[i].name, sizeof list[i].name, "Char%d", i);
+        list[i].id = static_cast<uint16_t>(i);
+    }
+    list[2].listFlags = kListFaceChar;
+    list[3].listFlags = kListSuperChar;
+    gCharList = list;
+    gCharListCount = 4;
+    CharIdEntry first[] = {{0, 1, 0}, {kCharIdEnd, 0, 0}};
+    CharIdEntry second[] = {{1, 1, 0}, {9, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}};
+    LevelRecord level;
+    level.charLists[0] = first;
+    level.charLists[2] = second;
+    world.level = &level;
+    gBuilderScreenServices.rosterCharacter = keptScreens.rosterCharacter;
+    Builder_Enter(builder.get(), &world, &players[0], 0);
+    EXPECT_EQ(gBuilderCharacters[0], 2) << "past the unflagged ones and an id beyond the list";
+    EXPECT_EQ(gBuilderCharacters[1], 2);
+    list[2].listFlags = list[3].listFlags = 0;
+    sounds.clear();
+    Builder_Enter(builder.get(), &world, &players[0], 0);
+    EXPECT_EQ(gBuilderCharacters[0], -1);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), 71);
+    world.level = nullptr;
+    EXPECT_EQ(keptScreens.rosterCharacter(&world), -1);
+    gCharList = keptList;
+    gCharListCount = keptCount;
+}
+
 TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
 {
     gBuilderMode = 0;
@@ -220,6 +263,18 @@ TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
     EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
     Draw();
     EXPECT_EQ(banners.back(), "BUILDER_FAIL");
+    // The game's restart: the level change comes back as a level start.
+    const uint8_t keptRestart = gRestartPending, keptChange = gLevelChangePending;
+    const int32_t keptExit[2] = {gPlayState.exitRequest, gPlayState.exitCompanion};
+    gRestartPending = gLevelChangePending = 0;
+    keptScreens.requestRestart();
+    EXPECT_EQ(gRestartPending, 1);
+    EXPECT_EQ(Level_IsNoChangePending(), 0);
+    EXPECT_EQ(gPlayState.exitRequest, 1);
+    gPlayState.exitRequest = keptExit[0];
+    gPlayState.exitCompanion = keptExit[1];
+    gRestartPending = keptRestart;
+    gLevelChangePending = keptChange;
 }
 
 TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
@@ -256,3 +311,27 @@ TEST_F(ScreensFixture, TutorialCompleteTitles)
 }
 
 } // namespace
+
+// The screens wait for the game's own system menu: a menu page or a blocking
+// page keeps them; without a framework nothing does.
+TEST(BuilderScreensSystemMenu, TheSystemMenuPagesKeepTheScreensWaiting)
+{
+    GameFramework* keptFramework = gGameFramework;
+    const int32_t keptPage = gKuboGameFramework.apiMenuFlow.currentPage;
+    const auto busy = gBuilderScreenServices.systemBusy;
+    ASSERT_NE(busy, nullptr);
+    gGameFramework = &gKuboGameFramework;
+    struct Case {
+        int32_t page;
+        int32_t busy;
+    } cases[] = {{-1, 0}, {3, 0}, {14, 0}, {15, 1}, {20, 1}};
+    for (const Case& c : cases) {
+        gKuboGameFramework.apiMenuFlow.currentPage = c.page;
+        EXPECT_EQ(busy(), c.busy) << c.page;
+        EXPECT_EQ(gBuilderPlayerServices.systemMenuActive(), c.busy) << c.page;
+    }
+    gGameFramework = nullptr;
+    EXPECT_EQ(busy(), 0);
+    gGameFramework = keptFramework;
+    gKuboGameFramework.apiMenuFlow.currentPage = keptPage;
+}

@@ -4,6 +4,7 @@
 #include "game/builder/BuilderStartup.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
@@ -233,6 +234,7 @@ TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
     world.setList = nullptr;
     gBuilderSetList = keptSets;
     theBuilderEditor = keptEditor;
+    Builder_ResetItemTableTexts(); // the load resolved them from this test's bank
 }
 
 } // namespace

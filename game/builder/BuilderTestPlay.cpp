@@ -27,8 +27,8 @@
 #include "game/levels/AreaText.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/LevelSelection.h"
 #include "game/support/GamePads.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 
@@ -39,10 +39,6 @@ namespace {
 constexpr float kFreshHeight = 2000000.0f;
 constexpr uint32_t kCharTester = 1u << 22; // flag word E: "builder_tester"
 
-void PendingRestart(const float*, const float*, const uint16_t*, const uint16_t*)
-{
-    PENDING("Level_RestartWithStartPoints");
-}
 bool Lists(const CharIdEntry* list, uint16_t id)
 {
     for (; list && list->character != 0xFFFF; ++list)
@@ -147,7 +143,7 @@ void EndPlayerEdit(BuilderEditor* b, WorldInfo* w, int32_t p)
 
 } // namespace
 
-BuilderTestPlayServices gBuilderTestPlayServices = {PendingRestart, AreaTestCharacter, RumbleAll, RumbleStrength,
+BuilderTestPlayServices gBuilderTestPlayServices = {Level_RestartWithStartPoints, AreaTestCharacter, RumbleAll, RumbleStrength,
                                                     PostText};
 
 void Builder_StartTestPlay(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useChosen)

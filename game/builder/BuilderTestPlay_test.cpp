@@ -9,6 +9,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
 
 #include <string>
 
@@ -131,6 +133,34 @@ TEST_F(TestPlayFixture, HoldingTheSwitchStartsAtTheCharactersPosition)
     EXPECT_EQ(builder->restoreAfterTest, 1);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.back(), 69);
+}
+
+// The game's own restart: both players start where the character stood and
+// the level change is asked for as a restart, which starts the level again.
+TEST_F(TestPlayFixture, TheSwitchRestartsTheLevelAtTheStartPoints)
+{
+    const PlayerStartPoint keptPoints[2] = {gPlayerStartPoints[0], gPlayerStartPoints[1]};
+    const uint8_t keptRestart = gRestartPending, keptChange = gLevelChangePending;
+    gRestartPending = gLevelChangePending = 0;
+    gBuilderTestPlayServices.restartLevel = keptTestPlay.restartLevel;
+    CharacterInstance* c = Player(0);
+    c->position[0] = 4.0f;
+    c->position[2] = -3.0f;
+    c->yaw = 0x4000;
+    Builder_StartTestPlay(builder.get(), &world, c, 0);
+    EXPECT_EQ(gRestartPending, 1);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(Level_IsNoChangePending(), 0);
+    for (int32_t p = 0; p < 2; ++p) {
+        ASSERT_NE(gPlayerStartPoints[p].position, nullptr) << p;
+        EXPECT_FLOAT_EQ(gPlayerStartPoints[p].position[0], 4.0f) << p;
+        EXPECT_FLOAT_EQ(gPlayerStartPoints[p].position[2], -3.0f) << p;
+        EXPECT_EQ(gPlayerStartPoints[p].yaw, 0x4000) << p;
+    }
+    gPlayerStartPoints[0] = keptPoints[0];
+    gPlayerStartPoints[1] = keptPoints[1];
+    gRestartPending = keptRestart;
+    gLevelChangePending = keptChange;
 }
 
 TEST_F(TestPlayFixture, TestCharactersAndTheMissingFirstOne)

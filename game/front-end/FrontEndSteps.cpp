@@ -48,6 +48,18 @@ int32_t SystemMenu_Result()
     return flow ? flow->CurrentResult() : 0;
 }
 
+int32_t SystemMenu_Active()
+{
+    const FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow();
+    return flow ? flow->IsMenuActive() : 0;
+}
+
+int32_t SystemMenu_BlockingPageShowing()
+{
+    const FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow();
+    return flow ? flow->IsBlockingPageShowing() : 0;
+}
+
 void SystemMenu_ResetSelection()
 {
     if (FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow())

@@ -26,6 +26,10 @@ void SystemMenu_TakeLegalPage(void* page);
 // The system-menu flow's result and its selection reset.
 int32_t SystemMenu_Result();
 void SystemMenu_ResetSelection();
+// 1 while a system menu page is showing; the blocker's answer while a
+// blocking system page is the current page (0 without a framework).
+int32_t SystemMenu_Active();
+int32_t SystemMenu_BlockingPageShowing();
 // Installs a level- or area-handler table (null: the built-in default table),
 // resolving its entries against the level or area table.
 struct GameHandlerEntry;

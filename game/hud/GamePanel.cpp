@@ -207,6 +207,15 @@ void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float s
     }
 }
 
+void GamePanel_DrawMeter(const GamePanel*, float x, float y, uint64_t value, uint64_t maximum, uint32_t angle,
+                         float size, float alpha, float flash, int32_t)
+{
+    GamePanel_DrawBar(x, y, value, maximum, size, 1.0f, alpha, angle);
+    flash = flash > 1.0f ? 1.0f : flash;
+    if (flash > 0.0f)
+        GamePanel_DrawBar(x, y, value, maximum, size, 1.0f, alpha * flash, angle);
+}
+
 void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
 {
     if (fade <= 0.0f || !view)

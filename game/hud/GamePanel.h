@@ -94,6 +94,15 @@ constexpr int32_t kBarSegmentEmpty = 166, kBarSegmentFull = 175;
 void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float size, float scale, float alpha,
                        uint32_t angle);
 
+// The panel's meter: the segment bar of value / maximum at (x, y) with the
+// given angle, size and alpha; a flash (0 to 1, held to that range) draws the
+// bar a second time over it at that alpha, so that a fresh change stands out
+// while the flash fades. The panel and the last word are the callers' own and
+// change nothing here.
+class GamePanel;
+void GamePanel_DrawMeter(const GamePanel* panel, float x, float y, uint64_t value, uint64_t maximum, uint32_t angle,
+                         float size, float alpha, float flash, int32_t flags);
+
 // What the purchaser shows of the character at a buy point.
 struct PurchaserView {
     int32_t characterId = -1;

@@ -125,6 +125,7 @@ namespace {
 struct Segment {
     int32_t object;
     float x, y, z, size;
+    float alpha = 1.0f;
 };
 std::vector<Segment>* gSegments;
 std::vector<std::string>* gPrinted;
@@ -137,8 +138,8 @@ struct GamePanelDrawTest : ::testing::Test {
         gSegments = &segments;
         gPrinted = &printed;
         PanelServices s;
-        s.drawSpecial = [](int32_t o, float x, float y, float z, float size, float) {
-            gSegments->push_back({o, x, y, z, size});
+        s.drawSpecial = [](int32_t o, float x, float y, float z, float size, float alpha) {
+            gSegments->push_back({o, x, y, z, size, alpha});
         };
         s.printAlpha = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t, uint8_t,
                           uint8_t) { gPrinted->push_back(t); };
@@ -182,6 +183,31 @@ TEST_F(GamePanelDrawTest, SegmentBarShowsTheFractionInTenObjects)
     // A total of 0 draws nothing rather than dividing by it.
     segments.clear();
     GamePanel_DrawBar(0.0f, 0.5f, 5, 0, 1.0f, 1.0f, 1.0f, 0);
+    EXPECT_TRUE(segments.empty());
+}
+
+// The panel's meter is the segment bar; a flash lays a fading second bar over it.
+TEST_F(GamePanelDrawTest, TheMeterIsTheSegmentBarWithItsFlashOnTop)
+{
+    GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 100, 0, 1.0f, 1.0f, 0.0f, 0);
+    ASSERT_EQ(segments.size(), 10u);
+    EXPECT_EQ(Objects(), (std::vector<int32_t>{175, 175, 175, 175, 175, 166, 166, 166, 166, 166}));
+    EXPECT_FLOAT_EQ(segments[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(segments[0].alpha, 1.0f);
+    segments.clear();
+    GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 100, 0, 1.0f, 1.0f, 0.25f, 0);
+    ASSERT_EQ(segments.size(), 20u);
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(segments[10 + i].object, segments[i].object);
+        EXPECT_FLOAT_EQ(segments[10 + i].alpha, 0.25f);
+    }
+    // A flash out of range is held to 0..1; a maximum of 0 draws nothing.
+    segments.clear();
+    GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 100, 0, 1.0f, 1.0f, 3.0f, 0);
+    ASSERT_EQ(segments.size(), 20u);
+    EXPECT_FLOAT_EQ(segments[19].alpha, 1.0f);
+    segments.clear();
+    GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 0, 0, 1.0f, 1.0f, 1.0f, 0);
     EXPECT_TRUE(segments.empty());
 }
 

@@ -1,4 +1,7 @@
 #include "game/levels/LevelSelection.h"
+
+#include "game/characters/PlayerStart.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/GameMaths.h"
 #include "game/levels/ZoneVisibility.h"
@@ -213,6 +216,18 @@ int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int
     return count;
 }
 
+int32_t World_FirstRosterCharacter(const WorldInfo* world)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level || !gCharList)
+        return -1;
+    for (const CharIdEntry* list : level->charLists)
+        for (const CharIdEntry* e = list; e && e->character != kCharIdEnd; ++e)
+            if (e->character < gCharListCount && gCharList[e->character].listFlags)
+                return e->character;
+    return -1;
+}
+
 int32_t Level_IsRepeatVariant(const LevelRecord* level)
 {
     if (!level || gLevelSelection.gameVariant != 1)
@@ -336,6 +351,19 @@ void World_RequestLevelChange(void* a, void* b, void* c, void* d)
         gLevelSelectionHooks.setPendingFlags();
     gLevelSelection.changeSwitch = 1;
     gLevelSelection.stateWord |= 1u | (1u << 5);
+}
+
+void Level_RequestRestart()
+{
+    gRestartPending = 1;
+    gLevelChangePending = 1;
+}
+
+void Level_RestartWithStartPoints(const float* player1, const float* player2, const uint16_t* yaw1,
+                                  const uint16_t* yaw2)
+{
+    Players_SetStartPoints(gCurrentWorld, player1, player2, yaw1, yaw2, 0);
+    Level_RequestRestart();
 }
 
 void AreaScenes_Release(int32_t flag)

@@ -120,12 +120,23 @@ float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative);
 float Area_RecordBestTime(AreaRecord* area);
 int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n);
 int32_t Level_IsRepeatVariant(const LevelRecord* level);
+// The first character of the world's level lists (its roster) whose
+// character-list entry carries list flags; -1 when there is none.
+int32_t World_FirstRosterCharacter(const WorldInfo* world);
 
 // The level's per-frame step: its PlayUpdate callback and the countdown's
 // half-second sound.
 void Level_FrameUpdate(WorldInfo* world);
 void Level_RestoreWorldState(WorldInfo* world, int32_t flag);
 void World_RequestLevelChange(void* a, void* b, void* c, void* d);
+// Asks for the current level to start again: a level change with the
+// restart flag, which the game-mode machine takes as a level start without a
+// new load.
+void Level_RequestRestart();
+// The restart with the players' start points (each may be null: the level's
+// own entry); the points are kept by pointer until the level has started.
+void Level_RestartWithStartPoints(const float* player1, const float* player2, const uint16_t* yaw1,
+                                  const uint16_t* yaw2);
 // Releases the area's three scenes and its characters (context by the flag).
 void AreaScenes_Release(int32_t flag);
 

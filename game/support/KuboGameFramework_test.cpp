@@ -1,8 +1,12 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/WorldLoad.h"
 #include "game/support/GameData.h"
 #include "game/support/KuboIrradianceModifier.h"
 #include "game/support/SaveData.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/rypad.h"
 
 namespace {
@@ -78,11 +82,25 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     const float savedStep = gGameFixedTimeStep;
     const SaveData savedData = gSaveData; // the start-up takes the save data block
     const GameDataTimes savedTimes = gGameDataTimes;
+    // The start-up builds the builder's object in the permanent buffer and
+    // hooks it into the game; the hooks go back after each start-up.
+    BuilderEditor* const savedBuilder = theBuilderEditor;
+    const GizmoWorldHooks savedGizmoWorld = gGizmoWorld;
+    const WorldLoadServices savedWorldLoad = gWorldLoad;
+    auto restoreBuilder = [&] {
+        if (theBuilderEditor != savedBuilder && gGameFramework)
+            CMListBase::RemoveItem(&gGameFramework->listeners,
+                                   static_cast<IFrameworkEventListener*>(theBuilderEditor));
+        theBuilderEditor = savedBuilder;
+        gGizmoWorld = savedGizmoWorld;
+        gWorldLoad = savedWorldLoad;
+    };
 
     RyPadPorts[0].active = 0;
     KuboGameFramework_StartAlternateFrontEnd(&f); // the normal mode leaves the pads alone
     EXPECT_EQ(RyPadPorts[0].active, 0);
     KuboGameFramework_PlatformStartUp(&f);
+    restoreBuilder();
     EXPECT_EQ(f.sizeWords[0], savedSizes[0]);
     EXPECT_FLOAT_EQ(gGameFixedTimeStep, 1.0f / 60.0f);
 
@@ -90,6 +108,7 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     KuboGameFramework_StartAlternateFrontEnd(&f);
     EXPECT_NE(RyPadPorts[0].active, 0);
     KuboGameFramework_PlatformStartUp(&f);
+    restoreBuilder();
     EXPECT_EQ(f.sizeWords[0], 1024u);
     EXPECT_EQ(f.sizeWords[1], 512u);
 

@@ -31,6 +31,9 @@ protected:
     void SetUp() override
     {
         DeviceCreateTest::SetUp();
+        // No builder: its changed flag would hold the settling.
+        savedEditor_ = theBuilderEditor;
+        theBuilderEditor = nullptr;
         savedCamera_ = ryFrameState.currentCamera;
         savedServices_ = gBuilderTerrainServices;
         terraintest::gDoubles = &doubles_;
@@ -46,6 +49,7 @@ protected:
             BuilderTerrain_Release(terrain.get());
         rig_.Stop();
         gBuilderTerrainServices = savedServices_;
+        theBuilderEditor = savedEditor_;
         terraintest::gDoubles = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
@@ -87,6 +91,7 @@ protected:
 private:
     RYCAMERA savedCamera_;
     BuilderTerrainServices savedServices_{};
+    BuilderEditor* savedEditor_ = nullptr;
     terraintest::Doubles doubles_;
 };
 

@@ -20,6 +20,9 @@ protected:
     void SetUp() override
     {
         saved_ = gBuilderTerrainServices;
+        // No builder: its changed flag would hold the settling.
+        savedEditor_ = theBuilderEditor;
+        theBuilderEditor = nullptr;
         terraintest::gDoubles = &doubles_;
         gBuilderTerrainServices = terraintest::Recording();
         arena.resize(2u << 20);
@@ -33,6 +36,7 @@ protected:
         if (world.builderTerrain)
             BuilderTerrain_Shutdown(world.builderTerrain);
         gBuilderTerrainServices = saved_;
+        theBuilderEditor = savedEditor_;
         terraintest::gDoubles = nullptr;
     }
     BuilderTerrain* Load(const std::string& text)
@@ -48,6 +52,7 @@ protected:
 private:
     terraintest::Doubles doubles_;
     BuilderTerrainServices saved_{};
+    BuilderEditor* savedEditor_ = nullptr;
 };
 
 } // namespace
