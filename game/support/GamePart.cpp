@@ -30,11 +30,10 @@ bool Touches(const EffectPart* part, const CharacterInstance* c)
                                   part->radius) != 0;
 }
 
-} // namespace
-
-int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts)
+// The routine at the part's position, live or just ended there.
+int32_t HitCharactersAt(EffectPart* part, int32_t hurts)
 {
-    if (!part || !(part->flags & PART_FLAG_ACTIVE) || !gCharacterInstances)
+    if (!part || !gCharacterInstances)
         return 0;
     const auto* owner = reinterpret_cast<const CharacterInstance*>(part->owner);
     const bool item = ThrownItem_Flight(part) != nullptr;
@@ -58,4 +57,12 @@ int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts)
     return touched;
 }
 
-void Parts_GameHitCallback(EffectPart* part) { Parts_HitCharacters(part, 1); }
+} // namespace
+
+int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts)
+{
+    return part && (part->flags & PART_FLAG_ACTIVE) ? HitCharactersAt(part, hurts) : 0;
+}
+
+// A part that ends at its hit has already left the live set when this runs.
+void Parts_GameHitCallback(EffectPart* part) { HitCharactersAt(part, 1); }

@@ -95,6 +95,13 @@ TEST_F(PartHitCharactersTest, AThrownPartHurtsEveryoneItTouchesButItsOwnerAtItsH
     near->hurtCooldown = 0.0f;
     EXPECT_EQ(Parts_HitCharacters(&part, 0), 2);
     EXPECT_EQ(near->hitPoints, 2);
+
+    // A part that ended at its hit (the part module ends it before the callback) still
+    // hurts there.
+    part.flags = 0;
+    part.position[0] = 2.0f;
+    Parts_GameHitCallback(&part);
+    EXPECT_EQ(far->hitPoints, 2);
 }
 
 TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouchesItsThrower)
