@@ -11,6 +11,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,12 +25,15 @@ enum : int16_t {
     kLandJump = 1, kLandJump2 = 2, kLandFlip = 3, kLandComboJump = 4, kCombo = 5, kMagic = 8, kComboRotate = 9,
     kShoot = 10, kLandLunge = 12, kLandSlam = 13, kSwipe = 15, kMagicThrow = 17, kHoverUp = 18, kRocket = 19,
     kTakeHit = 20, kZap = 21, kDeactivated = 22, kLandSpecial = 24, kMagicPush = 26, kMagicDeflect = 28,
-    kBigJump = 30, kRecoil = 32, kLandCombatRoll = 40, kTurn = 41, kZipDown = 52, kLoop = 53, kGetIn = 59,
+    kBigJump = 30, kRecoil = 32, kLandCombatRoll = 40, kTurn = 41, kZipDown = 52, kLoop = 53, kBarrelRoll = 57,
+    kGetIn = 59,
     kActivate = 64, kFloat = 72, kGrappleCatch = 99, kPhysicsDeflect = 149, kVehicleJump = 150, kVehicleLand = 151,
     kVehicleFall = 152, kWebbed = 154,
 };
 constexpr float kNone = 2000000.0f;
 constexpr float kTurnTime = 1.0f;
+constexpr float kLoopTime = 1.5f;
+constexpr float kBarrelRollTime = 0.75f;
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -216,13 +220,119 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
         StartTurn(c);
 }
 
+namespace {
+
+uint8_t StuntHeight(const CharacterInstance* c)
+{
+    const CharacterParams* p = ParamsOf(c);
+    return gPathTurnServices.stuntHeight ? gPathTurnServices.stuntHeight(c) : p ? p->loopHeight : 0;
+}
+
+void StartStunt(CharacterInstance* c, int16_t action, float time, uint8_t phase)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, action);
+    a.animation = c->animation.next;
+    a.timer = a.remaining = a.value = time;
+    a.subState = phase;
+    if (action == kLoop && Game_Random() > 0x7FFFu)
+        a.flags |= 0x200u; // the loop's direction
+    if (gPathTurnServices.stuntStarted)
+        gPathTurnServices.stuntStarted(c, action);
+}
+
+bool Turning(const CharActionBlock& a) { return a.id == kTurn || (a.id == kFloat && a.subState == 2); }
+
+} // namespace
+
+void Vehicle_StuntUpdate(CharacterInstance* c, int32_t request, int32_t, GamePadState* pad, int32_t allowTurn)
+{
+    if (!c)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    const PathTurnServices& s = gPathTurnServices;
+    if (a.id == kBarrelRoll) {
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f)
+            Character_SetAction(&a, -1);
+        return;
+    }
+    if (a.id == kLoop) {
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f) {
+            Character_SetAction(&a, -1);
+            c->leanPitch = 0;
+            c->turnDelay = 0.3f;
+            return;
+        }
+        // A full pitch circle over the loop.
+        const float p = a.value > 0.0f ? 1.0f - a.timer / a.value : 1.0f;
+        const float wave = (Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(p * 32768.0f) + 0x4000)) + 1.0f) * 0.5f;
+        const uint16_t pitch = static_cast<uint16_t>(static_cast<int32_t>((1.0f - wave) * 65536.0f) & 0xFFFF);
+        if (Ask(s.shortHop, c) && a.value - a.timer < 0.1f)
+            c->leanPitch = static_cast<uint16_t>(Angle_LerpFrameScaled(c->leanPitch, pitch, 15.0f));
+        else
+            c->leanPitch = pitch;
+        return;
+    }
+    if (a.id != -1 || StuntHeight(c) == 0)
+        return;
+    const bool twoWay = Ask(s.inTwoWaySection, c) != 0;
+    CharacterInstance* other = s.otherPlayer ? s.otherPlayer(c) : nullptr;
+    if (other == c)
+        other = nullptr;
+    // Joining the other player's loop, facing the same way along the path.
+    if (allowTurn && twoWay && other && Ask(s.inTwoWaySection, other)) {
+        const CharActionBlock& o = other->typeBlock.action;
+        if (o.id == kLoop && o.timer > 0.3f && o.timer < o.value - 0.2f &&
+            std::abs(Angle_Diff16(c->yaw, other->yaw)) < 0x4000) {
+            StartStunt(c, kLoop, kLoopTime, 0);
+            return;
+        }
+    }
+    if (c->turnDelay > 0.0f)
+        return;
+    int16_t choice = kLoop;
+    uint8_t phase = 0;
+    if (pad && pad->stickMagnitude > 0.0f && !Ask(s.lockOnSet, c)) {
+        const int32_t d = Angle_Diff16(c->yaw, c->controlYaw);
+        if (d >= -0x5FFF && d <= -0x71D)
+            choice = kBarrelRoll, phase = 1;
+        else if (d >= 0x71D && d <= 0x5FFF)
+            choice = kBarrelRoll, phase = 0;
+        else if (std::abs(d) < 0x4000)
+            choice = kLoop;
+        else
+            choice = kTurn;
+    }
+    if ((choice == kLoop || choice == kTurn) && !allowTurn)
+        return;
+    if (!request)
+        return;
+    if (twoWay && other) {
+        const CharActionBlock& o = other->typeBlock.action;
+        const bool stunting = o.id == kLoop || o.id == kBarrelRoll;
+        if (choice == kTurn && (Turning(o) || stunting))
+            return;
+        if (choice == kBarrelRoll && (o.id == kTurn || o.id == kLoop))
+            return;
+        if (choice == kLoop && (o.id == kTurn || stunting))
+            return;
+    }
+    if (choice == kTurn)
+        StartTurn(c);
+    else if (choice == kBarrelRoll)
+        StartStunt(c, kBarrelRoll, kBarrelRollTime, phase);
+    else
+        StartStunt(c, kLoop, kLoopTime, 0);
+}
+
 float Vehicle_StuntHeight(const CharacterInstance* c)
 {
     const CharActionBlock& a = c->typeBlock.action;
     if ((a.id != kTurn && a.id != kLoop) || a.value <= 0.0f)
         return 0.0f;
-    const CharacterParams* p = ParamsOf(c);
-    const float h = gPathTurnServices.stuntHeight ? gPathTurnServices.stuntHeight(c) : p ? p->loopHeight : 0;
+    const float h = StuntHeight(c);
     const float wave = 1.0f - Angle_CosQuarter(4.0f * (1.0f - a.timer / a.value));
     return a.id == kTurn ? h * wave / 4.0f : h * wave / 2.0f;
 }

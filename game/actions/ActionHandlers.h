@@ -42,6 +42,12 @@ constexpr int32_t kPathTurnAngle = 0x71C7;
 void Character_PathTurnUpdate(CharacterInstance* character, int32_t request, GamePadState* pad);
 // The extra height of a running Turn or Loop of a type with a stunt height.
 float Vehicle_StuntHeight(const CharacterInstance* character);
+// A running BarrelRoll or Loop counts down (a Loop pitches through a full circle); with no
+// action and a stunt height, the stick starts a Loop, a BarrelRoll to one side or a Turn
+// on the start request (Loop and Turn only when turns are allowed), or joins the other
+// player's Loop along a two-way path section.
+void Vehicle_StuntUpdate(CharacterInstance* character, int32_t request, int32_t held, GamePadState* pad,
+                         int32_t allowTurn);
 // The height a vehicle-type character hovers at; 2000000.0 for none.
 float Vehicle_HoverHeight(const CharacterInstance* character);
 
@@ -53,5 +59,11 @@ struct PathTurnServices {
     uint8_t (*stuntHeight)(const CharacterInstance* character) = nullptr;
     int32_t (*noHoverLevel)() = nullptr;
     void (*turnStarted)(CharacterInstance* character) = nullptr; // the sound and the rumble
+    // The stunts: the other current player character (null: none), a set lock-on reference,
+    // the type's short-hop bit, and the start of a BarrelRoll or Loop (its sound; the loop hint).
+    CharacterInstance* (*otherPlayer)(const CharacterInstance* character) = nullptr;
+    int32_t (*lockOnSet)(const CharacterInstance* character) = nullptr;
+    int32_t (*shortHop)(const CharacterInstance* character) = nullptr;
+    void (*stuntStarted)(CharacterInstance* character, int32_t action) = nullptr;
 };
 extern PathTurnServices gPathTurnServices;

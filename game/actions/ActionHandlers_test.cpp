@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -161,6 +162,133 @@ TEST_F(ActionHandlersTest, StuntsHopHalfTheirHeightInATurnAndAllOfItInALoop)
     EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 0.0f, 1e-4f);
     c->typeBlock.action.id = -1;
     EXPECT_EQ(Vehicle_StuntHeight(c.get()), 0.0f);
+}
+
+TEST_F(ActionHandlersTest, TheStickChoosesTheStuntAndOnlyTheStartRequestStartsIt)
+{
+    params.loopHeight = 2;
+    struct Case {
+        float stick;
+        int32_t controlYaw;
+        int32_t allowTurn;
+        int16_t action; // -1: nothing starts
+    } cases[] = {
+        {0.0f, 0x3000, 1, 53},            // a still stick loops
+        {1.0f, 0x071C, 1, 53},            // nearly straight on
+        {1.0f, 0x071D, 1, 57},            // ten degrees to a side rolls
+        {1.0f, 0x5FFF, 1, 57},
+        {1.0f, 0x6000, 1, 41},            // further round turns
+        {1.0f, 0x10000 - 0x071D, 1, 57},  // the other side rolls too
+        {0.0f, 0, 0, -1},                 // a loop needs turns allowed
+        {1.0f, 0x6000, 0, -1},            // and so does a turn
+        {1.0f, 0x071D, 0, 57},            // a roll does not
+    };
+    for (const Case& k : cases) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->yaw = 0;
+        c->controlYaw = static_cast<uint16_t>(k.controlYaw);
+        pad.stickMagnitude = k.stick;
+        Vehicle_StuntUpdate(c.get(), 0, 0, &pad, k.allowTurn);
+        EXPECT_EQ(c->typeBlock.action.id, -1) << "no start request";
+        Vehicle_StuntUpdate(c.get(), 1, 0, &pad, k.allowTurn);
+        EXPECT_EQ(c->typeBlock.action.id, k.action) << std::hex << k.controlYaw << " " << k.allowTurn;
+    }
+    // The two sides roll in opposite phases.
+    uint8_t phases[2];
+    for (int side = 0; side < 2; ++side) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->controlYaw = static_cast<uint16_t>(side ? 0x10000 - 0x2000 : 0x2000);
+        pad.stickMagnitude = 1.0f;
+        Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+        ASSERT_EQ(c->typeBlock.action.id, 57);
+        phases[side] = c->typeBlock.action.subState;
+    }
+    EXPECT_NE(phases[0], phases[1]);
+    // Nothing starts while the turn delay runs, without a stunt height, or in another action.
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->turnDelay = 0.1f;
+    Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    c->turnDelay = 0.0f;
+    params.loopHeight = 0;
+    Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(ActionHandlersTest, ALoopPitchesAFullCircleInOneAndAHalfSecondsAndARollEndsInThreeQuarters)
+{
+    static std::vector<int32_t> started;
+    started.clear();
+    gPathTurnServices.stuntStarted = [](CharacterInstance*, int32_t action) { started.push_back(action); };
+    params.loopHeight = 2;
+    Game_FrameTime = 0.25f;
+    pad.stickMagnitude = 0.0f;
+    Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+    ASSERT_EQ(c->typeBlock.action.id, 53);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.value, 1.5f);
+    for (int f = 0; f < 3; ++f)
+        Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+    EXPECT_NEAR(c->leanPitch, 32768, 2); // half way round
+    EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 2.0f, 1e-4f);
+    for (int f = 0; f < 3; ++f)
+        Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->leanPitch, 0);
+    EXPECT_FLOAT_EQ(c->turnDelay, 0.3f);
+
+    c->turnDelay = 0.0f;
+    c->controlYaw = 0x2000;
+    pad.stickMagnitude = 1.0f;
+    Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+    ASSERT_EQ(c->typeBlock.action.id, 57);
+    for (int f = 0; f < 2; ++f)
+        Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 57);
+    Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(started, (std::vector<int32_t>{53, 57}));
+}
+
+TEST_F(ActionHandlersTest, OnATwoWayPathAPlayerJoinsTheOthersLoopAndMayNotTurnDuringIt)
+{
+    static CharacterInstance* other = nullptr;
+    auto partner = std::make_unique<CharacterInstance>();
+    other = partner.get();
+    gPathTurnServices.inTwoWaySection = [](const CharacterInstance*) { return 1; };
+    gPathTurnServices.otherPlayer = [](const CharacterInstance*) { return other; };
+    params.loopHeight = 2;
+    Character_SetAction(&other->typeBlock.action, 53);
+    other->typeBlock.action.value = 1.5f;
+    other->typeBlock.action.timer = 0.8f; // in the middle of its loop
+    other->yaw = 0x1000;
+    c->yaw = 0;
+    // The join needs no start request.
+    pad.stickMagnitude = 0.0f;
+    Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 53);
+    // Facing the other way, or near the loop's end, there is no join, and a turn is refused
+    // while the other loops.
+    struct Case {
+        uint16_t otherYaw;
+        float otherTimer;
+    } cases[] = {{0x8000, 0.8f}, {0x1000, 0.25f}};
+    for (const Case& k : cases) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        other->yaw = k.otherYaw;
+        other->typeBlock.action.timer = k.otherTimer;
+        pad.stickMagnitude = 0.0f;
+        Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+        EXPECT_EQ(c->typeBlock.action.id, -1);
+        pad.stickMagnitude = 1.0f;
+        c->controlYaw = 0x7000;
+        Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+        EXPECT_EQ(c->typeBlock.action.id, -1);
+    }
+    // Once the other has finished, the same press turns.
+    Character_SetAction(&other->typeBlock.action, -1);
+    Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 41);
+    other = nullptr;
 }
 
 } // namespace

@@ -53,9 +53,10 @@ namespace {
 
 enum : int16_t {
     kDeactivated = 22, kFrozen = 29, kDropIn = 34, kDropOut = 35, kDoomed = 42, kPoo = 54, kEat = 62,
-    kScriptAnimation = 104, kSideViewTurn = 112,
+    kLoop = 53, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
+constexpr int32_t kLoopSound = 195;
 constexpr float kNone = 2000000.0f;
 constexpr float kPooDuration = 0.6f;
 constexpr float kSmartBombFull = 2.0f;
@@ -616,6 +617,20 @@ void SpecialControl_InstallHooks()
         s.buck = TakeOver_UpdateBuck;
     if (!s.inVehicleArea)
         s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
+    if (!s.stuntUpdate)
+        s.stuntUpdate = Vehicle_StuntUpdate;
+    // The stunts ask after the other of the two current player characters; a loop plays
+    // its game sound.
+    PathTurnServices& stunts = gPathTurnServices;
+    if (!stunts.otherPlayer)
+        stunts.otherPlayer = [](const CharacterInstance* c) {
+            return c == PlayerFocus1 ? PlayerFocus2 : c == PlayerFocus2 ? PlayerFocus1 : nullptr;
+        };
+    if (!stunts.stuntStarted)
+        stunts.stuntStarted = [](CharacterInstance* c, int32_t action) {
+            if (action == kLoop)
+                GameSfx_Play(kLoopSound, c->centre, 0);
+        };
     // A character worked through a techno gizmo takes its operator's pad (the
     // default routine asks the same).
     if (!gCharControlServices.technoOperatorPad)

@@ -1,5 +1,4 @@
 #include "game/aiscript/AIScriptSteps.h"
-#include "platform/foundation/system/Pending.h"
 
 #include "game/characters/AIPathSources.h"
 #include "game/levels/GameWorld.h"
@@ -23,10 +22,11 @@ void Parts_Init() { Parts_InitPermanent(0); }
 
 // The game event's value is the timer's current frame.
 void AIPathControl_SetValue(int32_t value) { gAIPathTimer.current = float(value); }
+// While the party follows its leader the game may not pause.
 int32_t AIPathControl_IsBlocking()
 {
-    PENDING("AIPathControl_IsBlocking");
-    return 0;
+    const WorldInfo* world = gCurrentWorld;
+    return world ? AIPathControlSys_IsFollowing(world->pathControl) : 0;
 }
 // The brains all live in the world's AI manager, whose list the full restart resets.
 void Brains_ResetAll() {}

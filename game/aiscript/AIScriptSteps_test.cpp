@@ -1,6 +1,13 @@
 #include "game/aiscript/AIScriptSteps.h"
 
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
 #include "game/characters/AIPathSources.h"
+#include "game/characters/AISpawners.h"
+#include "game/characters/LevelScripts.h"
+#include "gameapi/ai/AIScriptSplines.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathControl.h"
@@ -49,6 +56,54 @@ TEST(AIScriptSteps, TheFrameStepReDecidesTheLevelsControllersOnTheGameTimer)
     gCurrentWorld = keptWorld;
     gAIPathTimer = keptTimer;
     gAIPathTargetHooks = keptHooks;
+}
+
+TEST(AIScriptSteps, PausingIsBlockedWhileThePartyFollowsItsLeader)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    const AIPassServices keptPass = gAIPassServices;
+    const AISpawnerServices keptSpawners = gAISpawnerServices;
+    const AIGamePlacementServices keptPlacement = gAIGamePlacement;
+    const AIGameMotionServices keptMotion = gAIGameMotion;
+    const LevelScriptServices keptScripts = gLevelScriptServices;
+    const AIHookSplinePointFlags keptSplineFlags = AIHook_SplinePointFlags;
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(AIPathControl_IsBlocking(), 0); // no world
+    WorldInfo world{};
+    gCurrentWorld = &world;
+    EXPECT_EQ(AIPathControl_IsBlocking(), 0); // no path control system
+    world.pathControl = AIPathControlSys_Create();
+    struct Case {
+        int32_t mode;
+        uint8_t following;
+        int32_t blocking;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 1, 0}, {1, 1, 1}};
+    for (const Case& k : cases) {
+        world.pathControl->followMode = k.mode;
+        world.pathControl->following = k.following;
+        EXPECT_EQ(AIPathControl_IsBlocking(), k.blocking) << k.mode << " " << int(k.following);
+    }
+    // The AI pass reads the same follow state and the system's follow distance.
+    gAIPassServices = AIPassServices{};
+    AIGame_InstallAIServices();
+    ASSERT_NE(gAIPassServices.followMode, nullptr);
+    ASSERT_NE(gAIPassServices.followDistance, nullptr);
+    world.pathControl->followDistance = 3.5f;
+    EXPECT_EQ(gAIPassServices.followMode(nullptr), 1);
+    EXPECT_FLOAT_EQ(gAIPassServices.followDistance(nullptr), 3.5f);
+    world.pathControl->following = 0;
+    EXPECT_EQ(gAIPassServices.followMode(nullptr), 0);
+    gCurrentWorld = nullptr;
+    EXPECT_FLOAT_EQ(gAIPassServices.followDistance(nullptr), 0.0f);
+
+    AIPathControlSys_Delete(world.pathControl);
+    gAIPassServices = keptPass;
+    gAISpawnerServices = keptSpawners;
+    gAIGamePlacement = keptPlacement;
+    gAIGameMotion = keptMotion;
+    gLevelScriptServices = keptScripts;
+    AIHook_SplinePointFlags = keptSplineFlags;
+    gCurrentWorld = keptWorld;
 }
 
 } // namespace

@@ -148,6 +148,8 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
     Character_DetachFromGizmos(c, 0);
     Character_ResetActionState(c);
     c->flags4544 &= ~0x80000u;
+    if (resetCamera && S().resetCamera)
+        S().resetCamera(c);
     // 13. A player's studs burst one by one; it goes back to its respawn point.
     if (player) {
         if (c->studContainer) {
@@ -163,7 +165,6 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
         std::memcpy(c->previousPosition, c->position, sizeof c->position);
         std::memcpy(c->savedPosition, c->position, sizeof c->position);
     }
-    (void)resetCamera;
     // 14. The fade of the dead-character pass.
     c->fadeTime = 0.0f;
     c->deathTimer = 0.0f;

@@ -24,6 +24,8 @@ struct CharacterDeathServices {
     void (*rumble)(CharacterInstance*, float strength) = nullptr;
     // Releases the player's trail emitter of the vehicle areas.
     void (*releaseTrail)(int32_t player) = nullptr;
+    // Resets the camera the character is seen through.
+    void (*resetCamera)(CharacterInstance*) = nullptr;
 };
 // The game-wide player-death counters (both count every player death).
 extern int32_t gPlayerDeathCount[2];

@@ -1,3 +1,5 @@
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
@@ -67,6 +69,30 @@ TEST_F(CharacterDeathTest, TheGuardedKillRespectsProtectionUnlessForcedAndNeverK
     Calls().clear();
     EXPECT_EQ(Character_KillUnlessProtected(c, 3, nullptr, 1, 0, 0, 0.0f), 0);
     EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(CharacterDeathTest, TheResetCameraSwitchResetsTheVictimsCameraForThisDeathOnly)
+{
+    // The game's own reset, on real camera blocks.
+    gCharacterDeathServices.resetCamera = CharacterDeathServices_Defaults().resetCamera;
+    ASSERT_NE(gCharacterDeathServices.resetCamera, nullptr);
+    GameCamera* keptDefault = gGameCamDefault;
+    GameCamera cameras[1] = {};
+    gGameCamDefault = &cameras[0];
+    CharacterInstance* c = Live();
+    EXPECT_EQ(GameCam_ForCharacter(c), &cameras[0]);
+    cameras[0].joltAmplitude = 2.0f;
+    gResetCameraOnDeath = 1;
+    Character_Killed(c, 0, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(gResetCameraOnDeath, 0);
+    EXPECT_EQ(cameras[0].joltAmplitude, 0.0f);
+    EXPECT_EQ(cameras[0].sock.sock, -1);
+    // Without the switch the next death leaves the camera alone.
+    cameras[0].joltAmplitude = 2.0f;
+    CharacterInstance* d = Live();
+    Character_Killed(d, 0, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(cameras[0].joltAmplitude, 2.0f);
+    gGameCamDefault = keptDefault;
 }
 
 TEST_F(CharacterDeathTest, AFormationLeadersDeathHandsLeadershipToALiveMember)

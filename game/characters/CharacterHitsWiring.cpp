@@ -6,6 +6,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/TakeOver.h"
+#include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AISpawners.h"
@@ -87,6 +88,10 @@ CharacterDeathServices CharacterDeathServices_Defaults()
     s.playSound = PlaySound;
     s.endTempChange = Character_EndTempChange;
     s.rumble = Rumble;
+    s.resetCamera = [](CharacterInstance* c) {
+        if (GameCamera* camera = GameCam_ForCharacter(c))
+            GameCam_Reset(camera);
+    };
     // The spawner adds a single layer's extra lift itself.
     s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
         Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,

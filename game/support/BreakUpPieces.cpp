@@ -276,14 +276,22 @@ void Piece_Update(EffectPart* part)
 
 void Part_HitCharactersOn(EffectPart* part)
 {
-    if (part && gPieceServices.hitCharacters)
+    if (!part)
+        return;
+    if (gPieceServices.hitCharacters)
         gPieceServices.hitCharacters(part, 1);
+    else
+        Parts_HitCharacters(part, 1);
 }
 
 void Part_HitCharactersOff(EffectPart* part)
 {
-    if (part && gPieceServices.hitCharacters)
+    if (!part)
+        return;
+    if (gPieceServices.hitCharacters)
         gPieceServices.hitCharacters(part, 0);
+    else
+        Parts_HitCharacters(part, 0);
 }
 
 EffectPart* Parts_FindBySpecial(const RyHSpecial* special)

@@ -41,7 +41,7 @@ struct PieceServices {
     bool (*typeFlag2000)(const CharacterInstance* c) = nullptr;
     int32_t pieceMode = 0;
     // The attached head model's draw at the part's matrix; the part-versus-character hit
-    // routine; game sound 82.
+    // routine (null: Parts_HitCharacters); game sound 82.
     void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
     void (*hitCharacters)(EffectPart* part, int32_t flag) = nullptr;
     void (*playSound)(int32_t sound, const float at[3], float volume) = nullptr;

@@ -1,8 +1,11 @@
 #include "game/support/GamePart.h"
 
-#include "platform/foundation/system/Pending.h"
-
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
+#include "game/support/ThrownItems.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 int32_t Part_IsShown(const EffectPart* part)
@@ -17,8 +20,49 @@ int32_t Part_IsShown(const EffectPart* part)
     return part->lifeLeft >= shown ? 1 : 0;
 }
 
-void Parts_GameHitCallback(EffectPart* part)
+namespace {
+
+bool Live(const CharacterInstance* c) { return (c->stateFlags & 0x3u) == 0x3u && (c->stateFlags >> 24) == 0; }
+
+bool Touches(const EffectPart* part, const CharacterInstance* c)
 {
-    (void)part;
-    PENDING("Parts_GameHitCallback");
+    return Math_EllipsoidsOverlap(c->centre, c->scaledRadius, c->halfHeight, part->position, part->radius,
+                                  part->radius) != 0;
 }
+
+// The routine at the part's position, live or just ended there.
+int32_t HitCharactersAt(EffectPart* part, int32_t hurts)
+{
+    if (!part || !gCharacterInstances)
+        return 0;
+    const auto* owner = reinterpret_cast<const CharacterInstance*>(part->owner);
+    const bool item = ThrownItem_Flight(part) != nullptr;
+    int32_t touched = 0;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (c == owner || !Live(c) || !Touches(part, c))
+            continue;
+        ++touched;
+        if (item) {
+            // The item's own rule decides; once it is finished with the contact
+            // (sent home, passed through) nobody else is touched this time.
+            if (ThrownItem_HitCharacter(part, c))
+                break;
+            if (!ThrownItem_Flight(part) || !(part->flags & PART_FLAG_ACTIVE))
+                break;
+        } else if (hurts) {
+            Character_TakeHit(reinterpret_cast<CharacterInstance*>(part->owner), c, 1, 0, 0);
+        }
+    }
+    return touched;
+}
+
+} // namespace
+
+int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts)
+{
+    return part && (part->flags & PART_FLAG_ACTIVE) ? HitCharactersAt(part, hurts) : 0;
+}
+
+// A part that ends at its hit has already left the live set when this runs.
+void Parts_GameHitCallback(EffectPart* part) { HitCharactersAt(part, 1); }

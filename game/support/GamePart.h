@@ -30,5 +30,12 @@ constexpr uint8_t kPartBlinkLate = 1u << 0, kPartBlinkEarly = 1u << 1, kPartNoBl
 // parts blink before they end.
 int32_t Part_IsShown(const EffectPart* part);
 
-// The hit routine the game gives the parts it throws.
+// The game's part-versus-character hit routine, for a live part: every live character other than
+// the part's owner whose body (its centre, radius and half height) overlaps the
+// part's sphere. An item's part hands each contact to the item's own hit rule,
+// which may end the round; any other part, when it hurts, gives each one a hit
+// of 1 from its owner. The number of characters touched.
+int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts);
+// The hit routine the game gives the parts it throws: the hit routine, hurting,
+// wherever the part hits something, also when the part ends there.
 void Parts_GameHitCallback(EffectPart* part);

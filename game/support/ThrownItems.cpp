@@ -416,8 +416,15 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
         return 1;
     ThrownItemInfo info;
     Info(f, &info);
-    if ((info.catcher && info.catcher == c) || (info.flags2 & 0x1))
-        return 1; // never hurts its catcher; harmless types pass through
+    const bool goesHome = (info.flags1 & 0x4) || (info.flags3 & 0x3000000);
+    if ((info.catcher && info.catcher == c) || (info.flags2 & 0x1)) {
+        // Never hurts its catcher; harmless types pass through. Only the types that go
+        // home on touching a character finish the contact.
+        if (!goesHome)
+            return 0;
+        GoHome(f);
+        return 1;
+    }
     if (info.flags3 & 0x20000)
         return 1;
     const uint16_t guard = S().guardBits ? S().guardBits(c) : 0;
@@ -433,7 +440,7 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
             c->stateFlags |= 0x40u;
         }
     }
-    if ((info.flags1 & 0x4) || (info.flags3 & 0x3000000)) {
+    if (goesHome) {
         GoHome(f);
         return 1;
     }

@@ -132,8 +132,15 @@ TEST_F(ThrownItemsTest, HitsByStrengthAndNeverTheCatcher)
     info.catcher = &catcher;
     EffectPart* p = Launch(nullptr);
     ASSERT_NE(p, nullptr);
+    // The catcher is passed by: the contact goes on unless the type goes home on touching.
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 0);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(homes, 0);
+    info.flags3 = 0x1000000;
     EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 1);
     EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(homes, 1);
+    info.flags3 = 0;
     p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
     EXPECT_EQ(ThrownItem_HitCharacter(p, &npc), 0);
     ASSERT_EQ(hits.size(), 1u);

@@ -196,3 +196,8 @@ void AIPathControlSys_Clear(AIPathControlSys* system)
 }
 
 void AIPathControlSys_Delete(AIPathControlSys* system) { delete system; }
+
+int32_t AIPathControlSys_IsFollowing(const AIPathControlSys* system)
+{
+    return system && system->followMode == 1 && system->following ? 1 : 0;
+}

@@ -97,6 +97,11 @@ public:
     Node* head = nullptr;
     Node* tail = nullptr;
     int32_t count = 0;
+    // The party's follow state: in mode 1 with following on, the party follows its
+    // leader at the follow distance.
+    int32_t followMode = 0;
+    uint8_t following = 0;
+    float followDistance = 0.0f;
 };
 
 // A new empty system.
@@ -117,5 +122,7 @@ void AIPathControlSys_Update(AIPathControlSys* system);
 void AIPathControlSys_Clear(AIPathControlSys* system);
 // Deletes the system when there is one.
 void AIPathControlSys_Delete(AIPathControlSys* system);
+// 1 while the system follows the leader (mode 1 with following on), else 0 (also without a system).
+int32_t AIPathControlSys_IsFollowing(const AIPathControlSys* system);
 // A controller whose edge group is being deleted keeps switching nothing.
 void AIPathControl_ForgetEdgeGroup(const EdgeGroup* group);
