@@ -66,6 +66,8 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     const PlayRun run = Play(data, home);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    // Everything the set exercises is built: no call on the way waits for a subsystem.
+    EXPECT_EQ(run.output.find("pending: "), std::string::npos) << run.output;
     // The world holds the sample level, loaded and started, in play mode.
     EXPECT_EQ(run.Saw("level"), "0") << run.output;
     const std::string modes = " " + run.Saw("modes");
