@@ -1,6 +1,7 @@
 #include "game/actions/VehicleLocomote.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
@@ -14,6 +15,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,9 @@ constexpr float kSteepWall = 0.25884995f; // about 15 degrees from vertical
 constexpr float kUnitsPerDegree = 65536.0f / 360.0f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr uint8_t kMudLayer = 6;
+constexpr uint32_t kPadJumpHeld = 0x40;
+constexpr uint32_t kVehicleBoostFlag = 0x40; // bit 6 of the vehicle word
+float gPathSpeeds[kCharacterPoolSize];
 
 const VehicleLocomoteServices& S() { return gVehicleLocomoteServices; }
 const VehicleLocomoteSettings& G() { return gVehicleLocomoteSettings; }
@@ -66,6 +71,13 @@ struct Frame {
     bool guided = false;
     const VehicleGuide* guide = nullptr;
 };
+
+float* PathSpeedOf(const CharacterInstance* c)
+{
+    if (!gCharacterInstances || c < gCharacterInstances || c >= gCharacterInstances + kCharacterPoolSize)
+        return nullptr;
+    return &gPathSpeeds[c - gCharacterInstances];
+}
 
 float TurnRate(const Frame& f, float fraction)
 {
@@ -143,6 +155,12 @@ void Heading(Frame& f)
     }
     if (f.pushed)
         return;
+    const ActionType* type = f.action >= 0 ? ActionType_Get(f.action) : nullptr;
+    const float* lookAt = S().lookAtPoint ? S().lookAtPoint(c) : nullptr;
+    if (lookAt && !(type && (type->flags & 0x1u)) && f.action != kFrozen && !(c->driveBits & kDriveFrozen)) {
+        c->targetYaw = Angle_YawOfXZ(lookAt[0] - c->position[0], lookAt[2] - c->position[2]);
+        return;
+    }
     if (c->pathMode) {
         // Back to the path's direction, or its reverse when facing more than a quarter turn away.
         uint16_t goal = c->pathYaw;
@@ -247,6 +265,12 @@ void Throttle(Frame& f)
         const bool idles = Ask(S().areaAllowsIdling) && !c->pathMode && !(c->stopMark & 1u);
         target = idles && p->runSpeed > 0.0f ? p->idleSpeed / p->runSpeed : 0.0f;
     }
+    if (c->pathMode && G().pathBoost > 0.0f) {
+        const bool boosted = std::any_of(PlayerSlots, PlayerSlots + 2, [](const CharacterInstance* pc) {
+            return pc && (pc->vehicleFlags & kVehicleBoostFlag);
+        });
+        target = boosted ? 0.6f : f.pad && (f.pad->words[1] & kPadJumpHeld) ? 1.0f : G().pathBoost;
+    }
     float time = target > c->throttle ? p->speedUpTime : braking ? p->slowDownTime : 0.25f * p->slowDownTime;
     if (time <= 0.0f)
         c->throttle = target;
@@ -294,6 +318,9 @@ void DesiredVelocity(Frame& f)
                 if (d >= 0.0f)
                     wade = d <= 0.5f ? 1.0f - 2.0f * (1.0f - w) * d : w;
             }
+            if (c->pathMode && G().pathBoost > 0.0f)
+                if (float* kept = PathSpeedOf(c))
+                    *kept = c->throttle * p->runSpeed;
             const float forward = c->throttle * p->runSpeed * wade * Vehicle_PathWaitFactor(c);
             float local[2] = {0.0f, forward};
             if (f.action == kBarrelRoll) // slides sideways, left or right by its phase
@@ -310,6 +337,27 @@ void DesiredVelocity(Frame& f)
     }
     c->velocity[0] = Blend(c->velocity[0], c->desiredVelocity[0], r);
     c->velocity[2] = Blend(c->velocity[2], c->desiredVelocity[2], r);
+}
+
+// In a side-view zone the stick moves the vehicle in the screen plane: right
+// and up on the screen, turned to the zone's direction.
+void SideViewMove(Frame& f)
+{
+    CharacterInstance* c = f.c;
+    float want[3] = {};
+    if (f.pushed && f.pad) {
+        const float local[3] = {Angle_Sin16(f.pad->stickAngle) * f.stick, Angle_Cos16(f.pad->stickAngle) * f.stick, 0.0f};
+        const CharActionServices& a = gCharActionServices;
+        RyVecRotateY(want, local, a.sideViewYaw ? int32_t(a.sideViewYaw(c)) : 0);
+    }
+    std::copy(want, want + 3, c->desiredVelocity);
+    if (S().sideViewMove)
+        S().sideViewMove(c, f.pad);
+    const float r = f.p->acceleration;
+    c->velocity[0] = Blend(c->velocity[0], want[0], r);
+    c->velocity[2] = Blend(c->velocity[2], want[2], r);
+    if (c->takeOverLink)
+        c->velocity[1] = Blend(c->velocity[1], want[1], r);
 }
 
 void VerticalPull(Frame& f)
@@ -338,7 +386,7 @@ void VerticalPull(Frame& f)
     }
     if (!Ask(S().movementLocked, c))
         return;
-    const bool jumpHeld = f.pad && (f.pad->words[1] & 0x40u);
+    const bool jumpHeld = f.pad && (f.pad->words[1] & kPadJumpHeld);
     if (jumpHeld) {
         c->velocity[1] = Blend(c->velocity[1], 0.7f * p->runSpeed * f.liftScale, 3.0f);
         return;
@@ -405,6 +453,12 @@ void Scrape(Frame& f)
 }
 
 } // namespace
+
+float Vehicle_PathSpeed(const CharacterInstance* c)
+{
+    const float* kept = PathSpeedOf(c);
+    return kept ? *kept : 0.0f;
+}
 
 float Vehicle_PathWaitFactor(const CharacterInstance* c)
 {
@@ -532,8 +586,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     c->yaw = uint16_t(Angle_LerpFrameScaled(c->yaw, c->targetYaw, f.drawRate));
 
     if (Ask(S().inFlaggedCameraZone, c)) {
-        if (S().sideViewMove)
-            S().sideViewMove(c, f.pad);
+        SideViewMove(f);
         return;
     }
     DesiredVelocity(f);
