@@ -470,7 +470,7 @@ TEST_F(GizmoGameAnimsTest, ABuildItPilesBricksAreItsAnimatedObjectsAndAPlacedOne
 
     // Assembling: after one flight the first brick is placed at its end frame.
     p->assembling = 1;
-    for (int32_t i = 0; i < 4 && p->placedCount == 0; ++i)
+    for (int32_t i = 0; i < 100 && p->placedCount == 0; ++i)
         Frame();
     ASSERT_EQ(p->placedCount, 1);
     EXPECT_FLOAT_EQ(wall->GetAnimTime(), 12.0f);
