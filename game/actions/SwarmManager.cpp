@@ -1,5 +1,7 @@
 #include "game/actions/SwarmManager.h"
 
+#include "game/gizmos/GizmoMessages.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -732,4 +734,67 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
             g->swarm.memberStride = p->store.memberSize;
             g->swarm.memberCount = p->store.memberCount;
         }
+}
+
+// ---- messages and named entries ----
+
+KUBOMessage* VadadazManager_FindMessage(cVadadazManager* manager, const char* name)
+{
+    WorldInfo* world = gCurrentWorld;
+    if (!manager || !name || !world || world->container != manager->level)
+        return nullptr;
+    return KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), world, name, reinterpret_cast<uintptr_t>(world),
+                                               nullptr);
+}
+
+float VadadazManager_GetMessageValue(const KUBOMessage* message) { return message ? message->value : -1.0f; }
+
+NamedEntry* NamedEntryList_Find(const NamedEntryList* list, const char* name)
+{
+    for (NamedEntry* e = list && name ? list->head : nullptr; e; e = e->next)
+        if (e->name && std::strcmp(e->name, name) == 0)
+            return e;
+    return nullptr;
+}
+
+NamedEntry* NamedEntryList_FindOrAdd(NamedEntryList* list, const char* name, void* value)
+{
+    if (!list || !name)
+        return nullptr;
+    if (NamedEntry* found = NamedEntryList_Find(list, name))
+        return found;
+    auto* e = new (std::nothrow) NamedEntry;
+    const size_t n = std::strlen(name) + 1;
+    char* copy = e ? new (std::nothrow) char[n] : nullptr;
+    if (!copy) {
+        delete e;
+        return nullptr;
+    }
+    std::memcpy(copy, name, n);
+    e->name = copy;
+    e->value = value;
+    (list->tail ? list->tail->next : list->head) = e;
+    list->tail = e;
+    return e;
+}
+
+void NamedEntry_FreeName(NamedEntry* entry)
+{
+    if (!entry)
+        return;
+    delete[] entry->name;
+    entry->name = nullptr;
+}
+
+void NamedEntryList_Free(NamedEntryList* list)
+{
+    if (!list)
+        return;
+    for (NamedEntry* e = list->head; e;) {
+        NamedEntry* next = e->next;
+        NamedEntry_FreeName(e);
+        delete e;
+        e = next;
+    }
+    list->head = list->tail = nullptr;
 }

@@ -432,3 +432,27 @@ void VadadazManager_LoadMemberTypes(cVadadazManager* manager);
 void VadadazManager_Clear(cVadadazManager* manager);
 // Appends a pack made from those settings to the manager's pack list.
 SwarmPack* VadadazManager_AddPack(cVadadazManager* manager, const VadadazPackSpec& spec);
+
+// The level message of a name, scoped to the manager's level (null without
+// a level or a name), and a message's value (-1.0 without one).
+class KUBOMessage;
+KUBOMessage* VadadazManager_FindMessage(cVadadazManager* manager, const char* name);
+float VadadazManager_GetMessageValue(const KUBOMessage* message);
+
+// Small string-keyed lists: nodes with a copy of their name and a value.
+struct NamedEntry {
+    NamedEntry* next = nullptr;
+    char* name = nullptr;
+    void* value = nullptr;
+};
+struct NamedEntryList {
+    NamedEntry* head = nullptr;
+    NamedEntry* tail = nullptr;
+};
+// The node of exactly that name, else a new node appended with a copy of the
+// name and the value (null for a null name or when memory runs out).
+NamedEntry* NamedEntryList_FindOrAdd(NamedEntryList* list, const char* name, void* value);
+NamedEntry* NamedEntryList_Find(const NamedEntryList* list, const char* name);
+void NamedEntry_FreeName(NamedEntry* entry);
+// Frees every node and its name.
+void NamedEntryList_Free(NamedEntryList* list);

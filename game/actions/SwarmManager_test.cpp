@@ -1,5 +1,8 @@
 #include "game/actions/SwarmManager.h"
 
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/KuboGame.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -702,6 +705,68 @@ TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
     const float at[3] = {m.position[0], m.position[1], m.position[2]};
     VadadazMember_Step(&m, 1.0f / 60.0f);
     EXPECT_EQ(std::memcmp(at, m.position, sizeof at), 0);
+}
+
+} // namespace
+
+namespace {
+
+class SwarmMessageTest : public gizmo_test::GizmoFixture {};
+
+TEST_F(SwarmMessageTest, TheManagersMessagesAreItsLevelsOwn)
+{
+    LevelContainer container{"Level", nullptr}, other{"Other", nullptr};
+    WorldInfo* savedWorld = gCurrentWorld;
+    LevelContainer* savedContainer = world.container;
+    world.container = &container;
+    gCurrentWorld = &world;
+    VadadazSettings settings;
+    {
+        cVadadazManager manager(&container, &settings);
+        KUBOMessage* m = VadadazManager_FindMessage(&manager, "CrowdCheer");
+        ASSERT_NE(m, nullptr);
+        // The same message a script names with the level's scope.
+        KUBOMessageSys* ms = KUBOMessageSys::Get();
+        uintptr_t scope = 0;
+        const char* bare = KUBOMessageSys::ParseScope(ms, &world, "Level.crowdcheer", &scope, 0, 0);
+        EXPECT_EQ(KUBOMessageSys::FindOrCreateMessage(ms, &world, bare, scope, nullptr), m);
+        EXPECT_EQ(VadadazManager_FindMessage(&manager, "CrowdCheer"), m) << "found again, not made twice";
+        m->value = 3.0f;
+        EXPECT_FLOAT_EQ(VadadazManager_GetMessageValue(m), 3.0f);
+        EXPECT_FLOAT_EQ(VadadazManager_GetMessageValue(nullptr), -1.0f);
+        EXPECT_EQ(VadadazManager_FindMessage(&manager, nullptr), nullptr);
+        cVadadazManager elsewhere(&other, &settings);
+        EXPECT_EQ(VadadazManager_FindMessage(&elsewhere, "CrowdCheer"), nullptr) << "not the current level's";
+    }
+    world.container = savedContainer;
+    gCurrentWorld = savedWorld;
+}
+
+TEST(NamedEntryListTest, OneNodePerExactNameInTheOrderAdded)
+{
+    NamedEntryList list;
+    int a = 1, b = 2;
+    NamedEntry* idle = NamedEntryList_FindOrAdd(&list, "Idle", &a);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(NamedEntryList_FindOrAdd(&list, "Idle", &b), idle) << "the existing node, its value kept";
+    EXPECT_EQ(idle->value, &a);
+    NamedEntry* lower = NamedEntryList_FindOrAdd(&list, "idle", &b);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_NE(lower, idle) << "names compare exactly";
+    EXPECT_EQ(list.head, idle);
+    EXPECT_EQ(idle->next, lower);
+    EXPECT_EQ(NamedEntryList_Find(&list, "idle"), lower);
+    EXPECT_EQ(NamedEntryList_Find(&list, "Walk"), nullptr);
+    EXPECT_EQ(NamedEntryList_FindOrAdd(&list, nullptr, &a), nullptr);
+    char name[] = "Clap";
+    NamedEntry* clap = NamedEntryList_FindOrAdd(&list, name, nullptr);
+    name[0] = 'X';
+    EXPECT_STREQ(clap->name, "Clap") << "the node holds its own copy";
+    NamedEntry_FreeName(clap);
+    EXPECT_EQ(clap->name, nullptr);
+    EXPECT_EQ(NamedEntryList_Find(&list, "Clap"), nullptr);
+    NamedEntryList_Free(&list);
+    EXPECT_EQ(list.head, nullptr);
 }
 
 } // namespace
