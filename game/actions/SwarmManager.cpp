@@ -3,6 +3,8 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -13,6 +15,7 @@
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,32 @@ void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
     RySpecialSetAnimTime(model, m->animTime);
     RySpecialDraw(model, matrix, nullptr);
 }
+// The level's paths are the scene's point chains: listed by name prefix
+// (without case), named, and read point by point.
+int32_t LevelPathsByPrefix(const char* prefix, void** out, int32_t max)
+{
+    const size_t n = prefix ? std::strlen(prefix) : 0;
+    int32_t found = 0;
+    const int32_t count = Paths_Count(gCurrentWorld);
+    for (int32_t i = 0; i < count && found < max; ++i) {
+        RySceneSpline* path = Paths_GetSpline(gCurrentWorld, i);
+        if (path && path->name && RyStrNICmp(path->name, prefix ? prefix : "", static_cast<uint32_t>(n)) == 0)
+            out[found++] = path;
+    }
+    return found;
+}
+const char* LevelPathName(void* object) { return static_cast<const RySceneSpline*>(object)->name; }
+int32_t LevelPathPoints(void* object, float (*out)[3], int32_t max)
+{
+    const auto* path = static_cast<const RySceneSpline*>(object);
+    const int32_t n = path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, uint32_t(max))) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        out[i][0] = path->points.data[i].x;
+        out[i][1] = path->points.data[i].y;
+        out[i][2] = path->points.data[i].z;
+    }
+    return n;
+}
 int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
 float RandomFloat() { return RyRandFloat(); }
 
@@ -47,6 +76,13 @@ VadadazServices gVadadazServices = {
     .drawMember = DrawMember,
     .randomInt = RandomInt,
     .randomFloat = RandomFloat,
+    .refreshFlag = nullptr,
+    .refresh = nullptr,
+    .listSceneObjects = LevelPathsByPrefix,
+    .sceneObjectName = LevelPathName,
+    .objectSpline = nullptr,
+    .chainPoints = LevelPathPoints,
+    .sendWave = nullptr,
     .pathNode = VadadazCorridor_Node,
     .pathTarget = VadadazCorridor_Target,
     .pathNextNode = VadadazCorridor_NextNode,

@@ -4,6 +4,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/KuboGame.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -767,6 +770,50 @@ TEST(NamedEntryListTest, OneNodePerExactNameInTheOrderAdded)
     EXPECT_EQ(NamedEntryList_Find(&list, "Clap"), nullptr);
     NamedEntryList_Free(&list);
     EXPECT_EQ(list.head, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SwarmTest, TheGameListsTheLevelsPathsAsCrowdChains)
+{
+    RyPoint3 points[5];
+    for (int32_t i = 0; i < 5; ++i)
+        points[i] = RyPoint3{0.0f, 0.0f, static_cast<float>(i)};
+    RySceneSpline paths[3];
+    const char* names[3] = {"CrowdSPD", "crowdSPD[stand]", "KMarchSPD"};
+    PathRecord records[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        paths[i].name = names[i];
+        paths[i].points.data = points;
+        paths[i].points.count = 5;
+        paths[i].pointCount = 5;
+        records[i].path = &paths[i];
+    }
+    auto world = std::make_unique<WorldInfo>();
+    world->paths = records;
+    world->pathCount = 3;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = world.get();
+    VadadazSettings settings;
+    settings.testMode = 2;
+    cVadadazManager m(nullptr, &settings);
+    m.Types()[8].loaded = 1;
+    ThingProcessData data;
+    data.frameTime = 1.0f;
+    VadadazManager_Update(&m, &data);
+    ASSERT_NE(m.crowdController, nullptr);
+    EXPECT_EQ(m.crowdController->count, 2) << "the two paths named like crowds, without case";
+    VadadazManager_Update(&m, &data);
+    ASSERT_EQ(m.packCount, 2);
+    EXPECT_EQ(VadadazPack_MemberCount(m.packHead), 4) << "a member on every chain point after the first";
+    float box[3] = {};
+    for (KrawlyBigBugDovanTest* member = m.packHead->members; member; member = member->nextInPack)
+        box[0] = std::fmax(box[0], member->position[2]);
+    EXPECT_FLOAT_EQ(box[0], 4.0f) << "standing on the path's own points";
+    VadadazManager_Clear(&m);
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace
