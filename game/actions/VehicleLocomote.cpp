@@ -15,6 +15,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/Jumping.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
@@ -69,6 +70,9 @@ struct Frame {
     float turnScale, speedScale, liftScale;
     float drawRate = 10.0f;
     bool guided = false;
+    // The glide routine's blend rates of this frame (x, y, z) once it ran.
+    bool glided = false;
+    float glideRates[3] = {};
     const VehicleGuide* guide = nullptr;
 };
 
@@ -322,12 +326,19 @@ void DesiredVelocity(Frame& f)
                 if (float* kept = PathSpeedOf(c))
                     *kept = c->throttle * p->runSpeed;
             const float forward = c->throttle * p->runSpeed * wade * Vehicle_PathWaitFactor(c);
-            float local[2] = {0.0f, forward};
-            if (f.action == kBarrelRoll) // slides sideways, left or right by its phase
-                local[0] = (c->typeBlock.action.subState ? -0.4f : 0.4f) * p->runSpeed, local[1] = 0.0f;
-            const float s = Angle_Sin16(c->facingYaw), co = Angle_Cos16(c->facingYaw);
-            c->desiredVelocity[0] = local[1] * s + local[0] * co;
-            c->desiredVelocity[2] = local[1] * co - local[0] * s;
+            if (f.action == kGlide) {
+                // The glide sets the whole desired velocity and its own blend rates.
+                f.glideRates[0] = f.glideRates[1] = f.glideRates[2] = r;
+                Glide_Move(c, f.pad ? f.pad->stickAngle : uint16_t(0), f.pad, f.stick, f.glideRates);
+                f.glided = true;
+            } else {
+                float local[2] = {0.0f, forward};
+                if (f.action == kBarrelRoll) // slides sideways, left or right by its phase
+                    local[0] = (c->typeBlock.action.subState ? -0.4f : 0.4f) * p->runSpeed, local[1] = 0.0f;
+                const float s = Angle_Sin16(c->facingYaw), co = Angle_Cos16(c->facingYaw);
+                c->desiredVelocity[0] = local[1] * s + local[0] * co;
+                c->desiredVelocity[2] = local[1] * co - local[0] * s;
+            }
         }
     }
     // Over the mud layer vehicles want less speed.
@@ -335,8 +346,8 @@ void DesiredVelocity(Frame& f)
         c->desiredVelocity[0] *= 0.6f;
         c->desiredVelocity[2] *= 0.6f;
     }
-    c->velocity[0] = Blend(c->velocity[0], c->desiredVelocity[0], r);
-    c->velocity[2] = Blend(c->velocity[2], c->desiredVelocity[2], r);
+    c->velocity[0] = Blend(c->velocity[0], c->desiredVelocity[0], f.glided ? f.glideRates[0] : r);
+    c->velocity[2] = Blend(c->velocity[2], c->desiredVelocity[2], f.glided ? f.glideRates[2] : r);
 }
 
 // In a side-view zone the stick moves the vehicle in the screen plane: right
@@ -376,7 +387,9 @@ void VerticalPull(Frame& f)
     }
     if (f.action == kGlide) {
         float want = 0.0f, rate = 0.0f;
-        if (S().glide && S().glide(c, &want, &rate))
+        if (f.glided)
+            c->velocity[1] = Blend(c->velocity[1], c->desiredVelocity[1], f.glideRates[1]);
+        else if (S().glide && S().glide(c, &want, &rate))
             c->velocity[1] = Blend(c->velocity[1], want, rate);
         return;
     }

@@ -11,6 +11,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/Jumping.h"
 
 #include <gtest/gtest.h>
 
@@ -410,6 +412,34 @@ TEST_F(VehicleLocomoteTest, WithTheStickReleasedTheVehicleTurnsToThePadsLookAtPo
     Stick(4.0f, 0);
     Vehicle_Locomote(c.get());
     EXPECT_EQ(c->targetYaw, 0) << "the stick steers";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
+{
+    const JumpServices savedJump = gJumpServices;
+    const CharPredicateServices savedPredicates = gCharPredicateServices;
+    gJumpServices.value = [](const CharacterInstance*, const char* keyword) {
+        return std::string(keyword) == "walk_speed" ? 2.0f : 4.0f;
+    };
+    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* keyword) {
+        return std::string(keyword) == "vehicle";
+    };
+    c->typeBlock.action.id = 75; // Glide
+    c->typeBlock.action.timer = 1.0f;
+    Stick(4.0f, 0);
+    Vehicle_Locomote(c.get());
+    // The glide wants its walk speed ahead and a slow sink; ahead it blends
+    // at the glide's 2.0, the sink at the vehicle's own acceleration.
+    EXPECT_FLOAT_EQ(c->desiredVelocity[2], 2.0f);
+    EXPECT_FLOAT_EQ(c->desiredVelocity[1], -0.5f);
+    EXPECT_NEAR(c->velocity[2], 2.0f * 0.2f, 1e-5f);
+    EXPECT_NEAR(c->velocity[1], -0.5f * 0.5f, 1e-5f);
+    gJumpServices = savedJump;
+    gCharPredicateServices = savedPredicates;
 }
 
 } // namespace
