@@ -817,3 +817,56 @@ TEST_F(SwarmTest, TheGameListsTheLevelsPathsAsCrowdChains)
 }
 
 } // namespace
+
+namespace {
+
+// A march path of two points either side of x = 0.
+class TwoPoints : public SwarmSpline {
+public:
+    const char* Name() const override { return "march"; }
+    int32_t PointCount() const override { return 2; }
+    void PointMatrix(int32_t i, float* m) const override
+    {
+        const float rows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, i == 0 ? -2.0f : 2.0f, 0.5f, 0, 1};
+        std::memcpy(m, rows, sizeof rows);
+    }
+    float PointWidth(int32_t) const override { return 1.0f; }
+};
+TwoPoints gTwoPoints;
+const char* gMarchName = "";
+
+TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
+{
+    gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gTwoPoints; };
+    gVadadazServices.sceneObjectName = [](void*) { return gMarchName; };
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    int object = 0;
+    struct Case {
+        const char* name;
+        bool adjusted;
+        float y[2];
+    } cases[] = {
+        {"KMarchSPD{HackY2Corridor}", true, {0.5f, -0.5f}}, // only the point right of x = 0 goes down
+        {"KMarchSPD{y2foyerstairs}", true, {0.5f, 0.5f}},   // an adjuster that changes nothing
+        {"KMarchSPD{Unknown}", false, {0.5f, 0.5f}},
+        {"KMarchSPD", false, {0.5f, 0.5f}},
+    };
+    for (const Case& k : cases) {
+        gMarchName = k.name;
+        VadadazDefinition* d = VadadazDefinition_Create(&m, &object, 1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->settings.spline == &d->adjustedPath, k.adjusted) << k.name;
+        ASSERT_NE(d->settings.spline, nullptr);
+        EXPECT_EQ(d->settings.spline->PointCount(), 2);
+        for (int32_t i = 0; i < 2; ++i) {
+            float p[16];
+            d->settings.spline->PointMatrix(i, p);
+            EXPECT_FLOAT_EQ(p[13], k.y[i]) << k.name << " " << i;
+            EXPECT_FLOAT_EQ(p[12], i == 0 ? -2.0f : 2.0f);
+        }
+    }
+    VadadazManager_Clear(&m);
+}
+
+} // namespace
