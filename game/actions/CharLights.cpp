@@ -23,11 +23,13 @@
 
 namespace {
 
+// The world's light scene; none without a world (slot -1 would name the
+// framework's current container instead).
 int32_t LightScene() { return gCurrentWorld ? gCurrentWorld->sceneSlots[2] : -1; }
 
 DynamicLightManager* LevelLights()
 {
-    LevelContainer* container = EdContainer_ForSceneSlot(LightScene());
+    LevelContainer* container = LightScene() >= 0 ? EdContainer_ForSceneSlot(LightScene()) : nullptr;
     return container ? static_cast<DynamicLightManager*>(LevelContainer_GetManager(container, kManagerDynamicLight))
                      : nullptr;
 }
@@ -37,7 +39,7 @@ DynamicLightManager* LevelLights()
 CharLightServices CharLights_GameServices()
 {
     CharLightServices s;
-    s.createLight = [] { return DynamicLights_CreateObject(LightScene()); };
+    s.createLight = []() -> CharLightObject* { return LightScene() >= 0 ? DynamicLights_CreateObject(LightScene()) : nullptr; };
     s.destroyLight = [](CharLightObject* l) { DynamicLights_DestroyObject(LightScene(), l); };
     s.levelLightCount = [] {
         const DynamicLightManager* m = LevelLights();

@@ -123,6 +123,10 @@ TEST_F(CharLightsTest, ATypeWithoutValidLightRecordsGetsNoLightObjects)
     EXPECT_EQ(Made(), 1) << "made on first use only";
     CharLights_ForgetAll();
     EXPECT_EQ(CharLights_SetOf(&pool[0])->effects[2].light, nullptr) << "the level's lights are gone";
+    world->sceneSlots[2] = -1;
+    CharLights_Update(&pool[0]);
+    EXPECT_EQ(CharLights_SetOf(&pool[0])->effects[2].light, nullptr) << "a world without a light scene gets none";
+    EXPECT_EQ(Made(), 1);
 }
 
 TEST_F(CharLightsTest, TheGameReadsTheLocatorsFromTheTypesLightBlock)
