@@ -129,6 +129,21 @@ TEST_F(CharLightsTest, ATypeWithoutValidLightRecordsGetsNoLightObjects)
     EXPECT_EQ(Made(), 1);
 }
 
+TEST_F(CharLightsTest, ClearingTheLevelsCharactersDropsTheirLightLinks)
+{
+    lights[0].locator = 1;
+    CharLights_Install(&pool[0]);
+    CharLights_Update(&pool[0]);
+    ASSERT_NE(CharLights_SetOf(&pool[0])->effects[0].light, nullptr);
+    // The level's light scene goes with its characters; no link may outlive it.
+    CharacterPool characters;
+    characters.instances = pool.get();
+    CharacterPool_Clear(&characters);
+    gCharacterInstances = pool.get();
+    EXPECT_EQ(CharLights_SetOf(&pool[0])->effects[0].light, nullptr);
+    EXPECT_EQ(CharLights_SetOf(&pool[0])->effects[0].locator, -1);
+}
+
 TEST_F(CharLightsTest, TheGameReadsTheLocatorsFromTheTypesLightBlock)
 {
     const CharLightServices game = CharLights_GameServices();
