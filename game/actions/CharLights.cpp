@@ -6,7 +6,14 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/characters/CharacterBody.h"
+#include "game/hud/GameTimers.h"
 #include "game/support/GameMaths.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/lights/DeferredLights.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/ry3d/rytexread.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -14,7 +21,54 @@
 #include <cstdio>
 #include <cstring>
 
-CharLightServices gCharLightServices;
+namespace {
+
+// The world's light scene; none without a world (slot -1 would name the
+// framework's current container instead).
+int32_t LightScene() { return gCurrentWorld ? gCurrentWorld->sceneSlots[2] : -1; }
+
+DynamicLightManager* LevelLights()
+{
+    LevelContainer* container = LightScene() >= 0 ? EdContainer_ForSceneSlot(LightScene()) : nullptr;
+    return container ? static_cast<DynamicLightManager*>(LevelContainer_GetManager(container, kManagerDynamicLight))
+                     : nullptr;
+}
+
+} // namespace
+
+CharLightServices CharLights_GameServices()
+{
+    CharLightServices s;
+    s.createLight = []() -> CharLightObject* { return LightScene() >= 0 ? DynamicLights_CreateObject(LightScene()) : nullptr; };
+    s.destroyLight = [](CharLightObject* l) { DynamicLights_DestroyObject(LightScene(), l); };
+    s.levelLightCount = [] {
+        const DynamicLightManager* m = LevelLights();
+        return m ? int32_t(m->objects.count) : 0;
+    };
+    s.levelLight = [](int32_t index) -> CharLightObject* {
+        DynamicLightManager* m = LevelLights();
+        DynamicLightObject* o = m && index >= 0 ? m->objects.First() : nullptr;
+        for (int32_t i = 0; o && i < index; ++i)
+            o = CSListHeader<DynamicLightObject>::Next(o);
+        return o;
+    };
+    s.locatorMatrix = [](const CharacterInstance* c, int32_t locator, float* out) {
+        if (!Character_HasLocator(c, locator))
+            return false;
+        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+        return true;
+    };
+    s.headTailLocators = [](const CharacterInstance* c, int8_t* out) {
+        const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+        const uint8_t* block = p ? p->lightLocatorBlock : nullptr;
+        for (int32_t i = 0; i < 2; ++i)
+            out[i] = block && block[i] != 255 ? int8_t(block[i]) : int8_t(-1);
+    };
+    s.levelClock = [] { return gGameTimers.levelClock.time; };
+    return s;
+}
+
+CharLightServices gCharLightServices = CharLights_GameServices();
 
 namespace {
 
@@ -28,6 +82,21 @@ void Normalise(float* v)
     if (len > 0.0f)
         for (int32_t i = 0; i < 3; ++i)
             v[i] /= len;
+}
+
+// A change of kind marks the light for rebuild (mode 1 for a directional
+// light, 2 for the others).
+void SetKind(RyDynamicLight& l, int32_t kind)
+{
+    if (l.type != kind)
+        l.shadowKind = kind == 0 ? 1 : 2;
+    l.type = kind;
+}
+
+const char* NameOf(CharLightObject* l)
+{
+    const char* name = l ? l->GetName() : nullptr;
+    return name ? name : "";
 }
 
 // A direction through the rotation rows of a locator matrix.
@@ -67,7 +136,7 @@ CharLightObject* FindLevelLight(const char* format, const char* typeName)
     CharLightObject* found = nullptr;
     const int32_t count = S().levelLightCount ? S().levelLightCount() : 0;
     for (int32_t i = 0; i < count && S().levelLight; ++i)
-        if (CharLightObject* l = S().levelLight(i); l && RyStrICmp(l->name, wanted) == 0)
+        if (CharLightObject* l = S().levelLight(i); l && RyStrICmp(NameOf(l), wanted) == 0)
             found = l;
     return found;
 }
@@ -121,22 +190,22 @@ void CharLightEffect_Update(CharLightEffect* e, const CharacterInstance* c, int3
     if (!e->light && S().createLight) {
         e->light = S().createLight();
         if (e->light) {
-            e->light->shadow = 0;
-            e->light->kind = e->light->lastKind = 2;
+            e->light->light.shadowMode = 0;
+            SetKind(e->light->light, kCharLightSpot);
         }
     }
-    CharLightObject* l = e->light;
-    if (!l)
+    if (!e->light)
         return;
+    RyDynamicLight* l = &e->light->light;
     if (deactivated) {
-        l->lit = 0;
+        l->enabled = 0;
     } else if (e->blinkOn == 0.0f || e->blinkOff == 0.0f) {
-        l->lit = 1;
+        l->enabled = 1;
     } else {
         // Each character's blink runs at its own offset.
         const float clock = S().levelClock ? S().levelClock() : 0.0f;
         const float phase = std::fmod(float(e->locator + 2) * float(index) * 0.666f + clock, e->blinkOn + e->blinkOff);
-        l->lit = phase < e->blinkOn ? 1 : 0;
+        l->enabled = phase < e->blinkOn ? 1 : 0;
     }
     float dir[3] = {0.0f, 0.0f, 1.0f};
     RyVecRotateX(dir, dir, int32_t(e->pitch));
@@ -160,21 +229,20 @@ void CharLightEffect_Update(CharLightEffect* e, const CharacterInstance* c, int3
     }
     Normalise(dir);
     const float asinUnits = std::asin(std::fmax(-1.0f, std::fmin(1.0f, e->cone))) * 10430.378f;
-    l->coneDegrees = (16384.0f - asinUnits) * 0.005493164f;
-    l->cone = e->cone;
+    l->coneAngle = (16384.0f - asinUnits) * 0.005493164f;
     std::memcpy(l->colour, e->colour, sizeof l->colour);
-    l->intensity = e->intensity;
-    l->nearRange = e->nearRange;
-    l->farRange = e->farRange;
+    l->diffuseIntensity = e->intensity;
+    l->attenuationStart = e->nearRange;
+    l->range = e->farRange;
     std::memcpy(l->direction, dir, sizeof dir);
-    l->pendingChange = 0;
     e->aim = nullptr;
 }
 
-void CharLight_PlaceAtLocator(CharLightObject* l, const CharacterInstance* c, int32_t locator)
+void CharLight_PlaceAtLocator(CharLightObject* object, const CharacterInstance* c, int32_t locator)
 {
-    if (!l)
+    if (!object)
         return;
+    RyDynamicLight* l = &object->light;
     float m[16];
     if (Locator(c, locator, m) && !(c->controlFlags & 0x800u)) {
         const float back[3] = {0.0f, 0.0f, -1.0f};
@@ -190,31 +258,46 @@ void CharLight_PlaceAtLocator(CharLightObject* l, const CharacterInstance* c, in
     Normalise(l->direction);
 }
 
-CharLightObject* CharLight_CopyLevelLight(const CharLightObject* src)
+CharLightObject* CharLight_CopyLevelLight(CharLightObject* source)
 {
-    CharLightObject* l = src && S().createLight ? S().createLight() : nullptr;
-    if (!l)
+    CharLightObject* copy = source && S().createLight ? S().createLight() : nullptr;
+    if (!copy)
         return nullptr;
-    // The copy is named after its source, cut to leave room for the suffix.
-    std::snprintf(l->name, sizeof l->name, "%.46s_RYHEADLIGHT_COPY", src->name);
-    std::memcpy(l->colour, src->colour, sizeof l->colour);
-    std::memcpy(l->colour2, src->colour2, sizeof l->colour2);
-    l->texture = src->texture;
-    l->shadow = src->shadow;
-    if (l->kind != src->kind)
-        l->rebuild = src->kind == 0 ? 1 : 2;
-    l->kind = src->kind;
-    std::memcpy(l->direction, src->direction, sizeof l->direction);
-    Normalise(l->direction);
-    std::memcpy(l->up, src->up, sizeof l->up);
-    Normalise(l->up);
-    l->nearRange = src->nearRange;
-    l->farRange = src->farRange;
-    l->intensity = src->intensity;
-    l->cone = src->cone;
-    l->coneDegrees = src->coneDegrees;
-    l->lit = 1;
-    return l;
+    char name[96];
+    std::snprintf(name, sizeof name, "%.60s_RYHEADLIGHT_COPY", NameOf(source));
+    copy->SetName(name);
+    if (source->spotTexture[0]) {
+        std::memcpy(copy->spotTexture, source->spotTexture, sizeof copy->spotTexture);
+        const int handle = RyTexLoadFile(copy->spotTexture);
+        copy->spotTextureHandle = handle > 0 ? handle : 0;
+    }
+    const RyDynamicLight& s = source->light;
+    RyDynamicLight& l = copy->light;
+    std::memcpy(l.colour, s.colour, sizeof l.colour);
+    l.ambientIntensity = s.ambientIntensity;
+    l.diffuseIntensity = s.diffuseIntensity;
+    l.specularIntensity = s.specularIntensity;
+    l.shadowMode = s.shadowMode;
+    SetKind(l, s.type);
+    std::memcpy(l.direction, s.direction, sizeof l.direction);
+    Normalise(l.direction);
+    std::memcpy(l.up, s.up, sizeof l.up);
+    Normalise(l.up);
+    l.attenuationStart = s.attenuationStart;
+    l.range = s.range;
+    l.coneAngle = s.coneAngle;
+    l.innerConeAngle = s.innerConeAngle;
+    l.nearDistance = s.nearDistance;
+    l.aspect = s.aspect;
+    l.wordB = s.wordB;
+    l.orientationMode = s.orientationMode;
+    std::memcpy(l.splitSizes, s.splitSizes, sizeof l.splitSizes);
+    l.distanceJ = s.distanceJ;
+    l.shadowDistance = s.shadowDistance;
+    l.depthBias = s.depthBias;
+    l.shadowStrength = s.shadowStrength;
+    l.enabled = 1;
+    return copy;
 }
 
 void CharLights_CreateHeadTail(CharacterInstance* c)
@@ -245,7 +328,7 @@ void CharLights_CreateHeadTail(CharacterInstance* c)
             continue;
         *slots[side] = CharLight_CopyLevelLight(level);
         *locators[side] = pair[side];
-        level->lit = 0;
+        level->light.enabled = 0;
     }
 }
 
@@ -284,11 +367,17 @@ void Character_SwitchLightsOff(CharacterInstance* c)
         return;
     for (CharLightEffect& e : set->effects)
         if (e.light)
-            e.light->lit = 0;
+            e.light->light.enabled = 0;
     if (set->head)
-        set->head->lit = 0;
+        set->head->light.enabled = 0;
     if (set->tail)
-        set->tail->lit = 0;
+        set->tail->light.enabled = 0;
+}
+
+void CharLights_ForgetAll()
+{
+    for (CharLightSet& set : gSets)
+        set = CharLightSet{};
 }
 
 void CharLights_UpdateCutsceneActor(CharLightPair* pair, const char* typeName, const float* matrices,
@@ -307,12 +396,12 @@ void CharLights_UpdateCutsceneActor(CharLightPair* pair, const char* typeName, c
             pair->searched |= uint8_t(1u << side);
             if (CharLightObject* level = FindLevelLight(formats[side], typeName)) {
                 *lights[side] = CharLight_CopyLevelLight(level);
-                level->lit = 0;
+                level->light.enabled = 0;
             }
         }
-        CharLightObject* l = *lights[side];
-        if (!l)
+        if (!*lights[side])
             continue;
+        RyDynamicLight* l = &(*lights[side])->light;
         if (matrices && locators[side] < matrixCount) {
             const float* m = matrices + 16 * locators[side];
             const float back[3] = {0.0f, 0.0f, -1.0f};
@@ -321,6 +410,6 @@ void CharLights_UpdateCutsceneActor(CharLightPair* pair, const char* typeName, c
             Normalise(l->direction);
         }
         if (areaLights)
-            l->lit = enabled ? 1 : 0;
+            l->enabled = enabled ? 1 : 0;
     }
 }

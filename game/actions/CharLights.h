@@ -10,27 +10,10 @@
 struct CharacterInstance;
 struct CharacterParams;
 
-// The fields of a level light object these routines read and write.
-struct CharLightObject {
-    char name[64] = {};
-    float position[3] = {};
-    float direction[3] = {0.0f, 0.0f, 1.0f};
-    float up[3] = {0.0f, 1.0f, 0.0f};
-    float colour[3] = {};
-    float colour2[3] = {};
-    int32_t kind = 0;      // 2 spot
-    int32_t lastKind = 0;
-    int32_t rebuild = 0;   // 1 or 2 after a change of kind
-    float coneDegrees = 0.0f;
-    float cone = 0.0f;
-    float intensity = 0.0f;
-    float nearRange = 0.0f;
-    float farRange = 0.0f;
-    uint32_t shadow = 0;
-    uint32_t pendingChange = 0;
-    int32_t texture = 0;
-    uint8_t lit = 0;
-};
+// The lights are the level's dynamic light objects.
+class DynamicLightObject;
+using CharLightObject = DynamicLightObject;
+constexpr int32_t kCharLightSpot = 2;
 
 // One light effect on a locator.
 struct CharLightEffect {
@@ -59,9 +42,13 @@ struct CharLightSet {
     int8_t tailLocator = -1;
 };
 
+// What the routines need of the level and the model; the game's own answers
+// stand until a test replaces them.
 struct CharLightServices {
+    // A new light object in the level's light scene, and its destruction.
     CharLightObject* (*createLight)() = nullptr;
     void (*destroyLight)(CharLightObject* light) = nullptr;
+    // The level's light objects in list order.
     int32_t (*levelLightCount)() = nullptr;
     CharLightObject* (*levelLight)(int32_t index) = nullptr;
     // The locator's world matrix (false when the model lacks it).
@@ -71,6 +58,9 @@ struct CharLightServices {
     float (*levelClock)() = nullptr;
 };
 extern CharLightServices gCharLightServices;
+// The game's own answers: the current world's light scene (scene slot 2), the
+// cached locator matrices, the type's light-locator block and the level clock.
+CharLightServices CharLights_GameServices();
 
 // The light set of a pool character (null for one outside the pool).
 CharLightSet* CharLights_SetOf(const CharacterInstance* character);
@@ -82,13 +72,15 @@ int32_t CharLights_GetHeadTailLocators(int8_t* out2, const CharacterInstance* ch
 void CharLightEffect_Update(CharLightEffect* effect, const CharacterInstance* character, int32_t index,
                             int32_t deactivated);
 void CharLight_PlaceAtLocator(CharLightObject* light, const CharacterInstance* character, int32_t locator);
-CharLightObject* CharLight_CopyLevelLight(const CharLightObject* source);
+CharLightObject* CharLight_CopyLevelLight(CharLightObject* source);
 void CharLights_CreateHeadTail(CharacterInstance* character);
 // The type's five records for the character, then its head and tail lights.
 void CharLights_Install(CharacterInstance* character);
 void CharLights_Update(CharacterInstance* character);
 void CharLights_UpdateForCharacterUpdate(CharacterInstance* character);
 void Character_SwitchLightsOff(CharacterInstance* character);
+// Drops every character's light links (the level's light objects are gone).
+void CharLights_ForgetAll();
 
 // A cutscene actor's head and tail lights: each side is searched once (the
 // searched bits), by the names of the actor's type.

@@ -5,6 +5,7 @@
 #include "game/actions/SwarmManager.h"
 
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -84,6 +85,32 @@ uint16_t WalkingHeading(const SwarmSegment* s) { return static_cast<uint16_t>(s-
 
 } // namespace
 
+void VadadazAdjustedSpline::PointMatrix(int32_t index, float* out) const
+{
+    if (!source) {
+        for (int32_t i = 0; i < 16; ++i)
+            out[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        return;
+    }
+    source->PointMatrix(index, out);
+    if (lowerPositiveX && out[12] > 0.0f)
+        out[13] -= 1.0f;
+}
+
+bool VadadazAdjustedSpline_Select(VadadazAdjustedSpline* a, const char* braceName, const SwarmSpline* path)
+{
+    if (!a || !braceName || !path)
+        return false;
+    if (RyStrICmp(braceName, "HackY2Corridor") == 0)
+        a->lowerPositiveX = 1;
+    else if (RyStrICmp(braceName, "y2FoyerStairs") == 0)
+        a->lowerPositiveX = 0;
+    else
+        return false;
+    a->source = path;
+    return true;
+}
+
 VadadazDefinition* VadadazDefinition_Create(cVadadazManager* m, void* object, uint8_t march)
 {
     if (!m)
@@ -105,6 +132,9 @@ VadadazDefinition* VadadazDefinition_Create(cVadadazManager* m, void* object, ui
     const float density = m->settings ? m->settings->density : 1.0f;
     if (march) {
         s.spline = object && gVadadazServices.objectSpline ? gVadadazServices.objectSpline(object) : nullptr;
+        VadadazPackName_Between(name, '{', '}', d->adjuster);
+        if (VadadazAdjustedSpline_Select(&d->adjustedPath, d->adjuster, s.spline))
+            s.spline = &d->adjustedPath;
         const int32_t n = s.spline ? s.spline->PointCount() : 0;
         for (int32_t i = 0; i < n; ++i) {
             float p[16];

@@ -1,6 +1,10 @@
 #include "game/actions/SwarmManager.h"
 
+#include "game/gizmos/GizmoMessages.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -11,6 +15,7 @@
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +38,32 @@ void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
     RySpecialSetAnimTime(model, m->animTime);
     RySpecialDraw(model, matrix, nullptr);
 }
+// The level's paths are the scene's point chains: listed by name prefix
+// (without case), named, and read point by point.
+int32_t LevelPathsByPrefix(const char* prefix, void** out, int32_t max)
+{
+    const size_t n = prefix ? std::strlen(prefix) : 0;
+    int32_t found = 0;
+    const int32_t count = Paths_Count(gCurrentWorld);
+    for (int32_t i = 0; i < count && found < max; ++i) {
+        RySceneSpline* path = Paths_GetSpline(gCurrentWorld, i);
+        if (path && path->name && RyStrNICmp(path->name, prefix ? prefix : "", static_cast<uint32_t>(n)) == 0)
+            out[found++] = path;
+    }
+    return found;
+}
+const char* LevelPathName(void* object) { return static_cast<const RySceneSpline*>(object)->name; }
+int32_t LevelPathPoints(void* object, float (*out)[3], int32_t max)
+{
+    const auto* path = static_cast<const RySceneSpline*>(object);
+    const int32_t n = path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, uint32_t(max))) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        out[i][0] = path->points.data[i].x;
+        out[i][1] = path->points.data[i].y;
+        out[i][2] = path->points.data[i].z;
+    }
+    return n;
+}
 int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
 float RandomFloat() { return RyRandFloat(); }
 
@@ -45,6 +76,13 @@ VadadazServices gVadadazServices = {
     .drawMember = DrawMember,
     .randomInt = RandomInt,
     .randomFloat = RandomFloat,
+    .refreshFlag = nullptr,
+    .refresh = nullptr,
+    .listSceneObjects = LevelPathsByPrefix,
+    .sceneObjectName = LevelPathName,
+    .objectSpline = nullptr,
+    .chainPoints = LevelPathPoints,
+    .sendWave = nullptr,
     .pathNode = VadadazCorridor_Node,
     .pathTarget = VadadazCorridor_Target,
     .pathNextNode = VadadazCorridor_NextNode,
@@ -732,4 +770,67 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
             g->swarm.memberStride = p->store.memberSize;
             g->swarm.memberCount = p->store.memberCount;
         }
+}
+
+// ---- messages and named entries ----
+
+KUBOMessage* VadadazManager_FindMessage(cVadadazManager* manager, const char* name)
+{
+    WorldInfo* world = gCurrentWorld;
+    if (!manager || !name || !world || world->container != manager->level)
+        return nullptr;
+    return KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), world, name, reinterpret_cast<uintptr_t>(world),
+                                               nullptr);
+}
+
+float VadadazManager_GetMessageValue(const KUBOMessage* message) { return message ? message->value : -1.0f; }
+
+NamedEntry* NamedEntryList_Find(const NamedEntryList* list, const char* name)
+{
+    for (NamedEntry* e = list && name ? list->head : nullptr; e; e = e->next)
+        if (e->name && std::strcmp(e->name, name) == 0)
+            return e;
+    return nullptr;
+}
+
+NamedEntry* NamedEntryList_FindOrAdd(NamedEntryList* list, const char* name, void* value)
+{
+    if (!list || !name)
+        return nullptr;
+    if (NamedEntry* found = NamedEntryList_Find(list, name))
+        return found;
+    auto* e = new (std::nothrow) NamedEntry;
+    const size_t n = std::strlen(name) + 1;
+    char* copy = e ? new (std::nothrow) char[n] : nullptr;
+    if (!copy) {
+        delete e;
+        return nullptr;
+    }
+    std::memcpy(copy, name, n);
+    e->name = copy;
+    e->value = value;
+    (list->tail ? list->tail->next : list->head) = e;
+    list->tail = e;
+    return e;
+}
+
+void NamedEntry_FreeName(NamedEntry* entry)
+{
+    if (!entry)
+        return;
+    delete[] entry->name;
+    entry->name = nullptr;
+}
+
+void NamedEntryList_Free(NamedEntryList* list)
+{
+    if (!list)
+        return;
+    for (NamedEntry* e = list->head; e;) {
+        NamedEntry* next = e->next;
+        NamedEntry_FreeName(e);
+        delete e;
+        e = next;
+    }
+    list->head = list->tail = nullptr;
 }

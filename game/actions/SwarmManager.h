@@ -202,6 +202,23 @@ struct VadadazSteering {
 float VadadazSteer_Turn(const VadadazSteering& s, float dirX, float dirZ, float offX, float offZ, float factor);
 extern VadadazServices gVadadazServices;
 
+// A march path seen through the point adjuster its object's name selects
+// (the text in braces): "HackY2Corridor" lowers every point whose x is above
+// 0 by 1.0, "y2FoyerStairs" changes nothing.
+class VadadazAdjustedSpline : public SwarmSpline {
+public:
+    const char* Name() const override { return source ? source->Name() : nullptr; }
+    int32_t PointCount() const override { return source ? source->PointCount() : 0; }
+    void PointMatrix(int32_t index, float* out16) const override;
+    float PointWidth(int32_t index) const override { return source ? source->PointWidth(index) : 0.0f; }
+
+    const SwarmSpline* source = nullptr;
+    uint8_t lowerPositiveX = 0;
+};
+// Puts the adjuster a brace name selects over the path; false (nothing
+// installed) for a name that selects none.
+bool VadadazAdjustedSpline_Select(VadadazAdjustedSpline* adjusted, const char* braceName, const SwarmSpline* path);
+
 // A pack definition: what a member group is made from (a march object's
 // path or a crowd object's chain), with the values its members walk by.
 struct VadadazDefinition {
@@ -216,6 +233,10 @@ struct VadadazDefinition {
     float speeds[2] = {0.02f, 0.01f};
     VadadazSteering steering{4.0f, 100.0f, 300.0f, 1200.0f};
     struct VadadazGroup* group = nullptr;
+    // A march's point adjuster (the text in braces of its object's name) and
+    // the path it shows the group when one is selected.
+    char adjuster[32] = {};
+    VadadazAdjustedSpline adjustedPath;
 };
 
 // The member group of a definition: its swarm record (grid, direction
@@ -432,3 +453,27 @@ void VadadazManager_LoadMemberTypes(cVadadazManager* manager);
 void VadadazManager_Clear(cVadadazManager* manager);
 // Appends a pack made from those settings to the manager's pack list.
 SwarmPack* VadadazManager_AddPack(cVadadazManager* manager, const VadadazPackSpec& spec);
+
+// The level message of a name, scoped to the manager's level (null without
+// a level or a name), and a message's value (-1.0 without one).
+class KUBOMessage;
+KUBOMessage* VadadazManager_FindMessage(cVadadazManager* manager, const char* name);
+float VadadazManager_GetMessageValue(const KUBOMessage* message);
+
+// Small string-keyed lists: nodes with a copy of their name and a value.
+struct NamedEntry {
+    NamedEntry* next = nullptr;
+    char* name = nullptr;
+    void* value = nullptr;
+};
+struct NamedEntryList {
+    NamedEntry* head = nullptr;
+    NamedEntry* tail = nullptr;
+};
+// The node of exactly that name, else a new node appended with a copy of the
+// name and the value (null for a null name or when memory runs out).
+NamedEntry* NamedEntryList_FindOrAdd(NamedEntryList* list, const char* name, void* value);
+NamedEntry* NamedEntryList_Find(const NamedEntryList* list, const char* name);
+void NamedEntry_FreeName(NamedEntry* entry);
+// Frees every node and its name.
+void NamedEntryList_Free(NamedEntryList* list);

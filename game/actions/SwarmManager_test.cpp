@@ -1,6 +1,11 @@
 #include "game/actions/SwarmManager.h"
 
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/KuboGame.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -13,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -702,6 +708,165 @@ TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
     const float at[3] = {m.position[0], m.position[1], m.position[2]};
     VadadazMember_Step(&m, 1.0f / 60.0f);
     EXPECT_EQ(std::memcmp(at, m.position, sizeof at), 0);
+}
+
+} // namespace
+
+namespace {
+
+class SwarmMessageTest : public gizmo_test::GizmoFixture {};
+
+TEST_F(SwarmMessageTest, TheManagersMessagesAreItsLevelsOwn)
+{
+    LevelContainer container{"Level", nullptr}, other{"Other", nullptr};
+    WorldInfo* savedWorld = gCurrentWorld;
+    LevelContainer* savedContainer = world.container;
+    world.container = &container;
+    gCurrentWorld = &world;
+    VadadazSettings settings;
+    {
+        cVadadazManager manager(&container, &settings);
+        KUBOMessage* m = VadadazManager_FindMessage(&manager, "CrowdCheer");
+        ASSERT_NE(m, nullptr);
+        // The same message a script names with the level's scope.
+        KUBOMessageSys* ms = KUBOMessageSys::Get();
+        uintptr_t scope = 0;
+        const char* bare = KUBOMessageSys::ParseScope(ms, &world, "Level.crowdcheer", &scope, 0, 0);
+        EXPECT_EQ(KUBOMessageSys::FindOrCreateMessage(ms, &world, bare, scope, nullptr), m);
+        EXPECT_EQ(VadadazManager_FindMessage(&manager, "CrowdCheer"), m) << "found again, not made twice";
+        m->value = 3.0f;
+        EXPECT_FLOAT_EQ(VadadazManager_GetMessageValue(m), 3.0f);
+        EXPECT_FLOAT_EQ(VadadazManager_GetMessageValue(nullptr), -1.0f);
+        EXPECT_EQ(VadadazManager_FindMessage(&manager, nullptr), nullptr);
+        cVadadazManager elsewhere(&other, &settings);
+        EXPECT_EQ(VadadazManager_FindMessage(&elsewhere, "CrowdCheer"), nullptr) << "not the current level's";
+    }
+    world.container = savedContainer;
+    gCurrentWorld = savedWorld;
+}
+
+TEST(NamedEntryListTest, OneNodePerExactNameInTheOrderAdded)
+{
+    NamedEntryList list;
+    int a = 1, b = 2;
+    NamedEntry* idle = NamedEntryList_FindOrAdd(&list, "Idle", &a);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(NamedEntryList_FindOrAdd(&list, "Idle", &b), idle) << "the existing node, its value kept";
+    EXPECT_EQ(idle->value, &a);
+    NamedEntry* lower = NamedEntryList_FindOrAdd(&list, "idle", &b);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_NE(lower, idle) << "names compare exactly";
+    EXPECT_EQ(list.head, idle);
+    EXPECT_EQ(idle->next, lower);
+    EXPECT_EQ(NamedEntryList_Find(&list, "idle"), lower);
+    EXPECT_EQ(NamedEntryList_Find(&list, "Walk"), nullptr);
+    EXPECT_EQ(NamedEntryList_FindOrAdd(&list, nullptr, &a), nullptr);
+    char name[] = "Clap";
+    NamedEntry* clap = NamedEntryList_FindOrAdd(&list, name, nullptr);
+    name[0] = 'X';
+    EXPECT_STREQ(clap->name, "Clap") << "the node holds its own copy";
+    NamedEntry_FreeName(clap);
+    EXPECT_EQ(clap->name, nullptr);
+    EXPECT_EQ(NamedEntryList_Find(&list, "Clap"), nullptr);
+    NamedEntryList_Free(&list);
+    EXPECT_EQ(list.head, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SwarmTest, TheGameListsTheLevelsPathsAsCrowdChains)
+{
+    RyPoint3 points[5];
+    for (int32_t i = 0; i < 5; ++i)
+        points[i] = RyPoint3{0.0f, 0.0f, static_cast<float>(i)};
+    RySceneSpline paths[3];
+    const char* names[3] = {"CrowdSPD", "crowdSPD[stand]", "KMarchSPD"};
+    PathRecord records[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        paths[i].name = names[i];
+        paths[i].points.data = points;
+        paths[i].points.count = 5;
+        paths[i].pointCount = 5;
+        records[i].path = &paths[i];
+    }
+    auto world = std::make_unique<WorldInfo>();
+    world->paths = records;
+    world->pathCount = 3;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = world.get();
+    VadadazSettings settings;
+    settings.testMode = 2;
+    cVadadazManager m(nullptr, &settings);
+    m.Types()[8].loaded = 1;
+    ThingProcessData data;
+    data.frameTime = 1.0f;
+    VadadazManager_Update(&m, &data);
+    ASSERT_NE(m.crowdController, nullptr);
+    EXPECT_EQ(m.crowdController->count, 2) << "the two paths named like crowds, without case";
+    VadadazManager_Update(&m, &data);
+    ASSERT_EQ(m.packCount, 2);
+    EXPECT_EQ(VadadazPack_MemberCount(m.packHead), 4) << "a member on every chain point after the first";
+    float box[3] = {};
+    for (KrawlyBigBugDovanTest* member = m.packHead->members; member; member = member->nextInPack)
+        box[0] = std::fmax(box[0], member->position[2]);
+    EXPECT_FLOAT_EQ(box[0], 4.0f) << "standing on the path's own points";
+    VadadazManager_Clear(&m);
+    gCurrentWorld = savedWorld;
+}
+
+} // namespace
+
+namespace {
+
+// A march path of two points either side of x = 0.
+class TwoPoints : public SwarmSpline {
+public:
+    const char* Name() const override { return "march"; }
+    int32_t PointCount() const override { return 2; }
+    void PointMatrix(int32_t i, float* m) const override
+    {
+        const float rows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, i == 0 ? -2.0f : 2.0f, 0.5f, 0, 1};
+        std::memcpy(m, rows, sizeof rows);
+    }
+    float PointWidth(int32_t) const override { return 1.0f; }
+};
+TwoPoints gTwoPoints;
+const char* gMarchName = "";
+
+TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
+{
+    gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gTwoPoints; };
+    gVadadazServices.sceneObjectName = [](void*) { return gMarchName; };
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    int object = 0;
+    struct Case {
+        const char* name;
+        bool adjusted;
+        float y[2];
+    } cases[] = {
+        {"KMarchSPD{HackY2Corridor}", true, {0.5f, -0.5f}}, // only the point right of x = 0 goes down
+        {"KMarchSPD{y2foyerstairs}", true, {0.5f, 0.5f}},   // an adjuster that changes nothing
+        {"KMarchSPD{Unknown}", false, {0.5f, 0.5f}},
+        {"KMarchSPD", false, {0.5f, 0.5f}},
+    };
+    for (const Case& k : cases) {
+        gMarchName = k.name;
+        VadadazDefinition* d = VadadazDefinition_Create(&m, &object, 1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->settings.spline == &d->adjustedPath, k.adjusted) << k.name;
+        ASSERT_NE(d->settings.spline, nullptr);
+        EXPECT_EQ(d->settings.spline->PointCount(), 2);
+        for (int32_t i = 0; i < 2; ++i) {
+            float p[16];
+            d->settings.spline->PointMatrix(i, p);
+            EXPECT_FLOAT_EQ(p[13], k.y[i]) << k.name << " " << i;
+            EXPECT_FLOAT_EQ(p[12], i == 0 ? -2.0f : 2.0f);
+        }
+    }
+    VadadazManager_Clear(&m);
 }
 
 } // namespace

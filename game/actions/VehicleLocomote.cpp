@@ -1,6 +1,7 @@
 #include "game/actions/VehicleLocomote.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
@@ -14,6 +15,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/Jumping.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +37,9 @@ constexpr float kSteepWall = 0.25884995f; // about 15 degrees from vertical
 constexpr float kUnitsPerDegree = 65536.0f / 360.0f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr uint8_t kMudLayer = 6;
+constexpr uint32_t kPadJumpHeld = 0x40;
+constexpr uint32_t kVehicleBoostFlag = 0x40; // bit 6 of the vehicle word
+float gPathSpeeds[kCharacterPoolSize];
 
 const VehicleLocomoteServices& S() { return gVehicleLocomoteServices; }
 const VehicleLocomoteSettings& G() { return gVehicleLocomoteSettings; }
@@ -64,8 +70,18 @@ struct Frame {
     float turnScale, speedScale, liftScale;
     float drawRate = 10.0f;
     bool guided = false;
+    // The glide routine's blend rates of this frame (x, y, z) once it ran.
+    bool glided = false;
+    float glideRates[3] = {};
     const VehicleGuide* guide = nullptr;
 };
+
+float* PathSpeedOf(const CharacterInstance* c)
+{
+    if (!gCharacterInstances || c < gCharacterInstances || c >= gCharacterInstances + kCharacterPoolSize)
+        return nullptr;
+    return &gPathSpeeds[c - gCharacterInstances];
+}
 
 float TurnRate(const Frame& f, float fraction)
 {
@@ -143,6 +159,12 @@ void Heading(Frame& f)
     }
     if (f.pushed)
         return;
+    const ActionType* type = f.action >= 0 ? ActionType_Get(f.action) : nullptr;
+    const float* lookAt = S().lookAtPoint ? S().lookAtPoint(c) : nullptr;
+    if (lookAt && !(type && (type->flags & 0x1u)) && f.action != kFrozen && !(c->driveBits & kDriveFrozen)) {
+        c->targetYaw = Angle_YawOfXZ(lookAt[0] - c->position[0], lookAt[2] - c->position[2]);
+        return;
+    }
     if (c->pathMode) {
         // Back to the path's direction, or its reverse when facing more than a quarter turn away.
         uint16_t goal = c->pathYaw;
@@ -247,6 +269,12 @@ void Throttle(Frame& f)
         const bool idles = Ask(S().areaAllowsIdling) && !c->pathMode && !(c->stopMark & 1u);
         target = idles && p->runSpeed > 0.0f ? p->idleSpeed / p->runSpeed : 0.0f;
     }
+    if (c->pathMode && G().pathBoost > 0.0f) {
+        const bool boosted = std::any_of(PlayerSlots, PlayerSlots + 2, [](const CharacterInstance* pc) {
+            return pc && (pc->vehicleFlags & kVehicleBoostFlag);
+        });
+        target = boosted ? 0.6f : f.pad && (f.pad->words[1] & kPadJumpHeld) ? 1.0f : G().pathBoost;
+    }
     float time = target > c->throttle ? p->speedUpTime : braking ? p->slowDownTime : 0.25f * p->slowDownTime;
     if (time <= 0.0f)
         c->throttle = target;
@@ -294,13 +322,23 @@ void DesiredVelocity(Frame& f)
                 if (d >= 0.0f)
                     wade = d <= 0.5f ? 1.0f - 2.0f * (1.0f - w) * d : w;
             }
+            if (c->pathMode && G().pathBoost > 0.0f)
+                if (float* kept = PathSpeedOf(c))
+                    *kept = c->throttle * p->runSpeed;
             const float forward = c->throttle * p->runSpeed * wade * Vehicle_PathWaitFactor(c);
-            float local[2] = {0.0f, forward};
-            if (f.action == kBarrelRoll) // slides sideways, left or right by its phase
-                local[0] = (c->typeBlock.action.subState ? -0.4f : 0.4f) * p->runSpeed, local[1] = 0.0f;
-            const float s = Angle_Sin16(c->facingYaw), co = Angle_Cos16(c->facingYaw);
-            c->desiredVelocity[0] = local[1] * s + local[0] * co;
-            c->desiredVelocity[2] = local[1] * co - local[0] * s;
+            if (f.action == kGlide) {
+                // The glide sets the whole desired velocity and its own blend rates.
+                f.glideRates[0] = f.glideRates[1] = f.glideRates[2] = r;
+                Glide_Move(c, f.pad ? f.pad->stickAngle : uint16_t(0), f.pad, f.stick, f.glideRates);
+                f.glided = true;
+            } else {
+                float local[2] = {0.0f, forward};
+                if (f.action == kBarrelRoll) // slides sideways, left or right by its phase
+                    local[0] = (c->typeBlock.action.subState ? -0.4f : 0.4f) * p->runSpeed, local[1] = 0.0f;
+                const float s = Angle_Sin16(c->facingYaw), co = Angle_Cos16(c->facingYaw);
+                c->desiredVelocity[0] = local[1] * s + local[0] * co;
+                c->desiredVelocity[2] = local[1] * co - local[0] * s;
+            }
         }
     }
     // Over the mud layer vehicles want less speed.
@@ -308,8 +346,29 @@ void DesiredVelocity(Frame& f)
         c->desiredVelocity[0] *= 0.6f;
         c->desiredVelocity[2] *= 0.6f;
     }
-    c->velocity[0] = Blend(c->velocity[0], c->desiredVelocity[0], r);
-    c->velocity[2] = Blend(c->velocity[2], c->desiredVelocity[2], r);
+    c->velocity[0] = Blend(c->velocity[0], c->desiredVelocity[0], f.glided ? f.glideRates[0] : r);
+    c->velocity[2] = Blend(c->velocity[2], c->desiredVelocity[2], f.glided ? f.glideRates[2] : r);
+}
+
+// In a side-view zone the stick moves the vehicle in the screen plane: right
+// and up on the screen, turned to the zone's direction.
+void SideViewMove(Frame& f)
+{
+    CharacterInstance* c = f.c;
+    float want[3] = {};
+    if (f.pushed && f.pad) {
+        const float local[3] = {Angle_Sin16(f.pad->stickAngle) * f.stick, Angle_Cos16(f.pad->stickAngle) * f.stick, 0.0f};
+        const CharActionServices& a = gCharActionServices;
+        RyVecRotateY(want, local, a.sideViewYaw ? int32_t(a.sideViewYaw(c)) : 0);
+    }
+    std::copy(want, want + 3, c->desiredVelocity);
+    if (S().sideViewMove)
+        S().sideViewMove(c, f.pad);
+    const float r = f.p->acceleration;
+    c->velocity[0] = Blend(c->velocity[0], want[0], r);
+    c->velocity[2] = Blend(c->velocity[2], want[2], r);
+    if (c->takeOverLink)
+        c->velocity[1] = Blend(c->velocity[1], want[1], r);
 }
 
 void VerticalPull(Frame& f)
@@ -328,7 +387,9 @@ void VerticalPull(Frame& f)
     }
     if (f.action == kGlide) {
         float want = 0.0f, rate = 0.0f;
-        if (S().glide && S().glide(c, &want, &rate))
+        if (f.glided)
+            c->velocity[1] = Blend(c->velocity[1], c->desiredVelocity[1], f.glideRates[1]);
+        else if (S().glide && S().glide(c, &want, &rate))
             c->velocity[1] = Blend(c->velocity[1], want, rate);
         return;
     }
@@ -338,7 +399,7 @@ void VerticalPull(Frame& f)
     }
     if (!Ask(S().movementLocked, c))
         return;
-    const bool jumpHeld = f.pad && (f.pad->words[1] & 0x40u);
+    const bool jumpHeld = f.pad && (f.pad->words[1] & kPadJumpHeld);
     if (jumpHeld) {
         c->velocity[1] = Blend(c->velocity[1], 0.7f * p->runSpeed * f.liftScale, 3.0f);
         return;
@@ -405,6 +466,12 @@ void Scrape(Frame& f)
 }
 
 } // namespace
+
+float Vehicle_PathSpeed(const CharacterInstance* c)
+{
+    const float* kept = PathSpeedOf(c);
+    return kept ? *kept : 0.0f;
+}
 
 float Vehicle_PathWaitFactor(const CharacterInstance* c)
 {
@@ -532,8 +599,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     c->yaw = uint16_t(Angle_LerpFrameScaled(c->yaw, c->targetYaw, f.drawRate));
 
     if (Ask(S().inFlaggedCameraZone, c)) {
-        if (S().sideViewMove)
-            S().sideViewMove(c, f.pad);
+        SideViewMove(f);
         return;
     }
     DesiredVelocity(f);

@@ -33,7 +33,7 @@ struct VehicleLocomoteServices {
     int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
     CharacterInstance* (*technoOperator)(const CharacterInstance* c) = nullptr;
     int32_t (*inFlaggedCameraZone)(const CharacterInstance* c) = nullptr;
-    // The side-view zone's move (desired velocity in the screen plane, the zone updates, the blend).
+    // The camera zone's updates while a vehicle moves in a side-view zone.
     void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
     int32_t (*inVehicleArea)() = nullptr;
     int32_t (*inFloatingVehicleArea)() = nullptr;
@@ -52,12 +52,14 @@ struct VehicleLocomoteServices {
     void (*scrapeSound)(CharacterInstance* c, float strength) = nullptr;
     void (*rumble)(CharacterInstance* c, int32_t level) = nullptr;
     float (*introTime)() = nullptr;
+    // The point the driver's pad looks at (null: none).
+    const float* (*lookAtPoint)(const CharacterInstance* c) = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;
 
 // Game-wide values: the steering window of level paths in whole degrees at
 // zero and at full throttle, the path turn factor, the steering scale of
-// "use_turnmul" vehicles, the wading factor and the timed throttle.
+// "use_turnmul" vehicles, the wading factor, the timed throttle and the path boost.
 struct VehicleLocomoteSettings {
     float pathWindowIdle = 60.0f;
     float pathWindowFull = 30.0f;
@@ -66,6 +68,8 @@ struct VehicleLocomoteSettings {
     float wadingFactor = 0.7f;
     int32_t timedThrottle = 0;
     float timedThrottleValue = 0.0f;
+    // The level paths' boost throttle (0: none).
+    float pathBoost = 0.0f;
 };
 extern VehicleLocomoteSettings gVehicleLocomoteSettings;
 
@@ -79,4 +83,6 @@ uint16_t Vehicle_ClampToPathWindow(uint16_t yaw, uint16_t pathYaw, float throttl
 // On a level path, the share of its speed a vehicle keeps while the other
 // player's vehicle trails it by more than twice their radii (the leader waits).
 float Vehicle_PathWaitFactor(const CharacterInstance* character);
+// The speed a boosted vehicle last ran at along its level path (0 none).
+float Vehicle_PathSpeed(const CharacterInstance* character);
 void Vehicle_Locomote(CharacterInstance* character);

@@ -11,6 +11,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/Jumping.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,126 @@ TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
     c->velocity[1] = 0.0f;
     Vehicle_Locomote(c.get());
     EXPECT_NEAR(c->velocity[1], 0.7f * 4.0f * 0.3f, 1e-5f);
+}
+
+} // namespace
+
+namespace {
+
+int32_t gZoneUpdates = 0;
+const float kLookAt[3] = {10.0f, 0.0f, 0.0f};
+
+TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPlaneOfTheZone)
+{
+    gZoneUpdates = 0;
+    gVehicleLocomoteServices.inFlaggedCameraZone = [](const CharacterInstance*) { return 1; };
+    gVehicleLocomoteServices.sideViewMove = [](CharacterInstance*, GamePadState*) { ++gZoneUpdates; };
+    static uint16_t zoneYaw = 0;
+    gCharActionServices.sideViewYaw = [](const CharacterInstance*) { return zoneYaw; };
+    params.acceleration = 100.0f; // the velocity takes the desired one at once
+    struct Case {
+        uint16_t zone, stick;
+        float x, y, z;
+    } cases[] = {
+        {0, 16384, 2.0f, 0.0f, 0.0f},     // right on the screen: along the zone's X
+        {16384, 16384, 0.0f, 0.0f, -2.0f}, // the zone turned a quarter: along Z
+        {0, 0, 0.0f, 2.0f, 0.0f},         // up on the screen
+    };
+    for (const Case& k : cases) {
+        zoneYaw = k.zone;
+        Stick(2.0f, k.stick);
+        c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+        Vehicle_Locomote(c.get());
+        EXPECT_NEAR(c->desiredVelocity[0], k.x, 1e-4f) << k.zone << " " << k.stick;
+        EXPECT_NEAR(c->desiredVelocity[1], k.y, 1e-4f);
+        EXPECT_NEAR(std::fabs(c->desiredVelocity[2]), std::fabs(k.z), 1e-4f);
+        EXPECT_NEAR(c->velocity[0], k.x, 1e-4f);
+        EXPECT_EQ(c->velocity[1], 0.0f) << "a vehicle nobody rides keeps its own vertical speed";
+    }
+    EXPECT_EQ(gZoneUpdates, 3) << "the zone updates run every frame";
+    CharacterInstance rider;
+    c->takeOverLink = &rider;
+    Vehicle_Locomote(c.get());
+    EXPECT_NEAR(c->velocity[1], 2.0f, 1e-4f) << "a ridden one moves up and down too";
+    c->takeOverLink = nullptr;
+    Stick(0.0f, 0);
+    Vehicle_Locomote(c.get());
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f) << "released: it wants to stop";
+    EXPECT_NEAR(c->velocity[1], 2.0f, 1e-4f);
+}
+
+TEST_F(VehicleLocomoteTest, OnABoostedPathTheThrottleIsTheBoostsOwn)
+{
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance other;
+    PlayerSlots[0] = c.get();
+    PlayerSlots[1] = &other;
+    gOnPath = true;
+    gPathYaw = 0;
+    params.speedUpTime = 0.0f;
+    params.slowDownTime = 0.0f;
+    Stick(1.0f, 0);
+    Vehicle_Locomote(c.get());
+    EXPECT_NEAR(c->throttle, 0.25f, 1e-5f) << "no boost: the stick's throttle";
+    gVehicleLocomoteSettings.pathBoost = 0.8f;
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->throttle, 0.8f);
+    pad.words[1] |= 0x40; // jump held
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->throttle, 1.0f);
+    other.vehicleFlags |= 0x40; // the other player's boost flag
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->throttle, 0.6f);
+    gOnPath = false;
+    Vehicle_Locomote(c.get());
+    EXPECT_NEAR(c->throttle, 0.25f, 1e-5f) << "off the path the boost does nothing";
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
+
+TEST_F(VehicleLocomoteTest, WithTheStickReleasedTheVehicleTurnsToThePadsLookAtPoint)
+{
+    gVehicleLocomoteServices.lookAtPoint = [](const CharacterInstance*) { return kLookAt; };
+    Stick(0.0f, 0);
+    Vehicle_Locomote(c.get());
+    EXPECT_EQ(c->targetYaw, Angle_YawOfXZ(10.0f, 0.0f));
+    EXPECT_NE(c->targetYaw, 0);
+    c->targetYaw = c->facingYaw = c->yaw = 0;
+    c->driveBits |= kDriveFrozen;
+    Vehicle_Locomote(c.get());
+    EXPECT_EQ(c->targetYaw, 0) << "a frozen vehicle does not turn";
+    c->driveBits &= ~kDriveFrozen;
+    Stick(4.0f, 0);
+    Vehicle_Locomote(c.get());
+    EXPECT_EQ(c->targetYaw, 0) << "the stick steers";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
+{
+    const JumpServices savedJump = gJumpServices;
+    const CharPredicateServices savedPredicates = gCharPredicateServices;
+    gJumpServices.value = [](const CharacterInstance*, const char* keyword) {
+        return std::string(keyword) == "walk_speed" ? 2.0f : 4.0f;
+    };
+    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* keyword) {
+        return std::string(keyword) == "vehicle";
+    };
+    c->typeBlock.action.id = 75; // Glide
+    c->typeBlock.action.timer = 1.0f;
+    Stick(4.0f, 0);
+    Vehicle_Locomote(c.get());
+    // The glide wants its walk speed ahead and a slow sink; ahead it blends
+    // at the glide's 2.0, the sink at the vehicle's own acceleration.
+    EXPECT_FLOAT_EQ(c->desiredVelocity[2], 2.0f);
+    EXPECT_FLOAT_EQ(c->desiredVelocity[1], -0.5f);
+    EXPECT_NEAR(c->velocity[2], 2.0f * 0.2f, 1e-5f);
+    EXPECT_NEAR(c->velocity[1], -0.5f * 0.5f, 1e-5f);
+    gJumpServices = savedJump;
+    gCharPredicateServices = savedPredicates;
 }
 
 } // namespace

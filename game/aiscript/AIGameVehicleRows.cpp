@@ -2,6 +2,7 @@
 // rates and speeds, headlights, trailers, ride objects, balloons, rail
 // creatures and catch-up speeds.
 
+#include "game/actions/CharLights.h"
 #include "game/actions/Coupling.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/aiscript/AIGameActionWords.h"
@@ -135,31 +136,39 @@ int32_t AIAct_SetHeadlights(RY_AIACT_ARGS)
     CharacterInstance* c = first ? AIGame_CreatureCharacter(creature) : nullptr;
     if (!c)
         return 1;
+    // The record is also the character's light effect of that index, which
+    // its lights are drawn from.
+    CharLightSet* lights = CharLights_SetOf(c);
     CharHeadlight* light = nullptr; // words before a selection are ignored
+    CharLightEffect* effect = nullptr;
     for (int32_t i = 0; words && i < count; ++i) {
         const char* w = words[i];
         const char* v = nullptr;
         if ((v = ValueAfter(w, "headlight_ix"))) {
             const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, v));
-            light = n >= 0 && n < kCharHeadlights ? &c->headlights[n] : nullptr;
+            const bool valid = n >= 0 && n < kCharHeadlights;
+            light = valid ? &c->headlights[n] : nullptr;
+            effect = valid && lights && n < kCharLightEffects ? &lights->effects[n] : nullptr;
             continue;
         }
         if (!light)
             continue;
+        CharLightEffect unused;
+        CharLightEffect& e = effect ? *effect : unused;
         if ((v = ValueAfter(w, "red")))
-            light->red = AIScript_WordValue(instance, v);
+            e.colour[0] = light->red = AIScript_WordValue(instance, v);
         else if ((v = ValueAfter(w, "green")))
-            light->green = AIScript_WordValue(instance, v);
+            e.colour[1] = light->green = AIScript_WordValue(instance, v);
         else if ((v = ValueAfter(w, "blue")))
-            light->blue = AIScript_WordValue(instance, v);
+            e.colour[2] = light->blue = AIScript_WordValue(instance, v);
         else if ((v = ValueAfter(w, "arc")))
-            light->arcCos = std::cos(AIScript_WordValue(instance, v) * (3.14159265f / 180.0f));
+            e.cone = light->arcCos = std::cos(AIScript_WordValue(instance, v) * (3.14159265f / 180.0f));
         else if ((v = ValueAfter(w, "x_ang")))
-            light->xAngle = uint16_t(AIGame_ToInt(AIScript_WordValue(instance, v) * 182.04445f));
+            e.pitch = light->xAngle = uint16_t(AIGame_ToInt(AIScript_WordValue(instance, v) * 182.04445f));
         else if ((v = ValueAfter(w, "flash_on_time")))
-            light->flashOnTime = AIScript_WordValue(instance, v);
+            e.blinkOn = light->flashOnTime = AIScript_WordValue(instance, v);
         else if ((v = ValueAfter(w, "flash_off_time")))
-            light->flashOffTime = AIScript_WordValue(instance, v);
+            e.blinkOff = light->flashOffTime = AIScript_WordValue(instance, v);
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
+#include "game/actions/CharLights.h"
 #include "game/actions/Coupling.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterPool.h"
@@ -197,6 +198,25 @@ TEST_F(AIGameVehicleRows, HeadlightWordsApplyToTheSelectedRecordInOrder)
         EXPECT_FLOAT_EQ(self_->headlights[i].blue, 0.0f) << "out of range selects none: " << i;
     Run("SetHeadlights", {"headlight_ix=0", "red=1"}, 0);
     EXPECT_FLOAT_EQ(self_->headlights[0].red, 0.0f) << "first call only";
+}
+
+TEST_F(AIGameVehicleRows, HeadlightWordsChangeTheLightsTheCharacterShows)
+{
+    CharLightSet* lights = CharLights_SetOf(self_);
+    ASSERT_NE(lights, nullptr);
+    lights->effects[2] = CharLightEffect{};
+    lights->effects[2].locator = 3;
+    Run("SetHeadlights", {"headlight_ix=2", "green=0.5", "arc=60", "x_ang=90", "flash_on_time=0.25",
+                          "flash_off_time=0.75"});
+    const CharLightEffect& e = lights->effects[2];
+    EXPECT_FLOAT_EQ(e.colour[0], 2.0f) << "a value the words leave alone keeps the type's";
+    EXPECT_FLOAT_EQ(e.colour[1], 0.5f);
+    EXPECT_NEAR(e.cone, 0.5f, 1e-5f);
+    EXPECT_EQ(e.pitch, uint16_t(90 * 182.04445f));
+    EXPECT_FLOAT_EQ(e.blinkOn, 0.25f);
+    EXPECT_FLOAT_EQ(e.blinkOff, 0.75f);
+    EXPECT_EQ(e.locator, 3);
+    CharLights_ForgetAll();
 }
 
 TEST_F(AIGameVehicleRows, CoupleAndUncoupleAPair)

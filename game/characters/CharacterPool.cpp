@@ -1,5 +1,6 @@
 #include "game/characters/CharacterPool.h"
 
+#include "game/actions/CharLights.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterSettings.h"
 
@@ -127,6 +128,8 @@ void CharacterPool_Clear(CharacterPool* pool)
     gCharacterCount = 0;
     // The kept take-overs' links must not name the records' next characters.
     KeptTakeOvers_ForgetCharacters();
+    // Their lights went with the level's light scene.
+    CharLights_ForgetAll();
 }
 
 int32_t Characters_RecountInstances()

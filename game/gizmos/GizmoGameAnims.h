@@ -31,6 +31,11 @@ void GizmoSpellIt_InstallGameAnims();
 // targets' other hooks (sounds, views, casters, effects, bolts) are their
 // own owners'.
 void GizmoMagic_InstallGameAnims();
+// The build-it pile's set: creation, objects from the file, the bricks with
+// their loose and placed poses, showing, moving and settling a placed brick
+// at its end frame, the mirrored draw.
+void GizmoBuildIt_InstallGameAnims();
+
 class KuboSpecial;
 struct GameAnimSet;
 // A magic target's object by index, in list order (null past the end).

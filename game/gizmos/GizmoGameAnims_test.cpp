@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 
 #include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
@@ -30,7 +31,7 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kBoundTypes[] = {
     {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
-    {GizSpellIt_Register, nullptr},  {nullptr, nullptr}};
+    {GizSpellIt_Register, nullptr},  {GizBuildit_Register, nullptr}, {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -48,6 +49,8 @@ protected:
         savedSpellIt_ = gGizmoSpellIt;
         savedSpellItType_ = gGizmoSpellItType;
         savedMagic_ = gGizmoMagic;
+        savedBuildIt_ = gGizmoBuildIt;
+        savedBuildItType_ = GizmoBuildIt_TypeId;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -60,6 +63,7 @@ protected:
         gGizmoDig = GizmoDigHooks{};
         gGizmoLocomote = GizmoLocomoteHooks{};
         gGizmoSpellIt = GizmoSpellItHooks{};
+        gGizmoBuildIt = GizmoBuildItHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -79,6 +83,8 @@ protected:
         gGizmoSpellIt = savedSpellIt_;
         gGizmoSpellItType = savedSpellItType_;
         gGizmoMagic = savedMagic_;
+        gGizmoBuildIt = savedBuildIt_;
+        GizmoBuildIt_TypeId = savedBuildItType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -127,6 +133,8 @@ private:
     GizmoSpellItHooks savedSpellIt_{};
     int32_t savedSpellItType_ = -1;
     GizmoMagicHooks savedMagic_{};
+    GizmoBuildItHooks savedBuildIt_{};
+    int32_t savedBuildItType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -413,6 +421,73 @@ TEST_F(GizmoGameAnimsTest, ASpellItsAnimatedObjectsArePiecesAndItsFinishShowsThe
     EXPECT_EQ(rope->GetAnimTime(), 16.0f);
     EXPECT_TRUE(plank->object->IsVisible());
     EXPECT_TRUE(post->object->IsVisible());
+}
+
+// A version-14 build-it section of one pile whose set names the objects given.
+std::string BuildItFile(uint16_t buildFlags, std::initializer_list<const char*> objects)
+{
+    Giz body;
+    body.i8(3).i8(static_cast<int8_t>(objects.size()));
+    for (const char* o : objects)
+        body.str(o).f32(1).f32(1.0e9f).i32(0);
+    body.str("").f32(1).f32(1).i16(5).i16(0).i8(1).i8(100).f32(1).f32(0).i8(0);
+    body.i16(0).i16(0).vec(0, 0, 0).f32(1.75f).i16(static_cast<int16_t>(buildFlags)).i16(0).i8(0);
+    body.str("pile").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
+    Giz section;
+    section.i8(14).i16(1).raw(body.bytes.data(), body.bytes.size());
+    Giz file;
+    file.i32(11).section("GizBuildit", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(GizmoGameAnimsTest, ABuildItPilesBricksAreItsAnimatedObjectsAndAPlacedOneRestsAtItsEnd)
+{
+    KuboSpecial* wall = Named("wall", 12);
+    KuboSpecial* roof = Named("roof", 20);
+    KuboSpecial* ground = Still("ground", 4.0f);
+    ASSERT_TRUE(LoadGizBytes(BuildItFile(0x24, {"wall", "ground", "roof", "chimney_missing"})));
+    GizmoManager* piles = GizmoSys_GetManager(sys, GizmoBuildIt_TypeId);
+    ASSERT_NE(piles, nullptr);
+    ASSERT_EQ(piles->gizmos.count, 1u);
+    auto* p = static_cast<GizmoBuildIt*>(piles->gizmos.First());
+    ASSERT_NE(p->animSet, nullptr);
+    EXPECT_EQ(p->animSet->system, &animSys);
+    EXPECT_NE(std::strstr(sys->errorText, "chimney_missing"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizBuildit"), nullptr);
+
+    // The animated objects are the bricks, in the set's order.
+    ASSERT_EQ(p->Count(), 2);
+    EXPECT_EQ(p->pieces->entries[0].object, wall);
+    EXPECT_EQ(p->pieces->entries[1].object, roof);
+    EXPECT_FLOAT_EQ(p->pieces->entries[1].endTime, 20.0f) << "the record's end, held to the animation";
+
+    // Hiding the pile hides every object of its set.
+    p->SetVisible(0);
+    EXPECT_FALSE(wall->object->IsVisible());
+    EXPECT_FALSE(ground->object->IsVisible());
+    p->SetVisible(1);
+    EXPECT_TRUE(ground->object->IsVisible());
+
+    // Assembling: after one flight the first brick is placed at its end frame.
+    p->assembling = 1;
+    for (int32_t i = 0; i < 100 && p->placedCount == 0; ++i)
+        Frame();
+    ASSERT_EQ(p->placedCount, 1);
+    EXPECT_FLOAT_EQ(wall->GetAnimTime(), 12.0f);
+    EXPECT_TRUE(wall->object->IsVisible());
+}
+
+TEST_F(GizmoGameAnimsTest, ACauldronPileTakesEveryObjectOfItsSetWhereItStands)
+{
+    Named("wall", 12);
+    KuboSpecial* ground = Still("ground", 4.0f);
+    ASSERT_TRUE(LoadGizBytes(BuildItFile(0x64, {"wall", "ground"})));
+    auto* p = static_cast<GizmoBuildIt*>(GizmoSys_GetManager(sys, GizmoBuildIt_TypeId)->gizmos.First());
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Count(), 2) << "a still object is a brick too";
+    EXPECT_EQ(p->pieces->entries[1].object, ground);
+    EXPECT_FLOAT_EQ(p->pieces->entries[1].startMatrix[12], 4.0f) << "loose where it stands";
+    EXPECT_FLOAT_EQ(p->pieces->entries[1].endMatrix[12], 4.0f);
 }
 
 } // namespace

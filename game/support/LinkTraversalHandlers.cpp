@@ -1,5 +1,6 @@
 #include "game/support/LinkTraversal.h"
 
+#include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
@@ -73,6 +74,12 @@ bool HangNear(CharacterInstance* c, void* ledge)
 }
 
 bool In(const CharacterInstance* c, int16_t id) { return id != -1 && c->typeBlock.action.id == id; }
+
+// The AI's floating check: in a flagged camera zone or in the Float action.
+bool Floating(const CharacterInstance* c)
+{
+    return In(c, gFixedActions.floatAction) || (gAIGameServices.inFlaggedZone && gAIGameServices.inFlaggedZone(c));
+}
 float StandingHeight(const CharacterInstance* c) { return S().bodyHeight ? S().bodyHeight(c) : 0.0f; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 3u) == 3u && !(c->stateFlags >> 24); }
 
@@ -323,7 +330,7 @@ int32_t LinkTraversal_UpdateAirborne(void*, CharacterInstance* c)
         const bool above = t->target[1] > c->position[1];
         const uint32_t e = LinkTraversal_EffectiveFlags(c, link);
         if (above || (e != kLinkBlocked && (e & 0x80000000u)) ||
-            (c->onGround && Horizontal(c->position, t->target) <= link.destRadius))
+            ((c->onGround || Floating(c)) && Horizontal(c->position, t->target) <= link.destRadius))
             LinkTraversal_Stop(c);
     }
     if (!t->active) {

@@ -288,6 +288,31 @@ TEST_F(LinkHandlers, AJumperHeldByTheLedgeCodeCountsAsAtItsTakeOffPoint)
     EXPECT_EQ(T(0).active, 0);
 }
 
+TEST_F(LinkHandlers, AnAirborneTraversalEndsWhenTheCharacterLandsOrFloatsByItsTarget)
+{
+    CharacterInstance& c = characters[0];
+    const int16_t savedFloat = gFixedActions.floatAction;
+    gFixedActions.floatAction = 72;
+    nav.state.destRadius = 1.0f;
+    // Beside the target and above it, but too high to have arrived.
+    c.position[0] = nav.state.dest[0] + 0.5f;
+    c.position[1] = nav.state.dest[1] + nav.state.height + 1.5f;
+    c.position[2] = nav.state.dest[2];
+    struct Case {
+        int16_t action;
+        uint8_t onGround;
+        int32_t stays;
+    } cases[] = {{4, 0, 1}, {4, 1, 0}, {72, 0, 0}};
+    for (const Case& k : cases) {
+        LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, nav.state.dest, nullptr);
+        T(0).active = 1; // under way
+        c.typeBlock.action.id = k.action;
+        c.onGround = k.onGround;
+        EXPECT_EQ(LinkTraversal_UpdateAirborne(nullptr, &c), k.stays) << k.action << " " << int(k.onGround);
+    }
+    gFixedActions.floatAction = savedFloat;
+}
+
 TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
 {
     nav.state.flags = 8;

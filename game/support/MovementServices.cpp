@@ -68,6 +68,10 @@ void MovementServices_Install()
 
     HangServices& h = gHangServices;
     Fill(h.surfaceFlagWord, SurfaceFlags);
+    // A surface row's flag byte: bit 0 marks the ceilings a character can hang from.
+    Fill(h.surfaceFlagByte, +[](int32_t surface) -> uint8_t {
+        return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
+    });
     Fill(h.findGround, LedgeGround);
     Fill(h.letGo, Character_StartFall);
     // The hands of a grip are where it was probed for: at the head.

@@ -52,6 +52,14 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     ASSERT_NE(gHangServices.surfaceFlagWord, nullptr);
     EXPECT_EQ(gHangServices.surfaceFlagWord(20), gTerrain[20].flags);
     EXPECT_EQ(gHangServices.surfaceFlagWord(kTerrainCount), 0u);
+    // The row's flag byte says which ceilings hold a hanging character.
+    ASSERT_NE(gHangServices.surfaceFlagByte, nullptr);
+    const uint8_t savedByte = gTerrain[20].phobiaBits;
+    gTerrain[20].phobiaBits = kSurfaceHangable;
+    EXPECT_EQ(gHangServices.surfaceFlagByte(20), kSurfaceHangable);
+    gTerrain[20].phobiaBits = savedByte;
+    EXPECT_EQ(gHangServices.surfaceFlagByte(-1), 0);
+    EXPECT_EQ(gHangServices.surfaceFlagByte(kTerrainCount), 0);
 
     // The type's values and flags by keyword.
     CharacterInstance* c = Take();
