@@ -60,6 +60,8 @@ struct SpellCharacter {
     uint8_t linkSaved = 0;          // the draw bits 0x1 and 0x4 before the link
     bool savedHidden = false;       // linkFlags 0x20000
     uint8_t linkState = 0;          // 3 linked, 1 ended
+    // The level instance shown as the controller's link beam (null: none).
+    struct SceneObject* beamModel = nullptr;
 };
 constexpr uint32_t kSpellDrawHidden = 0x4;
 constexpr uint32_t kSpellLinkDrawBits = 0x10005;
