@@ -18,6 +18,7 @@
 #include "game/support/MeleeContact.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -446,6 +447,56 @@ TEST_F(BlowUpTest, AClonesSpecialInstanceGoesWithItInPlayAndWithTheSpecialsAtThe
 
 } // namespace
 
+namespace {
+
+// The centre is the middle of the special's world box (the special's place
+// without a box), kept in the special's frame by a template; an instance
+// stands at its own placement, which is also where its special starts.
+TEST_F(BlowUpTest, TheCentreIsTheMiddleOfTheSpecialsBoxAndAnInstanceStartsAtItsPlacement)
+{
+    BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
+    ASSERT_NE(placed, nullptr);
+    float m[16];
+    std::memcpy(m, placed->special->GetMatrix(), sizeof m);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(placed->centre[k], m[12 + k]) << "no box: the special's place";
+
+    static RySpecial box{};
+    for (int r = 0; r < 4; ++r)
+        box.matrix.m[r][r] = 1.0f;
+    box.matrix.m[3][0] = 5.0f;
+    const float lo[3] = {-1, 0, -1}, hi[3] = {1, 2, 1};
+    std::memcpy(box.extentA, lo, sizeof lo);
+    std::memcpy(box.extentB, hi, sizeof hi);
+    SceneObject* object = placed->special->object;
+    const RyHSpecial kept = object->drawn.special;
+    object->drawn.special = RyHSpecial{nullptr, &box};
+    placed->Reset(&world);
+    std::memcpy(m, placed->special->GetMatrix(), sizeof m);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(placed->centre[k], m[4 + k] + m[12 + k], 1e-5f) << "the box's middle (0, 1, 0) placed";
+    EXPECT_NEAR(placed->data->centreOffset[1], 1.0f, 1e-5f);
+    EXPECT_NEAR(placed->data->centreOffset[0], 0.0f, 1e-5f);
+    object->drawn.special = kept;
+
+    const float at[3] = {4, 0, 4};
+    auto* clone = dynamic_cast<BlowUp*>(Manager()->CloneGizmo(&world, placed, at, 0, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->special, nullptr);
+    clone->position[0] = 6.0f;
+    clone->position[1] = 1.0f;
+    clone->Reset(&world);
+    std::memcpy(m, clone->special->GetMatrix(), sizeof m);
+    EXPECT_FLOAT_EQ(m[12], 6.0f);
+    EXPECT_FLOAT_EQ(m[13], 1.0f);
+    EXPECT_FLOAT_EQ(m[14], 4.0f);
+    EXPECT_EQ(std::vector<float>(m, m + 16),
+              std::vector<float>(clone->special->startMatrix, clone->special->startMatrix + 16));
+    EXPECT_FLOAT_EQ(clone->centre[0], 6.0f);
+}
+
+} // namespace
+
 TEST_F(BlowUpTest, AttackTargetsAreTheNearestAheadOrAroundAndRecordsMustBeTheManagers)
 {
     BlowUp* ahead = Load({Record(12, "ahead", "crate", 0, 0, "", 0.0f, 1), Record(12, "behind", "crate", 0, 0, "", 0.0f, 1),
@@ -770,6 +821,27 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_FLOAT_EQ(drawn[0].matrix[0], 2.0f);
     EXPECT_FLOAT_EQ(drawn[0].matrix[12], 4.0f);
     EXPECT_FLOAT_EQ(drawn[0].matrix[14], 6.0f);
+
+    // With a parent link the link's special places it: its offset through the
+    // special's matrix, the preview's scale kept.
+    static float parent[16];
+    const float parentAt[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    std::memcpy(parent, parentAt, sizeof parent);
+    const GizmoWorldHooks savedWorld = gGizmoWorld;
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return parent; };
+    ObjectLink_AttachSpecial(b, b->data->special, false);
+    ASSERT_NE(b->objectLink, nullptr);
+    b->objectLink->offset[0] = 1.0f;
+    drawn.clear();
+    EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x40FFFFFFu), 0, 0), 1u);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].alpha, 0x40);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[2], -2.0f) << "turned with the parent";
+    EXPECT_FLOAT_EQ(drawn[0].matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[13], 0.0f);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[14], -2.0f) << "the offset through the turned, scaled matrix";
+    ObjectLink_Free(b);
+    gGizmoWorld = savedWorld;
 
     static std::vector<float> effects;
     effects.clear();
