@@ -541,9 +541,10 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     EXPECT_EQ(EffectSlot_FindByKey("NoSuchEffect"), -1);
     EXPECT_EQ(EffectSlot_FindByKey(nullptr), -1);
     ASSERT_TRUE(gSpellCharacters.headEffect != nullptr);
+    ryEffectBeams.count = 0;
     Effect_DrawBolt(hand, hand, kEffectBoltColour);
     Effect_DrawBolt(nullptr, head, kEffectBoltColour);
-    EXPECT_EQ(ryEffectBeams.count, 2) << "one more: no zero-length or null bolt";
+    EXPECT_EQ(ryEffectBeams.count, 0) << "no zero-length or null bolt";
     s->linkPartner = t->linkPartner = nullptr;
     t->mindControlled = false;
 }

@@ -416,6 +416,11 @@ constexpr float kReleaseFall = 2.5f;
 constexpr uint32_t kSpellHoldModes = kSpellLiftAttacked | kSpellLiftFall;
 } // namespace
 
+namespace {
+void StartPair(SpellCharacter* caster, SpellCharacter* target, bool liftable, int32_t deactivated, int32_t keepA,
+               int32_t keepB);
+} // namespace
+
 void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
 {
     if (!caster || !target)
@@ -424,7 +429,7 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     // The class the target is lifted in, asked for either kept animation.
     const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
     if (!deactivated && K().pairMode && K().pairMode()) {
-        Character_StartLiftPair(caster, target);
+        StartPair(caster, target, liftable, deactivated, keepA, keepB);
         return;
     }
     Act(caster, "MagicPush", CastAnim(caster));
@@ -458,12 +463,11 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     Sound(226, caster->centre);
 }
 
-void Character_StartLiftPair(SpellCharacter* caster, SpellCharacter* target)
+namespace {
+// The pair's start with the target's class answers.
+void StartPair(SpellCharacter* caster, SpellCharacter* target, bool liftable, int32_t deactivated, int32_t keepA,
+               int32_t keepB)
 {
-    if (!caster || !target)
-        return;
-    int32_t deactivated = 0, keepA = 0, keepB = 0;
-    const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
     Act(caster, "MagicPush", CastAnim(caster));
     caster->actionTime = 0.0f;
     caster->spellActionTimer = 0.3f;
@@ -477,6 +481,16 @@ void Character_StartLiftPair(SpellCharacter* caster, SpellCharacter* target)
     target->actionTime = 0.0f;
     if (!liftable)
         target->actionSubState = kLiftedBySpecial;
+}
+} // namespace
+
+void Character_StartLiftPair(SpellCharacter* caster, SpellCharacter* target)
+{
+    if (!caster || !target)
+        return;
+    int32_t deactivated = 0, keepA = 0, keepB = 0;
+    const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
+    StartPair(caster, target, liftable, deactivated, keepA, keepB);
 }
 
 bool Character_UpdateMagicPush(SpellCharacter* caster, const SpellPushInput& in, float dt)
