@@ -115,6 +115,16 @@ void CentreFromSpecial(BlowUp* b)
     }
 }
 
+// The bounding-sphere radius of a special's engine record; false without one.
+bool SphereRadius(KuboSpecial* s, float* radius)
+{
+    const RyHSpecial* engine = s && s->object ? &s->object->drawn.special : nullptr;
+    if (!engine || !RySpecialGetRecord(engine))
+        return false;
+    RySpecialGetSphere(engine, nullptr, radius);
+    return true;
+}
+
 // A placement's matrix: the angles scaled, at the position, or where the
 // gizmo's parent link puts it when it has one.
 void PlacementMatrix(BlowUp* b, uint16_t angleX, uint16_t angleY, uint16_t angleZ, const float* position, float scale,
@@ -204,6 +214,7 @@ void BlowUp::Reset(WorldInfo*)
 {
     if (data && ownsData) {
         special = data->special;
+        SphereRadius(special, &data->size);
     } else if (data && special) {
         // An instance stands at its own placement, which is also where its special starts.
         float m[16];
@@ -228,7 +239,14 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
     }
     BlowUpData& d = *data;
     auto* manager = dynamic_cast<BlowUpManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId));
+    // The level's default scorch mark, found once.
+    if (manager && !manager->defaultDecal)
+        manager->defaultDecal = SpecialSystem_FindSpecial(Specials_OfLevel(level), "DefaultDecal", 1);
     d.decalSpecial = manager ? manager->defaultDecal : nullptr;
+    // Until the first reset the size, and the decal's scale, are the decal's.
+    float decalRadius = 0.0f;
+    if (SphereRadius(d.decalSpecial, &decalRadius))
+        d.size = d.decalScale = decalRadius;
     char text[32];
     GizmoFile_ReadString(name);
     GizmoFile_ReadString(text);

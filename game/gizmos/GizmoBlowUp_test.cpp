@@ -170,11 +170,22 @@ TEST_F(BlowUpTest, LayoutsByVersion)
 
 TEST_F(BlowUpTest, VersionFourKeepsTheDefaultDecalAndAnEmptySampleIsNone)
 {
-    // The manager's default decal comes from the level at load.
-    static_cast<BlowUpManager*>(Manager())->defaultDecal = SpecialSystem_FindSpecial(&specials, "DefaultDecal", 0);
+    // The manager's default decal comes from the level at load; its sphere gives
+    // the first size and the decal scale.
+    static RySpecial decal{};
+    decal.sphereRadius = 0.75f;
+    KuboSpecial* defaultDecal = SpecialSystem_FindSpecial(&specials, "DefaultDecal", 0);
+    ASSERT_NE(defaultDecal, nullptr);
+    const RyHSpecial kept = defaultDecal->object->drawn.special;
+    defaultDecal->object->drawn.special = RyHSpecial{nullptr, &decal};
+    EXPECT_EQ(static_cast<BlowUpManager*>(Manager())->defaultDecal, nullptr);
     BlowUp* b = Load({Record(4, "pot", "crate", 0, 0, "", 0.0f, 1)}, 4);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->data->decalSpecial, SpecialSystem_FindSpecial(&specials, "DefaultDecal", 0));
+    EXPECT_EQ(static_cast<BlowUpManager*>(Manager())->defaultDecal, defaultDecal);
+    EXPECT_EQ(b->data->decalSpecial, defaultDecal);
+    EXPECT_FLOAT_EQ(b->data->decalScale, 0.75f);
+    EXPECT_FLOAT_EQ(b->data->size, 0.75f) << "the crate has no engine record: the decal's size stays";
+    defaultDecal->object->drawn.special = kept;
     EXPECT_EQ(b->data->hitCount, 1);
     EXPECT_EQ(b->data->sound, kBlowUpNone);
 
@@ -471,7 +482,9 @@ TEST_F(BlowUpTest, TheCentreIsTheMiddleOfTheSpecialsBoxAndAnInstanceStartsAtItsP
     SceneObject* object = placed->special->object;
     const RyHSpecial kept = object->drawn.special;
     object->drawn.special = RyHSpecial{nullptr, &box};
+    box.sphereRadius = 1.5f;
     placed->Reset(&world);
+    EXPECT_FLOAT_EQ(placed->data->size, 1.5f) << "a template's size is its special's sphere";
     std::memcpy(m, placed->special->GetMatrix(), sizeof m);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(placed->centre[k], m[4 + k] + m[12 + k], 1e-5f) << "the box's middle (0, 1, 0) placed";
