@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/AreaHits.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/MeleeContact.h"
@@ -865,6 +866,34 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_EQ(effects, std::vector<float>{5.0f});
 }
 
+
+// The game's blast goes into the ring of area hits; the ring keeps the last
+// eight, a ninth taking the oldest entry.
+TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfAreaHits)
+{
+    const AreaHitRing saved = gAreaHits;
+    AreaHits_Clear();
+    BlowUp_InstallGameHooks();
+    ASSERT_NE(gBlowUpHooks.areaHit, nullptr);
+    const float at[3] = {1, 2, 3};
+    gBlowUpHooks.areaHit(&world, at, 2.5f, 0.5f, kBlowUpAreaHitKind);
+    const AreaHit& first = gAreaHits.entries[0];
+    EXPECT_TRUE(first.used);
+    EXPECT_EQ(std::vector<float>(first.position, first.position + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(first.radius, 2.5f);
+    EXPECT_EQ(first.strength, 0.5f);
+    EXPECT_EQ(first.kind, kBlowUpAreaHitKind);
+    EXPECT_EQ(first.source, nullptr);
+    EXPECT_EQ(first.sourceIndex, -1);
+    for (int32_t i = 1; i < kAreaHits; ++i)
+        EXPECT_EQ(AreaHit_Add(at, float(i), 1.0f, nullptr, -1, i, -1), &gAreaHits.entries[i]);
+    EXPECT_EQ(AreaHit_Add(at, 9.0f, 1.0f, &world, 3, 7, -1), &gAreaHits.entries[0]) << "the oldest goes";
+    EXPECT_EQ(gAreaHits.entries[0].radius, 9.0f);
+    EXPECT_EQ(gAreaHits.entries[0].source, &world);
+    EXPECT_EQ(gAreaHits.entries[1].radius, 1.0f);
+    EXPECT_EQ(AreaHit_Add(nullptr, 1.0f, 1.0f, nullptr, -1, 0, -1), nullptr);
+    gAreaHits = saved;
+}
 
 TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
 {
