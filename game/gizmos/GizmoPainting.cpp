@@ -183,8 +183,10 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         if (!useSceneMaterial || !level || !level->levelScene || !p || !p->target || !p->target->texture ||
             !RySpecialFind(level->levelScene, &s, "PaintingTEX"))
             return;
-        if (RYMTL* m = RySpecialGetPart(&s, 0))
+        if (RYMTL* m = RySpecialGetPart(&s, 0)) {
             m->textureId = p->target->texture->id;
+            RyMtlUpdate(m);
+        }
     };
     h.specialMatrix = [](KuboSpecial* s, float* out) {
         std::memcpy(out, s->GetMatrix(), 16 * sizeof(float));

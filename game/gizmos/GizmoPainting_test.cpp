@@ -510,6 +510,7 @@ TEST_F(PaintingTest, TheScenesPaintingTexMaterialShowsThePicture)
     EXPECT_EQ(shown.textureId, 0) << "the flag off";
     bind(&world, p, 1);
     EXPECT_EQ(shown.textureId, 77);
+    EXPECT_EQ(shown.desc.textured, 1) << "the material samples the texture now";
     EXPECT_EQ(scene.materials[0].textureId, 0);
     p->target = nullptr;
     world.levelScene = savedScene;
