@@ -7,8 +7,8 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMagicLightning.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/support/EffectSlots.h"
 #include "gameapi/ai/AIData.h"
-#include "ry2api/ry3d/ryeffectbeams.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
@@ -24,12 +24,7 @@ bool LocatorPoint(AISystem* system, const char* name, float out[3])
     return true;
 }
 
-void EngineBolt(const float* from, const float* to)
-{
-    const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
-    RyEffectInstanceAdd(0, 0.02f, 0.1f, 0.1f, from, offset, 0xFF808040u, 0.01f, length);
-}
+void EngineBolt(const float* from, const float* to) { Effect_DrawBolt(from, to, kEffectBoltColour); }
 
 AIMagicLightningState* StateFor(AICreature* creature, bool first)
 {

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterDraw.h"
 
+#include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
@@ -504,10 +505,8 @@ void Character_DrawExtras(CharacterInstance* c)
     Character_DrawItems(c, c->mirrorValid);
     DrawTool(c);
     DrawDisguise(c);
-    if (c->handThing && params) {
-        const int32_t hand = params->handLocators[1] != -1 ? params->handLocators[1] : params->handLocators[0];
-        DrawThingAtLocator(c, c->handThing, hand);
-    }
+    if (c->handThing && params)
+        DrawThingAtLocator(c, c->handThing, Character_HandLocator(c));
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.superCarry) || (c->flags4536 & kCarryThrowRelease))
         SuperCarry_DrawCarried(c);
     DrawBalloon(c);

@@ -219,25 +219,6 @@ GizmoHead* BlowUpManager::FindTarget(CharacterInstance* character, const GizmoTa
     return Gizmo_Handle(b);
 }
 
-uint32_t BlowUpManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY,
-                                    int32_t angleZ, float scale, int32_t colour, int32_t, int32_t)
-{
-    auto* b = dynamic_cast<BlowUp*>(gizmo);
-    if (!b || !b->data || !b->data->special || !position || !gBlowUpHooks.drawSpecialFaded)
-        return 0;
-    float m[16];
-    Gizmo_MatrixFromAngles(m, uint16_t(angleX), uint16_t(angleY), uint16_t(angleZ));
-    const float s = scale > 0.0f ? scale : 1.0f;
-    for (int i = 0; i < 12; ++i)
-        if (i % 4 != 3)
-            m[i] *= s;
-    std::memcpy(m + 12, position, 3 * sizeof(float));
-    m[15] = 1.0f;
-    const uint8_t alpha = uint8_t(uint32_t(colour) >> 24);
-    gBlowUpHooks.drawSpecialFaded(b->data->special, m, alpha);
-    return 1;
-}
-
 void BlowUp::SetCollisionLayer(int32_t layer)
 {
     RigidBody* body = special ? special->GetEngineObject() : nullptr;

@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/AreaHits.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
@@ -183,6 +184,11 @@ void BlowUp_InstallGameHooks()
         h.castRay = CastRay;
     if (!h.groundHeight)
         h.groundHeight = GroundHeight;
+    // A blast joins the game's ring of area hits, from nobody in particular.
+    if (!h.areaHit)
+        h.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
+            AreaHit_Add(at, radius, strength, nullptr, -1, kind, -1);
+        };
     if (!h.tintSpecial)
         h.tintSpecial = Tint;
     if (!h.drawSpecialFaded)

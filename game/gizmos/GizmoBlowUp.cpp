@@ -10,6 +10,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/PathGeometry.h"
 #include "physics/Entity.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -76,13 +78,68 @@ void DropItem(BlowUp* b, WorldInfo* level)
     gBlowUpHooks.dropItem(level, b->itemType, at);
 }
 
+// The centre: the middle of the special's world box (its local box corners
+// through its matrix), the matrix's place for a special without a box; a
+// template also keeps the centre in the special's own frame.
 void CentreFromSpecial(BlowUp* b)
 {
-    if (b->special) {
-        const float* m = b->special->GetMatrix();
-        std::memcpy(b->centre, m + 12, sizeof b->centre);
-    } else {
+    if (!b->special) {
         std::memcpy(b->centre, b->position, sizeof b->centre);
+        return;
+    }
+    float m[16];
+    std::memcpy(m, b->special->GetMatrix(), sizeof m);
+    const RyHSpecial* engine = b->special->object ? &b->special->object->drawn.special : nullptr;
+    if (!engine || !RySpecialGetRecord(engine)) {
+        std::memcpy(b->centre, m + 12, sizeof b->centre);
+        return;
+    }
+    float box[2][3];
+    RySpecialGetExtents(engine, box[0], box[1]);
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (int corner = 0; corner < 8; ++corner) {
+        const float local[3] = {box[corner & 1][0], box[(corner >> 1) & 1][1], box[(corner >> 2) & 1][2]};
+        float world[3];
+        RyVecMtxMul(world, local, m);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], world[k]);
+            hi[k] = std::fmax(hi[k], world[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        b->centre[k] = 0.5f * (lo[k] + hi[k]);
+    if (b->data && b->ownsData) {
+        float inverse[16];
+        RyMtxInvertAffine(inverse, m);
+        RyVecMtxMul(b->data->centreOffset, b->centre, inverse);
+    }
+}
+
+// The bounding-sphere radius of a special's engine record; false without one.
+bool SphereRadius(KuboSpecial* s, float* radius)
+{
+    const RyHSpecial* engine = s && s->object ? &s->object->drawn.special : nullptr;
+    if (!engine || !RySpecialGetRecord(engine))
+        return false;
+    RySpecialGetSphere(engine, nullptr, radius);
+    return true;
+}
+
+// A placement's matrix: the angles scaled, at the position, or where the
+// gizmo's parent link puts it when it has one.
+void PlacementMatrix(BlowUp* b, uint16_t angleX, uint16_t angleY, uint16_t angleZ, const float* position, float scale,
+                     float* m)
+{
+    Gizmo_MatrixFromAngles(m, angleX, angleY, angleZ);
+    for (int i = 0; i < 12; ++i)
+        if (i % 4 != 3)
+            m[i] *= scale;
+    m[15] = 1.0f;
+    if (b->objectLink && (b->objectLink->linkFlags & kObjectLinkInUse)) {
+        m[12] = m[13] = m[14] = 0.0f;
+        GizmoBase::GetObjectMatrix(b, m, nullptr, false);
+    } else {
+        std::memcpy(m + 12, position, 3 * sizeof(float));
     }
 }
 
@@ -155,8 +212,16 @@ void BlowUp::SetVisible(int32_t on)
 
 void BlowUp::Reset(WorldInfo*)
 {
-    if (data && ownsData)
+    if (data && ownsData) {
         special = data->special;
+        SphereRadius(special, &data->size);
+    } else if (data && special) {
+        // An instance stands at its own placement, which is also where its special starts.
+        float m[16];
+        PlacementMatrix(this, angleX, angleY, AngleZ(), position, 1.0f, m);
+        special->SetMatrix(m);
+        std::memcpy(special->startMatrix, m, sizeof m);
+    }
     flags |= kGizmoVisible | kGizmoActive;
     state &= ~(kBlowUpBroken | kBlowUpBlownUp | kBlowUpHitPending | kBlowUpDecalGrowing);
     respawnTimer = 0.0f;
@@ -174,7 +239,14 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
     }
     BlowUpData& d = *data;
     auto* manager = dynamic_cast<BlowUpManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId));
+    // The level's default scorch mark, found once.
+    if (manager && !manager->defaultDecal)
+        manager->defaultDecal = SpecialSystem_FindSpecial(Specials_OfLevel(level), "DefaultDecal", 1);
     d.decalSpecial = manager ? manager->defaultDecal : nullptr;
+    // Until the first reset the size, and the decal's scale, are the decal's.
+    float decalRadius = 0.0f;
+    if (SphereRadius(d.decalSpecial, &decalRadius))
+        d.size = d.decalScale = decalRadius;
     char text[32];
     GizmoFile_ReadString(name);
     GizmoFile_ReadString(text);
@@ -980,4 +1052,17 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
         mark(bestSlot, marked);
     }
     return best;
+}
+
+uint32_t BlowUpManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY,
+                                    int32_t angleZ, float scale, int32_t colour, int32_t, int32_t)
+{
+    auto* b = dynamic_cast<BlowUp*>(gizmo);
+    if (!b || !b->data || !b->data->special || !position || !gBlowUpHooks.drawSpecialFaded)
+        return 0;
+    float m[16];
+    PlacementMatrix(b, uint16_t(angleX), uint16_t(angleY), uint16_t(angleZ), position, scale > 0.0f ? scale : 1.0f,
+                    m);
+    gBlowUpHooks.drawSpecialFaded(b->data->special, m, uint8_t(uint32_t(colour) >> 24));
+    return 1;
 }

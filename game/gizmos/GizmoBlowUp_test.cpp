@@ -13,11 +13,13 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/AreaHits.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/MeleeContact.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -169,11 +171,22 @@ TEST_F(BlowUpTest, LayoutsByVersion)
 
 TEST_F(BlowUpTest, VersionFourKeepsTheDefaultDecalAndAnEmptySampleIsNone)
 {
-    // The manager's default decal comes from the level at load.
-    static_cast<BlowUpManager*>(Manager())->defaultDecal = SpecialSystem_FindSpecial(&specials, "DefaultDecal", 0);
+    // The manager's default decal comes from the level at load; its sphere gives
+    // the first size and the decal scale.
+    static RySpecial decal{};
+    decal.sphereRadius = 0.75f;
+    KuboSpecial* defaultDecal = SpecialSystem_FindSpecial(&specials, "DefaultDecal", 0);
+    ASSERT_NE(defaultDecal, nullptr);
+    const RyHSpecial kept = defaultDecal->object->drawn.special;
+    defaultDecal->object->drawn.special = RyHSpecial{nullptr, &decal};
+    EXPECT_EQ(static_cast<BlowUpManager*>(Manager())->defaultDecal, nullptr);
     BlowUp* b = Load({Record(4, "pot", "crate", 0, 0, "", 0.0f, 1)}, 4);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->data->decalSpecial, SpecialSystem_FindSpecial(&specials, "DefaultDecal", 0));
+    EXPECT_EQ(static_cast<BlowUpManager*>(Manager())->defaultDecal, defaultDecal);
+    EXPECT_EQ(b->data->decalSpecial, defaultDecal);
+    EXPECT_FLOAT_EQ(b->data->decalScale, 0.75f);
+    EXPECT_FLOAT_EQ(b->data->size, 0.75f) << "the crate has no engine record: the decal's size stays";
+    defaultDecal->object->drawn.special = kept;
     EXPECT_EQ(b->data->hitCount, 1);
     EXPECT_EQ(b->data->sound, kBlowUpNone);
 
@@ -442,6 +455,58 @@ TEST_F(BlowUpTest, AClonesSpecialInstanceGoesWithItInPlayAndWithTheSpecialsAtThe
     GizmoSys_Destroy(sys);
     sys = nullptr;
     SpecialSystem_Init(&specials);
+}
+
+} // namespace
+
+namespace {
+
+// The centre is the middle of the special's world box (the special's place
+// without a box), kept in the special's frame by a template; an instance
+// stands at its own placement, which is also where its special starts.
+TEST_F(BlowUpTest, TheCentreIsTheMiddleOfTheSpecialsBoxAndAnInstanceStartsAtItsPlacement)
+{
+    BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
+    ASSERT_NE(placed, nullptr);
+    float m[16];
+    std::memcpy(m, placed->special->GetMatrix(), sizeof m);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(placed->centre[k], m[12 + k]) << "no box: the special's place";
+
+    static RySpecial box{};
+    for (int r = 0; r < 4; ++r)
+        box.matrix.m[r][r] = 1.0f;
+    box.matrix.m[3][0] = 5.0f;
+    const float lo[3] = {-1, 0, -1}, hi[3] = {1, 2, 1};
+    std::memcpy(box.extentA, lo, sizeof lo);
+    std::memcpy(box.extentB, hi, sizeof hi);
+    SceneObject* object = placed->special->object;
+    const RyHSpecial kept = object->drawn.special;
+    object->drawn.special = RyHSpecial{nullptr, &box};
+    box.sphereRadius = 1.5f;
+    placed->Reset(&world);
+    EXPECT_FLOAT_EQ(placed->data->size, 1.5f) << "a template's size is its special's sphere";
+    std::memcpy(m, placed->special->GetMatrix(), sizeof m);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(placed->centre[k], m[4 + k] + m[12 + k], 1e-5f) << "the box's middle (0, 1, 0) placed";
+    EXPECT_NEAR(placed->data->centreOffset[1], 1.0f, 1e-5f);
+    EXPECT_NEAR(placed->data->centreOffset[0], 0.0f, 1e-5f);
+    object->drawn.special = kept;
+
+    const float at[3] = {4, 0, 4};
+    auto* clone = dynamic_cast<BlowUp*>(Manager()->CloneGizmo(&world, placed, at, 0, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->special, nullptr);
+    clone->position[0] = 6.0f;
+    clone->position[1] = 1.0f;
+    clone->Reset(&world);
+    std::memcpy(m, clone->special->GetMatrix(), sizeof m);
+    EXPECT_FLOAT_EQ(m[12], 6.0f);
+    EXPECT_FLOAT_EQ(m[13], 1.0f);
+    EXPECT_FLOAT_EQ(m[14], 4.0f);
+    EXPECT_EQ(std::vector<float>(m, m + 16),
+              std::vector<float>(clone->special->startMatrix, clone->special->startMatrix + 16));
+    EXPECT_FLOAT_EQ(clone->centre[0], 6.0f);
 }
 
 } // namespace
@@ -771,6 +836,27 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_FLOAT_EQ(drawn[0].matrix[12], 4.0f);
     EXPECT_FLOAT_EQ(drawn[0].matrix[14], 6.0f);
 
+    // With a parent link the link's special places it: its offset through the
+    // special's matrix, the preview's scale kept.
+    static float parent[16];
+    const float parentAt[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    std::memcpy(parent, parentAt, sizeof parent);
+    const GizmoWorldHooks savedWorld = gGizmoWorld;
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return parent; };
+    ObjectLink_AttachSpecial(b, b->data->special, false);
+    ASSERT_NE(b->objectLink, nullptr);
+    b->objectLink->offset[0] = 1.0f;
+    drawn.clear();
+    EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x40FFFFFFu), 0, 0), 1u);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].alpha, 0x40);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[2], -2.0f) << "turned with the parent";
+    EXPECT_FLOAT_EQ(drawn[0].matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[13], 0.0f);
+    EXPECT_FLOAT_EQ(drawn[0].matrix[14], -2.0f) << "the offset through the turned, scaled matrix";
+    ObjectLink_Free(b);
+    gGizmoWorld = savedWorld;
+
     static std::vector<float> effects;
     effects.clear();
     BlowUp_PlayDefaultEffectAt(at);
@@ -780,6 +866,34 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_EQ(effects, std::vector<float>{5.0f});
 }
 
+
+// The game's blast goes into the ring of area hits; the ring keeps the last
+// eight, a ninth taking the oldest entry.
+TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfAreaHits)
+{
+    const AreaHitRing saved = gAreaHits;
+    AreaHits_Clear();
+    BlowUp_InstallGameHooks();
+    ASSERT_NE(gBlowUpHooks.areaHit, nullptr);
+    const float at[3] = {1, 2, 3};
+    gBlowUpHooks.areaHit(&world, at, 2.5f, 0.5f, kBlowUpAreaHitKind);
+    const AreaHit& first = gAreaHits.entries[0];
+    EXPECT_TRUE(first.used);
+    EXPECT_EQ(std::vector<float>(first.position, first.position + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(first.radius, 2.5f);
+    EXPECT_EQ(first.strength, 0.5f);
+    EXPECT_EQ(first.kind, kBlowUpAreaHitKind);
+    EXPECT_EQ(first.source, nullptr);
+    EXPECT_EQ(first.sourceIndex, -1);
+    for (int32_t i = 1; i < kAreaHits; ++i)
+        EXPECT_EQ(AreaHit_Add(at, float(i), 1.0f, nullptr, -1, i, -1), &gAreaHits.entries[i]);
+    EXPECT_EQ(AreaHit_Add(at, 9.0f, 1.0f, &world, 3, 7, -1), &gAreaHits.entries[0]) << "the oldest goes";
+    EXPECT_EQ(gAreaHits.entries[0].radius, 9.0f);
+    EXPECT_EQ(gAreaHits.entries[0].source, &world);
+    EXPECT_EQ(gAreaHits.entries[1].radius, 1.0f);
+    EXPECT_EQ(AreaHit_Add(nullptr, 1.0f, 1.0f, nullptr, -1, 0, -1), nullptr);
+    gAreaHits = saved;
+}
 
 TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
 {

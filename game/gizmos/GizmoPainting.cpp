@@ -16,11 +16,13 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -174,6 +176,17 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
             RyRenderTargetDrawMatrix(t, m, corners, opacity, blend, flip);
         else
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
+    };
+    // The level scene's "PaintingTEX" special shows the picture through its first part's material.
+    h.bindMaterial = [](WorldInfo* level, GizmoPainting* p, int32_t useSceneMaterial) {
+        RyHSpecial s{};
+        if (!useSceneMaterial || !level || !level->levelScene || !p || !p->target || !p->target->texture ||
+            !RySpecialFind(level->levelScene, &s, "PaintingTEX"))
+            return;
+        if (RYMTL* m = RySpecialGetPart(&s, 0)) {
+            m->textureId = p->target->texture->id;
+            RyMtlUpdate(m);
+        }
     };
     h.specialMatrix = [](KuboSpecial* s, float* out) {
         std::memcpy(out, s->GetMatrix(), 16 * sizeof(float));

@@ -478,3 +478,42 @@ TEST(GizmoPaintingGameServices, ThePictureBorrowsTheCurrentCamera)
     RYCAMERA back = kept;
     RyCameraSet(&ryFrameState, &back, 0);
 }
+
+#include "ry2api/ry3d/RySpecialScene_test.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/ry3d/rytexture.h"
+
+namespace {
+
+// With its material flag a painting's picture shows through the first part's
+// material of the level scene's "PaintingTEX" special; without the flag, the
+// special or a texture nothing is bound.
+TEST_F(PaintingTest, TheScenesPaintingTexMaterialShowsThePicture)
+{
+    const auto bind = GizmoPainting_DefaultHooks().bindMaterial;
+    ASSERT_NE(bind, nullptr);
+    ry::test::SpecialScene scene;
+    GizmoPainting* p = Make(nullptr);
+    ASSERT_NE(p, nullptr);
+    RyTexture texture{};
+    texture.id = 77;
+    RyRenderTarget target;
+    target.texture = &texture;
+    p->target = &target;
+    RyGScene* const savedScene = world.levelScene;
+    world.levelScene = &scene.scene;
+    RYMTL& shown = scene.materials[2]; // "door_a"'s first part
+    bind(&world, p, 1);
+    EXPECT_EQ(shown.textureId, 0) << "no such special";
+    scene.specials[1].namePtr = "PaintingTEX";
+    bind(&world, p, 0);
+    EXPECT_EQ(shown.textureId, 0) << "the flag off";
+    bind(&world, p, 1);
+    EXPECT_EQ(shown.textureId, 77);
+    EXPECT_EQ(shown.desc.textured, 1) << "the material samples the texture now";
+    EXPECT_EQ(scene.materials[0].textureId, 0);
+    p->target = nullptr;
+    world.levelScene = savedScene;
+}
+
+} // namespace

@@ -6,7 +6,9 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderWires.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/specials/KuboSpecial.h"
@@ -57,6 +59,9 @@ GizmoSocketHooks GizmoSocket_DefaultHooks()
     h.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale) {
         const float size = 0.5f * scale;
         GUIText_PrintAlpha(text, screen[0], screen[1], 1.0f, size, size, size, 0, rgb[0], rgb[1], rgb[2], alpha);
+    };
+    h.adjustWireEnds = [](GizmoSocket* s, float* socketEnd, GizmoBase* linked, float* objectEnd) {
+        Builder_AdjustWireEnds(theBuilderEditor, s, socketEnd, linked, objectEnd);
     };
     return h;
 }
@@ -293,8 +298,10 @@ void GizmoSocketManager::Draw(WorldInfo* level, float)
         }
         if (!s->linked)
             return;
-        const float socketEnd[3] = {s->position[0], s->position[1] + 10.0f * 0.4f * 0.00762f, s->position[2]};
-        const float objectEnd[3] = {s->linked->position[0], s->linked->position[1] + 0.1f, s->linked->position[2]};
+        float socketEnd[3] = {s->position[0], s->position[1] + 10.0f * 0.4f * 0.00762f, s->position[2]};
+        float objectEnd[3] = {s->linked->position[0], s->linked->position[1] + 0.1f, s->linked->position[2]};
+        if (mode == 1 && h.adjustWireEnds)
+            h.adjustWireEnds(s, socketEnd, s->linked, objectEnd);
         const bool live = s->In() ? s->GetOutput(0, 0) != 0 : s->powered;
         const uint32_t bright = s->In() ? 0xFF00FFu : 0xFFFFu, faint = s->In() ? 0xBF00FFu : 0xBFFFu;
         const uint32_t colour = mode == 1 || live ? bright : faint;

@@ -98,6 +98,8 @@ struct GizmoSocketHooks {
     void (*drawWire)(const float* from, const float* to, uint32_t colour, float width);
     bool (*project)(const float* point, float* screen);
     void (*drawText)(const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale);
+    // Editing: the builder moves the ends of a wire whose socket or object a player carries.
+    void (*adjustWireEnds)(GizmoSocket* socket, float* socketEnd, GizmoBase* linked, float* objectEnd);
 };
 extern GizmoSocketHooks gGizmoSocket;
 // The game's own services (what gGizmoSocket starts as).

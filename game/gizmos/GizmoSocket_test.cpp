@@ -364,3 +364,110 @@ TEST(GizmoSocketGameServices, TextPointsProjectThroughTheCurrentCamera)
     RyCameraSet(&ryFrameState, &back, 0);
 }
 } // namespace
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderWires.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+
+#include <memory>
+
+namespace {
+
+// Editing: the end of a wire at the socket or piece a player carries runs to
+// that player's hand; in test play, for a player not carrying, or without a
+// hand locator, the ends stay where the socket and the piece are.
+TEST_F(GizmoSocketTest, WhileEditingAWireEndFollowsTheHandOfThePlayerCarryingItsPiece)
+{
+    static int32_t mode = 1;
+    mode = 1;
+    gDrawn = SocketDrawLog{};
+    gGizmoSocket.builderArea = [](WorldInfo*) { return true; };
+    gGizmoSocket.builderMode = [] { return mode; };
+    gGizmoSocket.findModel = [](WorldInfo*, const char*) { return reinterpret_cast<KuboSpecial*>(&gModelIds[0]); };
+    gGizmoSocket.drawWire = [](const float* a, const float* b, uint32_t colour, float width) {
+        gDrawn.wires.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, colour, width});
+    };
+    gGizmoSocket.adjustWireEnds = GizmoSocket_DefaultHooks().adjustWireEnds;
+    BuilderEditor* savedEditor = theBuilderEditor;
+    CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    const CharacterServices savedServices = gCharacterServices;
+    auto editor = std::make_unique<BuilderEditor>();
+    theBuilderEditor = editor.get();
+    auto carrier = std::make_unique<CharacterInstance>();
+    CharListEntry entry;
+    CharacterParams params;
+    entry.params = &params;
+    carrier->entry = &entry;
+    carrier->stateFlags = kCharInUse | kCharActive;
+    carrier->typeBlock.flags3804 |= kCharLocatorsCached;
+    const float hand[3] = {7.0f, 1.5f, 8.0f};
+    std::memcpy(&carrier->typeBlock.locators[4][12], hand, sizeof hand);
+    params.handLocators[1] = 4;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 4); };
+    PlayerSlots[0] = nullptr;
+    PlayerSlots[1] = carrier.get();
+
+    Sockets()->BeginLoad(&world);
+    TestGizmo* piece = Place(kTypeA, "Piece");
+    piece->position[0] = piece->position[2] = 0.0f;
+    piece->position[1] = 1.0f;
+    GizmoSocket* out = Make(0, 4.0f, piece);
+    out->position[0] = out->position[1] = out->position[2] = 0.0f;
+    const float socketEnd = 10.0f * 0.4f * 0.00762f;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        uint8_t state;
+        GizmoBase* carried;
+        int8_t handLocator;
+        float from[3], to[3];
+    };
+    const Case cases[] = {
+        {"the piece carried: the object end at the hand", 1, kBuilderStateCarrying, piece, 4,
+         {0, socketEnd, 0}, {7, 1.5f, 8}},
+        {"the socket carried: the socket end at the hand", 1, kBuilderStateCarrying, out, 4,
+         {7, 1.5f, 8}, {0, 1.1f, 0}},
+        {"test play", 2, kBuilderStateCarrying, piece, 4, {0, socketEnd, 0}, {0, 1.1f, 0}},
+        {"not carrying", 1, kBuilderStateRoaming, piece, 4, {0, socketEnd, 0}, {0, 1.1f, 0}},
+        {"another piece carried", 1, kBuilderStateCarrying, nullptr, 4, {0, socketEnd, 0}, {0, 1.1f, 0}},
+        {"no hand locator", 1, kBuilderStateCarrying, piece, -1, {0, socketEnd, 0}, {0, 1.1f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mode = c.mode;
+        editor->playerState[1] = c.state;
+        editor->lastPiece[1] = c.carried;
+        params.handLocators[1] = c.handLocator;
+        gDrawn = SocketDrawLog{};
+        Sockets()->Draw(&world, 0.0f);
+        ASSERT_EQ(gDrawn.wires.size(), 1u);
+        for (int32_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(gDrawn.wires[0].from[k], c.from[k], 1e-6f) << k;
+            EXPECT_NEAR(gDrawn.wires[0].to[k], c.to[k], 1e-6f) << k;
+        }
+    }
+    // The holder itself: the carrier, and nothing written for a hand not yet known.
+    editor->playerState[1] = kBuilderStateCarrying;
+    editor->lastPiece[1] = piece;
+    params.handLocators[1] = 4;
+    float a[3] = {}, b[3] = {};
+    EXPECT_EQ(Builder_WireHolder(editor.get(), out, a, piece, b), carrier.get());
+    EXPECT_EQ(b[0], 7.0f);
+    carrier->typeBlock.locators[4][13] = 2000000.0f;
+    b[0] = 0.0f;
+    EXPECT_EQ(Builder_WireHolder(editor.get(), out, a, piece, b), nullptr);
+    EXPECT_EQ(b[0], 0.0f);
+    EXPECT_EQ(Builder_WireHolder(nullptr, out, a, piece, b), nullptr);
+
+    theBuilderEditor = savedEditor;
+    PlayerSlots[0] = savedSlots[0];
+    PlayerSlots[1] = savedSlots[1];
+    gCharacterServices = savedServices;
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -20,6 +21,7 @@
 #include "game/support/GameSfx.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 
@@ -91,6 +93,45 @@ void EmitSlot(int32_t slot, const float* at, int32_t count)
 void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
 {
     EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
+}
+
+// The head locator's point, else the eye point.
+bool HeadPoint(SpellCharacter* s, float* out)
+{
+    CharacterInstance* c = s ? s->character : nullptr;
+    if (!c || !out)
+        return false;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p || !Character_LocatorOrEyePoint(c, p->namedLocators[kNamedLocatorHead], out))
+        std::memcpy(out, c->topPoint, sizeof c->topPoint);
+    return true;
+}
+
+void HeadEffect(SpellCharacter* s, const char* effect, int32_t count)
+{
+    float head[3];
+    const int32_t slot = EffectSlot_FindByKey(effect);
+    if (slot >= 0 && slot < kEffectSlots && HeadPoint(s, head))
+        EmitSlot(slot, head, count);
+}
+
+uint8_t ColourByte(float v) { return static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f + 0.5f); }
+
+// The controller's beam model drawn scaled at the point, its colour added.
+void ShowBeam(SpellCharacter* controller, float scale, const float* at, const float* colour)
+{
+    SceneObject* model = controller ? controller->beamModel : nullptr;
+    if (!model || !at)
+        return;
+    const float m[16] = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0, at[0], at[1], at[2], 1.0f};
+    const uint32_t tint = model->drawn.tint, zoneWord = model->drawn.zoneWord;
+    model->drawn.tint = colour ? uint32_t(ColourByte(colour[0])) | uint32_t(ColourByte(colour[1])) << 8 |
+                                     uint32_t(ColourByte(colour[2])) << 16
+                               : 0u;
+    model->drawn.zoneWord = (zoneWord & ~RY_INSTANCE_TINT_MULTIPLY) | RY_INSTANCE_TINT_ADD;
+    model->Draw(m, 0);
+    model->drawn.tint = tint;
+    model->drawn.zoneWord = zoneWord;
 }
 
 } // namespace
@@ -208,6 +249,16 @@ void Magic_InstallGameHooks()
         s.sparkEffect = [] { return gEffectSlots[kSlotMindControlSpark].index != kEffectNone; };
     if (!s.emitSparks)
         s.emitSparks = [](const float* at, int32_t count) { EmitSlot(kSlotMindControlSpark, at, count); };
+    if (!s.handPoint)
+        s.handPoint = [](SpellCharacter* c, float* out) { return c && Character_GetHandPoint(c->character, out); };
+    if (!s.headPoint)
+        s.headPoint = HeadPoint;
+    if (!s.headEffect)
+        s.headEffect = HeadEffect;
+    if (!s.drawBolt)
+        s.drawBolt = [](const float* from, const float* to) { Effect_DrawBolt(from, to, kEffectBoltColour); };
+    if (!s.showBeam)
+        s.showBeam = ShowBeam;
     if (!s.clearUse)
         s.clearUse = [](SpellCharacter* c) {
             UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;

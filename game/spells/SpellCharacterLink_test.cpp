@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -423,6 +424,129 @@ TEST_F(SpellCharacterLinkTest, TheGamesDetachHookEndsACastersLift)
     EXPECT_EQ(target->typeBlock.action.id, -1);
     EXPECT_EQ(s->partner, nullptr);
     GameHook_DetachCharacter(nullptr, 1); // no character: nothing to do
+}
+
+} // namespace
+
+#include "game/characters/CharacterServices.h"
+#include "game/support/EffectSlots.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
+
+namespace {
+
+// The beam model as drawn: the engine special behind a real one cannot be
+// made without a scene, so the draw records what it was given.
+class BeamModel : public SceneObject {
+public:
+    BeamModel() : SceneObject(nullptr, RyHSpecial{}, 3) {}
+    void Draw(const float* m, uint32_t) override
+    {
+        std::memcpy(matrix, m, sizeof matrix);
+        tint = drawn.tint;
+        zoneWord = drawn.zoneWord;
+        ++draws;
+    }
+    float matrix[16] = {};
+    uint32_t tint = 0, zoneWord = 0;
+    int32_t draws = 0;
+};
+
+// The game's beam: the controller's hand locator (the second preferred) and
+// the controlled head locator, each the eye point while the locator matrices
+// are not cached; the model scaled at the midpoint with the colour added; the
+// bolt queued on the engine's beam list; the sleep effects found by name.
+TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocator)
+{
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    Keep(ryEffectBeams);
+    Magic_InstallGameHooks();
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 3 || l == 6); };
+    CharacterInstance* controller = At(0, 0);
+    CharacterInstance* controlled = At(0, 2);
+    entries[1].params = &params[1];
+    controlled->entry = &entries[1];
+    params[0].handLocators[0] = 2;
+    params[0].handLocators[1] = 3;
+    params[1].namedLocators[kNamedLocatorHead] = 6;
+    controller->topPoint[1] = 1.5f;
+    controlled->topPoint[0] = 0.1f;
+    controlled->topPoint[1] = 1.7f;
+    controlled->topPoint[2] = 2.0f;
+    const float hand[3] = {0.2f, 1.1f, 0.3f}, head[3] = {0.0f, 1.8f, 1.8f};
+    std::memcpy(&controller->typeBlock.locators[3][12], hand, sizeof hand);
+    std::memcpy(&controlled->typeBlock.locators[6][12], head, sizeof head);
+    SpellCharacter* s = SpellCharacter_For(controller);
+    SpellCharacter* t = SpellCharacter_For(controlled);
+
+    float p[3];
+    ASSERT_TRUE(gSpellCharacters.handPoint(s, p));
+    EXPECT_EQ(p[1], 1.5f) << "not cached: the eye point";
+    controller->typeBlock.flags3804 |= kCharLocatorsCached;
+    controlled->typeBlock.flags3804 |= kCharLocatorsCached;
+    ASSERT_TRUE(gSpellCharacters.handPoint(s, p));
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>(hand, hand + 3));
+    ASSERT_TRUE(gSpellCharacters.headPoint(t, p));
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>(head, head + 3));
+    params[1].namedLocators[kNamedLocatorHead] = 255;
+    ASSERT_TRUE(gSpellCharacters.headPoint(t, p));
+    EXPECT_EQ(p[1], 1.7f) << "no head locator: the eye point";
+    params[1].namedLocators[kNamedLocatorHead] = 6;
+    params[0].handLocators[0] = params[0].handLocators[1] = -1;
+    EXPECT_FALSE(gSpellCharacters.handPoint(s, p)) << "no beam hand";
+    params[0].handLocators[1] = 3;
+
+    // A linked controller draws the beam each frame; without a model only the bolt shows.
+    gSpellCharacters.castRay = nullptr;
+    controller->stateFlags |= kCharInUse | kCharActive;
+    controlled->stateFlags |= kCharInUse | kCharActive;
+    s->linkPartner = t;
+    t->linkPartner = s;
+    t->mindControlled = true;
+    ryEffectBeams.count = 0;
+    Game_SetRandomSeed(1);
+    ASSERT_TRUE(MindControl_Update(s, 1.0f / 30.0f));
+    ASSERT_EQ(ryEffectBeams.count, 1) << "2.0 apart: the bolt always shows";
+    const RyEffectInstance& bolt = ryEffectBeams.records[0];
+    EXPECT_EQ(std::vector<float>(bolt.start, bolt.start + 3), std::vector<float>(hand, hand + 3));
+    EXPECT_NEAR(bolt.end[2], head[2], 1e-5f);
+    EXPECT_EQ(bolt.colour, kEffectBoltColour);
+
+    BeamModel model;
+    model.drawn.tint = 0x123456;
+    s->beamModel = &model;
+    t->linkMode = 0;
+    MindControl_DrawBeam(s, hand, head, 4.0f, nullptr);
+    ASSERT_EQ(model.draws, 1);
+    EXPECT_FLOAT_EQ(model.matrix[0], 2.5f) << "half the distance plus 0.5";
+    EXPECT_FLOAT_EQ(model.matrix[10], 2.5f);
+    EXPECT_FLOAT_EQ(model.matrix[12], 0.1f);
+    EXPECT_FLOAT_EQ(model.matrix[14], (hand[2] + head[2]) * 0.5f);
+    EXPECT_EQ(model.tint, 0u);
+    EXPECT_NE(model.zoneWord & RY_INSTANCE_TINT_ADD, 0u);
+    EXPECT_EQ(model.drawn.tint, 0x123456u) << "the model's own tint back";
+    EXPECT_EQ(model.drawn.zoneWord & RY_INSTANCE_TINT_ADD, 0u);
+    t->linkMode = 1;
+    MindControl_DrawBeam(s, hand, head, 4.0f, nullptr);
+    EXPECT_EQ(model.tint, 64u) << "a timed link's caster: red 0.25";
+    const float given[3] = {0.0f, 1.0f, 0.5f};
+    MindControl_DrawBeam(s, hand, head, 4.0f, given);
+    EXPECT_EQ(model.tint, 0xFFu << 8 | 128u << 16);
+    s->beamModel = nullptr;
+
+    // The sleep effects over a timed link's head are the table's slots by key.
+    EXPECT_EQ(EffectSlot_FindByKey("BlackSleep3"), 84);
+    EXPECT_EQ(EffectSlot_FindByKey("BlackSleepDizzy"), 86);
+    EXPECT_EQ(EffectSlot_FindByKey("NoSuchEffect"), -1);
+    EXPECT_EQ(EffectSlot_FindByKey(nullptr), -1);
+    ASSERT_TRUE(gSpellCharacters.headEffect != nullptr);
+    ryEffectBeams.count = 0;
+    Effect_DrawBolt(hand, hand, kEffectBoltColour);
+    Effect_DrawBolt(nullptr, head, kEffectBoltColour);
+    EXPECT_EQ(ryEffectBeams.count, 0) << "no zero-length or null bolt";
+    s->linkPartner = t->linkPartner = nullptr;
+    t->mindControlled = false;
 }
 
 } // namespace

@@ -416,6 +416,11 @@ constexpr float kReleaseFall = 2.5f;
 constexpr uint32_t kSpellHoldModes = kSpellLiftAttacked | kSpellLiftFall;
 } // namespace
 
+namespace {
+void StartPair(SpellCharacter* caster, SpellCharacter* target, bool liftable, int32_t deactivated, int32_t keepA,
+               int32_t keepB);
+} // namespace
+
 void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
 {
     if (!caster || !target)
@@ -423,6 +428,10 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     int32_t deactivated = 0, keepA = 0, keepB = 0;
     // The class the target is lifted in, asked for either kept animation.
     const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
+    if (!deactivated && K().pairMode && K().pairMode()) {
+        StartPair(caster, target, liftable, deactivated, keepA, keepB);
+        return;
+    }
     Act(caster, "MagicPush", CastAnim(caster));
     caster->actionTime = 0.0f;
     caster->spellActionTimer = 0.3f;
@@ -452,6 +461,36 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     }
     Act(target, "MagicPushed", Has(target, anim) ? anim : "fall");
     Sound(226, caster->centre);
+}
+
+namespace {
+// The pair's start with the target's class answers.
+void StartPair(SpellCharacter* caster, SpellCharacter* target, bool liftable, int32_t deactivated, int32_t keepA,
+               int32_t keepB)
+{
+    Act(caster, "MagicPush", CastAnim(caster));
+    caster->actionTime = 0.0f;
+    caster->spellActionTimer = 0.3f;
+    Ease(caster, 0.5f);
+    caster->partner = target;
+    target->partner = caster;
+    caster->spellFlags |= (liftable && keepA ? kSpellLiftAttacked : 0u) | (liftable && keepB ? kSpellLiftFall : 0u) |
+                          (deactivated ? kSpellLiftDeactivated : 0u) |
+                          ((target->definitionFlags & 0x10) ? kSpellLiftFightless : 0u);
+    Act(target, "MagicPushed", liftable && keepA ? "attacked10" : "levitated_idle");
+    target->actionTime = 0.0f;
+    if (!liftable)
+        target->actionSubState = kLiftedBySpecial;
+}
+} // namespace
+
+void Character_StartLiftPair(SpellCharacter* caster, SpellCharacter* target)
+{
+    if (!caster || !target)
+        return;
+    int32_t deactivated = 0, keepA = 0, keepB = 0;
+    const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
+    StartPair(caster, target, liftable, deactivated, keepA, keepB);
 }
 
 bool Character_UpdateMagicPush(SpellCharacter* caster, const SpellPushInput& in, float dt)

@@ -60,6 +60,8 @@ struct SpellCharacter {
     uint8_t linkSaved = 0;          // the draw bits 0x1 and 0x4 before the link
     bool savedHidden = false;       // linkFlags 0x20000
     uint8_t linkState = 0;          // 3 linked, 1 ended
+    // The level instance shown as the controller's link beam (null: none).
+    struct SceneObject* beamModel = nullptr;
 };
 constexpr uint32_t kSpellDrawHidden = 0x4;
 constexpr uint32_t kSpellLinkDrawBits = 0x10005;
@@ -113,6 +115,8 @@ struct SpellCharacterHooks {
     void (*headEffect)(SpellCharacter* c, const char* effect, int32_t count) = nullptr;
     bool (*handPoint)(SpellCharacter* c, float* out) = nullptr;
     bool (*headPoint)(SpellCharacter* c, float* out) = nullptr;
+    // The game's pair mode: a lift starts caster and target together (null: off).
+    bool (*pairMode)() = nullptr;
 };
 extern SpellCharacterHooks gSpellCharacters;
 
@@ -162,6 +166,12 @@ constexpr float kPushThrowStick = 0.85f;
 constexpr float kPushThrowSpeed = 5.0f;
 constexpr int32_t kPushSteerSound = 234;
 constexpr int32_t kPushThrowSound = 235;
+// The pair mode's start: caster and target enter their actions together, the
+// target "attacked10" when its class keeps that animation, else
+// "levitated_idle" (sub-state 5 when it cannot be lifted); the caster's
+// spell flags take the class answers (0x80 "attacked10", 0x100 "fall",
+// 0x200 deactivated, 0x400 lifted without a fight).
+void Character_StartLiftPair(SpellCharacter* caster, SpellCharacter* target);
 // One frame of the caster's "MagicPush"; false once the spell has ended.
 bool Character_UpdateMagicPush(SpellCharacter* caster, const SpellPushInput& input, float frameTime);
 // Ends the character's spell, whichever it is.

@@ -322,6 +322,66 @@ TEST_F(SpellActionTest, ALiftStartsThePairInTheTargetsClass)
     }
 }
 
+// In the game's pair mode both start at once, the caster's flags taking the
+// target's class; a deactivatable target still takes the single start.
+TEST_F(SpellActionTest, ThePairModeStartsCasterAndTargetTogether)
+{
+    static bool pairs;
+    pairs = true;
+    gSpellCharacters.pairMode = [] { return pairs; };
+    acting.anims = {"fall", "attacked10", "levitated_idle"};
+    struct Case {
+        const char* what;
+        uint32_t definitionFlags;
+        uint8_t liftFlags;
+        uint32_t random;
+        const char* targetAnim;
+        uint32_t casterFlags;
+        uint8_t subState;
+    };
+    const Case cases[] = {
+        {"picked a", 0, 0, 30000, "attacked10", kSpellLiftAttacked, 0},
+        {"picked b", 0, 0, 50000, "levitated_idle", kSpellLiftFall, 0},
+        {"fightless", 0x10, 0, 100, "levitated_idle", kSpellLiftFightless, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        acting = Acting{};
+        acting.anims = {"fall", "attacked10", "levitated_idle"};
+        SpellCharacter caster = At(0, 0), target = At(0, 1);
+        target.definitionFlags = c.definitionFlags;
+        target.liftFlags = c.liftFlags;
+        Game_SetRandomSeed(SeedGiving(c.random));
+        Character_StartMagicPush(&caster, &target);
+        EXPECT_EQ(acting.action[&caster], "MagicPush");
+        EXPECT_EQ(acting.action[&target], "MagicPushed");
+        EXPECT_EQ(acting.anim[&target], c.targetAnim);
+        EXPECT_EQ(caster.spellFlags, c.casterFlags);
+        EXPECT_EQ(caster.spellActionTimer, 0.3f);
+        EXPECT_EQ(target.actionSubState, c.subState);
+        EXPECT_EQ(caster.partner, &target);
+        EXPECT_EQ(target.partner, &caster);
+        EXPECT_TRUE(acting.events == std::vector<std::string>{"ease 0.5"}) << "no lift sound";
+    }
+    // A target none of whose animations lifts it floats in sub-state 5.
+    acting = Acting{};
+    acting.anims.clear();
+    SpellCharacter caster = At(0, 0), target = At(0, 1);
+    Character_StartLiftPair(&caster, &target);
+    EXPECT_EQ(acting.anim[&target], "levitated_idle");
+    EXPECT_EQ(target.actionSubState, kLiftedBySpecial);
+    EXPECT_EQ(caster.spellFlags, 0u);
+    // A deactivatable target is marked as without the pair mode.
+    acting = Acting{};
+    acting.anims = {"deactivated"};
+    SpellCharacter c2 = At(0, 0), t2 = At(0, 1);
+    t2.liftFlags = 0x40;
+    Character_StartMagicPush(&c2, &t2);
+    EXPECT_EQ(c2.spellFlags, kSpellLiftDeactivated);
+    EXPECT_EQ(acting.action[&t2], "");
+    pairs = false;
+}
+
 TEST_F(SpellActionTest, TheLiftedCharacterIsPulledToTheHoldPointOrDrifts)
 {
     SpellCharacter caster = At(0, 0), lifted = At(0, 0);

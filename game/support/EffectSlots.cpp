@@ -3,10 +3,12 @@
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cmath>
 #include <cstring>
 
 EffectRef gEffectSlots[kEffectSlots];
@@ -313,6 +315,27 @@ uint32_t Effect_StartEmitter(int32_t type, const float* position, const float* a
 int32_t gEffectDefaultDebrisType = -1;
 
 int32_t Effect_FindParticleType(const char* name) { return name ? EffectNameList_FindIndex(name) : -1; }
+
+int32_t EffectSlot_FindByKey(const char* key)
+{
+    if (!key)
+        return -1;
+    for (const EffectKeyRow& row : kEffectKeys)
+        if (row.key && std::strcmp(row.key, key) == 0)
+            return static_cast<int32_t>(row.slot);
+    return -1;
+}
+
+void Effect_DrawBolt(const float* from, const float* to, uint32_t colour)
+{
+    if (!from || !to)
+        return;
+    const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+    if (!(length > 0.0f))
+        return;
+    RyEffectInstanceAdd(0, 0.02f, 0.1f, 0.1f, from, offset, colour, 0.01f, length);
+}
 
 void EffectSlots_Load(const char* path, int16_t gameKind)
 {

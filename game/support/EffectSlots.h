@@ -58,6 +58,13 @@ uint32_t Effect_EmitBurstTurned(int32_t type, const float* position, int32_t amo
 uint32_t Effect_EmitAngled(int32_t type, const float* position, int32_t amount, int32_t yaw, int32_t pitch);
 uint32_t Effect_StartEmitter(int32_t type, const float* position, const float* a, const float* b);
 int32_t Effect_FindParticleType(const char* name);
+// The slot a key names (the first row with the key), -1 for none.
+int32_t EffectSlot_FindByKey(const char* key);
+// A flickering bolt between two points for this frame (colour: bits 0-7
+// red, 8-15 green, 16-23 blue, 24-31 alpha); nothing for a null or
+// zero-length bolt.
+constexpr uint32_t kEffectBoltColour = 0xFF808040u;
+void Effect_DrawBolt(const float* from, const float* to, uint32_t colour);
 
 void EffectSlots_Load(const char* path, int16_t gameKind);
 void Effect_UpdateRain(const WorldInfo* world, int32_t type);

@@ -191,6 +191,17 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     vi->settle = 0.5f;
     Vehicles_ConfigureCollisionLayersIn(pv->scene);
     vi->startPosition = body->matrix.row[3];
+    // A definition that is never driven: the vehicle follows its character,
+    // whose own body is frozen.
+    if (gVehicleServices.definitionNotDrivable && gVehicleServices.definitionNotDrivable(ch)) {
+        vi->flags |= VEHICLE_NOT_DRIVABLE;
+        if (Entity* own = ch->body) {
+            ch->stateFlags &= ~0x80u;
+            if (own->type == ENTITY_BODY)
+                static_cast<RigidBody*>(own)->flags |= BODY_CONTINUOUS;
+            ch->flags4536 = (ch->flags4536 & ~(1u << 8)) | (1u << 30);
+        }
+    }
     return 1;
 }
 

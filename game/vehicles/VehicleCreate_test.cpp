@@ -89,6 +89,39 @@ TEST_F(VehicleCreation, AFallenCharacterComesBackAtItsSpawnPointAndTheWheelIsFou
     EXPECT_EQ(scene->GetLayerMask(3) & (1u << 1), 0u) << "the vehicle layer pairs are off";
 }
 
+// A definition that is never driven: the vehicle is made but follows its
+// character, whose own body is frozen; a definition that drives leaves it be.
+TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyFrozen)
+{
+    static bool notDrivable;
+    notDrivable = false;
+    gVehicleServices.definitionNotDrivable = [](const CharacterInstance*) { return notDrivable; };
+    std::unique_ptr<RigidBody> own(kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f), At(4.0f, 9.0f, 0.0f), 1.0f));
+    own->flags &= uint8_t(~BODY_CONTINUOUS);
+    character->body = own.get();
+    character->stateFlags |= 0x80u;
+    character->flags4536 = 1u << 8;
+    VehicleInstance& vi = manager->instances[0];
+    ASSERT_EQ(Vehicle_Create(&vi, manager.get(), character.get(), 0), 1);
+    EXPECT_FALSE(vi.flags & VEHICLE_NOT_DRIVABLE);
+    VehicleInstance_Release(&vi);
+
+    notDrivable = true;
+    character->hitPoints = 6;
+    own->flags &= uint8_t(~BODY_CONTINUOUS);
+    character->stateFlags |= 0x80u;
+    character->flags4536 = 1u << 8;
+    ASSERT_EQ(Vehicle_Create(&vi, manager.get(), character.get(), 0), 1);
+    EXPECT_TRUE(vi.flags & VEHICLE_READY);
+    EXPECT_TRUE(vi.flags & VEHICLE_NOT_DRIVABLE);
+    EXPECT_EQ(character->stateFlags & 0x80u, 0u);
+    EXPECT_EQ(own->flags & BODY_CONTINUOUS, BODY_CONTINUOUS);
+    EXPECT_EQ(character->flags4536 & (1u << 8), 0u);
+    EXPECT_EQ(character->flags4536 & (1u << 30), 1u << 30);
+    VehicleInstance_Release(&vi);
+    character->body = nullptr;
+}
+
 TEST_F(VehicleCreation, NoMatchingSetupLeavesAPlaceholder)
 {
     character->typeName = "Tractor";

@@ -122,6 +122,9 @@ struct VehicleServices {
     // each spawned pickup's value.
     void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
                          float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
+    // True when the character's definition keeps its vehicle following the
+    // character, never driven (null: every definition drives).
+    bool (*definitionNotDrivable)(const struct CharacterInstance* character) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;

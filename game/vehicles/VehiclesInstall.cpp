@@ -271,6 +271,7 @@ void Vehicles_InstallServices()
     s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
+    s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
 
     gCollisionHooks.vehicleClaims = VehicleClaims;
 }
