@@ -1022,6 +1022,11 @@ struct CharacterInstance {
     uint32_t driveBits = 0;
     float powerUpTimer = 0.0f;     // the blade power-up's time left
     float aiTurnFactor = 1.0f;     // computer drivers' turn rate factor
+    // The customiser: held still in a box, posing in a wheel, and the stand
+    // animation it poses with there (-1: none given).
+    uint8_t frozen = 0;
+    uint8_t inCustomiser = 0;
+    int16_t customiserAnimation = -1;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRegistry.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
@@ -17,12 +18,16 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
 #include "game/hud/GameTimers.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/CharCollection.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
@@ -241,6 +246,53 @@ int32_t ViewOf(CharacterInstance* character)
 
 int32_t CarriesItem(CharacterInstance* character) { return Character_GetHeldItem(character) ? 1 : 0; }
 
+// The pose in a wheel: the carried item type's, the game's own without one.
+int16_t ItemAnimation(CharacterInstance* character)
+{
+    const ItemSlot* held = Character_GetHeldItem(character);
+    const ItemType* type = held && held->item ? held->item->type : nullptr;
+    return type ? type->customiserAnimation : gFixedActions.customiserPose;
+}
+
+void SetAnimationId(CharacterInstance* character, int16_t id) { character->customiserAnimation = id; }
+void SetFrozen(CharacterInstance* character, int32_t on) { character->frozen = on ? 1 : 0; }
+void SetCustomiserFlag(CharacterInstance* character, int32_t on) { character->inCustomiser = on ? 1 : 0; }
+
+// State bit 6 keeps a character out of its wheel.
+constexpr uint32_t kCharBoothBlocked = 0x40;
+
+// Back into its wheel: not in either booth-excluded action, state bit 6
+// clear, and neither carried, towed nor riding another.
+int32_t MayReenter(CharacterInstance* character)
+{
+    for (const int16_t excluded : gFixedActions.boothExcluded)
+        if (FixedAction_Is(character->typeBlock.action.id, excluded))
+            return 0;
+    if (character->stateFlags & kCharBoothBlocked)
+        return 0;
+    return character->attachedTo || character->attachment.mode == 2 ? 0 : 1;
+}
+
+// An animal form keeps a character off the booth pads.
+constexpr uint32_t kAlterEgoAnimalForm = 16;
+int32_t AttachedToKind16(CharacterInstance* character)
+{
+    return character->alterEgo && character->alterEgo->kind == kAlterEgoAnimalForm ? 1 : 0;
+}
+
+// The registry of the character's level counts its type's uses.
+void RegistryAdd(WorldInfo* world, CharacterInstance* character)
+{
+    if (WorldInfo* w = world ? world : gCurrentWorld)
+        CharacterRegistry_Add(&w->characterRegistry, w, character->typeId);
+}
+
+void RegistryRemove(CharacterInstance* character)
+{
+    if (gCurrentWorld)
+        CharacterRegistry_Remove(&gCurrentWorld->characterRegistry, character->typeId);
+}
+
 int32_t EquipBestItem(CharacterInstance* character)
 {
     return Character_TakeOutBestItem(character, 2, 1, 1, 0) ? 1 : 0;
@@ -414,6 +466,10 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
     }
 }
 
+// The return marker: the game's use marker at the pad, flat, the pulse
+// handed on as the marker call's fifth argument with 1.0 after it.
+void Marker(WorldInfo*, const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
+
 // A character that is destroyed with an editor open loses it first.
 void RemoveEditor(void* editor)
 {
@@ -462,6 +518,14 @@ void Customiser_InstallGameServices()
     s.viewOf = ViewOf;
     s.carriesItem = CarriesItem;
     s.equipBestItem = EquipBestItem;
+    s.itemAnimation = ItemAnimation;
+    s.setAnimationId = SetAnimationId;
+    s.setFrozen = SetFrozen;
+    s.setCustomiserFlag = SetCustomiserFlag;
+    s.mayReenter = MayReenter;
+    s.attachedToKind16 = AttachedToKind16;
+    s.registryAdd = RegistryAdd;
+    s.registryRemove = RegistryRemove;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
@@ -490,6 +554,7 @@ void Customiser_InstallGameServices()
     s.cameraPosition = CameraPosition;
     s.cameraRotation = CameraRotation;
     s.worldText = WorldTextAt;
+    s.marker = Marker;
     gCharLoadServices.applyCustomRecord = ApplyCustomRecord;
     gCharacterServices.removeCustomiser = RemoveEditor;
     if (gCharacterServices.moverMatrix != MoverMatrix) {

@@ -6,6 +6,14 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
 #include "game/front-end/Customiser.h"
+#include "game/characters/CharacterRegistry.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameServices.h"
+#include "game/support/PermResources.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/Terrain.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -28,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -121,6 +130,35 @@ TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
     EXPECT_FLOAT_EQ(m[12], 0.0f);
     EXPECT_FLOAT_EQ(m[14], 0.0f);
     EXPECT_FLOAT_EQ(m[15], 1.0f);
+}
+
+TEST_F(InstalledServices, TheReturnMarkerIsTheGamesUseMarkerAtThePad)
+{
+    const TargetMarkers markers = gTargetMarkers;
+    const GameServices services = gGameServices;
+    static std::vector<float> drawn; // the opacity of each marker draw, then its x, y, z
+    drawn.clear();
+    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float opacity, int32_t) {
+        drawn.insert(drawn.end(), {opacity, m[12], m[13], m[14]});
+    };
+    RyGScene scene;
+    RySpecial special{};
+    gTargetMarkers.markers[0].special = {&scene, &special};
+    gTargetMarkers.markers[1].special = {};
+    gTargetMarkers.pulsePeriod = 1.0f;
+    gTargetMarkers.pulseTimer = 0.25f; // the marker's own pulse at its top
+    const float pad[4] = {2.0f, 0.001f, -3.0f, 1.0f};
+    gCustomiserServices.marker(nullptr, pad, 0.75f);
+    ASSERT_EQ(drawn.size(), 4u); // the second marker has no object: one draw
+    EXPECT_NEAR(drawn[0], 0.75f, 1e-5f);
+    EXPECT_EQ(drawn[1], 2.0f);
+    EXPECT_EQ(drawn[2], 0.001f);
+    EXPECT_EQ(drawn[3], -3.0f);
+    const float nowhere[4] = {0.0f, 2000000.0f, 0.0f, 1.0f};
+    gCustomiserServices.marker(nullptr, nowhere, 1.0f); // no ground: nothing
+    EXPECT_EQ(drawn.size(), 4u);
+    gTargetMarkers = markers;
+    gGameServices = services;
 }
 
 // Real characters in a level's pool with a physics scene.
@@ -254,6 +292,101 @@ TEST_F(InstalledCharacterServices, ABoothPadIsGroundWithTheCustomiserTerrainBit)
     c->onGround = 0; // in the air over the pad
     EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), 0);
     gTerrain[7] = kept;
+}
+
+TEST_F(InstalledCharacterServices, AWheelsCharacterIsFrozenFlaggedAndPosesWithWhatItCarries)
+{
+    Keep(gFixedActions);
+    gFixedActions.customiserPose = 41;
+    CharacterInstance* c = Take();
+    const CustomiserServices& s = gCustomiserServices;
+    s.setFrozen(c, 1);
+    s.setCustomiserFlag(c, 1);
+    EXPECT_EQ(c->frozen, 1);
+    EXPECT_EQ(c->inCustomiser, 1);
+    s.setFrozen(c, 0);
+    s.setCustomiserFlag(c, 0);
+    EXPECT_EQ(c->frozen, 0);
+    EXPECT_EQ(c->inCustomiser, 0);
+
+    EXPECT_EQ(s.itemAnimation(c), 41); // carrying nothing: the game's pose
+    ItemType wand;
+    wand.customiserAnimation = 17;
+    GizItem item;
+    item.type = &wand;
+    ItemSlot held;
+    held.item = &item;
+    c->typeBlock.items.current = &held;
+    EXPECT_EQ(s.itemAnimation(c), 17);
+    s.setAnimationId(c, s.itemAnimation(c));
+    EXPECT_EQ(c->customiserAnimation, 17);
+    c->typeBlock.items.current = nullptr;
+}
+
+TEST_F(InstalledCharacterServices, OnlyAFreeCharacterOutOfTheExcludedActionsStepsBackIntoItsWheel)
+{
+    Keep(gFixedActions);
+    gFixedActions.boothExcluded[0] = 12;
+    gFixedActions.boothExcluded[1] = 30;
+    CharacterInstance* c = Take();
+    CharacterInstance* host = Take();
+    const CustomiserServices& s = gCustomiserServices;
+    const struct {
+        int16_t action;
+        uint32_t state;
+        bool towed, riding;
+        int32_t may;
+    } cases[] = {
+        {-1, 0, false, false, 1}, {5, 0, false, false, 1},  {12, 0, false, false, 0}, {30, 0, false, false, 0},
+        {5, 0x40, false, false, 0}, {5, 0x20, false, false, 1}, {5, 0, true, false, 0}, {5, 0, false, true, 0},
+    };
+    for (const auto& t : cases) {
+        c->typeBlock.action.id = t.action;
+        c->stateFlags = kCharStateMask | t.state;
+        c->attachedTo = t.towed ? host : nullptr;
+        c->attachment.mode = t.riding ? 2 : 0;
+        EXPECT_EQ(s.mayReenter(c), t.may) << t.action << " " << t.state << " " << t.towed << t.riding;
+    }
+    gFixedActions.boothExcluded[0] = gFixedActions.boothExcluded[1] = -1;
+    c->typeBlock.action.id = -1; // no excluded action known: -1 is not one of them
+    c->attachedTo = nullptr;
+    c->attachment.mode = 0;
+    c->stateFlags = kCharStateMask;
+    EXPECT_EQ(s.mayReenter(c), 1);
+
+    CharAlterEgo animal{16, -1}, other{3, 2};
+    EXPECT_EQ(s.attachedToKind16(c), 0);
+    c->alterEgo = &other;
+    EXPECT_EQ(s.attachedToKind16(c), 0);
+    c->alterEgo = &animal; // an animal form stays off the pads
+    EXPECT_EQ(s.attachedToKind16(c), 1);
+    c->alterEgo = nullptr;
+}
+
+TEST_F(InstalledCharacterServices, LockingIntoABoxTakesTheCharactersUseOutOfTheLevelsRegistry)
+{
+    Keep(gCurrentWorld);
+    WorldInfo world;
+    gCurrentWorld = &world;
+    CustomiserSystem customiser;
+    customiser.world = &world;
+    CharacterInstance* c = Take();
+    c->typeId = 6;
+    CharacterRegistry_Add(&world.characterRegistry, &world, 6);
+    CharacterRegistry_Add(&world.characterRegistry, &world, 6); // a second character of the type
+    CustomiserEditor editor;
+    editor.customiser = &customiser;
+    editor.character = c;
+    CustomiserEditor_LockCharacter(&editor, 0);
+    EXPECT_EQ(c->frozen, 1);
+    EXPECT_EQ(CharacterRegistry_Uses(&world.characterRegistry, 6), 1);
+    CustomiserEditor_LockCharacter(&editor, 1);
+    EXPECT_EQ(c->frozen, 0);
+    EXPECT_EQ(CharacterRegistry_Uses(&world.characterRegistry, 6), 2);
+    CustomiserEditor_LockCharacter(&editor, 0);
+    CustomiserEditor_LockCharacter(&editor, 0); // its last use: the entry goes
+    EXPECT_EQ(CharacterRegistry_Uses(&world.characterRegistry, 6), 0);
+    EXPECT_EQ(world.characterRegistry.count, 0);
 }
 
 TEST_F(InstalledCharacterServices, APlayersViewIsTheViewOfItsSplitScreenSlot)

@@ -1,4 +1,5 @@
 #include "game/front-end/FrontEndEvents.h"
+#include "game/hud/HudSteps.h"
 
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -99,6 +100,17 @@ TEST_F(FrontEndEventsTest, TheDisplayFlagIsOnForEveryDisplaySettingButZeroAndThr
     EXPECT_EQ(rec_.displayFlags, (std::vector<uint8_t>{0, 1, 1, 0, 1}));
     EXPECT_EQ(rec_.tables, 5);
     EXPECT_EQ(rec_.rules, 5);
+}
+
+// The load-finished step of the game's pads tells the front end through
+// its own name for the same handler.
+TEST_F(FrontEndEventsTest, TheStatusLoadedStepIsTheFrontEndsLoadHandler)
+{
+    rec_.display = 2;
+    FrontEnd_StatusLoaded();
+    EXPECT_EQ(rec_.tables, 1);
+    EXPECT_EQ(rec_.displayFlags, (std::vector<uint8_t>{1}));
+    EXPECT_EQ(rec_.rules, 1);
 }
 
 TEST_F(FrontEndEventsTest, ClosingTheMenuReturnsToTheSpecialLevelOrSelectsTheFourthChoiceThere)

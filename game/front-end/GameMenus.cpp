@@ -4,7 +4,13 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuPages.h"
 
+#include "game/support/LevelProgress.h"
+#include "game/support/PlayFrameSteps.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rysavecore.h"
 
 #include <algorithm>
 #include <iterator>
@@ -70,6 +76,35 @@ void ReadInput(const MenuState* state, MenuPageInput* in)
     in->time = state->menuTime;
 }
 
+// Saving: the device answers while the engine's save core is up; a save may
+// start while none runs; the request prepares the progress record first; the
+// page waits while the core or the framework's save pages work.
+bool SaveDeviceReady() { return RySave.core != nullptr; }
+bool SaveAllowed() { return RySaveIsBusy() == 0; }
+void RequestSave()
+{
+    Progress_PrepareForSave();
+    FrameworkSave_RequestKind3();
+}
+bool SaveBusy()
+{
+    if (RySaveIsBusy())
+        return true;
+    if (!gGameFramework)
+        return false;
+    const auto& flow = gGameFramework->apiMenuFlow;
+    return flow.IsMenuActive() || flow.IsBlockingPageShowing();
+}
+// A current transition still covering or uncovering.
+bool TransitionBusy()
+{
+    if (ScreenFade_GetState(&gScreenFadeTable) < 0)
+        return false;
+    const float level = ScreenFade_GetLevel(&gScreenFadeTable);
+    const int32_t direction = ScreenFade_GetDirection(&gScreenFadeTable);
+    return ((direction & 2) && level < 1.0f) || ((direction & 1) && level > 0.0f);
+}
+
 template <typename F> void Connect(F*& slot, F* value)
 {
     if (!slot)
@@ -98,5 +133,10 @@ void GameMenus_Register()
     Connect(s.currentPage, &CurrentPage);
     Connect(s.pageBelow, &PageBelow);
     Connect(s.readInput, &ReadInput);
+    Connect(s.saveDeviceReady, &SaveDeviceReady);
+    Connect(s.saveAllowed, &SaveAllowed);
+    Connect(s.requestSave, &RequestSave);
+    Connect(s.saveBusy, &SaveBusy);
+    Connect(s.transitionBusy, &TransitionBusy);
     HubMenuPages_Connect();
 }

@@ -14,11 +14,13 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/SaveDataTestSupport_test.h"
+#include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rysavecore.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,51 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     gLevelCount = savedLevelCount;
     gCurrentLevelIndex = savedLevelIndex;
     gLevelChangePending = savedPending;
+}
+
+// A transition the test steers by hand.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 6; }
+};
+
+// The saving page on the running game's connections: no save core, no save
+// and no wait; a transition that is still covering holds the page until it
+// has covered, and then the page goes on to the going-on page.
+TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASaveCore)
+{
+    ASSERT_EQ(RySave.core, nullptr);
+    FadeBase* const savedCurrent = gScreenFadeCurrent;
+    HeldFade fade;
+    fade.direction = 2; // covering
+    fade.level = 0.5f;
+    gScreenFadeCurrent = &fade;
+    const MenuPageServices& s = gMenuPageServices;
+    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy && s.transitionBusy);
+    EXPECT_FALSE(s.saveDeviceReady()); // no save core: the page saves nothing
+    EXPECT_TRUE(s.saveAllowed());
+    EXPECT_FALSE(s.saveBusy());
+    ASSERT_EQ(Menu_Push(kPageSaving, -1), 1);
+    for (int i = 0; i < 3; ++i)
+        Frame(0);
+    EXPECT_EQ(s.currentPage(), kPageSaving) << "the transition is still covering";
+    const struct {
+        int32_t direction;
+        float level;
+        bool busy;
+    } cases[] = {{2, 0.99f, true}, {2, 1.0f, false}, {1, 0.01f, true}, {1, 0.0f, false}, {0, 0.5f, false}};
+    for (const auto& c : cases) {
+        fade.direction = c.direction;
+        fade.level = c.level;
+        EXPECT_EQ(s.transitionBusy(), c.busy) << c.direction << " " << c.level;
+    }
+    fade.direction = 2;
+    fade.level = 1.0f; // covered: the page goes on
+    Frame(0);
+    EXPECT_NE(s.currentPage(), kPageSaving);
+    gScreenFadeCurrent = nullptr;
+    EXPECT_FALSE(s.transitionBusy()); // none current
+    gScreenFadeCurrent = savedCurrent;
 }
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)

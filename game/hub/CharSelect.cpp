@@ -15,6 +15,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
+#include "game/support/CharacterSlot.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -46,6 +47,21 @@ int16_t SlotCharacter(int32_t player)
 
 } // namespace
 
+// Where the picks go straight into the players' slots, each ready player's
+// slot takes the picked character and an absent player's slot is refreshed.
+void CharSelect_SwitchSlots()
+{
+    if (!gCharSelectServices.ordinaryArea || !gCharSelectServices.ordinaryArea())
+        return;
+    for (int32_t i = 0; i < 2; ++i) {
+        const CharSelectPlayer& p = gCharSelect.players[i];
+        if (!p.present)
+            CharacterSlot_RefreshSwitch(i, -1);
+        else if (p.pick == kPickReady)
+            CharacterSlot_RefreshSwitch(i, p.character);
+    }
+}
+
 CharSelectServices CharSelectServices_Defaults()
 {
     CharSelectServices s{};
@@ -69,6 +85,7 @@ CharSelectServices CharSelectServices_Defaults()
         if (LevelRecord* level = Hub_SelectedLevel())
             Level_RequestChange(level, -1, -1);
     };
+    s.allReady = CharSelect_SwitchSlots;
     return s;
 }
 CharSelectServices gCharSelectServices = CharSelectServices_Defaults();

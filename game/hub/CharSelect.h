@@ -61,6 +61,8 @@ extern CharSelectServices gCharSelectServices;
 // The game's own answers: its sounds, camera jolt, availability, random
 // generator and menu stack, the players' slots.
 CharSelectServices CharSelectServices_Defaults();
+// The game's answer to every present player being ready (the default allReady).
+void CharSelect_SwitchSlots();
 
 // Before menu 25 is pushed: the area (-1 none) and the two characters (-1
 // each: the grid's defaults or the players' own).

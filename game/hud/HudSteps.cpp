@@ -16,6 +16,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "ry2api/rycore/rystring.h"
@@ -153,7 +154,8 @@ void FrontEnd_SequenceReset() {}
 // The collection display keeps no per-level state here.
 void CollectionDisplay_Reset() {}
 
-// The status display is not built yet.
+// The status display's counter blocks and its reset are not built yet.
 void StatusHud_RefreshCounters() { PENDING("StatusHud_RefreshCounters"); }
 void StatusHud_Reset(int32_t) { PENDING("StatusHud_Reset"); }
-void FrontEnd_StatusLoaded() { PENDING("FrontEnd_StatusLoaded"); }
+// The front end's handler of a finished load.
+void FrontEnd_StatusLoaded() { GameFrontend_OnSaveLoaded(); }

@@ -112,6 +112,8 @@ struct ItemType {
     uint32_t glowFlags = 0;
     int32_t lightLocator = -1;
     float tipOffset[3] = {};
+    // The animation a character carrying it poses with in a customiser wheel (-1: none).
+    int16_t customiserAnimation = -1;
 };
 constexpr uint32_t kItemLight = 1u << 12;           // a light item
 constexpr uint32_t kItemLightFollowsTip = 1u << 20; // its effect follows the wand tip

@@ -3,6 +3,7 @@
 // The loaded level's world record and the level and area records as far as
 // the game core reads them, with the level globals of the level layer.
 
+#include "game/characters/CharacterRegistry.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameSfx.h"
@@ -188,6 +189,8 @@ struct WorldInfo {
     struct SparkTable* sparkTable = nullptr;
     // The level's progress records: as played, and the spare built on request (null: none).
     class LevelProgress* levelProgress[2] = {};
+    // The character ids the level has in use, with their counts.
+    CharacterRegistry characterRegistry;
 };
 
 // The current world (null while no level is loaded, and during the

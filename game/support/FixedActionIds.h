@@ -89,6 +89,11 @@ struct FixedActionIds {
     int16_t gizPuzzle = -1;
     int16_t gizSwitch = -1;
     int16_t magic = -1;
+    // The two actions in which a character may not step back into its
+    // customiser wheel, and the animation a character carrying nothing
+    // poses with there (-1: none).
+    int16_t boothExcluded[2] = {-1, -1};
+    int16_t customiserPose = -1;
 };
 extern FixedActionIds gFixedActions;
 
