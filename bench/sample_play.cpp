@@ -1,0 +1,233 @@
+// The application on the sample data set, timed from inside its own frame:
+// start to the front end, the level request to the loaded level and one play
+// frame, beside the floor under each: reading every byte of the set through
+// the engine's file layer, and a device frame of only a clear and a present.
+// Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
+// the set into a temporary folder first. Headless unless told otherwise.
+#include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameModes.h"
+#include "game/support/GameServices.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframetimer.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const Clock::time_point gStart = Clock::now();
+
+constexpr uint32_t kFrameBudget = 3000;   // frames before giving up on the level
+constexpr uint32_t kSettleFrames = 60;    // play frames before the timed ones
+constexpr uint32_t kTimedFrames = 240;
+constexpr int kClearPresentFrames = 120;
+
+void (*gRealProfileFrame)() = nullptr;
+void (*gRealFrontEndAreaStart)(KuboGameThing*) = nullptr;
+uint32_t gFrames = 0;
+uint32_t gPlayFrames = 0;
+Clock::time_point gFrontEnd{}, gLoaded{}, gLastFrame{};
+std::vector<double> gFrameSeconds;
+std::vector<double> gClearPresentSeconds;
+std::atomic<bool> gClearPresentDone{false};
+UINT gWidth = 0, gHeight = 0; // the back buffer the frames drew into
+bool gReported = false;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The front end's area start is where the sample's level is asked for.
+void FrontEndAreaStart(KuboGameThing* thing)
+{
+    if (gFrontEnd == Clock::time_point{})
+        gFrontEnd = Clock::now();
+    gRealFrontEndAreaStart(thing);
+}
+
+// Render thread, at a frame's end before its present: frames of only a clear
+// and a present on the same device the game draws with.
+void ClearPresentFrames()
+{
+    ryFrameEndCallback = nullptr;
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    Tevra::IDirect3DSurface9* back = nullptr;
+    if (device && device->GetBackBuffer(0, 0, 0, &back) == D3D_OK && back) {
+        D3DSURFACE_DESC desc{};
+        back->GetDesc(&desc);
+        gWidth = desc.Width;
+        gHeight = desc.Height;
+        back->Release();
+    }
+    for (int i = 0; device && i < kClearPresentFrames; ++i) {
+        const Clock::time_point t = Clock::now();
+        if (device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699, 1.0f, 0) !=
+                D3D_OK ||
+            device->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK)
+            break;
+        // The software renderer defers its work; the frame ends when it is done.
+        GLCalls().Finish();
+        gClearPresentSeconds.push_back(Seconds(Clock::now() - t));
+    }
+    gClearPresentDone.store(true, std::memory_order_release);
+}
+
+// The data root's files, as paths below it.
+std::vector<std::string> SetPaths()
+{
+    std::vector<std::string> paths;
+    const fs::path root = std::getenv("RY_DATA_ROOT");
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
+        if (entry.is_regular_file())
+            paths.push_back(entry.path().lexically_relative(root).string());
+    return paths;
+}
+
+// Every file of the set read whole through the engine's file layer.
+int64_t ReadTheSet(const std::vector<std::string>& paths)
+{
+    int64_t bytes = 0;
+    std::vector<char> buffer;
+    for (const std::string& path : paths) {
+        const uint32_t file = RyFileOpen(path.c_str(), 0);
+        if (!file)
+            continue;
+        const int64_t size = RyFileGetSize(file);
+        buffer.resize(size_t(size > 0 ? size : 0));
+        if (size > 0)
+            bytes += RyFileRead(file, buffer.data(), int32_t(size));
+        RyFileClose(file);
+    }
+    return bytes;
+}
+
+void Recorded(benchmark::State& state, const std::vector<double>* samples)
+{
+    size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime((*samples)[i++ % samples->size()]);
+    state.counters["width"] = double(gWidth);
+    state.counters["height"] = double(gHeight);
+}
+
+void Once(benchmark::State& state, double seconds)
+{
+    for (auto _ : state)
+        state.SetIterationTime(seconds);
+}
+
+void Report()
+{
+    static std::vector<double> frames = gFrameSeconds, clears = gClearPresentSeconds;
+    const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gFrontEnd);
+    benchmark::RegisterBenchmark("SampleSet_StartToFrontEnd", Once, boot)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SampleSet_LevelRequestToLoaded", Once, level)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SampleSet_ReadAllBytesThroughFileLayer", [](benchmark::State& state) {
+        const std::vector<std::string> paths = SetPaths();
+        int64_t bytes = 0;
+        for (auto _ : state)
+            bytes = ReadTheSet(paths);
+        state.counters["files"] = double(paths.size());
+        state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    })->Unit(benchmark::kMillisecond);
+    if (!frames.empty())
+        benchmark::RegisterBenchmark("SampleLevel_PlayFrame", Recorded, &frames)
+            ->UseManualTime()->Iterations(int64_t(frames.size()))->Unit(benchmark::kMillisecond);
+    if (!clears.empty())
+        benchmark::RegisterBenchmark("Device_ClearPresentFrame", Recorded, &clears)
+            ->UseManualTime()->Iterations(int64_t(clears.size()))->Unit(benchmark::kMillisecond);
+    int argc = 1;
+    char name[] = "bench_sample_play";
+    char* argv[] = {name, nullptr};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
+void Frame()
+{
+    if (gRealProfileFrame)
+        gRealProfileFrame();
+    if (gReported)
+        return;
+    ++gFrames;
+    if (!gRealFrontEndAreaStart && gGameServices.frontEndAreaStart) {
+        gRealFrontEndAreaStart = gGameServices.frontEndAreaStart;
+        gGameServices.frontEndAreaStart = FrontEndAreaStart;
+    }
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    const bool playing = gCurrentWorld && gCurrentWorld->loaded == 1 && thing && thing->mode == kModePlay;
+    const Clock::time_point now = Clock::now();
+    if (playing && gLoaded == Clock::time_point{})
+        gLoaded = now;
+    if (playing && ++gPlayFrames > kSettleFrames && gFrameSeconds.size() < kTimedFrames)
+        gFrameSeconds.push_back(Seconds(now - gLastFrame));
+    gLastFrame = now;
+    if (gFrameSeconds.size() == kTimedFrames && !ryFrameEndCallback && !gClearPresentDone.load())
+        ryFrameEndCallback = ClearPresentFrames;
+    const bool measured = gClearPresentDone.load(std::memory_order_acquire);
+    if (measured || gFrames >= kFrameBudget) {
+        if (!measured || gFrontEnd == Clock::time_point{})
+            std::fprintf(stderr, "bench_sample_play: the sample level was not played within %u frames\n", kFrameBudget);
+        else
+            Report();
+        gReported = true;
+        gKuboGameFramework.quit = 1;
+    }
+}
+
+// Headless, in a home of its own, on the sample set unless one is named.
+void Prepare()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    static std::string folder = (fs::temp_directory_path() / ("bench_sample_play." + std::to_string(getpid()))).string();
+    fs::create_directories(folder + "/home/config");
+    setenv("HOME", (folder + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/home/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/home/data").c_str(), 1);
+    if (!std::getenv("RY_DATA_ROOT")) {
+        const std::string data = folder + "/data";
+        const std::string write = std::string(RY_SAMPLEDATA) + " '" + data + "' > /dev/null";
+        if (std::system(write.c_str()) != 0)
+            std::fprintf(stderr, "bench_sample_play: could not write the sample set into %s\n", data.c_str());
+        setenv("RY_DATA_ROOT", data.c_str(), 1);
+    }
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
+}
+
+struct Install {
+    Install()
+    {
+        Prepare();
+        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
+        gFrameworkEngine.playerProfileFrame = Frame;
+        // A sixtieth of a second of play a frame, however long it takes to run.
+        RySetFixedFrameTime(1.0f / 60.0f);
+    }
+} gInstall;
+
+} // namespace
