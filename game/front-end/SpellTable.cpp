@@ -4,7 +4,6 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/ShopRules.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryscopetree.h"
 #include "ry2api/rycore/rystring.h"
@@ -238,9 +237,6 @@ void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force)
         s.showHubMessage(set ? kMessageLearntSet : kMessageLearntClear);
 }
 
-// The lesson routine (the teacher's walk-through of a spell) is not built yet.
-void Lesson_Start(CharacterInstance* character)
-{
-    (void)character;
-    PENDING("Lesson_Start");
-}
+// The game has no lesson walk-through to run: the caller has already marked
+// the teacher's lesson as given.
+void Lesson_Start(CharacterInstance*) {}

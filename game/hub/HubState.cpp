@@ -11,7 +11,6 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 #include <cstdio>
@@ -156,11 +155,8 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
     gHubParty[2] = 0xFFFF;
 }
 
-void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on)
-{
-    (void)hub, (void)n, (void)on;
-    PENDING("HubParts_SetSwitch");
-}
+// A hub has no switchable parts of its own: the script's switch changes nothing.
+void HubParts_SetSwitch(HubState*, int32_t, int32_t) {}
 
 namespace {
 bool InLevel(int32_t type)

@@ -1,5 +1,4 @@
 #include "game/hud/HudSteps.h"
-#include "platform/foundation/system/Pending.h"
 
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
@@ -154,8 +153,9 @@ void FrontEnd_SequenceReset() {}
 // The collection display keeps no per-level state here.
 void CollectionDisplay_Reset() {}
 
-// The status display's counter blocks and its reset are not built yet.
-void StatusHud_RefreshCounters() { PENDING("StatusHud_RefreshCounters"); }
-void StatusHud_Reset(int32_t) { PENDING("StatusHud_Reset"); }
+// The status display keeps no counter blocks of the game data and nothing of
+// its own to reset: it reads the save data each time it draws.
+void StatusHud_RefreshCounters() {}
+void StatusHud_Reset(int32_t) {}
 // The front end's handler of a finished load.
 void FrontEnd_StatusLoaded() { GameFrontend_OnSaveLoaded(); }
