@@ -6,6 +6,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -16,6 +17,7 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <cmath>
 #include <cstddef>
@@ -77,6 +79,9 @@ int32_t CharText_FindRedirect(const char* text, uint32_t length, char* name, uin
 namespace {
 
 constexpr uint32_t kTextMax = 32u << 10;
+// The game texts a character's display name falls back on.
+constexpr int32_t kGameTextUnknownCharacter = 5;
+constexpr int32_t kGameTextUnnamedCharacter = 6;
 
 uint8_t* FieldOf(CharTextParseState* st, uint8_t target, uint16_t offset)
 {
@@ -329,6 +334,54 @@ void ShadowLocators(RyParser* p, CharTextParseState* st)
             return;
         st->params->shadowLocators |= uint64_t(1) << v;
     }
+}
+// "hand_locators": both hands none, then up to two locators 0..15 (a value
+// out of range leaves its hand none and the next is still read).
+void HandLocators(RyParser* p, CharTextParseState* st)
+{
+    for (int8_t& hand : st->params->handLocators)
+        hand = -1;
+    for (int8_t& hand : st->params->handLocators) {
+        if (!RyParNextWord(p))
+            return;
+        const int32_t v = Dec(p->wordPtr);
+        if (v >= 0 && v <= 15)
+            hand = int8_t(v);
+    }
+}
+// "grapple_locator", "grapple_locators": the hook's locator, 0..15 (optional).
+void GrappleLocator(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    const int32_t v = Dec(p->wordPtr);
+    if (v >= 0 && v <= 15)
+        st->params->grappleLocator = int8_t(v);
+}
+// "force_type" words: how magic forces move the type, the last word deciding
+// (bit 0 "XY", bit 1 "Y", none for any other word).
+void ForceType(RyParser* p, CharTextParseState* st)
+{
+    while (RyParNextWord(p)) {
+        st->params->forceType = 0;
+        if (RyStrICmp(p->wordPtr, "XY") == 0)
+            st->params->forceType = 1;
+        else if (RyStrICmp(p->wordPtr, "Y") == 0)
+            st->params->forceType = 2;
+    }
+}
+// "name", "name_char" key: the display name from the string banks' "char"
+// texts; the "unnamed" game text until a key is read, and the "unknown" one
+// when the banks answer with a placeholder.
+void DisplayName(RyParser* p, CharTextParseState* st)
+{
+    st->entry->displayName = GameText_Get(kGameTextUnnamedCharacter);
+    if (!RyParNextWord(p))
+        return;
+    RySetContextName("char");
+    const char* text = RyStringBankFind(p->wordPtr);
+    RySetContextName(nullptr);
+    st->entry->displayName = gKuboapiText.IsMissingText(text) ? GameText_Get(kGameTextUnknownCharacter) : text;
 }
 // "define_locator" name value: this type's locator for one of the first eight
 // defined locator names (-1..15, -1 for none; anything else is ignored).
@@ -884,6 +937,12 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"painting_never", kCharKwHandler, P, HANDLER(&Painting<2>)},
     {"DieAir_PunchChance", kCharKwHandler, P, HANDLER(&DieAirPunchChance)},
     {"shadow_locators", kCharKwHandler, P, HANDLER(&ShadowLocators)},
+    {"hand_locators", kCharKwHandler, P, HANDLER(&HandLocators)},
+    {"grapple_locator", kCharKwHandler, P, HANDLER(&GrappleLocator)},
+    {"grapple_locators", kCharKwHandler, P, HANDLER(&GrappleLocator)},
+    {"force_type", kCharKwHandler, P, HANDLER(&ForceType)},
+    {"name", kCharKwHandler, P, HANDLER(&DisplayName)},
+    {"name_char", kCharKwHandler, P, HANDLER(&DisplayName)},
     {"define_locator", kCharKwHandler, P, HANDLER(&DefineLocator)},
     {"layers_default", kCharKwHandler, P, HANDLER(nullptr)},
     {"layers", kCharKwHandler, P, HANDLER(nullptr)},

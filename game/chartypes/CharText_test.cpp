@@ -13,11 +13,13 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <cstring>
 #include <string>
@@ -306,6 +308,57 @@ TEST_F(CharTextKeywordsTest, ModelPaintingShadowLocatorsAndAcceptedWords)
     Read("DieAir_PunchChance -4\nshadow_locators\n");
     EXPECT_EQ(params.dieAirPunchChance, 100) << "0 or less is ignored";
     EXPECT_EQ(params.shadowLocators, 0u);
+}
+
+TEST_F(CharTextKeywordsTest, HandAndGrappleLocatorsAndForceTypes)
+{
+    params.handLocators[0] = params.handLocators[1] = 7;
+    Read("hand_locators 16 4\n");
+    EXPECT_EQ(params.handLocators[0], -1) << "both hands are reset; 16 leaves the left one none";
+    EXPECT_EQ(params.handLocators[1], 4) << "the second value is still read";
+    Read("hand_locators 2\n");
+    EXPECT_EQ(params.handLocators[0], 2);
+    EXPECT_EQ(params.handLocators[1], -1);
+    Read("hand_locators\n");
+    EXPECT_EQ(params.handLocators[0], -1);
+
+    Read("grapple_locator 9\n");
+    EXPECT_EQ(params.grappleLocator, 9);
+    Read("grapple_locators -1\ngrapple_locator 16\ngrapple_locator\n");
+    EXPECT_EQ(params.grappleLocator, 9) << "values outside 0..15 and a missing one are ignored";
+
+    const struct {
+        const char* text;
+        uint8_t type;
+    } cases[] = {{"force_type XY\n", 1}, {"force_type y\n", 2}, {"force_type Y XY\n", 1},
+                 {"force_type XY other\n", 0}, {"force_type\n", 0}};
+    for (const auto& k : cases) {
+        params.forceType = 0;
+        Read(k.text);
+        EXPECT_EQ(params.forceType, k.type) << k.text;
+    }
+    EXPECT_EQ(gCharacterParamsTemplate.forceType, 1) << "a type moves in x and y unless its text says otherwise";
+}
+
+TEST_F(CharTextKeywordsTest, TheDisplayNameComesFromTheCharacterTexts)
+{
+    ry::test::FileLayerRoot files;
+    files.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
+                            "HERO_NAME All char \"The Hero\"\n"
+                            "OTHER_NAME All level \"Not a character\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    Read("name HERO_NAME\n");
+    ASSERT_NE(entry.displayName, nullptr);
+    EXPECT_STREQ(entry.displayName, "The Hero");
+    Read("name_char NO_SUCH_NAME\n");
+    EXPECT_EQ(entry.displayName, GameText_Get(5)) << "a key the banks do not hold gives the unknown name";
+    Read("name\n");
+    EXPECT_EQ(entry.displayName, GameText_Get(6)) << "without a key: the unnamed text";
+    Read("name OTHER_NAME\n");
+    EXPECT_STRNE(entry.displayName, "Not a character") << "only the character texts count";
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
+    RySetContextName(nullptr);
 }
 
 TEST_F(CharTextKeywordsTest, DefineLocatorMapsOneOfTheFirstEightDefinedNamesOntoALocator)
