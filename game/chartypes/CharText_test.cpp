@@ -15,6 +15,9 @@
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/Terrain.h"
+#include "game/support/Detonators.h"
+#include "game/support/Phobias.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -322,10 +325,22 @@ TEST_F(CharTextKeywordsTest, HandAndGrappleLocatorsAndForceTypes)
     Read("hand_locators\n");
     EXPECT_EQ(params.handLocators[0], -1);
 
-    Read("grapple_locator 9\n");
+    Read("debris_locators 3 99\n");
+    EXPECT_EQ(params.debrisLocators[0], 3);
+    EXPECT_EQ(params.debrisLocators[1], 255);
+    Read("debris_locators -1 6\n");
+    EXPECT_EQ(params.debrisLocators[0], 255);
+    EXPECT_EQ(params.debrisLocators[1], 6);
+
+    Read("grapple_locator 9 4\n");
     EXPECT_EQ(params.grappleLocator, 9);
-    Read("grapple_locators -1\ngrapple_locator 16\ngrapple_locator\n");
+    EXPECT_EQ(params.grappleSecondLocator, 4);
+    Read("grapple_locators -1 16\ngrapple_locator\n");
     EXPECT_EQ(params.grappleLocator, 9) << "values outside 0..15 and a missing one are ignored";
+    EXPECT_EQ(params.grappleSecondLocator, 4);
+    Read("grapple_locators 2\n");
+    EXPECT_EQ(params.grappleLocator, 2);
+    EXPECT_EQ(params.grappleSecondLocator, 4) << "a missing second value leaves it";
 
     const struct {
         const char* text;
@@ -338,6 +353,61 @@ TEST_F(CharTextKeywordsTest, HandAndGrappleLocatorsAndForceTypes)
         EXPECT_EQ(params.forceType, k.type) << k.text;
     }
     EXPECT_EQ(gCharacterParamsTemplate.forceType, 1) << "a type moves in x and y unless its text says otherwise";
+}
+
+TEST_F(CharTextKeywordsTest, ChancesConesAndTypesByName)
+{
+    EXPECT_EQ(params.stunDieChance, 64);
+    const struct {
+        const char* text;
+        uint8_t chance;
+    } chances[] = {{"stun_die_chance 0.5\n", 64}, {"stun_die_chance -0.25\n", 32}, {"stun_die_chance 1\n", 128},
+                   {"stun_die_chance 1.5\n", 128}, {"stun_die_chance 0\n", 0}};
+    for (const auto& k : chances) {
+        Read(k.text);
+        EXPECT_EQ(params.stunDieChance, k.chance) << k.text;
+    }
+    Read("coupled_ai_control_cone 90\npilot_skill_control 40\n");
+    EXPECT_EQ(params.coupledAiControlCone, uint16_t(90 * 182.04445f));
+    EXPECT_EQ(params.pilotSkillControl, 40);
+
+    gTakeOverClassIndex = [](const char* n) -> int32_t { return std::strcmp(n, "pirate") ? -1 : 4; };
+    Read("variant_limits_take_over pirate\n");
+    EXPECT_EQ(params.variantLimitsTakeOver, 4);
+    Read("variant_limits_take_over ninja\n");
+    EXPECT_EQ(params.variantLimitsTakeOver, 255) << "a class not in the table";
+    gTakeOverClassIndex = nullptr;
+
+    // The game-wide bolt table holds its default record, "null", before a load.
+    Read("bolt_type null\ntorpedo_type nothing\n");
+    EXPECT_EQ(params.boltType[0], 0);
+    EXPECT_EQ(params.boltType[1], 0) << "the working copy";
+    EXPECT_EQ(params.torpedoType[0], -1);
+    EXPECT_EQ(params.torpedoType[1], -1);
+    Read("bolt_type\n");
+    EXPECT_EQ(params.boltType[0], -1) << "no word: none";
+
+    alignas(16) static uint8_t region[16384];
+    uint8_t* cursor = region;
+    static const DetonatorName names[] = {{2, "Timed"}, {3, "Remote"}, {0, nullptr}};
+    Detonators_Init(4, -1, -1, -1, 0, &cursor, 0, names);
+    Read("detonator_type Remote\n");
+    EXPECT_EQ(params.detonatorType, 3);
+    Read("detonator_type Sticky\n");
+    EXPECT_EQ(params.detonatorType, 255);
+    Detonators_Release();
+
+    const TerrainEntry keptLayer = gLayers[14];
+    gLayers[14].phobiaBits = 0x4; // the fear type "Snake" gives this row's bits
+    PhobiaNames_SetIndex(1);
+    Read("phobia Snake\nphobia_area Snake\n");
+    EXPECT_EQ(params.phobia, 0x4);
+    EXPECT_EQ(params.phobiaArea, 0x4);
+    Read("phobia Snake off\nphobia Unicorn\n");
+    EXPECT_EQ(params.phobia, 0) << "\"off\" clears; an unknown type has no bits";
+    EXPECT_EQ(params.phobiaArea, 0x4);
+    PhobiaNames_SetIndex(0);
+    gLayers[14] = keptLayer;
 }
 
 TEST_F(CharTextKeywordsTest, TheDisplayNameComesFromTheCharacterTexts)
