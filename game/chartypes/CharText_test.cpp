@@ -371,12 +371,13 @@ TEST_F(CharTextKeywordsTest, ChancesConesAndTypesByName)
     EXPECT_EQ(params.coupledAiControlCone, uint16_t(90 * 182.04445f));
     EXPECT_EQ(params.pilotSkillControl, 40);
 
+    auto* const keptClasses = gTakeOverClassIndex;
     gTakeOverClassIndex = [](const char* n) -> int32_t { return std::strcmp(n, "pirate") ? -1 : 4; };
     Read("variant_limits_take_over pirate\n");
     EXPECT_EQ(params.variantLimitsTakeOver, 4);
     Read("variant_limits_take_over ninja\n");
     EXPECT_EQ(params.variantLimitsTakeOver, 255) << "a class not in the table";
-    gTakeOverClassIndex = nullptr;
+    gTakeOverClassIndex = keptClasses;
 
     // The game-wide bolt table holds its default record, "null", before a load.
     Read("bolt_type null\ntorpedo_type nothing\n");
