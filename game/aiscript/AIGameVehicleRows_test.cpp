@@ -250,6 +250,21 @@ TEST_F(AIGameVehicleRows, CoupleAndUncoupleAPair)
     instance_.locatorSet = nullptr;
 }
 
+TEST_F(AIGameVehicleRows, ANamedTrailerIsTakenOnlyWhenItsTypeCanBeTowed)
+{
+    CharacterInstance* body = characters_->Add("Cart", kCharInUse | kCharActive);
+    Run("CoupleVehicles", {"body=Cart", "trailer=Trailer", "locator=2"});
+    EXPECT_EQ(body->coupledObject, nullptr) << "a character without a type is refused";
+    other_->entry = &entry_;
+    Run("CoupleVehicles", {"body=Cart", "trailer=Trailer", "locator=2"});
+    EXPECT_EQ(body->coupledObject, nullptr) << "a type without \"can_be_towed\" is refused";
+    params_.flagWords[kFlagWordB] |= 1u; // "can_be_towed"
+    Run("CoupleVehicles", {"body=Cart", "trailer=Trailer", "locator=2"});
+    EXPECT_EQ(body->coupledObject, other_);
+    EXPECT_EQ(body->coupleLocator, 2);
+    other_->entry = nullptr;
+}
+
 TEST_F(AIGameVehicleRows, RideObjectsWithinReachOfTheirMountPoint)
 {
     EXPECT_EQ(RunLevel("GetInRideObject", {}), 0) << "no character";

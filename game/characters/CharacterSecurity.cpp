@@ -33,6 +33,7 @@ CharacterParams ParamsTemplate()
     p.weight = 1;
     p.viewRange = 6;
     p.hearDistance = 3;
+    p.forceType = 1; // magic forces move it in x and y
     return p;
 }
 } // namespace

@@ -54,6 +54,11 @@ protected:
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
         gCharacterServices = CharacterServices{};
+        // No action table: whatever ran before, every action id is unknown
+        // until the test installs its own.
+        gFixedActions = FixedActionIds{};
+        gActionTypes = nullptr;
+        gActionTypeCount = 0;
         Calls().clear();
 
         pool = CharacterPool_Create(nullptr);

@@ -1,11 +1,12 @@
 #include "game/chartypes/CharList.h"
 
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSecurity.h"
 
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -169,7 +170,5 @@ bool CharFile_ReadLocator(RyParser* parser, int32_t* locator)
 
 int32_t CharDef_AllowsTrailer(const CharacterInstance* character)
 {
-    (void)character;
-    PENDING("CharDef_AllowsTrailer");
-    return 0;
+    return character && CharText_HasFlag(character->entry, "can_be_towed") ? 1 : 0;
 }

@@ -201,6 +201,17 @@ struct CharacterParams {
     // "pilot_skill_speed", "pilot_skill_turn", "pilot_skill_lift": percentages a
     // rider's skill scales a "use_pilot_skill" vehicle by; 255 not given.
     uint8_t pilotSkill[3] = {255, 255, 255};
+    uint8_t pilotSkillControl = 255;     // "pilot_skill_control", 255 not given
+    uint8_t stunDieChance = 64;          // "stun_die_chance", 0..128 for 0..1
+    uint16_t coupledAiControlCone = 0;   // "coupled_ai_control_cone", 16-bit angle
+    uint8_t variantLimitsTakeOver = 255; // "variant_limits_take_over": a take-over class, 255 none
+    int16_t boltType[2] = {-1, -1};      // "bolt_type" and its working copy, -1 none
+    int16_t torpedoType[2] = {-1, -1};   // "torpedo_type" and its working copy
+    uint8_t detonatorType = 255;         // "detonator_type", 255 none
+    uint8_t phobia = 0;                  // "phobia": the fear bits the type has
+    uint8_t phobiaArea = 0;              // "phobia_area"
+    uint8_t debrisLocators[2] = {255, 255}; // "debris_locators", 255 none
+    int8_t grappleSecondLocator = -1;    // the second "grapple_locator" value, -1 none
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

@@ -5,9 +5,14 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/DefinedLocators.h"
+#include "game/actions/BoltTypes.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/characters/CharacterSecurity.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
+#include "game/support/Detonators.h"
+#include "game/support/Extras.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -16,6 +21,7 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <cmath>
 #include <cstddef>
@@ -77,6 +83,9 @@ int32_t CharText_FindRedirect(const char* text, uint32_t length, char* name, uin
 namespace {
 
 constexpr uint32_t kTextMax = 32u << 10;
+// The game texts a character's display name falls back on.
+constexpr int32_t kGameTextUnknownCharacter = 5;
+constexpr int32_t kGameTextUnnamedCharacter = 6;
 
 uint8_t* FieldOf(CharTextParseState* st, uint8_t target, uint16_t offset)
 {
@@ -329,6 +338,118 @@ void ShadowLocators(RyParser* p, CharTextParseState* st)
             return;
         st->params->shadowLocators |= uint64_t(1) << v;
     }
+}
+// "hand_locators": both hands none, then up to two locators 0..15 (a value
+// out of range leaves its hand none and the next is still read).
+void HandLocators(RyParser* p, CharTextParseState* st)
+{
+    for (int8_t& hand : st->params->handLocators)
+        hand = -1;
+    for (int8_t& hand : st->params->handLocators) {
+        if (!RyParNextWord(p))
+            return;
+        const int32_t v = Dec(p->wordPtr);
+        if (v >= 0 && v <= 15)
+            hand = int8_t(v);
+    }
+}
+// "debris_locators": as the hands, a pair reset to none first.
+void DebrisLocators(RyParser* p, CharTextParseState* st)
+{
+    for (uint8_t& l : st->params->debrisLocators)
+        l = 255;
+    for (uint8_t& l : st->params->debrisLocators) {
+        if (!RyParNextWord(p))
+            return;
+        const int32_t v = Dec(p->wordPtr);
+        if (v >= 0 && v <= 15)
+            l = uint8_t(v);
+    }
+}
+// "grapple_locator", "grapple_locators": the hook's locator pair, each value
+// optional and taken only when 0..15.
+void GrappleLocator(RyParser* p, CharTextParseState* st)
+{
+    for (int8_t* l : {&st->params->grappleLocator, &st->params->grappleSecondLocator}) {
+        if (!RyParNextWord(p))
+            return;
+        const int32_t v = Dec(p->wordPtr);
+        if (v >= 0 && v <= 15)
+            *l = int8_t(v);
+    }
+}
+// "stun_die_chance" f: |f| as 0..128, 128 above 1.
+void StunDieChance(RyParser* p, CharTextParseState* st)
+{
+    const float f = std::fabs(RyParGetFloat(p));
+    st->params->stunDieChance = f <= 1.0f ? uint8_t(f * 128.0f) : uint8_t(128);
+}
+// "coupled_ai_control_cone" degrees, as a 16-bit angle.
+void CoupledAiControlCone(RyParser* p, CharTextParseState* st)
+{
+    st->params->coupledAiControlCone = uint16_t(int32_t(RyParGetFloat(p) * 182.04445f));
+}
+// "variant_limits_take_over" name: its index among the take-over classes.
+void VariantLimitsTakeOver(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    const int32_t index = gTakeOverClassIndex ? gTakeOverClassIndex(p->wordPtr) : -1;
+    st->params->variantLimitsTakeOver = index < 0 || index > 254 ? uint8_t(255) : uint8_t(index);
+}
+// "bolt_type", "torpedo_type" name: the bolt type and its working copy (-1
+// when not found or without a word).
+template <int16_t (CharacterParams::*Field)[2]>
+void BoltTypeName(RyParser* p, CharTextParseState* st)
+{
+    const int32_t id = RyParNextWord(p) ? BoltType_FindByName(p->wordPtr) : -1;
+    int16_t (&pair)[2] = st->params->*Field;
+    pair[0] = pair[1] = int16_t(id < 0 || id > 0x7FFF ? -1 : id);
+}
+// "detonator_type" name: the detonator type's id, 255 when not found.
+void DetonatorTypeName(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    const int32_t id = Detonators_TypeIdByName(p->wordPtr);
+    st->params->detonatorType = id < 0 || id > 254 ? uint8_t(255) : uint8_t(id);
+}
+// "phobia", "phobia_area" type ["off"]: the fear type's bits set, or cleared
+// with "off" (a type not found has none).
+template <uint8_t CharacterParams::*Field>
+void PhobiaBits(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    const uint8_t bits = uint8_t(TypeTable_IdByName(p->wordPtr));
+    const bool off = RyParNextWord(p) && RyStrICmp(p->wordPtr, "off") == 0;
+    uint8_t& field = st->params->*Field;
+    field = off ? uint8_t(field & ~bits) : uint8_t(field | bits);
+}
+// "force_type" words: how magic forces move the type, the last word deciding
+// (bit 0 "XY", bit 1 "Y", none for any other word).
+void ForceType(RyParser* p, CharTextParseState* st)
+{
+    while (RyParNextWord(p)) {
+        st->params->forceType = 0;
+        if (RyStrICmp(p->wordPtr, "XY") == 0)
+            st->params->forceType = 1;
+        else if (RyStrICmp(p->wordPtr, "Y") == 0)
+            st->params->forceType = 2;
+    }
+}
+// "name", "name_char" key: the display name from the string banks' "char"
+// texts; the "unnamed" game text until a key is read, and the "unknown" one
+// when the banks answer with a placeholder.
+void DisplayName(RyParser* p, CharTextParseState* st)
+{
+    st->entry->displayName = GameText_Get(kGameTextUnnamedCharacter);
+    if (!RyParNextWord(p))
+        return;
+    RySetContextName("char");
+    const char* text = RyStringBankFind(p->wordPtr);
+    RySetContextName(nullptr);
+    st->entry->displayName = gKuboapiText.IsMissingText(text) ? GameText_Get(kGameTextUnknownCharacter) : text;
 }
 // "define_locator" name value: this type's locator for one of the first eight
 // defined locator names (-1..15, -1 for none; anything else is ignored).
@@ -884,6 +1005,22 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"painting_never", kCharKwHandler, P, HANDLER(&Painting<2>)},
     {"DieAir_PunchChance", kCharKwHandler, P, HANDLER(&DieAirPunchChance)},
     {"shadow_locators", kCharKwHandler, P, HANDLER(&ShadowLocators)},
+    {"hand_locators", kCharKwHandler, P, HANDLER(&HandLocators)},
+    {"grapple_locator", kCharKwHandler, P, HANDLER(&GrappleLocator)},
+    {"grapple_locators", kCharKwHandler, P, HANDLER(&GrappleLocator)},
+    {"force_type", kCharKwHandler, P, HANDLER(&ForceType)},
+    {"debris_locators", kCharKwHandler, P, HANDLER(&DebrisLocators)},
+    {"stun_die_chance", kCharKwHandler, P, HANDLER(&StunDieChance)},
+    {"coupled_ai_control_cone", kCharKwHandler, P, HANDLER(&CoupledAiControlCone)},
+    {"variant_limits_take_over", kCharKwHandler, P, HANDLER(&VariantLimitsTakeOver)},
+    {"bolt_type", kCharKwHandler, P, HANDLER(&BoltTypeName<&CharacterParams::boltType>)},
+    {"torpedo_type", kCharKwHandler, P, HANDLER(&BoltTypeName<&CharacterParams::torpedoType>)},
+    {"detonator_type", kCharKwHandler, P, HANDLER(&DetonatorTypeName)},
+    {"phobia", kCharKwHandler, P, HANDLER(&PhobiaBits<&CharacterParams::phobia>)},
+    {"phobia_area", kCharKwHandler, P, HANDLER(&PhobiaBits<&CharacterParams::phobiaArea>)},
+    {"pilot_skill_control", kCharKwInt, P, uint16_t(offsetof(CharacterParams, pilotSkillControl)), 1, 0},
+    {"name", kCharKwHandler, P, HANDLER(&DisplayName)},
+    {"name_char", kCharKwHandler, P, HANDLER(&DisplayName)},
     {"define_locator", kCharKwHandler, P, HANDLER(&DefineLocator)},
     {"layers_default", kCharKwHandler, P, HANDLER(nullptr)},
     {"layers", kCharKwHandler, P, HANDLER(nullptr)},

@@ -13,11 +13,16 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/Terrain.h"
+#include "game/support/Detonators.h"
+#include "game/support/Phobias.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <cstring>
 #include <string>
@@ -306,6 +311,125 @@ TEST_F(CharTextKeywordsTest, ModelPaintingShadowLocatorsAndAcceptedWords)
     Read("DieAir_PunchChance -4\nshadow_locators\n");
     EXPECT_EQ(params.dieAirPunchChance, 100) << "0 or less is ignored";
     EXPECT_EQ(params.shadowLocators, 0u);
+}
+
+TEST_F(CharTextKeywordsTest, HandAndGrappleLocatorsAndForceTypes)
+{
+    params.handLocators[0] = params.handLocators[1] = 7;
+    Read("hand_locators 16 4\n");
+    EXPECT_EQ(params.handLocators[0], -1) << "both hands are reset; 16 leaves the left one none";
+    EXPECT_EQ(params.handLocators[1], 4) << "the second value is still read";
+    Read("hand_locators 2\n");
+    EXPECT_EQ(params.handLocators[0], 2);
+    EXPECT_EQ(params.handLocators[1], -1);
+    Read("hand_locators\n");
+    EXPECT_EQ(params.handLocators[0], -1);
+
+    Read("debris_locators 3 99\n");
+    EXPECT_EQ(params.debrisLocators[0], 3);
+    EXPECT_EQ(params.debrisLocators[1], 255);
+    Read("debris_locators -1 6\n");
+    EXPECT_EQ(params.debrisLocators[0], 255);
+    EXPECT_EQ(params.debrisLocators[1], 6);
+
+    Read("grapple_locator 9 4\n");
+    EXPECT_EQ(params.grappleLocator, 9);
+    EXPECT_EQ(params.grappleSecondLocator, 4);
+    Read("grapple_locators -1 16\ngrapple_locator\n");
+    EXPECT_EQ(params.grappleLocator, 9) << "values outside 0..15 and a missing one are ignored";
+    EXPECT_EQ(params.grappleSecondLocator, 4);
+    Read("grapple_locators 2\n");
+    EXPECT_EQ(params.grappleLocator, 2);
+    EXPECT_EQ(params.grappleSecondLocator, 4) << "a missing second value leaves it";
+
+    const struct {
+        const char* text;
+        uint8_t type;
+    } cases[] = {{"force_type XY\n", 1}, {"force_type y\n", 2}, {"force_type Y XY\n", 1},
+                 {"force_type XY other\n", 0}, {"force_type\n", 0}};
+    for (const auto& k : cases) {
+        params.forceType = 0;
+        Read(k.text);
+        EXPECT_EQ(params.forceType, k.type) << k.text;
+    }
+    EXPECT_EQ(gCharacterParamsTemplate.forceType, 1) << "a type moves in x and y unless its text says otherwise";
+}
+
+TEST_F(CharTextKeywordsTest, ChancesConesAndTypesByName)
+{
+    EXPECT_EQ(params.stunDieChance, 64);
+    const struct {
+        const char* text;
+        uint8_t chance;
+    } chances[] = {{"stun_die_chance 0.5\n", 64}, {"stun_die_chance -0.25\n", 32}, {"stun_die_chance 1\n", 128},
+                   {"stun_die_chance 1.5\n", 128}, {"stun_die_chance 0\n", 0}};
+    for (const auto& k : chances) {
+        Read(k.text);
+        EXPECT_EQ(params.stunDieChance, k.chance) << k.text;
+    }
+    Read("coupled_ai_control_cone 90\npilot_skill_control 40\n");
+    EXPECT_EQ(params.coupledAiControlCone, uint16_t(90 * 182.04445f));
+    EXPECT_EQ(params.pilotSkillControl, 40);
+
+    auto* const keptClasses = gTakeOverClassIndex;
+    gTakeOverClassIndex = [](const char* n) -> int32_t { return std::strcmp(n, "pirate") ? -1 : 4; };
+    Read("variant_limits_take_over pirate\n");
+    EXPECT_EQ(params.variantLimitsTakeOver, 4);
+    Read("variant_limits_take_over ninja\n");
+    EXPECT_EQ(params.variantLimitsTakeOver, 255) << "a class not in the table";
+    gTakeOverClassIndex = keptClasses;
+
+    // The game-wide bolt table holds its default record, "null", before a load.
+    Read("bolt_type null\ntorpedo_type nothing\n");
+    EXPECT_EQ(params.boltType[0], 0);
+    EXPECT_EQ(params.boltType[1], 0) << "the working copy";
+    EXPECT_EQ(params.torpedoType[0], -1);
+    EXPECT_EQ(params.torpedoType[1], -1);
+    Read("bolt_type\n");
+    EXPECT_EQ(params.boltType[0], -1) << "no word: none";
+
+    alignas(16) static uint8_t region[16384];
+    uint8_t* cursor = region;
+    static const DetonatorName names[] = {{2, "Timed"}, {3, "Remote"}, {0, nullptr}};
+    Detonators_Init(4, -1, -1, -1, 0, &cursor, 0, names);
+    Read("detonator_type Remote\n");
+    EXPECT_EQ(params.detonatorType, 3);
+    Read("detonator_type Sticky\n");
+    EXPECT_EQ(params.detonatorType, 255);
+    Detonators_Release();
+
+    const TerrainEntry keptLayer = gLayers[14];
+    gLayers[14].phobiaBits = 0x4; // the fear type "Snake" gives this row's bits
+    PhobiaNames_SetIndex(1);
+    Read("phobia Snake\nphobia_area Snake\n");
+    EXPECT_EQ(params.phobia, 0x4);
+    EXPECT_EQ(params.phobiaArea, 0x4);
+    Read("phobia Snake off\nphobia Unicorn\n");
+    EXPECT_EQ(params.phobia, 0) << "\"off\" clears; an unknown type has no bits";
+    EXPECT_EQ(params.phobiaArea, 0x4);
+    PhobiaNames_SetIndex(0);
+    gLayers[14] = keptLayer;
+}
+
+TEST_F(CharTextKeywordsTest, TheDisplayNameComesFromTheCharacterTexts)
+{
+    ry::test::FileLayerRoot files;
+    files.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
+                            "HERO_NAME All char \"The Hero\"\n"
+                            "OTHER_NAME All level \"Not a character\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    Read("name HERO_NAME\n");
+    ASSERT_NE(entry.displayName, nullptr);
+    EXPECT_STREQ(entry.displayName, "The Hero");
+    Read("name_char NO_SUCH_NAME\n");
+    EXPECT_EQ(entry.displayName, GameText_Get(5)) << "a key the banks do not hold gives the unknown name";
+    Read("name\n");
+    EXPECT_EQ(entry.displayName, GameText_Get(6)) << "without a key: the unnamed text";
+    Read("name OTHER_NAME\n");
+    EXPECT_STRNE(entry.displayName, "Not a character") << "only the character texts count";
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
+    RySetContextName(nullptr);
 }
 
 TEST_F(CharTextKeywordsTest, DefineLocatorMapsOneOfTheFirstEightDefinedNamesOntoALocator)

@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/FixedActionIds.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -552,6 +553,7 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
     gSecurityDoorIds = {};
     ActionType* const savedActions = gActionTypes;
     const int32_t savedActionCount = gActionTypeCount;
+    const FixedActionIds savedFixed = gFixedActions;
     ActionTypes_Install(); // the game's start-up: "Security" is action 88
     ry::test::FileLayerRoot root;
     root.Write("levels\\vault.giz", "");
@@ -619,12 +621,14 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
         gCurrentWorld = savedWorld;
         gActionTypes = savedActions;
         gActionTypeCount = savedActionCount;
+        gFixedActions = savedFixed;
         Character_ForgetSecurityDoorView(c.get());
         return;
     }
     gCurrentWorld = savedWorld;
     gActionTypes = savedActions;
     gActionTypeCount = savedActionCount;
+    gFixedActions = savedFixed;
     EXPECT_EQ(gSecurityDoorIds.actionSecurity, 88);
     EXPECT_TRUE(prompted);
     EXPECT_LT(c->position[2], 1.5f + 0.25f + 0.3f) << "prompted within r + 0.25 of the stand point";

@@ -5,6 +5,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/items/ItemUse.h"
 #include "game/actions/ActionTypes.h"
+#include "game/support/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
@@ -404,6 +405,7 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     const CharacterServices savedCharacters = gCharacterServices;
     const ItemUseServices savedUse = gItemUseServices;
     ActionType* savedTypes = gActionTypes;
+    const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
     ActionTypes_Install();
     Items_InstallServices();
@@ -504,6 +506,7 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     gCharacterServices = savedCharacters;
     gItemUseServices = savedUse;
     gActionTypes = savedTypes;
+    gFixedActions = savedFixed;
     gActionTypeCount = savedCount;
 }
 
@@ -515,6 +518,7 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
     const ItemUseServices savedUse = gItemUseServices;
     const GizmoUseHooks savedUseHooks = gGizmoUse;
     ActionType* savedTypes = gActionTypes;
+    const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
     ActionTypes_Install();
     gItemUseServices = ItemUseServices{};
@@ -560,6 +564,7 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
     gItemUseServices = savedUse;
     gGizmoUse = savedUseHooks;
     gActionTypes = savedTypes;
+    gFixedActions = savedFixed;
     gActionTypeCount = savedCount;
 }
 

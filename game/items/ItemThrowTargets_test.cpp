@@ -4,6 +4,7 @@
 #include "game/items/ItemUse.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -37,6 +38,7 @@ protected:
         lookups_ = gItemTypeLookups;
         world_ = gCurrentWorld;
         actionTypes_ = gActionTypes;
+        fixedActions_ = gFixedActions;
         actionTypeCount_ = gActionTypeCount;
         ActionTypes_Install();
         gItemUseServices = ItemUseServices{};
@@ -80,6 +82,7 @@ protected:
         gItemTypeLookups = lookups_;
         gCurrentWorld = world_;
         gActionTypes = actionTypes_;
+        gFixedActions = fixedActions_;
         gActionTypeCount = actionTypeCount_;
         GizmoFixture::TearDown();
     }
@@ -120,6 +123,7 @@ protected:
     ItemTypeLookups lookups_;
     WorldInfo* world_ = nullptr;
     ActionType* actionTypes_ = nullptr;
+    FixedActionIds fixedActions_;
     int32_t actionTypeCount_ = 0;
 };
 

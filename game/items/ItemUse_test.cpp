@@ -3,6 +3,7 @@
 #include "game/items/ItemTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/FixedActionIds.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterDeath.h"
@@ -61,6 +62,7 @@ protected:
         settings_ = gItemSettings;
         frame_ = Game_FrameTime;
         types_ = gActionTypes;
+        fixedActions_ = gFixedActions;
         typeCount_ = gActionTypeCount;
         ActionTypes_Install();
         // The test's own name look-ups stand for the game's tables.
@@ -112,6 +114,7 @@ protected:
         gItemSettings = settings_;
         Game_FrameTime = frame_;
         gActionTypes = types_;
+        gFixedActions = fixedActions_;
         gActionTypeCount = typeCount_;
         ItemTypesFixture::TearDown();
     }
@@ -152,6 +155,7 @@ protected:
     ItemSettings settings_;
     float frame_ = 0.0f;
     ActionType* types_ = nullptr;
+    FixedActionIds fixedActions_;
     int32_t typeCount_ = 0;
 };
 
