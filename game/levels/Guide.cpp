@@ -1,6 +1,7 @@
 #include "game/levels/GuideManager.h"
 
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoHighlight.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -421,8 +422,12 @@ void GuideManager::Update(float dt, WorldInfo* world)
 
 void GuideManager::Draw(WorldInfo* world)
 {
-    if (enabled && (gGuideDebugPage || gGuideDebugForce))
+    if (!enabled)
+        return;
+    if (gGuideDebugPage || gGuideDebugForce)
         GuideManager_DrawDebug(this, world);
+    Gizmo_DrawHighlight(target_);
+    GuideMarker_Draw(&marker, current_ ? current_->guideCharacter : nullptr);
 }
 
 GizmoBase* GuideManager::PickTarget() const
@@ -460,6 +465,7 @@ void GuideManager::OnLevelEnding(WorldInfo*)
     playerPassed_ = 1;
     target_ = nullptr;
     route_ = DoorWebRoute{};
+    GuideMarker_Release(&marker);
     if (current_)
         current_->guideFlags &= ~kTaskRoutePlanned;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class GuideManager;
+struct CharacterInstance;
+struct RyRenderTarget;
 struct WorldInfo;
 
 constexpr float kMarkerSpinRate = 2.5f;
@@ -25,6 +27,9 @@ struct GuideMarker {
     // The light: its colour this frame and whether it shows.
     float light[3] = {};
     uint8_t lightOn = 0;
+    // The sparkle's picture, rendered each frame through its callback (null
+    // until first drawn, or when the target pool is used up).
+    RyRenderTarget* sparkleTarget = nullptr;
 };
 
 // What the marker reaches outside itself (null: skipped).
@@ -35,6 +40,10 @@ struct GuideMarkerServices {
     void (*print)(float x, float y, float scale, uint32_t colour, const char* text) = nullptr;
     // The first player's newly pressed buttons and pad status; false without a pad.
     bool (*pad)(uint32_t* pressed, uint32_t* status) = nullptr;
+    // The marker model at a matrix, faded by alpha.
+    void (*drawMarker)(const float* matrix, float alpha) = nullptr;
+    // The sparkle model, under the sparkle camera, with the marker's phases.
+    void (*drawSparkle)(const GuideMarker* marker) = nullptr;
 };
 extern GuideMarkerServices gGuideMarkerServices;
 
@@ -53,3 +62,20 @@ constexpr float kGuideDebugColumnStep = 75.0f;
 // the door columns left and right.
 void GuideManager_DebugInput(uint32_t pressed, uint32_t status);
 void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world);
+
+// The render-sparkle switch (on).
+extern uint8_t gGuideRenderSparkle;
+constexpr int32_t kMarkerSparkleSize = 128;
+// The sparkle camera: identity matrix, aspect 0.75, near 0.15, far 10000.
+constexpr float kMarkerSparkleAspect = 0.75f;
+constexpr float kMarkerSparkleNear = 0.15f;
+constexpr float kMarkerSparkleFar = 10000.0f;
+// The marker's matrix: the guide character's turned half a circle about its
+// up axis and on by the spin phase (one turn per unit).
+void GuideMarker_Matrix(const float* characterMatrix, float spin, float out[16]);
+// The marker and its sparkle at the guide character, while the marker shows.
+void GuideMarker_Draw(GuideMarker* marker, const CharacterInstance* guide);
+// The sparkle target's callback: the sparkle model under the sparkle camera.
+void GuideMarker_RenderSparkle(void* marker);
+// Gives the sparkle target back.
+void GuideMarker_Release(GuideMarker* marker);
