@@ -153,6 +153,7 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         int32_t slot;
         Fn fn;
     } cases[] = {
+        {"Y1FlyingMatchA", kSlotStart, FlyingMatch_Start},
         {"Y1Corridor", kSlotBeginPlay, Corridor_BeginPlay},
         {"Y1Corridor", kSlotPlayUpdate, Corridor_PlayUpdate},
         {"Y1Corridor", kSlotExit, Corridor_Exit},

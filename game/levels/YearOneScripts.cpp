@@ -7,9 +7,11 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Hints.h"
 
 uint16_t gHeroGirlForm = 0xFFFF;
 uint16_t gFriendGirlForm = 0xFFFF;
@@ -168,4 +170,14 @@ void BonusDuel_PlayUpdate(WorldInfo* world)
 {
     if (gBonusDoor && Level_IsNoneSelected() && BonusDuel_PlayerStuds() >= kBonusDoorStuds)
         GizmoDoor_Enter(gBonusDoor, world, nullptr, 0, 1, 0);
+}
+
+int32_t gFlyingMatchHints[3] = {-1, -1, -1};
+
+void FlyingMatch_Start(WorldInfo* world)
+{
+    if (!world || Level_IsCompleted(world->level))
+        return;
+    for (int32_t id : gFlyingMatchHints)
+        Hint_ResetSeen(id);
 }

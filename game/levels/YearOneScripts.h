@@ -55,3 +55,8 @@ void Corridor_Exit(WorldInfo* world);
 uint64_t BonusDuel_PlayerStuds();
 void BonusDuel_BeginPlay(WorldInfo* world);
 void BonusDuel_PlayUpdate(WorldInfo* world);
+
+// The flying match's three hints (-1: none), showable again at each start
+// of the match's first part until the level is completed.
+extern int32_t gFlyingMatchHints[3];
+void FlyingMatch_Start(WorldInfo* world);

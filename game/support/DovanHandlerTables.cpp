@@ -82,7 +82,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y1Corridor", &gDovanLevelWords[5], CORRIDOR_SLOTS},
     {"Y1FirstBoss", &gDovanLevelWords[6], FIRST_BOSS_SLOTS},
     {"Y1BankHall", &gDovanLevelWords[7], EMPTY_PLAY_SLOTS},
-    {"Y1Level08", &gDovanLevelWords[8], {}},
+    {"Y1FlyingMatchA", &gDovanLevelWords[8], {nullptr, FlyingMatch_Start}},
     {"Y1Level09", &gDovanLevelWords[9], {}},
     {"Y1Level10", &gDovanLevelWords[10], {}},
     {"Y1Level11", &gDovanLevelWords[11], {}},
