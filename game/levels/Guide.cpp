@@ -11,6 +11,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GroundProbe.h"
+#include "game/support/LevelLightPool.h"
 #include "game/support/KuboGame.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/ai/AIData.h"
@@ -416,6 +417,10 @@ void GuideManager::Update(float dt, WorldInfo* world)
     const bool hasGuide = current_ && current_->guideCharacter;
     GuideMarker_Animate(&marker, dt, route_.count > 0, hasGuide || guideDoor_);
     GuideMarker_UpdateLight(&marker, hasGuide);
+    // The light follows the marker at the guide character.
+    const LevelLightPool* lights = world ? world->lightPool : nullptr;
+    GuideMarker_PlaceLight(&marker, lights ? lights->lightList : -1,
+                           hasGuide ? current_->guideCharacter->position : nullptr);
     if (GizmoBase* t = PickTarget())
         target_ = t;
 }

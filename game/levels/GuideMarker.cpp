@@ -6,6 +6,8 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
@@ -113,6 +115,34 @@ void GuideMarker_UpdateLight(GuideMarker* m, bool hasGuideCharacter)
     m->lightOn = hasGuideCharacter ? 1 : 0;
 }
 
+namespace {
+void ReleaseLight(GuideMarker* m)
+{
+    if (m->lightObject)
+        DynamicLights_DestroyObject(m->lightSlot, m->lightObject);
+    m->lightObject = nullptr;
+    m->lightSlot = -1;
+}
+} // namespace
+
+void GuideMarker_PlaceLight(GuideMarker* m, int32_t sceneSlot, const float* at)
+{
+    if (!m)
+        return;
+    if (!m->lightOn || !at) {
+        if (m->lightObject)
+            m->lightObject->light.enabled = 0;
+        return;
+    }
+    if (m->lightObject && m->lightSlot != sceneSlot)
+        ReleaseLight(m);
+    if (!m->lightObject) {
+        m->lightObject = DynamicLights_CreatePointLight(sceneSlot);
+        m->lightSlot = m->lightObject ? sceneSlot : -1;
+    }
+    DynamicLights_PlacePointLight(m->lightObject, at, kMarkerLightRadius, m->light);
+}
+
 void GuideMarker_Matrix(const float* characterMatrix, float spin, float out[16])
 {
     const float angle = kTwoPi * (0.5f + spin);
@@ -165,6 +195,7 @@ void GuideMarker_Release(GuideMarker* m)
         return;
     RyRenderTargetRelease(m->sparkleTarget);
     m->sparkleTarget = nullptr;
+    ReleaseLight(m);
 }
 
 void GuideManager_DebugInput(uint32_t pressed, uint32_t status)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class DynamicLightObject;
 class GuideManager;
 struct CharacterInstance;
 struct RyRenderTarget;
@@ -30,6 +31,10 @@ struct GuideMarker {
     // The sparkle's picture, rendered each frame through its callback (null
     // until first drawn, or when the target pool is used up).
     RyRenderTarget* sparkleTarget = nullptr;
+    // The light object that carries the light, in its scene slot's light
+    // list (null until first shown).
+    DynamicLightObject* lightObject = nullptr;
+    int32_t lightSlot = -1;
 };
 
 // What the marker reaches outside itself (null: skipped).
@@ -53,6 +58,10 @@ void GuideMarker_Animate(GuideMarker* marker, float dt, bool active, bool shown)
 // The light follows the marker, pulsing once it is mostly faded in; it shows
 // only while the task has a guide character.
 void GuideMarker_UpdateLight(GuideMarker* marker, bool hasGuideCharacter);
+// The light object at the point in the scene slot's light list while the
+// light shows (made on first need), switched off otherwise.
+constexpr float kMarkerLightRadius = 3.0f;
+void GuideMarker_PlaceLight(GuideMarker* marker, int32_t sceneSlot, const float* at);
 
 // The debug page's switch and its door columns' offset.
 extern uint8_t gGuideDebugPage;
@@ -77,5 +86,5 @@ void GuideMarker_Matrix(const float* characterMatrix, float spin, float out[16])
 void GuideMarker_Draw(GuideMarker* marker, const CharacterInstance* guide);
 // The sparkle target's callback: the sparkle model under the sparkle camera.
 void GuideMarker_RenderSparkle(void* marker);
-// Gives the sparkle target back.
+// Gives the sparkle target and the light object back.
 void GuideMarker_Release(GuideMarker* marker);

@@ -12,6 +12,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideMarker.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
@@ -709,6 +713,53 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
     guide_.Draw(&world_);
     EXPECT_EQ(seen.markers.size(), 2u) << "a disabled guide draws nothing";
     guide_.enabled = 1;
+}
+
+// The marker's light is a real light object of the level's light list, at the guide
+// character in the light's colour; it goes off without one and the level's end destroys it.
+TEST_F(GuideTest, TheMarkersLightIsALightObjectAtTheGuideUntilTheLevelEnds)
+{
+    constexpr int32_t kSlot = 9;
+    LevelContainer container{"Level", nullptr};
+    DynamicLightManager manager{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &manager));
+    gLevelEditor.slots[kSlot].container = &container;
+    LevelLightPool pool;
+    pool.lightList = kSlot;
+    world_.lightPool = &pool;
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.05f, &world_);
+    CharacterInstance* helper = guide_.CurrentTask()->guideCharacter;
+    ASSERT_NE(helper, nullptr);
+    helper->position[0] = 2.0f;
+    helper->position[2] = -1.0f;
+    for (int32_t i = 0; i < 30; ++i)
+        guide_.Update(0.05f, &world_);
+    ASSERT_EQ(manager.objects.count, 1u);
+    ASSERT_NE(guide_.marker.lightObject, nullptr);
+    const RyDynamicLight& l = guide_.marker.lightObject->light;
+    EXPECT_EQ(l.enabled, 1);
+    EXPECT_FLOAT_EQ(l.position[0], 2.0f);
+    EXPECT_FLOAT_EQ(l.position[2], -1.0f);
+    EXPECT_FLOAT_EQ(l.range, kMarkerLightRadius);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(l.colour[k], guide_.marker.light[k]) << k;
+    EXPECT_GT(l.colour[1], 0.0f);
+
+    // Without a guide character it goes off (kept for the next).
+    guide_.CurrentTask()->guideCharacter = nullptr;
+    GuideMarker_UpdateLight(&guide_.marker, false);
+    GuideMarker_PlaceLight(&guide_.marker, kSlot, nullptr);
+    EXPECT_EQ(guide_.marker.lightObject->light.enabled, 0);
+    EXPECT_EQ(manager.objects.count, 1u);
+
+    guide_.OnLevelEnding(&world_);
+    EXPECT_EQ(guide_.marker.lightObject, nullptr);
+    EXPECT_EQ(manager.objects.count, 0u);
+    world_.lightPool = nullptr;
+    gLevelEditor.slots[kSlot].container = nullptr;
 }
 
 TEST(GuideMarkerMatrix, HalfATurnAtRestAndOneTurnPerUnitOfSpin)
