@@ -191,6 +191,10 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         {"Y4SportsCampB", kSlotDrawHud, SportsCampB_DrawHud},
         {"Y4RooftopFight", kSlotBeginPlay, RoofDragon_BeginPlay},
         {"Y4RooftopFight", kSlotPlayUpdate, RoofDragon_PlayUpdate},
+        {"Y4Underwater", kSlotBeginPlay, Underwater_BeginPlay},
+        {"Y4Underwater", kSlotPlayUpdate, Underwater_PlayUpdate},
+        {"Y4Cave", kSlotBeginPlay, Underwater_BeginPlay},
+        {"Y4Cave", kSlotPlayUpdate, Cave_PlayUpdate},
         {"BonusFinalDuel", kSlotBeginPlay, BonusDuel_BeginPlay},
         {"BonusFinalDuel", kSlotPlayUpdate, BonusDuel_PlayUpdate},
     };

@@ -368,6 +368,8 @@ void Game_PlayModeUpdate(KuboGameThing* thing)
         gPlayFrame.worldClock += Game_FrameTime;
     if (gCurrentAreaIndex >= 0 && !gPlayFrame.overlayPause)
         gPlayFrame.runClock += Game_FrameTime;
+    if (!gPlayFrame.overlayPause)
+        gPlayFrame.levelPlayTime += Game_FrameTime;
     Game_FrameTime = frameTime;
     Run(gPlayEnd);
 

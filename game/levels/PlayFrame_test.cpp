@@ -404,6 +404,23 @@ TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)
     EXPECT_FALSE(rec_.Saw("Cutscene_Step"));
 }
 
+// Each play frame advances the level's play timer by the frame time, except under the overlay's pause.
+TEST_F(GameCoreTest, APlayFrameAdvancesTheLevelsPlayTimer)
+{
+    Game_SetMode(&thing_, kModePlay);
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.25f;
+    gPlayFrame.levelPlayTime = 1.0f;
+    Game_PlayModeUpdate(&thing_);
+    ASSERT_EQ(thing_.mode, kModePlay);
+    EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 1.25f);
+    gPlayFrame.overlayPause = 1;
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 1.25f);
+    gPlayFrame.overlayPause = 0;
+    Game_FrameTime = savedFrame;
+}
+
 TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)
 {
     Game_SetMode(&thing_, kModeLevelStart);

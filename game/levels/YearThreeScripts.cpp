@@ -1,9 +1,12 @@
 #include "game/levels/YearThreeScripts.h"
 
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
 
 #include <algorithm>
@@ -111,3 +114,27 @@ void MapCorridor_DrawHud(WorldInfo*)
             s.drawMarker(c, at, alpha);
     }
 }
+
+const char* const kUnderwaterHero = "dovantournament2";
+const char* const kUnderwaterRival = "rivaltournament2";
+UnderwaterState gUnderwater;
+
+namespace {
+void HoldBoth(bool lowerBound)
+{
+    const float t = gPlayFrame.levelPlayTime;
+    if (!gUnderwater.hero || !gUnderwater.rival || !(t < kUnderwaterHold) || (lowerBound && !(t > 0.0f)))
+        return;
+    gUnderwater.hero->holdTimer = t - kUnderwaterHold;
+    gUnderwater.rival->holdTimer = t - kUnderwaterHold;
+}
+} // namespace
+
+void Underwater_BeginPlay(WorldInfo*)
+{
+    gUnderwater.hero = GameHook_Call(gLevelAISystem, kUnderwaterHero);
+    gUnderwater.rival = GameHook_Call(gLevelAISystem, kUnderwaterRival);
+}
+
+void Underwater_PlayUpdate(WorldInfo*) { HoldBoth(true); }
+void Cave_PlayUpdate(WorldInfo*) { HoldBoth(false); }

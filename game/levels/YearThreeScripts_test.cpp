@@ -3,7 +3,10 @@
 
 #include "game/levels/YearThreeScripts.h"
 
+#include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,52 @@ TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSeco
     MapCorridor_DrawHud(nullptr);
     EXPECT_EQ(gMapCorridor.standStill, 0.0f);
     EXPECT_LT(drawn_[a_], 0.99f);
+}
+
+} // namespace
+
+namespace {
+
+CharacterInstance gUnderwaterChars[2];
+
+// The underwater task's two champions hold still through the first 1.5 s of
+// play (from just after the start there, from any earlier time in the cave).
+TEST(UnderwaterTask, BothChampionsHoldStillThroughTheFirstSecondAndAHalf)
+{
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        if (std::strcmp(name, kUnderwaterHero) == 0)
+            return &gUnderwaterChars[0];
+        return std::strcmp(name, kUnderwaterRival) == 0 ? &gUnderwaterChars[1] : nullptr;
+    });
+    const float savedTime = gPlayFrame.levelPlayTime;
+    Underwater_BeginPlay(nullptr);
+    ASSERT_EQ(gUnderwater.hero, &gUnderwaterChars[0]);
+    ASSERT_EQ(gUnderwater.rival, &gUnderwaterChars[1]);
+    struct Case {
+        float t;
+        bool cave;
+        float hold; // 99: left alone
+    } cases[] = {
+        {0.5f, false, -1.0f}, {0.0f, false, 99.0f}, {1.5f, false, 99.0f}, {1.49f, false, -0.01f},
+        {0.0f, true, -1.5f},  {-0.5f, true, -2.0f}, {1.5f, true, 99.0f},  {2.0f, false, 99.0f},
+    };
+    for (const Case& c : cases) {
+        gUnderwaterChars[0].holdTimer = gUnderwaterChars[1].holdTimer = 99.0f;
+        gPlayFrame.levelPlayTime = c.t;
+        (c.cave ? Cave_PlayUpdate : Underwater_PlayUpdate)(nullptr);
+        EXPECT_NEAR(gUnderwaterChars[0].holdTimer, c.hold, 1e-5f) << c.t << (c.cave ? " cave" : "");
+        EXPECT_NEAR(gUnderwaterChars[1].holdTimer, c.hold, 1e-5f) << c.t;
+    }
+    // Without the rival nothing holds.
+    gUnderwater.rival = nullptr;
+    gUnderwaterChars[0].holdTimer = 99.0f;
+    gPlayFrame.levelPlayTime = 0.5f;
+    Underwater_PlayUpdate(nullptr);
+    EXPECT_FLOAT_EQ(gUnderwaterChars[0].holdTimer, 99.0f);
+
+    gUnderwater = UnderwaterState{};
+    gPlayFrame.levelPlayTime = savedTime;
+    AIGame_SetCharacterLookup(nullptr);
 }
 
 } // namespace
