@@ -165,6 +165,8 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         {"Y2PixieLesson", kSlotDrawHud, PixieLesson_DrawHud},
         {"Y2Forest", kSlotBeginPlay, BroomForest_BeginPlay},
         {"Y2Forest", kSlotPlayUpdate, BroomForest_PlayUpdate},
+        {"Y2Infirmary", kSlotBeginPlay, Infirmary_BeginPlay},
+        {"Y2Infirmary", kSlotPlayUpdate, Infirmary_PlayUpdate},
         {"Y2Chase", kSlotStart, Chase_Start},
         {"Y2Chase", kSlotPlayUpdate, Chase_PlayUpdate},
         {"Y2SerpentBoss", kSlotStart, SerpentBoss_Start},

@@ -97,7 +97,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y2Lair", &gDovanLevelWords[20], EMPTY_PLAY_EXIT_SLOTS},
     {"Y2Chase", &gDovanLevelWords[21], CHASE_SLOTS},
     {"Y2SerpentBoss", &gDovanLevelWords[22], SERPENT_BOSS_SLOTS},
-    {"Y2Level09", &gDovanLevelWords[23], {}},
+    {"Y2Infirmary", &gDovanLevelWords[23], PLAY_SLOTS(Infirmary)},
     {"Y2Level10", &gDovanLevelWords[24], {}},
     {"Y2Level11", &gDovanLevelWords[25], {}},
     {"Y2Level12", &gDovanLevelWords[26], {}},
