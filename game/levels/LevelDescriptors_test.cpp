@@ -177,6 +177,8 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         {"Y3CorridorA", kSlotDrawHud, MapCorridor_DrawHud},
         {"Y3CorridorB", kSlotDrawHud, MapCorridor_DrawHud},
         {"Y3ShapeShifterRoom", kSlotDrawHud, MapCorridor_DrawHud},
+        {"Y3InnUpperFloor", kSlotBeginPlay, BiteBook_BeginPlay},
+        {"Y3InnUpperFloor", kSlotPlayUpdate, BiteBook_PlayUpdate},
         {"Y3Lake", kSlotBeginPlay, Lake_BeginPlay},
         {"Y3Lake", kSlotDrawHud, Lake_DrawHud},
         {"Y3Rooftops", kSlotBeginPlay, RoofCreature_BeginPlay},

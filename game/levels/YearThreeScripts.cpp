@@ -6,6 +6,10 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hud/WorldText.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
 
@@ -138,3 +142,52 @@ void Underwater_BeginPlay(WorldInfo*)
 
 void Underwater_PlayUpdate(WorldInfo*) { HoldBoth(true); }
 void Cave_PlayUpdate(WorldInfo*) { HoldBoth(false); }
+
+const char* const kBiteBookForms[2] = {"transform_a", "transform_b"};
+BiteBookState gBiteBook;
+
+void BiteBook_BeginPlay(WorldInfo*)
+{
+    gBiteBook.book = GameHook_Call(gLevelAISystem, "book");
+    gBiteBook.canBeKilled =
+        KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "BookCanBeKilled", 0, nullptr);
+}
+
+void BiteBook_PlayUpdate(WorldInfo*)
+{
+    const BiteBookState& st = gBiteBook;
+    if (!st.book || !st.canBeKilled || st.canBeKilled->value != 1.0f)
+        return;
+    constexpr uint32_t kLivePlayer = 0x202;
+    CharacterInstance* nearest = nullptr;
+    float best = kBiteBookRangeSq;
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || (c->stateFlags & kLivePlayer) != kLivePlayer)
+            continue;
+        const float dx = c->position[0] - st.book->position[0], dz = c->position[2] - st.book->position[2];
+        const float d = dx * dx + dz * dz;
+        if (d < best) {
+            best = d;
+            nearest = c;
+        }
+    }
+    if (!nearest)
+        return;
+    const CharListEntry* e = nearest->entry;
+    const bool transformed =
+        e && (std::strstr(e->name, kBiteBookForms[0]) || std::strstr(e->name, kBiteBookForms[1]));
+    if (e && e->params && (e->params->namedAbilities & (1u << 2)) && !transformed)
+        return;
+    char text[kWorldTextChars + 1] = {};
+    if (!ButtonGlyph_Substitute("[SPECIAL]", text, sizeof text, 2))
+        return;
+    const float at[3] = {nearest->position[0], nearest->position[1] + 0.35f, nearest->position[2]};
+    WorldTextRequest r;
+    r.text = text;
+    r.position = at;
+    r.size = r.endSize = 2.0f;
+    r.flags = 0x87;
+    r.style = 4;
+    r.colour[3] = uint8_t(std::min(255.0f, std::fabs(best - kBiteBookRangeSq) * 550.0f));
+    WorldText_Add(&r);
+}

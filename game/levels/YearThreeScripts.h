@@ -66,3 +66,17 @@ void Underwater_BeginPlay(WorldInfo* world);
 void Underwater_PlayUpdate(WorldInfo* world);
 // The same for every t below 1.5.
 void Cave_PlayUpdate(WorldInfo* world);
+
+// The inn's upper floor: while "BookCanBeKilled" is 1.0 the player character
+// nearest the biting book (within a squared 0.6 in the X-Z plane) sees the
+// special button's prompt over its head, fading in as it closes in.
+struct KUBOMessage;
+constexpr float kBiteBookRangeSq = 0.6f;
+extern const char* const kBiteBookForms[2];
+struct BiteBookState {
+    CharacterInstance* book = nullptr;
+    KUBOMessage* canBeKilled = nullptr;
+};
+extern BiteBookState gBiteBook;
+void BiteBook_BeginPlay(WorldInfo* world);
+void BiteBook_PlayUpdate(WorldInfo* world);

@@ -111,7 +111,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y3HutFight", &gDovanLevelWords[34], EMPTY_PLAY_SLOTS},
     {"Y3Lake", &gDovanLevelWords[35], LAKE_SLOTS},
     {"Y3Rooftops", &gDovanLevelWords[36], PLAY_SLOTS(RoofCreature)},
-    {"Y3Level09", &gDovanLevelWords[37], {}},
+    {"Y3InnUpperFloor", &gDovanLevelWords[37], PLAY_SLOTS(BiteBook)},
     {"Y3Level10", &gDovanLevelWords[38], {}},
     {"Y3Level11", &gDovanLevelWords[39], {}},
     {"Y3Level12", &gDovanLevelWords[40], {}},
