@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelChangeRequest.h"
@@ -106,17 +107,31 @@ CharacterInstance* Creature(const char* name) { return GameHook_Call(gLevelAISys
 
 } // namespace
 
+const char* const kCorridorPaintings[2] = {"Zap_P", "PaintingZAP"};
+
+CharacterInstance* Corridor_PaintingHit()
+{
+    constexpr uint8_t kObstacleBeenHit = 0x10;
+    for (const GizmoObstacle* o : gCorridor.paintings)
+        if (o && (o->stateFlags & kObstacleBeenHit) && o->pusher)
+            return const_cast<CharacterInstance*>(static_cast<const CharacterInstance*>(o->pusher));
+    return nullptr;
+}
+
 CorridorServices CorridorServices_Defaults()
 {
     CorridorServices s;
     s.creature = Creature;
+    s.paintingHit = Corridor_PaintingHit;
     return s;
 }
 CorridorServices gCorridorServices = CorridorServices_Defaults();
 
-void Corridor_BeginPlay(WorldInfo*)
+void Corridor_BeginPlay(WorldInfo* world)
 {
     CorridorState& s = gCorridor;
+    for (int32_t i = 0; i < 2; ++i)
+        s.paintings[i] = world ? GizmoObstacle_FindByName(world, kCorridorPaintings[i], false) : nullptr;
     s.girlTimer = Global("GirlTimer");
     s.playerIsGirl = Global("PlayerIsGirl");
     s.playerThatHitMe = Global("PlayerThatHitMe");

@@ -29,7 +29,13 @@ struct CorridorState {
     CharacterInstance* victim = nullptr;
     float timers[2] = {}; // hero, friend
     int32_t takeOvers[2] = {-1, -1};
+    // The two paintings, "Zap_P" then "PaintingZAP" (null: not in the level).
+    class GizmoObstacle* paintings[2] = {};
 };
+extern const char* const kCorridorPaintings[2];
+// The character that hit the first painting whose been-hit flag (state bit 4)
+// is set, in painting order; null when none is.
+CharacterInstance* Corridor_PaintingHit();
 extern CorridorState gCorridor;
 
 // What the corridor reaches: the creature lookup, its two paintings (the
