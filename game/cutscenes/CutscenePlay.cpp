@@ -12,6 +12,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
@@ -502,6 +503,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         }
     }
     if (c->flags & kCutsceneTakesOver) {
+        for (GamePanel* panel : gGamePanels)
+            Panel_ResetForPlay(panel);
         gCutscenes.framesCurrent = 0;
         LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
         for (int32_t i = 0; set && i < set->count; ++i) {

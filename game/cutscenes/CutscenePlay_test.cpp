@@ -34,6 +34,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
 #include <gtest/gtest.h>
@@ -1166,7 +1167,7 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     gCharListCount = savedCount;
 }
 
-TEST_F(CutscenePlayTest, ACutsceneThatTakesOverKeepsTheStatusDisplayAwayAtItsStartAndEachFrame)
+TEST_F(CutscenePlayTest, ACutsceneThatTakesOverResetsThePanelAndKeepsTheStatusDisplayAway)
 {
     Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
     files_.Write("cut\\cs\\g.txt", "in_game\n");
@@ -1176,13 +1177,20 @@ TEST_F(CutscenePlayTest, ACutsceneThatTakesOverKeepsTheStatusDisplayAwayAtItsSta
     const StatusDisplay saved = gStatusDisplay;
     gStatusDisplay.showTimer = 3.0f;
     gStatusDisplay.fadeLevel = 0.5f;
+    GamePanel panel;
+    panel.elements[kHudElementStuds].visibility = 1.0f;
+    panel.purchaserFade = 0.5f;
     ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1); // in game: does not take over
     EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 3.0f);
+    EXPECT_FLOAT_EQ(panel.elements[kHudElementStuds].visibility, 1.0f);
     Frame();
     EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.5f) << "no current cutscene";
     ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
     EXPECT_FLOAT_EQ(gStatusDisplay.showTimer, 0.0f);
     EXPECT_FLOAT_EQ(gStatusDisplay.fadeLevel, 0.0f);
+    // The panel is reset for play as it takes over.
+    EXPECT_FLOAT_EQ(panel.elements[kHudElementStuds].visibility, 0.0f);
+    EXPECT_FLOAT_EQ(panel.purchaserFade, 0.0f);
     gStatusDisplay.showTimer = 3.0f;
     gStatusDisplay.fadeLevel = 0.5f;
     Frame();

@@ -281,6 +281,12 @@ void GamePanel::Reset()
     gPlayerSpellFades[0] = gPlayerSpellFades[1] = PlayerSpellFade{};
 }
 
+void Panel_ResetForPlay(GamePanel* panel)
+{
+    if (panel)
+        panel->Reset();
+}
+
 void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
 {
     const float dt = Game_FrameTime;

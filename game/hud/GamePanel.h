@@ -149,3 +149,6 @@ public:
 };
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];
+// A panel back to its state at the start of play (at each start of play and
+// when a cutscene takes over); nothing for null.
+void Panel_ResetForPlay(GamePanel* panel);

@@ -82,8 +82,7 @@ void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
 void GamePanels_Reset()
 {
     for (GamePanel* panel : gGamePanels)
-        if (panel)
-            panel->Reset();
+        Panel_ResetForPlay(panel);
 }
 void StillScreen_StoreState()
 {

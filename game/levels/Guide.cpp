@@ -1,6 +1,7 @@
 #include "game/levels/GuideManager.h"
 
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoHighlight.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -10,6 +11,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GroundProbe.h"
+#include "game/support/LevelLightPool.h"
 #include "game/support/KuboGame.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/ai/AIData.h"
@@ -415,14 +417,22 @@ void GuideManager::Update(float dt, WorldInfo* world)
     const bool hasGuide = current_ && current_->guideCharacter;
     GuideMarker_Animate(&marker, dt, route_.count > 0, hasGuide || guideDoor_);
     GuideMarker_UpdateLight(&marker, hasGuide);
+    // The light follows the marker at the guide character.
+    const LevelLightPool* lights = world ? world->lightPool : nullptr;
+    GuideMarker_PlaceLight(&marker, lights ? lights->lightList : -1,
+                           hasGuide ? current_->guideCharacter->position : nullptr);
     if (GizmoBase* t = PickTarget())
         target_ = t;
 }
 
 void GuideManager::Draw(WorldInfo* world)
 {
-    if (enabled && (gGuideDebugPage || gGuideDebugForce))
+    if (!enabled)
+        return;
+    if (gGuideDebugPage || gGuideDebugForce)
         GuideManager_DrawDebug(this, world);
+    Gizmo_DrawHighlight(target_);
+    GuideMarker_Draw(&marker, current_ ? current_->guideCharacter : nullptr);
 }
 
 GizmoBase* GuideManager::PickTarget() const
@@ -460,6 +470,7 @@ void GuideManager::OnLevelEnding(WorldInfo*)
     playerPassed_ = 1;
     target_ = nullptr;
     route_ = DoorWebRoute{};
+    GuideMarker_Release(&marker);
     if (current_)
         current_->guideFlags &= ~kTaskRoutePlanned;
 }

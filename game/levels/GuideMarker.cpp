@@ -1,17 +1,25 @@
 #include "game/levels/GuideMarker.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/ry3d/ryviewhelpers.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 const float kMarkerSparkleRates[4] = {1.6666666f, 0.5555556f, 0.7692308f, 0.8333333f};
 const float kMarkerLightColour[3] = {0.4f, 0.95f, 0.4f};
@@ -51,6 +59,7 @@ GuideMarkerServices Defaults()
 
 GuideMarkerServices gGuideMarkerServices = Defaults();
 uint8_t gGuideDebugPage = 0;
+uint8_t gGuideRenderSparkle = 1;
 float gGuideDebugColumnOffset = 0.0f;
 
 namespace {
@@ -104,6 +113,89 @@ void GuideMarker_UpdateLight(GuideMarker* m, bool hasGuideCharacter)
     for (int32_t i = 0; i < 3; ++i)
         m->light[i] = kMarkerLightColour[i] * scale;
     m->lightOn = hasGuideCharacter ? 1 : 0;
+}
+
+namespace {
+void ReleaseLight(GuideMarker* m)
+{
+    if (m->lightObject)
+        DynamicLights_DestroyObject(m->lightSlot, m->lightObject);
+    m->lightObject = nullptr;
+    m->lightSlot = -1;
+}
+} // namespace
+
+void GuideMarker_PlaceLight(GuideMarker* m, int32_t sceneSlot, const float* at)
+{
+    if (!m)
+        return;
+    if (!m->lightOn || !at) {
+        if (m->lightObject)
+            m->lightObject->light.enabled = 0;
+        return;
+    }
+    if (m->lightObject && m->lightSlot != sceneSlot)
+        ReleaseLight(m);
+    if (!m->lightObject) {
+        m->lightObject = DynamicLights_CreatePointLight(sceneSlot);
+        m->lightSlot = m->lightObject ? sceneSlot : -1;
+    }
+    DynamicLights_PlacePointLight(m->lightObject, at, kMarkerLightRadius, m->light);
+}
+
+void GuideMarker_Matrix(const float* characterMatrix, float spin, float out[16])
+{
+    const float angle = kTwoPi * (0.5f + spin);
+    const float c = std::cos(angle), s = std::sin(angle);
+    float turn[16];
+    RyMtxSetIdentity(turn);
+    turn[0] = c;
+    turn[2] = -s;
+    turn[8] = s;
+    turn[10] = c;
+    RyMtxMul(out, turn, characterMatrix);
+}
+
+void GuideMarker_Draw(GuideMarker* m, const CharacterInstance* guide)
+{
+    if (!m || !m->visible || !guide)
+        return;
+    float matrix[16];
+    GuideMarker_Matrix(guide->model, m->spin, matrix);
+    if (gGuideMarkerServices.drawMarker)
+        gGuideMarkerServices.drawMarker(matrix, m->alpha);
+    if (!gGuideRenderSparkle)
+        return;
+    if (!m->sparkleTarget) {
+        m->sparkleTarget = RyRenderTargetCreate(1, kMarkerSparkleSize, kMarkerSparkleSize);
+        RyRenderTargetSetCallback(m->sparkleTarget, GuideMarker_RenderSparkle, m);
+    }
+    RyRenderTargetDrawQuad(m->sparkleTarget, matrix, m->alpha, 0, 0);
+}
+
+void GuideMarker_RenderSparkle(void* owner)
+{
+    const auto* m = static_cast<const GuideMarker*>(owner);
+    if (!m || !gGuideMarkerServices.drawSparkle)
+        return;
+    RYCAMERA camera{};
+    RYCAMERA saved{};
+    std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
+    camera.aspect = kMarkerSparkleAspect;
+    camera.nearDist = kMarkerSparkleNear;
+    camera.farDist = kMarkerSparkleFar;
+    RyViewSaveApply(&camera, &saved);
+    gGuideMarkerServices.drawSparkle(m);
+    RyViewRestore(&saved);
+}
+
+void GuideMarker_Release(GuideMarker* m)
+{
+    if (!m)
+        return;
+    RyRenderTargetRelease(m->sparkleTarget);
+    m->sparkleTarget = nullptr;
+    ReleaseLight(m);
 }
 
 void GuideManager_DebugInput(uint32_t pressed, uint32_t status)

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+class DynamicLightObject;
 class GuideManager;
+struct CharacterInstance;
+struct RyRenderTarget;
 struct WorldInfo;
 
 constexpr float kMarkerSpinRate = 2.5f;
@@ -25,6 +28,13 @@ struct GuideMarker {
     // The light: its colour this frame and whether it shows.
     float light[3] = {};
     uint8_t lightOn = 0;
+    // The sparkle's picture, rendered each frame through its callback (null
+    // until first drawn, or when the target pool is used up).
+    RyRenderTarget* sparkleTarget = nullptr;
+    // The light object that carries the light, in its scene slot's light
+    // list (null until first shown).
+    DynamicLightObject* lightObject = nullptr;
+    int32_t lightSlot = -1;
 };
 
 // What the marker reaches outside itself (null: skipped).
@@ -35,6 +45,10 @@ struct GuideMarkerServices {
     void (*print)(float x, float y, float scale, uint32_t colour, const char* text) = nullptr;
     // The first player's newly pressed buttons and pad status; false without a pad.
     bool (*pad)(uint32_t* pressed, uint32_t* status) = nullptr;
+    // The marker model at a matrix, faded by alpha.
+    void (*drawMarker)(const float* matrix, float alpha) = nullptr;
+    // The sparkle model, under the sparkle camera, with the marker's phases.
+    void (*drawSparkle)(const GuideMarker* marker) = nullptr;
 };
 extern GuideMarkerServices gGuideMarkerServices;
 
@@ -44,6 +58,10 @@ void GuideMarker_Animate(GuideMarker* marker, float dt, bool active, bool shown)
 // The light follows the marker, pulsing once it is mostly faded in; it shows
 // only while the task has a guide character.
 void GuideMarker_UpdateLight(GuideMarker* marker, bool hasGuideCharacter);
+// The light object at the point in the scene slot's light list while the
+// light shows (made on first need), switched off otherwise.
+constexpr float kMarkerLightRadius = 3.0f;
+void GuideMarker_PlaceLight(GuideMarker* marker, int32_t sceneSlot, const float* at);
 
 // The debug page's switch and its door columns' offset.
 extern uint8_t gGuideDebugPage;
@@ -53,3 +71,20 @@ constexpr float kGuideDebugColumnStep = 75.0f;
 // the door columns left and right.
 void GuideManager_DebugInput(uint32_t pressed, uint32_t status);
 void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world);
+
+// The render-sparkle switch (on).
+extern uint8_t gGuideRenderSparkle;
+constexpr int32_t kMarkerSparkleSize = 128;
+// The sparkle camera: identity matrix, aspect 0.75, near 0.15, far 10000.
+constexpr float kMarkerSparkleAspect = 0.75f;
+constexpr float kMarkerSparkleNear = 0.15f;
+constexpr float kMarkerSparkleFar = 10000.0f;
+// The marker's matrix: the guide character's turned half a circle about its
+// up axis and on by the spin phase (one turn per unit).
+void GuideMarker_Matrix(const float* characterMatrix, float spin, float out[16]);
+// The marker and its sparkle at the guide character, while the marker shows.
+void GuideMarker_Draw(GuideMarker* marker, const CharacterInstance* guide);
+// The sparkle target's callback: the sparkle model under the sparkle camera.
+void GuideMarker_RenderSparkle(void* marker);
+// Gives the sparkle target and the light object back.
+void GuideMarker_Release(GuideMarker* marker);

@@ -7,15 +7,21 @@
 #include "game/support/EffectSlots.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoHighlight.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideMarker.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/RulesTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +87,7 @@ protected:
     }
     void TearDown() override
     {
+        GuideMarker_Release(&guide_.marker);
         gGuideServices = savedServices_;
         gGuideManager = savedGuide_;
         std::memcpy(gGuideYearTasks, savedBits_, sizeof savedBits_);
@@ -627,6 +634,150 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
     StartLevel(2);
     EXPECT_EQ(guide_.marker.visible, 0) << "a level start hides the marker";
     gGuideMarkerServices = saved;
+}
+
+// The frame's drawing: the target door highlighted at its matrix, the marker at the guide
+// character turned half a circle and on by its spin, faded by its alpha.
+TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
+{
+    struct Seen {
+        std::vector<std::vector<float>> highlights, markers;
+        std::vector<float> alphas;
+    };
+    static Seen seen;
+    seen = Seen{};
+    struct Restore {
+        GuideMarkerServices marker = gGuideMarkerServices;
+        GizmoHighlightServices highlight = gGizmoHighlight;
+        uint8_t sparkle = gGuideRenderSparkle;
+        ~Restore()
+        {
+            gGuideRenderSparkle = sparkle;
+            gGizmoHighlight = highlight;
+            gGuideMarkerServices = marker;
+        }
+    } restore;
+    gGuideRenderSparkle = 0; // the sparkle's target is the device test's
+    gGuideMarkerServices = GuideMarkerServices{};
+    gGuideMarkerServices.drawMarker = [](const float* m, float alpha) {
+        seen.markers.emplace_back(m, m + 16);
+        seen.alphas.push_back(alpha);
+    };
+    gGizmoHighlight.drawModel = [](const float* m) { seen.highlights.emplace_back(m, m + 16); };
+    GizmoDoor* door = Door("potionsDoor");
+    door->position[0] = 3.0f;
+    door->position[2] = 4.0f;
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    ASSERT_EQ(guide_.Route().count, 1);
+    guide_.Route().doors[0]->gizmo = door; // as the level's door manager links it
+    guide_.Draw(&world_);
+    EXPECT_TRUE(seen.markers.empty()) << "the marker has not faded in";
+    for (int32_t i = 0; i < 30; ++i)
+        guide_.Update(0.05f, &world_);
+    ASSERT_EQ(guide_.Target(), door);
+    CharacterInstance* helper = guide_.CurrentTask()->guideCharacter;
+    ASSERT_NE(helper, nullptr);
+    // The helper faces +x, standing at (1, 2, 3).
+    const float model[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
+    std::memcpy(helper->model, model, sizeof model);
+    guide_.marker.spin = 0.25f;
+
+    guide_.Draw(&world_);
+    ASSERT_EQ(seen.highlights.size(), 1u);
+    EXPECT_FLOAT_EQ(seen.highlights[0][12], 3.0f);
+    EXPECT_FLOAT_EQ(seen.highlights[0][14], 4.0f);
+    ASSERT_EQ(seen.markers.size(), 1u);
+    const std::vector<float>& m = seen.markers[0];
+    EXPECT_FLOAT_EQ(seen.alphas[0], guide_.marker.alpha);
+    EXPECT_FLOAT_EQ(m[12], 1.0f);
+    EXPECT_FLOAT_EQ(m[13], 2.0f);
+    EXPECT_FLOAT_EQ(m[14], 3.0f);
+    // Three quarters of a turn on the helper's own: the marker's x axis is the helper's z axis.
+    const float x[3] = {1, 0, 0};
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(m[size_t(k)], x[k], 1e-5f) << k;
+        EXPECT_NEAR(m[4 + size_t(k)], model[4 + k], 1e-5f) << k;
+    }
+    EXPECT_EQ(guide_.marker.sparkleTarget, nullptr) << "the sparkle switch is off";
+
+    // A hidden target has no highlight; a level's end takes the target and the route.
+    door->flags &= ~kGizmoVisible;
+    guide_.Draw(&world_);
+    EXPECT_EQ(seen.highlights.size(), 1u);
+    EXPECT_EQ(seen.markers.size(), 2u);
+    guide_.OnLevelEnding(&world_);
+    guide_.enabled = 0;
+    guide_.Draw(&world_);
+    EXPECT_EQ(seen.markers.size(), 2u) << "a disabled guide draws nothing";
+    guide_.enabled = 1;
+}
+
+// The marker's light is a real light object of the level's light list, at the guide
+// character in the light's colour; it goes off without one and the level's end destroys it.
+TEST_F(GuideTest, TheMarkersLightIsALightObjectAtTheGuideUntilTheLevelEnds)
+{
+    constexpr int32_t kSlot = 9;
+    LevelContainer container{"Level", nullptr};
+    DynamicLightManager manager{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &manager));
+    gLevelEditor.slots[kSlot].container = &container;
+    LevelLightPool pool;
+    pool.lightList = kSlot;
+    world_.lightPool = &pool;
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.05f, &world_);
+    CharacterInstance* helper = guide_.CurrentTask()->guideCharacter;
+    ASSERT_NE(helper, nullptr);
+    helper->position[0] = 2.0f;
+    helper->position[2] = -1.0f;
+    for (int32_t i = 0; i < 30; ++i)
+        guide_.Update(0.05f, &world_);
+    ASSERT_EQ(manager.objects.count, 1u);
+    ASSERT_NE(guide_.marker.lightObject, nullptr);
+    const RyDynamicLight& l = guide_.marker.lightObject->light;
+    EXPECT_EQ(l.enabled, 1);
+    EXPECT_FLOAT_EQ(l.position[0], 2.0f);
+    EXPECT_FLOAT_EQ(l.position[2], -1.0f);
+    EXPECT_FLOAT_EQ(l.range, kMarkerLightRadius);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(l.colour[k], guide_.marker.light[k]) << k;
+    EXPECT_GT(l.colour[1], 0.0f);
+
+    // Without a guide character it goes off (kept for the next).
+    guide_.CurrentTask()->guideCharacter = nullptr;
+    GuideMarker_UpdateLight(&guide_.marker, false);
+    GuideMarker_PlaceLight(&guide_.marker, kSlot, nullptr);
+    EXPECT_EQ(guide_.marker.lightObject->light.enabled, 0);
+    EXPECT_EQ(manager.objects.count, 1u);
+
+    guide_.OnLevelEnding(&world_);
+    EXPECT_EQ(guide_.marker.lightObject, nullptr);
+    EXPECT_EQ(manager.objects.count, 0u);
+    world_.lightPool = nullptr;
+    gLevelEditor.slots[kSlot].container = nullptr;
+}
+
+TEST(GuideMarkerMatrix, HalfATurnAtRestAndOneTurnPerUnitOfSpin)
+{
+    float base[16];
+    std::memcpy(base, RyMtxIdentity, sizeof base);
+    base[12] = 5.0f;
+    struct Case {
+        float spin, x0, x2;
+    } cases[] = {{0.0f, -1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {0.25f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        float m[16];
+        GuideMarker_Matrix(base, c.spin, m);
+        EXPECT_NEAR(m[0], c.x0, 1e-5f) << c.spin;
+        EXPECT_NEAR(m[2], c.x2, 1e-5f) << c.spin;
+        EXPECT_NEAR(m[5], 1.0f, 1e-5f) << c.spin;
+        EXPECT_FLOAT_EQ(m[12], 5.0f);
+    }
 }
 
 TEST_F(GuideTest, ByDefaultTheFirstPlayersEnginePadTogglesThePage)

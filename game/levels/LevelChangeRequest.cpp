@@ -38,6 +38,12 @@ void Level_MarkCompleted(const LevelRecord* level)
     }
 }
 
+bool Level_IsCompleted(const LevelRecord* level)
+{
+    const LevelBestTime* entry = EntryOf(level);
+    return entry && (entry->flags & kStoryCompleted);
+}
+
 void Level_SetRequested(LevelRecord* level)
 {
     if (level)

@@ -17,6 +17,9 @@ class GuideManager;
 // and its story task is done in the guide; otherwise bit 25. Nothing for
 // null or a level without an entry (the story task is still looked up).
 void Level_MarkCompleted(const LevelRecord* level);
+// Whether the level is completed in story play (bit 24 of its completion
+// entry); false for null or a level without an entry.
+bool Level_IsCompleted(const LevelRecord* level);
 // The level the game changes to at the next opportunity; nothing for null.
 void Level_SetRequested(LevelRecord* level);
 // Starts the end-of-level sequence: with a door the players go through it;

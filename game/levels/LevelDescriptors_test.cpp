@@ -1,11 +1,19 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/levels/BossFights.h"
+#include "game/levels/CounterMinigames.h"
+#include "game/levels/Duel.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/YearOneScripts.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/levels/YearTwoScripts.h"
+#include "game/support/DovanHandlerTables.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +129,104 @@ TEST_F(LevelDescriptorsTest, EmptyTablesAndTheBuiltInRow)
     gLevelCount = 3;
     LevelTable_BindDescriptors(rows);
     EXPECT_EQ(tower, &gLevels[0]);
+}
+
+} // namespace
+
+namespace {
+
+const GameHandlerEntry* LevelRow(const char* name)
+{
+    for (const GameHandlerEntry* r = kDovanLevelHandlers; r->name; ++r)
+        if (std::string(r->name) == name)
+            return r;
+    return nullptr;
+}
+
+// The level scripts sit on their levels' rows, in their slots; the game's rows
+// have distinct names, set no Init, and at most 40 of them carry callbacks.
+TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
+{
+    using Fn = void (*)(WorldInfo*);
+    struct Case {
+        const char* row;
+        int32_t slot;
+        Fn fn;
+    } cases[] = {
+        {"Y1FlyingMatchA", kSlotStart, FlyingMatch_Start},
+        {"Y1Corridor", kSlotBeginPlay, Corridor_BeginPlay},
+        {"Y1Corridor", kSlotPlayUpdate, Corridor_PlayUpdate},
+        {"Y1Corridor", kSlotExit, Corridor_Exit},
+        {"Y1FirstBoss", kSlotBeginPlay, FirstBoss_BeginPlay},
+        {"Y1FirstBoss", kSlotPlayUpdate, FirstBoss_PlayUpdate},
+        {"Y1FirstBoss", kSlotExit, FirstBoss_Exit},
+        {"Y2PixieLesson", kSlotBeginPlay, PixieLesson_BeginPlay},
+        {"Y2PixieLesson", kSlotPlayUpdate, PixieLesson_PlayUpdate},
+        {"Y2PixieLesson", kSlotDrawHud, PixieLesson_DrawHud},
+        {"Y2Forest", kSlotBeginPlay, BroomForest_BeginPlay},
+        {"Y2Forest", kSlotPlayUpdate, BroomForest_PlayUpdate},
+        {"Y2Infirmary", kSlotBeginPlay, Infirmary_BeginPlay},
+        {"Y2Infirmary", kSlotPlayUpdate, Infirmary_PlayUpdate},
+        {"Y2Chase", kSlotStart, Chase_Start},
+        {"Y2Chase", kSlotPlayUpdate, Chase_PlayUpdate},
+        {"Y2SerpentBoss", kSlotStart, SerpentBoss_Start},
+        {"Y2SerpentBoss", kSlotBeginPlay, SerpentBoss_BeginPlay},
+        {"Y2SerpentBoss", kSlotPlayUpdate, SerpentBoss_PlayUpdate},
+        {"Y3Train", kSlotStart, Train_Start},
+        {"Y3Train", kSlotPlayUpdate, Train_PlayUpdate},
+        {"Y3CorridorA", kSlotDrawHud, MapCorridor_DrawHud},
+        {"Y3CorridorB", kSlotDrawHud, MapCorridor_DrawHud},
+        {"Y3ShapeShifterRoom", kSlotDrawHud, MapCorridor_DrawHud},
+        {"Y3InnUpperFloor", kSlotBeginPlay, BiteBook_BeginPlay},
+        {"Y3InnUpperFloor", kSlotPlayUpdate, BiteBook_PlayUpdate},
+        {"Y3Lake", kSlotBeginPlay, Lake_BeginPlay},
+        {"Y3Lake", kSlotDrawHud, Lake_DrawHud},
+        {"Y3Rooftops", kSlotBeginPlay, RoofCreature_BeginPlay},
+        {"Y3Rooftops", kSlotPlayUpdate, RoofCreature_PlayUpdate},
+        {"Y4DefenceLesson", kSlotBeginPlay, DefenceLesson_BeginPlay},
+        {"Y4DefenceLesson", kSlotPlayUpdate, DefenceLesson_PlayUpdate},
+        {"Y4DefenceLesson", kSlotDrawHud, DefenceLesson_DrawHud},
+        {"Y4GraveyardDuel", kSlotBeginPlay, Duel_BeginPlay},
+        {"Y4GraveyardDuel", kSlotPlayUpdate, Duel_PlayUpdate},
+        {"Y4GraveyardDuel", kSlotExit, Duel_Exit},
+        {"Y4SportsCampA", kSlotBeginPlay, SportsCampA_BeginPlay},
+        {"Y4SportsCampA", kSlotDrawHud, SportsCampA_DrawHud},
+        {"Y4SportsCampB", kSlotPlayUpdate, SportsCampB_PlayUpdate},
+        {"Y4SportsCampB", kSlotDrawHud, SportsCampB_DrawHud},
+        {"Y4RooftopFight", kSlotBeginPlay, RoofDragon_BeginPlay},
+        {"Y4RooftopFight", kSlotPlayUpdate, RoofDragon_PlayUpdate},
+        {"Y4Underwater", kSlotBeginPlay, Underwater_BeginPlay},
+        {"Y4Underwater", kSlotPlayUpdate, Underwater_PlayUpdate},
+        {"Y4Cave", kSlotBeginPlay, Underwater_BeginPlay},
+        {"Y4Cave", kSlotPlayUpdate, Cave_PlayUpdate},
+        {"BonusFinalDuel", kSlotBeginPlay, BonusDuel_BeginPlay},
+        {"BonusFinalDuel", kSlotPlayUpdate, BonusDuel_PlayUpdate},
+    };
+    for (const Case& c : cases) {
+        const GameHandlerEntry* row = LevelRow(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        EXPECT_EQ(row->handlers[c.slot], c.fn) << c.row << " slot " << c.slot;
+    }
+    // Empty slots are set (to nothing), others stay null.
+    EXPECT_NE(LevelRow("Y1Corridor")->handlers[kSlotStart], nullptr);
+    EXPECT_EQ(LevelRow("Y1Corridor")->handlers[kSlotDrawHud], nullptr);
+    EXPECT_NE(LevelRow("Y1BankHall")->handlers[kSlotPlayUpdate], nullptr);
+    EXPECT_EQ(LevelRow("Y1BankHall")->handlers[kSlotExit], nullptr);
+    EXPECT_NE(LevelRow("Y2Lair")->handlers[kSlotExit], nullptr);
+    EXPECT_EQ(LevelRow("Y2SerpentBoss")->handlers[kSlotExit], nullptr);
+
+    std::set<std::string> names;
+    int32_t withCallbacks = 0;
+    for (const GameHandlerEntry* r = kDovanLevelHandlers; r->name; ++r) {
+        EXPECT_TRUE(names.insert(r->name).second) << r->name;
+        EXPECT_EQ(r->handlers[kSlotInit], nullptr) << r->name;
+        bool any = false;
+        for (Fn f : r->handlers)
+            any = any || f;
+        withCallbacks += any;
+    }
+    EXPECT_EQ(names.size(), size_t(kDovanLevelCount));
+    EXPECT_LE(withCallbacks, 40);
 }
 
 } // namespace

@@ -45,6 +45,11 @@ void DoorWeb_Step()
     if (gGuideManager)
         gGuideManager->Update(Game_FrameTime, gCurrentWorld);
 }
+void DoorWeb_Draw()
+{
+    if (gGuideManager)
+        gGuideManager->Draw(gCurrentWorld);
+}
 void Level_DispatchFinished() { Level_PostFinished(gCurrentWorld); }
 void Level_RunEndCallbacks()
 {

@@ -16,6 +16,8 @@ void Area_ExitHook();
 void Level_ExitHook();
 void LevelLoading_FrameStep();
 void DoorWeb_Step();
+// The guide's drawing: its debug page, the target's highlight, the marker.
+void DoorWeb_Draw();
 void Level_DispatchFinished();
 void Level_RunEndCallbacks();
 void Level_ReleaseThings();

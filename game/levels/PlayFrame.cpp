@@ -301,8 +301,9 @@ GameStep gStage800World[] = {
     {"Sky_Draw", Sky_Draw},
     {"Gizmos_Draw", [] { GizmoSys_Draw(1, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
     {"Doors_Draw", Doors_Draw},
-    {"Area_Draw", Area_Draw},
-    {"Level_Draw", Level_Draw},
+    {"Area_Draw", Area_Draw, StepWhen::NoCutscene},
+    {"Level_Draw", Level_Draw, StepWhen::NoCutscene},
+    {"DoorWeb_Draw", DoorWeb_Draw, StepWhen::NoCutscene},
     {"Bolts_Draw", Bolts_Draw},
     {"Characters_Draw", Characters_Draw},
     {"Grapples_DrawHeldRopes", [] { GizmoGrappleManager_DrawHeldRopes(gCurrentWorld); }},
@@ -367,6 +368,8 @@ void Game_PlayModeUpdate(KuboGameThing* thing)
         gPlayFrame.worldClock += Game_FrameTime;
     if (gCurrentAreaIndex >= 0 && !gPlayFrame.overlayPause)
         gPlayFrame.runClock += Game_FrameTime;
+    if (!gPlayFrame.overlayPause)
+        gPlayFrame.levelPlayTime += Game_FrameTime;
     Game_FrameTime = frameTime;
     Run(gPlayEnd);
 

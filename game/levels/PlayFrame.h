@@ -69,5 +69,7 @@ struct PlayFrameState {
     float wandLight = 0.0f;
     // Set while the level change runs the world texts' end handlers.
     uint8_t levelEnding = 0;
+    // The level's play timer: seconds of play since the level start set-up.
+    float levelPlayTime = 0.0f;
 };
 extern PlayFrameState gPlayFrame;

@@ -2,6 +2,11 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
 #include "gameapi/charsys/WorldViewCamera.h"
 #include "game/levels/LevelSelection.h"
@@ -182,7 +187,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
     EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
                               "Camera_SetSceneCamera", "Framework_ShadowPass", "Characters_ShadowStep",
                               "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
-                              "Gizmos_Draw", "Doors_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "Effects_Draw", "Game_SetWandLight",
+                              "Gizmos_Draw", "Doors_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "Effects_Draw", "Game_SetWandLight",
                               "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
                               "Lightning_Draw", "Cutscene_Draw", "PostEffects_Draw", "Particles_Draw",
                               "Game_MainPassFades", "Engine_EndOfPass", "Framework_GlobalSceneDraw", "Ripples_Draw",
@@ -209,11 +214,67 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         EXPECT_EQ(rec_.Saw("Hud_StageDraw"), c.shadows);
         for (const char* row : {"Sky_Draw", "Gizmos_DrawPass0", "Vehicles_Draw"})
             EXPECT_EQ(rec_.Saw(row), c.world) << row;
+        // The scripts' EarlyUpdate and the guide only while no cutscene plays.
+        for (const char* row : {"Area_Draw", "Level_Draw", "DoorWeb_Draw"})
+            EXPECT_EQ(rec_.Saw(row), c.world && !c.cutscene) << row;
         EXPECT_TRUE(rec_.Saw("Cutscene_Draw"));
         EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
         EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
     }
+}
+
+// The gameplay draw runs the area's then the level's EarlyUpdate hook, then the guide's draw.
+TEST_F(GameCoreTest, TheGameplayDrawRunsTheScriptsEarlyUpdateThenTheGuide)
+{
+    static std::vector<std::string>* log;
+    std::vector<std::string> seen;
+    log = &seen;
+    for (const char* row : {"Area_Draw", "Level_Draw", "DoorWeb_Draw"})
+        rec_.real.insert(row);
+    AreaRecord area;
+    LevelRecord level;
+    area.callbacks[kSlotEarlyUpdate] = [](WorldInfo* w) { log->push_back(w == gCurrentWorld ? "area" : "?"); };
+    level.callbacks[kSlotEarlyUpdate] = [](WorldInfo* w) { log->push_back(w == gCurrentWorld ? "level" : "?"); };
+    level.callbacks[kSlotUpdate] = [](WorldInfo*) { log->push_back("update"); };
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    GuideManager* const savedGuide = gGuideManager;
+    const GuideServices savedServices = gGuideServices;
+    const GuideMarkerServices savedMarker = gGuideMarkerServices;
+    const uint8_t savedPage = gGuideDebugPage;
+    GuideManager guide;
+    gCurrentWorld = &world;
+    gGuideManager = &guide;
+    gGuideServices = GuideServices{};
+    gGuideMarkerServices = GuideMarkerServices{};
+    gGuideMarkerServices.print = [](float, float y, float, uint32_t, const char*) {
+        if (y == 40.0f)
+            log->push_back("guide");
+    };
+    gGuideDebugPage = 1;
+
+    Game_SetMode(&thing_, kModePlay);
+    Game_RenderStage(&thing_, 800, 0.0f);
+    // The debug page's header line (its shadow is one unit lower).
+    EXPECT_EQ((std::vector<std::string>{"area", "level", "guide"}), seen);
+
+    seen.clear();
+    gCutscenePlaying = 1;
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_TRUE(seen.empty());
+    gCutscenePlaying = 0;
+    gGuideManager = nullptr;
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"area", "level"}), seen);
+
+    gGuideDebugPage = savedPage;
+    gGuideMarkerServices = savedMarker;
+    gGuideServices = savedServices;
+    gGuideManager = savedGuide;
+    gCurrentWorld = savedWorld;
 }
 
 TEST(PlayFrameDraw, WandLightSwingsAroundFourFifths)
@@ -341,6 +402,23 @@ TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)
     Game_PlayModeUpdate(&thing_);
     EXPECT_EQ(thing_.mode, kModeLevelChange);
     EXPECT_FALSE(rec_.Saw("Cutscene_Step"));
+}
+
+// Each play frame advances the level's play timer by the frame time, except under the overlay's pause.
+TEST_F(GameCoreTest, APlayFrameAdvancesTheLevelsPlayTimer)
+{
+    Game_SetMode(&thing_, kModePlay);
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.25f;
+    gPlayFrame.levelPlayTime = 1.0f;
+    Game_PlayModeUpdate(&thing_);
+    ASSERT_EQ(thing_.mode, kModePlay);
+    EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 1.25f);
+    gPlayFrame.overlayPause = 1;
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 1.25f);
+    gPlayFrame.overlayPause = 0;
+    Game_FrameTime = savedFrame;
 }
 
 TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)

@@ -2,6 +2,7 @@
 #include "game/gizmos/GizmoPlatformGame.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
+#include "game/levels/PlayFrame.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/levels/LevelScriptProcessors.h"
 
@@ -1086,6 +1087,7 @@ void Level_PostLevelStarted()
 void Level_StartSetUp(WorldInfo* world)
 {
     LevelScriptProcessors_ClearRunning();
+    gPlayFrame.levelPlayTime = 0.0f;
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 1);
         LevelContainer::SetThingsBit2(world->container, 1);

@@ -1,4 +1,5 @@
 #include "game/levels/WorldLoad.h"
+#include "game/levels/PlayFrame.h"
 
 #include "ry2api/ry3d/ryscenerender.h"
 #include "game/characters/AICharacterPass.h"
@@ -952,7 +953,11 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     CMListBase::PushBack(&container->listeners, &inContainer);
     rec_.calls.clear();
     gWorldLoad.resetParticles = [] { calls->push_back("particles"); };
+    const float savedPlayTime = gPlayFrame.levelPlayTime;
+    gPlayFrame.levelPlayTime = 5.0f;
     Level_PostLevelStarted();
+    EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 0.0f) << "the set-up restarts the play timer";
+    gPlayFrame.levelPlayTime = savedPlayTime;
     EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());
     EXPECT_EQ(gActiveWorld->started, 1u);

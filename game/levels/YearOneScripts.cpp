@@ -5,11 +5,14 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Hints.h"
 
 uint16_t gHeroGirlForm = 0xFFFF;
 uint16_t gFriendGirlForm = 0xFFFF;
@@ -104,17 +107,31 @@ CharacterInstance* Creature(const char* name) { return GameHook_Call(gLevelAISys
 
 } // namespace
 
+const char* const kCorridorPaintings[2] = {"Zap_P", "PaintingZAP"};
+
+CharacterInstance* Corridor_PaintingHit()
+{
+    constexpr uint8_t kObstacleBeenHit = 0x10;
+    for (const GizmoObstacle* o : gCorridor.paintings)
+        if (o && (o->stateFlags & kObstacleBeenHit) && o->pusher)
+            return const_cast<CharacterInstance*>(static_cast<const CharacterInstance*>(o->pusher));
+    return nullptr;
+}
+
 CorridorServices CorridorServices_Defaults()
 {
     CorridorServices s;
     s.creature = Creature;
+    s.paintingHit = Corridor_PaintingHit;
     return s;
 }
 CorridorServices gCorridorServices = CorridorServices_Defaults();
 
-void Corridor_BeginPlay(WorldInfo*)
+void Corridor_BeginPlay(WorldInfo* world)
 {
     CorridorState& s = gCorridor;
+    for (int32_t i = 0; i < 2; ++i)
+        s.paintings[i] = world ? GizmoObstacle_FindByName(world, kCorridorPaintings[i], false) : nullptr;
     s.girlTimer = Global("GirlTimer");
     s.playerIsGirl = Global("PlayerIsGirl");
     s.playerThatHitMe = Global("PlayerThatHitMe");
@@ -168,4 +185,14 @@ void BonusDuel_PlayUpdate(WorldInfo* world)
 {
     if (gBonusDoor && Level_IsNoneSelected() && BonusDuel_PlayerStuds() >= kBonusDoorStuds)
         GizmoDoor_Enter(gBonusDoor, world, nullptr, 0, 1, 0);
+}
+
+int32_t gFlyingMatchHints[3] = {-1, -1, -1};
+
+void FlyingMatch_Start(WorldInfo* world)
+{
+    if (!world || Level_IsCompleted(world->level))
+        return;
+    for (int32_t id : gFlyingMatchHints)
+        Hint_ResetSeen(id);
 }

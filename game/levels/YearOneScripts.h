@@ -29,7 +29,13 @@ struct CorridorState {
     CharacterInstance* victim = nullptr;
     float timers[2] = {}; // hero, friend
     int32_t takeOvers[2] = {-1, -1};
+    // The two paintings, "Zap_P" then "PaintingZAP" (null: not in the level).
+    class GizmoObstacle* paintings[2] = {};
 };
+extern const char* const kCorridorPaintings[2];
+// The character that hit the first painting whose been-hit flag (state bit 4)
+// is set, in painting order; null when none is.
+CharacterInstance* Corridor_PaintingHit();
 extern CorridorState gCorridor;
 
 // What the corridor reaches: the creature lookup, its two paintings (the
@@ -55,3 +61,8 @@ void Corridor_Exit(WorldInfo* world);
 uint64_t BonusDuel_PlayerStuds();
 void BonusDuel_BeginPlay(WorldInfo* world);
 void BonusDuel_PlayUpdate(WorldInfo* world);
+
+// The flying match's three hints (-1: none), showable again at each start
+// of the match's first part until the level is completed.
+extern int32_t gFlyingMatchHints[3];
+void FlyingMatch_Start(WorldInfo* world);

@@ -3,6 +3,7 @@
 // duel's stud total from the players' stud records.
 
 #include "game/levels/YearOneScripts.h"
+#include "game/gizmos/GizmoObstacle.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -123,6 +124,33 @@ TEST_F(CorridorTest, TheGirlTimerLengthensTheFriendsSpell)
     EXPECT_EQ(gCorridor.playerThatHitMe->value, 2.0f);
     EXPECT_NEAR(gCorridor.timers[1], 5.9f, 1e-4f) << "4.0 + 2.0, less the frame";
     EXPECT_EQ(gCorridor.timers[0], 0.0f);
+}
+
+// By default the zap comes from the paintings themselves: the character that hit the
+// first one whose been-hit flag is set, "Zap_P" before "PaintingZAP".
+TEST(CorridorPaintings, TheZapIsTheHitterOfTheFirstPaintingHitInOrder)
+{
+    EXPECT_EQ(CorridorServices_Defaults().paintingHit, Corridor_PaintingHit);
+    const CorridorState saved = gCorridor;
+    gCorridor = CorridorState{};
+    GizmoObstacle zap, painting;
+    CharacterInstance hero, friendChar;
+    gCorridor.paintings[0] = &zap;
+    gCorridor.paintings[1] = &painting;
+    EXPECT_EQ(Corridor_PaintingHit(), nullptr);
+    painting.stateFlags = 0x10;
+    painting.pusher = &friendChar;
+    EXPECT_EQ(Corridor_PaintingHit(), &friendChar);
+    zap.stateFlags = 0x10 | 0x01;
+    zap.pusher = &hero;
+    EXPECT_EQ(Corridor_PaintingHit(), &hero) << "Zap_P first";
+    zap.pusher = nullptr;
+    EXPECT_EQ(Corridor_PaintingHit(), &friendChar) << "a hit without its character";
+    painting.stateFlags = 0x01;
+    EXPECT_EQ(Corridor_PaintingHit(), nullptr);
+    Corridor_BeginPlay(nullptr);
+    EXPECT_EQ(gCorridor.paintings[0], nullptr) << "no level: no paintings";
+    gCorridor = saved;
 }
 
 TEST(BonusDuel, AMillionStudsBetweenThePlayersOpenTheWayOut)

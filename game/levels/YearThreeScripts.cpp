@@ -1,9 +1,16 @@
 #include "game/levels/YearThreeScripts.h"
 
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hud/WorldText.h"
+#include "game/support/ButtonGlyphs.h"
+#include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
 
 #include <algorithm>
@@ -110,4 +117,77 @@ void MapCorridor_DrawHud(WorldInfo*)
         if (s.drawMarker)
             s.drawMarker(c, at, alpha);
     }
+}
+
+const char* const kUnderwaterHero = "dovantournament2";
+const char* const kUnderwaterRival = "rivaltournament2";
+UnderwaterState gUnderwater;
+
+namespace {
+void HoldBoth(bool lowerBound)
+{
+    const float t = gPlayFrame.levelPlayTime;
+    if (!gUnderwater.hero || !gUnderwater.rival || !(t < kUnderwaterHold) || (lowerBound && !(t > 0.0f)))
+        return;
+    gUnderwater.hero->holdTimer = t - kUnderwaterHold;
+    gUnderwater.rival->holdTimer = t - kUnderwaterHold;
+}
+} // namespace
+
+void Underwater_BeginPlay(WorldInfo*)
+{
+    gUnderwater.hero = GameHook_Call(gLevelAISystem, kUnderwaterHero);
+    gUnderwater.rival = GameHook_Call(gLevelAISystem, kUnderwaterRival);
+}
+
+void Underwater_PlayUpdate(WorldInfo*) { HoldBoth(true); }
+void Cave_PlayUpdate(WorldInfo*) { HoldBoth(false); }
+
+const char* const kBiteBookForms[2] = {"transform_a", "transform_b"};
+BiteBookState gBiteBook;
+
+void BiteBook_BeginPlay(WorldInfo*)
+{
+    gBiteBook.book = GameHook_Call(gLevelAISystem, "book");
+    gBiteBook.canBeKilled =
+        KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "BookCanBeKilled", 0, nullptr);
+}
+
+void BiteBook_PlayUpdate(WorldInfo*)
+{
+    const BiteBookState& st = gBiteBook;
+    if (!st.book || !st.canBeKilled || st.canBeKilled->value != 1.0f)
+        return;
+    constexpr uint32_t kLivePlayer = 0x202;
+    CharacterInstance* nearest = nullptr;
+    float best = kBiteBookRangeSq;
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || (c->stateFlags & kLivePlayer) != kLivePlayer)
+            continue;
+        const float dx = c->position[0] - st.book->position[0], dz = c->position[2] - st.book->position[2];
+        const float d = dx * dx + dz * dz;
+        if (d < best) {
+            best = d;
+            nearest = c;
+        }
+    }
+    if (!nearest)
+        return;
+    const CharListEntry* e = nearest->entry;
+    const bool transformed =
+        e && (std::strstr(e->name, kBiteBookForms[0]) || std::strstr(e->name, kBiteBookForms[1]));
+    if (e && e->params && (e->params->namedAbilities & (1u << 2)) && !transformed)
+        return;
+    char text[kWorldTextChars + 1] = {};
+    if (!ButtonGlyph_Substitute("[SPECIAL]", text, sizeof text, 2))
+        return;
+    const float at[3] = {nearest->position[0], nearest->position[1] + 0.35f, nearest->position[2]};
+    WorldTextRequest r;
+    r.text = text;
+    r.position = at;
+    r.size = r.endSize = 2.0f;
+    r.flags = 0x87;
+    r.style = 4;
+    r.colour[3] = uint8_t(std::min(255.0f, std::fabs(best - kBiteBookRangeSq) * 550.0f));
+    WorldText_Add(&r);
 }

@@ -50,3 +50,33 @@ extern MapCorridorServices gMapCorridorServices;
 // The character the markers also follow outside the player slots (by name).
 extern const char* const kMarkedCharacter;
 void MapCorridor_DrawHud(WorldInfo* world);
+
+// The underwater task and the cave: the hero in his tournament outfit and the
+// rival champion hold still through the first 1.5 seconds of play.
+constexpr float kUnderwaterHold = 1.5f;
+extern const char* const kUnderwaterHero;
+extern const char* const kUnderwaterRival;
+struct UnderwaterState {
+    CharacterInstance* hero = nullptr;
+    CharacterInstance* rival = nullptr;
+};
+extern UnderwaterState gUnderwater;
+void Underwater_BeginPlay(WorldInfo* world);
+// While 0 < t < 1.5 (t: the level's play timer) both hold timers are t - 1.5.
+void Underwater_PlayUpdate(WorldInfo* world);
+// The same for every t below 1.5.
+void Cave_PlayUpdate(WorldInfo* world);
+
+// The inn's upper floor: while "BookCanBeKilled" is 1.0 the player character
+// nearest the biting book (within a squared 0.6 in the X-Z plane) sees the
+// special button's prompt over its head, fading in as it closes in.
+struct KUBOMessage;
+constexpr float kBiteBookRangeSq = 0.6f;
+extern const char* const kBiteBookForms[2];
+struct BiteBookState {
+    CharacterInstance* book = nullptr;
+    KUBOMessage* canBeKilled = nullptr;
+};
+extern BiteBookState gBiteBook;
+void BiteBook_BeginPlay(WorldInfo* world);
+void BiteBook_PlayUpdate(WorldInfo* world);

@@ -3,7 +3,15 @@
 
 #include "game/levels/YearThreeScripts.h"
 
+#include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/PlayFrame.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hud/WorldText.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +129,146 @@ TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSeco
     MapCorridor_DrawHud(nullptr);
     EXPECT_EQ(gMapCorridor.standStill, 0.0f);
     EXPECT_LT(drawn_[a_], 0.99f);
+}
+
+} // namespace
+
+namespace {
+
+CharacterInstance gUnderwaterChars[2];
+
+// The underwater task's two champions hold still through the first 1.5 s of
+// play (from just after the start there, from any earlier time in the cave).
+TEST(UnderwaterTask, BothChampionsHoldStillThroughTheFirstSecondAndAHalf)
+{
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        if (std::strcmp(name, kUnderwaterHero) == 0)
+            return &gUnderwaterChars[0];
+        return std::strcmp(name, kUnderwaterRival) == 0 ? &gUnderwaterChars[1] : nullptr;
+    });
+    const float savedTime = gPlayFrame.levelPlayTime;
+    Underwater_BeginPlay(nullptr);
+    ASSERT_EQ(gUnderwater.hero, &gUnderwaterChars[0]);
+    ASSERT_EQ(gUnderwater.rival, &gUnderwaterChars[1]);
+    struct Case {
+        float t;
+        bool cave;
+        float hold; // 99: left alone
+    } cases[] = {
+        {0.5f, false, -1.0f}, {0.0f, false, 99.0f}, {1.5f, false, 99.0f}, {1.49f, false, -0.01f},
+        {0.0f, true, -1.5f},  {-0.5f, true, -2.0f}, {1.5f, true, 99.0f},  {2.0f, false, 99.0f},
+    };
+    for (const Case& c : cases) {
+        gUnderwaterChars[0].holdTimer = gUnderwaterChars[1].holdTimer = 99.0f;
+        gPlayFrame.levelPlayTime = c.t;
+        (c.cave ? Cave_PlayUpdate : Underwater_PlayUpdate)(nullptr);
+        EXPECT_NEAR(gUnderwaterChars[0].holdTimer, c.hold, 1e-5f) << c.t << (c.cave ? " cave" : "");
+        EXPECT_NEAR(gUnderwaterChars[1].holdTimer, c.hold, 1e-5f) << c.t;
+    }
+    // Without the rival nothing holds.
+    gUnderwater.rival = nullptr;
+    gUnderwaterChars[0].holdTimer = 99.0f;
+    gPlayFrame.levelPlayTime = 0.5f;
+    Underwater_PlayUpdate(nullptr);
+    EXPECT_FLOAT_EQ(gUnderwaterChars[0].holdTimer, 99.0f);
+
+    gUnderwater = UnderwaterState{};
+    gPlayFrame.levelPlayTime = savedTime;
+    AIGame_SetCharacterLookup(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+CharacterInstance gBook;
+
+// The biting book: the nearest live player within a squared 0.6 gets the
+// special button's prompt 0.35 over its position, its alpha rising as it
+// closes in; a type with ability bit 2 gets none unless it is a transformed form.
+TEST(BiteBook, TheNearestPlayerInReachSeesTheSpecialButtonFadingInOverItsHead)
+{
+    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* const savedPool = gWorldTextPool;
+    const WorldTextServices savedServices = gWorldTextServices;
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    gWorldTextServices = WorldTextServices{};
+    CharacterInstance* savedSlots[kMaxPlayers];
+    std::memcpy(savedSlots, PlayerSlots, sizeof savedSlots);
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        return std::strcmp(name, "book") == 0 ? &gBook : nullptr;
+    });
+
+    CharacterParams params;
+    CharListEntry plain, jumper, form;
+    std::strcpy(plain.name, "student");
+    std::strcpy(jumper.name, "jumper");
+    std::strcpy(form.name, "my_transform_b");
+    jumper.params = form.params = &params;
+    params.namedAbilities = 1u << 2;
+    CharacterInstance near, far;
+    near.entry = far.entry = &plain;
+    near.stateFlags = far.stateFlags = 0x202;
+    near.position[0] = 0.5f;  // 0.25 away, squared
+    near.position[1] = 1.0f;
+    far.position[2] = -0.7f;  // 0.49
+    PlayerSlots[0] = &far;
+    PlayerSlots[1] = &near;
+
+    BiteBook_BeginPlay(nullptr);
+    ASSERT_EQ(gBiteBook.book, &gBook);
+    ASSERT_NE(gBiteBook.canBeKilled, nullptr);
+    auto prompts = [] {
+        std::vector<const WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    };
+    gBiteBook.canBeKilled->value = 0.0f;
+    BiteBook_PlayUpdate(nullptr);
+    EXPECT_TRUE(prompts().empty()) << "the book cannot be killed yet";
+
+    gBiteBook.canBeKilled->value = 1.0f;
+    BiteBook_PlayUpdate(nullptr);
+    std::vector<const WorldTextEntry*> shown = prompts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FLOAT_EQ(shown[0]->start[0], 0.5f);
+    EXPECT_FLOAT_EQ(shown[0]->start[1], 1.35f);
+    EXPECT_FLOAT_EQ(shown[0]->startSize, 2.0f);
+    EXPECT_EQ(shown[0]->style, 4);
+    EXPECT_EQ(shown[0]->flags & 0x87u, 0x87u);
+    EXPECT_NEAR(shown[0]->baseAlpha, int(0.35f * 550.0f), 1) << "|0.25 - 0.6| x 550";
+    EXPECT_NE(shown[0]->text[0], 0);
+
+    // Ability bit 2 keeps the prompt away, except in a transformed form; the book
+    // out of reach shows nothing.
+    struct Case {
+        CharListEntry* entry;
+        bool shown;
+    } cases[] = {{&jumper, false}, {&form, true}};
+    for (const Case& c : cases) {
+        WorldText_Clear();
+        near.entry = c.entry;
+        BiteBook_PlayUpdate(nullptr);
+        EXPECT_EQ(prompts().size(), c.shown ? 1u : 0u) << c.entry->name;
+    }
+    WorldText_Clear();
+    near.entry = &plain;
+    near.position[0] = far.position[2] = 5.0f;
+    BiteBook_PlayUpdate(nullptr);
+    EXPECT_TRUE(prompts().empty());
+
+    gBiteBook = BiteBookState{};
+    AIGame_SetCharacterLookup(nullptr);
+    std::memcpy(PlayerSlots, savedSlots, sizeof savedSlots);
+    WorldText_Clear();
+    gWorldTextServices = savedServices;
+    gWorldTextPool = savedPool;
+    gWorldTextCursor = 0;
 }
 
 } // namespace

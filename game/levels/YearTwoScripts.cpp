@@ -5,9 +5,15 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/cutscenes/CutsceneLookups.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include <cstring>
 
@@ -105,4 +111,38 @@ void Chase_PlayUpdate(WorldInfo*)
     }
     if (handled)
         st.firstFrame = 0;
+}
+
+const char* const kInfirmaryIdleCutscene = "InfirmaryIdle";
+const char* const kInfirmaryBedCutscene = "InfirmaryBed";
+InfirmaryState gInfirmary;
+
+namespace {
+LevelCutsceneSet* CutscenesOf(WorldInfo* world) { return world ? world->cutscenes : nullptr; }
+bool Usable(const LevelCutscene* c) { return c && c->def; }
+bool Playing(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimAnimating); }
+} // namespace
+
+void Infirmary_BeginPlay(WorldInfo* world)
+{
+    gInfirmary.idle = ObjList_FindByName(CutscenesOf(world), kInfirmaryIdleCutscene);
+    gInfirmary.bed = ObjList_FindByName(CutscenesOf(world), kInfirmaryBedCutscene);
+}
+
+void Infirmary_PlayUpdate(WorldInfo* world)
+{
+    InfirmaryState& st = gInfirmary;
+    LevelCutsceneSet* set = CutscenesOf(world);
+    if (!Usable(st.idle))
+        st.idle = ObjList_FindByName(set, kInfirmaryIdleCutscene);
+    if (!Usable(st.bed))
+        st.bed = ObjList_FindByName(set, kInfirmaryBedCutscene);
+    if (!Usable(st.idle) || !Usable(st.bed))
+        return;
+    // The bed cutscene keeps the idle one away until its last second.
+    const SceneAnimInstance* bed = st.bed->instance;
+    if (Playing(bed) && bed->fps > 0.0f && bed->time / bed->fps < bed->frames / bed->fps - 1.0f)
+        return;
+    if (!Playing(st.idle->instance))
+        Cutscene_Queue(st.idle, set, kInfirmaryIdleCutscene);
 }

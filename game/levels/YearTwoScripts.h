@@ -48,3 +48,16 @@ extern ChaseServices gChaseServices;
 
 void Chase_Start(WorldInfo* world);
 void Chase_PlayUpdate(WorldInfo* world);
+
+// The infirmary: its idle cutscene comes back whenever nothing else plays,
+// and the bed cutscene keeps it away until its last second.
+struct LevelCutscene;
+extern const char* const kInfirmaryIdleCutscene;
+extern const char* const kInfirmaryBedCutscene;
+struct InfirmaryState {
+    LevelCutscene* idle = nullptr;
+    LevelCutscene* bed = nullptr;
+};
+extern InfirmaryState gInfirmary;
+void Infirmary_BeginPlay(WorldInfo* world);
+void Infirmary_PlayUpdate(WorldInfo* world);

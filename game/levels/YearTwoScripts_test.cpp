@@ -7,7 +7,11 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
@@ -183,6 +187,68 @@ TEST_F(ChaseTest, AnEarlyReleaseResumesFromTheTimeLeft)
     Frames(1);
     EXPECT_NEAR(gChase.boostTimer, 0.4f, 1e-5f);
     EXPECT_EQ(car_.speed, 1.2f);
+}
+
+} // namespace
+
+namespace {
+
+// The infirmary's idle cutscene is queued whenever it is not playing, except
+// while the bed cutscene plays and has more than a second to go.
+TEST(Infirmary, TheIdleCutsceneComesBackUnlessTheBedOneHasMoreThanASecondToGo)
+{
+    char idleName[] = "InfirmaryIdle", bedName[] = "infirmarybed";
+    CutsceneDef defs[2];
+    defs[0].name = idleName;
+    defs[1].name = bedName;
+    SceneAnimInstance instances[2]{};
+    LevelCutscene idle, bed;
+    idle.instance = &instances[0];
+    bed.instance = &instances[1];
+    bed.def = &defs[1];
+    LevelCutscene* objects[2] = {&idle, &bed};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 2;
+    WorldInfo world;
+    world.cutscenes = &set;
+    const CutsceneState saved = gCutscenes;
+    gCutscenes = CutsceneState{};
+
+    Infirmary_BeginPlay(&world);
+    EXPECT_EQ(gInfirmary.idle, nullptr) << "the idle cutscene has no definition yet";
+    Infirmary_PlayUpdate(&world);
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+    idle.def = &defs[0]; // found again while it is missing
+    // The bed cutscene plays: 90 frames at 30 per second, so 3 seconds.
+    instances[1].state = kSceneAnimAnimating;
+    instances[1].fps = 30.0f;
+    instances[1].frames = 90.0f;
+    struct Case {
+        float bedTime;
+        bool bedPlaying, idlePlaying;
+        int32_t queued;
+    } cases[] = {
+        {30.0f, true, false, 0}, {59.0f, true, false, 0}, {60.0f, true, false, 1},
+        {30.0f, false, false, 1}, {80.0f, true, true, 0}, {10.0f, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        gCutscenes.queueCount = 0;
+        instances[1].time = c.bedTime;
+        instances[1].state = c.bedPlaying ? kSceneAnimAnimating : 0;
+        instances[0].state = c.idlePlaying ? kSceneAnimAnimating : 0;
+        Infirmary_PlayUpdate(&world);
+        ASSERT_EQ(gCutscenes.queueCount, c.queued) << c.bedTime << " " << c.bedPlaying << c.idlePlaying;
+        if (c.queued) {
+            EXPECT_EQ(gCutscenes.queue[0], &idle);
+        }
+        EXPECT_EQ(gInfirmary.bed, &bed);
+    }
+    gCutscenes = CutsceneState{};
+    Infirmary_PlayUpdate(nullptr); // kept from before: still queues
+    gInfirmary = InfirmaryState{};
+    Infirmary_PlayUpdate(nullptr);
+    gCutscenes = saved;
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "game/support/DovanHandlerTables.h"
 
 #include "game/hub/HubScripts.h"
+#include "game/levels/BossFights.h"
 #include "game/levels/CounterMinigames.h"
+#include "game/levels/Duel.h"
+#include "game/levels/YearOneScripts.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/levels/YearTwoScripts.h"
 
 void* gDovanAreaWords[kDovanAreaCount];
 void* gDovanLevelWords[kDovanLevelCount];
@@ -23,6 +28,31 @@ void Nothing(WorldInfo*) {}
 #define CHARM_LESSON_SLOTS                                                                                         \
     {nullptr, nullptr, CharmLesson_BeginPlay, nullptr, CharmLesson_PlayUpdate, nullptr, Nothing, CharmLesson_DrawHud, \
      Nothing, nullptr}
+// Slot order: Init, Start, BeginPlay, Update, PlayUpdate, LateUpdate, EarlyUpdate, DrawHud, Exit, Unload.
+// A counter minigame: its row of tick icons on the panel.
+#define COUNTER_SLOTS(name)                                                                                        \
+    {nullptr, nullptr, name##_BeginPlay, nullptr, name##_PlayUpdate, nullptr, Nothing, name##_DrawHud, Nothing, nullptr}
+// A level whose script only begins play and runs each frame.
+#define PLAY_SLOTS(name) {nullptr, nullptr, name##_BeginPlay, nullptr, name##_PlayUpdate}
+// Rows that set their slots to nothing.
+#define EMPTY_PLAY_SLOTS {nullptr, nullptr, Nothing, nullptr, Nothing}
+#define EMPTY_PLAY_EXIT_SLOTS {nullptr, nullptr, Nothing, nullptr, Nothing, nullptr, nullptr, nullptr, Nothing, nullptr}
+#define CORRIDOR_SLOTS                                                                                             \
+    {nullptr, Nothing, Corridor_BeginPlay, nullptr, Corridor_PlayUpdate, nullptr, nullptr, nullptr, Corridor_Exit,    \
+     nullptr}
+#define FIRST_BOSS_SLOTS                                                                                           \
+    {nullptr, nullptr, FirstBoss_BeginPlay, nullptr, FirstBoss_PlayUpdate, nullptr, nullptr, nullptr, FirstBoss_Exit, \
+     nullptr}
+#define SERPENT_BOSS_SLOTS {nullptr, SerpentBoss_Start, SerpentBoss_BeginPlay, nullptr, SerpentBoss_PlayUpdate}
+#define CHASE_SLOTS {nullptr, Chase_Start, Nothing, nullptr, Chase_PlayUpdate, nullptr, nullptr, nullptr, Nothing, nullptr}
+#define TRAIN_SLOTS {nullptr, Train_Start, Nothing, nullptr, Train_PlayUpdate, nullptr, nullptr, nullptr, Nothing, nullptr}
+// The map corridors' markers.
+#define MAP_CORRIDOR_SLOTS {nullptr, nullptr, Nothing, nullptr, nullptr, nullptr, nullptr, MapCorridor_DrawHud}
+#define LAKE_SLOTS {nullptr, nullptr, Lake_BeginPlay, nullptr, Nothing, nullptr, nullptr, Lake_DrawHud}
+#define DEFENCE_LESSON_SLOTS                                                                                       \
+    {nullptr, nullptr, DefenceLesson_BeginPlay, nullptr, DefenceLesson_PlayUpdate, nullptr, nullptr,                \
+     DefenceLesson_DrawHud}
+#define DUEL_SLOTS {nullptr, nullptr, Duel_BeginPlay, nullptr, Duel_PlayUpdate, nullptr, nullptr, nullptr, Duel_Exit, nullptr}
 } // namespace
 
 const GameHandlerEntry kDovanAreaHandlers[kDovanAreaCount + 1] = {
@@ -49,10 +79,10 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y1Forest_A", &gDovanLevelWords[2], {}},
     {"Y1Forest_B", &gDovanLevelWords[3], {}},
     {"Y1OwlTower", &gDovanLevelWords[4], OWL_TOWER_SLOTS},
-    {"Y1Level05", &gDovanLevelWords[5], {}},
-    {"Y1Level06", &gDovanLevelWords[6], {}},
-    {"Y1Level07", &gDovanLevelWords[7], {}},
-    {"Y1Level08", &gDovanLevelWords[8], {}},
+    {"Y1Corridor", &gDovanLevelWords[5], CORRIDOR_SLOTS},
+    {"Y1FirstBoss", &gDovanLevelWords[6], FIRST_BOSS_SLOTS},
+    {"Y1BankHall", &gDovanLevelWords[7], EMPTY_PLAY_SLOTS},
+    {"Y1FlyingMatchA", &gDovanLevelWords[8], {nullptr, FlyingMatch_Start}},
     {"Y1Level09", &gDovanLevelWords[9], {}},
     {"Y1Level10", &gDovanLevelWords[10], {}},
     {"Y1Level11", &gDovanLevelWords[11], {}},
@@ -62,38 +92,38 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y2Toilet", &gDovanLevelWords[15], {}},
     {"HackY2Corridor", &gDovanLevelWords[16], {}},
     {"y2FoyerStairs", &gDovanLevelWords[17], {}},
-    {"Y2Level04", &gDovanLevelWords[18], {}},
-    {"Y2Level05", &gDovanLevelWords[19], {}},
-    {"Y2Level06", &gDovanLevelWords[20], {}},
-    {"Y2Level07", &gDovanLevelWords[21], {}},
-    {"Y2Level08", &gDovanLevelWords[22], {}},
-    {"Y2Level09", &gDovanLevelWords[23], {}},
+    {"Y2PixieLesson", &gDovanLevelWords[18], COUNTER_SLOTS(PixieLesson)},
+    {"Y2Forest", &gDovanLevelWords[19], PLAY_SLOTS(BroomForest)},
+    {"Y2Lair", &gDovanLevelWords[20], EMPTY_PLAY_EXIT_SLOTS},
+    {"Y2Chase", &gDovanLevelWords[21], CHASE_SLOTS},
+    {"Y2SerpentBoss", &gDovanLevelWords[22], SERPENT_BOSS_SLOTS},
+    {"Y2Infirmary", &gDovanLevelWords[23], PLAY_SLOTS(Infirmary)},
     {"Y2Level10", &gDovanLevelWords[24], {}},
     {"Y2Level11", &gDovanLevelWords[25], {}},
     {"Y2Level12", &gDovanLevelWords[26], {}},
     {"Y2Level13", &gDovanLevelWords[27], {}},
     {"Y2Level14", &gDovanLevelWords[28], {}},
-    {"Y3Level01", &gDovanLevelWords[29], {}},
-    {"Y3Level02", &gDovanLevelWords[30], {}},
-    {"Y3Level03", &gDovanLevelWords[31], {}},
-    {"Y3Level04", &gDovanLevelWords[32], {}},
-    {"Y3Level05", &gDovanLevelWords[33], {}},
-    {"Y3Level06", &gDovanLevelWords[34], {}},
-    {"Y3Level07", &gDovanLevelWords[35], {}},
-    {"Y3Level08", &gDovanLevelWords[36], {}},
-    {"Y3Level09", &gDovanLevelWords[37], {}},
+    {"Y3Train", &gDovanLevelWords[29], TRAIN_SLOTS},
+    {"Y3CorridorA", &gDovanLevelWords[30], MAP_CORRIDOR_SLOTS},
+    {"Y3CorridorB", &gDovanLevelWords[31], MAP_CORRIDOR_SLOTS},
+    {"Y3ShapeShifterRoom", &gDovanLevelWords[32], MAP_CORRIDOR_SLOTS},
+    {"Y3Tree", &gDovanLevelWords[33], EMPTY_PLAY_SLOTS},
+    {"Y3HutFight", &gDovanLevelWords[34], EMPTY_PLAY_SLOTS},
+    {"Y3Lake", &gDovanLevelWords[35], LAKE_SLOTS},
+    {"Y3Rooftops", &gDovanLevelWords[36], PLAY_SLOTS(RoofCreature)},
+    {"Y3InnUpperFloor", &gDovanLevelWords[37], PLAY_SLOTS(BiteBook)},
     {"Y3Level10", &gDovanLevelWords[38], {}},
     {"Y3Level11", &gDovanLevelWords[39], {}},
     {"Y3Level12", &gDovanLevelWords[40], {}},
     {"Y3Level13", &gDovanLevelWords[41], {}},
     {"Y3Level14", &gDovanLevelWords[42], {}},
-    {"Y4Level01", &gDovanLevelWords[43], {}},
-    {"Y4Level02", &gDovanLevelWords[44], {}},
-    {"Y4Level03", &gDovanLevelWords[45], {}},
-    {"Y4Level04", &gDovanLevelWords[46], {}},
-    {"Y4Level05", &gDovanLevelWords[47], {}},
-    {"Y4Level06", &gDovanLevelWords[48], {}},
-    {"Y4Level07", &gDovanLevelWords[49], {}},
+    {"Y4DefenceLesson", &gDovanLevelWords[43], DEFENCE_LESSON_SLOTS},
+    {"Y4GraveyardDuel", &gDovanLevelWords[44], DUEL_SLOTS},
+    {"Y4SportsCampA", &gDovanLevelWords[45], COUNTER_SLOTS(SportsCampA)},
+    {"Y4SportsCampB", &gDovanLevelWords[46], COUNTER_SLOTS(SportsCampB)},
+    {"Y4RooftopFight", &gDovanLevelWords[47], PLAY_SLOTS(RoofDragon)},
+    {"Y4Underwater", &gDovanLevelWords[48], PLAY_SLOTS(Underwater)},
+    {"Y4Cave", &gDovanLevelWords[49], {nullptr, nullptr, Underwater_BeginPlay, nullptr, Cave_PlayUpdate}},
     {"Y4Level08", &gDovanLevelWords[50], {}},
     {"Y4Level09", &gDovanLevelWords[51], {}},
     {"Y4Level10", &gDovanLevelWords[52], {}},
@@ -109,7 +139,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y3Lobby", &gDovanLevelWords[62], {}},
     {"Y4Lobby", &gDovanLevelWords[63], {}},
     {"BonusLevel1", &gDovanLevelWords[64], {}},
-    {"BonusLevel2", &gDovanLevelWords[65], {}},
+    {"BonusFinalDuel", &gDovanLevelWords[65], PLAY_SLOTS(BonusDuel)},
     {nullptr, nullptr, {}},
 };
 

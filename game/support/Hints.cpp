@@ -46,7 +46,7 @@ HintRecord* FindByNamePointerFirst(const char* name)
     return FindRecord([&](const HintRecord& h) { return SameName(h.name, name); });
 }
 
-void SetDoneBit(const HintRecord* record)
+void SetDoneBit(const HintRecord* record, bool on = true)
 {
     if (!gHints.doneBits || !gHints.records || !gHints.records[0].name || !record->name)
         return;
@@ -55,8 +55,10 @@ void SetDoneBit(const HintRecord* record)
         if (!name)
             return;
         if (std::strcmp(name, record->name) == 0) {
-            if (i < 32 * gHints.doneWords)
-                gHints.doneBits[i / 32] |= 1u << (i % 32);
+            if (i < 32 * gHints.doneWords) {
+                const uint32_t bit = 1u << (i % 32);
+                gHints.doneBits[i / 32] = on ? gHints.doneBits[i / 32] | bit : gHints.doneBits[i / 32] & ~bit;
+            }
             return;
         }
     }
@@ -263,6 +265,15 @@ void Hint_MarkRecordSeen(HintRecord* record)
 }
 
 void Hint_MarkSeen(int32_t id) { Hint_MarkRecordSeen(Hint_FindById(id)); }
+
+void Hint_ResetSeen(int32_t id)
+{
+    HintRecord* r = id == -1 ? nullptr : Hint_FindById(id);
+    if (!r || r->state != kHintDone)
+        return;
+    r->state = kHintPending;
+    SetDoneBit(r, false);
+}
 
 void Hint_CompleteById(int32_t id)
 {

@@ -116,6 +116,8 @@ int32_t Hint_GetCurrentId();
 
 // State changes.
 void Hint_MarkSeen(int32_t id);
+// Makes a seen hint showable again (its done bit cleared); -1 and unknown ids are ignored.
+void Hint_ResetSeen(int32_t id);
 void Hint_MarkRecordSeen(HintRecord* record);
 void Hint_CompleteById(int32_t id);
 void Hint_EnableById(int32_t id);

@@ -2,6 +2,8 @@
 
 #include "game/gizmos/GizmoHints.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/YearOneScripts.h"
 #include "game/support/GameRandom.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,50 @@ TEST_F(HintTest, ShowOnceHintMarksItselfOnlyWhenShown)
     Hint_CompleteById(4);
     EXPECT_EQ(records_[4].state, kHintDone);
     EXPECT_EQ(done_[0], (1u << 1) | (1u << 4));
+}
+
+// A seen hint becomes showable again, its done bit cleared; the flying match
+// does that to its three hints at each start until its level is completed.
+TEST_F(HintTest, ASeenHintIsShowableAgainUntilTheFlyingMatchIsCompleted)
+{
+    Hint_MarkSeen(1);
+    Hint_MarkSeen(4);
+    ASSERT_EQ(done_[0], (1u << 1) | (1u << 4));
+    Hint_ResetSeen(1);
+    EXPECT_EQ(records_[1].state, kHintPending);
+    EXPECT_EQ(done_[0], 1u << 4);
+    Hint_ResetSeen(-1);
+    Hint_ResetSeen(77);
+    Hint_ResetSeen(3); // an off hint stays off
+    EXPECT_EQ(records_[3].state, kHintOff);
+
+    const int32_t savedIds[3] = {gFlyingMatchHints[0], gFlyingMatchHints[1], gFlyingMatchHints[2]};
+    LevelBestTime* const savedTimes = gLevelBestTimes;
+    const int32_t savedCount = gLevelBestTimeCount;
+    LevelBestTime times[1] = {};
+    gLevelBestTimes = times;
+    gLevelBestTimeCount = 1;
+    level_.index = 0;
+    gFlyingMatchHints[0] = 4;
+    gFlyingMatchHints[1] = -1;
+    gFlyingMatchHints[2] = 2;
+    Hint_MarkSeen(1);
+    Hint_MarkSeen(2);
+    times[0].flags = 1u << 24; // completed
+    FlyingMatch_Start(&world_);
+    EXPECT_EQ(done_[0], (1u << 1) | (1u << 2) | (1u << 4));
+    times[0].flags = 0;
+    FlyingMatch_Start(&world_);
+    EXPECT_EQ(records_[4].state, kHintPending);
+    EXPECT_EQ(records_[2].state, kHintPending);
+    EXPECT_EQ(records_[1].state, kHintDone) << "not one of the match's hints";
+    EXPECT_EQ(done_[0], 1u << 1);
+    FlyingMatch_Start(nullptr);
+
+    for (int32_t i = 0; i < 3; ++i)
+        gFlyingMatchHints[i] = savedIds[i];
+    gLevelBestTimes = savedTimes;
+    gLevelBestTimeCount = savedCount;
 }
 
 TEST_F(HintTest, EnablingFollowsTheDoneAndOffRules)

@@ -93,29 +93,45 @@ void DynamicLights_Add(LevelLightPool* pool, const float* position, float radius
     if (!RyViewCullBox(min, max, nullptr, 0.0f))
         return;
     if (pool->used == pool->created) {
-        DynamicLightObject* object = DynamicLights_CreateObject(pool->lightList);
+        DynamicLightObject* object = DynamicLights_CreatePointLight(pool->lightList);
         if (!object)
             return;
-        object->light.shadowMode = kLightMode;
-        if (object->light.wordA != kLightOn) {
-            object->light.wordA = kLightOn;
-            object->light.wordE = kLightTypeWord;
-        }
         pool->lights[pool->created++] = object;
     }
-    RyDynamicLight& light = pool->lights[pool->used]->light;
+    const float rgb[3] = {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                          static_cast<float>((colour >> 16) & 0xFF) / 255.0f};
+    DynamicLights_PlacePointLight(pool->lights[pool->used], position, radius, rgb);
+    pool->used++;
+}
+
+DynamicLightObject* DynamicLights_CreatePointLight(int32_t sceneSlot)
+{
+    DynamicLightObject* object = DynamicLights_CreateObject(sceneSlot);
+    if (!object)
+        return nullptr;
+    object->light.shadowMode = kLightMode;
+    if (object->light.wordA != kLightOn) {
+        object->light.wordA = kLightOn;
+        object->light.wordE = kLightTypeWord;
+    }
+    return object;
+}
+
+void DynamicLights_PlacePointLight(DynamicLightObject* object, const float* position, float radius,
+                                   const float* colour)
+{
+    if (!object || !position || !colour)
+        return;
+    RyDynamicLight& light = object->light;
     light.enabled = 1;
     light.attenuationStart = radius * 0.5f;
     light.range = radius;
-    light.position[0] = position[0];
-    light.position[1] = position[1];
-    light.position[2] = position[2];
-    light.colour[0] = static_cast<float>(colour & 0xFF) / 255.0f;
-    light.colour[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-    light.colour[2] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+        light.position[i] = position[i];
+        light.colour[i] = colour[i];
+    }
     light.diffuseIntensity = kInnerValue;
     light.nearDistance = kRangeValue;
-    pool->used++;
 }
 
 void DynamicLights_DestroyAll(LevelLightPool* pool)

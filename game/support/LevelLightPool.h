@@ -36,6 +36,13 @@ void DynamicLights_DestroyAll(LevelLightPool* pool);
 // longer lists (its scene went first) is only forgotten.
 DynamicLightObject* DynamicLights_CreateObject(int32_t sceneSlot);
 void DynamicLights_DestroyObject(int32_t sceneSlot, DynamicLightObject* object);
+// A point light object in the slot's light list, as the frame lights make
+// theirs (null when the slot has no light manager), and its placement: on,
+// at position with radius and colour (0 to 1 each), falling off from half
+// the radius.
+DynamicLightObject* DynamicLights_CreatePointLight(int32_t sceneSlot);
+void DynamicLights_PlacePointLight(DynamicLightObject* object, const float* position, float radius,
+                                   const float* colour);
 
 // Three debug lines of half size h through the point (colour 0xAARRGGBB).
 void Debug_DrawCross(const float* point, float h, uint32_t colour);

@@ -8,6 +8,7 @@
 #include "game/support/SupportSteps.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/vehicles/VehicleSteps.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -40,8 +41,9 @@ void Hud_StageDraw() {}
 void Sky_Draw() {}
 // A door is an invisible rectangle.
 void Doors_Draw() {}
-void Area_Draw() {}
-void Level_Draw() {}
+// The scripts' EarlyUpdate hooks, area then level, in the gameplay draw.
+void Area_Draw() { Area_CallHook6(gCurrentWorld); }
+void Level_Draw() { Level_CallHook6(gCurrentWorld); }
 
 // The specials a pickup marks (spinning, tilted) are drawn once a frame here.
 void Pickups_Draw() { Pickups_DrawSpecialDoravavu(gCurrentWorld); }
