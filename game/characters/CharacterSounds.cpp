@@ -84,7 +84,8 @@ void Character_PlayActionSfx(CharacterInstance* c)
 
 void Character_PlayHurtSfx(CharacterInstance* c)
 {
-    PlayVoiceCry(c, kCharSoundHurt, kGameSfxBeastHurt, kGameSfxGirlHurt, kGameSfxBoyHurt, c ? &Character_SoundState(c)->hurtVoice : nullptr);
+    PlayVoiceCry(c, kCharSoundHurt, kGameSfxBeastHurt, kGameSfxGirlHurt, kGameSfxBoyHurt,
+                 c ? &Character_SoundState(c)->hurtVoice : nullptr);
     if (c && gCharacterHurtSfxHook)
         gCharacterHurtSfxHook(c);
 }
@@ -418,6 +419,22 @@ void Character_PlayMoveLoop(CharacterInstance* c, int32_t moving, float speed)
     const int32_t start = SetSample(c, kCharSoundMoveStart);
     if (!moving && start >= 0 && gCharacterSoundLevel.moveStartLevel != 0.0f)
         PlayOnVoice(start, c->centre, &st->moveVoice, 1.0f, 1.0f, mask);
+}
+
+void Character_PlaySfx(int32_t sample, CharacterInstance* c, const float* position)
+{
+    if (!c || (c->playerIndex < 0 && !Character_SoundState(c)->soundEnabled))
+        return;
+    const uint32_t mask = Character_PlayerBit(c);
+    if (sample == -1) {
+        const int32_t own = SetSample(c, kCharSoundGeneric);
+        if (own >= 0)
+            GameSfx_PlaySoundDefault(own, c->centre, mask);
+        else
+            GameSfx_Play(kGameSfxCharacterGeneric, c->centre, mask);
+        return;
+    }
+    GameSfx_PlaySoundDefault(sample, position ? position : c->centre, mask);
 }
 
 void IdleChatter_Update(float frameTime)

@@ -112,11 +112,19 @@ struct CharacterSoundState {
     uint32_t moveVoice = 0;
     uint32_t attackVoice = 0;
     uint32_t hurtVoice = 0;
+    uint8_t soundEnabled = 0; // the world's per-character sound switch: heard without a player index
 };
 // The character's record (null for null).
 CharacterSoundState* Character_SoundState(const CharacterInstance* character);
 // Every record back to its start values.
 void CharacterSoundStates_Reset();
+
+// A character's sound: -1 its generic sound (the set's entry, else game sound 88) at its centre,
+// else the sample at the position (its centre for null). Characters without a player index are
+// heard only with their sound switch on.
+constexpr int32_t kCharSoundGeneric = 12;
+constexpr int32_t kGameSfxCharacterGeneric = 88;
+void Character_PlaySfx(int32_t sample, CharacterInstance* character, const float* position);
 
 // What the sounds ask beyond the records (null: no).
 struct CharacterSoundHooks {

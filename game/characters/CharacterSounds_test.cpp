@@ -645,4 +645,51 @@ TEST_F(CharacterSoundsTest, TheMovementLoopSwellsWithTheSmoothedSpeedOnOneVoice)
     Game_FrameTime = savedFrame;
 }
 
+TEST_F(CharacterSoundsTest, ACharactersSoundIsItsGenericOneOrTheSampleAndOthersNeedTheirSwitch)
+{
+    gGameSfx.samples[kGameSfxCharacterGeneric] = int16_t(Index("flat"));
+    sounds_[kCharSoundGeneric] = uint16_t(Index("wobble"));
+    params_.sounds = sounds_;
+    auto heard = [&](int32_t sample, const float* position) {
+        StopAll();
+        Character_PlaySfx(sample, c_.get(), position);
+        return Started();
+    };
+    EXPECT_EQ(heard(-1, nullptr), std::vector<int32_t>{Index("wobble")});
+    params_.sounds = nullptr;
+    EXPECT_EQ(heard(-1, nullptr), std::vector<int32_t>{Index("flat")});
+    const float at[3] = {4.0f, 5.0f, 6.0f};
+    EXPECT_EQ(heard(Index("far"), at), std::vector<int32_t>{Index("far")});
+
+    // Without a player index only a switched-on character is heard; null plays nothing.
+    c_->playerIndex = -1;
+    EXPECT_TRUE(heard(Index("far"), nullptr).empty());
+    Character_SoundState(c_.get())->soundEnabled = 1;
+    EXPECT_EQ(heard(Index("far"), nullptr), std::vector<int32_t>{Index("far")});
+    StopAll();
+    Character_PlaySfx(-1, nullptr, nullptr);
+    EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(CharacterSoundsTest, AHurtCryKeepsToTheCharactersHurtVoice)
+{
+    gGameSfx.samples[kGameSfxBoyHurt] = int16_t(Index("flat"));
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    c_->sched = 0;
+    StopAll();
+    Character_PlayHurtSfx(c_.get());
+    Character_PlayHurtSfx(c_.get()); // still crying: the same voice, not a second
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("flat")});
+    EXPECT_NE(Character_SoundState(c_.get())->hurtVoice, 0u);
+    // Another character cries on its own voice.
+    CharacterInstance other;
+    other.index = 7;
+    other.typeId = 0;
+    other.playerIndex = 0;
+    other.stateFlags |= kCharPlayerControlled;
+    Character_PlayHurtSfx(&other);
+    EXPECT_EQ(Started().size(), 2u);
+}
+
 } // namespace
