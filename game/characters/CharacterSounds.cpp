@@ -9,7 +9,13 @@
 #include "game/levels/Terrain.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/SpellChoice.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SoundInterface.h"
+
+#include <cmath>
 
 namespace {
 
@@ -41,8 +47,9 @@ namespace {
 
 // A cry of the character's voice: the type's own entry when its voice is the
 // character's; else a beast's, nothing for the voiceless kinds, a girl's or a
-// boy's. Only players are heard.
-void PlayVoiceCry(const CharacterInstance* c, int32_t entry, int32_t beast, int32_t girl, int32_t boy)
+// boy's. Only players are heard; a voice of its own (null: the shared one) holds one cry at a time.
+void PlayVoiceCry(const CharacterInstance* c, int32_t entry, int32_t beast, int32_t girl, int32_t boy,
+                  uint32_t* voice = nullptr)
 {
     if (!c || !Character_IsPlayerControlled(c))
         return;
@@ -50,14 +57,20 @@ void PlayVoiceCry(const CharacterInstance* c, int32_t entry, int32_t beast, int3
     const uint32_t mask = Character_PlayerBit(c);
     const int32_t own = OwnSample(c, e ? e->params : nullptr, entry);
     if (own >= 0) {
-        GameSfx_PlaySoundDefault(own, c->centre, mask);
+        if (voice)
+            GameSfx_PlaySound(own, c->centre, voice, mask);
+        else
+            GameSfx_PlaySoundDefault(own, c->centre, mask);
         return;
     }
     const uint32_t kind = e ? e->kindFlags : 0;
-    if (kind & kKindBeast)
-        GameSfx_Play(beast, c->centre, mask);
-    else if (!(kind & kKindVoiceless))
-        GameSfx_Play(Female(c) ? girl : boy, c->centre, mask);
+    const int32_t id = (kind & kKindBeast) ? beast : (kind & kKindVoiceless) ? -1 : Female(c) ? girl : boy;
+    if (id < 0)
+        return;
+    if (voice)
+        GameSfx_PlayEx(id, c->centre, voice, mask);
+    else
+        GameSfx_Play(id, c->centre, mask);
 }
 
 } // namespace
@@ -71,7 +84,8 @@ void Character_PlayActionSfx(CharacterInstance* c)
 
 void Character_PlayHurtSfx(CharacterInstance* c)
 {
-    PlayVoiceCry(c, kCharSoundHurt, kGameSfxBeastHurt, kGameSfxGirlHurt, kGameSfxBoyHurt);
+    PlayVoiceCry(c, kCharSoundHurt, kGameSfxBeastHurt, kGameSfxGirlHurt, kGameSfxBoyHurt,
+                 c ? &Character_SoundState(c)->hurtVoice : nullptr);
     if (c && gCharacterHurtSfxHook)
         gCharacterHurtSfxHook(c);
 }
@@ -254,6 +268,173 @@ void Character_PlayLandingSfx(CharacterInstance* c, int32_t kind)
         PlaySampleAtFeet(c, sample);
     else
         PlayIdAtFeet(c, 7);
+}
+
+CharacterSoundHooks gCharacterSoundHooks;
+
+namespace {
+CharacterSoundState gSoundStates[256];
+} // namespace
+
+CharacterSoundState* Character_SoundState(const CharacterInstance* c) { return c ? &gSoundStates[c->index] : nullptr; }
+
+void CharacterSoundStates_Reset()
+{
+    for (CharacterSoundState& st : gSoundStates)
+        st = CharacterSoundState{};
+}
+
+namespace {
+
+constexpr int32_t kGameSfxClimbRumble = 25, kGameSfxClimb = 27, kGameSfxSwim = 28, kGameSfxMud = 26;
+constexpr int32_t kGameSfxWater = 19, kGameSfxMagneticMetal = 25, kGameSfxMagnetic = 24;
+constexpr int32_t kGameSfxMechanicalMetal = 18, kGameSfxMechanical = 17, kGameSfxBeastStep = 21;
+constexpr int32_t kGameSfxMetalStep = 16, kGameSfxStep = 15;
+constexpr int32_t kGameSfxSpinAttack = 116, kGameSfxAttack = 112;
+constexpr int32_t kGameSfxBroomImpact = 288, kGameSfxImpact = 196;
+constexpr uint32_t kAttackHearers = 0x3; // players 0 and 1
+
+// A sample on a voice at a volume and pitch: a live voice only takes the new values.
+void PlayOnVoice(int32_t sample, const float* position, uint32_t* voice, float volume, float pitch, uint32_t mask)
+{
+    if (sample >= 0)
+        Sfx_Play(gSoundSystem, sample, position, voice, volume, pitch, -1, mask, 8);
+}
+
+bool Climbing(const CharacterInstance* c)
+{
+    const int16_t action = c->typeBlock.action.id;
+    return action == kCharClimbActions[0] || action == kCharClimbActions[1];
+}
+
+// The footstep as a sample or a game id, first match wins.
+void ChooseFootstep(const CharacterInstance* c, int32_t* sample, int32_t* id)
+{
+    *sample = -1;
+    *id = -1;
+    if (Climbing(c)) {
+        if (c->typeBlock.action.subState == kCharClimbRumbleState) {
+            *id = kGameSfxClimbRumble;
+            if (Character_IsPlayerControlled(c) && c->typeBlock.control)
+                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 2);
+        } else {
+            *id = kGameSfxClimb;
+        }
+        return;
+    }
+    if (c->typeBlock.action.id == kCharSwimAction) {
+        *id = kGameSfxSwim;
+        return;
+    }
+    if (Character_SoundState(c)->swimState == kCharSwimStateMud && GameSfx_GetSoundId(kGameSfxMud) >= 0) {
+        *id = kGameSfxMud;
+        return;
+    }
+    if ((*sample = SetSample(c, kCharSoundFootstep)) >= 0)
+        return;
+    if (gGameSfx.soundIdHook && (*sample = gGameSfx.soundIdHook()) >= 0)
+        return;
+    *sample = -1;
+    const bool metal = gCharacterSoundLevel.metal != 0;
+    const uint32_t kind = KindOf(c);
+    if (c->waterSurface)
+        *id = kGameSfxWater;
+    else if (gCharacterSoundHooks.magneticGround && gCharacterSoundHooks.magneticGround(c))
+        *id = metal ? kGameSfxMagneticMetal : kGameSfxMagnetic;
+    else if (kind & kKindMechanical)
+        *id = metal ? kGameSfxMechanicalMetal : kGameSfxMechanical;
+    else if (kind & kKindBeast)
+        *id = kGameSfxBeastStep;
+    else if (metal)
+        *id = kGameSfxMetalStep;
+    if (*id >= 0)
+        return;
+    if (c->surface < kTerrainCount && gTerrain[c->surface].footstepSound != kNoSample)
+        *sample = gTerrain[c->surface].footstepSound;
+    else if (gCharacterSoundLevel.footstepSound != kNoSample)
+        *sample = gCharacterSoundLevel.footstepSound;
+    else
+        *id = kGameSfxStep;
+}
+
+} // namespace
+
+void Character_PlayFootstepSfx(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    int32_t sample, id;
+    ChooseFootstep(c, &sample, &id);
+    PlayAtFeet(c, sample, id);
+}
+
+void Character_PlayAttackSfx(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharacterSoundState* st = Character_SoundState(c);
+    int32_t sample = st->attackSoundOverride;
+    if (sample < 0 && c->typeBlock.action.id == kCharSpinAttackAction && gCharacterSoundHooks.animationFlags &&
+        (gCharacterSoundHooks.animationFlags(c) & kAnimFlagSpin))
+        sample = GameSfx_GetSoundId(kGameSfxSpinAttack);
+    else if (sample < 0 && (sample = SetSample(c, kCharSoundAttack)) < 0)
+        sample = GameSfx_GetSoundId(kGameSfxAttack);
+    GameSfx_PlaySound(sample, c->centre, &st->attackVoice, kAttackHearers);
+}
+
+int32_t Character_PlayImpactSfxId(const CharacterInstance* c)
+{
+    if (!c)
+        return -1;
+    const int32_t own = SetSample(c, kCharSoundImpact);
+    if (own >= 0)
+        return own;
+    const int16_t broom = gSpellServices.broomType;
+    return GameSfx_GetSoundId(broom >= 0 && broom == Character_SoundState(c)->rideType ? kGameSfxBroomImpact : kGameSfxImpact);
+}
+
+void Character_PlayMoveLoop(CharacterInstance* c, int32_t moving, float speed)
+{
+    if (!c || Character_TestStateBit20(c) || gCharacterSoundLevel.notPlaying)
+        return;
+    const int32_t loop = SetSample(c, kCharSoundMoveLoop);
+    if (loop < 0)
+        return;
+    const bool fast = gCharacterSoundHooks.fastResponse && gCharacterSoundHooks.fastResponse(c);
+    const float rate = fast ? 2.0f : 1.0f, scale = fast ? 1.0f : 0.5f, base = fast ? 0.0f : 0.5f;
+    CharacterSoundState* st = Character_SoundState(c);
+    const bool boosted = gCharacterSoundLevel.boost && !st->boostExempt;
+    const float target = boosted ? 1.0f : std::fmin(1.0f, speed);
+    st->moveIntensity = Math_Approach(st->moveIntensity, target, rate * Game_FrameTime);
+    const bool player = Character_IsPlayerControlled(c) != 0;
+    const float intensity = st->moveIntensity;
+    const float volume = (scale * intensity + base) * (player ? 1.0f : 0.6f);
+    const float r = static_cast<float>(Game_Random() & 0xFFFF);
+    float pitch = (0.6f + 0.4f * intensity + (static_cast<float>(st->voicePitch) / 63.0f * 0.05f - 0.025f)) *
+                  (0.985f + 0.03f * r / 65535.0f);
+    if (c->typeBlock.action.id == kCharBoostAction || boosted)
+        pitch *= 1.25f;
+    const uint32_t mask = Character_PlayerBit(c);
+    PlayOnVoice(loop, c->centre, &st->moveVoice, volume, pitch, mask);
+    const int32_t start = SetSample(c, kCharSoundMoveStart);
+    if (!moving && start >= 0 && gCharacterSoundLevel.moveStartLevel != 0.0f)
+        PlayOnVoice(start, c->centre, &st->moveVoice, 1.0f, 1.0f, mask);
+}
+
+void Character_PlaySfx(int32_t sample, CharacterInstance* c, const float* position)
+{
+    if (!c || (c->playerIndex < 0 && !Character_SoundState(c)->soundEnabled))
+        return;
+    const uint32_t mask = Character_PlayerBit(c);
+    if (sample == -1) {
+        const int32_t own = SetSample(c, kCharSoundGeneric);
+        if (own >= 0)
+            GameSfx_PlaySoundDefault(own, c->centre, mask);
+        else
+            GameSfx_Play(kGameSfxCharacterGeneric, c->centre, mask);
+        return;
+    }
+    GameSfx_PlaySoundDefault(sample, position ? position : c->centre, mask);
 }
 
 void IdleChatter_Update(float frameTime)

@@ -61,8 +61,78 @@ void Character_PlayLandingSfx(CharacterInstance* character, int32_t kind);
 struct CharacterSoundLevel {
     uint8_t metal = 0;
     uint16_t landSound = 0xFFFF;
+    uint16_t footstepSound = 0xFFFF; // the level's own footstep sample
+    // The game-wide words the movement loop reads: the level is not in play, the boost is on,
+    // and the movement-start level (0: no start sound).
+    uint8_t notPlaying = 0;
+    uint8_t boost = 0;
+    float moveStartLevel = 0.0f;
 };
 extern CharacterSoundLevel gCharacterSoundLevel;
+
+// Footsteps at the feet: climbing, swimming and mud first, then the type's own step, the sound
+// table's hook, water, magnetic ground, the type's kind and metal levels, and last the surface's,
+// the level's and the plain step.
+constexpr int32_t kCharSoundFootstep = 10;
+constexpr int32_t kCharClimbActions[2] = {87, 66};
+constexpr int32_t kCharSwimAction = 72;
+constexpr uint8_t kCharClimbRumbleState = 5; // the climb's phase that rumbles the pad
+constexpr uint8_t kCharSwimStateMud = 6;
+void Character_PlayFootstepSfx(CharacterInstance* character);
+
+// The attack swing at the centre on the attack voice: the character's own override, the spin
+// attack's sound, the type's own swing, else the plain swing. Players 0 and 1 hear it.
+constexpr int32_t kCharSoundAttack = 13;
+constexpr int32_t kCharSpinAttackAction = 37;
+constexpr uint32_t kAnimFlagSpin = 1u << 24;
+void Character_PlayAttackSfx(CharacterInstance* character);
+
+// The engine sample of the character's impact: the type's own, else the broom's or the plain one.
+constexpr int32_t kCharSoundImpact = 23;
+int32_t Character_PlayImpactSfxId(const CharacterInstance* character);
+
+// The continuous movement sound, every frame with the speed ratio: the type's loop on the movement
+// voice, louder and higher with the smoothed intensity; with moving 0, the start sound too.
+constexpr int32_t kCharSoundMoveLoop = 6;
+constexpr int32_t kCharSoundMoveStart = 21;
+constexpr int32_t kCharBoostAction = 101;
+void Character_PlayMoveLoop(CharacterInstance* character, int32_t moving, float speed);
+
+// What the sounds keep of each character, by its pool index: the swim state (6 in mud), the
+// attack swing's own sample (-1 none), the movement loop's smoothed intensity and boost exemption,
+// the type it rides (the impact's broom test, -1 none), its voice pitch (0..63), and the voices of
+// the movement loop, the attack swing and the hurt cry.
+struct CharacterSoundState {
+    uint8_t swimState = 0;
+    int32_t attackSoundOverride = -1;
+    float moveIntensity = 0.0f;
+    uint8_t boostExempt = 0;
+    int16_t rideType = -1;
+    uint8_t voicePitch = 0;
+    uint32_t moveVoice = 0;
+    uint32_t attackVoice = 0;
+    uint32_t hurtVoice = 0;
+    uint8_t soundEnabled = 0; // the world's per-character sound switch: heard without a player index
+};
+// The character's record (null for null).
+CharacterSoundState* Character_SoundState(const CharacterInstance* character);
+// Every record back to its start values.
+void CharacterSoundStates_Reset();
+
+// A character's sound: -1 its generic sound (the set's entry, else game sound 88) at its centre,
+// else the sample at the position (its centre for null). Characters without a player index are
+// heard only with their sound switch on.
+constexpr int32_t kCharSoundGeneric = 12;
+constexpr int32_t kGameSfxCharacterGeneric = 88;
+void Character_PlaySfx(int32_t sample, CharacterInstance* character, const float* position);
+
+// What the sounds ask beyond the records (null: no).
+struct CharacterSoundHooks {
+    int32_t (*magneticGround)(const CharacterInstance* c) = nullptr;
+    uint32_t (*animationFlags)(const CharacterInstance* c) = nullptr; // the current animation's
+    int32_t (*fastResponse)(const CharacterInstance* c) = nullptr;    // the game data's flag
+};
+extern CharacterSoundHooks gCharacterSoundHooks;
 
 // Idle chatter under one game-wide cooldown: at most twice a second on
 // average, never while the character acts; the same sample twice in a row

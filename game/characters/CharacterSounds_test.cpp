@@ -12,6 +12,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
+#include "game/support/SpellChoice.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <initializer_list>
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        CharacterSoundStates_Reset();
         c_.reset();
         GameSfx_InitTable();
         gCharList = savedList_;
@@ -425,3 +427,269 @@ TEST_F(CharacterSoundsTest, IdleChatterWaitsOutItsCooldownAndSkipsARepeatWithAPa
     gIdleChatter = saved;
     Game_FrameTime = savedFrame;
 }
+
+namespace {
+
+TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWaterKindSurfaceAndLevel)
+{
+    const std::initializer_list<int32_t> ids = {15, 16, 17, 18, 19, 21, 24, 25, 26, 27, 28};
+    const CharacterSoundLevel savedLevel = gCharacterSoundLevel;
+    const TerrainEntry savedTerrain = gTerrain[3];
+    const CharacterSoundHooks savedHooks = gCharacterSoundHooks;
+    static int32_t magnetic = 0;
+    gCharacterSoundHooks.magneticGround = [](const CharacterInstance*) { return magnetic; };
+    struct Case {
+        const char* what;
+        int16_t action;
+        uint8_t subState, swimState;
+        bool ownSet;
+        uint8_t water;
+        int32_t onMagnet;
+        uint32_t kind;
+        uint8_t metal, surface;
+        uint16_t surfaceSound, levelSound;
+        const char* heard; // a sample name, "id" for the expected game id
+        int32_t id;
+    };
+    const uint16_t far = uint16_t(Index("far")), loop = uint16_t(Index("loop"));
+    const Case cases[] = {
+        {"climbing", 87, 0, 0, true, 0, 0, 0, 0, 3, far, loop, "id", 27},
+        {"climbing, the other action", 66, 0, 0, true, 0, 0, 0, 0, 3, far, loop, "id", 27},
+        {"climbing in phase 5", 87, 5, 0, true, 0, 0, 0, 0, 3, far, loop, "id", 25},
+        {"swimming", 72, 0, 0, true, 1, 0, 0, 0, 3, far, loop, "id", 28},
+        {"in mud", -1, 0, 6, true, 0, 0, 0, 0, 3, far, loop, "id", 26},
+        {"its own step", -1, 0, 0, true, 1, 1, 1u << 4, 1, 3, far, loop, "wobble", -1},
+        {"in water", -1, 0, 0, false, 1, 1, 0, 0, 3, far, loop, "id", 19},
+        {"magnetic ground", -1, 0, 0, false, 0, 1, 0, 0, 3, far, loop, "id", 24},
+        {"magnetic ground, metal level", -1, 0, 0, false, 0, 1, 0, 1, 3, far, loop, "id", 25},
+        {"mechanical", -1, 0, 0, false, 0, 0, 1u << 4, 0, 3, far, loop, "id", 17},
+        {"mechanical, metal level", -1, 0, 0, false, 0, 0, 1u << 4, 1, 3, far, loop, "id", 18},
+        {"beast", -1, 0, 0, false, 0, 0, 1u << 30, 1, 3, far, loop, "id", 21},
+        {"metal level", -1, 0, 0, false, 0, 0, 0, 1, 3, far, loop, "id", 16},
+        {"the surface's", -1, 0, 0, false, 0, 0, 0, 0, 3, far, loop, "far", -1},
+        {"no surface: the level's", -1, 0, 0, false, 0, 0, 0, 0, 40, far, loop, "loop", -1},
+        {"nothing set", -1, 0, 0, false, 0, 0, 0, 0, 3, 0xFFFF, 0xFFFF, "id", 15},
+    };
+    sounds_[kCharSoundFootstep] = uint16_t(Index("wobble"));
+    for (const Case& k : cases) {
+        StopAll();
+        MarkExpected(ids, k.id, Index("hit"), Index("flat"));
+        params_.sounds = k.ownSet ? sounds_ : nullptr;
+        entry_.kindFlags = k.kind;
+        c_->typeBlock.action.id = k.action;
+        c_->typeBlock.action.subState = k.subState;
+        Character_SoundState(c_.get())->swimState = k.swimState;
+        c_->waterSurface = k.water;
+        c_->surface = k.surface;
+        magnetic = k.onMagnet;
+        gTerrain[3].footstepSound = k.surfaceSound;
+        gCharacterSoundLevel.footstepSound = k.levelSound;
+        gCharacterSoundLevel.metal = k.metal;
+        Character_PlayFootstepSfx(c_.get());
+        EXPECT_EQ(Started(), std::vector<int32_t>{Index(std::string(k.heard) == "id" ? "hit" : k.heard)}) << k.what;
+    }
+    // Mud without a sample of its own goes on down the list.
+    StopAll();
+    MarkExpected(ids, 15, Index("hit"), Index("flat"));
+    gGameSfx.samples[26] = -1;
+    c_->typeBlock.action.id = -1;
+    Character_SoundState(c_.get())->swimState = kCharSwimStateMud;
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    c_->waterSurface = 0;
+    c_->surface = 40;
+    magnetic = 0;
+    gCharacterSoundLevel = CharacterSoundLevel{};
+    Character_PlayFootstepSfx(c_.get());
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("hit")});
+
+    gCharacterSoundHooks = savedHooks;
+    gTerrain[3] = savedTerrain;
+    gCharacterSoundLevel = savedLevel;
+}
+
+TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePlainOneOnOneVoice)
+{
+    const CharacterSoundHooks savedHooks = gCharacterSoundHooks;
+    static uint32_t animFlags = 0;
+    gCharacterSoundHooks.animationFlags = [](const CharacterInstance*) { return animFlags; };
+    gGameSfx.samples[116] = int16_t(Index("twelve"));
+    gGameSfx.samples[112] = int16_t(Index("flat"));
+    sounds_[kCharSoundAttack] = uint16_t(Index("wobble"));
+    struct Case {
+        const char* what;
+        int32_t override;
+        int16_t action;
+        uint32_t flags;
+        bool ownSet;
+        const char* heard;
+    };
+    const int32_t loop = Index("loop");
+    const Case cases[] = {
+        {"its own override", loop, 37, kAnimFlagSpin, true, "loop"},
+        {"the spin attack", -1, 37, kAnimFlagSpin, true, "twelve"},
+        {"action 37 without the spin flag", -1, 37, 0, true, "wobble"},
+        {"the spin flag in another action", -1, 36, kAnimFlagSpin, true, "wobble"},
+        {"the plain swing", -1, -1, 0, false, "flat"},
+    };
+    for (const Case& k : cases) {
+        StopAll();
+        Character_SoundState(c_.get())->attackVoice = 0;
+        Character_SoundState(c_.get())->attackSoundOverride = k.override;
+        c_->typeBlock.action.id = k.action;
+        animFlags = k.flags;
+        params_.sounds = k.ownSet ? sounds_ : nullptr;
+        Character_PlayAttackSfx(c_.get());
+        EXPECT_EQ(Started(), std::vector<int32_t>{Index(k.heard)}) << k.what;
+    }
+    // A second swing while the first sounds keeps to the character's attack voice.
+    Character_PlayAttackSfx(c_.get());
+    EXPECT_EQ(Started().size(), 1u);
+    EXPECT_NE(Character_SoundState(c_.get())->attackVoice, 0u);
+    gCharacterSoundHooks = savedHooks;
+}
+
+TEST_F(CharacterSoundsTest, TheImpactIsTheOwnSampleElseTheBroomsWhenItRidesOneElseThePlainOne)
+{
+    const int16_t savedBroom = gSpellServices.broomType;
+    gGameSfx.samples[288] = int16_t(Index("twelve"));
+    gGameSfx.samples[196] = int16_t(Index("flat"));
+    sounds_[kCharSoundImpact] = uint16_t(Index("wobble"));
+    params_.sounds = sounds_;
+    EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("wobble"));
+    params_.sounds = nullptr;
+    gSpellServices.broomType = 5;
+    Character_SoundState(c_.get())->rideType = 5;
+    EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("twelve"));
+    Character_SoundState(c_.get())->rideType = 4;
+    EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("flat"));
+    gSpellServices.broomType = -1;
+    Character_SoundState(c_.get())->rideType = -1; // no broom word: never the broom's, even for a rider of type -1
+    EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("flat"));
+    EXPECT_EQ(Character_PlayImpactSfxId(nullptr), -1);
+    gSpellServices.broomType = savedBroom;
+}
+
+TEST_F(CharacterSoundsTest, TheMovementLoopSwellsWithTheSmoothedSpeedOnOneVoice)
+{
+    const float savedFrame = Game_FrameTime;
+    const CharacterSoundLevel savedLevel = gCharacterSoundLevel;
+    Game_FrameTime = 0.25f;
+    sounds_[kCharSoundMoveLoop] = uint16_t(Index("loop"));
+    params_.sounds = sounds_;
+    Character_SoundState(c_.get())->voicePitch = 63;
+    auto loopVoice = [&]() -> const SoundObject* {
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            if (slot.object && slot.object->sampleAsked == Index("loop"))
+                return slot.object;
+        return nullptr;
+    };
+    // Full speed: the intensity moves 0.25 a frame towards 1.
+    Character_PlayMoveLoop(c_.get(), 1, 2.0f);
+    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.25f);
+    const SoundObject* voice = loopVoice();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FLOAT_EQ(voice->volumeFactor, 0.5f * 0.25f + 0.5f);
+    // The pitch: 0.6 + 0.4 x 0.25 + 0.025, times a draw within 0.985 .. 1.015.
+    EXPECT_GE(voice->currentPitch / voice->basePitch, 0.725f * 0.985f - 1e-5f);
+    EXPECT_LE(voice->currentPitch / voice->basePitch, 0.725f * 1.015f + 1e-5f);
+    Character_PlayMoveLoop(c_.get(), 1, 2.0f);
+    EXPECT_EQ(Started().size(), 1u); // the same voice, louder
+    EXPECT_FLOAT_EQ(loopVoice()->volumeFactor, 0.5f * 0.5f + 0.5f);
+
+    // Slower than full: the intensity falls back towards the speed; a computer's is quieter.
+    c_->stateFlags &= ~kCharPlayerControlled;
+    Character_PlayMoveLoop(c_.get(), 1, 0.4f);
+    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.4f);
+    EXPECT_FLOAT_EQ(loopVoice()->volumeFactor, (0.5f * 0.4f + 0.5f) * 0.6f);
+
+    // The boost drives it to full and raises the pitch by a quarter, unless the character is exempt.
+    c_->stateFlags |= kCharPlayerControlled;
+    gCharacterSoundLevel.boost = 1;
+    Character_PlayMoveLoop(c_.get(), 1, 0.0f);
+    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.65f);
+    EXPECT_GE(loopVoice()->currentPitch / loopVoice()->basePitch, (0.6f + 0.4f * 0.65f + 0.025f) * 0.985f * 1.25f - 1e-5f);
+    Character_SoundState(c_.get())->boostExempt = 1;
+    Character_PlayMoveLoop(c_.get(), 1, 0.0f);
+    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.4f);
+    gCharacterSoundLevel.boost = 0;
+
+    // Nothing in a special state or while the level is not in play, and nothing without the loop.
+    const float kept = Character_SoundState(c_.get())->moveIntensity;
+    c_->flags4548 |= 1u << 20;
+    Character_PlayMoveLoop(c_.get(), 1, 1.0f);
+    c_->flags4548 &= ~(1u << 20);
+    gCharacterSoundLevel.notPlaying = 1;
+    Character_PlayMoveLoop(c_.get(), 1, 1.0f);
+    gCharacterSoundLevel.notPlaying = 0;
+    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, kept);
+    StopAll();
+    Character_SoundState(c_.get())->moveVoice = 0;
+    sounds_[kCharSoundMoveLoop] = 0xFFFF;
+    Character_PlayMoveLoop(c_.get(), 0, 1.0f);
+    EXPECT_TRUE(Started().empty());
+
+    // Starting off (moving 0) with a start sound and a start level plays it on the loop's voice.
+    sounds_[kCharSoundMoveLoop] = uint16_t(Index("loop"));
+    sounds_[kCharSoundMoveStart] = uint16_t(Index("far"));
+    Character_PlayMoveLoop(c_.get(), 0, 1.0f);
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("loop")}); // no start level yet
+    gCharacterSoundLevel.moveStartLevel = 1.0f;
+    Character_PlayMoveLoop(c_.get(), 1, 1.0f);
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("loop")}); // moving on: no start sound
+    Character_PlayMoveLoop(c_.get(), 0, 1.0f);
+    EXPECT_EQ(Started().size(), 1u); // the live voice takes the start sound's values
+    EXPECT_FLOAT_EQ(loopVoice()->volumeFactor, 1.0f);
+
+    gCharacterSoundLevel = savedLevel;
+    Game_FrameTime = savedFrame;
+}
+
+TEST_F(CharacterSoundsTest, ACharactersSoundIsItsGenericOneOrTheSampleAndOthersNeedTheirSwitch)
+{
+    gGameSfx.samples[kGameSfxCharacterGeneric] = int16_t(Index("flat"));
+    sounds_[kCharSoundGeneric] = uint16_t(Index("wobble"));
+    params_.sounds = sounds_;
+    auto heard = [&](int32_t sample, const float* position) {
+        StopAll();
+        Character_PlaySfx(sample, c_.get(), position);
+        return Started();
+    };
+    EXPECT_EQ(heard(-1, nullptr), std::vector<int32_t>{Index("wobble")});
+    params_.sounds = nullptr;
+    EXPECT_EQ(heard(-1, nullptr), std::vector<int32_t>{Index("flat")});
+    const float at[3] = {4.0f, 5.0f, 6.0f};
+    EXPECT_EQ(heard(Index("far"), at), std::vector<int32_t>{Index("far")});
+
+    // Without a player index only a switched-on character is heard; null plays nothing.
+    c_->playerIndex = -1;
+    EXPECT_TRUE(heard(Index("far"), nullptr).empty());
+    Character_SoundState(c_.get())->soundEnabled = 1;
+    EXPECT_EQ(heard(Index("far"), nullptr), std::vector<int32_t>{Index("far")});
+    StopAll();
+    Character_PlaySfx(-1, nullptr, nullptr);
+    EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(CharacterSoundsTest, AHurtCryKeepsToTheCharactersHurtVoice)
+{
+    gGameSfx.samples[kGameSfxBoyHurt] = int16_t(Index("flat"));
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    c_->sched = 0;
+    StopAll();
+    Character_PlayHurtSfx(c_.get());
+    Character_PlayHurtSfx(c_.get()); // still crying: the same voice, not a second
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("flat")});
+    EXPECT_NE(Character_SoundState(c_.get())->hurtVoice, 0u);
+    // Another character cries on its own voice.
+    CharacterInstance other;
+    other.index = 7;
+    other.typeId = 0;
+    other.playerIndex = 0;
+    other.stateFlags |= kCharPlayerControlled;
+    Character_PlayHurtSfx(&other);
+    EXPECT_EQ(Started().size(), 2u);
+}
+
+} // namespace

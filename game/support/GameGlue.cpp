@@ -1,12 +1,15 @@
 #include "game/support/GameGlue.h"
 
+#include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 
 #include <algorithm>
+#include <cstdio>
 
 int32_t Area_IsEpisodeStart(const AreaRecord* area, const CharacterInstance* character)
 {
@@ -41,4 +44,27 @@ int32_t Area_AnyLevelFlagged(const SaveData* data, int32_t area)
             return 1;
     }
     return 0;
+}
+
+const char* gDefaultPlayerName = nullptr;
+
+void DefaultPlayerName_Keep()
+{
+    // Without a table every id is missing.
+    if (!gKuboapiText.table || kDefaultPlayerNameText >= gKuboapiText.count)
+        return;
+    const char* text = GameText_Get(kDefaultPlayerNameText);
+    if (text && !gKuboapiText.IsMissingText(text))
+        gDefaultPlayerName = text;
+}
+
+void Label_DefaultPlayerName(char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    const char* name = gDefaultPlayerName ? gDefaultPlayerName : GameText_Get(kDefaultPlayerNameText);
+    char button[64] = "";
+    if (!ButtonGlyph_Substitute("[T]", button, static_cast<int32_t>(sizeof button), 2))
+        std::snprintf(button, sizeof button, "[T]");
+    std::snprintf(out, size, "%s %s", name ? name : "", button);
 }

@@ -3,6 +3,7 @@
 // Small questions other subsystems ask of the game core: episode starts, the
 // save data's name and the area entries' bits.
 
+#include <cstddef>
 #include <cstdint>
 
 struct AreaRecord;
@@ -19,3 +20,12 @@ int32_t AreaSave_IsOpenedAt(void* ignored, int32_t area);
 // 1 when a level listed in the area has bit 0 of its progress entry's flag
 // byte set.
 int32_t Area_AnyLevelFlagged(const SaveData* data, int32_t area);
+
+// The default player name the start-up keeps (text 13 when it is not missing; null: none kept).
+extern const char* gDefaultPlayerName;
+constexpr int32_t kDefaultPlayerNameText = 13;
+// Keeps text 13 as the default player name when the text table has it.
+void DefaultPlayerName_Keep();
+// The default player name (the kept one, else text 13), a blank and the "[T]" button's name,
+// cut to the output's size.
+void Label_DefaultPlayerName(char* out, size_t size);

@@ -3,12 +3,18 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/support/GameGlue.h"
+#include "game/hud/KuboapiText.h"
+#include "game/characters/Players.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "game/support/PermResources.h"
 #include "game/support/SaveData.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +85,44 @@ TEST(GameGlue, AnEffectTextureWithoutANameTouchesNothing)
     EffectTexture_LoadMaterial("no_such_effect", &material, &cursor, 0);
     EXPECT_EQ(material, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(cursor) % 16, 0u);
+}
+
+TEST(GameGlue, TheDefaultPlayerNameIsTheKeptNameOrText13AndTheButtonCutToTheOutput)
+{
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    const char* savedName = gDefaultPlayerName;
+    CharacterInstance player;
+    player.stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = &player;
+    Text_SetLookup([](int32_t, int32_t glyph) {
+        static std::string name;
+        name = "button" + std::to_string(glyph);
+        return name.c_str();
+    });
+    char button[64] = "";
+    ASSERT_EQ(ButtonGlyph_Substitute("[T]", button, sizeof button, 2), 1);
+
+    char out[64];
+    gDefaultPlayerName = "Harold";
+    Label_DefaultPlayerName(out, sizeof out);
+    EXPECT_EQ(std::string(out), std::string("Harold ") + button);
+    gDefaultPlayerName = nullptr;
+    Label_DefaultPlayerName(out, sizeof out);
+    EXPECT_EQ(std::string(out), std::string(GameText_Get(kDefaultPlayerNameText)) + " " + button);
+
+    // A short output holds what fits and its terminator; none at all is left alone.
+    char small[5];
+    std::memset(small, 'x', sizeof small);
+    gDefaultPlayerName = "Harold";
+    Label_DefaultPlayerName(small, sizeof small);
+    EXPECT_STREQ(small, "Haro");
+    Label_DefaultPlayerName(nullptr, 8);
+    Label_DefaultPlayerName(small, 0);
+    EXPECT_STREQ(small, "Haro");
+
+    Text_SetLookup(nullptr);
+    gDefaultPlayerName = savedName;
+    PlayerSlots[0] = savedSlot;
 }
 
 } // namespace

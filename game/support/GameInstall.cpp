@@ -1,3 +1,4 @@
+#include "game/support/GameGlue.h"
 #include "game/support/GameInstall.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharDefaultActions.h"
@@ -210,6 +211,7 @@ void Game_InstallHooks()
 
     TakeOver_InstallHooks(0.25f);
     LanguageText_InitTables();
+    DefaultPlayerName_Keep();
 
     gFightSettings.flags[0] = 1;
     gFightSettings.words[2] = 2.0f;

@@ -1,5 +1,8 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/hud/KuboapiText.h"
+#include "game/support/GameGlue.h"
+
 #include "game/characters/CharacterBumps.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -194,6 +197,32 @@ TEST_F(GameInstallTest, SignalIdsCopyTheHubWordsAndLeaveTheirGap)
     EXPECT_EQ(std::vector<int16_t>(gSignalIds, gSignalIds + kSignalIdCount),
               (std::vector<int16_t>{43, 44, 45, 90, 91, 7, 46, 47, 48, 90, 91}));
     gHubIdWords[0] = gHubIdWords[1] = 0;
+}
+
+TEST_F(GameInstallTest, TheDefaultPlayerNameIsKeptOnlyWhenTheTextTableHasIt)
+{
+    const char* saved = gDefaultPlayerName;
+    gDefaultPlayerName = nullptr;
+    const KuboapiText savedText = gKuboapiText;
+    gKuboapiText.table = nullptr;
+    Game_InstallHooks();
+    EXPECT_EQ(gDefaultPlayerName, nullptr);
+
+    const char* table[20] = {"missing0", "missing1", "missing2"};
+    for (int i = 3; i < 20; ++i)
+        table[i] = "text";
+    table[kDefaultPlayerNameText] = "Player";
+    gKuboapiText.table = table;
+    gKuboapiText.count = 20;
+    Game_InstallHooks();
+    EXPECT_STREQ(gDefaultPlayerName, "Player");
+    gDefaultPlayerName = nullptr;
+    table[kDefaultPlayerNameText] = table[1]; // a missing text is not kept
+    Game_InstallHooks();
+    EXPECT_EQ(gDefaultPlayerName, nullptr);
+
+    gKuboapiText = savedText;
+    gDefaultPlayerName = saved;
 }
 
 TEST_F(GameInstallTest, SpellItStartUpValuesAreChangedByTheHookInstallation)

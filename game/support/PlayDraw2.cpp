@@ -17,6 +17,8 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 
+#include <cstring>
+
 // The framework keeps no per-view drawn byte, so no view is marked.
 void Camera_MarkSpecialView() {}
 void Sky_Step() {}
@@ -30,6 +32,24 @@ void Render_ClearScreen()
     const RYVIEW& view = ryViewTable[index >= 0 && index < RY_VIEW_COUNT ? index : 0];
     RyViewSetVector(kPlayClearSingleColour, view.clearColour, 1.0f);
 }
+
+CameraMatrixPair gCameraMatrixPair;
+
+void Render_SwapCameraMatrix()
+{
+    const int32_t index = RyViewGetMain();
+    const float* view = ryViewTable[index >= 0 && index < RY_VIEW_COUNT ? index : 0].view;
+    CameraMatrixPair& pair = gCameraMatrixPair;
+    if (pair.reset) {
+        std::memcpy(pair.matrices[0], view, sizeof pair.matrices[0]);
+        std::memcpy(pair.matrices[1], view, sizeof pair.matrices[1]);
+        pair.reset = 0;
+    }
+    pair.current ^= 1;
+    std::memcpy(pair.matrices[pair.current], view, sizeof pair.matrices[0]);
+}
+
+void Render_ResetCameraMatrices() { gCameraMatrixPair.reset = 1; }
 
 // Blob shadows are the character shadow step's; there is no shadow-map pass.
 void Framework_ShadowPass() {}

@@ -43,6 +43,53 @@ TEST(PlayDrawPass, TheClearIsOneColourOfTheCurrentViewAtDepthOne)
     view = saved;
 }
 
+TEST(PlayDrawPass, TheCameraMatrixSwapKeepsTheMainViewsLastTwoMatricesAndRefillsBothAfterAReset)
+{
+    const int32_t index = RyViewGetMain();
+    RYVIEW& view = ryViewTable[index >= 0 && index < RY_VIEW_COUNT ? index : 0];
+    const RYVIEW saved = view;
+    const CameraMatrixPair savedPair = gCameraMatrixPair;
+    auto fill = [&](float v) {
+        for (int i = 0; i < 16; ++i)
+            view.view[i] = v + float(i);
+    };
+    auto holds = [](const float* m, float v) {
+        for (int i = 0; i < 16; ++i)
+            if (m[i] != v + float(i))
+                return false;
+        return true;
+    };
+    gCameraMatrixPair = CameraMatrixPair{};
+    gCameraMatrixPair.current = 0;
+    fill(10.0f);
+    Render_SwapCameraMatrix(); // first call: both slots, then the flip to slot 1
+    EXPECT_EQ(gCameraMatrixPair.current, 1);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[0], 10.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[1], 10.0f));
+    EXPECT_EQ(gCameraMatrixPair.reset, 0);
+
+    fill(20.0f);
+    Render_SwapCameraMatrix(); // slot 0 takes the new frame, slot 1 keeps the last
+    EXPECT_EQ(gCameraMatrixPair.current, 0);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[0], 20.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[1], 10.0f));
+    fill(30.0f);
+    Render_SwapCameraMatrix();
+    EXPECT_EQ(gCameraMatrixPair.current, 1);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[0], 20.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[1], 30.0f));
+
+    Render_ResetCameraMatrices(); // a cut: no stale matrix survives
+    fill(40.0f);
+    Render_SwapCameraMatrix();
+    EXPECT_EQ(gCameraMatrixPair.current, 0);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[0], 40.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[1], 40.0f));
+
+    gCameraMatrixPair = savedPair;
+    view = saved;
+}
+
 TEST(PlayDrawPass, ThePlayerViewsPassDrawsViewZeroThroughACopyOfEachViewsCamera)
 {
     GameFramework* framework = gGameFramework;

@@ -70,6 +70,16 @@ void Backdrop_Step();
 // The main pass's clear: one colour (mode 0x1F00) at depth 1.0.
 constexpr uint32_t kPlayClearSingleColour = 0x1F00;
 void Render_ClearScreen();
+// The main view's last two view matrices: each swap flips the current slot and copies the view's
+// matrix into it; the first swap after a reset fills both.
+struct CameraMatrixPair {
+    float matrices[2][16] = {};
+    int32_t current = 0;
+    uint8_t reset = 1;
+};
+extern CameraMatrixPair gCameraMatrixPair;
+void Render_SwapCameraMatrix();
+void Render_ResetCameraMatrices();
 void Camera_SetSceneCamera();
 void Framework_ShadowPass();
 void Characters_ShadowStep();
