@@ -1022,6 +1022,8 @@ struct CharacterInstance {
     uint32_t driveBits = 0;
     float powerUpTimer = 0.0f;     // the blade power-up's time left
     float aiTurnFactor = 1.0f;     // computer drivers' turn rate factor
+    // The control request's object target (a ledge, grapple or climb gizmo); null with a character target or none.
+    void* controlModeGizmo = nullptr;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

@@ -201,6 +201,10 @@ struct CharacterParams {
     // "pilot_skill_speed", "pilot_skill_turn", "pilot_skill_lift": percentages a
     // rider's skill scales a "use_pilot_skill" vehicle by; 255 not given.
     uint8_t pilotSkill[3] = {255, 255, 255};
+    // The zip line's hold: a third hand locator tried after the two hands (-1 none), and the
+    // height above the centre the line starts at without any.
+    int8_t thirdHandLocator = -1;
+    float zipHeight = 0.0f;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

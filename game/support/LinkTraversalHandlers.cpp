@@ -402,10 +402,7 @@ int32_t LinkTraversal_BeginHatch(CharacterInstance* c, int32_t)
     } else if (!LinkTraversal_WarpIfUnseen(c, link.dest, nullptr)) {
         SteerTo(t, link.start);
         Press(c, S().specialButton, true);
-        c->controlMode = 3;
-        c->controlModeTarget = nullptr;
-        c->controlSubMode = 1;
-        c->controlValue = 0.0f;
+        Character_SetControlMode(c, nullptr, 3, 1, 0.0f);
     }
     t->requests |= kRequestBeginSteered;
     return 1;
