@@ -159,19 +159,23 @@ TEST_F(RiderTest, AComputerRiderAimsAtItsPadsLookAtPointWithinTheHostsArc)
     GamePadState pad;
     r->typeBlock.control = &pad;
     Character_AttachRider(host_.get(), r, 2, -1);
-    Character_UpdateRider(r);
-    EXPECT_EQ(r->targetYaw, 0) << "no look-at point: straight ahead";
+    auto settle = [r] {
+        for (int i = 0; i < 100; ++i)
+            Character_UpdateRider(r);
+    };
+    settle();
+    EXPECT_EQ(r->facingYaw, 0) << "no look-at point: straight ahead";
     // A point off to the side of the host's aim locator at (1, 2, 3).
     const float point[3] = {11.0f, 2.0f, 3.0f};
     pad.lookAtPoint = point;
-    Character_UpdateRider(r);
+    settle();
     const uint16_t side = static_cast<uint16_t>(Angle_Diff16(host_->facingYaw, Action_YawTowards(10.0f, 0.0f)));
     EXPECT_NE(side, 0);
-    EXPECT_EQ(r->targetYaw, side);
+    EXPECT_EQ(r->facingYaw, side);
     // An arc of 0x2000 holds the aim within 0x1000 of straight ahead.
     arc = 0x2000;
-    Character_UpdateRider(r);
-    EXPECT_EQ(std::abs(static_cast<int16_t>(r->targetYaw)), 0x1000);
+    settle();
+    EXPECT_EQ(std::abs(static_cast<int16_t>(r->facingYaw)), 0x1000);
     pad.lookAtPoint = nullptr;
 }
 
