@@ -175,7 +175,8 @@ void Character_UpdateClimb(CharacterInstance* c)
     int32_t hit = -1;
     const bool probe = Probe(c, &hit);
     const bool jump = c->typeBlock.control && (c->typeBlock.control->requested & gHangServices.jumpButton);
-    if (jump || anything || !player || !probe) {
+    // A computer character lets go of a normal wall at once; on the metal it holds while asked to.
+    if (jump || anything || (!player && a.byte1486 != kMagnetSurface) || !probe) {
         // Let go; without the wall ahead any more, over the top first.
         if (S().letGo)
             S().letGo(c);
