@@ -5,6 +5,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,18 @@ RiderServices gRiderServices;
 namespace {
 
 const RiderServices& R() { return gRiderServices; }
+
+// The rider's look-at point: the service's, else the one its pad holds.
+bool LookAt(const CharacterInstance* c, float out[3])
+{
+    if (R().lookAt)
+        return R().lookAt(c, out) != 0;
+    const float* p = c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr;
+    if (!p)
+        return false;
+    std::memcpy(out, p, 3 * sizeof(float));
+    return true;
+}
 
 bool HasLocator(const CharacterInstance* c, int32_t locator)
 {
@@ -74,7 +87,7 @@ void Steer(CharacterInstance* c, CharacterInstance* host, const GamePadState* pa
         }
         float point[3];
         uint16_t yaw = 0;
-        if (R().lookAt && R().lookAt(c, point) && HasLocator(host, aimLocator)) {
+        if (LookAt(c, point) && HasLocator(host, aimLocator)) {
             const float* from = LocatorPosition(host, aimLocator);
             int32_t rel = Angle_Diff16(host->facingYaw, Action_YawTowards(point[0] - from[0], point[2] - from[2]));
             if (arc) {

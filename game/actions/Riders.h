@@ -27,7 +27,7 @@ struct RiderServices {
     void (*updateCentre)(CharacterInstance* c) = nullptr;
     // A host type's aim locator (-1 none) and aim arc (0 none); false when the type does not aim.
     int32_t (*hostAims)(const CharacterInstance* host, int32_t* locator, uint16_t* arc) = nullptr;
-    int32_t (*lookAt)(const CharacterInstance* rider, float out[3]) = nullptr; // the pad's look-at point
+    int32_t (*lookAt)(const CharacterInstance* rider, float out[3]) = nullptr; // null: the rider's pad's look-at point
 };
 extern RiderServices gRiderServices;
 

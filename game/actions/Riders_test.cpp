@@ -1,10 +1,14 @@
 #include "game/actions/Riders.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -140,6 +144,39 @@ TEST_F(RiderTest, ThePlayerSteeredTurnFactorDecaysAtRest)
     for (int i = 0; i < 32; ++i)
         Character_UpdateRider(r);
     EXPECT_FLOAT_EQ(r->attachment.turnSpeed, 0.0f);
+}
+
+TEST_F(RiderTest, AComputerRiderAimsAtItsPadsLookAtPointWithinTheHostsArc)
+{
+    static uint16_t arc;
+    arc = 0;
+    gRiderServices.hostAims = [](const CharacterInstance*, int32_t* locator, uint16_t* a) {
+        *locator = 2;
+        *a = arc;
+        return int32_t(1);
+    };
+    CharacterInstance* r = rider_.get();
+    GamePadState pad;
+    r->typeBlock.control = &pad;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    auto settle = [r] {
+        for (int i = 0; i < 100; ++i)
+            Character_UpdateRider(r);
+    };
+    settle();
+    EXPECT_EQ(r->facingYaw, 0) << "no look-at point: straight ahead";
+    // A point off to the side of the host's aim locator at (1, 2, 3).
+    const float point[3] = {11.0f, 2.0f, 3.0f};
+    pad.lookAtPoint = point;
+    settle();
+    const uint16_t side = static_cast<uint16_t>(Angle_Diff16(host_->facingYaw, Action_YawTowards(10.0f, 0.0f)));
+    EXPECT_NE(side, 0);
+    EXPECT_EQ(r->facingYaw, side);
+    // An arc of 0x2000 holds the aim within 0x1000 of straight ahead.
+    arc = 0x2000;
+    settle();
+    EXPECT_EQ(std::abs(static_cast<int16_t>(r->facingYaw)), 0x1000);
+    pad.lookAtPoint = nullptr;
 }
 
 TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)

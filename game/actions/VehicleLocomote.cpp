@@ -160,7 +160,8 @@ void Heading(Frame& f)
     if (f.pushed)
         return;
     const ActionType* type = f.action >= 0 ? ActionType_Get(f.action) : nullptr;
-    const float* lookAt = S().lookAtPoint ? S().lookAtPoint(c) : nullptr;
+    const float* lookAt = S().lookAtPoint ? S().lookAtPoint(c)
+                          : (c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr);
     if (lookAt && !(type && (type->flags & 0x1u)) && f.action != kFrozen && !(c->driveBits & kDriveFrozen)) {
         c->targetYaw = Angle_YawOfXZ(lookAt[0] - c->position[0], lookAt[2] - c->position[2]);
         return;

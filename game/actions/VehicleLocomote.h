@@ -52,7 +52,7 @@ struct VehicleLocomoteServices {
     void (*scrapeSound)(CharacterInstance* c, float strength) = nullptr;
     void (*rumble)(CharacterInstance* c, int32_t level) = nullptr;
     float (*introTime)() = nullptr;
-    // The point the driver's pad looks at (null: none).
+    // The point the driver looks at (null: the one its pad holds, if any).
     const float* (*lookAtPoint)(const CharacterInstance* c) = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;

@@ -399,8 +399,10 @@ TEST_F(VehicleLocomoteTest, OnABoostedPathTheThrottleIsTheBoostsOwn)
 
 TEST_F(VehicleLocomoteTest, WithTheStickReleasedTheVehicleTurnsToThePadsLookAtPoint)
 {
-    gVehicleLocomoteServices.lookAtPoint = [](const CharacterInstance*) { return kLookAt; };
     Stick(0.0f, 0);
+    Vehicle_Locomote(c.get());
+    EXPECT_EQ(c->targetYaw, 0) << "no look-at point on the pad";
+    pad.lookAtPoint = kLookAt;
     Vehicle_Locomote(c.get());
     EXPECT_EQ(c->targetYaw, Angle_YawOfXZ(10.0f, 0.0f));
     EXPECT_NE(c->targetYaw, 0);

@@ -72,6 +72,7 @@ void Timers()
             c.controlValue -= Game_FrameTime;
             if (c.controlValue <= 0.0f) {
                 c.controlModeTarget = nullptr;
+                c.controlModeGizmo = nullptr;
                 c.controlMode = 0;
             }
         }

@@ -1027,6 +1027,8 @@ struct CharacterInstance {
     uint8_t frozen = 0;
     uint8_t inCustomiser = 0;
     int16_t customiserAnimation = -1;
+    // The control request's object target (a ledge, grapple or climb gizmo); null with a character target or none.
+    void* controlModeGizmo = nullptr;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

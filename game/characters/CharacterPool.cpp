@@ -385,11 +385,20 @@ void Character_SetControlMode(CharacterInstance* c, CharacterInstance* target, u
     if (!c)
         return;
     c->controlModeTarget = target;
+    c->controlModeGizmo = nullptr;
     c->controlMode = mode;
     c->controlSubMode = subMode;
     c->controlValue = value;
     if (mode == 1)
         gControlModeOneSeen = 1;
+}
+
+void Character_SetControlModeObject(CharacterInstance* c, void* gizmo, uint8_t mode, uint8_t subMode, float value)
+{
+    if (!c)
+        return;
+    Character_SetControlMode(c, nullptr, mode, subMode, value);
+    c->controlModeGizmo = gizmo;
 }
 
 void Character_SetSpecialRequest(CharacterInstance* c, CharacterInstance* target, uint8_t mode, uint8_t subMode,

@@ -94,6 +94,9 @@ void Character_SetControlMode(CharacterInstance* character, CharacterInstance* t
 void Character_SetSpecialRequest(CharacterInstance* character, CharacterInstance* target, uint8_t mode,
                                  uint8_t subMode, float value);
 extern int32_t gControlModeOneSeen;
+// The same request with an object (gizmo) as its target; the character target is cleared.
+void Character_SetControlModeObject(CharacterInstance* character, void* gizmo, uint8_t mode, uint8_t subMode,
+                                    float value);
 void Character_SetZoneOverride(CharacterInstance* character, int32_t on, int32_t highBit, int32_t zone,
                                const struct RyGScene* scene);
 int32_t Character_TerrainHasFlag(const CharacterInstance* character, uint32_t mask);

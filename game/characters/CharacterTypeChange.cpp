@@ -95,6 +95,7 @@ void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
     c->engagedMask = c->ignoredMask = 0;
     c->hostilityMask = 0;
     c->controlModeTarget = nullptr;
+    c->controlModeGizmo = nullptr;
     c->controlMode = c->controlSubMode = 0;
     c->controlValue = 0.0f;
     c->immunityMask = 0;

@@ -212,6 +212,10 @@ struct CharacterParams {
     uint8_t phobiaArea = 0;              // "phobia_area"
     uint8_t debrisLocators[2] = {255, 255}; // "debris_locators", 255 none
     int8_t grappleSecondLocator = -1;    // the second "grapple_locator" value, -1 none
+    // The zip line's hold: a third hand locator tried after the two hands (-1 none), and the
+    // height above the centre the line starts at without any.
+    int8_t thirdHandLocator = -1;
+    float zipHeight = 0.0f;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

@@ -183,6 +183,22 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     EXPECT_EQ(drawn, kGameRopeMaxPoints);
 }
 
+TEST_F(GrappleRopeOnTheDevice, AStraightRopeCoversTheScreenBetweenItsTwoEndsOnly)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kClear));
+    const float from[3] = {-1.0f, 0.0f, 0.0f}, to[3] = {1.0f, 0.0f, 0.0f};
+    int32_t drawn = 0;
+    ASSERT_TRUE(Draw([&] { drawn = Rope_Draw(from, to, 4.0f, nullptr, 0.5f, 0.2f, 3.5f, 1.0f); }));
+    EXPECT_EQ(drawn, 2);
+    for (int x = 20; x <= 44; x += 4)
+        EXPECT_TRUE(Lit(x, 32) || Lit(x, 31)) << "on the rope at pixel " << x;
+    for (const auto& [x, y] : {std::pair{4, 32}, std::pair{60, 32}, std::pair{32, 8}, std::pair{32, 56}})
+        EXPECT_FALSE(Lit(x, y)) << "off the rope at " << x << "," << y;
+    EXPECT_EQ(Rope_Draw(nullptr, to, 1.0f, nullptr, 0.0f, 0.2f, 3.5f, 1.0f), 0);
+    EXPECT_EQ(Rope_Draw(from, nullptr, 1.0f, nullptr, 0.0f, 0.2f, 3.5f, 1.0f), 0);
+}
+
 TEST(GameRope, TheRendererCutsLongRopesAndDrawsNothingWithoutPoints)
 {
     const float start[3] = {};

@@ -52,6 +52,7 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
 #include "game/vehicles/VehicleSteps.h"
+#include "game/support/Flattening.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <new>
@@ -307,6 +308,7 @@ GameStep gStage800World[] = {
     {"Bolts_Draw", Bolts_Draw},
     {"Characters_Draw", Characters_Draw},
     {"Grapples_DrawHeldRopes", [] { GizmoGrappleManager_DrawHeldRopes(gCurrentWorld); }},
+    {"ZipLines_Draw", ZipLines_Draw},
     {"Pickups_Draw", Pickups_Draw},
     {"Effects_Draw", Effects_Draw},
     {"Game_SetWandLight", [] {

@@ -4,10 +4,14 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -158,10 +162,11 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
                               uint8_t tag)
 {
     const PieceServices& s = gPieceServices;
-    if (!c || !s.pieces)
+    if (!c)
         return 0;
     CharacterPiece pieces[kMaxPieces];
-    const int32_t n = s.pieces(c, Character_PieceLayers(c, onlyLayer, skippedLayer), pieces, kMaxPieces);
+    const uint32_t layers = Character_PieceLayers(c, onlyLayer, skippedLayer);
+    const int32_t n = s.pieces ? s.pieces(c, layers, pieces, kMaxPieces) : Character_ModelPieces(c, layers, pieces, kMaxPieces);
     float lights[7][3];
     Character_PieceLights(c, lights);
     const bool flag2000 = s.typeFlag2000 && s.typeFlag2000(c);
@@ -238,9 +243,40 @@ int32_t Piece_Draw(EffectPart* part)
     if (!Part_IsShown(part))
         return 0;
     PieceHead head;
-    if (Piece_Head(part, &head) && gPieceServices.drawAttached)
-        gPieceServices.drawAttached(part, head);
+    if (Piece_Head(part, &head)) {
+        if (gPieceServices.drawAttached)
+            gPieceServices.drawAttached(part, head);
+        else
+            Piece_DrawHead(part, head);
+    }
     return 1;
+}
+
+int32_t Piece_DrawHead(const EffectPart* part, const PieceHead& head)
+{
+    const CharSysRenderServices& r = CharSys_RenderServices();
+    if (!part || !head.model || !r.drawModel)
+        return 0;
+    const auto* model = static_cast<const ResourceRef*>(head.model);
+    CharSysSceneInfo scene;
+    if (!r.scene || !r.scene(model, 0, &scene) || scene.layerCount <= 0)
+        return 0;
+    // The head's own rotation and scale, then the part's matrix.
+    float local[16];
+    RyQuatToMtx(head.rotation, local);
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t k = 0; k < 3; ++k)
+            local[row * 4 + k] *= head.scale[row];
+    local[12] = local[13] = local[14] = 0.0f;
+    local[15] = 1.0f;
+    float world[16];
+    CharSys_MatrixMultiply(local, part->matrix, world);
+    uint16_t layers[32];
+    const int32_t count = scene.layerCount < 32 ? scene.layerCount : 32;
+    for (int32_t i = 0; i < count; ++i)
+        layers[i] = static_cast<uint16_t>(i);
+    const CharSysModelDraw draw = CharSysModelDraw_Make(model, 0, world, count, layers, nullptr);
+    return r.drawModel(&draw);
 }
 
 void Piece_Update(EffectPart* part)
@@ -384,4 +420,70 @@ void Scatter_Velocity(float out[3], const float* direction, float speed)
     out[0] = x * speed;
     out[1] = y1 * RyCosAngle(ax) * speed;
     out[2] = y1 * RySinAngle(ax) * speed;
+}
+
+int32_t CharModel_LayerPieces(const RyModel* model, uint32_t layers, const float* world, CharacterPiece* out,
+                              int32_t max)
+{
+    if (!model || !world || !out || max <= 0 || model->jointCount <= 0 || model->jointCount > RY_MODEL_MAX_JOINTS ||
+        !model->layers)
+        return 0;
+    alignas(16) float bind[RY_MODEL_MAX_JOINTS][16];
+    if (!RyModelComputeJoints(model, 0, nullptr, bind))
+        return 0;
+    int32_t n = 0;
+    auto add = [&](const RyHSpecial* mesh, const float* local) {
+        if (!mesh || n >= max)
+            return;
+        CharacterPiece& p = out[n++];
+        p = CharacterPiece{};
+        if (local)
+            CharSys_MatrixMultiply(local, world, p.matrix);
+        else
+            std::memcpy(p.matrix, world, sizeof p.matrix);
+        p.special = mesh;
+    };
+    for (int32_t k = 0; k < model->layerCount && k < 32; ++k) {
+        if (!(layers & (1u << k)))
+            continue;
+        const RyModelLayer& layer = model->layers[k];
+        for (RyHSpecial* const* rigid : {layer.rigidA, layer.rigidB})
+            for (int32_t j = 0; rigid && j < model->jointCount; ++j)
+                add(rigid[j], bind[j]);
+        add(layer.skinnedA, nullptr);
+        add(layer.skinnedB, nullptr);
+    }
+    return n;
+}
+
+int32_t Character_ModelPieces(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max)
+{
+    CharInst* inst = c ? c->animation.instance : nullptr;
+    if (!inst || !inst->charDef || !out || max <= 0)
+        return 0;
+    const RyModel* model = CharSysEngine_ModelOfResource(&inst->charDef->model, inst->lod);
+    if (!model)
+        return 0;
+    // Only whole layers are split: count the pieces layer by layer to find each one's first.
+    int32_t n = 0;
+    int32_t first[32];
+    for (int32_t k = 0; k < 32; ++k) {
+        first[k] = -1;
+        if (!(layers & (1u << k)) || n >= max)
+            continue;
+        const int32_t got = CharModel_LayerPieces(model, 1u << k, c->model, out + n, max - n);
+        if (got > 0)
+            first[k] = n;
+        n += got;
+    }
+    for (CharAttachmentInst* a = inst->attachments.first; a; a = a->next) {
+        if (a->kind != 1 || !a->model || a->layer < 0 || a->layer >= 32 || first[a->layer] < 0)
+            continue;
+        CharacterPiece& p = out[first[a->layer]];
+        p.head = true;
+        p.headModel = a->model;
+        std::memcpy(p.headMatrix, a->worldMatrix, sizeof p.headMatrix);
+        break;
+    }
+    return n;
 }

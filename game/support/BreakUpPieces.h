@@ -11,6 +11,7 @@
 struct CharacterInstance;
 struct PartDesc;
 struct RyHSpecial;
+struct RyModel;
 
 // One piece of a character's model: its world matrix, its mesh, and whether it
 // is the piece of the layer that carries the head attachment; then the head's
@@ -32,7 +33,7 @@ struct PieceHead {
 
 struct PieceServices {
     // The pieces of the given model layers (bit n for layer n): the layers' meshes and the
-    // objects on their locators.
+    // objects on their locators (null: Character_ModelPieces).
     int32_t (*pieces)(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max) = nullptr;
     // The part module (null: Part_Create).
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
@@ -40,7 +41,7 @@ struct PieceServices {
     // The character's type flag 0x2000 and the game's piece mode word.
     bool (*typeFlag2000)(const CharacterInstance* c) = nullptr;
     int32_t pieceMode = 0;
-    // The attached head model's draw at the part's matrix; the part-versus-character hit
+    // The attached head model's draw at the part's matrix (null: Piece_DrawHead); the part-versus-character hit
     // routine (null: Parts_HitCharacters); game sound 82.
     void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
     void (*hitCharacters)(EffectPart* part, int32_t flag) = nullptr;
@@ -74,6 +75,9 @@ int32_t Character_SpawnPieces(CharacterInstance* character, int32_t onlyLayer, i
                               uint8_t tag);
 void Piece_OnLand(EffectPart* part);
 int32_t Piece_Draw(EffectPart* part);
+// The attached head's model at the part's matrix, turned and scaled as the head; its bind
+// pose, every layer. 0 when nothing was drawn.
+int32_t Piece_DrawHead(const EffectPart* part, const PieceHead& head);
 void Piece_Update(EffectPart* part);
 void Part_HitCharactersOn(EffectPart* part);
 void Part_HitCharactersOff(EffectPart* part);
@@ -88,5 +92,13 @@ bool Piece_Head(const EffectPart* part, PieceHead* out);
 // The model layers a break-up spawns: the character's visible layers, or exactly the only
 // layer; never the skipped one.
 uint32_t Character_PieceLayers(const CharacterInstance* c, int32_t onlyLayer, int32_t skippedLayer);
+// The pieces of a jointed model's layers (bit n for layer n, layers past the model's count
+// ignored): every rigid mesh at its joint's bind matrix times world, then the skinned
+// meshes at world; at most max.
+int32_t CharModel_LayerPieces(const RyModel* model, uint32_t layers, const float* world, CharacterPiece* out,
+                              int32_t max);
+// The game's pieces of a character: its loaded model's layer meshes at its world matrix,
+// the first piece of the layer its model attachment is on carrying that attachment as the head.
+int32_t Character_ModelPieces(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max);
 // The 7 light rows (three colours, three directions, ambient) a piece is drawn with.
 void Character_PieceLights(const CharacterInstance* c, float out[7][3]);

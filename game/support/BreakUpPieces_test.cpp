@@ -4,7 +4,12 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscene.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +302,167 @@ TEST_F(PiecesTest, ScatterIsSpreadAroundTheDirection)
         Scatter_Velocity(v, down, 2.0f);
         EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 2.0f, 1e-4f);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A jointed model of two chained joints (the second one 1 up) and two layers: layer 0 has a
+// rigid mesh on joint 0 and a skinned mesh, layer 1 rigid meshes on joint 1 in both lists.
+struct TwoLayerModel {
+    RyModelJoint joints[2] = {};
+    float local[2][16] = {};
+    RyModelBlock block{};
+    RyHSpecial meshes[4] = {};
+    RyHSpecial* rigid0[2] = {&meshes[0], nullptr};
+    RyHSpecial* rigid1A[2] = {nullptr, &meshes[1]};
+    RyHSpecial* rigid1B[2] = {nullptr, &meshes[2]};
+    RyModelLayer layers[2] = {};
+    RyModel model{};
+    TwoLayerModel()
+    {
+        joints[0].parent = RY_JOINT_ROOT;
+        joints[1].parent = 0;
+        RyMtxSetIdentity(local[0]);
+        RyMtxSetIdentity(local[1]);
+        local[1][13] = 1.0f;
+        block.local = local;
+        layers[0].rigidA = rigid0;
+        layers[0].skinnedA = &meshes[3];
+        layers[1].rigidA = rigid1A;
+        layers[1].rigidB = rigid1B;
+        model.block = &block;
+        model.jointCount = 2;
+        model.joints = joints;
+        model.layerCount = 2;
+        model.layers = layers;
+    }
+};
+
+TEST(PieceModel, EachLayersMeshesArePiecesAtTheirBindMatricesInTheWorld)
+{
+    TwoLayerModel m;
+    float world[16];
+    Yaw(world, 0.25f);
+    world[12] = 10.0f;
+    CharacterPiece out[8];
+    const struct {
+        uint32_t layers;
+        int32_t max;
+        std::vector<const RyHSpecial*> meshes;
+    } cases[] = {
+        {0x1, 8, {&m.meshes[0], &m.meshes[3]}},
+        {0x2, 8, {&m.meshes[1], &m.meshes[2]}},
+        {0x3, 8, {&m.meshes[0], &m.meshes[3], &m.meshes[1], &m.meshes[2]}},
+        {0x3, 3, {&m.meshes[0], &m.meshes[3], &m.meshes[1]}},
+        {0x4, 8, {}}, // no such layer
+        {0x0, 8, {}},
+    };
+    for (const auto& k : cases) {
+        const int32_t n = CharModel_LayerPieces(&m.model, k.layers, world, out, k.max);
+        ASSERT_EQ(n, static_cast<int32_t>(k.meshes.size())) << "layers " << k.layers << " max " << k.max;
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_EQ(out[i].special, k.meshes[i]);
+            EXPECT_FALSE(out[i].head);
+        }
+    }
+    // The joint-0 mesh and the skinned one sit at the world matrix; a joint-1 mesh 1 above it.
+    ASSERT_EQ(CharModel_LayerPieces(&m.model, 0x3, world, out, 8), 4);
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(out[0].matrix[i], world[i]);
+        EXPECT_FLOAT_EQ(out[1].matrix[i], world[i]);
+    }
+    EXPECT_FLOAT_EQ(out[2].matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(out[2].matrix[13], 1.0f);
+    EXPECT_NEAR(out[2].matrix[0], world[0], 1e-6f) << "turned with the character";
+    // Nothing without a model, a world matrix or room.
+    EXPECT_EQ(CharModel_LayerPieces(nullptr, 0x3, world, out, 8), 0);
+    EXPECT_EQ(CharModel_LayerPieces(&m.model, 0x3, nullptr, out, 8), 0);
+    EXPECT_EQ(CharModel_LayerPieces(&m.model, 0x3, world, out, 0), 0);
+}
+
+TEST_F(PiecesTest, WithoutAPiecesServiceACharacterWithoutALoadedModelMakesNoPieces)
+{
+    CharacterInstance c;
+    EXPECT_EQ(Character_ModelPieces(&c, 0x1, nullptr, 8), 0);
+    CharacterPiece out[4];
+    EXPECT_EQ(Character_ModelPieces(&c, 0x1, out, 4), 0) << "no model instance";
+    CharDefinition definition;
+    CharInst instance;
+    instance.charDef = &definition;
+    c.animation.instance = &instance;
+    EXPECT_EQ(Character_ModelPieces(&c, 0x1, out, 4), 0) << "the model resource is not loaded";
+    EXPECT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 0);
+    EXPECT_TRUE(descs.empty());
+    c.animation.instance = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+struct HeadDraw {
+    int32_t draws = 0;
+    float world[16] = {};
+    int32_t layerCount = 0;
+    uint16_t layers[32] = {};
+    const float* joints = reinterpret_cast<const float*>(1);
+    const ResourceRef* model = nullptr;
+};
+HeadDraw gHeadDraw;
+int32_t gHeadLayers = 3;
+
+TEST(PieceHeadDraw, TheHeadIsDrawnAtThePartTurnedAndScaledInEveryLayerOfItsModel)
+{
+    CharSysRenderServices table{};
+    table.scene = [](const ResourceRef*, int32_t, CharSysSceneInfo* out) {
+        out->layerCount = gHeadLayers;
+        return true;
+    };
+    table.drawModel = [](const CharSysModelDraw* d) {
+        ++gHeadDraw.draws;
+        std::memcpy(gHeadDraw.world, d->world, sizeof gHeadDraw.world);
+        gHeadDraw.layerCount = d->layerCount;
+        std::memcpy(gHeadDraw.layers, d->layerIds, sizeof(uint16_t) * size_t(d->layerCount));
+        gHeadDraw.joints = d->jointMatrices;
+        gHeadDraw.model = d->model;
+        return int32_t(1);
+    };
+    struct Restore {
+        const CharSysRenderServices* previous;
+        ~Restore() { CharSys_SetRenderServices(previous); }
+    } restore{CharSys_SetRenderServices(&table)};
+    gHeadDraw = HeadDraw{};
+    gHeadLayers = 3;
+
+    EffectPart part{};
+    RyMtxSetIdentity(part.matrix);
+    part.matrix[12] = 5.0f;
+    ResourceRef headModel;
+    PieceHead head;
+    head.model = &headModel;
+    head.rotation[1] = head.rotation[3] = std::sqrt(0.5f); // a quarter about Y
+    head.scale[0] = head.scale[1] = head.scale[2] = 2.0f;
+    EXPECT_EQ(Piece_DrawHead(&part, head), 1);
+    ASSERT_EQ(gHeadDraw.draws, 1);
+    EXPECT_EQ(gHeadDraw.model, &headModel);
+    EXPECT_EQ(gHeadDraw.joints, nullptr) << "its bind pose";
+    ASSERT_EQ(gHeadDraw.layerCount, 3);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(gHeadDraw.layers[i], i);
+    EXPECT_FLOAT_EQ(gHeadDraw.world[12], 5.0f);
+    EXPECT_NEAR(gHeadDraw.world[0], 0.0f, 1e-5f) << "turned a quarter";
+    EXPECT_NEAR(std::fabs(gHeadDraw.world[2]), 2.0f, 1e-5f) << "and twice the size";
+    EXPECT_NEAR(gHeadDraw.world[5], 2.0f, 1e-5f);
+
+    // Nothing without a model or a layer to draw.
+    head.model = nullptr;
+    EXPECT_EQ(Piece_DrawHead(&part, head), 0);
+    head.model = &headModel;
+    gHeadLayers = 0;
+    EXPECT_EQ(Piece_DrawHead(&part, head), 0);
+    EXPECT_EQ(gHeadDraw.draws, 1);
 }
 
 } // namespace

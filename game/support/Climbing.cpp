@@ -1,14 +1,19 @@
 #include "game/support/Climbing.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
+#include "game/support/GameRandom.h"
 #include "game/support/Jumping.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +57,25 @@ bool Probe(const CharacterInstance* c, int32_t* surface)
     return S().castRay(c, from, to, surface);
 }
 constexpr uint8_t kMagnetSurface = 5;
+constexpr uint8_t kMetalClimbMode = 11;
+constexpr int32_t kBodyLocators = 16;
+
+// Sparks at each body locator the model has, while the locators are placed.
+void MetalSparks(CharacterInstance* c)
+{
+    if (!(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return;
+    const int32_t type = S().sparks ? -1 : Particles_FindType("sparks");
+    for (int32_t l = 0; l < kBodyLocators; ++l) {
+        if (!Character_HasLocator(c, l))
+            continue;
+        const float* at = &c->typeBlock.locators[l][12];
+        if (S().sparks)
+            S().sparks(c, at);
+        else if (type >= 0)
+            Particles_EmitAt(type, at, 1, 0, 0);
+    }
+}
 constexpr uint32_t kPressOnMagnet = 0x800000;
 constexpr int16_t kAnimIdle = 1;
 
@@ -137,11 +161,22 @@ void Character_UpdateClimb(CharacterInstance* c)
             gHangServices.rideNearestMover(c, 0.2f);
         return;
     }
+    const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
+    if (a.byte1486 == kMagnetSurface) {
+        // The metal climb: a computer character keeps it only while asked to (mode 11 or a
+        // request naming a source); a player's camera is asked for its metal-climb mode.
+        if (!player && c->controlMode != kMetalClimbMode && !c->controlModeTarget && !c->controlModeGizmo) {
+            Character_SetAction(&a, -1);
+            return;
+        }
+        if (player)
+            Character_SetSpecialRequest(c, nullptr, kMetalClimbMode, 0, 1.0f);
+    }
     int32_t hit = -1;
     const bool probe = Probe(c, &hit);
-    const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
     const bool jump = c->typeBlock.control && (c->typeBlock.control->requested & gHangServices.jumpButton);
-    if (jump || anything || !player || !probe) {
+    // A computer character lets go of a normal wall at once; on the metal it holds while asked to.
+    if (jump || anything || (!player && a.byte1486 != kMagnetSurface) || !probe) {
         // Let go; without the wall ahead any more, over the top first.
         if (S().letGo)
             S().letGo(c);
@@ -181,9 +216,16 @@ void Character_UpdateClimb(CharacterInstance* c)
         HoldWall(c);
     }
     if (a.byte1486 == kMagnetSurface) {
-        // Walking on the metal: its own animations, and the pad knows it.
+        // Walking on the metal: sparks now and then at the body's locators, its own
+        // animations, the pad knows it, and a player's body turns to where the stick walks.
+        const float chance = Game_FrameTime / (1.0f / 60.0f) * 0.1f;
+        if (static_cast<float>(Game_Random()) / 65536.0f < chance)
+            MetalSparks(c);
         a.animation = MagnetAnim(c);
         c->padPressBits |= kPressOnMagnet;
+        if (player && PadSpeed(c) > 0.0f)
+            c->bodyYaw = static_cast<uint16_t>(
+                Angle_LerpFrameScaled(c->bodyYaw, static_cast<uint16_t>(c->controlYaw - c->facingYaw), 9.0f));
         return;
     }
     int32_t anim = gClimbAnims.idle;

@@ -1,6 +1,8 @@
 #include "game/support/Climbing.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -179,6 +182,78 @@ TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
     EXPECT_TRUE(Climbing());
     gHangAnims = keptHang;
     gCharPredicateServices = keptPredicates;
+}
+
+struct SparkSeen {
+    int32_t count = 0;
+    float at[3] = {};
+};
+SparkSeen gSparks;
+
+TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThePlayersBody)
+{
+    struct Restore {
+        CharacterServices kept = gCharacterServices;
+        ~Restore() { gCharacterServices = kept; }
+    } restore;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return l == 3 || l == 20 ? 1 : 0; };
+    gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
+    gClimbServices.sparks = [](CharacterInstance*, const float* at) {
+        ++gSparks.count;
+        std::copy(at, at + 3, gSparks.at);
+    };
+    gSparks = SparkSeen{};
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    c->typeBlock.locators[3][12] = 0.5f;
+    c->typeBlock.locators[3][13] = 1.25f;
+    c->typeBlock.locators[20][12] = 9.0f; // beyond the sixteen body locators
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    ASSERT_EQ(c->typeBlock.action.byte1486, 5);
+    c->bodyTwist[0] = 16384; // held square to the wall
+
+    // A player asks for the metal climb's mode every frame.
+    c->controlYaw = 0x4000; // the stick walks sideways along the wall
+    Game_FrameTime = 0.0f;  // no chance of sparks
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->controlMode, 11);
+    EXPECT_EQ(gSparks.count, 0);
+    // Ten frames' worth in one frame makes sparks certain: one at each body locator the model has.
+    Game_FrameTime = 10.0f / 60.0f;
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(gSparks.count, 1);
+    EXPECT_EQ(gSparks.at[0], 0.5f);
+    EXPECT_EQ(gSparks.at[1], 1.25f);
+    c->typeBlock.flags3804 &= ~kCharLocatorsCached;
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(gSparks.count, 1) << "no sparks while the locators are not placed";
+
+    // The body turns at rate 9 towards the stick's direction on the wall.
+    Game_FrameTime = 1.0f / 60.0f;
+    c->bodyYaw = 0;
+    Character_UpdateClimb(c.get());
+    EXPECT_GT(c->bodyYaw, 0);
+    EXPECT_LT(c->bodyYaw, 0x4000);
+    for (int i = 0; i < 300; ++i)
+        Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    EXPECT_NEAR(c->bodyYaw, 0x4000, 64);
+
+    // A computer character stays on the metal only while asked to.
+    c->stateFlags &= ~kCharPlayerControlled;
+    const uint16_t kept = c->bodyYaw;
+    c->controlYaw = 0;
+    Character_SetControlMode(c.get(), nullptr, 11, 0, 1.0f);
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing()) << "in mode 11";
+    EXPECT_EQ(c->bodyYaw, kept) << "only a player's body turns";
+    static int32_t source;
+    Character_SetControlModeObject(c.get(), &source, 14, 0, 1.0f);
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing()) << "a request naming its source";
+    Character_SetControlMode(c.get(), nullptr, 0, 0, 0.0f);
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
 }
 
 TEST(MovementAnims, NamesOfTheActionTableFillTheIdsAndMissingOnesReadNone)

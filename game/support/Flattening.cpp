@@ -12,6 +12,12 @@
 #include "game/support/JumpingInternal.h"
 #include "game/support/Water.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GameRope.h"
+#include "game/support/PermResources.h"
 
 FlattenServices gFlattenServices;
 
@@ -296,4 +302,36 @@ void Character_TurnBack(CharacterInstance* c)
         c->typeBlock.control->dirZ = 0.0f;
     }
     c->padPressBits &= ~0x10u;
+}
+
+void ZipLines_Draw()
+{
+    const int16_t zip = gFlattenServices.zipDown;
+    if (zip == -1 || !gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (!FixedAction_Is(c->typeBlock.action.id, zip))
+            continue;
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        // The first hand the model has, while its locators are placed; else above the centre.
+        const float* hand = nullptr;
+        if (p && (c->typeBlock.flags3804 & kCharLocatorsCached)) {
+            const int32_t hands[3] = {p->handLocators[1], p->handLocators[0], p->thirdHandLocator};
+            for (int32_t locator : hands)
+                if (Character_HasLocator(c, locator)) {
+                    hand = &c->typeBlock.locators[locator][12];
+                    break;
+                }
+        }
+        float from[3] = {c->centre[0], c->centre[1] + (p ? p->zipHeight : 0.0f), c->centre[2]};
+        if (hand)
+            for (int32_t k = 0; k < 3; ++k)
+                from[k] = hand[k];
+        const float* to = &c->typeBlock.action.velocityX;
+        if (gFlattenServices.drawZipRope)
+            gFlattenServices.drawZipRope(from, to, c->typeBlock.action.timer);
+        else
+            Rope_Draw(from, to, 1.0f, gRopeMaterial, c->typeBlock.action.timer, 0.2f, 3.5f, 1.0f);
+    }
 }

@@ -23,6 +23,8 @@ void Character_UpdateWheelie(CharacterInstance* character);
 // The type's footprint (a, b, c, d) as local and world corners; null when it has none.
 const float* CharType_GetFootprint(const CharacterInstance* character, float (*local)[3], float (*world)[3]);
 void Character_TurnBack(CharacterInstance* character);
+// Every zip-sliding character's line, from its hand (or above its centre) to the action's target.
+void ZipLines_Draw();
 
 // Module values and neighbours; empty entries give the neutral answer.
 struct FlattenServices {
@@ -54,5 +56,7 @@ struct FlattenServices {
     void (*rumbleSeconds)(CharacterInstance*, float seconds) = nullptr;
     void (*markHint)(int16_t hint) = nullptr;
     float* (*stompTimer)(CharacterInstance*) = nullptr;
+    // The zip line's rope (null: Rope_Draw with the rope texture).
+    void (*drawZipRope)(const float* from, const float* to, float time) = nullptr;
 };
 extern FlattenServices gFlattenServices;

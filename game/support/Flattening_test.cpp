@@ -2,6 +2,10 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -12,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +135,95 @@ TEST_F(FlattenTest, FootprintsAndTurningBack)
     EXPECT_EQ(victim->yaw, static_cast<uint16_t>(0x9000));
     EXPECT_EQ(victim->facingYaw, static_cast<uint16_t>(0x9000));
     EXPECT_EQ(victim->targetYaw, static_cast<uint16_t>(0x9000));
+}
+
+} // namespace
+
+namespace {
+
+struct ZipRope {
+    float from[3];
+    float to[3];
+    float time;
+};
+std::vector<ZipRope>* gZipRopes = nullptr;
+const std::set<int32_t>* gModelLocators = nullptr;
+
+TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget)
+{
+    struct Restore {
+        FlattenServices flatten = gFlattenServices;
+        CharacterServices characters = gCharacterServices;
+        CharacterInstance* instances = gCharacterInstances;
+        int32_t count = gCharacterCount;
+        ~Restore()
+        {
+            gCharacterInstances = instances;
+            gCharacterCount = count;
+            gCharacterServices = characters;
+            gFlattenServices = flatten;
+            gZipRopes = nullptr;
+            gModelLocators = nullptr;
+        }
+    } restore;
+    std::vector<ZipRope> ropes;
+    gZipRopes = &ropes;
+    gFlattenServices.zipDown = 52; // the action table's ZipDown row
+    gFlattenServices.drawZipRope = [](const float* from, const float* to, float time) {
+        gZipRopes->push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, time});
+    };
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return gModelLocators->count(l) ? 1 : 0; };
+
+    CharacterParams params;
+    params.handLocators[0] = 4;
+    params.handLocators[1] = 7;
+    params.thirdHandLocator = 9;
+    params.zipHeight = 0.75f;
+    CharListEntry entry;
+    entry.params = &params;
+    auto characters = std::make_unique<CharacterInstance[]>(2);
+    CharacterInstance& rider = characters[0];
+    rider.entry = &entry;
+    rider.centre[0] = 1.0f;
+    rider.centre[1] = 2.0f;
+    Character_SetAction(&rider.typeBlock.action, gFlattenServices.zipDown);
+    rider.typeBlock.action.velocityX = 5.0f; // the target point
+    rider.typeBlock.action.targetY = -1.0f;
+    rider.typeBlock.action.timer = 0.5f;
+    for (int32_t l : {4, 7, 9})
+        rider.typeBlock.locators[l][12] = static_cast<float>(l);
+    Character_SetAction(&characters[1].typeBlock.action, -1); // not zip-sliding: no line
+    gCharacterInstances = characters.get();
+    gCharacterCount = 2;
+
+    const struct {
+        std::set<int32_t> model;
+        bool placed;
+        float startX, startY;
+    } cases[] = {
+        {{4, 7, 9}, true, 7.0f, 0.0f}, // the second hand first
+        {{4, 9}, true, 4.0f, 0.0f},
+        {{9}, true, 9.0f, 0.0f},       // then the third
+        {{}, true, 1.0f, 2.75f},       // no hand: above the centre by the zip height
+        {{4, 7, 9}, false, 1.0f, 2.75f}, // hands not placed yet
+    };
+    for (const auto& k : cases) {
+        gModelLocators = &k.model;
+        rider.typeBlock.flags3804 = k.placed ? kCharLocatorsCached : 0;
+        ropes.clear();
+        ZipLines_Draw();
+        ASSERT_EQ(ropes.size(), 1u);
+        EXPECT_EQ(ropes[0].from[0], k.startX);
+        EXPECT_EQ(ropes[0].from[1], k.startY);
+        EXPECT_EQ(ropes[0].to[0], 5.0f);
+        EXPECT_EQ(ropes[0].to[1], -1.0f);
+        EXPECT_EQ(ropes[0].time, 0.5f);
+    }
+    // Without a ZipDown action nothing is drawn.
+    gFlattenServices.zipDown = -1;
+    ropes.clear();
+    ZipLines_Draw();
+    EXPECT_TRUE(ropes.empty());
 }
 
 } // namespace

@@ -65,6 +65,7 @@ struct GamePadState {
     PadTimers timers;
     float previousMagnitude = 0.0f;
     float handOverFloat = 0.0f;
+    const float* lookAtPoint = nullptr; // the point the character is told to face; null none
 };
 using GamePadSlot = GamePadState;
 

@@ -88,3 +88,16 @@ int32_t GameRope_DrawRow(const float* start, const GameRopePoint* points, int32_
     look.fifth = row->fifth;
     return GameRope_DrawPoints(start, points, count, gGameRopeWhip ? 1 : 0, look);
 }
+
+int32_t Rope_Draw(const float* from, const float* to, float width, RYMTL* texture, float, float, float, float)
+{
+    if (!from || !to)
+        return 0;
+    GameRopePoint end;
+    for (int32_t k = 0; k < 3; ++k)
+        end.position[k] = to[k];
+    GameRopeLook look;
+    look.material = texture;
+    look.width = width;
+    return GameRope_DrawPoints(from, &end, 1, 0, look);
+}

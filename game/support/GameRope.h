@@ -40,6 +40,11 @@ extern bool gGameRopeWhip;
 // points drawn with the start; 0 (nothing drawn) without a start or a point.
 int32_t GameRope_DrawPoints(const float* start, const GameRopePoint* points, int32_t count, int32_t whip,
                             const GameRopeLook& look);
+// A straight rope between two points: width in row units, the texture (null: the
+// engine's default material), the time it has been out and three shape values
+// (drawn straight). The points drawn, 0 without both ends.
+int32_t Rope_Draw(const float* from, const float* to, float width, RYMTL* texture, float time, float shapeA,
+                  float shapeB, float shapeC);
 // The same with the look of a rope-type row; gGameRopeWhip says whether it is a whip.
 int32_t GameRope_DrawRow(const float* start, const GameRopePoint* points, int32_t count, int32_t,
                          const GrappleRopeType* row, float ropeLength, float covered, uint8_t brightness);

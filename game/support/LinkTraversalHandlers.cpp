@@ -316,7 +316,7 @@ int32_t LinkTraversal_UpdateAirborne(void*, CharacterInstance* c)
     const bool ledgeMove = (Usable(c, link) & F().ledgeMove) != 0;
     if (ledgeMove) {
         // Towards a ledge: the ledge action takes over once it holds on.
-        Character_SetControlMode(c, nullptr, 6, 0, 1.0f);
+        Character_SetControlModeObject(c, link.ledgeGizmo, 6, 0, 1.0f);
         if (In(c, gFixedActions.ledge)) {
             LinkTraversal_Stop(c);
             return 0;
@@ -372,6 +372,7 @@ int32_t LinkTraversal_UpdateClimbDown(void*, CharacterInstance* c)
     AILinkState link;
     if (!State(c, &t, &link))
         return 0;
+    Character_SetControlModeObject(c, link.gizmo, 14, 0, 1.0f);
     if (In(c, gFixedActions.climb)) {
         t->climbDirection = 2;
         return 1;
@@ -402,10 +403,7 @@ int32_t LinkTraversal_BeginHatch(CharacterInstance* c, int32_t)
     } else if (!LinkTraversal_WarpIfUnseen(c, link.dest, nullptr)) {
         SteerTo(t, link.start);
         Press(c, S().specialButton, true);
-        c->controlMode = 3;
-        c->controlModeTarget = nullptr;
-        c->controlSubMode = 1;
-        c->controlValue = 0.0f;
+        Character_SetControlMode(c, nullptr, 3, 1, 0.0f);
     }
     t->requests |= kRequestBeginSteered;
     return 1;
@@ -490,7 +488,7 @@ int32_t LinkTraversal_UpdateLedgeJump(void*, CharacterInstance* c)
     }
     if (!link.ledgeGizmo)
         return 0;
-    Character_SetControlMode(c, nullptr, 6, 0, 1.0f);
+    Character_SetControlModeObject(c, link.ledgeGizmo, 6, 0, 1.0f);
     LinkTraversal_Stop(c);
     HangNear(c, link.ledgeGizmo);
     return 0;
@@ -530,7 +528,7 @@ int32_t LinkTraversal_LedgeWarp(CharacterInstance* c)
         gLastWarpPoint[k] = p[k];
         c->velocity[k] = 0.0f;
     }
-    Character_SetControlMode(c, nullptr, 6, 0, 1.0f);
+    Character_SetControlModeObject(c, link.ledgeGizmo, 6, 0, 1.0f);
     HangNear(c, link.ledgeGizmo);
     if (S().updateCentrePoint)
         S().updateCentrePoint(c);
@@ -643,7 +641,7 @@ int32_t LinkTraversal_BeginGrapple(CharacterInstance* c, int32_t flag)
         return 1;
     if (OnGrapple(c, gizmo)) {
         StandStill(c, t);
-        Character_SetControlMode(c, nullptr, 1, 0, 1.0f);
+        Character_SetControlModeObject(c, gizmo, 1, 0, 1.0f);
         LinkTraversal_StartMode(c, M().grappleHold, link.dest, link.start);
         if (t->grappleCatchPending) {
             t->subState = 50;
@@ -667,7 +665,7 @@ int32_t LinkTraversal_BeginGrapple(CharacterInstance* c, int32_t flag)
         return 1;
     }
     if (flag && Horizontal(c->position, run) <= 0.1f) {
-        Character_SetControlMode(c, nullptr, 1, 0, 1.0f);
+        Character_SetControlModeObject(c, gizmo, 1, 0, 1.0f);
         LinkTraversal_StartMode(c, M().grappleApproach, link.dest, link.start);
     }
     return 1;
@@ -681,7 +679,7 @@ int32_t LinkTraversal_UpdateGrappleApproach(void*, CharacterInstance* c)
         return 0;
     void* gizmo = link.gizmo;
     if (gizmo)
-        Character_SetControlMode(c, nullptr, 1, 0, 1.0f);
+        Character_SetControlModeObject(c, gizmo, 1, 0, 1.0f);
     if (OnGrapple(c, gizmo)) {
         SteerTo(t, c->position);
         LinkTraversal_StartMode(c, M().grappleHold, t->target, nullptr);
@@ -717,7 +715,7 @@ int32_t LinkTraversal_UpdateGrappleHold(void*, CharacterInstance* c)
         LinkTraversal_Stop(c);
         return 0;
     }
-    Character_SetControlMode(c, nullptr, 1, 0, 1.0f);
+    Character_SetControlModeObject(c, gizmo, 1, 0, 1.0f);
     SteerTo(t, c->position);
     // A partner on the same rope: climb to its height, then wait for it.
     const CharacterInstance* partner = S().partner ? S().partner(c) : nullptr;
@@ -760,7 +758,7 @@ int32_t LinkTraversal_UpdateGrappleSwing(void*, CharacterInstance* c)
     if (!State(c, &t, &link))
         return 0;
     void* gizmo = link.gizmo;
-    Character_SetControlMode(c, nullptr, 1, 0, 1.0f);
+    Character_SetControlModeObject(c, gizmo, 1, 0, 1.0f);
     SteerTo(t, t->target);
     if (In(c, gFixedActions.jump)) {
         LinkTraversal_StartMode(c, M().airborne, nullptr, nullptr);

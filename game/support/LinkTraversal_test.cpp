@@ -323,6 +323,13 @@ TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
     ASSERT_EQ(LinkTraversal_Begin(&characters[0], 0), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.climbDown);
     EXPECT_EQ(T(0).startRecorded, 1);
+    // Climbing down asks for the climb with the link's own object.
+    static int32_t ladder;
+    nav.state.gizmo = &ladder;
+    LinkTraversal_UpdateClimbDown(nullptr, &characters[0]);
+    EXPECT_EQ(characters[0].controlMode, 14);
+    EXPECT_EQ(characters[0].controlModeGizmo, &ladder);
+    nav.state.gizmo = nullptr;
     nav.state.dest[1] = 2.0f;
     ASSERT_EQ(LinkTraversal_Begin(&characters[1], 0), 1);
     EXPECT_EQ(T(1).mode, gLinkTraversalModes.climbUp);
@@ -348,6 +355,8 @@ TEST_F(LinkHandlers, AfterAHatchTripTheNextHatchWaitsOneSecond)
     }
     EXPECT_EQ(waited, 10) << "ten frames of 0.1 s";
     EXPECT_EQ(c.controlMode, 3);
+    EXPECT_EQ(c.controlSubMode, 1);
+    EXPECT_EQ(c.controlModeGizmo, nullptr);
 }
 
 TEST_F(LinkHandlers, ALedgeJumpNeverStartsWithinOneAndAHalfSecondsOfTheLastTraversal)
@@ -478,10 +487,14 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     nav.state.ledgeGizmo = &gLedgeGizmo;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 0) << "seen: no warp";
     EXPECT_EQ(c.controlMode, 6);
+    EXPECT_EQ(c.controlModeGizmo, nullptr) << "the ledge move itself names no ledge";
     EXPECT_EQ(c.position[0], 0.0f);
     nav.visible = false;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
     EXPECT_EQ(c.position[0], 3.0f);
+    EXPECT_EQ(c.controlMode, 6);
+    EXPECT_EQ(c.controlModeGizmo, &gLedgeGizmo) << "placed on the ledge: the request names its gizmo";
+    EXPECT_EQ(c.controlModeTarget, nullptr);
     EXPECT_EQ(rope.hangs, 1);
     EXPECT_EQ(rope.hungOn, &gLedgeGizmo);
     EXPECT_EQ(nav.resets, 0) << "the ledge callback placed it: no ground steps, no reset";
@@ -515,9 +528,12 @@ TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
     ASSERT_EQ(LinkTraversal_UpdateLedgeJump(nullptr, &c), 1);
     EXPECT_EQ(c.typeBlock.action.point[1], -1.0f);
     Act(c, -1);
+    c.controlModeGizmo = nullptr;
     EXPECT_EQ(LinkTraversal_UpdateLedgeJump(nullptr, &c), 0);
     EXPECT_EQ(T(0).active, 0);
     EXPECT_EQ(rope.hangs, 1);
+    EXPECT_EQ(c.controlMode, 6);
+    EXPECT_EQ(c.controlModeGizmo, &gLedgeGizmo);
     // A short hop still takes half a second; a facing lock keeps the facing.
     LinkTraversal_State(&c)->timer = -5.0f;
     c.scaledMass = 0.0f;
@@ -554,6 +570,7 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
     ASSERT_EQ(LinkTraversal_Begin(&c, 1), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleApproach);
     EXPECT_EQ(c.controlMode, 1);
+    EXPECT_EQ(c.controlModeGizmo, &gRopeGizmo) << "the request names the grapple";
     ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_TRUE(Jumped(0));
     EXPECT_EQ(T(0).steeringPoint[1], 4.0f) << "steering at the hook";
@@ -568,8 +585,10 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleHold);
     // Level with the target: swing, and let go within 1.5 of it.
     T(0).target[1] = 0.0f;
+    c.controlModeGizmo = nullptr;
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleSwing);
+    EXPECT_EQ(c.controlModeGizmo, &gRopeGizmo) << "held on the rope";
     pads[0].requested = 0;
     c.position[0] = 2.0f;
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
@@ -579,6 +598,7 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.airborne);
     EXPECT_EQ(c.controlMode, 0);
+    EXPECT_EQ(c.controlModeGizmo, nullptr) << "clearing the request drops its gizmo";
 
     // A character already on the rope is taken up into the hold before any begin.
     CharacterInstance& hanging = characters[1];

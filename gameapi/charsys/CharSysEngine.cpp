@@ -397,6 +397,12 @@ const RyModel* CharSysEngine_Model(const RyGScene* scene)
     return l ? &l->model : nullptr;
 }
 
+const RyModel* CharSysEngine_ModelOfResource(const ResourceRef* model, int32_t lod)
+{
+    const Level* l = LevelOf(model, lod);
+    return l ? &l->model : nullptr;
+}
+
 const RySkeleton* CharSysEngine_Skeleton(const RyGScene* scene)
 {
     const Level* l = LevelOf(scene);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct CharSysRenderServices;
+struct ResourceRef;
 struct RyGScene;
 struct RyModel;
 struct RySkeleton;
@@ -22,6 +23,9 @@ void CharSysEngine_Install();
 // scene (null when the level has no skeleton). Built on first use, kept until
 // the scene is forgotten.
 const RyModel* CharSysEngine_Model(const RyGScene* scene);
+// The same for a character model resource at a detail level (the first level when the
+// chain is shorter); null while the resource is not loaded.
+const RyModel* CharSysEngine_ModelOfResource(const ResourceRef* model, int32_t lod);
 const RySkeleton* CharSysEngine_Skeleton(const RyGScene* scene);
 // Drops what was built for the scene's chain (before the scene goes).
 void CharSysEngine_ForgetScene(const RyGScene* scene);

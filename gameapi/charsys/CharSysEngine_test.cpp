@@ -160,13 +160,21 @@ TEST_F(EngineFixture, TheScenesDetailChainGivesEachLevelsJointsBoundsAndTheRemap
     EXPECT_EQ(m->joints[0].parent, 255);
     EXPECT_EQ(m->joints[2].parent, 1);
     EXPECT_EQ(m, CharSysEngine_Model(scene)) << "built once";
+    // The same models through the character's resource, level by level.
+    EXPECT_EQ(CharSysEngine_ModelOfResource(&world.definition.model, 0), m);
+    const RyModel* second = CharSysEngine_ModelOfResource(&world.definition.model, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->jointCount, 2);
+    EXPECT_EQ(CharSysEngine_ModelOfResource(&world.definition.model, 5), m) << "past the chain: the first level";
 
     // Nothing for a handle without a loaded character.
     model.resource.state = 1;
     EXPECT_FALSE(r.scene(&world.definition.model, 0, &info));
+    EXPECT_EQ(CharSysEngine_ModelOfResource(&world.definition.model, 0), nullptr);
     model.resource.state = 3;
     ResourceRef none;
     EXPECT_FALSE(r.scene(&none, 0, &info));
+    EXPECT_EQ(CharSysEngine_ModelOfResource(&none, 0), nullptr);
 }
 
 TEST_F(EngineFixture, APlayedActionIsSampledFromItsDeflatedBlockThroughTheCacheAndTheEnginesSampler)
