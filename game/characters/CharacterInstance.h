@@ -1022,6 +1022,10 @@ struct CharacterInstance {
     uint32_t driveBits = 0;
     float powerUpTimer = 0.0f;     // the blade power-up's time left
     float aiTurnFactor = 1.0f;     // computer drivers' turn rate factor
+    // Builder creature AI: movement and reaction options, first and second AI flag words, the AI object of both brains.
+    float aiOptions[2] = {};
+    uint32_t aiFlagWords[2] = {};
+    void* aiBrainObjects[2] = {};
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off
