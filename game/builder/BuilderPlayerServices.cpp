@@ -113,7 +113,22 @@ CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
-void PendingConfigure(CharacterInstance*, float, float, bool, void*) { PENDING("AI_ConfigureCreature"); }
+// The creature's AI settings from its piece: the two option values, the
+// hold-back bit of the second flag word and, with a level AI object of its
+// name, both brains on that object.
+void ConfigureCreature(CharacterInstance* c, float movement, float reaction, bool holdBack, void* object)
+{
+    if (!c)
+        return;
+    c->aiOptions[0] = movement;
+    c->aiOptions[1] = reaction;
+    if (holdBack)
+        c->aiFlagWords[1] |= kCreatureHoldBack;
+    if (object) {
+        c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
+        c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
+    }
+}
 
 int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
@@ -283,7 +298,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .stickMagnitude = StickMagnitude,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
-    .configureCreature = PendingConfigure,
+    .configureCreature = ConfigureCreature,
     .itemType = ItemType_GetByIndex,
     .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,

@@ -178,6 +178,13 @@ struct BuilderPlayerServices {
 extern BuilderPlayerServices gBuilderPlayerServices;
 
 // Held bits the adjusting states read.
+// The creature AI flag bits the builder sets: in the first word the bit of a
+// character that follows a level AI object (and clears its own-brain bit),
+// in the second the hold-back bit of an enemy that does not react.
+constexpr uint32_t kCreatureFollowsObject = 0x8000000;
+constexpr uint32_t kCreatureOwnBrain = 0x10000000;
+constexpr uint32_t kCreatureHoldBack = 0x100;
+
 constexpr uint32_t kBuilderHeldForward = 0x1;
 constexpr uint32_t kBuilderHeldBack = 0x2;
 constexpr uint32_t kBuilderHeldLeft = 0x4;
