@@ -81,11 +81,9 @@ void MenuPoint(CharacterInstance* c, float* out)
     if (ProjectToView(c->playerIndex, point, screen))
         std::copy(screen, screen + 3, out);
 }
-int32_t PendingAnimId(int32_t)
-{
-    PENDING("CharDef_BuilderAnims");
-    return -1;
-}
+// The character definitions carry no builder animation roles: every role
+// answers no animation, and the builder keeps the character's own.
+int32_t NoBuilderAnim(int32_t) { return -1; }
 // The definition's three locomotion speeds, slowest first (its tiptoe,
 // walk and run speeds).
 void Speeds(CharacterInstance* c, float out[3])
@@ -187,16 +185,6 @@ GizmoBase* SocketLinked(GizmoBase* socket)
     return s ? s->linked : nullptr;
 }
 
-int32_t PendingPointing(BuilderEditor*, WorldInfo*, CharacterInstance*)
-{
-    PENDING("Builder_PointingInput");
-    return 3;
-}
-void PendingScreenPoint(CharacterInstance*, float* out)
-{
-    PENDING("Builder_ScreenPoint");
-    out[0] = out[1] = 0.0f;
-}
 
 // The pad's held buttons and left stick in the builder's held bits: the
 // directions, circle and square (also raise and lower), and the two
@@ -244,7 +232,8 @@ void PendingSpecials(WorldInfo*, int32_t out[4])
 }
 int32_t PadActive(CharacterInstance*) { return 1; }
 
-void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
+// The play run keeps no complex-gizmo requests or distance effects of its own.
+void PlayRunUpdate(BuilderEditor*, WorldInfo*, float) {}
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -289,7 +278,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .random = GameRandom,
     .projectToView = ProjectToView,
     .menuPoint = MenuPoint,
-    .animId = PendingAnimId,
+    .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .animLoops = AnimLoops,
     .animZSpeed = AnimZSpeed,
@@ -321,8 +310,8 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .socketLinked = SocketLinked,
     .menuPieces = Builder_MenuPieces,
     .finishRaceRoute = Builder_FinishRaceRoute,
-    .pointingStep = PendingPointing,
-    .screenPoint = PendingScreenPoint,
+    .pointingStep = Builder_PointingInput,
+    .screenPoint = Builder_ScreenPoint,
     .padHeld = Held,
     .autoCommit = AutoCommit,
     .buildFromBlock = BuildFromBlock,
@@ -337,7 +326,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .surfaceRequests = Builder_SurfaceRequests,
     .specialCounts = PendingSpecials,
     .updateGates = Builder_UpdateGates,
-    .playRunUpdate = PendingPlayRun,
+    .playRunUpdate = PlayRunUpdate,
     .drawStartPoints = Builder_DrawStartPoints,
     .castSphere = CastDown,
     .drawBeam = Builder_DrawBeam,
