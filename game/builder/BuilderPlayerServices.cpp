@@ -261,6 +261,11 @@ bool ProjectWorld(const float* point, float* screen)
 {
     return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
 }
+int32_t ItemIndexByName(WorldInfo* w, const char* name)
+{
+    const ItemType* type = name ? ItemType_FindByName(w, name) : nullptr;
+    return type ? ItemType_GetIndex(w, type) : -1;
+}
 // White, centred, at the HUD's label size; alpha 1 is opaque.
 void PrintLabel(const char* text, float x, float y, float alpha)
 {
@@ -334,6 +339,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .drawGhost = Ghost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,
+    .itemIndexByName = ItemIndexByName,
 };
 
 void Builder_Sound(int32_t sound)
