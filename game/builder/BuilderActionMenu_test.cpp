@@ -6,6 +6,13 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderItemTable.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/items/ItemTypes.h"
 
 namespace {
 
@@ -201,6 +208,170 @@ TEST_F(ActionMenuFixture, DeletingAnEmbeddedPieceHandsItsEmbeddingBackToTheTerra
         EXPECT_EQ(terrain.target[i][j][k], bottom + 2) << "corner " << k;
     world.builderTerrain = nullptr;
     BuilderTerrain_Release(&terrain);
+}
+
+} // namespace
+
+namespace {
+
+// A piece whose blow-up parts hold an item record.
+struct ItemOptionGizmo : SwitchGizmo {
+    GizmoOptionRecord record;
+    GizmoOptionRecord* GetOptionRecord(int32_t k) override { return k == kOptionBlowUp ? &record : nullptr; }
+};
+
+// The item page on the fixture level: rows 40 and 41 name the item types of
+// index 0 ("TestItemA") and 1 ("Elsewhere", which no row names), and show the
+// icons "IconA" and "IconB".
+struct ItemPageFixture : BuilderPageFixture {
+    uint8_t layout[3 * 4] = {31, 0, 1, 32, 1, 1, 40, 2, 1, 41, 3, 1};
+    BuilderItemRow keptRows[2] = {gBuilderItemTable[40], gBuilderItemTable[41]};
+    static inline ItemType types[2];
+    static inline const char* iconNames[2] = {"IconA", "IconB"};
+
+    void SetUp() override
+    {
+        BuilderPageFixture::SetUp();
+        ListTemplates();
+        std::strcpy(types[0].name, "TestItemA");
+        std::strcpy(types[1].name, "Elsewhere");
+        gBuilderItemTable[40].itemType = "testitema";
+        gBuilderItemTable[41].itemType = "elsewhere-not";
+        gBuilderItemTable[40].icon = "iconA";
+        gBuilderItemTable[41].icon = "iconB";
+        BuilderPlayerServices& s = gBuilderPlayerServices;
+        s.itemIndexByName = [](WorldInfo*, const char* name) {
+            return std::strcmp(name, "testitema") == 0 ? 0 : std::strcmp(name, "elsewhere-not") == 0 ? 1 : -1;
+        };
+        s.itemType = [](WorldInfo*, int32_t i) -> ItemType* { return i >= 0 && i < 2 ? &types[i] : nullptr; };
+        s.iconName = [](const BuilderIconHandle* icon) { return static_cast<const char*>(icon->special); };
+    }
+    void TearDown() override
+    {
+        gBuilderItemTable[40] = keptRows[0];
+        gBuilderItemTable[41] = keptRows[1];
+        BuilderPageFixture::TearDown();
+    }
+    // Selects layout entry `entry` on the page open over g (piece i).
+    int32_t Choose(GizmoBase* g, int32_t i, int32_t entry, GizmoBase** replaced = nullptr)
+    {
+        builder->playerState[0] = kBuilderStateItems;
+        builder->targetGizmo[0] = g;
+        builder->targetPiece[0] = &pieces[i];
+        builder->menuLayout[0] = layout;
+        builder->menuCount[0] = 4;
+        std::memset(builder->available[0], 1, sizeof builder->available[0]);
+        builder->pageCursor[0] = entry;
+        sounds.clear();
+        pressed = 0x8;
+        const int32_t r = Builder_ItemPage(builder.get(), &world, Player(0), replaced);
+        pressed = 0;
+        return r;
+    }
+    template <class T> T* PlaceAs(int32_t i)
+    {
+        auto* g = new T();
+        std::strcpy(g->name, pieces[i].name);
+        g->templateGizmo = templates[i].get();
+        g->manager = managers[0].get();
+        g->builderClass = 0x1200;
+        managers[0]->gizmos.Append(g);
+        return g;
+    }
+};
+
+TEST_F(ItemPageFixture, ACreatureDropsTheChosenItemOrCoins)
+{
+    pieces[1].character = 7;
+    auto* o = PlaceAs<GizmoObstacle>(1);
+    o->kind = 10;
+    struct Case {
+        int32_t entry;
+        int16_t item;
+        int8_t coins;
+        int16_t shown;
+    } cases[] = {{0, -1, 1, 31}, {2, 0, 0, 40}, {1, -1, 0, -1}, {3, 1, 0, -1}};
+    for (const Case& k : cases) {
+        o->kind10Bytes[2] = 1;
+        EXPECT_EQ(Choose(o, 1, k.entry), 0) << k.entry;
+        EXPECT_EQ(o->itemTypeId, k.item) << k.entry;
+        EXPECT_EQ(o->kind10Bytes[2], k.coins) << k.entry;
+        EXPECT_EQ(o->shownItemRow, k.shown) << k.entry << ": a type no row names shows none";
+        EXPECT_EQ(builder->playerState[0], kBuilderStateActionMenu) << "back to the piece's actions";
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.back(), 69);
+    }
+}
+
+TEST_F(ItemPageFixture, AContainerHoldsTheItemAndOtherPiecesTakeItThroughTheirBlowUpParts)
+{
+    pieces[2].flags = kPieceCanContainItem;
+    auto* box = PlaceAs<ComplexGizmo>(2);
+    EXPECT_EQ(Choose(box, 2, 2), 0);
+    EXPECT_EQ(box->rewardItem, 0);
+    Choose(box, 2, 0);
+    EXPECT_EQ(box->rewardItem, -1);
+
+    auto* pile = PlaceAs<ItemOptionGizmo>(3);
+    pile->parts = 1u << kOptionBlowUp;
+    Choose(pile, 3, 1); // no item while the parts are off: nothing changes, still 69
+    EXPECT_EQ(pile->states, 0u);
+    EXPECT_EQ(pile->record.itemId, 0xFFFF);
+    EXPECT_EQ(sounds.back(), 69);
+    Choose(pile, 3, 2);
+    EXPECT_EQ(pile->states, 1u << kOptionBlowUp);
+    EXPECT_EQ(pile->record.itemId, 0);
+    EXPECT_EQ(pile->record.flags, kGizmoOptionItemSet);
+    Choose(pile, 3, 0); // coins: the parts stay on with no item set
+    EXPECT_EQ(pile->states, 1u << kOptionBlowUp);
+    EXPECT_EQ(pile->record.itemId, 0xFFFF);
+    EXPECT_EQ(pile->record.flags, 0u);
+    Choose(pile, 3, 1);
+    EXPECT_EQ(pile->states, 0u) << "no item turns the parts off";
+}
+
+// A piece of an item group is replaced by the member showing the item's
+// icon, at the same pivot and angles; without such a member it is gone.
+TEST_F(ItemPageFixture, AGroupPieceIsReplacedByTheMemberShowingTheItem)
+{
+    for (int32_t i : {4, 5}) {
+        pieces[i].items = 2;
+        pieces[i].icon.special = const_cast<char*>(iconNames[i - 4]);
+    }
+    GizmoBase* g = Place(4, 1.0f, 0.0f, 1.0f);
+    g->angleX = 0x100;
+    g->angleY = 0x4000;
+    g->StoreAngleZ(0x20);
+    float before[3];
+    Builder_GetPivot(builder.get(), g, before);
+    GizmoBase* out = nullptr;
+    EXPECT_EQ(Choose(g, 4, 3, &out), 1);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(builder->targetGizmo[0], out);
+    EXPECT_EQ(GizmoBase::GetRootTemplate(out), templates[5].get()) << "the member with IconB";
+    EXPECT_EQ(out->angleX, 0x100);
+    EXPECT_EQ(out->angleY, 0x4000);
+    EXPECT_EQ(out->AngleZ(), 0x20);
+    float after[3];
+    Builder_GetPivot(builder.get(), out, after);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(after[k], before[k]);
+    EXPECT_EQ(Listed(), 1);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateActionMenu);
+
+    // No member shows coins: the piece is gone and the menu closes.
+    out = nullptr;
+    EXPECT_EQ(Choose(builder->targetGizmo[0], 5, 0, &out), 1);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(Listed(), 0);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
+}
+
+TEST_F(ItemPageFixture, WithoutATargetThePageCloses)
+{
+    EXPECT_EQ(Choose(nullptr, 1, 0), 0);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
+    EXPECT_EQ(rumbles, std::vector<int32_t>{2});
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/AimCursor.h"
+#include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -188,6 +190,40 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         }
     }
     return 0;
+}
+
+int32_t Builder_PointingInput(BuilderEditor* b, WorldInfo*, CharacterInstance* c)
+{
+    if (!b || !c)
+        return 0;
+    CharActionBlock& a = c->typeBlock.action;
+    const bool performing = a.id >= 0 && a.id == Builder_ActionTarget();
+    const bool locked = S().yawLocked && S().yawLocked(c);
+    const bool holding = S().padHeld && (S().padHeld(c) & kBuilderHeldSquare) != 0;
+    if (a.timer >= 0.3f && (!performing || locked) && !holding)
+        return 3;
+    a.timer += gBuilderPageFrameTime;
+    float cursor[2] = {a.velocityX, a.targetY};
+    Character_PadActionStep(c, cursor, a.floats);
+    ScreenCursor_ClampToSafeArea(cursor, a.floats);
+    a.velocityX = cursor[0];
+    a.targetY = cursor[1];
+    if (!performing)
+        return 0;
+    const uint32_t pressed = Pressed(c);
+    if (pressed & gBuilderButtonMasks[3])
+        return 1;
+    if (pressed & gBuilderButtonMasks[1])
+        return 2;
+    return (pressed & gBuilderButtonMasks[0]) ? 3 : 0;
+}
+
+void Builder_ScreenPoint(CharacterInstance* c, float* out)
+{
+    if (!out)
+        return;
+    out[0] = c ? c->typeBlock.action.velocityX : 0.0f;
+    out[1] = c ? c->typeBlock.action.targetY : 0.0f;
 }
 
 int32_t Builder_PointPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)

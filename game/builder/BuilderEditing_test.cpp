@@ -9,6 +9,8 @@
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -155,6 +157,87 @@ TEST_F(EditingFixture, HighlightCompletesOnlyOnASteadyHoverAndThenOpensTheMenu)
     EXPECT_EQ(builder->playerState[0], 4) << "the action menu opens over the steady target";
     EXPECT_GT(frames, 7) << "only after the highlight's first stage filled";
     EXPECT_EQ(builder->targetGizmo[0], a);
+}
+
+// Pointing: the pad's directions move the screen cursor from the centre into
+// the safe area; while the pointing action plays, accept, the second button
+// and triangle answer 1, 2 and 3; once it no longer plays, letting the hold
+// button go ends the pointing from 0.3 s on.
+TEST_F(EditingFixture, PointingMovesTheCursorAndAnswersTheButtons)
+{
+    CharacterInstance* c = Player(0);
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    const float keptFrame = Game_FrameTime;
+    const float keptPage = gBuilderPageFrameTime;
+    Game_FrameTime = gBuilderPageFrameTime = 0.1f;
+    Builder_SetCharacterAction(c, Builder_ActionTarget());
+    float point[2] = {1.0f, 1.0f};
+    Builder_ScreenPoint(c, point);
+    EXPECT_EQ(point[0], 0.0f) << "the cursor starts at the centre";
+    EXPECT_EQ(point[1], 0.0f);
+    pad.leftDirections = kPadUp | kPadRight;
+    for (int32_t frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(Builder_PointingInput(builder.get(), &world, c), 0) << frame;
+    Builder_ScreenPoint(c, point);
+    EXPECT_GT(point[0], 0.0f) << "right moves right";
+    EXPECT_GT(point[1], 0.0f) << "up moves up";
+    EXPECT_FLOAT_EQ(point[0], point[1]);
+    for (int32_t frame = 0; frame < 60; ++frame)
+        EXPECT_EQ(Builder_PointingInput(builder.get(), &world, c), 0) << "the hold button is not needed";
+    Builder_ScreenPoint(c, point);
+    EXPECT_FLOAT_EQ(point[0], 0.85f) << "kept in the safe area";
+    EXPECT_FLOAT_EQ(point[1], 0.85f);
+    pad.leftDirections = 0;
+
+    struct Case {
+        uint32_t pressed;
+        int32_t answer;
+    };
+    for (const Case& k : {Case{0x8, 1}, Case{0x2, 2}, Case{0x1, 3}, Case{0x4, 0}}) {
+        pressed = k.pressed;
+        EXPECT_EQ(Builder_PointingInput(builder.get(), &world, c), k.answer) << k.pressed;
+    }
+    pressed = 0;
+
+    // Another action took over: the buttons no longer count, and the pointing
+    // ends once the hold button is let go from 0.3 s on.
+    Builder_SetCharacterAction(c, Builder_ActionPlace());
+    held = kBuilderHeldSquare;
+    pressed = 0x8;
+    for (int32_t frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(Builder_PointingInput(builder.get(), &world, c), 0) << frame;
+    held = 0;
+    EXPECT_EQ(Builder_PointingInput(builder.get(), &world, c), 3);
+    Builder_SetCharacterAction(c, Builder_ActionPlace());
+    EXPECT_EQ(Builder_PointingInput(builder.get(), &world, c), 0) << "not before 0.3 s";
+
+    pressed = 0;
+    c->typeBlock.control = nullptr;
+    Game_FrameTime = keptFrame;
+    gBuilderPageFrameTime = keptPage;
+}
+
+// The pointing page picks the piece under the cursor through the builder's
+// own pointing step and screen point.
+TEST_F(EditingFixture, PointingPicksThePieceUnderTheCursor)
+{
+    gBuilderPlayerServices.pointingStep = keptServices.pointingStep;
+    gBuilderPlayerServices.screenPoint = keptServices.screenPoint;
+    CharacterInstance* c = Player(0);
+    GizmoBase* centre = Place(0, 0.0f, 0.0f, 0.0f);
+    Place(1, 0.5f, 0.0f, 0.5f);
+    const float keptPage = gBuilderPageFrameTime;
+    gBuilderPageFrameTime = 0.1f;
+    Builder_SetCharacterAction(c, Builder_ActionTarget());
+    builder->playerState[0] = kBuilderStatePointing;
+    Builder_PointPage(builder.get(), &world, c);
+    EXPECT_EQ(builder->hoverGizmo[0], centre);
+    EXPECT_EQ(builder->playerState[0], kBuilderStatePointing);
+    pressed = 0x2; // the second button goes back to roaming
+    Builder_PointPage(builder.get(), &world, c);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
+    gBuilderPageFrameTime = keptPage;
 }
 
 TEST_F(EditingFixture, ANewHintFadesTheOldOneOutFirst)

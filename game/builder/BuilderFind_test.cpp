@@ -250,6 +250,65 @@ TEST_F(FindFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
 
 namespace {
 
+// The creatures take their piece's AI settings through the builder's own
+// default: the option bytes, the hold-back bit of a calm enemy and the level
+// AI object of the gizmo's name for both brains.
+TEST_F(FindFixture, CreaturesTakeTheirPiecesAISettings)
+{
+    static std::vector<std::unique_ptr<CharacterInstance>> made;
+    static int aiObject;
+    made.clear();
+    gBuilderPlayerServices.configureCreature = keptServices.configureCreature;
+    gBuilderPlayerServices.createCharacter = [](int32_t, const float*, uint16_t, const char*) {
+        made.push_back(std::make_unique<CharacterInstance>());
+        made.back()->aiFlagWords[0] = kCreatureOwnBrain | 0x1;
+        return made.back().get();
+    };
+    gBuilderPlayerServices.aiObjectByName = [](WorldInfo*, const char* name) -> void* {
+        return std::strcmp(name, "Guarded") == 0 ? &aiObject : nullptr;
+    };
+    struct Case {
+        uint8_t menu;
+        int8_t movement, reaction;
+        const char* name;
+        bool holdsBack, follows;
+    };
+    const Case cases[] = {
+        {13, 2, 0, "Plain", true, false},   // an enemy that does not react holds back
+        {13, 3, 1, "Guarded", false, true}, // reaction 1 does not; the AI object is taken
+        {4, 1, 0, "Other", false, false},   // not an enemy: no hold-back
+    };
+    for (int32_t i = 0; i < 3; ++i) {
+        pieces[i].character = 7;
+        pieces[i].menu = cases[i].menu;
+        auto* o = new GizmoObstacle();
+        o->kind = 10;
+        o->kind10Bytes[0] = cases[i].movement;
+        o->kind10Bytes[1] = cases[i].reaction;
+        std::strcpy(o->name, cases[i].name);
+        o->templateGizmo = templates[i].get();
+        o->manager = managers[0].get();
+        managers[0]->gizmos.Append(o);
+    }
+    Builder_SpawnPieceCreatures(builder.get(), &world);
+    ASSERT_EQ(made.size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        const CharacterInstance& c = *made[i];
+        const Case& k = cases[i];
+        EXPECT_EQ(c.aiOptions[0], static_cast<float>(k.movement)) << i;
+        EXPECT_EQ(c.aiOptions[1], static_cast<float>(k.reaction)) << i;
+        EXPECT_EQ((c.aiFlagWords[1] & kCreatureHoldBack) != 0, k.holdsBack) << i;
+        const uint32_t expected = k.follows ? (kCreatureFollowsObject | 0x1) : (kCreatureOwnBrain | 0x1);
+        EXPECT_EQ(c.aiFlagWords[0], expected) << i;
+        EXPECT_EQ(c.aiBrainObjects[0], k.follows ? &aiObject : nullptr) << i;
+        EXPECT_EQ(c.aiBrainObjects[1], c.aiBrainObjects[0]) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
 // A piece without items or character names the item its obstacle carries.
 TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
 {

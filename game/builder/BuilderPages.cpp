@@ -1,7 +1,26 @@
 #include "game/builder/BuilderPages.h"
 
+#include "game/builder/BuilderActionMenu.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderItemTable.h"
+#include "game/builder/BuilderPieceOps.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/BuilderSupport.h"
+#include "game/builder/BuilderWheels.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSocket.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystring.h"
 
 // Until the pages exist, a page hands its player back to roaming and shows
 // nothing.
@@ -23,13 +42,175 @@ float gBuilderPageFrameTime = 0.0f;
         PENDING(#Name);                                                               \
         BackToRoaming(b, c);                                                          \
     }
-#define BUILDER_PENDING_PAGE_RESULT(Name)                                             \
-    int32_t Name(BuilderEditor* b, WorldInfo*, CharacterInstance* c)                  \
-    {                                                                                 \
-        PENDING(#Name);                                                               \
-        BackToRoaming(b, c);                                                          \
-        return 0;                                                                     \
-    }
 
-BUILDER_PENDING_PAGE_RESULT(Builder_ItemPage)
 BUILDER_PENDING_PAGE(Builder_CharacterPage)
+
+namespace {
+
+constexpr int32_t kRowCoins = 31;
+constexpr int32_t kRowNoItem = 32;
+constexpr int32_t kVariantCapacity = 20;
+
+const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
+
+void CloseItems(BuilderEditor* b, CharacterInstance* c, int32_t p)
+{
+    b->menuEntry[p] = nullptr;
+    Builder_CloseMenu(b, c, p, 0, false);
+}
+
+// Back to the action menu on the target, its cursor on the items command.
+void ReturnToActions(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t sound)
+{
+    GizmoBase* t = b->targetGizmo[p];
+    if (!t) {
+        CloseItems(b, c, p);
+        return;
+    }
+    Builder_FillAvailability(w, t, nullptr, nullptr, b->available[p], 1);
+    Builder_OpenPieceMenu(b, w, c, t, b->available[p], sound, kCmdItems);
+}
+
+int32_t RowItem(WorldInfo* w, int32_t row)
+{
+    const char* name = row >= 0 && row < kBuilderItemRows ? gBuilderItemTable[row].itemType : nullptr;
+    return name && S().itemIndexByName ? S().itemIndexByName(w, name) : -1;
+}
+
+// The first table row naming the item type of that index (-1: none).
+int32_t ShownRow(WorldInfo* w, int32_t item)
+{
+    const ItemType* type = item >= 0 && S().itemType ? S().itemType(w, item) : nullptr;
+    for (int32_t row = 0; type && row < kBuilderItemRows; ++row)
+        if (gBuilderItemTable[row].itemType && RyStrICmp(gBuilderItemTable[row].itemType, type->name) == 0)
+            return row;
+    return -1;
+}
+
+void SetCreatureItem(WorldInfo* w, GizmoObstacle* o, int32_t row)
+{
+    const int32_t item = row == kRowCoins || row == kRowNoItem ? -1 : RowItem(w, row);
+    o->itemTypeId = static_cast<int16_t>(item);
+    o->kind10Bytes[2] = row == kRowCoins ? 1 : 0;
+    o->shownItemRow = static_cast<int16_t>(o->kind10Bytes[2] ? kRowCoins : ShownRow(w, item));
+}
+
+void SetOptionItem(WorldInfo* w, GizmoBase* g, int32_t row)
+{
+    if (row == kRowNoItem) {
+        if (g->GetOption(kOptionBlowUp))
+            g->FlipOption(kOptionBlowUp);
+        return;
+    }
+    if (!g->GetOption(kOptionBlowUp))
+        g->FlipOption(kOptionBlowUp);
+    GizmoOptionRecord* r = g->GetOptionRecord(kOptionBlowUp);
+    if (!r)
+        return;
+    const int32_t item = row == kRowCoins ? -1 : RowItem(w, row);
+    r->itemId = item < 0 ? 0xFFFF : static_cast<uint16_t>(item);
+    r->flags = item < 0 ? (r->flags & ~kGizmoOptionItemSet) : (r->flags | kGizmoOptionItemSet);
+}
+
+// The placeable pieces of the group, in piece-chain order.
+int32_t GroupPieces(BuilderEditor* b, WorldInfo* w, int32_t group, BuilderPiece** out, int32_t capacity)
+{
+    int32_t n = 0;
+    for (BuilderPiece* piece = w ? w->builderPieces : nullptr; piece && n < capacity; piece = piece->next)
+        if (piece->items == group && piece->templateGizmo && Builder_TemplateNode(b, piece->templateGizmo))
+            out[n++] = piece;
+    return n;
+}
+
+// The group member that shows the row's item: its icon names the row's locator.
+BuilderPiece* VariantOfRow(BuilderPiece** pieces, int32_t n, int32_t row)
+{
+    const char* locator = gBuilderItemTable[row].icon;
+    for (int32_t i = 0; locator && i < n; ++i) {
+        const char* name = S().iconName ? S().iconName(&pieces[i]->icon) : nullptr;
+        if (name && RyStrICmp(name, locator) == 0)
+            return pieces[i];
+    }
+    return nullptr;
+}
+
+// Replaces the target by the member of its group that shows the row's item,
+// at the same pivot and angles; the socket partner follows it.
+GizmoBase* ReplaceByVariant(BuilderEditor* b, WorldInfo* w, int32_t p, GizmoBase* t,
+                            const BuilderPiece* r, int32_t row)
+{
+    GizmoBase* partner = dynamic_cast<GizmoSocket*>(t) ? static_cast<GizmoSocket*>(t)->linked
+                                                       : GizmoSocket_FindByObject(w, t);
+    float pivot[3];
+    Builder_GetPivot(b, t, pivot);
+    const uint16_t ax = t->angleX, ay = t->angleY, az = t->AngleZ();
+    b->targetGizmo[p] = b->hoverGizmo[p] = nullptr;
+    b->targetPiece[p] = nullptr;
+    Builder_RemoveGizmo(b, w, t);
+    Builder_ForgetGizmo(b, w, partner);
+    BuilderPiece* pieces[kVariantCapacity];
+    const int32_t n = GroupPieces(b, w, r->items, pieces, kVariantCapacity);
+    BuilderPiece* chosen = VariantOfRow(pieces, n, row);
+    GizmoBase* templateGizmo = chosen ? chosen->templateGizmo : nullptr;
+    GizmoManager* manager = templateGizmo ? templateGizmo->manager : nullptr;
+    GizmoBase* g =
+        manager ? GizmoManager::InstanceGizmo(manager, w, templateGizmo, pivot, ax, ay, az, -1, 0, 0, 1) : nullptr;
+    if (!g)
+        return nullptr;
+    if (!g->builderClass)
+        g->builderClass = templateGizmo->builderClass;
+    Builder_SetPivot(b, g, pivot);
+    Builder_RefreshPiece(b, g, w, 1, 0);
+    g->SetActive(1);
+    b->targetGizmo[p] = b->hoverGizmo[p] = g;
+    b->targetPiece[p] = Builder_FindPiece(b, g, w);
+    return g;
+}
+
+} // namespace
+
+int32_t Builder_ItemPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, GizmoBase** replaced)
+{
+    const int32_t p = Builder_PlayerSlot(c);
+    if (!b || p < 0)
+        return 0;
+    if (!w)
+        w = gCurrentWorld;
+    Builder_SetPrompt(b, p, kPromptTriangle, "BUILDER_CANCEL");
+    Builder_SetPrompt(b, p, kPromptCross, "BUILDER_SELECT");
+    GizmoBase* t = b->targetGizmo[p];
+    BuilderPiece* r = b->targetPiece[p];
+    if (!t || !r || !t->manager) {
+        CloseItems(b, c, p);
+        return 0;
+    }
+    const int32_t row = Builder_PageFrame(b, c, p, 0, true, "BUILDER_CANCEL", "BUILDER_SELECT");
+    if (row == kBuilderPageBack) {
+        ReturnToActions(b, w, c, p, 70);
+        return 0;
+    }
+    b->hoverGizmo[p] = t;
+    if (row < 0)
+        return 0;
+    if (r->items >= 0) {
+        GizmoBase* g = ReplaceByVariant(b, w, p, t, r, row);
+        if (!g) {
+            CloseItems(b, c, p);
+            return 1;
+        }
+        if (replaced)
+            *replaced = g;
+        ReturnToActions(b, w, c, p, 69);
+        return 1;
+    }
+    auto* obstacle = dynamic_cast<GizmoObstacle*>(t);
+    auto* complex = dynamic_cast<ComplexGizmo*>(t);
+    if (r->character != -1 && obstacle && obstacle->kind == 10)
+        SetCreatureItem(w, obstacle, row);
+    else if ((r->flags & kPieceCanContainItem) && complex)
+        complex->rewardItem = static_cast<int16_t>(row == kRowCoins ? -1 : RowItem(w, row));
+    else
+        SetOptionItem(w, t, row);
+    ReturnToActions(b, w, c, p, 69);
+    return 0;
+}

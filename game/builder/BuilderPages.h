@@ -35,7 +35,10 @@ extern float gBuilderPageFrameTime;
 void Builder_PalettePageUpdate(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);     // 2
 int32_t Builder_ChangePageUpdate(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);   // 3
 int32_t Builder_ActionMenuUpdate(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);   // 4
-int32_t Builder_ItemPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);           // 5
+// 5: the item page; 1 when the target was replaced by a variant of its group
+// (the new gizmo written to *replaced when given).
+int32_t Builder_ItemPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
+                         GizmoBase** replaced = nullptr);
 void Builder_CharacterPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);         // 6
 void Builder_OptionsWheelPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);      // 7
 void Builder_LandscapeWheelPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);    // 8

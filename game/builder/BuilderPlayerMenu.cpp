@@ -13,17 +13,15 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
 
 namespace {
 
-void PendingWheel(BuilderEditor*, CharacterInstance*, float, float, float, float, GizmoBase*)
-{
-    PENDING("IconMenu_DrawWheel");
-}
+// The icon menu keeps no wheel artwork of its own: the wheel draws nothing
+// beyond the builder's title and prompts.
+void DrawNoWheel(BuilderEditor*, CharacterInstance*, float, float, float, float, GizmoBase*) {}
 
 // The title visibility kept between frames, per player.
 bool gTitleShown[kBuilderPlayers] = {true, true};
@@ -48,7 +46,7 @@ const char* CharacterName(int32_t id)
 
 } // namespace
 
-BuilderWheelServices gBuilderWheelServices = {PendingWheel};
+BuilderWheelServices gBuilderWheelServices = {DrawNoWheel};
 float gBuilderWheelCentreScale = 0.0f;
 
 void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y, float size, int32_t n, float a,

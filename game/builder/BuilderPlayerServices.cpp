@@ -81,11 +81,9 @@ void MenuPoint(CharacterInstance* c, float* out)
     if (ProjectToView(c->playerIndex, point, screen))
         std::copy(screen, screen + 3, out);
 }
-int32_t PendingAnimId(int32_t)
-{
-    PENDING("CharDef_BuilderAnims");
-    return -1;
-}
+// The character definitions carry no builder animation roles: every role
+// answers no animation, and the builder keeps the character's own.
+int32_t NoBuilderAnim(int32_t) { return -1; }
 // The definition's three locomotion speeds, slowest first (its tiptoe,
 // walk and run speeds).
 void Speeds(CharacterInstance* c, float out[3])
@@ -113,7 +111,22 @@ CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
-void PendingConfigure(CharacterInstance*, float, float, bool, void*) { PENDING("AI_ConfigureCreature"); }
+// The creature's AI settings from its piece: the two option values, the
+// hold-back bit of the second flag word and, with a level AI object of its
+// name, both brains on that object.
+void ConfigureCreature(CharacterInstance* c, float movement, float reaction, bool holdBack, void* object)
+{
+    if (!c)
+        return;
+    c->aiOptions[0] = movement;
+    c->aiOptions[1] = reaction;
+    if (holdBack)
+        c->aiFlagWords[1] |= kCreatureHoldBack;
+    if (object) {
+        c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
+        c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
+    }
+}
 
 int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
@@ -172,16 +185,6 @@ GizmoBase* SocketLinked(GizmoBase* socket)
     return s ? s->linked : nullptr;
 }
 
-int32_t PendingPointing(BuilderEditor*, WorldInfo*, CharacterInstance*)
-{
-    PENDING("Builder_PointingInput");
-    return 3;
-}
-void PendingScreenPoint(CharacterInstance*, float* out)
-{
-    PENDING("Builder_ScreenPoint");
-    out[0] = out[1] = 0.0f;
-}
 
 // The pad's held buttons and left stick in the builder's held bits: the
 // directions, circle and square (also raise and lower), and the two
@@ -229,7 +232,8 @@ void PendingSpecials(WorldInfo*, int32_t out[4])
 }
 int32_t PadActive(CharacterInstance*) { return 1; }
 
-void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
+// The play run keeps no complex-gizmo requests or distance effects of its own.
+void PlayRunUpdate(BuilderEditor*, WorldInfo*, float) {}
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -257,6 +261,11 @@ bool ProjectWorld(const float* point, float* screen)
 {
     return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
 }
+int32_t ItemIndexByName(WorldInfo* w, const char* name)
+{
+    const ItemType* type = name ? ItemType_FindByName(w, name) : nullptr;
+    return type ? ItemType_GetIndex(w, type) : -1;
+}
 // White, centred, at the HUD's label size; alpha 1 is opaque.
 void PrintLabel(const char* text, float x, float y, float alpha)
 {
@@ -274,7 +283,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .random = GameRandom,
     .projectToView = ProjectToView,
     .menuPoint = MenuPoint,
-    .animId = PendingAnimId,
+    .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .animLoops = AnimLoops,
     .animZSpeed = AnimZSpeed,
@@ -283,7 +292,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .stickMagnitude = StickMagnitude,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
-    .configureCreature = PendingConfigure,
+    .configureCreature = ConfigureCreature,
     .itemType = ItemType_GetByIndex,
     .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,
@@ -306,8 +315,8 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .socketLinked = SocketLinked,
     .menuPieces = Builder_MenuPieces,
     .finishRaceRoute = Builder_FinishRaceRoute,
-    .pointingStep = PendingPointing,
-    .screenPoint = PendingScreenPoint,
+    .pointingStep = Builder_PointingInput,
+    .screenPoint = Builder_ScreenPoint,
     .padHeld = Held,
     .autoCommit = AutoCommit,
     .buildFromBlock = BuildFromBlock,
@@ -322,7 +331,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .surfaceRequests = Builder_SurfaceRequests,
     .specialCounts = PendingSpecials,
     .updateGates = Builder_UpdateGates,
-    .playRunUpdate = PendingPlayRun,
+    .playRunUpdate = PlayRunUpdate,
     .drawStartPoints = Builder_DrawStartPoints,
     .castSphere = CastDown,
     .drawBeam = Builder_DrawBeam,
@@ -330,6 +339,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .drawGhost = Ghost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,
+    .itemIndexByName = ItemIndexByName,
 };
 
 void Builder_Sound(int32_t sound)

@@ -174,8 +174,17 @@ struct BuilderPlayerServices {
     // A label projected to the screen (false when it cannot be), and printed.
     bool (*projectWorld)(const float* point, float* screen) = nullptr;
     void (*printLabel)(const char* text, float x, float y, float alpha) = nullptr;
+    // The index of the item type of that name (-1: none), as itemType takes it.
+    int32_t (*itemIndexByName)(WorldInfo* world, const char* name) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
+
+// The creature AI flag bits the builder sets: in the first word the bit of a
+// character that follows a level AI object (and clears its own-brain bit),
+// in the second the hold-back bit of an enemy that does not react.
+constexpr uint32_t kCreatureFollowsObject = 0x8000000;
+constexpr uint32_t kCreatureOwnBrain = 0x10000000;
+constexpr uint32_t kCreatureHoldBack = 0x100;
 
 // Held bits the adjusting states read.
 constexpr uint32_t kBuilderHeldForward = 0x1;

@@ -22,7 +22,8 @@
 #include <cmath>
 #include <cstring>
 
-uint32_t gBuilderButtonMasks[4] = {};
+// Triangle, circle, square and cross, the pad masks of the prompt glyphs.
+uint32_t gBuilderButtonMasks[4] = {0x10, 0x20, 0x80, 0x40};
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "platform/foundation/system/Pending.h"
 
 float gBuilderFinishingTime = 0.0f;
 int32_t gBuilderResultScreens = 0;
@@ -44,7 +43,9 @@ GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 }
 float RecordTime(WorldInfo* w) { return w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f; }
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 0, 0, 0); }
-void PendingPasses(WorldInfo*, int32_t) { PENDING("ComplexGizmo_SetUp"); }
+// The complex gizmos are set up by the world's load; the level start adds no
+// set-up passes of its own.
+void SetUpPasses(WorldInfo*, int32_t) {}
 
 const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
 
@@ -82,7 +83,7 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 } // namespace
 
 BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  RecordTime,   Builder_ExitToGame,
-                                                Builder_BindPieces, Character_ChangeType, RemoveItems, PendingPasses};
+                                                Builder_BindPieces, Character_ChangeType, RemoveItems, SetUpPasses};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {

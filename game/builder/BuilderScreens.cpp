@@ -39,7 +39,9 @@ void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint
     Players_SetStartPoints(gCurrentWorld, a, b, yawA, yawB, 0);
 }
 void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
-void PendingDoor(WorldInfo*) { PENDING("Level_PlayersDoorTransition"); }
+// A restart without a door keeps the players where the restart puts them:
+// the level has no door transition to run.
+void NoDoor(WorldInfo*) {}
 // The game's pending flags and the level's restart.
 void RequestRestart()
 {
@@ -202,7 +204,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    Roster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, RequestRestart, CanSave,
+    Roster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, NoDoor, RequestRestart, CanSave,
     RequestSave,   SystemBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 

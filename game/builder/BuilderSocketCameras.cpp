@@ -14,6 +14,9 @@ void Builder_SetSocketCameras(BuilderEditor*, WorldInfo* world)
             continue;
         s.camPosSeek = s.camAngSeek = 2.0f;
         s.camBlendTime = 1.0f;
+        s.camFactor2 = 0.5f;
+        s.camFramingWord = 0;
+        s.camScale[0] = s.camScale[1] = s.camScale[2] = 1.0f;
     }
     for (int32_t n = 0; n < SOCK_COUNT; ++n) {
         SockRecord& s = h->table[n];

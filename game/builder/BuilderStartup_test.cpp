@@ -211,6 +211,9 @@ TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
     for (SockRecord& r : table) {
         r.camPosSeek = r.camAngSeek = 5.0f;
         r.camBlendTime = 0.5f;
+        r.camFactor2 = 0.25f;
+        r.camFramingWord = 7;
+        r.camScale[0] = r.camScale[1] = r.camScale[2] = 2.0f;
     }
     table[3].active = 1;
     socks->table = table;
@@ -223,6 +226,13 @@ TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
     EXPECT_FLOAT_EQ(table[3].camBlendTime, 1.0f);
     EXPECT_FLOAT_EQ(table[3].camOffset[1], 2.0f);
     EXPECT_FLOAT_EQ(table[3].camOffset[2], -3.75f);
+    EXPECT_FLOAT_EQ(table[3].camFactor2, 0.5f);
+    EXPECT_EQ(table[3].camFramingWord, 0u);
+    for (float v : table[3].camScale)
+        EXPECT_FLOAT_EQ(v, 1.0f);
+    EXPECT_FLOAT_EQ(table[4].camFactor2, 0.25f);
+    EXPECT_EQ(table[4].camFramingWord, 7u);
+    EXPECT_FLOAT_EQ(table[4].camScale[1], 2.0f);
     EXPECT_FLOAT_EQ(table[4].camPosSeek, 5.0f) << "a sock not in use keeps the loader's framing";
     EXPECT_FLOAT_EQ(table[4].camBlendTime, 0.5f);
     EXPECT_EQ(newLevels, 1) << "the start-up ran first";

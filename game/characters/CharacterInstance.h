@@ -1029,6 +1029,10 @@ struct CharacterInstance {
     int16_t customiserAnimation = -1;
     // The control request's object target (a ledge, grapple or climb gizmo); null with a character target or none.
     void* controlModeGizmo = nullptr;
+    // Builder creature AI: movement and reaction options, first and second AI flag words, the AI object of both brains.
+    float aiOptions[2] = {};
+    uint32_t aiFlagWords[2] = {};
+    void* aiBrainObjects[2] = {};
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

@@ -57,6 +57,14 @@ struct GizmoObjectLink {
 constexpr uint8_t kObjectLinkInUse = 1;
 constexpr uint8_t kObjectLinkMoved = 2;
 
+// The item an option's parts give: its item id (0xFFFF none) and flags
+// (kGizmoOptionItemSet when an item is set).
+struct GizmoOptionRecord {
+    uint16_t itemId = 0xFFFF;
+    uint32_t flags = 0;
+};
+constexpr uint32_t kGizmoOptionItemSet = 0x400;
+
 class GizmoBase : public GIZMO, public CSListLink<GizmoBase> {
 public:
     GizmoBase();
@@ -170,6 +178,8 @@ public:
     // the level's navigation data as an ordinary obstacle, 0 when its piece
     // brings a navigation mesh of its own.
     virtual void SetBuilderNavigation(int32_t) {}
+    // The record of option k's parts (null: the gizmo keeps none).
+    virtual struct GizmoOptionRecord* GetOptionRecord(int32_t) { return nullptr; }
 
     uint16_t AngleZ() const { return static_cast<uint16_t>(flags & 0xFFFF); }
     void StoreAngleZ(uint16_t angle) { flags = (flags & 0xFFFF0000u) | angle; }

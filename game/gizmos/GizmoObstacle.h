@@ -118,6 +118,8 @@ struct ObstacleFields {
     // Proximity triggering: bit 7 set while a character near it has triggered it, and that character.
     uint8_t proximityTrigger = 0;
     const struct CharacterInstance* proximityCharacter = nullptr;
+    // As a builder creature: the item-table row shown for the item it drops (-1 none).
+    int16_t shownItemRow = -1;
 };
 constexpr uint8_t kObstacleLockedOpen = 0x4;
 constexpr uint8_t kObstacleLockedShut = 0x8;

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/RangedTargeting.h"
 #include "game/support/Targets.h"
@@ -14,7 +15,23 @@
 #include <cstring>
 
 TargetMarkerSettings gTargetMarkerSettings;
-AimCursorServices gAimCursorServices;
+namespace {
+
+// The pad's left stick and direction buttons as two axes, x right and y up.
+bool PadStick(const CharacterInstance* c, float out[2])
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return false;
+    const uint32_t d = pad->words[1] | pad->leftDirections;
+    out[0] = ((d & kPadRight) ? 1.0f : 0.0f) - ((d & kPadLeft) ? 1.0f : 0.0f);
+    out[1] = ((d & kPadUp) ? 1.0f : 0.0f) - ((d & kPadDown) ? 1.0f : 0.0f);
+    return true;
+}
+
+} // namespace
+
+AimCursorServices gAimCursorServices = {.stick = PadStick};
 
 namespace {
 

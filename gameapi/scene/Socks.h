@@ -148,6 +148,12 @@ struct SockRecord {
     float maxPoiBackoffDist;
     int32_t resetCount;
     SockResetEntry resets[2];
+
+    // Framing the level builder sets: a second blend factor, a framing word
+    // and the framing scale.
+    float camFactor2;
+    uint32_t camFramingWord;
+    float camScale[3];
 };
 
 // A position held by the callers: sock 255 means none.
