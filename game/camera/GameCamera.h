@@ -55,6 +55,12 @@ struct GameCamera {
     int32_t swayPhase;
     float swayRate;       // cycles per second
     float swayAmplitude;  // degrees
+    // The blend state a scripted cut sets: its factor, the target byte
+    // (255 none), and the current value with the last one it had.
+    float blendFactor;
+    uint8_t blendTargetByte;
+    float blendValue;
+    float blendLastValue;
 };
 
 constexpr int32_t kGameCamMainCount = 4;
