@@ -134,6 +134,10 @@ GameCamera* GameCam_Resolve(GameCamera* camera);
 
 void GameCam_Reset(GameCamera* camera);
 void GameCam_StartBlend(GameCamera* camera, float duration, float delay, int32_t angles);
+// A scripted cut's blend state (null: the default camera): the factor, and
+// the snap that keeps the current value as the last and clears the target.
+void GameCam_SetBlendFactor(GameCamera* camera, float factor);
+void GameCam_SnapBlend(GameCamera* camera);
 void GameCam_Jolt(GameCamera* camera, float amplitude, int32_t axis, const float* source);
 void GameCam_JoltMedium(GameCamera* camera);
 void GameCam_JoltSmall(GameCamera* camera);
