@@ -73,6 +73,11 @@ public:
     Controller* owner = nullptr;
     KineIsland* island = nullptr;
     KineMatrix matrix;
+    // A float the owner keeps on the body (a vehicle's character saves it).
+    float userValue = 0.0f;
+
+    float GetUserValue() const { return userValue; }
+    void SetUserValue(float value) { userValue = value; }
 };
 
 enum KineBodyFlags : uint8_t {

@@ -189,6 +189,20 @@ void ResetOne(GameCamera* c, const GameCamLevel& level)
 
 } // namespace
 
+void GameCam_SetBlendFactor(GameCamera* camera, float factor)
+{
+    if (GameCamera* c = GameCam_Resolve(camera))
+        c->blendFactor = factor;
+}
+
+void GameCam_SnapBlend(GameCamera* camera)
+{
+    if (GameCamera* c = GameCam_Resolve(camera)) {
+        c->blendTargetByte = 255;
+        c->blendLastValue = c->blendValue;
+    }
+}
+
 void GameCam_Reset(GameCamera* camera)
 {
     GameCamera* c = GameCam_Resolve(camera);

@@ -55,6 +55,12 @@ struct GameCamera {
     int32_t swayPhase;
     float swayRate;       // cycles per second
     float swayAmplitude;  // degrees
+    // The blend state a scripted cut sets: its factor, the target byte
+    // (255 none), and the current value with the last one it had.
+    float blendFactor;
+    uint8_t blendTargetByte;
+    float blendValue;
+    float blendLastValue;
 };
 
 constexpr int32_t kGameCamMainCount = 4;
@@ -128,6 +134,10 @@ GameCamera* GameCam_Resolve(GameCamera* camera);
 
 void GameCam_Reset(GameCamera* camera);
 void GameCam_StartBlend(GameCamera* camera, float duration, float delay, int32_t angles);
+// A scripted cut's blend state (null: the default camera): the factor, and
+// the snap that keeps the current value as the last and clears the target.
+void GameCam_SetBlendFactor(GameCamera* camera, float factor);
+void GameCam_SnapBlend(GameCamera* camera);
 void GameCam_Jolt(GameCamera* camera, float amplitude, int32_t axis, const float* source);
 void GameCam_JoltMedium(GameCamera* camera);
 void GameCam_JoltSmall(GameCamera* camera);

@@ -61,7 +61,12 @@ void MiniCut_SetCaptionsOn(int32_t on)
 }
 
 MiniCutCameraTargets gMiniCutCamera;
-MiniCutCameraHooks gMiniCutCameraHooks;
+namespace {
+void GameBlendFactor(float factor) { GameCam_SetBlendFactor(gGameCamMain, factor); }
+void GameSnapBlend() { GameCam_SnapBlend(gGameCamMain); }
+} // namespace
+
+MiniCutCameraHooks gMiniCutCameraHooks = {GameBlendFactor, GameSnapBlend, nullptr, nullptr};
 
 namespace {
 void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease, uintptr_t callback)

@@ -258,3 +258,57 @@ TEST_F(CameraTargetTest, TheCameraTravelsFromWhereItWasToTheTargetsThenHoldsOrBl
 }
 
 } // namespace
+
+namespace {
+
+// The game's own hooks reach the main camera's blend state.
+TEST_F(CameraTargetTest, TheGamesHooksSetAndSnapTheMainCamerasBlendState)
+{
+    gMiniCutCameraHooks = saved_;
+    gMiniCutCameraHooks.anchor = nullptr;
+    GameCamera* const savedMain = gGameCamMain;
+    GameCamera* const savedDefault = gGameCamDefault;
+    GameCamera camera{};
+    gGameCamMain = &camera;
+    struct Case {
+        const char* what;
+        float move, blend;
+        uintptr_t callback;
+        float factor;
+        uint8_t target;
+        float last;
+    };
+    const Case cases[] = {
+        {"a callback with no times: factor 1 and snapped", 0.0f, 0.0f, 1, 1.0f, 255, 0.6f},
+        {"no callback: snapped only", 0.0f, 0.0f, 0, 0.3f, 255, 0.6f},
+        {"a move time: left alone", 1.0f, 0.0f, 1, 0.3f, 7, 0.2f},
+        {"a blend time: left alone", 0.0f, 0.5f, 1, 0.3f, 7, 0.2f},
+        {"negative times snap", -1.0f, -1.0f, 0, 0.3f, 255, 0.6f},
+    };
+    const int pair = 0;
+    const float from[3] = {1, 2, 3}, to[3] = {4, 5, 6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.blendFactor = 0.3f;
+        camera.blendTargetByte = 7;
+        camera.blendValue = 0.6f;
+        camera.blendLastValue = 0.2f;
+        MiniCut_SetCameraTargets(from, to, &pair, c.move, 0, c.blend, 0, c.callback, 0, 0);
+        EXPECT_EQ(camera.blendFactor, c.factor);
+        EXPECT_EQ(camera.blendTargetByte, c.target);
+        EXPECT_EQ(camera.blendLastValue, c.last);
+        EXPECT_EQ(camera.blendValue, 0.6f);
+    }
+    // No main camera: the default one takes it; with neither nothing is written.
+    gGameCamMain = nullptr;
+    gGameCamDefault = &camera;
+    camera.blendFactor = 0.0f;
+    MiniCut_SetCameraTargets(from, to, &pair, 0.0f, 0, 0.0f, 0, 1, 0, 0);
+    EXPECT_EQ(camera.blendFactor, 1.0f);
+    gGameCamDefault = nullptr;
+    MiniCut_SetCameraTargets(from, to, &pair, 0.0f, 0, 0.0f, 0, 1, 0, 0);
+    gGameCamMain = savedMain;
+    gGameCamDefault = savedDefault;
+}
+
+} // namespace

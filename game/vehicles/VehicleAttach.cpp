@@ -51,9 +51,9 @@ void Vehicle_AttachCharacter(VehicleInstance* vi)
     CharacterInstance* c = vi ? vi->character : nullptr;
     if (!c)
         return;
-    // The physics library's bodies carry no float of their own to save, so
-    // only the size and layer word are kept for the release.
     vi->savedSize = c->halfWidth;
+    if (c->body)
+        vi->savedPhysicsValue = c->body->GetUserValue();
     vi->savedLayerWord = c->layerMask;
     vi->flags = (vi->flags & ~(VEHICLE_SAVED_FORCED | VEHICLE_WIPED_OUT)) |
                 ((c->typeBlock.flags3800 & (1u << 27)) ? VEHICLE_SAVED_FORCED : 0u);
@@ -110,6 +110,8 @@ void Vehicle_DetachCharacter(VehicleInstance* vi)
     if (!c || !(vi->flags & VEHICLE_CREATED))
         return;
     if (!(vi->flags & VEHICLE_NOT_DRIVABLE)) {
+        if (c->body)
+            c->body->SetUserValue(vi->savedPhysicsValue);
         c->removedLayers &= ~uint32_t(vi->layers[0]);
         c->halfWidth = vi->savedSize;
     }

@@ -317,9 +317,13 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
     vi.turnRates[0] = 0.0f;
     vi.turnRates[1] = 5.0f;
     vi.turnRates[2] = 0.7f;
+    std::unique_ptr<RigidBody> ownBody(kinetest::MakeBoxBody(KineVec(0.3f, 0.9f, 0.3f), At(0, 1.0f, 0), 1.0f));
+    ownBody->SetUserValue(4.25f);
+    character->body = ownBody.get();
     Vehicle_AttachCharacter(&vi);
 
     EXPECT_FLOAT_EQ(vi.savedSize, 0.8f);
+    EXPECT_FLOAT_EQ(vi.savedPhysicsValue, 4.25f) << "the body's own float is kept";
     EXPECT_EQ(vi.savedLayerWord, 0xFFu);
     EXPECT_TRUE(vi.flags & VEHICLE_SAVED_FORCED);
     EXPECT_EQ(character->flags4548, (1u << 20) | (1u << 21));
@@ -347,14 +351,17 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
     EXPECT_EQ(character->vehicleActive, 1);
 
     character->halfWidth = 3.0f;
+    ownBody->SetUserValue(-1.0f); // changed while it was a vehicle
     vi.flags |= VEHICLE_CREATED;
     VehicleInstance_Release(&vi);
+    EXPECT_FLOAT_EQ(ownBody->GetUserValue(), 4.25f) << "the release writes the saved float back";
     EXPECT_EQ(character->removedLayers, 0x100u);
     EXPECT_EQ(character->layerMask, 0xFFu);
     EXPECT_FLOAT_EQ(character->halfWidth, 0.8f);
     EXPECT_EQ(character->flags4548, 1u << 21) << "bits 20 and 22 cleared";
     EXPECT_FLOAT_EQ(character->ai.avoidanceRadius, 0.85f);
     EXPECT_EQ(character->vehicleActive, 0);
+    character->body = nullptr;
     pv = nullptr; // the release took the controller down
 }
 

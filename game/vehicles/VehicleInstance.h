@@ -188,6 +188,8 @@ struct VehicleInstance {
     // Water propulsion: the driver's target and the ramped speed value.
     float waterTargetSpeed = 0.0f;
     float waterSpeed = 0.0f;
+    // The character's physics body's own float, given back by the release.
+    float savedPhysicsValue = 0.0f;
 };
 
 // Every field its initial value.
