@@ -96,6 +96,7 @@ void Character_ApplyLighting(CharacterInstance* c)
     in.pulseMode = sw.pulseMode;
     in.pulseCount = sw.pulseCount;
     in.whiteFlash = type && (type->flagWords[kFlagWordB] & kTypeWhiteFlash);
+    in.lightFactor = type && type->lightFactor;
     in.blue = sw.blue != 0;
     in.redFlash = sw.redFlashTime > 0.0f ? sw.redFlashTime / 4.5f : 0.0f;
     float m[3];
