@@ -250,7 +250,9 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         if (hp <= 0 && b->maxHitPoints)
             hp = 1;
         b->hitPoints = int8_t(hp);
-        a->hitPoints = PlayerFlag(a) ? int8_t(hpB) : int8_t(a->maxHitPoints);
+        const CharacterParams* pa = a->entry ? a->entry->params : nullptr;
+        const int8_t left = pa && pa->keepsSavedHitPoints ? a->savedHitPoints : int8_t(a->maxHitPoints);
+        a->hitPoints = PlayerFlag(a) ? int8_t(hpB) : left;
     } else {
         Enter(a);
         Enter(b);

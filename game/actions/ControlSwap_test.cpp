@@ -1386,3 +1386,189 @@ TEST_F(ControlSwapTest, AFullDetachThroughTheGamesHookReleasesTheTakeOver)
 }
 
 } // namespace
+
+#include "game/spells/SpellCharacterLink.h"
+#include "game/spells/SpellCharacters.h"
+
+namespace {
+
+// A tag away from a character leaves it its maximum, or its saved hit points
+// when its definition keeps them.
+TEST_F(ControlSwapTest, ATagLeavesTheGiverItsSavedHitPointsWhenItsDefinitionKeepsThem)
+{
+    struct Case {
+        uint8_t keeps;
+        int8_t left;
+    } cases[] = {{0, 5}, {1, 2}};
+    params[0].hitPoints = 5;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.keeps));
+        params[0].keepsSavedHitPoints = k.keeps;
+        CharacterInstance* a = Make(0, true);
+        CharacterInstance* b = Make(-1, false);
+        a->hitPoints = 4;
+        a->savedHitPoints = 2;
+        ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 0), 1);
+        EXPECT_EQ(b->hitPoints, 4);
+        EXPECT_EQ(a->hitPoints, k.left);
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+// A rider type is never a tag candidate; tagged through a requested slot it
+// jumps onto the tagger instead of taking its control.
+TEST_F(ControlSwapTest, ARiderTypeIsNoTagCandidateAndAnswersATagByJumpingOn)
+{
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* rider = Make(2, false, 1.0f, 0.0f);
+    rider->riderType = 1;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), -1);
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), nullptr);
+    rider->riderType = 0;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), 2);
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), rider);
+
+    rider->riderType = 1;
+    GamePadState* pad = Pad(c);
+    c->requestedTagSlot = 2;
+    pad->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], c);
+    EXPECT_EQ(Pad(c), pad);
+    EXPECT_EQ(rider->typeBlock.action.id, kActionGetIn);
+    EXPECT_EQ(rider->typeBlock.action.target, c);
+}
+
+// A rider type links without the swap: the mount keeps its pad and slot, and
+// the release gives nothing back but hops the rider off.
+TEST_F(ControlSwapTest, ARiderTypeRidesWithoutHandingOverControl)
+{
+    CharacterInstance* m = Make(0, true, 0.0f, 1.0f);
+    CharacterInstance* r = Make(3, false);
+    r->riderType = 1;
+    GamePadState* pad = Pad(m);
+    TakeOver_Link(r, m, 0);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    EXPECT_EQ(TakeOver_Partner(m), r);
+    EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
+    EXPECT_EQ(PlayerSlots[0], m);
+    EXPECT_EQ(PlayerSlots[3], r);
+    EXPECT_EQ(Pad(m), pad);
+    EXPECT_TRUE(heard_.scripts.empty()) << "no take-over swap told the mount";
+
+    TakeOver_Release(m, nullptr);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(TakeOver_Partner(m), nullptr);
+    EXPECT_EQ(PlayerSlots[0], m);
+    EXPECT_EQ(Pad(m), pad);
+    EXPECT_TRUE(m->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(r->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(r->ejectedFrom, m) << "the rider hops off";
+}
+
+// A far tag cuts the camera to the new character, unless that character's
+// camera-blend byte asks for a blend.
+TEST_F(ControlSwapTest, AFarTagCutsTheCameraUnlessTheTargetAsksForABlend)
+{
+    static std::vector<std::string> camera;
+    camera.clear();
+    gControlSwapServices.cameraBlend = [](CharacterInstance*, float s) {
+        camera.push_back("blend " + std::to_string(int(s * 100.0f)));
+    };
+    gControlSwapServices.cameraCut = [](CharacterInstance*) { camera.push_back("cut"); };
+    for (uint8_t byte : {0, 1}) {
+        SCOPED_TRACE(int(byte));
+        camera.clear();
+        CharacterInstance* c = Make(0, true);
+        CharacterInstance* party = Make(2, false, 10.0f, 0.0f);
+        party->tagCameraBlend = byte;
+        Pad(c)->requested = kTagButton;
+        Character_UpdateTagging(c);
+        ASSERT_EQ(PlayerSlots[0], party);
+        EXPECT_EQ(camera, std::vector<std::string>{byte ? "blend 75" : "cut"});
+        c->stateFlags = party->stateFlags = 0;
+        PlayerSlots[0] = PlayerSlots[2] = nullptr;
+    }
+}
+
+// The body a mind controller steers: its tag ends the link, and its release
+// gives control back to the controller where it stands, ending the spells'
+// link on both. Without the flag a take-over link flag blocks the tag.
+TEST_F(ControlSwapTest, AMindControlledBodysTagEndsTheLinkAndTheControllerStaysPut)
+{
+    for (uint8_t flag : {0, 1}) {
+        SCOPED_TRACE(int(flag));
+        CharacterInstance* r = Make(0, true, 2.0f, 0.0f);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        ASSERT_EQ(PlayerSlots[0], m);
+        m->stateFlags |= kCharTakeOverLink;
+        m->mindController = flag;
+        m->swapCooldown = 0.0f;
+        SpellCharacter* controller = SpellCharacter_For(r);
+        SpellCharacter* controlled = SpellCharacter_For(m);
+        controller->linkPartner = controlled;
+        controlled->linkPartner = controller;
+        controlled->mindControlled = true;
+        r->typeBlock.action.id = kActionBeenTakenOver;
+        const float at[3] = {r->position[0], r->position[1], r->position[2]};
+        Pad(m)->requested = kTagButton;
+        Character_UpdateTagging(m);
+        if (!flag) {
+            EXPECT_EQ(TakeOver_Partner(m), r);
+            EXPECT_EQ(PlayerSlots[0], m);
+            EXPECT_EQ(controlled->linkPartner, controller);
+        } else {
+            EXPECT_EQ(TakeOver_Partner(m), nullptr);
+            EXPECT_EQ(TakeOver_Partner(r), nullptr);
+            EXPECT_EQ(PlayerSlots[0], r);
+            EXPECT_TRUE(r->stateFlags & kCharPlayerControlled);
+            EXPECT_EQ(controller->linkPartner, nullptr);
+            EXPECT_EQ(controlled->linkPartner, nullptr);
+            EXPECT_FALSE(controlled->mindControlled);
+            EXPECT_EQ(m->mindController, 0);
+            EXPECT_EQ(r->ejectedFrom, nullptr) << "no hop off";
+            EXPECT_EQ(r->typeBlock.action.id, -1);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_FLOAT_EQ(r->position[k], at[k]) << k;
+        }
+        TakeOver_Release(m, nullptr);
+        SpellCharacter_ForgetAll();
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+// The jump onto a mount rises by the mount's height, or by the rider's own
+// jump height when that is higher and its animation arcs.
+TEST_F(ControlSwapTest, TheJumpOntoAMountRisesToTheRidersJumpHeightWhenItsAnimationArcs)
+{
+    Keep(gCharacterServices);
+    Keep(Game_FrameTime);
+    static uint32_t arc = 0;
+    gCharacterServices.animInfo = [](const CharDefinition*, int32_t, CharAnimInfo* out) {
+        *out = CharAnimInfo{};
+        out->jumpArc = arc;
+        return 1;
+    };
+    params[0].jumpHeight = 3.0f;
+    float peak[2] = {};
+    for (uint32_t a : {0u, 1u}) {
+        arc = a;
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 4.0f, 1);
+        CharRecord record;
+        r->record = &record;
+        TakeOver_StartJump(r, m);
+        ASSERT_EQ(r->typeBlock.action.id, kActionGetIn);
+        Game_FrameTime = r->typeBlock.action.value * 0.5f; // halfway: the arc's top
+        TakeOver_Update(r, 0);
+        peak[a] = r->position[1];
+        r->record = nullptr;
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
+    EXPECT_NEAR(peak[1] - peak[0], 3.0f - 1.0f, 1e-4f);
+}
+
+} // namespace

@@ -120,7 +120,8 @@ float Limit(float distance)
 
 bool Candidate(const CharacterInstance* c, const CharacterInstance* t, int32_t skipUnsuitable, int32_t skipPlayers)
 {
-    if (!t || t == c || !Active(t) || t->visible == 255 || t->carrier || (t->takeOverState & kTakeOverNeverTag))
+    if (!t || t == c || !Active(t) || t->visible == 255 || t->carrier || (t->takeOverState & kTakeOverNeverTag) ||
+        t->riderType)
         return false;
     if (Deactivated(t) || t->typeBlock.action.id == kActionFlatten || (ActionFlags(t) & (kActionNoTag | kActionDying)))
         return false;
@@ -162,7 +163,7 @@ void Swapped(CharacterInstance* t, CharacterInstance* x)
     Sound(kSoundTagged, t->centre);
     // A near or flagged swap blends the camera over; a far one cuts to the new character.
     const ControlSwapServices& cam = gControlSwapServices;
-    if (SquaredDistance(t, x) < 25.0f || (gTagSettings.flags & kTagFlagAlwaysBlend)) {
+    if (x->tagCameraBlend || SquaredDistance(t, x) < 25.0f || (gTagSettings.flags & kTagFlagAlwaysBlend)) {
         if (cam.cameraBlend)
             cam.cameraBlend(x, 0.75f);
     } else if (cam.cameraCut) {
@@ -241,7 +242,7 @@ int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction)
         if (t == c || !Active(t) || (t->stateFlags & kDeathBits) || !HasSlot(t) || PlayerFlag(t))
             continue;
         const int16_t action = t->typeBlock.action.id;
-        if ((t->takeOverState & kTakeOverNeverTag) || (ActionFlags(t) & (kActionNoTag | kActionDying)) ||
+        if ((t->takeOverState & kTakeOverNeverTag) || t->riderType || (ActionFlags(t) & (kActionNoTag | kActionDying)) ||
             Deactivated(t) || action == kActionFlatten || action == kActionTeleport || HeldInSpecialMove(t))
             continue;
         if (limit < kNoLimit && SquaredDistance(c, t) > limit)
@@ -342,8 +343,10 @@ void Character_UpdateTagging(CharacterInstance* c)
     if (c->takeOverState & kTakeOverSwapPending) {
         c->swapCooldown -= Game_FrameTime;
         CharacterInstance* x = c->pendingSwapTarget;
+        const int32_t mode = (c->takeOverState & kTakeOverPendingMode) ? 1 : 0;
+        // A rider type rides without handing over control.
         if (c->swapCooldown > 0.0f && x &&
-            Character_SwapControl(c, x, (c->takeOverState & kTakeOverPendingMode) ? 1 : 0, 1, 0)) {
+            (c->riderType ? TakeOver_LinkImmediate(c, x, 1) : Character_SwapControl(c, x, mode, 1, 0))) {
             Swapped(c, x);
         } else {
             c->takeOverState &= ~kTakeOverSwapPending;
@@ -357,7 +360,7 @@ void Character_UpdateTagging(CharacterInstance* c)
             goto done;
     }
     if (!PlayerFlag(c) || (c->stateFlags & 0xFF000000u) || (ActionFlags(c) & kActionNoTag) ||
-        (c->stateFlags & kCharTakeOverLink))
+        ((c->stateFlags & kCharTakeOverLink) && !c->mindController))
         goto done;
     if (((gTagWideSearch && !Builder_InPlay()) || s.tagLock) && request) {
         Indicate(c);
@@ -394,6 +397,11 @@ void Character_UpdateTagging(CharacterInstance* c)
             }
         }
     } else {
+        // A mind controller's tag lets go of the character it controls.
+        if (c->mindController && TakeOver_Partner(c)) {
+            TakeOver_Release(c, nullptr);
+            goto done;
+        }
         if (Builder_InPlay())
             goto done;
         // From a mount only the tag button tags, and only off a mount that cannot be left.
@@ -411,6 +419,11 @@ void Character_UpdateTagging(CharacterInstance* c)
             failSound = true;
         if (request == 1 && !acted && !TakeOver_Partner(c) && !Builder_InPlay())
             Indicate(c);
+        goto done;
+    }
+    // A rider type answers a tag by jumping onto the tagger.
+    if (target->riderType) {
+        TakeOver_StartJump(target, c);
         goto done;
     }
     if (PlayerFlag(target)) {

@@ -10,6 +10,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/WandLight.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/actions/ActionIds.h"
@@ -34,6 +35,9 @@
 #include "game/support/GameRules.h"
 #include "game/support/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
+#include "game/characters/CharacterServices.h"
+#include "game/spells/SpellCharacterLink.h"
+#include "game/spells/SpellCharacters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -299,6 +303,19 @@ void RumbleFrames(CharacterInstance* c, int32_t frames)
         GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
 }
 float Height(const CharacterInstance* c) { return c->bodyHeight > 0.0f ? c->bodyHeight : 1.0f; }
+
+// The jump onto a mount rises by the mount's height, or by the rider's jump
+// height when that is higher and the rider's animation is an arcing one.
+float ArcHeight(const CharacterInstance* r, const CharacterInstance* m)
+{
+    const float h = Height(m);
+    const CharacterParams* p = r->entry ? r->entry->params : nullptr;
+    CharAnimInfo info;
+    if (!p || !r->record || !gCharacterServices.animInfo ||
+        !gCharacterServices.animInfo(r->record->definition, r->animation.current, &info) || !info.jumpArc)
+        return h;
+    return std::max(h, p->jumpHeight);
+}
 const LevelRecord* Level() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
 
 // The level's own eject locators: the AI locators of that name, only in an
@@ -429,6 +446,10 @@ void TakeOver_Link(CharacterInstance* r, CharacterInstance* m, int32_t blend)
 {
     if (!Active(r) || !Active(m) || TakeOver_Partner(r) || TakeOver_Partner(m) || r == m)
         return;
+    if (r->riderType) {
+        TakeOver_LinkImmediate(r, m, blend);
+        return;
+    }
     KeptTakeOvers_Add(m);
     if (Character_SwapControl(r, m, 1, blend, 1) && gTakeOverOptions.reportOn && gTakeOverOptions.reportTakeOver)
         gTakeOverOptions.reportTakeOver(m);
@@ -496,7 +517,12 @@ void TakeOver_Release(CharacterInstance* ch, const float* position)
                 relink = TakeOver_Partner(host);
             TakeOver_Release(host, position);
         }
-        CharacterInstance* r = ch->typeBlock.action.id == kActionBeenTakenOver ? ch : p;
+        // Who rode whom: a mind-control link has its controller as the rider.
+        const bool mindControl = ch->typeBlock.action.id == kActionMindControl || ch->mindController;
+        CharacterInstance* r = ch->typeBlock.action.id == kActionMindControl ? ch
+                               : ch->mindController                          ? p
+                               : ch->typeBlock.action.id == kActionBeenTakenOver ? ch
+                                                                                 : p;
         CharacterInstance* m = r == ch ? p : ch;
         r->tagHoldTime = m->tagHoldTime = 0.0f;
         Character_ResetControlFlags(r);
@@ -506,21 +532,34 @@ void TakeOver_Release(CharacterInstance* ch, const float* position)
         TakeOver_Partner(r) = TakeOver_Partner(m) = nullptr;
         Character_SetAction(&r->typeBlock.action, -1);
         // The control links go back; the swap's take-over half is undone below.
-        Character_SwapControl(r, m, 1, 1, 1);
-        Character_ResetAIScript(m); // the mount is the game's again
-        r->stateFlags = (r->stateFlags & ~kCharTakeOverLink) | linkM;
-        m->stateFlags = (m->stateFlags & ~kCharTakeOverLink) | linkR;
-        TakeOver_Partner(r) = m;
-        TakeOver_PlaceRider(r, nullptr);
-        TakeOver_Partner(r) = nullptr;
-        Character_SetAction(&r->typeBlock.action, -1);
-        if (position) {
-            float to[3] = {position[0], position[1], position[2]};
-            Character_StartMoveTo(r, to, 0, 1.0f, 1.0f, 0, 0);
+        // A rider type never handed its control over.
+        if (!r->riderType) {
+            Character_SwapControl(r, m, 1, 1, 1);
+            Character_ResetAIScript(m); // the mount is the game's again
+            r->stateFlags = (r->stateFlags & ~kCharTakeOverLink) | linkM;
+            m->stateFlags = (m->stateFlags & ~kCharTakeOverLink) | linkR;
+        }
+        if (mindControl) {
+            // The controller stays where it stood.
+            for (CharacterInstance* x : {r, m})
+                if (SpellCharacter* link = SpellCharacter_Find(x); link && link->linkPartner)
+                    MindControl_End(link);
+            r->mindController = m->mindController = 0;
+            TakeOver_Partner(r) = nullptr;
+            Character_SetAction(&r->typeBlock.action, -1);
         } else {
             TakeOver_Partner(r) = m;
-            TakeOver_EjectHop(r, m);
+            TakeOver_PlaceRider(r, nullptr);
             TakeOver_Partner(r) = nullptr;
+            Character_SetAction(&r->typeBlock.action, -1);
+            if (position) {
+                float to[3] = {position[0], position[1], position[2]};
+                Character_StartMoveTo(r, to, 0, 1.0f, 1.0f, 0, 0);
+            } else {
+                TakeOver_Partner(r) = m;
+                TakeOver_EjectHop(r, m);
+                TakeOver_Partner(r) = nullptr;
+            }
         }
         if (m->velocity[1] > 0.0f)
             m->velocity[1] -= 0.5f * r->velocity[1];
@@ -627,7 +666,7 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
             float at[3];
             for (int32_t k = 0; k < 3; ++k)
                 at[k] = a.point[k] + (goal[k] - a.point[k]) * t;
-            at[1] += Height(m) * std::sin(3.14159265f * t);
+            at[1] += ArcHeight(r, m) * std::sin(3.14159265f * t);
             Character_SetPosition(r, at);
             // The yaw eases round to the mount's over the jump.
             const int16_t turn = int16_t(uint16_t(m->yaw - a.angles[0]));

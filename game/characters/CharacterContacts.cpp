@@ -7,6 +7,8 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/FixedActionIds.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
@@ -24,6 +26,7 @@ constexpr uint32_t kHurtsOnContact = 0x8000; // +4557 bit 7
 constexpr uint32_t kExplodesOnContact = 0x2; // +4556 bit 1
 constexpr uint32_t kImmunityEnabled = 0x40000000; // +4539 bit 6
 constexpr int8_t kCharacterLayer = 1;              // the scene layer of every character body
+constexpr uint32_t kLevelSpecialPassesThrough = 0x80000000u; // the level's first flag word
 
 const CharacterParams* Params(const CharacterInstance* c)
 {
@@ -216,6 +219,8 @@ void Characters_ContactPass()
     float mins[kCharacterPoolSize][3];
     float maxs[kCharacterPoolSize][3];
     int32_t count = 0;
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    const int32_t special = level && (level->flags & kLevelSpecialPassesThrough) ? level->specialCharacter : -1;
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance* c = &all[i];
         c->sideFlags &= ~kStackRule;
@@ -237,7 +242,14 @@ void Characters_ContactPass()
             mask |= sets.carriers;
             PushPlayersOff(c);
         }
-        // A special-move attacker passes through its victim.
+        // In levels flagged for it, the level's special character passes through everyone.
+        if (special >= 0 && c->typeId == special) {
+            c->bumpExclusion = ~uint64_t{0};
+            continue;
+        }
+        // A jump off a magic push passes through the pushed; a special-move attacker through its victim.
+        if (Is(c, gFixedActions.jump) && c->magicPushTarget)
+            mask |= c->magicPushTarget->identity;
         if (Is(c, gFixedActions.specialMoveAttacker) && c->typeBlock.action.target)
             mask |= c->typeBlock.action.target->identity;
         if (gVehicleAreaFlag) {

@@ -244,3 +244,38 @@ TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsPus
     Pass();
     EXPECT_EQ(carrier->bumpExclusion & player->identity, 0u);
 }
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+// A jump off a magic push passes through the pushed character; in a level
+// with the sign bit of its flag word the level's special character passes
+// through everyone, and only there.
+TEST_F(CharacterContactsTest, AMagicPushJumpAndTheLevelsSpecialCharacterPassThrough)
+{
+    Keep(gCurrentWorld);
+    gFixedActions.jump = 0;
+    CharacterInstance* pushed = Live();
+    CharacterInstance* jumper = Live();
+    jumper->typeBlock.action.id = 0;
+    jumper->magicPushTarget = pushed;
+    CharacterInstance* special = Live();
+    special->typeId = 9;
+    LevelRecord level;
+    level.specialCharacter = 9;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    for (uint32_t flags : {0u, 0x80000000u}) {
+        SCOPED_TRACE(flags);
+        level.flags = flags;
+        Pass();
+        EXPECT_EQ(jumper->bumpExclusion & pushed->identity, pushed->identity);
+        EXPECT_EQ(pushed->bumpExclusion & jumper->identity, 0u);
+        EXPECT_EQ(special->bumpExclusion, flags ? ~uint64_t{0} : 0u);
+    }
+    jumper->typeBlock.action.id = -1;
+    Pass();
+    EXPECT_EQ(jumper->bumpExclusion & pushed->identity, 0u) << "only while it jumps";
+    gCurrentWorld = nullptr;
+}

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterDeath.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
@@ -10,6 +11,8 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/PlayModes.h"
+
+#include "gameapi/charsys/CharInstance.h"
 
 #include <cstring>
 
@@ -110,6 +113,14 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
             Character_BreakIntoPieces(c->pairPartner, -1, -1, piecesFlag, launch, 0, nullptr, 0.0f);
     }
     c->flags4564 &= ~0x8u;
+    // 3. A colour change running ends with the death: the model shows its own layers again.
+    if (c->typeBlock.layerOverride > 0.0f || c->colourChangeTime > 0.0f) {
+        c->addedLayers = c->hiddenLayers;
+        c->removedLayers = 0;
+        c->typeBlock.layerOverride = 0.0f;
+        CharInst_Reset(c->animation.instance);
+    }
+    c->handThing = 0;
     const bool player = c->playerIndex >= 0;
     // 5.
     if (player) {
@@ -189,11 +200,20 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
     // 18.
     if (S().onDeathHook)
         S().onDeathHook(c);
-    // 19. Others let go of it.
+    // 19. Others let go of it; a magic push on it ends.
     if (CharacterInstance* all = gCharacterInstances)
-        for (int32_t i = 0; i < gCharacterCount; ++i)
-            if (&all[i] != c && all[i].typeBlock.action.target == c)
-                all[i].typeBlock.action.target = nullptr;
+        for (int32_t i = 0; i < gCharacterCount; ++i) {
+            CharacterInstance& o = all[i];
+            if (&o == c)
+                continue;
+            if ((o.stateFlags & kCharStateMask) == kCharStateMask && o.typeBlock.action.id == kActionMagicPush &&
+                o.magicPushTarget == c && gCharacterHitServices.endSpellAction)
+                gCharacterHitServices.endSpellAction(&o);
+            if (o.typeBlock.action.target == c)
+                o.typeBlock.action.target = nullptr;
+            if (o.magicPushTarget == c)
+                o.magicPushTarget = nullptr;
+        }
     // 22.
     if (!player && c->studContainer)
         c->studContainer = nullptr;

@@ -390,3 +390,72 @@ TEST_F(CharacterDeathTest, ADeathRemembersWhetherTheWeaponWasOutOutsideFreePlay)
         EXPECT_EQ(c->typeBlock.flags3800 & (1u << 21), k.after) << k.action << " " << k.freePlay;
     }
 }
+
+#include "game/actions/ActionIds.h"
+#include "gameapi/charsys/CharInst.h"
+
+namespace {
+
+// A colour change running at the death ends with it: the model's own hidden
+// layers come back, the added ones go and the model is reset. The hand thing
+// goes in every case.
+TEST_F(CharacterDeathTest, ADeathEndsARunningColourChangeAndResetsTheModel)
+{
+    struct Case {
+        float first, second;
+        bool ends;
+    } cases[] = {{1.5f, 0.0f, true}, {0.0f, 2.0f, true}, {0.0f, 0.0f, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.first + k.second);
+        CharInst model;
+        model.layerMask = 0x80;
+        CharacterInstance* c = Live();
+        c->animation.instance = &model;
+        c->typeBlock.layerOverride = k.first;
+        c->colourChangeTime = k.second;
+        c->addedLayers = 0x10;
+        c->removedLayers = 0x4;
+        c->hiddenLayers = 0x3;
+        c->handThing = 7;
+        Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
+        EXPECT_EQ(c->handThing, 0);
+        EXPECT_EQ(c->typeBlock.layerOverride, 0.0f);
+        EXPECT_EQ(c->addedLayers, k.ends ? 0x3u : 0x10u);
+        EXPECT_EQ(c->removedLayers, k.ends ? 0u : 0x4u);
+        EXPECT_EQ(model.layerMask, k.ends ? 1u : 0x80u) << "reset to its definition's default layers";
+        c->animation.instance = nullptr;
+    }
+}
+
+// Everyone lets go of the dead: a live caster pushing it ends its spell, and
+// every action and push target naming it is cleared.
+TEST_F(CharacterDeathTest, ADeathEndsTheMagicPushOnItAndClearsEveryLinkToIt)
+{
+    static std::vector<CharacterInstance*> ended;
+    ended.clear();
+    gCharacterHitServices.endSpellAction = [](CharacterInstance* c) { ended.push_back(c); };
+    CharacterInstance* victim = Live();
+    CharacterInstance* pusher = Live();
+    pusher->typeBlock.action.id = kActionMagicPush;
+    pusher->magicPushTarget = victim;
+    CharacterInstance* jumper = Live();
+    jumper->typeBlock.action.id = kActionJump;
+    jumper->magicPushTarget = victim;
+    jumper->typeBlock.action.target = victim;
+    CharacterInstance* inactive = Live();
+    inactive->stateFlags &= ~kCharActive;
+    inactive->typeBlock.action.id = kActionMagicPush;
+    inactive->magicPushTarget = victim;
+    CharacterInstance* elsewhere = Live();
+    elsewhere->typeBlock.action.id = kActionMagicPush;
+    elsewhere->magicPushTarget = jumper;
+    Character_Killed(victim, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(ended, std::vector<CharacterInstance*>{pusher});
+    for (CharacterInstance* o : {pusher, jumper, inactive}) {
+        EXPECT_EQ(o->magicPushTarget, nullptr);
+        EXPECT_EQ(o->typeBlock.action.target, nullptr);
+    }
+    EXPECT_EQ(elsewhere->magicPushTarget, jumper);
+}
+
+} // namespace

@@ -1157,4 +1157,48 @@ TEST_F(CharacterDeviceDrawTest, TheNearPassPutsTheModelIntoTheFrameAndAHiddenCha
     device.ReleaseDeviceData(&half.mesh);
 }
 
+// The lighting switches belong to the character: one that takes a freed
+// record starts without the last one's, and the level start clears them all.
+TEST_F(CharacterDrawTest, TheLightingSwitchesGoWithTheCharacterNotItsPoolSlot)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    CharacterLighting_Switches(c)->unlit = 1;
+    CharacterLighting_Switches(c)->hitTime = 0.4f;
+    c->stateFlags = 0;
+    CharacterInstance* next = Make(0, 0, 0);
+    ASSERT_EQ(next, c) << "the freed record is taken again";
+    EXPECT_EQ(CharacterLighting_Switches(next)->unlit, 0);
+    EXPECT_EQ(CharacterLighting_Switches(next)->hitTime, 0.0f);
+    CharacterInstance* other = Make(1, 0, 0);
+    CharacterLighting_Switches(next)->blue = 1;
+    CharacterLighting_Switches(other)->glowStrength = 2.0f;
+    CharacterLighting_ClearSwitches();
+    EXPECT_EQ(CharacterLighting_Switches(next)->blue, 0);
+    EXPECT_EQ(CharacterLighting_Switches(other)->glowStrength, 0.0f);
+    EXPECT_EQ(CharacterLighting_Switches(nullptr), nullptr);
+}
+
+// A type with the light-factor flag is tinted cool and follows the game's
+// flickering light factor, each multiplier held to 2.0.
+TEST_F(CharacterDrawTest, ALightFactorTypesTintFollowsTheGamesLightFactor)
+{
+    Keep(GameLightState);
+    Keep(gCharacterLightFactor);
+    gCharacterLightFactor = 1.2f;
+    CharacterInstance* c = Make(0, 0, 0);
+    for (int k = 0; k < 3; ++k)
+        c->lighting.colours[0][k] = 0.5f;
+    struct Case {
+        uint8_t flag;
+        float colour[3];
+    } cases[] = {{0, {0.5f, 0.5f, 0.5f}}, {1, {0.84f, 1.0f, 1.0f}}};
+    for (const Case& k : cases) {
+        params[0].lightFactor = k.flag;
+        Character_ApplyLighting(c);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(GameLightState.colours[0][i], k.colour[i], 1e-5f) << int(k.flag) << " " << i;
+    }
+    params[0].lightFactor = 0;
+}
+
 } // namespace

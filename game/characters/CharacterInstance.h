@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class Entity;
+class GizmoBase;
 class GizmoObstacle;
 struct CharInst;
 struct CharacterInstance;
@@ -1033,6 +1034,17 @@ struct CharacterInstance {
     float aiOptions[2] = {};
     uint32_t aiFlagWords[2] = {};
     void* aiBrainObjects[2] = {};
+    // Control hand-over and death: the mind-controller and rider-type flags, the
+    // byte that makes a tag to it always blend the camera, the hit points its
+    // definition may keep for it, the second colour-change timer (+3456), the
+    // object it holds (+5660) and its magic-push target (+3152).
+    uint8_t mindController = 0;
+    uint8_t riderType = 0;
+    uint8_t tagCameraBlend = 0;
+    int8_t savedHitPoints = 0;
+    float colourChangeTime = 0.0f;
+    GizmoBase* heldObject = nullptr;
+    CharacterInstance* magicPushTarget = nullptr;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

@@ -216,6 +216,10 @@ struct CharacterParams {
     // height above the centre the line starts at without any.
     int8_t thirdHandLocator = -1;
     float zipHeight = 0.0f;
+    // A tag away from it leaves it its saved hit points, not its maximum.
+    uint8_t keepsSavedHitPoints = 0;
+    // Its tints follow the game's flickering light factor.
+    uint8_t lightFactor = 0;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring
@@ -383,6 +387,7 @@ struct CharAnimInfo {
     uint8_t minCycles = 0;
     uint8_t maxCycles = 0;
     uint32_t runtimeFlags = 0;  // bit 17: counted by cycles
+    uint32_t jumpArc = 0;       // set: a take-over jump rises at least to the jumper's jump height
 };
 
 // A material mapping record of an attachment point and an attachment definition.

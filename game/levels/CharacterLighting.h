@@ -14,12 +14,28 @@ struct CharacterLightData {
     float ambient[3];
 };
 
+// A character's lighting switches and tint timers, set by the game code that
+// lights, hits or highlights it.
+struct CharacterLightSwitches {
+    uint8_t realTimeLights = 0; // the target from the level's real-time lights
+    uint8_t fixedLighting = 0;  // drawn with its target lighting, untinted
+    uint8_t unlit = 0;          // drawn without light
+    uint8_t blue = 0;           // the blue multiplier is 2.0
+    uint8_t pulseMode = 0;      // the hit pulse needs mode 1 and a count above 1
+    uint8_t pulseCount = 0;
+    float redFlashTime = 0.0f;  // red flash amount time / 4.5 while positive
+    float hitTime = 0.0f;       // above 0 a hit flash, below -0.5 a hit pulse
+    float blinkTime = 0.0f;     // above 0 the character blinks
+    float glowStrength = 0.0f;  // above 0 a brightness pulse of this strength
+};
+
 struct CharacterLighting {
     CharacterLightData target{};
     float ambient[3] = {};
     float colours[3][3] = {};
     float directions[3][3] = {};
     uint8_t snap = 0; // the next update copies the target instead of blending
+    CharacterLightSwitches switches;
 };
 
 // What the tint of one draw depends on.

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -11,8 +12,6 @@
 #include "gameapi/lights/RTLSearch.h"
 
 #include <cstring>
-
-CharacterLightSwitches gCharacterLightSwitches[kCharacterPoolSize];
 
 namespace {
 
@@ -35,15 +34,15 @@ const CharacterLightSwitches kNoSwitches{};
 
 } // namespace
 
-CharacterLightSwitches* CharacterLighting_Switches(const CharacterInstance* c)
+CharacterLightSwitches* CharacterLighting_Switches(CharacterInstance* c)
 {
-    return c && c->index < kCharacterPoolSize ? &gCharacterLightSwitches[c->index] : nullptr;
+    return c ? &c->lighting.switches : nullptr;
 }
 
 void CharacterLighting_ClearSwitches()
 {
-    for (CharacterLightSwitches& s : gCharacterLightSwitches)
-        s = CharacterLightSwitches{};
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i)
+        gCharacterInstances[i].lighting.switches = CharacterLightSwitches{};
 }
 
 void CharacterLighting_SampleTarget(CharacterInstance* c, const float* position, const RTLBlock* source)
@@ -97,6 +96,7 @@ void Character_ApplyLighting(CharacterInstance* c)
     in.pulseMode = sw.pulseMode;
     in.pulseCount = sw.pulseCount;
     in.whiteFlash = type && (type->flagWords[kFlagWordB] & kTypeWhiteFlash);
+    in.lightFactor = type && type->lightFactor;
     in.blue = sw.blue != 0;
     in.redFlash = sw.redFlashTime > 0.0f ? sw.redFlashTime / 4.5f : 0.0f;
     float m[3];

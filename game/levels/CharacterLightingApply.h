@@ -4,7 +4,6 @@
 // the lights at a character's place, and its lighting made current, tinted,
 // for its model's draw.
 
-#include "game/characters/CharacterPool.h"
 #include "game/levels/CharacterLighting.h"
 
 #include <cstdint>
@@ -12,24 +11,9 @@
 struct CharacterInstance;
 struct RTLBlock;
 
-// A character's lighting switches and tint timers, set by the game code that
-// lights, hits or highlights it; one per slot of the character pool, cleared
-// at every level start.
-struct CharacterLightSwitches {
-    uint8_t realTimeLights = 0; // the target from the level's real-time lights
-    uint8_t fixedLighting = 0;  // drawn with its target lighting, untinted
-    uint8_t unlit = 0;          // drawn without light
-    uint8_t blue = 0;           // the blue multiplier is 2.0
-    uint8_t pulseMode = 0;      // the hit pulse needs mode 1 and a count above 1
-    uint8_t pulseCount = 0;
-    float redFlashTime = 0.0f;  // red flash amount time / 4.5 while positive
-    float hitTime = 0.0f;       // above 0 a hit flash, below -0.5 a hit pulse
-    float blinkTime = 0.0f;     // above 0 the character blinks
-    float glowStrength = 0.0f;  // above 0 a brightness pulse of this strength
-};
-extern CharacterLightSwitches gCharacterLightSwitches[kCharacterPoolSize];
-// The character's switches; null for a record outside the pool.
-CharacterLightSwitches* CharacterLighting_Switches(const CharacterInstance* character);
+// The character's switches (its lighting's own); null for no character.
+CharacterLightSwitches* CharacterLighting_Switches(CharacterInstance* character);
+// Clears the switches of every character of the pool.
 void CharacterLighting_ClearSwitches();
 
 // The frame's target of the character: the scene's lights at the position,

@@ -116,6 +116,8 @@ struct LevelRecord {
     // The voice of the level's ambient loop (0 none), kept so a playing loop
     // is refreshed rather than started again.
     uint32_t ambientVoice = 0;
+    // The character that passes through everyone while first-word bit 31 is set (-1 none).
+    int16_t specialCharacter = -1;
 };
 
 // First flag word bits.

@@ -222,8 +222,11 @@ void Magic_InstallGameHooks()
     // The non-player take-over and its release are the take-over code's.
     if (!s.takeOverBegin)
         s.takeOverBegin = [](SpellCharacter* controller, SpellCharacter* controlled) {
-            if (controller && controlled)
-                TakeOver_Begin(controller->character, controlled->character, 1, 0);
+            if (!controller || !controlled || !controller->character || !controlled->character)
+                return;
+            // The controlled body is marked so its release and tags know the link's kind.
+            controlled->character->mindController = 1;
+            TakeOver_Begin(controller->character, controlled->character, 1, 0);
         };
     if (!s.releaseTakeOver)
         s.releaseTakeOver = [](SpellCharacter* controller) {

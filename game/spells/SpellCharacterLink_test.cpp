@@ -89,6 +89,7 @@ TEST_F(SpellCharacterLinkTest, ALiftEntersBothActionsAndTheLiftedCharacterIsPull
     Character_StartMagicPush(s, t);
     EXPECT_EQ(caster->typeBlock.action.id, ActionType_FindByName("MagicPush"));
     EXPECT_EQ(caster->typeBlock.action.animation, 40) << "force2";
+    EXPECT_EQ(caster->magicPushTarget, target) << "the record names the push's target";
     EXPECT_EQ(s->spellFlags, kSpellLiftFall);
     ASSERT_EQ(target->typeBlock.action.id, ActionType_FindByName("MagicPushed"));
     EXPECT_EQ(target->typeBlock.action.animation, 5) << "fall";
@@ -101,6 +102,7 @@ TEST_F(SpellCharacterLinkTest, ALiftEntersBothActionsAndTheLiftedCharacterIsPull
     Character_EndSpellAction(s);
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     EXPECT_EQ(target->typeBlock.action.id, -1);
+    EXPECT_EQ(caster->magicPushTarget, nullptr);
 }
 
 TEST_F(SpellCharacterLinkTest, APushedBackCharacterIsDrawnToItsPointByTheActionsMovement)
@@ -547,6 +549,24 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     EXPECT_EQ(ryEffectBeams.count, 0) << "no zero-length or null bolt";
     s->linkPartner = t->linkPartner = nullptr;
     t->mindControlled = false;
+namespace {
+
+// The game's take-over for a mind-control link marks the controlled body, so
+// that its release and its tags know the link's kind.
+TEST_F(SpellCharacterLinkTest, TheGamesMindControlTakeOverMarksTheControlledBody)
+{
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    gSpellCharacters.takeOverBegin = nullptr;
+    Magic_InstallGameHooks();
+    ASSERT_NE(gSpellCharacters.takeOverBegin, nullptr);
+    CharacterInstance* controller = At(0, 0);
+    CharacterInstance* controlled = At(0, 1);
+    gSpellCharacters.takeOverBegin(SpellCharacter_For(controller), SpellCharacter_For(controlled));
+    EXPECT_EQ(controlled->mindController, 1);
+    EXPECT_EQ(controller->mindController, 0);
+    controller->typeBlock.action.id = -1;
+    SpellCharacter_ForgetAll();
 }
 
 } // namespace

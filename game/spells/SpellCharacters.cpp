@@ -1,5 +1,7 @@
 #include "game/spells/SpellCharacters.h"
 
+#include "game/characters/CharacterInstance.h"
+
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 
@@ -438,6 +440,9 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     Ease(caster, 0.5f);
     caster->partner = target;
     target->partner = caster;
+    // The character record names the push's target too (contacts and deaths read it).
+    if (caster->character)
+        caster->character->magicPushTarget = target->character;
     if (deactivated) {
         caster->spellFlags |= kSpellLiftDeactivated;
         Sound(228, caster->centre);
@@ -628,6 +633,8 @@ void Character_EndSpellAction(SpellCharacter* c)
         }
         if (from) {
             from->partner = nullptr;
+            if (from->character)
+                from->character->magicPushTarget = nullptr;
             from->spellFlags &= ~(kSpellHoldModes | kSpellLiftDeactivated | kSpellLiftFightless);
             if (In(from, "MagicPush"))
                 Act(from, nullptr, nullptr);
