@@ -182,19 +182,8 @@ protected:
 
     void SetCamera()
     {
-        RYCAMERA camera{};
         const float eye[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, kEyeHeight, 0, 1};
-        std::memcpy(camera.world, eye, sizeof eye);
-        camera.fov = kFov;
-        camera.aspect = 1.0f;
-        camera.nearDist = 0.5f;
-        camera.farDist = 50.0f;
-        RYVIEW& view = ryViewTable[0];
-        view.updated = 0;
-        view.lightCount = 0;
-        view.passKind = 0;
-        ryCurrentView = 0;
-        RyCameraSet(&ryFrameState, &camera, 0);
+        DeviceFrame_SetCamera(eye, kFov, 0.5f, 50.0f);
     }
 
     // One game frame's drawing: the floor, the draw state, the shadows

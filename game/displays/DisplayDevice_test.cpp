@@ -103,19 +103,8 @@ protected:
     // Five units before the board looking down +z, a quarter-turn field of view.
     static void SetCamera()
     {
-        RYCAMERA camera{};
         const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
-        std::memcpy(camera.world, eye, sizeof eye);
-        camera.fov = 1.5707964f;
-        camera.aspect = 1.0f;
-        camera.nearDist = 0.5f;
-        camera.farDist = 200.0f;
-        RYVIEW& view = ryViewTable[0];
-        view.updated = 0;
-        view.lightCount = 0;
-        view.passKind = 0;
-        ryCurrentView = 0;
-        RyCameraSet(&ryFrameState, &camera, 0);
+        DeviceFrame_SetCamera(eye, 1.5707964f, 0.5f, 200.0f);
     }
     bool Draw()
     {

@@ -549,6 +549,10 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     EXPECT_EQ(ryEffectBeams.count, 0) << "no zero-length or null bolt";
     s->linkPartner = t->linkPartner = nullptr;
     t->mindControlled = false;
+}
+
+} // namespace
+
 namespace {
 
 // The game's take-over for a mind-control link marks the controlled body, so

@@ -421,6 +421,17 @@ constexpr uint32_t kSpellHoldModes = kSpellLiftAttacked | kSpellLiftFall;
 namespace {
 void StartPair(SpellCharacter* caster, SpellCharacter* target, bool liftable, int32_t deactivated, int32_t keepA,
                int32_t keepB);
+
+// The caster casts the push and the two become partners.
+void BeginPush(SpellCharacter* caster, SpellCharacter* target)
+{
+    Act(caster, "MagicPush", CastAnim(caster));
+    caster->actionTime = 0.0f;
+    caster->spellActionTimer = 0.3f;
+    Ease(caster, 0.5f);
+    caster->partner = target;
+    target->partner = caster;
+}
 } // namespace
 
 void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
@@ -434,12 +445,7 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
         StartPair(caster, target, liftable, deactivated, keepA, keepB);
         return;
     }
-    Act(caster, "MagicPush", CastAnim(caster));
-    caster->actionTime = 0.0f;
-    caster->spellActionTimer = 0.3f;
-    Ease(caster, 0.5f);
-    caster->partner = target;
-    target->partner = caster;
+    BeginPush(caster, target);
     // The character record names the push's target too (contacts and deaths read it).
     if (caster->character)
         caster->character->magicPushTarget = target->character;
@@ -473,12 +479,7 @@ namespace {
 void StartPair(SpellCharacter* caster, SpellCharacter* target, bool liftable, int32_t deactivated, int32_t keepA,
                int32_t keepB)
 {
-    Act(caster, "MagicPush", CastAnim(caster));
-    caster->actionTime = 0.0f;
-    caster->spellActionTimer = 0.3f;
-    Ease(caster, 0.5f);
-    caster->partner = target;
-    target->partner = caster;
+    BeginPush(caster, target);
     caster->spellFlags |= (liftable && keepA ? kSpellLiftAttacked : 0u) | (liftable && keepB ? kSpellLiftFall : 0u) |
                           (deactivated ? kSpellLiftDeactivated : 0u) |
                           ((target->definitionFlags & 0x10) ? kSpellLiftFightless : 0u);

@@ -26,6 +26,8 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
@@ -182,4 +184,20 @@ void DeviceFrame::Stop()
     RyFrameMemorySet(nullptr, nullptr);
     delete saved_;
     saved_ = nullptr;
+}
+
+void DeviceFrame_SetCamera(const float world[16], float fov, float nearDist, float farDist)
+{
+    RYCAMERA camera{};
+    std::memcpy(camera.world, world, sizeof camera.world);
+    camera.fov = fov;
+    camera.aspect = 1.0f;
+    camera.nearDist = nearDist;
+    camera.farDist = farDist;
+    RYVIEW& view = ryViewTable[0];
+    view.updated = 0;
+    view.lightCount = 0;
+    view.passKind = 0;
+    ryCurrentView = 0;
+    RyCameraSet(&ryFrameState, &camera, 0);
 }

@@ -36,3 +36,7 @@ private:
     std::vector<uint8_t> shaderBlock_;
     Saved* saved_ = nullptr;
 };
+
+// Makes view 0 current, afresh, seen through a camera at the world matrix
+// (rows x, y, z axes and position) with a square aspect.
+void DeviceFrame_SetCamera(const float world[16], float fov, float nearDist, float farDist);

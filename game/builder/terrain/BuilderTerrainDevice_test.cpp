@@ -62,22 +62,11 @@ protected:
     {
         const float cs = terrain->cellSize;
         const float x = terrain->origin[0] + (float(i) + 0.5f) * cs, z = terrain->origin[2] - (float(j) + 0.5f) * cs;
-        RYCAMERA camera{};
         // Looking down: x across, the view's up along +z, the view axis along -y.
         const float eye[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, x, 1.5f, z, 1};
-        std::memcpy(camera.world, eye, sizeof eye);
-        camera.fov = 0.4f;
-        camera.aspect = 1.0f;
-        camera.nearDist = 0.05f;
-        camera.farDist = 50.0f;
         EXPECT_TRUE(rig_.Frame(
             [&] {
-                RYVIEW& view = ryViewTable[0];
-                view.updated = 0;
-                view.lightCount = 0;
-                view.passKind = 0;
-                ryCurrentView = 0;
-                RyCameraSet(&ryFrameState, &camera, 0);
+                DeviceFrame_SetCamera(eye, 0.4f, 0.05f, 50.0f);
                 RyGLContextSection section;
                 BuilderTerrain_Draw(terrain.get());
             },
