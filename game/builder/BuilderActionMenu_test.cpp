@@ -27,16 +27,6 @@ struct ActionMenuFixture : BuilderPageFixture {
         std::memset(builder->available[0], 1, sizeof builder->available[0]);
         builder->playerState[0] = kBuilderStateActionMenu;
     }
-    SwitchGizmo* PlaceSwitches(int32_t i)
-    {
-        auto* g = new SwitchGizmo();
-        std::strcpy(g->name, pieces[i].name);
-        g->templateGizmo = templates[i].get();
-        g->manager = managers[0].get();
-        g->builderClass = 0x1200;
-        managers[0]->gizmos.Append(g);
-        return g;
-    }
     int32_t Press(uint32_t button)
     {
         pressed = button;
@@ -137,7 +127,7 @@ TEST_F(ActionMenuFixture, BasePlateCells)
 // The option commands flip the piece's option parts and ledges; a refusal sounds 71.
 TEST_F(ActionMenuFixture, OptionCommandsFlipThePiecesSwitches)
 {
-    SwitchGizmo* g = PlaceSwitches(1);
+    SwitchGizmo* g = PlaceAs<SwitchGizmo>(1);
     g->parts = 0xF;
     g->ledges = 0;
     builder->targetGizmo[0] = g;
@@ -267,16 +257,6 @@ struct ItemPageFixture : BuilderPageFixture {
         const int32_t r = Builder_ItemPage(builder.get(), &world, Player(0), replaced);
         pressed = 0;
         return r;
-    }
-    template <class T> T* PlaceAs(int32_t i)
-    {
-        auto* g = new T();
-        std::strcpy(g->name, pieces[i].name);
-        g->templateGizmo = templates[i].get();
-        g->manager = managers[0].get();
-        g->builderClass = 0x1200;
-        managers[0]->gizmos.Append(g);
-        return g;
     }
 };
 

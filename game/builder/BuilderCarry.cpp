@@ -240,8 +240,7 @@ int32_t Builder_PointPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
     const bool showing = target && b->hoverGizmo[p] == target && b->hoverFade[p][1] > 0.0f;
     if (outcome == 1) {
         if (target && showing && !Builder_IsPlayerBusy(b, p)) {
-            Builder_FillAvailability(w, target, nullptr, nullptr, b->available[p], 1);
-            Builder_OpenPieceMenu(b, w, c, target, b->available[p], 69, -1);
+            Builder_ReopenPieceMenu(b, w, c, target, 69, -1);
         }
         return 0;
     }

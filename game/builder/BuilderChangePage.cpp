@@ -75,8 +75,7 @@ void Return(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int
         Close(b, c, p);
         return;
     }
-    Builder_FillAvailability(w, t, nullptr, nullptr, b->available[p], 1);
-    Builder_OpenPieceMenu(b, w, c, t, b->available[p], sound, kCmdChange);
+    Builder_ReopenPieceMenu(b, w, c, t, sound, kCmdChange);
 }
 
 // The socket attached to the gizmo, unlinked (null: none).

@@ -224,6 +224,17 @@ struct BuilderLevelFixture : ::testing::Test {
 struct BuilderPageFixture : BuilderLevelFixture {
     uint32_t keptButtonMasks[4] = {};
     BuilderListNode* nodes[kPieces] = {};
+    // A gizmo of the given class made as an instance of piece i's template.
+    template <class T> T* PlaceAs(int32_t i)
+    {
+        auto* g = new T();
+        std::strcpy(g->name, pieces[i].name);
+        g->templateGizmo = templates[i].get();
+        g->manager = managers[0].get();
+        g->builderClass = 0x1200;
+        managers[0]->gizmos.Append(g);
+        return g;
+    }
     static inline uint32_t pressed = 0;
 
     void SetUp() override

@@ -67,8 +67,7 @@ void ReturnToActions(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32
         CloseItems(b, c, p);
         return;
     }
-    Builder_FillAvailability(w, t, nullptr, nullptr, b->available[p], 1);
-    Builder_OpenPieceMenu(b, w, c, t, b->available[p], sound, kCmdItems);
+    Builder_ReopenPieceMenu(b, w, c, t, sound, kCmdItems);
 }
 
 int32_t RowItem(WorldInfo* w, int32_t row)

@@ -259,3 +259,13 @@ uint16_t Builder_OpenPieceMenu(BuilderEditor* builder, WorldInfo* world, Charact
         character->targetYaw = yaw;
     return yaw;
 }
+
+uint16_t Builder_ReopenPieceMenu(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
+                                 GizmoBase* gizmo, int32_t sound, int32_t option)
+{
+    const int32_t p = Builder_PlayerSlot(character);
+    if (!builder || p < 0 || !gizmo)
+        return 0;
+    Builder_FillAvailability(world, gizmo, nullptr, nullptr, builder->available[p], 1);
+    return Builder_OpenPieceMenu(builder, world, character, gizmo, nullptr, sound, option);
+}

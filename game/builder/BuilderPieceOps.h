@@ -28,6 +28,10 @@ void Builder_DeleteGroup(BuilderEditor* builder, WorldInfo* world, BuilderObstac
 // the yaw from the character to the piece.
 uint16_t Builder_OpenPieceMenu(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
                                GizmoBase* gizmo, const uint8_t* available, int32_t sound, int32_t option);
+// The same with the gizmo's command availability worked out afresh into the
+// player's own table.
+uint16_t Builder_ReopenPieceMenu(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
+                                 GizmoBase* gizmo, int32_t sound, int32_t option);
 // Forgets the gizmo, then deletes it from its manager (nothing without one).
 void Builder_RemoveGizmo(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo);
 // The gizmo framework's removal hook: a gizmo deleted by anyone is forgotten first.

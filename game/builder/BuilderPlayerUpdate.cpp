@@ -197,8 +197,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
             pointing ? (c->builderPresses & kBuilderPressSquare) != 0 : (pressed & gBuilderButtonMasks[2]) != 0;
         if (square) {
             if (complete && !locked) {
-                Builder_FillAvailability(w, target, nullptr, nullptr, b->available[p], 1);
-                Builder_OpenPieceMenu(b, w, c, target, b->available[p], 69, -1);
+                Builder_ReopenPieceMenu(b, w, c, target, 69, -1);
             }
             return false;
         }

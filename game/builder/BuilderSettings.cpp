@@ -175,8 +175,7 @@ void Builder_AIPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
     }
     const int32_t row = Builder_PageFrame(b, c, p, 0, true, "BUILDER_BACK", "BUILDER_SELECT");
     if (row == kBuilderPageBack) {
-        Builder_FillAvailability(w, target, nullptr, nullptr, b->available[p], 1);
-        Builder_OpenPieceMenu(b, w, c, target, b->available[p], 70, b->menuCommand[p]);
+        Builder_ReopenPieceMenu(b, w, c, target, 70, b->menuCommand[p]);
         return;
     }
     if (row < 135 || row > 144)
