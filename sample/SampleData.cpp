@@ -249,7 +249,7 @@ const SampleFile kTextFiles[] = {
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
     // the walker's position and it stands on the floor where it is placed.
-    {"chars\\walker\\walker.txt", "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\n"},
+    {"chars\\walker\\walker.txt", "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\nradius 0.3\nminy 0\nmaxy 1\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},

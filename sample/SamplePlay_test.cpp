@@ -322,11 +322,10 @@ TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
     }
 }
 
-// The ride: the walker, in front of the platform on the floor, jumps with the
-// jump key and is steered onto the top, where it stands on the top's body;
-// the platform's "Height" raised by two steps lifts the top at the next late
-// update and the walker standing on it with it.
-TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsRaised)
+// The ride: the walker, put just above the platform's top, lands and stands
+// on the top's body; the platform's "Height" raised by two steps lifts the
+// top at the next late update and the walker standing on it with it.
+TEST(SamplePlay, TheWalkerStandingOnThePlatformsTopIsCarriedUpWhenItsHeightIsRaised)
 {
     ry::test::TempDir temp;
     const fs::path data = temp.path() / "data", home = temp.path() / "home";

@@ -285,11 +285,9 @@ std::string RideText(const CharacterInstance* c, GizmoPlatform* platform)
     return text;
 }
 
-// The ride: the walker is put on the floor just in front of the platform,
-// jumps with the jump key and is steered forward onto the top; once it has
-// stood there a while the platform's "Height" is raised by two steps and,
-// 30 frames on, the walker is looked at again.
-uint32_t gRideJumped = 0;
+// The ride: the walker is put just above the platform's top and lands on it;
+// then the platform's "Height" is raised by two steps and, 30 frames on, the
+// walker is looked at again.
 uint32_t gRideSettled = 0;
 uint32_t gRideStood = 0;
 bool RideFrame(CharacterInstance* c, uint32_t in)
@@ -302,29 +300,15 @@ bool RideFrame(CharacterInstance* c, uint32_t in)
     if (in == 1) {
         float at[3] = {};
         platform->GetPropertyPosition(0, at);
-        at[1] = 0.0f;
-        at[2] -= 0.9f; // the top's edge is 0.5 away, the walker's radius 0.3
+        at[1] += 0.2f;
         Door_TeleportCharacter(c, at, c->yaw, true);
+        c->velocity[1] = 0.0f;
         return false;
     }
-    // The jump key (Y), then forward (W) while it rises above the top.
-    if (in == 30) {
-        gRideJumped = in;
-        Key(SDL_SCANCODE_Y, SDLK_y, true);
-    }
-    if (gRideJumped) {
-        const uint32_t air = in - gRideJumped;
-        if (air == 6)
-            Key(SDL_SCANCODE_Y, SDLK_y, false);
-        if (air == 12)
-            Key(SDL_SCANCODE_W, SDLK_w, true);
-        if (air == 24)
-            Key(SDL_SCANCODE_W, SDLK_w, false);
-    }
     if (!gRideSettled) {
-        const bool standing = gRideJumped && c->onGround && c->standingOnBody == platform->special->Body();
+        const bool standing = c->onGround && c->standingOnBody == platform->special->Body();
         gRideStood = standing ? gRideStood + 1 : 0;
-        if (gRideStood >= 20 || in > 300) {
+        if (gRideStood >= 20 || in > 240) {
             Saw("on top", RideText(c, platform));
             platform->SetProperty(0, platform->GetProperty(0) + 2.0f);
             gRideSettled = in;
