@@ -38,10 +38,11 @@ constexpr const char* kFlowPath = "levels\\sample\\sample.git";
 constexpr const char* kLightingPath = "levels\\sample\\sample.led";
 
 // The level's layout, in world units: a floor about the origin, the player's
-// start on one side, the door on the other and the platform to the right.
+// start on one side, the door on the other and the platform to the right;
+// the door's entry stands a short walk in front of the platform.
 constexpr float kStart[3] = {0.0f, 0.0f, -6.0f};
 constexpr float kDoor[3] = {0.0f, 0.0f, 4.0f};
-constexpr float kDoorEntry[3] = {-6.0f, 0.0f, -6.0f};
+constexpr float kDoorEntry[3] = {5.0f, 0.0f, -3.0f};
 constexpr float kPlatform[3] = {5.0f, 0.0f, 0.0f};
 constexpr uint8_t kPlatformHeight = 4;
 // The platform's top: a square slab, its upper face at its origin.
@@ -249,7 +250,9 @@ const SampleFile kTextFiles[] = {
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
     // the walker's position and it stands on the floor where it is placed.
-    {"chars\\walker\\walker.txt", "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\nradius 0.3\nminy 0\nmaxy 1\n"},
+    // Its jump clears the platform's top.
+    {"chars\\walker\\walker.txt",
+     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},

@@ -638,7 +638,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_EQ(door->doorFlags, 0x20);
              EXPECT_EQ(door->level, 0);
              ASSERT_EQ(door->entryCount, 1);
-             EXPECT_EQ(door->entries[0].position[0], -6.0f);
+             EXPECT_EQ(door->entries[0].position[0], 5.0f);
+             EXPECT_EQ(door->entries[0].position[2], -3.0f);
              ASSERT_EQ(gizmos.Platforms()->gizmos.count, 1u);
              auto* platform = dynamic_cast<GizmoPlatform*>(gizmos.Platforms()->gizmos.First());
              ASSERT_NE(platform, nullptr);

@@ -125,10 +125,10 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NEAR(ambient, 0.3f, 1e-3f) << "the fill's colour";
 }
 
-// The walker under the keyboard: the join key joins the keyboard to port 0
-// during play; holding the stick key forward (away from the camera, +z) asks
-// for speed and heads the walker's velocity that way; released, it stops.
-TEST(SamplePlay, TheKeyboardJoinsPortZeroAndItsHeldStickDrivesTheWalker)
+// The walker under a pad plugged in during play: its A button joins it to
+// port 0; its stick held forward (away from the camera, +z) asks for speed
+// and heads the walker's velocity that way; released, the walker stops.
+TEST(SamplePlay, APadJoinsPortZeroAndItsHeldStickDrivesTheWalker)
 {
     ry::test::TempDir temp;
     const fs::path data = temp.path() / "data", home = temp.path() / "home";
@@ -142,15 +142,15 @@ TEST(SamplePlay, TheKeyboardJoinsPortZeroAndItsHeldStickDrivesTheWalker)
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     int slot = -1;
     ASSERT_EQ(std::sscanf(run.Saw("joined").c_str(), "%d", &slot), 1) << run.output;
-    EXPECT_GE(slot, 10) << "a keyboard device";
-    EXPECT_LE(slot, 13);
+    EXPECT_EQ(run.Saw("pad"), "connected") << run.output;
+    EXPECT_EQ(slot, 0) << "the pad's device slot";
     float stick = 0, v[3] = {};
     int animation = -1;
     ASSERT_EQ(std::sscanf(run.Saw("held").c_str(), "stick %f velocity %f %f %f animation %d", &stick, &v[0], &v[1],
                           &v[2], &animation),
               5)
         << run.output;
-    EXPECT_GT(stick, 0.0f) << "the held key asks for speed";
+    EXPECT_GT(stick, 0.0f) << "the held stick asks for speed";
     EXPECT_GT(v[2], 1.0f) << "heading away from the camera";
     EXPECT_LT(std::fabs(v[0]), 0.2f * v[2]);
     const float heldSpeed = std::hypot(v[0], v[2]);
@@ -163,7 +163,7 @@ TEST(SamplePlay, TheKeyboardJoinsPortZeroAndItsHeldStickDrivesTheWalker)
 }
 
 // The walk on the level's floor: the level's physics file holds the walker
-// up, so with the stick key held forward it walks away from the camera
+// up, so with the stick held forward it walks away from the camera
 // along the floor, playing its walk entry (row 0), and released it stands
 // still again in its idle entry.
 TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
@@ -236,8 +236,8 @@ TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
     ASSERT_EQ(std::sscanf(run.Saw("door").c_str(), "used %d entry %f %f %f", &used, &entry[0], &entry[1], &entry[2]), 4)
         << run.output;
     EXPECT_EQ(used, 1);
-    EXPECT_EQ(entry[0], -6.0f);
-    EXPECT_EQ(entry[2], -6.0f);
+    EXPECT_EQ(entry[0], 5.0f);
+    EXPECT_EQ(entry[2], -3.0f);
     // One of the players' characters stands at the entry.
     bool atEntry = false;
     std::istringstream players(run.Saw("after door"));
@@ -250,9 +250,9 @@ TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
 }
 
 // The area names one player character; the game's two player slots both
-// hold it. The keyboard joined on port 0 drives the first only: the second
+// hold it. The pad joined on port 0 drives the first only: the second
 // stays computer-driven, reads no pad and stands while the first walks.
-TEST(SamplePlay, TheKeyboardOnPortZeroDrivesTheFirstPlayerOnly)
+TEST(SamplePlay, ThePadOnPortZeroDrivesTheFirstPlayerOnly)
 {
     ry::test::TempDir temp;
     const fs::path data = temp.path() / "data", home = temp.path() / "home";
@@ -273,7 +273,7 @@ TEST(SamplePlay, TheKeyboardOnPortZeroDrivesTheFirstPlayerOnly)
         << run.output;
     EXPECT_EQ(controlled[0], 1);
     EXPECT_EQ(pad[0], 0) << "the first player reads port 0's slot";
-    EXPECT_EQ(record[0], joined) << "which reads the keyboard joined there";
+    EXPECT_EQ(record[0], joined) << "which reads the pad joined there";
     EXPECT_EQ(controlled[1], 0) << "the second player is computer-driven";
     EXPECT_NE(pad[1], pad[0]);
     EXPECT_EQ(record[1], -1) << "and reads no pad";
@@ -322,10 +322,11 @@ TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
     }
 }
 
-// The ride: the walker, put just above the platform's top, lands and stands
-// on the top's body; the platform's "Height" raised by two steps lifts the
-// top at the next late update and the walker standing on it with it.
-TEST(SamplePlay, TheWalkerStandingOnThePlatformsTopIsCarriedUpWhenItsHeightIsRaised)
+// The jump and the ride: out of the door the walker walks on and jumps onto
+// the platform's top, and stands on the top's body at the base plus the
+// height in steps; the platform's "Height" raised by two steps lifts the top
+// at the next late update and the walker standing on it with it.
+TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsRaised)
 {
     ry::test::TempDir temp;
     const fs::path data = temp.path() / "data", home = temp.path() / "home";
@@ -341,7 +342,7 @@ TEST(SamplePlay, TheWalkerStandingOnThePlatformsTopIsCarriedUpWhenItsHeightIsRai
     const struct {
         const char* what;
         int height;
-    } cases[] = {{"on top", 6}, {"ridden", 8}};
+    } cases[] = {{"on top", 4}, {"ridden", 6}};
     for (const auto& k : cases) {
         float at[3] = {}, top = 0.0f;
         int height = -1, ground = -1;

@@ -3,6 +3,8 @@
 // "saw:" line per outcome, then asks the game to quit. A frame budget ends
 // the run when an outcome never comes.
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/DirectInput/CGamePadController.h"
+#include "host/hid/HIDManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rymaths.h"
@@ -23,8 +25,6 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
-#include "Pellum/CHWindow.h"
-#include "Pellum/WinUser.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -171,36 +172,64 @@ std::string PositionText(const float* p)
     return text;
 }
 
-// The walk: keys sent to the game's window as a window system sends a
-// player's presses; each phase waits for the outcome it looks for.
-enum class Walk { Join, Joined, Forward, Released, ToDoor, Platform, Ride, Done };
-Walk gWalk = Walk::Join;
+// The walk: the player's pad, an SDL virtual game controller that the
+// bundle's standard pad description covers; each phase waits for the
+// outcome it looks for.
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Done };
+Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
 int gWalkFrames = 0;
-// The walker's state at the last frame of the hold whose pad read the key: the
-// keyboard's record still drops out for a frame now and then.
 std::string gHeld;
 
-// The SDL id of the game's top-level window (the one its key handler takes).
-Uint32 GameWindowId()
+SDL_Joystick* gPad = nullptr;
+
+// Hands what SDL's pad holds now to the pad controller's thread and waits
+// until it has taken it: the frame's pad read that follows sees it.
+void PadDeliver()
 {
-    for (Uint32 id = 1; id < 64; ++id)
-        if (CHWindow* w = WindowFromNativeID(id))
-            if (Pellum_GetWindowProperty(Pellum_GetMacWindow(w->Handle()), kPropHandler) != 0)
-                return id;
-    return 0;
+    Tevra::CGamePadController& controller = Tevra::CGamePadController::GetInstance();
+    SDL_JoystickUpdate();
+    std::promise<void> done;
+    host::hid::HIDRunLoopPerform(
+        controller.GetRunLoop(), [](void* p) { static_cast<std::promise<void>*>(p)->set_value(); }, &done);
+    done.get_future().wait();
 }
 
-void Key(SDL_Scancode code, SDL_Keycode sym, bool down)
+// The pad as the player holds it: the left stick (-1 to 1, +1 forward) and
+// the A button.
+void Pad(float stickX, float stickForward, bool a)
 {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = GameWindowId();
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
+    if (!gPad)
+        return;
+    const auto axis = [](float v) { return Sint16(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
+    SDL_JoystickSetVirtualAxis(gPad, SDL_CONTROLLER_AXIS_LEFTX, axis(stickX));
+    SDL_JoystickSetVirtualAxis(gPad, SDL_CONTROLLER_AXIS_LEFTY, axis(-stickForward));
+    SDL_JoystickSetVirtualButton(gPad, SDL_CONTROLLER_BUTTON_A, a ? 1 : 0);
+    PadDeliver();
+}
+
+// Plugs the pad in; true once the controller has it in its first slot.
+bool PadAttach()
+{
+    if (!gPad) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = 15;
+        desc.vendor_id = 0x0707;
+        desc.product_id = 0x0808;
+        desc.name = "Sample Pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        gPad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        if (!gPad) {
+            Saw("pad", std::string("not attached: ") + SDL_GetError());
+            return false;
+        }
+    }
+    PadDeliver();
+    return Tevra::CGamePadController::GetInstance().IsConnected(0);
 }
 
 void Next(Walk phase)
@@ -285,37 +314,61 @@ std::string RideText(const CharacterInstance* c, GizmoPlatform* platform)
     return text;
 }
 
-// The ride: the walker is put just above the platform's top and lands on it;
-// then the platform's "Height" is raised by two steps and, 30 frames on, the
-// walker is looked at again.
-uint32_t gRideSettled = 0;
-uint32_t gRideStood = 0;
-bool RideFrame(CharacterInstance* c, uint32_t in)
+// Whether the walker stands on the platform's top body.
+bool OnTop(const CharacterInstance* c, GizmoPlatform* platform)
+{
+    return c->onGround && platform->special && c->standingOnBody == platform->special->Body();
+}
+
+// The jump: out of the door the walker walks on towards the platform; a
+// little before it, A jumps it up onto the top, and the stick is let go once
+// it stands there.
+constexpr float kJumpAt = -1.3f; // z, on the way from the door's entry to the top
+uint32_t gJumpedFrame = 0;
+uint32_t gStood = 0;
+bool JumpFrame(CharacterInstance* c, uint32_t in)
 {
     GizmoPlatform* platform = SamplePlatform();
     if (!platform || !platform->special || !platform->special->Body()) {
         Saw("on top", platform ? "the platform has no top body" : "no platform");
         return true;
     }
-    if (in == 1) {
-        float at[3] = {};
-        platform->GetPropertyPosition(0, at);
-        at[1] += 0.2f;
-        Door_TeleportCharacter(c, at, c->yaw, true);
-        c->velocity[1] = 0.0f;
-        return false;
+    if (!gJumpedFrame && c->position[2] >= kJumpAt) {
+        gJumpedFrame = in;
+        Pad(0.0f, 1.0f, true);
+        Saw("jumped", StateText(c));
+    } else if (gJumpedFrame && in == gJumpedFrame + 10) {
+        Pad(0.0f, 1.0f, false);
     }
-    if (!gRideSettled) {
-        const bool standing = c->onGround && c->standingOnBody == platform->special->Body();
-        gRideStood = standing ? gRideStood + 1 : 0;
-        if (gRideStood >= 20 || in > 240) {
+    if (gJumpedFrame && in > gJumpedFrame + 10 && OnTop(c, platform)) {
+        if (!gStood)
+            Pad(0.0f, 0.0f, false);
+        if (++gStood == 20) {
             Saw("on top", RideText(c, platform));
             platform->SetProperty(0, platform->GetProperty(0) + 2.0f);
-            gRideSettled = in;
+            Next(Walk::Ride);
         }
         return false;
     }
-    if (in < gRideSettled + 30)
+    gStood = 0;
+    if (in > 600) {
+        Saw("on top", "never, " + RideText(c, platform) + " " + StateText(c));
+        Pad(0.0f, 0.0f, false);
+        return true;
+    }
+    return false;
+}
+
+// The ride: the platform's "Height" was raised by two steps as the walker
+// stood on its top; the top follows at the late update, the walker with it.
+bool RideFrame(CharacterInstance* c, uint32_t in)
+{
+    GizmoPlatform* platform = SamplePlatform();
+    if (!platform)
+        return true;
+    if (in == 2)
+        Saw("raised", PlatformText(platform));
+    if (in < 30)
         return false;
     Saw("ridden", RideText(c, platform));
     Next(Walk::Done);
@@ -330,14 +383,22 @@ bool WalkFrame()
         return true;
     const uint32_t in = gFrames - gPhaseFrame;
     switch (gWalk) {
+    case Walk::Attach:
+        if (PadAttach()) {
+            Saw("pad", "connected");
+            Next(Walk::Join);
+        } else if (in > 120) {
+            Saw("pad", "never connected");
+            return true;
+        }
+        return false;
     case Walk::Join:
-        // The keyboard's join key for port 0, pressed during play.
-        if (!gPhaseFrame) {
-            gPhaseFrame = gFrames;
-            Key(SDL_SCANCODE_F1, SDLK_F1, true);
-        } else if (in == 3) {
-            Key(SDL_SCANCODE_F1, SDLK_F1, false);
-        } else if (in > 3 && RyPadPorts[0].active) {
+        // A pressed during play joins the pad to port 0.
+        if (in == 1) {
+            Pad(0.0f, 0.0f, true);
+        } else if (in == 4) {
+            Pad(0.0f, 0.0f, false);
+        } else if (in > 4 && RyPadPorts[0].active) {
             Saw("joined", std::to_string(RyPadPorts[0].pad));
             Saw("pads", PadsText());
             Next(Walk::Joined);
@@ -350,24 +411,22 @@ bool WalkFrame()
         if (in < 30)
             return false;
         std::copy(c->position, c->position + 3, gMark);
-        Key(SDL_SCANCODE_W, SDLK_w, true);
+        Pad(0.0f, 1.0f, false);
         Next(Walk::Forward);
         return false;
     case Walk::Forward:
         if (c->animation.current == 0)
             ++gWalkFrames;
-        if (in >= 30 && c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f)
-            gHeld = StateText(c);
         if (in == 40)
             Saw("walking", StateText(c));
         if (in < 60)
             return false;
         Saw("walk", "from " + PositionText(gMark) + " to " + PositionText(c->position) + " walk-frames " +
                         std::to_string(gWalkFrames));
-        Saw("held", gHeld.empty() ? StateText(c) : gHeld);
+        Saw("held", StateText(c));
         if (const CharacterInstance* other = PlayerSlots[1])
             Saw("second held", StateText(other));
-        Key(SDL_SCANCODE_W, SDLK_w, false);
+        Pad(0.0f, 0.0f, false);
         Next(Walk::Released);
         return false;
     case Walk::Released:
@@ -387,14 +446,17 @@ bool WalkFrame()
         return false;
     case Walk::ToDoor: {
         // Forward again, into the door's rectangle ahead: the door sends the
-        // walker to its entry in the same level.
+        // walker to its entry in front of the platform, and it walks on.
         GizmoDoor* door = GizmoDoor_FindByName(0, gCurrentWorld, "door_a");
-        if (!door) {
-            Saw("door", "missing");
+        GizmoPlatform* platform = SamplePlatform();
+        if (!door || !platform) {
+            Saw("door", door ? "no platform" : "missing");
             return true;
         }
-        if (in == 1) // the phase's first frame after the one that began it
-            Key(SDL_SCANCODE_W, SDLK_w, true);
+        if (in == 1) { // the phase's first frame after the one that began it
+            Saw("platform", PlatformText(platform));
+            Pad(0.0f, 1.0f, false);
+        }
         if (door->wasUsed) {
             char text[160];
             std::snprintf(text, sizeof text, "used %d entry %s", int(door->wasUsed),
@@ -406,36 +468,18 @@ bool WalkFrame()
                 if (const CharacterInstance* p = PlayerSlots[slot])
                     players += (players.empty() ? "" : " / ") + PositionText(p->position);
             Saw("after door", players);
-            Key(SDL_SCANCODE_W, SDLK_w, false);
-            Next(Walk::Platform);
+            Next(Walk::Jump);
             return false;
         }
         if (in > 600) {
             Saw("door", "never used, at " + PositionText(c->position));
-            Key(SDL_SCANCODE_W, SDLK_w, false);
+            Pad(0.0f, 0.0f, false);
             return true;
         }
         return false;
     }
-    case Walk::Platform: {
-        // The platform as the level loaded it, then its "Height" raised by
-        // two steps through its property: the top follows at the late update.
-        GizmoSys* gizmos = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(gCurrentWorld) : nullptr;
-        GizmoManager* platforms = gizmos ? GizmoSys_GetManager(gizmos, GizmoPlatform_TypeId) : nullptr;
-        auto* platform = dynamic_cast<GizmoPlatform*>(GizmoManager::FindGizmo(platforms, "platform_a"));
-        if (!platform) {
-            Saw("platform", "missing");
-            return true;
-        }
-        if (in == 1) {
-            Saw("platform", PlatformText(platform));
-            platform->SetProperty(0, platform->GetProperty(0) + 2.0f);
-        } else if (in == 3) {
-            Saw("raised", PlatformText(platform));
-            Next(Walk::Ride);
-        }
-        return false;
-    }
+    case Walk::Jump:
+        return JumpFrame(c, in);
     case Walk::Ride:
         return RideFrame(c, in);
     case Walk::Done:
