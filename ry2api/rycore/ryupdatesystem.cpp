@@ -92,6 +92,15 @@ void WaitWhileInactive()
     RySoundResumeAll();
 }
 
+// The frame's time, measured or the fixed time when one is set, taken
+// before anything of the frame (the pads' key ramps first) reads it.
+void TakeFrameTime(bool clamp)
+{
+    RyFrameTimeMeasure(clamp);
+    if (RySystem.fixedFrameTime != 0.0f)
+        RySystem.frameTime = RySystem.fixedFrameTime;
+}
+
 } // namespace
 
 
@@ -293,9 +302,7 @@ int RyEndFrame()
 float RyUpdateSystem()
 {
     if (RySystem.movieMode) {
-        RyFrameTimeMeasure(false);
-        if (RySystem.fixedFrameTime != 0.0f)
-            RySystem.frameTime = RySystem.fixedFrameTime;
+        TakeFrameTime(false);
         RyPadUpdate();
         RyPadReadPrimary();
         RyDrawOverlays();
@@ -311,11 +318,9 @@ float RyUpdateSystem()
     RyEndFrame();
     ResetScratchAreas();
     RyRenderViewRequestsClear();
-    RyFrameTimeMeasure(true);
+    TakeFrameTime(true);
     RyPadUpdate();
     RyPadReadPrimary();
-    if (RySystem.fixedFrameTime != 0.0f)
-        RySystem.frameTime = RySystem.fixedFrameTime;
     RyCaptureFrame();
     ++RySystem.frameCounter;
     --RyInFrameCount;

@@ -65,6 +65,8 @@ TEST_F(SystemUpdate, FrameTimeIsClampedFixedOrMeasured)
     for (int i = 0; i < 3; ++i) {
         gNow += 1000 * (i + 1);
         EXPECT_FLOAT_EQ(RyUpdateSystem(), 1.0f / 30.0f);
+        // The pads read the frame's time too (their key ramps): the fixed one.
+        EXPECT_FLOAT_EQ(ry::test::StartupDouble().padFrameTime, 1.0f / 30.0f);
     }
     EXPECT_EQ(RySystem.frameCounter, 6u);
 }

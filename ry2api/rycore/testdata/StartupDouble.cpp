@@ -17,6 +17,7 @@
 #include "ry2api/ry3d/ryshadersystem.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/veziveze.h"
 #include "ry2api/rymesh/ryrendermesh.h"
@@ -180,7 +181,11 @@ void RyInputEnableDevice(int32_t) { Note("RyInputEnableDevice"); }
 int32_t RyInputMouseType() { return 0; }
 void RyInputSetSelection(uint8_t, uint8_t) {}
 void RyPadRecordsInit(void** const[4]) { Note("RyPadRecordsInit"); }
-void RyPadUpdate() { Note("RyPadUpdate"); }
+void RyPadUpdate()
+{
+    Note("RyPadUpdate");
+    ry::test::StartupDouble().padFrameTime = RySystem.frameTime;
+}
 void RyPadReadPrimary() {}
 void RyPadInputLatch() { Note("RyPadInputLatch"); }
 uint8_t* RyKeyboardRead()

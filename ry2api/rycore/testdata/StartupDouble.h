@@ -14,6 +14,7 @@ struct StartupDoubleLog {
     std::string localisation = "-1";
     std::vector<std::string> keyNames; // by platform key code; empty: "UNKNOWN"
     bool deviceMade = false;
+    float padFrameTime = -1.0f; // the frame time the last pad update saw
 };
 
 StartupDoubleLog& StartupDouble();
