@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
+#include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -259,6 +260,46 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
     overrideValue = 5.0f;
     Frame();
     EXPECT_FLOAT_EQ(gPlayerZoneValue, 5.0f);
+}
+
+TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
+{
+    Keep(gPlayerAcceptMask);
+    static float fade = 0.0f;
+    static std::vector<CharacterInstance*> asked;
+    asked.clear();
+    gCharacterServices.screenFadeLevel = [] { return fade; };
+    gCharacterServices.gameObjectAccepts = [](CharacterInstance* c) {
+        asked.push_back(c);
+        return int32_t(c->index != 0); // the first player is refused
+    };
+    CharacterInstance* refused = Take();
+    CharacterInstance* aiInSlot = Take();
+    CharacterInstance* accepted = Take();
+    refused->stateFlags |= kCharPlayerControlled;
+    accepted->stateFlags |= kCharPlayerControlled;
+    ASSERT_EQ(refused->index, 0);
+    PlayerSlots[0] = refused;
+    PlayerSlots[1] = aiInSlot;
+    PlayerSlots[3] = accepted;
+    Characters_PreStep();
+    Frame();
+    EXPECT_EQ(asked, (std::vector<CharacterInstance*>{refused, accepted}));
+    EXPECT_EQ(gPlayerAcceptMask, 1u << 3);
+    // The next frame starts clear; while the screen fades nobody is asked.
+    asked.clear();
+    fade = 0.25f;
+    Characters_PreStep();
+    Frame();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(gPlayerAcceptMask, 0u);
+    fade = 0.0f;
+    // The game's own object accepts nobody.
+    gCharacterServices.gameObjectAccepts = CharacterServices_Defaults().gameObjectAccepts;
+    ASSERT_NE(gCharacterServices.gameObjectAccepts, nullptr);
+    Characters_PreStep();
+    Frame();
+    EXPECT_EQ(gPlayerAcceptMask, 0u);
 }
 
 } // namespace
