@@ -1,4 +1,9 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+#include <vector>
 
 using namespace chartest;
 
@@ -129,6 +134,97 @@ TEST_F(PlayersLevelTest, SnapshotAndRestoreCarryTypesAndHitPoints)
     EXPECT_EQ(PlayerSlots[1]->typeId, 3);
     EXPECT_EQ(PlayerSlots[0]->hitPoints, 2);
     EXPECT_TRUE(PlayerSlots[0]->stateFlags & kCharPlayerControlled);
+}
+
+// The hub's character select: the chosen records play in order; one choice
+// both choice words hold plays twice unless the alternating switch is on.
+TEST_F(PlayersLevelTest, CharacterSelectPlaysTheChosenRecords)
+{
+    Keep(gCharacterSelectMode);
+    Keep(gCharacterChoices[0]);
+    Keep(gCharacterChoices[1]);
+    Keep(gAlternatingChoice);
+    const int16_t defaults[] = {3, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    const CharSelectRecord records[] = {{2, 0, 0}, {1, 0, kCharSelectChosen}, {0, 0, 0x80}, {-1, 0, 0}};
+    gCharSelectRecords = records;
+    gCharacterChoices[0] = gCharacterChoices[1] = 1;
+    struct Case {
+        int32_t mode;
+        int32_t alternating;
+        std::vector<int16_t> types;
+    } cases[] = {
+        {0, 0, {3}},    // select off: the area's list
+        {1, 0, {1, 1}}, // one choice both words hold: twice
+        {1, 1, {1}},    // the alternating switch keeps it once
+    };
+    for (const Case& k : cases) {
+        gCharacterSelectMode = k.mode;
+        gAlternatingChoice = k.alternating;
+        Players_CreateForLevel();
+        std::vector<int16_t> made;
+        for (CharacterInstance* c : PlayerSlots)
+            if (c)
+                made.push_back(c->typeId);
+        EXPECT_EQ(made, k.types) << k.mode << " " << k.alternating;
+        for (CharacterInstance*& c : PlayerSlots)
+            if (c) {
+                Character_Remove(nullptr, c);
+                c = nullptr;
+            }
+    }
+    // Two chosen records both play, the words aside.
+    const CharSelectRecord two[] = {{2, 0, kCharSelectChosen}, {0, 0, kCharSelectChosen}, {-1, 0, 0}};
+    gCharSelectRecords = two;
+    gCharacterSelectMode = 1;
+    gAlternatingChoice = 0;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+    EXPECT_EQ(PlayerSlots[2], nullptr);
+}
+
+// A built level names its two players: they play when loaded, and one that
+// is not loaded gives way to the list's own type in its place.
+TEST_F(PlayersLevelTest, ABuiltLevelsTwoNamedPlayersPlayWhenLoaded)
+{
+    Keep(gCurrentWorld);
+    WorldInfo w;
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    CharIdEntry players[] = {{3, 1, 0x4}, {0, 1, 0x4}, {kCharIdEnd, 0, 0}};
+    level.charLists[0] = players;
+    w.level = &level;
+    gCurrentWorld = &w;
+    const int16_t defaults[] = {2, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 3);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+    for (CharacterInstance*& c : PlayerSlots)
+        if (c) {
+            Character_Remove(nullptr, c);
+            c = nullptr;
+        }
+    world.loaded[3] = false;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2) << "the list's first in place of the type not loaded";
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+    EXPECT_EQ(PlayerSlots[2], nullptr);
+    // Not a built level: the area's list as it is.
+    for (CharacterInstance*& c : PlayerSlots)
+        if (c) {
+            Character_Remove(nullptr, c);
+            c = nullptr;
+        }
+    world.loaded[3] = true;
+    level.flags2 = 0;
+    Players_CreateForLevel();
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 1);
 }
 
 TEST_F(PlayersLevelTest, SharedViewNeverActsWithOnePlayer)
