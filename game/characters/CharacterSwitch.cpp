@@ -18,6 +18,16 @@ constexpr uint32_t kActionNoSwitch = 0x100; // the action's first flag word, bit
 
 bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
 
+constexpr int16_t kTakeOverChange = 16;       // the temporary change a take-over makes
+constexpr uint8_t kNoDetonator = 255;
+constexpr uint32_t kEntryKeepsGrapple = 1u << 20; // the list entry's class flags, byte 18 bit 4
+
+// Mode D: a character a take-over changed, whose type has no detonator, keeps its form.
+bool TakenOverDetonatorless(const CharacterInstance* c, const CharacterParams* own)
+{
+    return c->tempChange && c->tempChange->source == kTakeOverChange && own && own->detonatorType == kNoDetonator;
+}
+
 // Busy: turning, in the second phase of a float, or carrying one up.
 bool Busy(const CharacterInstance* c)
 {
@@ -97,7 +107,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         c->typeBlock.controller || (flags & kSwitchNever) || Busy(c) ||
         (ActionType_Get(c->typeBlock.action.id) && (ActionType_Get(c->typeBlock.action.id)->flags & kActionNoSwitch)) ||
         (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||
-        (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)))
+        (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)) ||
+        (gSwitchState.modeD && TakenOverDetonatorless(c, own)))
         return;
     CharTypeBlock& t = c->typeBlock;
     GamePadState* pad = t.control;
@@ -154,6 +165,10 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     MarkHint(player);
     if (player && !gVehicleAreaFlag && s.cameraBlend)
         s.cameraBlend(c, 1.0f);
+    // A grapple goes on through the change for a type that keeps it.
+    const CharListEntry* target = CharList_Entry(found->id);
+    const bool keepGrapple = InAction(c, gFixedActions.grapple) && target && (target->kindFlags & kEntryKeepsGrapple);
+    const CharActionBlock grapple = keepGrapple ? c->typeBlock.action : CharActionBlock{};
     const int32_t oldType = c->typeId;
     if (!Character_ChangeType(c, found->id, oldType))
         return;
@@ -162,6 +177,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         s.postSwitchHook(c, oldType, previous);
     if (s.selectItem)
         s.selectItem(c);
+    if (keepGrapple)
+        c->typeBlock.action = grapple;
     c->typeBlock.switchRepeat = timer;
     if (playSound && s.playSound)
         s.playSound(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre);

@@ -11,10 +11,13 @@
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/builder/BuilderModes.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
+
+#include <utility>
 
 PlayerSnapshot gPlayerSnapshot;
 const CharSelectRecord* gCharSelectRecords = nullptr;
@@ -24,6 +27,8 @@ int32_t gCoopSwitches[2] = {};
 int32_t gCharacterSelectMode = 0;
 int16_t gCharacterChoices[2] = {-1, -1};
 int32_t gAlternatingChoice = 0;
+int32_t gCoopModeSwitch = 0;
+int32_t gTutorialWord = 0;
 const float (*gSharedViewPlanes)[6][6] = nullptr;
 
 namespace {
@@ -65,6 +70,24 @@ void Append(int16_t* list, int32_t& n, int16_t type)
             return;
     if (n < kMaxPlayers)
         list[n++] = type;
+}
+
+// Coming back to a vehicle or bonus area where the second player was the one
+// playing: the area's own pair of players is swapped so that player keeps its
+// character in the first slot, and nothing more is restored.
+void SwapForTheActivePlayer(int16_t* list, int32_t n)
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    const int16_t* pair = gCharacterLevel.defaultPlayers;
+    const PlayerSnapshot& snap = gPlayerSnapshot;
+    if (gCharacterSelectMode || gTutorialWord || !gRestoreMode || snap.records[0].playerControlled ||
+        !snap.records[1].playerControlled || gCoopModeSwitch || !area || !(area->flags & (kAreaVehicle | kAreaBonus)))
+        return;
+    if (n < 2 || !pair || pair[0] == -1 || pair[1] == -1 || list[0] != pair[0] || list[1] != pair[1] ||
+        list[0] == list[1])
+        return;
+    std::swap(list[0], list[1]);
+    gRestoreMode = 0;
 }
 
 // While the hub's character select is on, the chosen selection records
@@ -136,8 +159,9 @@ void Players_CreateForLevel()
     int32_t n = 0;
     if (gCharacterLevel.playerLevel) {
         const PlayerSnapshot& snap = gPlayerSnapshot;
-        const bool fromSnapshot = gRestoreMode == 1 && snap.types[0] != kNoSnapshotType && Loaded(snap.types[0]) &&
-                                  (snap.types[1] == kNoSnapshotType || Loaded(snap.types[1]));
+        const bool fromSnapshot =
+            (gRestoreMode == 1 || gCoopModeSwitch) && snap.types[0] != kNoSnapshotType &&
+            (gRestoreMode != 1 || (Loaded(snap.types[0]) && (snap.types[1] == kNoSnapshotType || Loaded(snap.types[1]))));
         if (fromSnapshot) {
             while (n < kMaxPlayers && snap.types[n] != kNoSnapshotType) {
                 list[n] = static_cast<int16_t>(snap.types[n]);
@@ -160,6 +184,7 @@ void Players_CreateForLevel()
                 if (t >= 0)
                     list[n++] = t;
         }
+        SwapForTheActivePlayer(list, n);
     }
 
     int32_t slot = 0;

@@ -49,6 +49,10 @@ extern int32_t gCoopSwitches[2];
 extern int32_t gCharacterSelectMode;
 extern int16_t gCharacterChoices[2];
 extern int32_t gAlternatingChoice;
+// The co-op mode switch (the level takes the snapshot's players) and the
+// tutorial word (no swap of the first two players while it is set).
+extern int32_t gCoopModeSwitch;
+extern int32_t gTutorialWord;
 
 int32_t Players_Snapshot(int32_t count);
 void Players_CreateForLevel();

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -227,6 +228,70 @@ TEST_F(PlayersLevelTest, ABuiltLevelsTwoNamedPlayersPlayWhenLoaded)
     EXPECT_EQ(PlayerSlots[1]->typeId, 1);
 }
 
+// Back in a vehicle or bonus area where the second player was the one
+// playing: the area's pair is swapped and nothing more is restored; any one
+// condition missing keeps the order.
+TEST_F(PlayersLevelTest, TheAreasPairSwapsWhenTheSecondPlayerWasTheOnePlaying)
+{
+    Keep(gCurrentWorld);
+    Keep(gTutorialWord);
+    Keep(gCoopModeSwitch);
+    WorldInfo w;
+    AreaRecord area;
+    w.area = &area;
+    gCurrentWorld = &w;
+    const int16_t defaults[] = {2, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    struct Case {
+        uint32_t areaFlags;
+        int32_t restore;
+        uint8_t firstPlayed, secondPlayed;
+        int32_t tutorial;
+        std::vector<int16_t> types;
+    } cases[] = {
+        {kAreaVehicle, 2, 0, 1, 0, {1, 2}},
+        {kAreaBonus, 2, 0, 1, 0, {1, 2}},
+        {kAreaHub, 2, 0, 1, 0, {2, 1}},      // not a vehicle or bonus area
+        {kAreaVehicle, 0, 0, 1, 0, {2, 1}},  // nothing to restore
+        {kAreaVehicle, 2, 1, 1, 0, {2, 1}},  // the first player played too
+        {kAreaVehicle, 2, 0, 0, 0, {2, 1}},  // the second did not
+        {kAreaVehicle, 2, 0, 1, 1, {2, 1}},  // the tutorial
+    };
+    for (const Case& k : cases) {
+        area.flags = k.areaFlags;
+        gRestoreMode = k.restore;
+        gTutorialWord = k.tutorial;
+        gPlayerSnapshot.records[0].playerControlled = k.firstPlayed;
+        gPlayerSnapshot.records[1].playerControlled = k.secondPlayed;
+        Players_CreateForLevel();
+        std::vector<int16_t> made;
+        for (CharacterInstance*& c : PlayerSlots)
+            if (c) {
+                made.push_back(c->typeId);
+                Character_Remove(nullptr, c);
+                c = nullptr;
+            }
+        EXPECT_EQ(made, k.types) << k.areaFlags << " " << k.restore << " " << int(k.firstPlayed) << " "
+                                 << int(k.secondPlayed) << " " << k.tutorial;
+        EXPECT_EQ(gRestoreMode, 0);
+    }
+}
+
+// While the co-op mode switch is on the snapshot's players play, restored or not.
+TEST_F(PlayersLevelTest, TheCoopModeSwitchTakesTheSnapshotsPlayers)
+{
+    Keep(gCoopModeSwitch);
+    const int16_t defaults[] = {3, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    gPlayerSnapshot.types[0] = 1;
+    gPlayerSnapshot.types[1] = 0;
+    gCoopModeSwitch = 1;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 1);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+}
+
 TEST_F(PlayersLevelTest, SharedViewNeverActsWithOnePlayer)
 {
     static const float planes[6][6] = {{0, 0, 100, 0, 0, -1}, {}, {0, 0, 100, 0, 0, -1}, {}, {0, 0, 100, 0, 0, -1}, {}};
@@ -380,6 +445,53 @@ TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
 
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 1);
+}
+
+// Mode D: a character a take-over changed keeps its form unless its type has
+// a detonator.
+TEST_F(SwitchTest, ModeDKeepsATakenOverFormWhoseTypeHasNoDetonator)
+{
+    gSwitchState.modeD = 1;
+    TempChange change;
+    change.source = 16;
+    player->tempChange = &change;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    change.source = 0; // another change: switching goes on
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
+    player->tempChange = &change;
+    change.source = 16;
+    world.params[1].detonatorType = 3;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 2) << "a type with a detonator switches";
+    player->tempChange = nullptr;
+}
+
+// A grapple goes on through a switch to a type whose list entry keeps it;
+// any other switch starts the new type's own action state.
+TEST_F(SwitchTest, AGrappleGoesOnThroughASwitchToATypeThatKeepsIt)
+{
+    gFixedActions.grapple = 40;
+    world.entries[1].kindFlags |= 1u << 20;
+    struct Case {
+        int32_t to;
+        bool kept;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& k : cases) {
+        player->typeBlock.action.id = 40;
+        player->typeBlock.action.subState = 3;
+        player->typeBlock.action.word1 = 77;
+        Frame(0x8, 0x8);
+        ASSERT_EQ(player->typeId, k.to);
+        if (k.kept) {
+            EXPECT_EQ(player->typeBlock.action.id, 40);
+            EXPECT_EQ(player->typeBlock.action.subState, 3);
+            EXPECT_EQ(player->typeBlock.action.word1, 77u);
+        } else {
+            EXPECT_NE(player->typeBlock.action.word1, 77u) << "the action block was not kept";
+        }
+    }
 }
 
 TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsItAndTheHintIsMarked)
