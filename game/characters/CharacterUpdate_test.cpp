@@ -177,7 +177,8 @@ TEST_F(CharacterUpdateTest, FloatingGroundVehiclesDieOutsideVehicleAreas)
         {kTypeVehicle, 1, 0, true, false},
         {kTypeVehicle, 1, 1, true, true}, // the fall-out test holds in vehicle areas too
     };
-    static int32_t below = 0;
+    static int32_t below;
+    below = 0;
     gCharacterServices.belowKillHeight = [](const CharacterInstance*) { return below; };
     for (const Case& k : cases) {
         Calls().clear();
@@ -246,7 +247,8 @@ TEST_F(CharacterUpdateTest, HeartsRegenerateOnlyWhenUnhurtAndBelowTheMaximum)
 
 TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZoneValue)
 {
-    static float overrideValue = kNoZoneValue;
+    static float overrideValue;
+    overrideValue = kNoZoneValue; // a repeat of the test starts without the last run's override
     gCharacterServices.zoneCameraValue = [](uint8_t) { return 7.0f; };
     // The animation step runs after the override is cleared: what it sets counts.
     gCharacterServices.setDefaultActions = [](CharacterInstance*, int32_t) { gZoneValueOverride = overrideValue; };
@@ -265,7 +267,8 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
 TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
 {
     Keep(gPlayerAcceptMask);
-    static float fade = 0.0f;
+    static float fade;
+    fade = 0.0f;
     static std::vector<CharacterInstance*> asked;
     asked.clear();
     gCharacterServices.screenFadeLevel = [] { return fade; };
@@ -386,7 +389,8 @@ TEST_F(CharacterFrameStepsTest, ALoopingSoundPlaysEveryFrame)
 
 TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 {
-    static float gClock = 0.0f;
+    static float gClock;
+    gClock = 0.0f;
     gCharacterServices.gameClock = [] { return gClock; };
     gCharacterServices.secondClock = [] { return 0.0f; };
     params[0].tagFlags = kTagCanTakeOver;
@@ -423,7 +427,8 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 
 TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
 {
-    static int32_t gPhase = 0;
+    static int32_t gPhase;
+    gPhase = 0;
     static std::vector<int32_t> sampled;
     sampled.clear();
     gCharacterServices.framePhase = [] { return gPhase; };
