@@ -3,6 +3,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
 
 #include <vector>
 
@@ -492,6 +493,74 @@ TEST_F(SwitchTest, AGrappleGoesOnThroughASwitchToATypeThatKeepsIt)
             EXPECT_NE(player->typeBlock.action.word1, 77u) << "the action block was not kept";
         }
     }
+}
+
+// Vehicles are switched to only in vehicle areas, where a type the area does
+// not unlock is passed over; in a bonus vehicle area nobody turns into a type
+// that cannot hover while standing on a killing surface.
+TEST_F(SwitchTest, VehiclesAreTakenOnlyInVehicleAreas)
+{
+    Keep(gBonusAreaFlag);
+    Keep(gTerrain[5]);
+    gVehicleAreaFlag = 0;
+    gBonusAreaFlag = 0;
+    world.entries[1].kindFlags |= 1u << 13; // a vehicle
+    world.params[3].flagWords[kFlagWordA] |= 1u << 6;
+    world.params[2].unlockIndex = 5;
+    struct Step {
+        int32_t vehicleArea, bonusArea;
+        int16_t to;
+    } steps[] = {
+        {0, 0, 2}, // the vehicle is passed over
+        {0, 0, 0}, // so is a type flagged for vehicle areas only
+        {1, 0, 1}, // the vehicle in a vehicle area
+        {1, 0, 3}, // a type the area does not unlock is passed over
+    };
+    for (const Step& k : steps) {
+        gVehicleAreaFlag = k.vehicleArea;
+        gBonusAreaFlag = k.bonusArea;
+        Frame(0x8, 0x8);
+        EXPECT_EQ(player->typeId, k.to) << k.vehicleArea << " " << k.bonusArea;
+    }
+    // A bonus vehicle area over a killing surface: only a type that hovers.
+    gBonusAreaFlag = 1;
+    gTerrain[5].flags |= kTerrainKill;
+    player->surface = 5;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 3) << "nobody can take over on the killing surface";
+    world.params[0].hoverHeight = 0.5f;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    player->surface = 32;
+}
+
+// A type flagged to switch only early in a jump keeps its form once the jump
+// is past its first stage; a builder character of that type still switches.
+TEST_F(SwitchTest, LateInAJumpAFlaggedTypeDoesNotSwitch)
+{
+    gFixedActions.jump = 12;
+    world.params[0].flagWords[kFlagWordA] |= 1u << 22;
+    player->typeBlock.action.id = 12;
+    struct Case {
+        uint8_t stage;
+        uint32_t builder;
+        int16_t to;
+    } cases[] = {{2, 0, 0}, {1, 0, 1}};
+    for (const Case& k : cases) {
+        player->typeBlock.action.id = 12;
+        player->typeBlock.action.bytes2[0] = k.stage;
+        world.params[0].builderAbilities = k.builder;
+        Frame(0x8, 0x8);
+        EXPECT_EQ(player->typeId, k.to) << int(k.stage);
+    }
+    // Back on type 0 as a builder character: the jump no longer holds it.
+    Frame(0x1, 0x1);
+    ASSERT_EQ(player->typeId, 0);
+    world.params[0].builderAbilities = 1;
+    player->typeBlock.action.id = 12;
+    player->typeBlock.action.bytes2[0] = 3;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
 }
 
 TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsItAndTheHintIsMarked)
