@@ -73,6 +73,10 @@ struct CharacterDrawServices {
     void (*applyLighting)(CharacterInstance*) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
+// The game's table: the model draw, its bounds, locators and view test
+// through the character system and the view, things through the world's
+// things table.
+CharacterDrawServices CharacterDrawServices_Defaults();
 
 // The far distance of the visibility test and of the near pass: 50 in a
 // vehicle area, 20 elsewhere.

@@ -7,20 +7,74 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/levels/GameWorld.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
 
-CharacterDrawServices gCharacterDrawServices = [] {
+namespace {
+
+// The bounding box of the record's loaded model (its first scene).
+int32_t ModelBounds(CharRecord* record, float* min, float* max)
+{
+    const CharSysRenderServices& render = CharSys_RenderServices();
+    CharSysSceneInfo info;
+    if (!record || !record->definition || !render.scene || !render.scene(&record->definition->model, 0, &info))
+        return 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        min[i] = info.boundsMin[i];
+        max[i] = info.boundsMax[i];
+    }
+    min[3] = max[3] = 1.0f;
+    return 1;
+}
+
+// The view's box test of the model under the draw matrix, then the mirror
+// and ground matrices when given: seen under any of them. A record without
+// a model is never held back.
+int32_t TestVisible(CharRecord* record, float farDistance, const float* model, const float* mirror,
+                    const float* ground)
+{
+    float min[4], max[4];
+    if (!ModelBounds(record, min, max))
+        return 1;
+    for (const float* m : {model, mirror, ground})
+        if (m && RyViewCullBox(min, max, m, farDistance))
+            return 1;
+    return 0;
+}
+
+} // namespace
+
+CharacterDrawServices CharacterDrawServices_Defaults()
+{
     CharacterDrawServices s;
     s.dropScale = Player_JoinScale;
     s.drawingPainting = [] { return GizmoPainting_Rendering() ? 1 : 0; };
+    s.drawInstance = CharRecord_DrawInstance;
+    s.modelBounds = ModelBounds;
+    s.testVisible = TestVisible;
+    s.hasLocator = [](CharRecord* record, int32_t locator) {
+        return record ? CharDef_HasLocator(record->definition, locator) : 0;
+    };
+    s.thingLoaded = [](int32_t thing) { return Game_ThingLoaded(nullptr, thing) ? 1 : 0; };
+    s.drawThing = [](int32_t thing, const float* matrix) { Game_DrawThing(nullptr, thing, matrix); };
+    s.drawObjectAtLocator = [](CharacterInstance* c, int32_t thing, void* object, int32_t locator,
+                               const float* joints, int32_t mirror, uint32_t, const float* extra, float scale) {
+        Game_DrawObjectMirrored(nullptr, c, thing, static_cast<const RyHSpecial*>(object), locator, joints, mirror,
+                                extra, scale);
+    };
     return s;
-}();
+}
+
+CharacterDrawServices gCharacterDrawServices = CharacterDrawServices_Defaults();
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "game/support/GameServices.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/Extras.h"
 #include "game/support/Minecarts.h"
@@ -1088,6 +1091,161 @@ TEST_F(BlobShadowTest, TheShadowMaterialTakesTheGradientAndItsFields)
     gShadowMaterial = nullptr;
 }
 
+// ---- the game's table ------------------------------------------------------------
+
+// The game's draw table on real neighbours: locators of the record's model
+// through the character system, things of the world's things table drawn by
+// the game's special draw at a matrix, at a locator with its extra matrix, and
+// mirrored in the character's reflection plane.
+class CharacterDrawDefaultsTest : public CharacterDrawTest {
+protected:
+    struct SpecialDraw {
+        const RySpecial* special;
+        float matrix[16];
+    };
+    static std::vector<SpecialDraw>& SpecialDraws()
+    {
+        static std::vector<SpecialDraw> draws;
+        return draws;
+    }
+    static CharDefinition*& Definition()
+    {
+        static CharDefinition* definition = nullptr;
+        return definition;
+    }
+
+    void SetUp() override
+    {
+        CharacterDrawTest::SetUp();
+        Keep(gGameServices);
+        gCharacterDrawServices = CharacterDrawServices_Defaults();
+        SpecialDraws().clear();
+        gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+            SpecialDraw d{h->special, {}};
+            std::memcpy(d.matrix, m, sizeof d.matrix);
+            SpecialDraws().push_back(d);
+        };
+        cursor_ = arena_.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        handles_.resize(size_t(SpecialNames_Count()));
+        world.specialHandles = handles_.data();
+        for (int32_t thing : {kLoaded, kLoadedMirror}) {
+            handles_[size_t(thing)].resolved = 1;
+            handles_[size_t(thing)].special.special = reinterpret_cast<RySpecial*>(&objects_[thing == kLoaded ? 0 : 1]);
+        }
+        handles_[kUnresolved].special.special = reinterpret_cast<RySpecial*>(&objects_[2]); // not resolved
+        // The model has locator 4 only.
+        Definition() = &definition_;
+        render_ = CharSys_RenderServices();
+        render_.hasLocator = [](const ResourceRef* model, int32_t l) { return model == &Definition()->model && l == 4; };
+        previousRender_ = CharSys_SetRenderServices(&render_);
+        record_.definition = &definition_;
+    }
+    void TearDown() override
+    {
+        CharSys_SetRenderServices(previousRender_);
+        world.specialHandles = nullptr;
+        SpecialNames_Reset();
+        Definition() = nullptr;
+        CharacterDrawTest::TearDown();
+    }
+
+    static constexpr int32_t kLoaded = 124, kLoadedMirror = 144, kUnresolved = 125;
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor_ = nullptr;
+    std::vector<SpecialHandle> handles_;
+    int objects_[3] = {};
+    CharDefinition definition_;
+    CharRecord record_;
+    CharSysRenderServices render_{};
+    const CharSysRenderServices* previousRender_ = nullptr;
+};
+
+TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheModelsLocators)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    ASSERT_NE(s.hasLocator, nullptr);
+    EXPECT_EQ(s.hasLocator(&record_, 4), 1);
+    EXPECT_EQ(s.hasLocator(&record_, 5), 0);
+    EXPECT_EQ(s.hasLocator(nullptr, 4), 0);
+    struct Case {
+        int32_t thing;
+        int32_t loaded;
+    } cases[] = {{kLoaded, 1}, {kUnresolved, 0}, {7, 0}, {-1, 0}, {SpecialNames_Count(), 0}};
+    for (const Case& k : cases)
+        EXPECT_EQ(s.thingLoaded(k.thing), k.loaded) << k.thing;
+
+    float at[16];
+    std::memcpy(at, RyMtxIdentity, sizeof at);
+    at[12] = 3.0f;
+    s.drawThing(kUnresolved, at);
+    s.drawThing(SpecialNames_Count(), at);
+    EXPECT_TRUE(SpecialDraws().empty()) << "nothing for a thing that is not loaded or out of the table";
+    s.drawThing(kLoaded, at);
+    ASSERT_EQ(SpecialDraws().size(), 1u);
+    EXPECT_EQ(SpecialDraws()[0].special, reinterpret_cast<RySpecial*>(&objects_[0]));
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], 3.0f);
+
+    // At locator 4 of a character standing in a reflection plane x = 1: the
+    // locator's matrix, the extra matrix's offset in its frame, and the image.
+    SpecialDraws().clear();
+    CharacterInstance* c = Make(0, 0, 0);
+    c->record = &record_;
+    c->mirrorAxis = 1;
+    c->reflectionPlane = 1.0f;
+    float* joint = c->typeBlock.locators[4];
+    std::memcpy(joint, RyMtxIdentity, 16 * sizeof(float));
+    joint[12] = 2.0f;
+    joint[13] = 1.0f;
+    float extra[16];
+    std::memcpy(extra, RyMtxIdentity, sizeof extra);
+    extra[13] = 0.5f;
+    s.drawObjectAtLocator(c, kLoaded, nullptr, 5, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
+    s.drawObjectAtLocator(c, kUnresolved, nullptr, 4, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
+    EXPECT_TRUE(SpecialDraws().empty()) << "a locator the model lacks, or a thing not loaded";
+    s.drawObjectAtLocator(c, kLoaded, nullptr, 4, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
+    ASSERT_EQ(SpecialDraws().size(), 2u);
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], 2.0f);
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[13], 1.5f);
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[0], 1.0f) << "a scale of 0 draws at scale 1";
+    EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[12], 0.0f) << "mirrored in x = 1";
+    EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], 1.5f);
+
+    // A scene object given by handle needs no row of the table.
+    SpecialDraws().clear();
+    RyHSpecial object{nullptr, reinterpret_cast<RySpecial*>(&objects_[2])};
+    s.drawObjectAtLocator(c, -1, &object, 4, &c->typeBlock.locators[0][0], 0, 0, nullptr, 2.0f);
+    ASSERT_EQ(SpecialDraws().size(), 1u);
+    EXPECT_EQ(SpecialDraws()[0].special, object.special);
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[0], 2.0f);
+}
+
+// The extras on the game's table: the shield sparkle of a shielded character
+// is the loaded sparkle thing at its sparkle locator, with its mirror thing.
+TEST_F(CharacterDrawDefaultsTest, AShieldedCharactersSparkleIsTheLoadedThingAtItsLocator)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->entry = &entries[0];
+    c->record = &record_;
+    params[0].sparkleLocator = 4;
+    c->typeBlock.shield = 1.0f;
+    float* joint = c->typeBlock.locators[4];
+    std::memcpy(joint, RyMtxIdentity, 16 * sizeof(float));
+    joint[12] = -1.0f;
+    joint[13] = 2.0f;
+    c->mirrorValid = 1;
+    c->mirrorAxis = 2;
+    c->reflectionPlane = 0.0f;
+    Character_DrawExtras(c);
+    ASSERT_EQ(SpecialDraws().size(), 2u);
+    EXPECT_EQ(SpecialDraws()[0].special, reinterpret_cast<RySpecial*>(&objects_[0]));
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], -1.0f);
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[13], 2.0f);
+    EXPECT_EQ(SpecialDraws()[1].special, reinterpret_cast<RySpecial*>(&objects_[1])) << "the mirror thing";
+    EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], -2.0f);
+}
+
 // ---- end to end on the device -------------------------------------------------
 
 // The draw state and the near pass drawing a character-system model through
@@ -1102,8 +1260,7 @@ protected:
     {
         device.SetUp();
         CharacterDrawTest::SetUp();
-        gCharacterDrawServices.drawInstance = CharRecord_DrawInstance;
-        gCharacterDrawServices.testVisible = nullptr; // every character in view
+        gCharacterDrawServices = CharacterDrawServices_Defaults();
     }
     void TearDown() override
     {
@@ -1125,6 +1282,9 @@ TEST_F(CharacterDeviceDrawTest, TheNearPassPutsTheModelIntoTheFrameAndAHiddenCha
         charsys::test::OneJointCharacter model(half);
         ASSERT_TRUE(model.ok);
         CharacterInstance* c = Make(0, 0, 0);
+        CharRecord record;
+        record.definition = &model.world.definition;
+        c->record = &record;
         c->animation.instance = model.NewInstance(0x3);
         c->layerMask = 0x3; // the part's layer shown
 
@@ -1152,7 +1312,20 @@ TEST_F(CharacterDeviceDrawTest, TheNearPassPutsTheModelIntoTheFrameAndAHiddenCha
         device.FinishFrame(kGreen, &green, &clear);
         EXPECT_EQ(green, 0);
         EXPECT_EQ(clear, 64 * 64) << "a character that is not visible leaves the clear colour";
+
+        // Active again but behind the camera: the view's test of the model's
+        // bounds holds it back.
+        c->stateFlags |= kCharActive;
+        c->position[2] = -50.0f;
+        ++RyFrameCounter;
+        device.BeginFrame();
+        Characters_UpdateDrawState();
+        EXPECT_NE(c->sideFlags & kCharNotVisible, 0u) << "the model's box is out of view";
+        Characters_DrawNear();
+        device.FinishFrame(kGreen, &green, &clear);
+        EXPECT_EQ(green, 0);
         c->animation.instance = nullptr;
+        c->record = nullptr;
     }
     device.ReleaseDeviceData(&half.mesh);
 }

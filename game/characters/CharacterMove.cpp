@@ -83,7 +83,7 @@ void EdgeStop(CharacterInstance* c, float dt, float groundNormalY)
         c->velocity[0] = c->velocity[2] = 0.0f;
 }
 
-constexpr uint32_t kTerrainDeadly = 0x1;
+constexpr uint32_t kTerrainDeadly = kTerrainKill;
 constexpr uint8_t kDoomedKill = 1;
 constexpr uint8_t kDoomedMud = 2;
 constexpr uint8_t kDoomedUpKill = 3;

@@ -16,6 +16,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
+#include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
@@ -127,6 +128,10 @@ CharacterServices CharacterServices_Defaults()
     s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
     s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
+    s.gameObjectAccepts = GameObject_AcceptsCharacter;
+    // The game installs no start point for the level change: the first camera
+    // target starts the next level where the level start places it.
+    s.levelChangeStartPoint = nullptr;
     return s;
 }
 

@@ -228,6 +228,11 @@ struct CharacterServices {
     uint32_t (*instanceLayerMask)(const CharInst*) = nullptr;
 
     CharacterReleaseRoutines release;
+
+    // Whether the game object accepts a player's character this frame.
+    int32_t (*gameObjectAccepts)(CharacterInstance*) = nullptr;
+    // The game's start point for the first camera target at a level change (null: none).
+    const float* (*levelChangeStartPoint)() = nullptr;
 };
 
 extern CharacterServices gCharacterServices;

@@ -1,11 +1,16 @@
 #include "game/characters/CharacterSteps.h"
 #include "platform/foundation/system/Pending.h"
 
+#include "game/actions/TakeOver.h"
+#include "game/actions/Transformations.h"
 #include "game/characters/BlobShadows.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/Players.h"
+#include "game/characters/CharacterServices.h"
+#include "game/levels/GameWorld.h"
 #include "game/chartypes/CharList.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -22,16 +27,46 @@ void Characters_ClearPerFrameBytes()
 }
 // The game thing's second update pass ends the frame with the shadow settings.
 void Characters_PassStep() { Characters_PrepareShadows(); }
+
+namespace {
+constexpr int16_t kTakeOverChange = 16; // the temporary change a take-over makes
+
+// A take-over's change of form still holds the character.
+bool TakenOverForm(const CharacterInstance* c)
+{
+    return c->transformRecord >= 0 || (c->takeOverState & kTransformStateMask) ||
+           (c->tempChange && c->tempChange->source == kTakeOverChange);
+}
+} // namespace
+
 // Leaving a level: every player character lets go of what holds it and
-// starts the next level with no action under way.
+// starts the next level with no action under way; a next level that forgets
+// take-overs turns a taken-over character back. When the game names a start
+// point, the first camera target goes there in a change effect.
 void Characters_ReleaseForLevelChange()
 {
+    const LevelRecord* next = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount
+                                  ? &gLevels[gCurrentLevelIndex]
+                                  : nullptr;
+    const bool forget = next && (next->flags & kLevelNoKeptTakeOvers);
     const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
     for (int32_t k = 0; k < count; ++k)
         if (CharacterInstance* c = PlayerSlots[k]) {
             Character_DetachFromGizmos(c, 1);
             Character_ResetActionState(c);
+            if (forget && TakenOverForm(c))
+                TakeOver_RestoreCharacter(c);
         }
+    const float* start = gCharacterServices.levelChangeStartPoint ? gCharacterServices.levelChangeStartPoint() : nullptr;
+    if (!start)
+        return;
+    Players_UpdateFocus();
+    if (CharacterInstance* target = PlayerFocus1) {
+        Character_SpawnChangeEffect(target, nullptr);
+        Character_Teleport(target, start);
+        Character_UpdateCentrePoint(target);
+        Character_SpawnChangeEffect(target, nullptr);
+    }
 }
 void Players_InitSlots() { Players_InitSlots(&gPlayerTable); }
 void Players_ClearSlots()

@@ -1,5 +1,9 @@
 #include "game/characters/CharacterSteps.h"
 
+#include "game/actions/TakeOver.h"
+#include "game/actions/Transformations.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
@@ -9,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,6 +95,117 @@ TEST_F(CharacterStepsTest, TheFirstLevelObjectsByteIsClearedEachFrame)
     LevelObjects_ClearFirstByte();
     gCurrentWorld = nullptr;
     LevelObjects_ClearFirstByte();
+}
+
+// The level change on a level's characters: two players, the first riding a
+// mount and turned by a take-over into type 2 (its own type 1).
+class LevelChangeReleaseTest : public chartest::CharacterLevelTest {
+protected:
+    LevelRecord levels_[2];
+    CharacterInstance* rider_ = nullptr;
+    CharacterInstance* mount_ = nullptr;
+    CharacterInstance* other_ = nullptr;
+
+    static std::vector<std::array<float, 3>>& Effects()
+    {
+        static std::vector<std::array<float, 3>> effects;
+        return effects;
+    }
+    static std::vector<std::pair<CharacterInstance*, int32_t>>& Changes()
+    {
+        static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
+        return changes;
+    }
+
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gLevels);
+        Keep(gLevelCount);
+        Keep(gCurrentLevelIndex);
+        Keep(gPlayerCount);
+        Keep(gTransformServices);
+        Keep(gTransformRecords[0]);
+        levels_[1].flags = kLevelNoKeptTakeOvers;
+        gLevels = levels_;
+        gLevelCount = 2;
+        gPlayerCount = 2;
+        Effects().clear();
+        Changes().clear();
+        gCharacterServices.release.detachHook = [](CharacterInstance*, int32_t) {};
+        gCharacterServices.spawnEffect = [](int32_t, const float* p, int32_t) { Effects().push_back({p[0], p[1], p[2]}); };
+        gTransformServices = TransformServices{};
+        gTransformServices.changeType = [](CharacterInstance* c, int32_t type) {
+            Changes().push_back({c, type});
+            c->typeId = int16_t(type);
+        };
+
+        rider_ = Take();
+        mount_ = Take();
+        other_ = Take();
+        for (CharacterInstance* c : {rider_, mount_, other_})
+            c->entry = &entries[0];
+        rider_->stateFlags |= kCharPlayerControlled;
+        other_->stateFlags |= kCharPlayerControlled;
+        rider_->riding = 1;
+        rider_->typeBlock.controller = mount_;
+        rider_->typeId = 2;
+        rider_->transformRecord = 0;
+        gTransformRecords[0] = TransformRecord{};
+        gTransformRecords[0].targetType = 2;
+        gTransformRecords[0].ownType = 1;
+        gTransformRecords[0].inUse = 1;
+        const float at[3] = {1.0f, 0.0f, 1.0f};
+        Character_SetPosition(mount_, at);
+        Character_UpdateCentrePoint(mount_);
+        PlayerSlots[0] = rider_;
+        PlayerSlots[1] = other_;
+    }
+};
+
+TEST_F(LevelChangeReleaseTest, ANextLevelThatForgetsTakeOversTurnsTheTakenOverPlayerBack)
+{
+    gCurrentLevelIndex = 0; // keeps take-overs
+    Characters_ReleaseForLevelChange();
+    EXPECT_TRUE(Changes().empty());
+    EXPECT_EQ(rider_->transformRecord, 0);
+    EXPECT_EQ(gTransformRecords[0].inUse, 1);
+
+    gCurrentLevelIndex = 1;
+    Characters_ReleaseForLevelChange();
+    EXPECT_EQ(Changes(), (std::vector<std::pair<CharacterInstance*, int32_t>>{{rider_, 1}}))
+        << "only the taken-over player, back to its own type";
+    EXPECT_EQ(rider_->transformRecord, -1);
+    EXPECT_EQ(gTransformRecords[0].inUse, 0);
+    // Nothing is left to undo the next time.
+    Characters_ReleaseForLevelChange();
+    EXPECT_EQ(Changes().size(), 1u);
+}
+
+TEST_F(LevelChangeReleaseTest, TheGamesStartPointTakesTheFirstCameraTargetThereInAChangeEffect)
+{
+    gCurrentLevelIndex = 0;
+    const float before[3] = {mount_->centre[0], mount_->centre[1], mount_->centre[2]};
+    Characters_ReleaseForLevelChange();
+    EXPECT_TRUE(Effects().empty()) << "no start point named: nobody moves";
+    EXPECT_FLOAT_EQ(mount_->position[0], 1.0f);
+
+    static const float start[3] = {5.0f, 2.0f, -3.0f};
+    gCharacterServices.levelChangeStartPoint = []() -> const float* { return start; };
+    Characters_ReleaseForLevelChange();
+    // The rider rides: what it rides is the first camera target.
+    EXPECT_FLOAT_EQ(mount_->position[0], 5.0f);
+    EXPECT_FLOAT_EQ(mount_->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(mount_->position[2], -3.0f);
+    EXPECT_FLOAT_EQ(mount_->savedPosition[0], 5.0f);
+    EXPECT_FLOAT_EQ(other_->position[0], 0.0f);
+    ASSERT_EQ(Effects().size(), 2u);
+    EXPECT_EQ(Effects()[0], (std::array<float, 3>{before[0], before[1], before[2]}));
+    EXPECT_EQ(Effects()[1], (std::array<float, 3>{mount_->centre[0], mount_->centre[1], mount_->centre[2]}));
+    EXPECT_FLOAT_EQ(Effects()[1][0], 5.0f);
+
+    // The game's own table names no start point.
+    EXPECT_EQ(CharacterServices_Defaults().levelChangeStartPoint, nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
+#include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
@@ -17,6 +18,16 @@ constexpr float kNoGround = 2000000.0f;
 constexpr uint32_t kActionNoSwitch = 0x100; // the action's first flag word, bit 8
 
 bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+constexpr int16_t kTakeOverChange = 16;       // the temporary change a take-over makes
+constexpr uint8_t kNoDetonator = 255;
+constexpr uint32_t kEntryKeepsGrapple = 1u << 20; // the list entry's class flags, byte 18 bit 4
+
+// Mode D: a character a take-over changed, whose type has no detonator, keeps its form.
+bool TakenOverDetonatorless(const CharacterInstance* c, const CharacterParams* own)
+{
+    return c->tempChange && c->tempChange->source == kTakeOverChange && own && own->detonatorType == kNoDetonator;
+}
 
 // Busy: turning, in the second phase of a float, or carrying one up.
 bool Busy(const CharacterInstance* c)
@@ -47,6 +58,35 @@ bool AllCharactersExtra()
     return gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(0x200, 0) != 0;
 }
 
+constexpr uint32_t kEntryVehicle = 1u << 13;      // the list entry's class flags (byte 17 bit 5)
+constexpr uint32_t kEntryBonusVehicle = 1u << 26;
+constexpr uint32_t kFlagWordANoSwitchOutside = 1u << 6; // flag word A (byte 132 bit 6)
+constexpr uint32_t kFlagWordAGroundSwitch = 1u << 22;   // flag word A (byte 134 bit 6)
+
+// A vehicle area takes vehicles and the types it unlocks; its bonus form also
+// asks the area a type stands for, and nobody turns into a type that cannot
+// hover while standing on a killing surface. Elsewhere no vehicle is taken.
+bool VehicleAreaAllows(const CharacterInstance* c, const CharListEntry* e, const CharacterParams* p, bool withAll)
+{
+    if (!gVehicleAreaFlag)
+        return !(e->kindFlags & kEntryVehicle) && !(p->flagWords[kFlagWordA] & kFlagWordANoSwitchOutside);
+    const bool bonusExtra = gBonusAreaFlag && AllCharactersExtra() && withAll;
+    bool areaTest = gBonusAreaFlag != 0;
+    if (!(e->kindFlags & kEntryVehicle) && !(gBonusAreaFlag && (e->kindFlags & kEntryBonusVehicle)) &&
+        p->unlockIndex >= 0 && !bonusExtra)
+        return false;
+    if (!(e->kindFlags & kEntryVehicle) && gBonusAreaFlag && (e->kindFlags & kEntryBonusVehicle))
+        areaTest = true;
+    if (!areaTest)
+        return true;
+    // No area of the table names a linked character, so every type takes the
+    // test of a type no area stands for.
+    if (!(p->unlockIndex < 0 || bonusExtra))
+        return false;
+    const bool onKillingSurface = c->surface < kTerrainCount && (gTerrain[c->surface].flags & kTerrainKill);
+    return !(onKillingSurface && !(p->hoverHeight > 0.0f));
+}
+
 // Whether the walk may stop at type T for this character.
 bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
 {
@@ -64,6 +104,8 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
     const bool inParty = InParty(t);
     const bool placed = s.typeIsPlaced && s.typeIsPlaced(t);
     if (!placed && p->unlockIndex >= 0 && !always && !(bothAreas && AllCharactersExtra() && withAll))
+        return false;
+    if (!VehicleAreaAllows(c, e, p, withAll))
         return false;
     if (gSwitchState.restriction && gSwitchState.freePlay && !inParty)
         return false;
@@ -97,7 +139,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         c->typeBlock.controller || (flags & kSwitchNever) || Busy(c) ||
         (ActionType_Get(c->typeBlock.action.id) && (ActionType_Get(c->typeBlock.action.id)->flags & kActionNoSwitch)) ||
         (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||
-        (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)))
+        (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)) ||
+        (gSwitchState.modeD && TakenOverDetonatorless(c, own)))
         return;
     CharTypeBlock& t = c->typeBlock;
     GamePadState* pad = t.control;
@@ -105,6 +148,10 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         t.switchRepeat = kSwitchFirstRepeat;
         return;
     }
+    // A type that switches only on the ground or in the first stage of a jump.
+    if (own && !own->builderAbilities && (own->flagWords[kFlagWordA] & kFlagWordAGroundSwitch) &&
+        InAction(c, gFixedActions.jump) && t.action.bytes2[0] > 1)
+        return;
 
     const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
     if (direction == 0) {
@@ -154,6 +201,10 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     MarkHint(player);
     if (player && !gVehicleAreaFlag && s.cameraBlend)
         s.cameraBlend(c, 1.0f);
+    // A grapple goes on through the change for a type that keeps it.
+    const CharListEntry* target = CharList_Entry(found->id);
+    const bool keepGrapple = InAction(c, gFixedActions.grapple) && target && (target->kindFlags & kEntryKeepsGrapple);
+    const CharActionBlock grapple = keepGrapple ? c->typeBlock.action : CharActionBlock{};
     const int32_t oldType = c->typeId;
     if (!Character_ChangeType(c, found->id, oldType))
         return;
@@ -162,6 +213,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         s.postSwitchHook(c, oldType, previous);
     if (s.selectItem)
         s.selectItem(c);
+    if (keepGrapple)
+        c->typeBlock.action = grapple;
     c->typeBlock.switchRepeat = timer;
     if (playSound && s.playSound)
         s.playSound(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre);

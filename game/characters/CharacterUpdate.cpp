@@ -321,6 +321,17 @@ void MovementPass()
     }
 }
 
+// A player's character the game object accepts this frame sets its slot's
+// bit of the player mask; never while the screen fades.
+void AskGameObject(CharacterInstance* c, int32_t slot)
+{
+    const CharacterServices& s = gCharacterServices;
+    if (!Character_IsPlayerControlled(c) || (s.screenFadeLevel && s.screenFadeLevel() != 0.0f))
+        return;
+    if (s.gameObjectAccepts && s.gameObjectAccepts(c))
+        gPlayerAcceptMask |= 1u << slot;
+}
+
 void PlayerPass()
 {
     for (int32_t slot = 0; slot < kMaxPlayers; ++slot) {
@@ -345,6 +356,7 @@ void PlayerPass()
                 gPlayerZoneValue = gZoneValueOverride;
         }
         DeathChecks(c, true);
+        AskGameObject(c, slot);
         CountFrames(c);
         Character_UpdateCentrePoint(c);
         FadeAndLayers(c);

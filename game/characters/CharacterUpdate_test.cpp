@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
+#include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -176,7 +177,8 @@ TEST_F(CharacterUpdateTest, FloatingGroundVehiclesDieOutsideVehicleAreas)
         {kTypeVehicle, 1, 0, true, false},
         {kTypeVehicle, 1, 1, true, true}, // the fall-out test holds in vehicle areas too
     };
-    static int32_t below = 0;
+    static int32_t below;
+    below = 0;
     gCharacterServices.belowKillHeight = [](const CharacterInstance*) { return below; };
     for (const Case& k : cases) {
         Calls().clear();
@@ -245,7 +247,8 @@ TEST_F(CharacterUpdateTest, HeartsRegenerateOnlyWhenUnhurtAndBelowTheMaximum)
 
 TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZoneValue)
 {
-    static float overrideValue = kNoZoneValue;
+    static float overrideValue;
+    overrideValue = kNoZoneValue; // a repeat of the test starts without the last run's override
     gCharacterServices.zoneCameraValue = [](uint8_t) { return 7.0f; };
     // The animation step runs after the override is cleared: what it sets counts.
     gCharacterServices.setDefaultActions = [](CharacterInstance*, int32_t) { gZoneValueOverride = overrideValue; };
@@ -259,6 +262,47 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
     overrideValue = 5.0f;
     Frame();
     EXPECT_FLOAT_EQ(gPlayerZoneValue, 5.0f);
+}
+
+TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
+{
+    Keep(gPlayerAcceptMask);
+    static float fade;
+    fade = 0.0f;
+    static std::vector<CharacterInstance*> asked;
+    asked.clear();
+    gCharacterServices.screenFadeLevel = [] { return fade; };
+    gCharacterServices.gameObjectAccepts = [](CharacterInstance* c) {
+        asked.push_back(c);
+        return int32_t(c->index != 0); // the first player is refused
+    };
+    CharacterInstance* refused = Take();
+    CharacterInstance* aiInSlot = Take();
+    CharacterInstance* accepted = Take();
+    refused->stateFlags |= kCharPlayerControlled;
+    accepted->stateFlags |= kCharPlayerControlled;
+    ASSERT_EQ(refused->index, 0);
+    PlayerSlots[0] = refused;
+    PlayerSlots[1] = aiInSlot;
+    PlayerSlots[3] = accepted;
+    Characters_PreStep();
+    Frame();
+    EXPECT_EQ(asked, (std::vector<CharacterInstance*>{refused, accepted}));
+    EXPECT_EQ(gPlayerAcceptMask, 1u << 3);
+    // The next frame starts clear; while the screen fades nobody is asked.
+    asked.clear();
+    fade = 0.25f;
+    Characters_PreStep();
+    Frame();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(gPlayerAcceptMask, 0u);
+    fade = 0.0f;
+    // The game's own object accepts nobody.
+    gCharacterServices.gameObjectAccepts = CharacterServices_Defaults().gameObjectAccepts;
+    ASSERT_NE(gCharacterServices.gameObjectAccepts, nullptr);
+    Characters_PreStep();
+    Frame();
+    EXPECT_EQ(gPlayerAcceptMask, 0u);
 }
 
 } // namespace
@@ -345,7 +389,8 @@ TEST_F(CharacterFrameStepsTest, ALoopingSoundPlaysEveryFrame)
 
 TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 {
-    static float gClock = 0.0f;
+    static float gClock;
+    gClock = 0.0f;
     gCharacterServices.gameClock = [] { return gClock; };
     gCharacterServices.secondClock = [] { return 0.0f; };
     params[0].tagFlags = kTagCanTakeOver;
@@ -382,7 +427,8 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 
 TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
 {
-    static int32_t gPhase = 0;
+    static int32_t gPhase;
+    gPhase = 0;
     static std::vector<int32_t> sampled;
     sampled.clear();
     gCharacterServices.framePhase = [] { return gPhase; };

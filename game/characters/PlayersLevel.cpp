@@ -10,13 +10,25 @@
 #include "game/characters/HitPoints.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
+#include "game/builder/BuilderModes.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
+
+#include <utility>
 
 PlayerSnapshot gPlayerSnapshot;
 const CharSelectRecord* gCharSelectRecords = nullptr;
 int32_t gSnapshotMode = 0;
 int32_t gRestoreMode = 0;
 int32_t gCoopSwitches[2] = {};
+int32_t gCharacterSelectMode = 0;
+int16_t gCharacterChoices[2] = {-1, -1};
+int32_t gAlternatingChoice = 0;
+int32_t gCoopModeSwitch = 0;
+int32_t gTutorialWord = 0;
 const float (*gSharedViewPlanes)[6][6] = nullptr;
 
 namespace {
@@ -42,6 +54,58 @@ void Record(const CharacterInstance* c, PlayerSnapshotRecord& r)
 
 bool Loaded(uint16_t type) { return type != kNoSnapshotType && Character_LoadedRecord(type) != nullptr; }
 
+// The two player types a built level names (its builder slot's players, or
+// the players of its lists); false unless it names both.
+bool LevelNamedTypes(int16_t named[2])
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    named[0] = named[1] = -1;
+    return level && (level->flags2 & kLevel2BuiltByBuilder) && Level_GetPlayerCharacters(level, named, 2) == 2;
+}
+
+void Append(int16_t* list, int32_t& n, int16_t type)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (list[i] == type)
+            return;
+    if (n < kMaxPlayers)
+        list[n++] = type;
+}
+
+// Coming back to a vehicle or bonus area where the second player was the one
+// playing: the area's own pair of players is swapped so that player keeps its
+// character in the first slot, and nothing more is restored.
+void SwapForTheActivePlayer(int16_t* list, int32_t n)
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    const int16_t* pair = gCharacterLevel.defaultPlayers;
+    const PlayerSnapshot& snap = gPlayerSnapshot;
+    if (gCharacterSelectMode || gTutorialWord || !gRestoreMode || snap.records[0].playerControlled ||
+        !snap.records[1].playerControlled || gCoopModeSwitch || !area || !(area->flags & (kAreaVehicle | kAreaBonus)))
+        return;
+    if (n < 2 || !pair || pair[0] == -1 || pair[1] == -1 || list[0] != pair[0] || list[1] != pair[1] ||
+        list[0] == list[1])
+        return;
+    std::swap(list[0], list[1]);
+    gRestoreMode = 0;
+}
+
+// While the hub's character select is on, the chosen selection records
+// play, in order.
+void ChosenTypes(int16_t* list, int32_t& n)
+{
+    n = 0;
+    for (const CharSelectRecord* r = gCharSelectRecords; r->type != -1 && n < kMaxPlayers; ++r)
+        if (r->flags & kCharSelectChosen)
+            list[n++] = r->type;
+    if (n == 1 && gCharacterChoices[0] == list[0] && gCharacterChoices[1] == list[0] && !gAlternatingChoice)
+        list[n++] = list[0];
+    int16_t named[2];
+    if (LevelNamedTypes(named))
+        for (int16_t t : named)
+            Append(list, n, t);
+}
+
 } // namespace
 
 int32_t Players_Snapshot(int32_t count)
@@ -49,7 +113,7 @@ int32_t Players_Snapshot(int32_t count)
     int32_t p = 0;
     for (int32_t i = 0; gCharSelectRecords && i < count && gCharSelectRecords[i].type != -1 && p < kMaxPlayers; ++i) {
         const CharSelectRecord& r = gCharSelectRecords[i];
-        if (gSnapshotMode == 1 && !(r.flags & 0x4))
+        if (gSnapshotMode == 1 && !(r.flags & kCharSelectChosen))
             continue;
         CharacterInstance* c = PlayerSlots[p];
         if (!c) {
@@ -95,8 +159,9 @@ void Players_CreateForLevel()
     int32_t n = 0;
     if (gCharacterLevel.playerLevel) {
         const PlayerSnapshot& snap = gPlayerSnapshot;
-        const bool fromSnapshot = gRestoreMode == 1 && snap.types[0] != kNoSnapshotType && Loaded(snap.types[0]) &&
-                                  (snap.types[1] == kNoSnapshotType || Loaded(snap.types[1]));
+        const bool fromSnapshot =
+            (gRestoreMode == 1 || gCoopModeSwitch) && snap.types[0] != kNoSnapshotType &&
+            (gRestoreMode != 1 || (Loaded(snap.types[0]) && (snap.types[1] == kNoSnapshotType || Loaded(snap.types[1]))));
         if (fromSnapshot) {
             while (n < kMaxPlayers && snap.types[n] != kNoSnapshotType) {
                 list[n] = static_cast<int16_t>(snap.types[n]);
@@ -106,6 +171,20 @@ void Players_CreateForLevel()
             for (const int16_t* d = gCharacterLevel.defaultPlayers; d && *d != -1 && n < kMaxPlayers; ++d)
                 list[n++] = *d;
         }
+        if (gCharacterSelectMode && gCharSelectRecords)
+            ChosenTypes(list, n);
+        // A built level's two named players play when loaded; a type it names
+        // that is not loaded gives way to the list's own.
+        int16_t named[2];
+        if (LevelNamedTypes(named) && !Builder_IsEditorActive(gCurrentWorld) && named[0] >= 0 && named[1] >= 0) {
+            const int16_t first = Loaded(uint16_t(named[0])) ? named[0] : n > 0 ? list[0] : int16_t(-1);
+            const int16_t second = Loaded(uint16_t(named[1])) ? named[1] : n > 1 ? list[1] : int16_t(-1);
+            n = 0;
+            for (int16_t t : {first, second})
+                if (t >= 0)
+                    list[n++] = t;
+        }
+        SwapForTheActivePlayer(list, n);
     }
 
     int32_t slot = 0;

@@ -36,11 +36,23 @@ struct CharSelectRecord {
     uint8_t spare = 0;
     uint8_t flags = 0; // bit 2 chosen, bit 7 taken
 };
+constexpr uint8_t kCharSelectChosen = 0x4;
 extern const CharSelectRecord* gCharSelectRecords;
 
 extern int32_t gSnapshotMode; // 1: only chosen records count
 extern int32_t gRestoreMode;  // 0 none, 1 from the snapshot
 extern int32_t gCoopSwitches[2];
+
+// The character-select mode (the hub's choice of who plays) and the two
+// game-wide choice words with the alternating switch: a single chosen type
+// both words hold plays twice unless the switch is on.
+extern int32_t gCharacterSelectMode;
+extern int16_t gCharacterChoices[2];
+extern int32_t gAlternatingChoice;
+// The co-op mode switch (the level takes the snapshot's players) and the
+// tutorial word (no swap of the first two players while it is set).
+extern int32_t gCoopModeSwitch;
+extern int32_t gTutorialWord;
 
 int32_t Players_Snapshot(int32_t count);
 void Players_CreateForLevel();

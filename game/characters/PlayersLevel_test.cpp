@@ -1,4 +1,11 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
+
+#include <vector>
 
 using namespace chartest;
 
@@ -129,6 +136,161 @@ TEST_F(PlayersLevelTest, SnapshotAndRestoreCarryTypesAndHitPoints)
     EXPECT_EQ(PlayerSlots[1]->typeId, 3);
     EXPECT_EQ(PlayerSlots[0]->hitPoints, 2);
     EXPECT_TRUE(PlayerSlots[0]->stateFlags & kCharPlayerControlled);
+}
+
+// The hub's character select: the chosen records play in order; one choice
+// both choice words hold plays twice unless the alternating switch is on.
+TEST_F(PlayersLevelTest, CharacterSelectPlaysTheChosenRecords)
+{
+    Keep(gCharacterSelectMode);
+    Keep(gCharacterChoices[0]);
+    Keep(gCharacterChoices[1]);
+    Keep(gAlternatingChoice);
+    const int16_t defaults[] = {3, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    const CharSelectRecord records[] = {{2, 0, 0}, {1, 0, kCharSelectChosen}, {0, 0, 0x80}, {-1, 0, 0}};
+    gCharSelectRecords = records;
+    gCharacterChoices[0] = gCharacterChoices[1] = 1;
+    struct Case {
+        int32_t mode;
+        int32_t alternating;
+        std::vector<int16_t> types;
+    } cases[] = {
+        {0, 0, {3}},    // select off: the area's list
+        {1, 0, {1, 1}}, // one choice both words hold: twice
+        {1, 1, {1}},    // the alternating switch keeps it once
+    };
+    for (const Case& k : cases) {
+        gCharacterSelectMode = k.mode;
+        gAlternatingChoice = k.alternating;
+        Players_CreateForLevel();
+        std::vector<int16_t> made;
+        for (CharacterInstance* c : PlayerSlots)
+            if (c)
+                made.push_back(c->typeId);
+        EXPECT_EQ(made, k.types) << k.mode << " " << k.alternating;
+        for (CharacterInstance*& c : PlayerSlots)
+            if (c) {
+                Character_Remove(nullptr, c);
+                c = nullptr;
+            }
+    }
+    // Two chosen records both play, the words aside.
+    const CharSelectRecord two[] = {{2, 0, kCharSelectChosen}, {0, 0, kCharSelectChosen}, {-1, 0, 0}};
+    gCharSelectRecords = two;
+    gCharacterSelectMode = 1;
+    gAlternatingChoice = 0;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+    EXPECT_EQ(PlayerSlots[2], nullptr);
+}
+
+// A built level names its two players: they play when loaded, and one that
+// is not loaded gives way to the list's own type in its place.
+TEST_F(PlayersLevelTest, ABuiltLevelsTwoNamedPlayersPlayWhenLoaded)
+{
+    Keep(gCurrentWorld);
+    WorldInfo w;
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    CharIdEntry players[] = {{3, 1, 0x4}, {0, 1, 0x4}, {kCharIdEnd, 0, 0}};
+    level.charLists[0] = players;
+    w.level = &level;
+    gCurrentWorld = &w;
+    const int16_t defaults[] = {2, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 3);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+    for (CharacterInstance*& c : PlayerSlots)
+        if (c) {
+            Character_Remove(nullptr, c);
+            c = nullptr;
+        }
+    world.loaded[3] = false;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2) << "the list's first in place of the type not loaded";
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
+    EXPECT_EQ(PlayerSlots[2], nullptr);
+    // Not a built level: the area's list as it is.
+    for (CharacterInstance*& c : PlayerSlots)
+        if (c) {
+            Character_Remove(nullptr, c);
+            c = nullptr;
+        }
+    world.loaded[3] = true;
+    level.flags2 = 0;
+    Players_CreateForLevel();
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 1);
+}
+
+// Back in a vehicle or bonus area where the second player was the one
+// playing: the area's pair is swapped and nothing more is restored; any one
+// condition missing keeps the order.
+TEST_F(PlayersLevelTest, TheAreasPairSwapsWhenTheSecondPlayerWasTheOnePlaying)
+{
+    Keep(gCurrentWorld);
+    Keep(gTutorialWord);
+    Keep(gCoopModeSwitch);
+    WorldInfo w;
+    AreaRecord area;
+    w.area = &area;
+    gCurrentWorld = &w;
+    const int16_t defaults[] = {2, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    struct Case {
+        uint32_t areaFlags;
+        int32_t restore;
+        uint8_t firstPlayed, secondPlayed;
+        int32_t tutorial;
+        std::vector<int16_t> types;
+    } cases[] = {
+        {kAreaVehicle, 2, 0, 1, 0, {1, 2}},
+        {kAreaBonus, 2, 0, 1, 0, {1, 2}},
+        {kAreaHub, 2, 0, 1, 0, {2, 1}},      // not a vehicle or bonus area
+        {kAreaVehicle, 0, 0, 1, 0, {2, 1}},  // nothing to restore
+        {kAreaVehicle, 2, 1, 1, 0, {2, 1}},  // the first player played too
+        {kAreaVehicle, 2, 0, 0, 0, {2, 1}},  // the second did not
+        {kAreaVehicle, 2, 0, 1, 1, {2, 1}},  // the tutorial
+    };
+    for (const Case& k : cases) {
+        area.flags = k.areaFlags;
+        gRestoreMode = k.restore;
+        gTutorialWord = k.tutorial;
+        gPlayerSnapshot.records[0].playerControlled = k.firstPlayed;
+        gPlayerSnapshot.records[1].playerControlled = k.secondPlayed;
+        Players_CreateForLevel();
+        std::vector<int16_t> made;
+        for (CharacterInstance*& c : PlayerSlots)
+            if (c) {
+                made.push_back(c->typeId);
+                Character_Remove(nullptr, c);
+                c = nullptr;
+            }
+        EXPECT_EQ(made, k.types) << k.areaFlags << " " << k.restore << " " << int(k.firstPlayed) << " "
+                                 << int(k.secondPlayed) << " " << k.tutorial;
+        EXPECT_EQ(gRestoreMode, 0);
+    }
+}
+
+// While the co-op mode switch is on the snapshot's players play, restored or not.
+TEST_F(PlayersLevelTest, TheCoopModeSwitchTakesTheSnapshotsPlayers)
+{
+    Keep(gCoopModeSwitch);
+    const int16_t defaults[] = {3, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    gPlayerSnapshot.types[0] = 1;
+    gPlayerSnapshot.types[1] = 0;
+    gCoopModeSwitch = 1;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 1);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 0);
 }
 
 TEST_F(PlayersLevelTest, SharedViewNeverActsWithOnePlayer)
@@ -282,6 +444,121 @@ TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
     EXPECT_EQ(player->typeId, 0);
     player->typeBlock.controller = nullptr;
 
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
+}
+
+// Mode D: a character a take-over changed keeps its form unless its type has
+// a detonator.
+TEST_F(SwitchTest, ModeDKeepsATakenOverFormWhoseTypeHasNoDetonator)
+{
+    gSwitchState.modeD = 1;
+    TempChange change;
+    change.source = 16;
+    player->tempChange = &change;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    change.source = 0; // another change: switching goes on
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
+    player->tempChange = &change;
+    change.source = 16;
+    world.params[1].detonatorType = 3;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 2) << "a type with a detonator switches";
+    player->tempChange = nullptr;
+}
+
+// A grapple goes on through a switch to a type whose list entry keeps it;
+// any other switch starts the new type's own action state.
+TEST_F(SwitchTest, AGrappleGoesOnThroughASwitchToATypeThatKeepsIt)
+{
+    gFixedActions.grapple = 40;
+    world.entries[1].kindFlags |= 1u << 20;
+    struct Case {
+        int32_t to;
+        bool kept;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& k : cases) {
+        player->typeBlock.action.id = 40;
+        player->typeBlock.action.subState = 3;
+        player->typeBlock.action.word1 = 77;
+        Frame(0x8, 0x8);
+        ASSERT_EQ(player->typeId, k.to);
+        if (k.kept) {
+            EXPECT_EQ(player->typeBlock.action.id, 40);
+            EXPECT_EQ(player->typeBlock.action.subState, 3);
+            EXPECT_EQ(player->typeBlock.action.word1, 77u);
+        } else {
+            EXPECT_NE(player->typeBlock.action.word1, 77u) << "the action block was not kept";
+        }
+    }
+}
+
+// Vehicles are switched to only in vehicle areas, where a type the area does
+// not unlock is passed over; in a bonus vehicle area nobody turns into a type
+// that cannot hover while standing on a killing surface.
+TEST_F(SwitchTest, VehiclesAreTakenOnlyInVehicleAreas)
+{
+    Keep(gBonusAreaFlag);
+    Keep(gTerrain[5]);
+    gVehicleAreaFlag = 0;
+    gBonusAreaFlag = 0;
+    world.entries[1].kindFlags |= 1u << 13; // a vehicle
+    world.params[3].flagWords[kFlagWordA] |= 1u << 6;
+    world.params[2].unlockIndex = 5;
+    struct Step {
+        int32_t vehicleArea, bonusArea;
+        int16_t to;
+    } steps[] = {
+        {0, 0, 2}, // the vehicle is passed over
+        {0, 0, 0}, // so is a type flagged for vehicle areas only
+        {1, 0, 1}, // the vehicle in a vehicle area
+        {1, 0, 3}, // a type the area does not unlock is passed over
+    };
+    for (const Step& k : steps) {
+        gVehicleAreaFlag = k.vehicleArea;
+        gBonusAreaFlag = k.bonusArea;
+        Frame(0x8, 0x8);
+        EXPECT_EQ(player->typeId, k.to) << k.vehicleArea << " " << k.bonusArea;
+    }
+    // A bonus vehicle area over a killing surface: only a type that hovers.
+    gBonusAreaFlag = 1;
+    gTerrain[5].flags |= kTerrainKill;
+    player->surface = 5;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 3) << "nobody can take over on the killing surface";
+    world.params[0].hoverHeight = 0.5f;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    player->surface = 32;
+}
+
+// A type flagged to switch only early in a jump keeps its form once the jump
+// is past its first stage; a builder character of that type still switches.
+TEST_F(SwitchTest, LateInAJumpAFlaggedTypeDoesNotSwitch)
+{
+    gFixedActions.jump = 12;
+    world.params[0].flagWords[kFlagWordA] |= 1u << 22;
+    player->typeBlock.action.id = 12;
+    struct Case {
+        uint8_t stage;
+        uint32_t builder;
+        int16_t to;
+    } cases[] = {{2, 0, 0}, {1, 0, 1}};
+    for (const Case& k : cases) {
+        player->typeBlock.action.id = 12;
+        player->typeBlock.action.bytes2[0] = k.stage;
+        world.params[0].builderAbilities = k.builder;
+        Frame(0x8, 0x8);
+        EXPECT_EQ(player->typeId, k.to) << int(k.stage);
+    }
+    // Back on type 0 as a builder character: the jump no longer holds it.
+    Frame(0x1, 0x1);
+    ASSERT_EQ(player->typeId, 0);
+    world.params[0].builderAbilities = 1;
+    player->typeBlock.action.id = 12;
+    player->typeBlock.action.bytes2[0] = 3;
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 1);
 }

@@ -22,6 +22,7 @@ struct TerrainEntry {
 constexpr int32_t kTerrainCount = 32;
 constexpr int32_t kLayerCount = 17;
 constexpr uint32_t kTerrainDust = 0x4;
+constexpr uint32_t kTerrainKill = 0x1; // "kill": the surface is deadly
 
 // The live tables (the current world's values).
 extern TerrainEntry gTerrain[kTerrainCount];

@@ -1,7 +1,9 @@
 #include "game/support/GameDrawing.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameServices.h"
@@ -149,6 +151,56 @@ int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix)
         m[i] = matrix[i];
     gGameServices.drawSpecial(&special, m, 1.0f, 0);
     return 1;
+}
+
+namespace {
+const SpecialHandle* LoadedThing(const WorldInfo* world, int32_t thing)
+{
+    if (!world)
+        world = gCurrentWorld;
+    if (!world || !world->specialHandles || thing < 0 || thing >= SpecialNames_Count())
+        return nullptr;
+    const SpecialHandle* h = &world->specialHandles[thing];
+    return h->resolved && RySpecialIsValid(&h->special) ? h : nullptr;
+}
+} // namespace
+
+bool Game_ThingLoaded(const WorldInfo* world, int32_t thing) { return LoadedThing(world, thing) != nullptr; }
+
+void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
+{
+    const SpecialHandle* h = LoadedThing(world, thing);
+    if (!h || !matrix)
+        return;
+    alignas(16) float m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = matrix[i];
+    gGameServices.drawSpecial(&h->special, m, 1.0f, 0);
+}
+
+void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* c, int32_t thing,
+                             const RyHSpecial* object, int32_t locator, const float* joints, int32_t mirror,
+                             const float* extra, float scale)
+{
+    if (!c)
+        return;
+    const RyHSpecial* special = object;
+    if (thing >= 0) {
+        const SpecialHandle* h = LoadedThing(world, thing);
+        if (!h)
+            return;
+        special = &h->special;
+    }
+    if (!special || !RySpecialIsValid(special))
+        return;
+    alignas(16) float m[16];
+    if (!Attach_ComputeMatrix(c->record, 0, 0, 0, thing, locator, -1, joints, extra, nullptr,
+                              scale > 0.0f ? scale : 1.0f, 0, m))
+        return;
+    gGameServices.drawSpecial(special, m, 1.0f, 0);
+    alignas(16) float mirrored[16];
+    if (mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
+        gGameServices.drawSpecial(special, mirrored, 1.0f, 0);
 }
 
 void Game_DrawCameraObject(const RyHSpecial* special, const float* matrix)

@@ -24,6 +24,22 @@ int32_t Special_DrawTransformed(RyGScene* scene, int32_t index, const float* pos
 // The entry at the matrix: -1 answers 1, an absent entry 0.
 int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix);
 
+// The world's things table (null: the current world's): whether row thing
+// of the game's things list holds a loaded object, and that object drawn at
+// the matrix (nothing when it is not loaded).
+struct WorldInfo;
+bool Game_ThingLoaded(const WorldInfo* world, int32_t thing);
+void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix);
+// A thing (or, for thing -1, the scene object) placed at the character's
+// locator through its joint matrices, the extra matrix applied in the
+// locator's frame first and a scale of 0 taken as 1; with mirror set also
+// its image in the character's reflection plane. Nothing when the thing is
+// not loaded or the character's definition lacks the locator.
+struct CharacterInstance;
+void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* character, int32_t thing,
+                             const RyHSpecial* object, int32_t locator, const float* joints, int32_t mirror,
+                             const float* extra, float scale);
+
 // The special at matrix taken into the current camera's frame, so it stays
 // fixed on the screen; the alpha form draws nothing at opacity 0 or below.
 void Game_DrawCameraObject(const RyHSpecial* special, const float* matrix);

@@ -372,3 +372,6 @@ void DovanGame::CreateAIInterface() { Replace<DovanAI>(ai); }
 // the completion's owned-characters category, so this category holds no units.
 int32_t GameInterface_CountCharacters() { return 0; }
 int32_t GameInterface_CharacterUnlocked(int32_t) { return 0; }
+// Neither game object has an operation that takes a player's character, so
+// none is accepted and the player mask stays clear.
+int32_t GameObject_AcceptsCharacter(CharacterInstance*) { return 0; }

@@ -192,3 +192,5 @@ extern int16_t gSkarnPowderActions[2];
 // The game interface's character counter and whether its unit-th character is unlocked.
 int32_t GameInterface_CountCharacters();
 int32_t GameInterface_CharacterUnlocked(int32_t index);
+// Whether the game object accepts a player's character this frame.
+int32_t GameObject_AcceptsCharacter(CharacterInstance* character);
