@@ -143,6 +143,8 @@ struct CharActionBlock {
     float itemFuse = 0.0f;     // handed to the item action's throw
     uint8_t itemTargetClass = 0;
     uint8_t itemMakeCurrent = 0;
+    // How a pushed character looks: 3 pitches by angles[1], 1 turns its head by angles[0].
+    uint8_t lookKind = 0;
 };
 
 // The carried items (+1568): four slots with their free and used lists.
