@@ -58,6 +58,15 @@ struct CharControlServices {
     void (*bladeHum)(CharacterInstance* character, float volume) = nullptr;
     // The flag word of the character's ability record (0x8: the sonar).
     uint32_t (*abilityFlags)(const CharacterInstance* character) = nullptr;
+    // The animation routine's questions: the character's 16-bit movement word, whether it
+    // has the use ability (scuba), stands in a flagged camera zone, wades, has its
+    // animation held, and whether the builder plays it (idle2 and run2).
+    uint32_t (*movementWord)(const CharacterInstance* character) = nullptr;
+    int32_t (*hasUseAbility)(const CharacterInstance* character) = nullptr;
+    int32_t (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
+    int32_t (*wades)(const CharacterInstance* character) = nullptr;
+    int32_t (*animationHeld)(const CharacterInstance* character) = nullptr;
+    int32_t (*builderPlaysCharacter)(const CharacterInstance* character) = nullptr;
 };
 extern CharControlServices gCharControlServices;
 

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/CombatTestSupport_test.h"
+#include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,137 @@ TEST_F(CharControlTest, TheEffectTimersRunAsTheEarlyStep)
     gMagicEffectServices = savedMagic;
     EXPECT_EQ(c.magicEffectKind, 255);
     EXPECT_EQ(c.marked, 0) << "the fuse ran out this frame";
+}
+
+} // namespace
+
+namespace {
+
+int32_t gUseAbility = 0;
+int32_t gFlaggedZone = 0;
+
+// The animation routine's own answers: the force pose, the tube, the
+// particular actions, the swim and bomb checks and the teeter.
+struct CharAnimRoutineTest : CharControlTest {
+    CharAnimRoutineTest()
+    {
+        gUseAbility = gFlaggedZone = 0;
+        gCharControlServices.hasUseAbility = [](const CharacterInstance*) { return gUseAbility; };
+        gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone; };
+        c->onGround = 1;
+    }
+};
+
+TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirOwnAnimation)
+{
+    int tube = 0;
+    struct Case {
+        const char* what;
+        std::set<int32_t> model;
+        int16_t action;
+        uint32_t marks2;
+        uint8_t poseVariant;
+        bool inTube;
+        int32_t flaggedZone;
+        float stick;
+        int16_t request;
+    } cases[] = {
+        {"force pose", {1, 11, 40}, -1, 1u << 26, 0, false, 0, 0.0f, 11},
+        {"second force pose", {1, 11, 40}, -1, 1u << 26, 1, false, 0, 0.0f, 40},
+        {"armed force pose", {1, 11, 40}, -1, (1u << 26) | (1u << 21), 0, false, 0, 0.0f, 40},
+        {"second pose missing", {1, 11}, -1, 1u << 26, 1, false, 0, 0.0f, 11},
+        {"tube: pushed", {1, 5, 45}, -1, 0, 0, true, 0, 0.0f, 45},
+        {"tube: fall", {1, 5}, -1, 0, 0, true, 0, 0.0f, 5},
+        {"tube: idle", {1}, -1, 0, 0, true, 0, 0.0f, 1},
+        {"spell cast", {1}, 131, 0, 0, false, 0, 0.0f, 647},
+        {"magic throw: the force pose", {1, 11}, 17, 0, 0, false, 0, 0.0f, 11},
+        {"underwater, still", {1}, -1, 0, 0, false, 1, 0.0f, 545},
+        {"underwater, moving", {1}, -1, 0, 0, false, 1, 2.0f, 546},
+    };
+    for (const Case& k : cases) {
+        gModel = k.model;
+        c->typeBlock.action.id = k.action;
+        c->actionMarks2 = k.marks2;
+        c->poseVariant = k.poseVariant;
+        c->tubeLink = k.inTube ? &tube : nullptr;
+        gFlaggedZone = k.flaggedZone;
+        pad.stickMagnitude = k.stick;
+        c->animation.current = -1;
+        CharAnimRoutine_Default(c.get());
+        EXPECT_EQ(c->animation.next, k.request) << k.what;
+    }
+}
+
+TEST_F(CharAnimRoutineTest, AFallingSwimmerWithTheUseAbilityDivesAndRisesWithJumpHeld)
+{
+    c->onGround = 0;
+    gModel = {1, 5, 462, 463};
+    c->waterTime = 1.0f;
+    EXPECT_EQ(Animate(), 5) << "without the use ability it just falls";
+    gUseAbility = 1;
+    EXPECT_EQ(Animate(), 463);
+    pad.words[1] = gCharButtons.jump;
+    EXPECT_EQ(Animate(), 462);
+    c->waterTime = 0.0f;
+    EXPECT_EQ(Animate(), 5);
+}
+
+TEST_F(CharAnimRoutineTest, ABombIdleDetonatesOnlyOnceHeldLongEnoughWithAThrownBombOut)
+{
+    alignas(16) static uint8_t region[4096];
+    uint8_t* cursor = region;
+    Detonators_Init(2, 1, 2, 3, 0, &cursor, 0, nullptr);
+    c->baseIdle = 472;
+    gModel = {1, 472, 479};
+    c->detonateHoldTime = 0.3f;
+    EXPECT_EQ(Animate(), 472) << "no bomb of its own out";
+    PlacedDetonator& bomb = Detonators_Table()->records[0];
+    bomb.flags |= kDetInUse;
+    bomb.owner = c.get();
+    c->detonateHoldTime = 0.29f;
+    EXPECT_EQ(Animate(), 472) << "not yet held for the detonate delay";
+    c->detonateHoldTime = 0.3f;
+    EXPECT_EQ(Animate(), 479);
+    Detonators_Release();
+}
+
+TEST_F(CharAnimRoutineTest, AnIdleTeetersWhileTheEdgeTimerRunsAndTheModelHasTheTeeter)
+{
+    struct Case {
+        const char* what;
+        std::set<int32_t> model;
+        float edge;
+        float stick;
+        int16_t request;
+    } cases[] = {
+        {"at the edge", {0, 1, 3, 4, 244}, 0.5f, 0.0f, 244},
+        {"no teeter animation", {0, 1, 3, 4}, 0.5f, 0.0f, 1},
+        {"away from the edge", {0, 1, 3, 4, 244}, 0.0f, 0.0f, 1},
+        {"running at the edge", {0, 1, 3, 4, 244}, 0.5f, 4.0f, 3},
+    };
+    for (const Case& k : cases) {
+        gModel = k.model;
+        c->typeBlock.edgeTimer = k.edge;
+        pad.stickMagnitude = k.stick;
+        c->animation.current = -1;
+        CharAnimRoutine_Default(c.get());
+        EXPECT_EQ(c->animation.next, k.request) << k.what;
+    }
+}
+
+TEST_F(CharAnimRoutineTest, ARiderReadingItsHostsPadMovesWithTheHostsStick)
+{
+    CharacterInstance host;
+    GamePadState hostPad;
+    hostPad.stickMagnitude = 4.0f;
+    host.typeBlock.control = &hostPad;
+    c->attachment.partner = &host;
+    c->attachment.flags = 0x1;
+    EXPECT_EQ(Animate(), 1) << "a rider that does not read the host's pad idles";
+    c->attachment.flags = 0x2;
+    c->animation.current = -1;
+    CharAnimRoutine_Default(c.get());
+    EXPECT_EQ(c->animation.next, 3);
 }
 
 } // namespace
