@@ -621,8 +621,13 @@ void CharControl_InstallRoutines()
             const CharControlRoutine special = CharControl_RoutineForType(i);
             e.callbacks[0] = special ? special : CharControl_Default;
         }
-        if (!e.callbacks[1])
-            e.callbacks[1] = gMinecartRiderType >= 0 && i == gMinecartRiderType ? CharType_RailCartHook : CharAnimRoutine_Default;
+        if (!e.callbacks[1]) {
+            const CharacterParams* p = e.params;
+            e.callbacks[1] = gMinecartRiderType >= 0 && i == gMinecartRiderType ? CharType_RailCartHook
+                           : p && (p->traits & kTypeCannon)                   ? CharAnimRoutine_Cannon
+                           : p && (p->traits & kTypeVehicle)                  ? CharAnimRoutine_Vehicle
+                                                                                : CharAnimRoutine_Default;
+        }
     }
 }
 

@@ -94,6 +94,15 @@ int16_t CharControl_DodgeSide(const CharacterInstance* character, const float* b
 void CharControl_DodgeStep(CharacterInstance* character, const CharInputs& inputs);
 
 void CharAnimRoutine_Default(CharacterInstance* character);
+// The cannon's (its action's animation or its idle) and the vehicles' (brooms, wheeled and
+// plain ones, turn animations, the path wheelie, reversing and the tyre squeal).
+void CharAnimRoutine_Cannon(CharacterInstance* character);
+void CharAnimRoutine_Vehicle(CharacterInstance* character);
+// The tyre squeal's volume for the frame's yaw rate (units a second); -1 when the
+// vehicle does not squeal at all (not the plain vehicle mode, riding, a computer driver).
+float Vehicle_SquealLevel(const CharacterInstance* character, float yawRate);
+// The two broom types, by type id (-1 none).
+extern int16_t gBroomTypes[2];
 
 // Makes the action update the characters' locomotion step (unless one is set).
 void CharActions_InstallHooks();

@@ -7,6 +7,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
@@ -521,6 +523,140 @@ TEST_F(CharAnimRoutineTest, ARiderReadingItsHostsPadMovesWithTheHostsStick)
     c->animation.current = -1;
     CharAnimRoutine_Default(c.get());
     EXPECT_EQ(c->animation.next, 3);
+}
+
+} // namespace
+
+namespace {
+
+struct VehicleAnimRoutineTest : CharAnimRoutineTest {
+    WorldInfo world;
+    AreaRecord area;
+    WorldInfo* savedWorld = gCurrentWorld;
+    int16_t savedBrooms[2] = {gBroomTypes[0], gBroomTypes[1]};
+    VehicleAnimRoutineTest()
+    {
+        world.area = &area;
+        area.flags = 0;
+        gCurrentWorld = &world;
+        gModel = {0, 1, 3, 39, 43, 44, 81};
+    }
+    ~VehicleAnimRoutineTest() override
+    {
+        gCurrentWorld = savedWorld;
+        gBroomTypes[0] = savedBrooms[0];
+        gBroomTypes[1] = savedBrooms[1];
+    }
+    int16_t Vehicle()
+    {
+        CharAnimRoutine_Vehicle(c.get());
+        c->animation.current = c->animation.next;
+        return c->animation.next;
+    }
+};
+
+TEST_F(VehicleAnimRoutineTest, ACannonPlaysItsActionsAnimationOrItsIdle)
+{
+    CharAnimRoutine_Cannon(c.get());
+    EXPECT_EQ(c->animation.next, 1);
+    c->typeBlock.action.id = 128; // Locomote plays its own animation
+    c->typeBlock.action.animation = 77;
+    CharAnimRoutine_Cannon(c.get());
+    EXPECT_EQ(c->animation.next, 77);
+}
+
+TEST_F(VehicleAnimRoutineTest, APlainVehicleRunsWhileDrivenAndIdlesWithoutItsRunAnimation)
+{
+    pad.stickMagnitude = 2.0f;
+    EXPECT_EQ(Vehicle(), 3);
+    gModel = {1};
+    EXPECT_EQ(Vehicle(), 1) << "a model without its run animation idles while driving";
+    gModel = {3};
+    pad.stickMagnitude = 0.0f;
+    EXPECT_EQ(Vehicle(), 3) << "standing, a model without its idle keeps the run";
+}
+
+TEST_F(VehicleAnimRoutineTest, AWheeledVehicleLeansIntoTurnsPastItsTurnLimit)
+{
+    params.animFlags = kAnimatesByWheels;
+    params.turnRate = 0.25f; // a limit of 4096 units a second
+    pad.stickMagnitude = 2.0f;
+    struct Case {
+        int32_t turn; // yaw units this frame
+        int16_t request;
+    } cases[] = {{0, 3}, {60, 3}, {100, 81}, {-100, 39}};
+    for (const Case& k : cases) {
+        c->previousYaw = 0x1000;
+        c->yaw = static_cast<uint16_t>(0x1000 + k.turn);
+        EXPECT_EQ(Vehicle(), k.request) << k.turn;
+    }
+    // Standing still it idles, whatever the yaw did.
+    pad.stickMagnitude = 0.0f;
+    EXPECT_EQ(Vehicle(), 1);
+    // In a vehicle jump the request stays as it was.
+    gFixedActions.vehicleJump = 120;
+    c->typeBlock.action.id = 120;
+    c->animation.next = 43;
+    EXPECT_EQ(Vehicle(), 43);
+}
+
+TEST_F(VehicleAnimRoutineTest, ABroomFliesByItsStickAndClimbAndKeepsItsRunUntilTheLoop)
+{
+    c->typeId = 7;
+    gBroomTypes[1] = 7;
+    params.runSpeed = 4.0f;
+    params.actions[kParamsActionSpecial1] = 50;
+    params.actions[kParamsActionSpecial2] = 51;
+    struct Case {
+        float stick, climb;
+        int16_t request;
+    } cases[] = {{0.1f, 0.0f, 1}, {1.0f, 0.0f, 0}, {1.0f, 1.0f, 43}, {1.0f, -1.0f, 44}, {-1.0f, 0.0f, 1}};
+    for (const Case& k : cases) {
+        pad.stickMagnitude = k.stick;
+        c->velocity[1] = k.climb;
+        EXPECT_EQ(Vehicle(), k.request) << k.stick << " " << k.climb;
+    }
+    c->velocity[1] = 0.0f;
+    pad.stickMagnitude = 3.5f; // fast: idle becomes run, run stays until the loop
+    c->animation.current = 1;
+    EXPECT_EQ(Vehicle(), 3);
+    c->animation.events = 0;
+    EXPECT_EQ(Vehicle(), 3);
+    c->animation.events = 0x2;
+    EXPECT_EQ(Vehicle(), 0);
+    // A special animation plays on until the controller reports its end or a loop.
+    c->animation.current = 50;
+    c->animation.events = 0;
+    EXPECT_EQ(Vehicle(), 50);
+    c->animation.events = 0x1;
+    EXPECT_EQ(Vehicle(), 0);
+    pad.requested = gCharButtons.action;
+    const int16_t special = Vehicle();
+    EXPECT_TRUE(special == 50 || special == 51) << special;
+}
+
+TEST_F(VehicleAnimRoutineTest, TheTyresSquealOnlyInThePlainVehicleModeAndByTheTurnForTheSpeed)
+{
+    params.turnRate = 0.25f; // a range of 16384 units a second
+    params.runSpeed = 4.0f;
+    c->playerIndex = 0;
+    c->stateFlags = kCharPlayerControlled;
+    c->throttle = 1.0f;
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f) << "not the vehicle mode";
+    area.flags = kAreaVehicle | (1u << 20);
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f) << "the wide-turn variant";
+    area.flags = kAreaVehicle;
+    struct Case {
+        float rate, level;
+    } cases[] = {{16384.0f, 1.0f}, {0.35f * 16384.0f, 0.0f}, {0.675f * 16384.0f, 0.5f}, {0.0f, 0.0f}};
+    for (const Case& k : cases)
+        EXPECT_NEAR(Vehicle_SquealLevel(c.get(), k.rate), k.level, 1e-5f) << k.rate;
+    c->throttle = 0.5f;
+    EXPECT_NEAR(Vehicle_SquealLevel(c.get(), 16384.0f), 0.5f, 1e-5f) << "times the throttle";
+    c->onGround = 0;
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), 0.0f) << "silent in the air";
+    c->playerIndex = -1;
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f);
 }
 
 } // namespace
