@@ -251,6 +251,21 @@ TEST_F(CharControlTest, InstallingFillsOnlyTheEmptyRoutines)
     EXPECT_EQ(list[0].callbacks[1], &CharAnimRoutine_Default);
     EXPECT_EQ(list[1].callbacks[0], &OwnControl);
     EXPECT_EQ(list[1].callbacks[1], &OwnAnim);
+
+    // Cannons and vehicles get their own animation routines.
+    CharacterParams kinds[2];
+    kinds[0].traits = kTypeCannon;
+    kinds[1].traits = kTypeVehicle;
+    CharListEntry typed[2];
+    typed[0].params = &kinds[0];
+    typed[1].params = &kinds[1];
+    gCharList = typed;
+    gCharListCount = 2;
+    CharControl_InstallRoutines();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    EXPECT_EQ(typed[0].callbacks[1], &CharAnimRoutine_Cannon);
+    EXPECT_EQ(typed[1].callbacks[1], &CharAnimRoutine_Vehicle);
 }
 
 TEST_F(CharControlTest, StepsOffLowLedgesKeepTheIdleAndUnknownDepthsFallAtOnce)
