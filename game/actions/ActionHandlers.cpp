@@ -222,6 +222,12 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
 
 namespace {
 
+// The type's low, falling hop (its short-hop bit, unless a hook answers).
+bool ShortHop(const CharacterInstance* c)
+{
+    return gPathTurnServices.shortHop ? gPathTurnServices.shortHop(c) != 0 : Character_TypeMoves(c, kMoveShortHop);
+}
+
 uint8_t StuntHeight(const CharacterInstance* c)
 {
     const CharacterParams* p = ParamsOf(c);
@@ -269,7 +275,7 @@ void Vehicle_StuntUpdate(CharacterInstance* c, int32_t request, int32_t, GamePad
         const float p = a.value > 0.0f ? 1.0f - a.timer / a.value : 1.0f;
         const float wave = (Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(p * 32768.0f) + 0x4000)) + 1.0f) * 0.5f;
         const uint16_t pitch = static_cast<uint16_t>(static_cast<int32_t>((1.0f - wave) * 65536.0f) & 0xFFFF);
-        if (Ask(s.shortHop, c) && a.value - a.timer < 0.1f)
+        if (ShortHop(c) && a.value - a.timer < 0.1f)
             c->leanPitch = static_cast<uint16_t>(Angle_LerpFrameScaled(c->leanPitch, pitch, 15.0f));
         else
             c->leanPitch = pitch;
@@ -333,7 +339,10 @@ float Vehicle_StuntHeight(const CharacterInstance* c)
     if ((a.id != kTurn && a.id != kLoop) || a.value <= 0.0f)
         return 0.0f;
     const float h = StuntHeight(c);
-    const float wave = 1.0f - Angle_CosQuarter(4.0f * (1.0f - a.timer / a.value));
+    const float p = 1.0f - a.timer / a.value;
+    if (a.id == kTurn && ShortHop(c))
+        return h * Angle_CosQuarter(p) / 2.0f;
+    const float wave = 1.0f - Angle_CosQuarter(4.0f * p);
     return a.id == kTurn ? h * wave / 4.0f : h * wave / 2.0f;
 }
 

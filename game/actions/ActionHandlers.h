@@ -60,7 +60,7 @@ struct PathTurnServices {
     int32_t (*noHoverLevel)() = nullptr;
     void (*turnStarted)(CharacterInstance* character) = nullptr; // the sound and the rumble
     // The stunts: the other current player character (null: none), a set lock-on reference,
-    // the type's short-hop bit, and the start of a BarrelRoll or Loop (its sound; the loop hint).
+    // the short-hop bit (the type's kMoveShortHop when empty), and the start of a BarrelRoll or Loop (its sound; the loop hint).
     CharacterInstance* (*otherPlayer)(const CharacterInstance* character) = nullptr;
     int32_t (*lockOnSet)(const CharacterInstance* character) = nullptr;
     int32_t (*shortHop)(const CharacterInstance* character) = nullptr;

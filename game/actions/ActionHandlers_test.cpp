@@ -164,6 +164,43 @@ TEST_F(ActionHandlersTest, StuntsHopHalfTheirHeightInATurnAndAllOfItInALoop)
     EXPECT_EQ(Vehicle_StuntHeight(c.get()), 0.0f);
 }
 
+TEST_F(ActionHandlersTest, AShortHopperTurnsWithAHopFallingFromHalfItsHeight)
+{
+    params.loopHeight = 2;
+    params.moveBits = kMoveShortHop;
+    Character_SetAction(&c->typeBlock.action, 41);
+    c->typeBlock.action.value = 1.0f;
+    struct Case {
+        float timer, height;
+    } cases[] = {{1.0f, 1.0f}, {0.5f, 0.7071068f}, {0.0f, 0.0f}};
+    for (const Case& k : cases) {
+        c->typeBlock.action.timer = k.timer;
+        EXPECT_NEAR(Vehicle_StuntHeight(c.get()), k.height, 1e-4f) << k.timer;
+    }
+    // Its loop is the full one.
+    c->typeBlock.action.id = 53;
+    c->typeBlock.action.timer = 0.5f;
+    EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 2.0f, 1e-4f);
+
+    // In the first tenth of a second of a loop its pitch eases in instead.
+    pad.stickMagnitude = 0.0f;
+    auto firstPitch = [this](uint32_t bits) {
+        params.moveBits = bits;
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->leanPitch = 0;
+        c->turnDelay = 0.0f;
+        Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
+        EXPECT_EQ(c->typeBlock.action.id, 53);
+        for (int f = 0; f < 3; ++f)
+            Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
+        return int32_t(c->leanPitch);
+    };
+    const int32_t plain = firstPitch(0), eased = firstPitch(kMoveShortHop);
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(eased, 0);
+    EXPECT_LT(eased, plain);
+}
+
 TEST_F(ActionHandlersTest, TheStickChoosesTheStuntAndOnlyTheStartRequestStartsIt)
 {
     params.loopHeight = 2;

@@ -136,6 +136,8 @@ void CharAction_BeginFrame(CharacterInstance* c)
     c->fireBoltType = -1;
     c->hitLocator = -1;
     c->actionMarks &= ~0x14007C0u;
+    c->actionMarks2 &= ~(0x1E000010u | 0x00408004u | (In(c, gFixedActions.shoot) ? 0u : 0x1000u));
+    c->actionMarks3 &= ~0x4u;
     if (In(c, gFixedActions.slide))
         c->slideGrace = 0.0f;
     else if (c->onGround)
@@ -381,6 +383,7 @@ void CharAction_Update(CharacterInstance* c)
 
     c->controlYaw = Character_GetControlYaw(c, pad);
     CharAction_TurnAroundDelay(c, stickPushed);
+    CharAction_HeadLook(c);
 
     const ActionType* type = ActionType_Get(block.id);
     const bool editing = s.builderEditing && s.builderEditing(c);

@@ -16,16 +16,20 @@
 #include "game/actions/RailCart.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialControl.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/VehicleLocomote.h"
+#include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Minecarts.h"
 
@@ -433,6 +437,134 @@ int16_t Holds(CharacterInstance* c, int16_t r)
 
 } // namespace
 
+namespace {
+
+enum : int16_t {
+    kMagic = 8, kMagicThrow = 17, kMagicPush = 26, kMagicDeflect = 28, kSpecialMoveVictim = 47,
+    kSpecialMoveAttacker = 105, kSpellCast = 131, kCloaked = 133, kForcedBackPhysicsGrab = 140, kWebbed = 154,
+};
+constexpr int16_t kForce = 11, kIdle3 = 21, kForce2 = 40, kFall2 = 41, kPushed = 45, kFall3 = 77, kFall4 = 78,
+                  kExtraWeaponIdle = 123, kTeeter = 244, kWade = 249, kScubaUp = 462, kScubaDown = 463,
+                  kBombIdle = 472, kBombDetonate = 479, kUnderwaterIdle = 545, kUnderwaterSwim = 546,
+                  kWandIdle = 556, kSpellCastAnim = 647;
+// The second mark word's weapon-out and force-pose bits.
+constexpr uint32_t kMarkArmed = 1u << 21;
+constexpr uint32_t kMarkForcePose = 1u << 26;
+// The pad flag that reads the stick as released.
+constexpr uint32_t kPadStickIgnored = 1u << 17;
+// Bits 5-8 of the movement word: a computer character walking on its own.
+constexpr uint32_t kMoveWordWalks = 0x1E0u;
+// The type flag that lets the further fall animations count as falling.
+constexpr uint32_t kTypeFallVariants = 0x20u;
+constexpr float kDetonateDelay = 0.3f;
+
+int16_t ForcePose(const CharacterInstance* c)
+{
+    return ((c->actionMarks2 & kMarkArmed) || c->poseVariant == 1) && Has(c, kForce2) ? kForce2 : kForce;
+}
+
+// The request for a stick that is not pushed (-1: keep the idle request and go to the bomb check).
+bool StandingWalks(const CharacterInstance* c)
+{
+    const CharControlServices& s = gCharControlServices;
+    return !Character_IsPlayerControlled(c) && s.movementWord && (s.movementWord(c) & kMoveWordWalks);
+}
+
+int16_t SwimCheck(const CharacterInstance* c, const GamePadState* pad, int16_t r)
+{
+    const CharControlServices& s = gCharControlServices;
+    if (!(c->waterTime > 0.0f) || !s.hasUseAbility || !s.hasUseAbility(c))
+        return r;
+    if (pad && (pad->words[1] & gCharButtons.jump) && Has(c, kScubaUp))
+        return kScubaUp;
+    return Has(c, kScubaDown) ? kScubaDown : r;
+}
+
+int16_t BombCheck(const CharacterInstance* c, int16_t r)
+{
+    if (r == kBombIdle && Has(c, kBombDetonate) && c->detonateHoldTime >= kDetonateDelay &&
+        Thing_FindOwnedBy(c, 0.0f))
+        return kBombDetonate;
+    return r;
+}
+
+// The requests of the particular actions; false when the action has none.
+bool ParticularAction(CharacterInstance* c, const GamePadState* pad, int16_t* r)
+{
+    const CharControlServices& s = gCharControlServices;
+    const CharActionBlock& a = c->typeBlock.action;
+    switch (a.id) {
+    case kDigIt:
+        *r = kSpadeDig;
+        return true;
+    case kSpecialMoveAttacker:
+    case kSpecialMoveVictim:
+        if (const int32_t anim = SpecialMove_SetAnim(c); anim >= 0)
+            *r = static_cast<int16_t>(anim);
+        else
+            *r = c->animation.next;
+        return true;
+    case kSpellCast:
+        *r = kSpellCastAnim;
+        return true;
+    case kCloaked:
+    case kWebbed:
+        *r = a.animation;
+        return true;
+    case kForcedBackPhysicsGrab:
+        *r = c->animation.next;
+        return true;
+    case -1:
+        if (s.inFlaggedZone && s.inFlaggedZone(c) && !(c->entry && CharText_HasFlag(c->entry, "side_view"))) {
+            *r = pad && pad->stickMagnitude > 0.0f ? kUnderwaterSwim : kUnderwaterIdle;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Steps 5 to 7: falling or idling, poses and movement, then the swim and bomb checks.
+int16_t PoseAndMovement(CharacterInstance* c, const GamePadState* pad, float stick)
+{
+    const CharControlServices& s = gCharControlServices;
+    const CharActionBlock& a = c->typeBlock.action;
+    int16_t r = kFall;
+    if (a.id != kDoomed) {
+        const bool hasFall = Has(c, kFall);
+        const float depth = c->groundHeight != kNone ? c->position[1] - c->groundHeight : kNone;
+        const bool settled = c->onGround || c->slideGrace > 0.0f || !hasFall ||
+                             (c->fallTime < 0.2f && depth != kNone && depth < 0.25f && c->velocity[1] < 0.0f);
+        const bool hovering = c->hoverHeight > 0.0f && !c->onGround && hasFall;
+        if (settled && !hovering)
+            r = c->baseIdle;
+    }
+    if (a.id == kJump) {
+        if (s.chooseJumpAnim)
+            r = s.chooseJumpAnim(c);
+        return r == kFall ? SwimCheck(c, pad, r) : BombCheck(c, r);
+    }
+    if ((ActionType_Get(a.id)->flags & 0x8u) && Has(c, kFall))
+        return SwimCheck(c, pad, kFall);
+    if (a.id == kMagic || a.id == kMagicThrow || a.id == kMagicPush || a.id == kMagicDeflect)
+        return ForcePose(c);
+    if (a.id == -1 && c->hoverPhase == 1)
+        return stick > 0.0f ? kFly : kIdle2;
+    if (r == kFall)
+        return SwimCheck(c, pad, r);
+    if (!(stick > 0.0f) || (pad && (pad->flags & kPadStickIgnored)))
+        return StandingWalks(c) ? kWalk : BombCheck(c, r);
+    if (s.wades && s.wades(c) && Has(c, kWade))
+        return kWade;
+    r = MovementRequest(c, stick);
+    return r == kFall ? SwimCheck(c, pad, r) : BombCheck(c, r);
+}
+
+bool IsIdle(int16_t r) { return r == kIdle || r == kIdle2 || r == kIdle3 || r == kWandIdle || r == kExtraWeaponIdle; }
+
+} // namespace
+
 void CharAnimRoutine_Default(CharacterInstance* c)
 {
     if (!c)
@@ -443,39 +575,41 @@ void CharAnimRoutine_Default(CharacterInstance* c)
         if (GamePadState* op = s.technoOperatorPad(c))
             pad = op;
     float stick = pad ? pad->stickMagnitude : 0.0f;
-    if (s.builderTakesCharacter && s.builderTakesCharacter(c))
+    if (s.builderTakesCharacter && s.builderTakesCharacter(c)) {
         stick = 0.0f;
+    } else if ((c->attachment.flags & 0x2u) && c->attachment.partner) {
+        pad = c->attachment.partner->typeBlock.control;
+        stick = pad ? pad->stickMagnitude : 0.0f;
+    } else if (s.animationHeld && s.animationHeld(c)) {
+        CharAnim_SetNow(&c->animation, -1);
+        return;
+    }
 
     const CharActionBlock& a = c->typeBlock.action;
     int16_t r = -1;
-    if (ActionType_Get(a.id)->flags & 0x10u) {
+    if (c->actionMarks2 & kMarkForcePose) {
+        r = ForcePose(c);
+    } else if (ActionType_Get(a.id)->flags & 0x10u) {
         r = a.animation;
-    } else if (a.id == kDigIt) {
-        r = kSpadeDig;
-    } else {
-        r = kFall;
-        if (a.id != kDoomed) {
-            const bool hasFall = Has(c, kFall);
-            const float depth = c->groundHeight != kNone ? c->position[1] - c->groundHeight : kNone;
-            const bool settled = c->onGround || c->slideGrace > 0.0f || !hasFall ||
-                                 (c->fallTime < 0.2f && depth != kNone && depth < 0.25f && c->velocity[1] < 0.0f);
-            const bool hovering = c->hoverHeight > 0.0f && !c->onGround && hasFall;
-            if (settled && !hovering)
-                r = c->baseIdle;
-        }
-        if (a.id == kJump) {
-            if (s.chooseJumpAnim)
-                r = s.chooseJumpAnim(c);
-        } else if (a.id == -1 && c->hoverPhase == 1) {
-            r = stick > 0.0f ? kFly : kIdle2;
-        } else if (r != kFall && stick > 0.0f) {
-            r = MovementRequest(c, stick);
-        }
-        r = Holds(c, r);
+    } else if (c->tubeLink) {
+        r = Has(c, kPushed) ? kPushed : Has(c, kFall) ? kFall : c->baseIdle;
+    } else if (!ParticularAction(c, pad, &r)) {
+        r = Holds(c, PoseAndMovement(c, pad, stick));
     }
-    c->fallTime = r == kFall ? c->fallTime + Game_FrameTime : 0.0f;
+
+    // The final steps, on every path.
+    if (s.builderPlaysCharacter && s.builderPlaysCharacter(c))
+        r = r == kIdle ? kIdle2 : r == kRun ? kRun2 : r;
+    c->animation.next = r;
+    Character_UpdateIdle(c);
+    r = c->animation.next;
+    const bool falling =
+        r == kFall || ((c->entry && (c->entry->kindFlags & kTypeFallVariants)) && (r == kFall2 || r == kFall3 || r == kFall4));
+    c->fallTime = falling ? c->fallTime + Game_FrameTime : 0.0f;
     if (c->bladeHum > 0.0f && s.bladeHum)
         s.bladeHum(c, c->bladeHum);
+    if (c->typeBlock.edgeTimer > 0.0f && IsIdle(r) && Has(c, kTeeter))
+        r = kTeeter;
     c->animation.next = r;
 }
 
@@ -487,8 +621,13 @@ void CharControl_InstallRoutines()
             const CharControlRoutine special = CharControl_RoutineForType(i);
             e.callbacks[0] = special ? special : CharControl_Default;
         }
-        if (!e.callbacks[1])
-            e.callbacks[1] = gMinecartRiderType >= 0 && i == gMinecartRiderType ? CharType_RailCartHook : CharAnimRoutine_Default;
+        if (!e.callbacks[1]) {
+            const CharacterParams* p = e.params;
+            e.callbacks[1] = gMinecartRiderType >= 0 && i == gMinecartRiderType ? CharType_RailCartHook
+                           : p && (p->traits & kTypeCannon)                   ? CharAnimRoutine_Cannon
+                           : p && (p->traits & kTypeVehicle)                  ? CharAnimRoutine_Vehicle
+                                                                                : CharAnimRoutine_Default;
+        }
     }
 }
 

@@ -58,6 +58,15 @@ struct CharControlServices {
     void (*bladeHum)(CharacterInstance* character, float volume) = nullptr;
     // The flag word of the character's ability record (0x8: the sonar).
     uint32_t (*abilityFlags)(const CharacterInstance* character) = nullptr;
+    // The animation routine's questions: the character's 16-bit movement word, whether it
+    // has the use ability (scuba), stands in a flagged camera zone, wades, has its
+    // animation held, and whether the builder plays it (idle2 and run2).
+    uint32_t (*movementWord)(const CharacterInstance* character) = nullptr;
+    int32_t (*hasUseAbility)(const CharacterInstance* character) = nullptr;
+    int32_t (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
+    int32_t (*wades)(const CharacterInstance* character) = nullptr;
+    int32_t (*animationHeld)(const CharacterInstance* character) = nullptr;
+    int32_t (*builderPlaysCharacter)(const CharacterInstance* character) = nullptr;
 };
 extern CharControlServices gCharControlServices;
 
@@ -85,6 +94,15 @@ int16_t CharControl_DodgeSide(const CharacterInstance* character, const float* b
 void CharControl_DodgeStep(CharacterInstance* character, const CharInputs& inputs);
 
 void CharAnimRoutine_Default(CharacterInstance* character);
+// The cannon's (its action's animation or its idle) and the vehicles' (brooms, wheeled and
+// plain ones, turn animations, the path wheelie, reversing and the tyre squeal).
+void CharAnimRoutine_Cannon(CharacterInstance* character);
+void CharAnimRoutine_Vehicle(CharacterInstance* character);
+// The tyre squeal's volume for the frame's yaw rate (units a second); -1 when the
+// vehicle does not squeal at all (not the plain vehicle mode, riding, a computer driver).
+float Vehicle_SquealLevel(const CharacterInstance* character, float yawRate);
+// The two broom types, by type id (-1 none).
+extern int16_t gBroomTypes[2];
 
 // Makes the action update the characters' locomotion step (unless one is set).
 void CharActions_InstallHooks();

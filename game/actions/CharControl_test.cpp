@@ -7,7 +7,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/CombatTestSupport_test.h"
+#include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +251,21 @@ TEST_F(CharControlTest, InstallingFillsOnlyTheEmptyRoutines)
     EXPECT_EQ(list[0].callbacks[1], &CharAnimRoutine_Default);
     EXPECT_EQ(list[1].callbacks[0], &OwnControl);
     EXPECT_EQ(list[1].callbacks[1], &OwnAnim);
+
+    // Cannons and vehicles get their own animation routines.
+    CharacterParams kinds[2];
+    kinds[0].traits = kTypeCannon;
+    kinds[1].traits = kTypeVehicle;
+    CharListEntry typed[2];
+    typed[0].params = &kinds[0];
+    typed[1].params = &kinds[1];
+    gCharList = typed;
+    gCharListCount = 2;
+    CharControl_InstallRoutines();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    EXPECT_EQ(typed[0].callbacks[1], &CharAnimRoutine_Cannon);
+    EXPECT_EQ(typed[1].callbacks[1], &CharAnimRoutine_Vehicle);
 }
 
 TEST_F(CharControlTest, StepsOffLowLedgesKeepTheIdleAndUnknownDepthsFallAtOnce)
@@ -389,6 +407,271 @@ TEST_F(CharControlTest, TheEffectTimersRunAsTheEarlyStep)
     gMagicEffectServices = savedMagic;
     EXPECT_EQ(c.magicEffectKind, 255);
     EXPECT_EQ(c.marked, 0) << "the fuse ran out this frame";
+}
+
+} // namespace
+
+namespace {
+
+int32_t gUseAbility = 0;
+int32_t gFlaggedZone = 0;
+
+// The animation routine's own answers: the force pose, the tube, the
+// particular actions, the swim and bomb checks and the teeter.
+struct CharAnimRoutineTest : CharControlTest {
+    CharAnimRoutineTest()
+    {
+        gUseAbility = gFlaggedZone = 0;
+        gCharControlServices.hasUseAbility = [](const CharacterInstance*) { return gUseAbility; };
+        gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone; };
+        c->onGround = 1;
+    }
+};
+
+TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirOwnAnimation)
+{
+    int tube = 0;
+    struct Case {
+        const char* what;
+        std::set<int32_t> model;
+        int16_t action;
+        uint32_t marks2;
+        uint8_t poseVariant;
+        bool inTube;
+        int32_t flaggedZone;
+        float stick;
+        int16_t request;
+    } cases[] = {
+        {"force pose", {1, 11, 40}, -1, 1u << 26, 0, false, 0, 0.0f, 11},
+        {"second force pose", {1, 11, 40}, -1, 1u << 26, 1, false, 0, 0.0f, 40},
+        {"armed force pose", {1, 11, 40}, -1, (1u << 26) | (1u << 21), 0, false, 0, 0.0f, 40},
+        {"second pose missing", {1, 11}, -1, 1u << 26, 1, false, 0, 0.0f, 11},
+        {"tube: pushed", {1, 5, 45}, -1, 0, 0, true, 0, 0.0f, 45},
+        {"tube: fall", {1, 5}, -1, 0, 0, true, 0, 0.0f, 5},
+        {"tube: idle", {1}, -1, 0, 0, true, 0, 0.0f, 1},
+        {"spell cast", {1}, 131, 0, 0, false, 0, 0.0f, 647},
+        {"magic throw: the force pose", {1, 11}, 17, 0, 0, false, 0, 0.0f, 11},
+        {"underwater, still", {1}, -1, 0, 0, false, 1, 0.0f, 545},
+        {"underwater, moving", {1}, -1, 0, 0, false, 1, 2.0f, 546},
+    };
+    for (const Case& k : cases) {
+        gModel = k.model;
+        c->typeBlock.action.id = k.action;
+        c->actionMarks2 = k.marks2;
+        c->poseVariant = k.poseVariant;
+        c->tubeLink = k.inTube ? &tube : nullptr;
+        gFlaggedZone = k.flaggedZone;
+        pad.stickMagnitude = k.stick;
+        c->animation.current = -1;
+        CharAnimRoutine_Default(c.get());
+        EXPECT_EQ(c->animation.next, k.request) << k.what;
+    }
+}
+
+TEST_F(CharAnimRoutineTest, AFallingSwimmerWithTheUseAbilityDivesAndRisesWithJumpHeld)
+{
+    c->onGround = 0;
+    gModel = {1, 5, 462, 463};
+    c->waterTime = 1.0f;
+    EXPECT_EQ(Animate(), 5) << "without the use ability it just falls";
+    gUseAbility = 1;
+    EXPECT_EQ(Animate(), 463);
+    pad.words[1] = gCharButtons.jump;
+    EXPECT_EQ(Animate(), 462);
+    c->waterTime = 0.0f;
+    EXPECT_EQ(Animate(), 5);
+}
+
+TEST_F(CharAnimRoutineTest, ABombIdleDetonatesOnlyOnceHeldLongEnoughWithAThrownBombOut)
+{
+    alignas(16) static uint8_t region[4096];
+    uint8_t* cursor = region;
+    Detonators_Init(2, 1, 2, 3, 0, &cursor, 0, nullptr);
+    c->baseIdle = 472;
+    gModel = {1, 472, 479};
+    c->detonateHoldTime = 0.3f;
+    EXPECT_EQ(Animate(), 472) << "no bomb of its own out";
+    PlacedDetonator& bomb = Detonators_Table()->records[0];
+    bomb.flags |= kDetInUse;
+    bomb.owner = c.get();
+    c->detonateHoldTime = 0.29f;
+    EXPECT_EQ(Animate(), 472) << "not yet held for the detonate delay";
+    c->detonateHoldTime = 0.3f;
+    EXPECT_EQ(Animate(), 479);
+    Detonators_Release();
+}
+
+TEST_F(CharAnimRoutineTest, AnIdleTeetersWhileTheEdgeTimerRunsAndTheModelHasTheTeeter)
+{
+    struct Case {
+        const char* what;
+        std::set<int32_t> model;
+        float edge;
+        float stick;
+        int16_t request;
+    } cases[] = {
+        {"at the edge", {0, 1, 3, 4, 244}, 0.5f, 0.0f, 244},
+        {"no teeter animation", {0, 1, 3, 4}, 0.5f, 0.0f, 1},
+        {"away from the edge", {0, 1, 3, 4, 244}, 0.0f, 0.0f, 1},
+        {"running at the edge", {0, 1, 3, 4, 244}, 0.5f, 4.0f, 3},
+    };
+    for (const Case& k : cases) {
+        gModel = k.model;
+        c->typeBlock.edgeTimer = k.edge;
+        pad.stickMagnitude = k.stick;
+        c->animation.current = -1;
+        CharAnimRoutine_Default(c.get());
+        EXPECT_EQ(c->animation.next, k.request) << k.what;
+    }
+}
+
+TEST_F(CharAnimRoutineTest, ARiderReadingItsHostsPadMovesWithTheHostsStick)
+{
+    CharacterInstance host;
+    GamePadState hostPad;
+    hostPad.stickMagnitude = 4.0f;
+    host.typeBlock.control = &hostPad;
+    c->attachment.partner = &host;
+    c->attachment.flags = 0x1;
+    EXPECT_EQ(Animate(), 1) << "a rider that does not read the host's pad idles";
+    c->attachment.flags = 0x2;
+    c->animation.current = -1;
+    CharAnimRoutine_Default(c.get());
+    EXPECT_EQ(c->animation.next, 3);
+}
+
+} // namespace
+
+namespace {
+
+struct VehicleAnimRoutineTest : CharAnimRoutineTest {
+    WorldInfo world;
+    AreaRecord area;
+    WorldInfo* savedWorld = gCurrentWorld;
+    int16_t savedBrooms[2] = {gBroomTypes[0], gBroomTypes[1]};
+    VehicleAnimRoutineTest()
+    {
+        world.area = &area;
+        area.flags = 0;
+        gCurrentWorld = &world;
+        gModel = {0, 1, 3, 39, 43, 44, 81};
+    }
+    ~VehicleAnimRoutineTest() override
+    {
+        gCurrentWorld = savedWorld;
+        gBroomTypes[0] = savedBrooms[0];
+        gBroomTypes[1] = savedBrooms[1];
+    }
+    int16_t Vehicle()
+    {
+        CharAnimRoutine_Vehicle(c.get());
+        c->animation.current = c->animation.next;
+        return c->animation.next;
+    }
+};
+
+TEST_F(VehicleAnimRoutineTest, ACannonPlaysItsActionsAnimationOrItsIdle)
+{
+    CharAnimRoutine_Cannon(c.get());
+    EXPECT_EQ(c->animation.next, 1);
+    c->typeBlock.action.id = 128; // Locomote plays its own animation
+    c->typeBlock.action.animation = 77;
+    CharAnimRoutine_Cannon(c.get());
+    EXPECT_EQ(c->animation.next, 77);
+}
+
+TEST_F(VehicleAnimRoutineTest, APlainVehicleRunsWhileDrivenAndIdlesWithoutItsRunAnimation)
+{
+    pad.stickMagnitude = 2.0f;
+    EXPECT_EQ(Vehicle(), 3);
+    gModel = {1};
+    EXPECT_EQ(Vehicle(), 1) << "a model without its run animation idles while driving";
+    gModel = {3};
+    pad.stickMagnitude = 0.0f;
+    EXPECT_EQ(Vehicle(), 3) << "standing, a model without its idle keeps the run";
+}
+
+TEST_F(VehicleAnimRoutineTest, AWheeledVehicleLeansIntoTurnsPastItsTurnLimit)
+{
+    params.animFlags = kAnimatesByWheels;
+    params.turnRate = 0.25f; // a limit of 4096 units a second
+    pad.stickMagnitude = 2.0f;
+    struct Case {
+        int32_t turn; // yaw units this frame
+        int16_t request;
+    } cases[] = {{0, 3}, {60, 3}, {100, 81}, {-100, 39}};
+    for (const Case& k : cases) {
+        c->previousYaw = 0x1000;
+        c->yaw = static_cast<uint16_t>(0x1000 + k.turn);
+        EXPECT_EQ(Vehicle(), k.request) << k.turn;
+    }
+    // Standing still it idles, whatever the yaw did.
+    pad.stickMagnitude = 0.0f;
+    EXPECT_EQ(Vehicle(), 1);
+    // In a vehicle jump the request stays as it was.
+    gFixedActions.vehicleJump = 120;
+    c->typeBlock.action.id = 120;
+    c->animation.next = 43;
+    EXPECT_EQ(Vehicle(), 43);
+}
+
+TEST_F(VehicleAnimRoutineTest, ABroomFliesByItsStickAndClimbAndKeepsItsRunUntilTheLoop)
+{
+    c->typeId = 7;
+    gBroomTypes[1] = 7;
+    params.runSpeed = 4.0f;
+    params.actions[kParamsActionSpecial1] = 50;
+    params.actions[kParamsActionSpecial2] = 51;
+    struct Case {
+        float stick, climb;
+        int16_t request;
+    } cases[] = {{0.1f, 0.0f, 1}, {1.0f, 0.0f, 0}, {1.0f, 1.0f, 43}, {1.0f, -1.0f, 44}, {-1.0f, 0.0f, 1}};
+    for (const Case& k : cases) {
+        pad.stickMagnitude = k.stick;
+        c->velocity[1] = k.climb;
+        EXPECT_EQ(Vehicle(), k.request) << k.stick << " " << k.climb;
+    }
+    c->velocity[1] = 0.0f;
+    pad.stickMagnitude = 3.5f; // fast: idle becomes run, run stays until the loop
+    c->animation.current = 1;
+    EXPECT_EQ(Vehicle(), 3);
+    c->animation.events = 0;
+    EXPECT_EQ(Vehicle(), 3);
+    c->animation.events = 0x2;
+    EXPECT_EQ(Vehicle(), 0);
+    // A special animation plays on until the controller reports its end or a loop.
+    c->animation.current = 50;
+    c->animation.events = 0;
+    EXPECT_EQ(Vehicle(), 50);
+    c->animation.events = 0x1;
+    EXPECT_EQ(Vehicle(), 0);
+    pad.requested = gCharButtons.action;
+    const int16_t special = Vehicle();
+    EXPECT_TRUE(special == 50 || special == 51) << special;
+}
+
+TEST_F(VehicleAnimRoutineTest, TheTyresSquealOnlyInThePlainVehicleModeAndByTheTurnForTheSpeed)
+{
+    params.turnRate = 0.25f; // a range of 16384 units a second
+    params.runSpeed = 4.0f;
+    c->playerIndex = 0;
+    c->stateFlags = kCharPlayerControlled;
+    c->throttle = 1.0f;
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f) << "not the vehicle mode";
+    area.flags = kAreaVehicle | (1u << 20);
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f) << "the wide-turn variant";
+    area.flags = kAreaVehicle;
+    struct Case {
+        float rate, level;
+    } cases[] = {{16384.0f, 1.0f}, {0.35f * 16384.0f, 0.0f}, {0.675f * 16384.0f, 0.5f}, {0.0f, 0.0f}};
+    for (const Case& k : cases)
+        EXPECT_NEAR(Vehicle_SquealLevel(c.get(), k.rate), k.level, 1e-5f) << k.rate;
+    c->throttle = 0.5f;
+    EXPECT_NEAR(Vehicle_SquealLevel(c.get(), 16384.0f), 0.5f, 1e-5f) << "times the throttle";
+    c->onGround = 0;
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), 0.0f) << "silent in the air";
+    c->playerIndex = -1;
+    EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f);
 }
 
 } // namespace

@@ -10,6 +10,11 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/MeleeContact.h"
+#include "game/support/SuperCarry.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/StuntMotion.h"
+#include "game/support/GamePads.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +29,16 @@ enum : int16_t {
     kFlatten = 60, kActivate = 64, kGrapple = 68, kZipUp = 69, kFloat = 72, kSuperCarry = 84, kStunned = 86,
     kDigIt = 95, kGrappleCatch = 99, kInBarrel = 100, kSpecialMoveAttacker = 105, kSideViewTurn = 112,
     kShootTargetting = 124, kLocomote = 128, kGreet = 143, kChoose = 155,
+    kCombo = 5, kBlock = 11, kSwipe = 15, kZap = 21, kHold = 23, kMagicPush = 26, kForcedBack = 33, kDodge = 36,
+    kClimb = 66, kHang = 74, kSonar = 80, kForcedBackPhysicsGrab = 140,
 };
+// The Swipe action's bit that hands its facing to the default rules.
+constexpr uint32_t kSwipeDefaultFacing = 0x40;
+// The Punch action's bits: a blow already chosen, and one struck behind.
+constexpr uint32_t kPunchChosen = 0x40;
+constexpr uint32_t kPunchBehind = 0x80;
+// The Combo action's bits that keep it from seeking a target.
+constexpr uint32_t kComboNoTarget = 0x0C;
 // The base animation slot of the side-view turn.
 constexpr int32_t kTurnAnimSlot = 12;
 
@@ -64,6 +78,8 @@ bool FacingFrozen(const CharacterInstance* c)
 float TurnRate(const CharacterInstance* c, const CharFacing& f)
 {
     const int16_t a = ActionOf(c);
+    if (Character_IsSuperCarryHolding(c))
+        return 8.0f * c->typeBlock.action.speed;
     if (a == kMagicPushed || a == kPunch || a == kSlide)
         return 8.0f;
     if (f.rate != 0.0f)
@@ -79,6 +95,8 @@ float TurnRate(const CharacterInstance* c, const CharFacing& f)
 }
 
 } // namespace
+
+int32_t gZapFacing = 0;
 
 void Character_TurnFacing(CharacterInstance* c, float rate, int32_t increasingOnly)
 {
@@ -158,6 +176,52 @@ void CharAction_TurnAroundDelay(CharacterInstance* c, bool stickPushed)
     }
 }
 
+namespace {
+
+bool LiveCharacter(const CharacterInstance* c) { return c && (c->stateFlags & 0xFF000003u) == 3u; }
+
+// Faces the action's target; false when it has none.
+bool FaceActionTarget(CharacterInstance* c, uint32_t turn = 0)
+{
+    const ActionTargetYaw t = Character_ComputeActionTarget(c, nullptr);
+    if (!t.found)
+        return false;
+    SetTarget(c, t.yaw + turn);
+    return true;
+}
+
+void FacePoint(CharacterInstance* c, const float* from, const float* point)
+{
+    SetTarget(c, Action_YawTowards(point[0] - from[0], point[2] - from[2]));
+}
+
+// The default rules: the flee and look-at points, the camera-facing player, the stick.
+void DefaultFacing(CharacterInstance* c, const ActionType* type, bool stickPushed)
+{
+    const int16_t a = ActionOf(c);
+    const bool frozenRule = !(type->flags & 0x1u) && a != kFrozen;
+    const GamePadState* pad = c->typeBlock.control;
+    if (pad && pad->lookAtPoint && frozenRule) {
+        FacePoint(c, c->position, pad->lookAtPoint);
+        return;
+    }
+    const bool heavy = Character_IsSuperCarryHolding(c) != 0;
+    if (!stickPushed || !(frozenRule || heavy))
+        return;
+    if (c->turnDelay > 0.0f || a == kHoverUp)
+        return;
+    if (a == kJump && !(c->typeBlock.action.flags & kJumpForced)) {
+        const uint8_t s = PhaseOf(c);
+        if (s != 0 && s != 5 && s != 8)
+            return;
+    }
+    if (!Character_IsPlayerControlled(c) && a == -1 && !c->onGround && Character_IsFallAnim(c->animation.current))
+        return;
+    SetTarget(c, c->controlYaw);
+}
+
+} // namespace
+
 CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type, bool stickPushed, bool sideView,
                                    bool hoverMode)
 {
@@ -186,17 +250,73 @@ CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type,
     // The game keeps its grapple-facing switch on, so the grapples never turn here.
     if (a == kZipDown || a == kGrapple || a == kGrappleCatch)
         return f;
+    CharActionBlock& act = c->typeBlock.action;
     switch (a) {
+    case kSonar: {
+        GamePadState* pad = c->typeBlock.control;
+        if (CharAction_TurnToStick(c, c->controlYaw, pad, pad ? pad->stickMagnitude : 0.0f, nullptr))
+            f.handled = true;
+        return f;
+    }
+    case kMagicPush:
+        if (Character_IsPlayerControlled(c))
+            break;
+        FaceActionTarget(c);
+        return f;
+    case kZap:
+        if (gZapFacing)
+            FaceActionTarget(c);
+        return f;
+    case kForcedBack:
+        if (LiveCharacter(act.target))
+            FacePoint(c, c->position, act.target->position);
+        else {
+            const float point[3] = {act.velocityX, act.targetY, act.velocityZ};
+            FacePoint(c, c->position, point);
+        }
+        return f;
     case kMagic:
     case kMagicThrow:
-        SetTarget(c, c->typeBlock.action.angles[0]);
+        SetTarget(c, act.angles[0]);
+        return f;
+    case kSwipe:
+        if (act.flags & kSwipeDefaultFacing)
+            break;
+        FaceActionTarget(c, 0x8000u);
         return f;
     case kSlide:
         f.holdFacing = true;
         return f;
+    case kCombo:
+        if (!(act.flags & kComboNoTarget))
+            FaceActionTarget(c);
+        return f;
+    case kPunch:
+        if (act.slot == 0 && !(act.flags & kPunchChosen))
+            FaceActionTarget(c, (act.flags & kPunchBehind) ? 0x8000u : 0u);
+        return f;
+    case kFloat:
+        if (PhaseOf(c) == 1 && FaceActionTarget(c))
+            return f;
+        break;
+    case kBlock:
+    case kHold:
+        // Only a block not yet ready turns; a hold turns in any phase.
+        if (a == kBlock && c->blockReady)
+            return f;
+        if (c->blockedBolt && (c->blockedBolt->flags & kBoltLive))
+            FacePoint(c, c->position, c->blockedBolt->position);
+        else if (LiveCharacter(c->blockedThreat))
+            FacePoint(c, c->position, c->blockedThreat->position);
+        return f;
+    case kDodge:
+        if (act.animation == kAnimDodgeForwards)
+            break;
+        FaceActionTarget(c);
+        return f;
     case kShoot: {
         const uint32_t bits =
-            gCharActionServices.animTableFlags ? gCharActionServices.animTableFlags(c->typeBlock.action.animation) : 0;
+            gCharActionServices.animTableFlags ? gCharActionServices.animTableFlags(act.animation) : 0;
         const uint32_t turn = (bits & kAnimShootLeft) ? 0x4000u : (bits & kAnimShootRight) ? 0xC000u
                             : (bits & kAnimShootBack) ? 0x8000u : 0u;
         if (turn)
@@ -205,8 +325,14 @@ CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type,
     }
     case kJump:
         if (PhaseOf(c) == kJumpInAir) {
-            // No action target: the facing steers towards the stick itself.
-            c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->controlYaw, 2.0f));
+            const ActionTargetYaw t = Character_ComputeActionTarget(c, nullptr);
+            if (t.found && !Move(c, kMoveJumpSteers)) {
+                SetTarget(c, t.yaw);
+                return f; // left to the normal turn
+            }
+            // Towards the target when the type steers to it, else towards the stick.
+            const uint16_t goal = t.found ? t.yaw : c->controlYaw;
+            c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, goal, t.found ? 5.0f : 2.0f));
             c->yaw = c->facingYaw;
             SetTarget(c, c->facingYaw);
             f.handled = true;
@@ -216,20 +342,45 @@ CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type,
     default:
         break;
     }
-    const bool frozenRule = !(type->flags & 0x1u) && a != kFrozen;
-    if (!stickPushed || !frozenRule)
-        return f;
-    if (c->turnDelay > 0.0f || a == kHoverUp)
-        return f;
-    if (a == kJump && !(c->typeBlock.action.flags & kJumpForced)) {
-        const uint8_t s = PhaseOf(c);
-        if (s != 0 && s != 5 && s != 8)
-            return f;
-    }
-    if (!Character_IsPlayerControlled(c) && a == -1 && !c->onGround && Character_IsFallAnim(c->animation.current))
-        return f;
-    SetTarget(c, c->controlYaw);
+    DefaultFacing(c, type, stickPushed);
     return f;
+}
+
+void CharAction_HeadLook(CharacterInstance* c)
+{
+    const int16_t a = ActionOf(c);
+    const CharActionBlock& act = c->typeBlock.action;
+    if (a == kSlide && Move(c, kMoveSlideLook)) {
+        c->lookMode = 2;
+        return;
+    }
+    // The climb and hang looks have no routine in this game: they keep the head as it is.
+    if ((a == kClimb || a == kHang) && act.byte1 == 5)
+        return;
+    if (a == kMagicPushed || a == kForcedBackPhysicsGrab) {
+        if (act.lookKind == 3) {
+            c->lookMode = 3;
+            c->lookYaw = 0;
+            c->lookPitch = act.angles[1];
+            return;
+        }
+        if (act.lookKind == 1) {
+            c->lookMode = 0;
+            c->lookPitch = 0;
+            c->lookYaw = act.angles[0];
+            return;
+        }
+    }
+    if (!Move(c, kMoveHeadTurner) || Move(c, kMoveSkipHeadTurn))
+        return;
+    if (act.subState == 1) {
+        c->lookYaw = c->lookPitch = 0;
+        return;
+    }
+    c->lookMode = 0;
+    const uint16_t target = a == kZipUp ? act.angles[1] : 0;
+    c->lookYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->lookYaw, target, 8.0f));
+    c->lookPitch = static_cast<uint16_t>(Angle_LerpFrameScaled(c->lookPitch, 0, 8.0f));
 }
 
 void CharAction_Turn(CharacterInstance* c, const ActionType* type, const CharFacing& f)
@@ -243,7 +394,7 @@ void CharAction_Turn(CharacterInstance* c, const ActionType* type, const CharFac
     if (!f.holdFacing && !f.sideView) {
         if (a == kInBarrel && PhaseOf(c) == 0)
             return;
-        limited = f.rate != 0.0f || (type->flags2 & 0x2u) || gradual;
+        limited = f.rate != 0.0f || (type->flags2 & 0x2u) || gradual || Character_IsSuperCarryHolding(c);
     }
     if (!limited) {
         Character_TurnFacing(c, r, f.stillTurning);

@@ -57,7 +57,12 @@ void Character_TurnFacing(CharacterInstance* character, float rate, int32_t incr
 // facing unless the yaw is locked.
 void Character_ApproachFacing(CharacterInstance* character, uint16_t targetYaw, float speed);
 
+// The game's zap-facing switch: a zapping character faces its action target.
+extern int32_t gZapFacing;
+
 void CharAction_TurnAroundDelay(CharacterInstance* character, bool stickPushed);
+// Where the head looks: the slide look, a pushed character's kept angles, a head-turner's ease.
+void CharAction_HeadLook(CharacterInstance* character);
 CharFacing CharAction_DecideFacing(CharacterInstance* character, const ActionType* type, bool stickPushed,
                                    bool sideView, bool hoverMode);
 void CharAction_Turn(CharacterInstance* character, const ActionType* type, const CharFacing& facing);

@@ -1,10 +1,12 @@
 #include "game/actions/CharFacing.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -320,6 +322,216 @@ TEST_F(CharFacingTest, SteppedSpeedsMoveInWholeThirdsOfTheRunSpeed)
     c->steppedMode = 0;
     CharAction_Update(c.get());
     EXPECT_FLOAT_EQ(c->desiredVelocity[2], params.walkSpeed);
+}
+
+} // namespace
+
+namespace {
+
+// A live character standing at +X of the origin, where the tested one stands.
+struct CharFacingTargetTest : CharFacingTest {
+    CharacterInstance target;
+    CharFacingTargetTest()
+    {
+        target.stateFlags = 3;
+        target.position[0] = 5.0f;
+        c->targetYaw = c->facingYaw = c->yaw = 0x1234;
+    }
+    CharFacing Decide(bool stick = false)
+    {
+        return CharAction_DecideFacing(c.get(), ActionType_Get(c->typeBlock.action.id), stick, false, false);
+    }
+};
+
+TEST_F(CharFacingTargetTest, TheActionTargetRulesFaceTheTargetTurnAwayOrLeaveTheFacing)
+{
+    struct Case {
+        const char* what;
+        int16_t action;
+        uint32_t flags;
+        int16_t animation;
+        uint8_t phase;
+        uint16_t yaw;
+    } cases[] = {
+        {"combo", 5, 0, 0, 0, 0x4000},
+        {"combo told not to seek", 5, 0x4, 0, 0, 0x1234},
+        {"swipe turns away", 15, 0, 0, 0, 0xC000},
+        {"swipe on the default rules", 15, 0x40, 0, 0, 0x1234},
+        {"punch", 37, 0, 0, 0, 0x4000},
+        {"punch behind", 37, 0x80, 0, 0, 0xC000},
+        {"punch already chosen", 37, 0x40, 0, 0, 0x1234},
+        {"dodge", 36, 0, 0, 0, 0x4000},
+        {"forwards dodge", 36, 0, kAnimDodgeForwards, 0, 0x1234},
+        {"float in phase 1", 72, 0, 0, 1, 0x4000},
+        {"a computer's magic push", 26, 0, 0, 0, 0x4000},
+        {"forced back by the pusher", 33, 0, 0, 0, 0x4000},
+    };
+    for (const Case& k : cases) {
+        c->targetYaw = 0x1234;
+        Character_SetAction(&c->typeBlock.action, k.action);
+        CharActionBlock& a = c->typeBlock.action;
+        a.flags = k.flags;
+        a.animation = k.animation;
+        a.subState = k.phase;
+        a.target = &target;
+        const CharFacing f = Decide();
+        EXPECT_FALSE(f.handled) << k.what;
+        EXPECT_EQ(c->targetYaw, k.yaw) << k.what;
+        EXPECT_EQ(c->facingYaw, 0x1234) << k.what << ": the turn itself is left to the turning";
+    }
+    // Pushed back with no pusher, it faces the point the action keeps.
+    Character_SetAction(&c->typeBlock.action, 33);
+    c->typeBlock.action.velocityZ = -3.0f;
+    Decide();
+    EXPECT_EQ(c->targetYaw, 0x8000);
+    // The zap faces its target only while the game's zap-facing switch is on.
+    Character_SetAction(&c->typeBlock.action, 21);
+    c->typeBlock.action.target = &target;
+    c->targetYaw = 0x1234;
+    Decide();
+    EXPECT_EQ(c->targetYaw, 0x1234);
+    gZapFacing = 1;
+    Decide();
+    gZapFacing = 0;
+    EXPECT_EQ(c->targetYaw, 0x4000);
+}
+
+TEST_F(CharFacingTargetTest, ABlockFacesItsThreatUntilItIsReadyAndAHoldAlways)
+{
+    c->blockedThreat = &target;
+    struct Case {
+        int16_t action;
+        uint8_t ready;
+        uint16_t yaw;
+    } cases[] = {{11, 0, 0x4000}, {11, 1, 0x1234}, {23, 1, 0x4000}};
+    for (const Case& k : cases) {
+        c->targetYaw = 0x1234;
+        Character_SetAction(&c->typeBlock.action, k.action);
+        c->blockReady = k.ready;
+        Decide();
+        EXPECT_EQ(c->targetYaw, k.yaw) << k.action << " ready " << int(k.ready);
+    }
+    // A live deflected bolt comes before the attacker; a spent one does not count.
+    Bolt bolt{};
+    bolt.position[2] = -4.0f;
+    bolt.flags = kBoltLive;
+    c->blockedBolt = &bolt;
+    c->blockReady = 0;
+    Character_SetAction(&c->typeBlock.action, 11);
+    Decide();
+    EXPECT_EQ(c->targetYaw, 0x8000);
+    bolt.flags = 0;
+    Decide();
+    EXPECT_EQ(c->targetYaw, 0x4000);
+}
+
+TEST_F(CharFacingTargetTest, AJumpInTheAirTurnsToItsTargetItselfOnlyWhenItsTypeSteers)
+{
+    Character_SetAction(&c->typeBlock.action, 0);
+    c->typeBlock.action.subState = kJumpInAir;
+    c->typeBlock.action.target = &target;
+    CharFacing f = Decide();
+    EXPECT_FALSE(f.handled) << "a target without the steering bit is left to the normal turn";
+    EXPECT_EQ(c->targetYaw, 0x4000);
+    EXPECT_EQ(c->facingYaw, 0x1234);
+    params.moveBits = kMoveJumpSteers;
+    f = Decide();
+    EXPECT_TRUE(f.handled);
+    EXPECT_GT(c->facingYaw, 0x1234);
+    EXPECT_LT(c->facingYaw, 0x4000);
+    EXPECT_EQ(c->yaw, c->facingYaw);
+    // Without a target it steers towards the stick, more slowly.
+    const uint16_t steered = c->facingYaw;
+    c->typeBlock.action.target = nullptr;
+    c->controlYaw = 0x4000;
+    c->facingYaw = c->yaw = 0x1234;
+    f = Decide();
+    EXPECT_TRUE(f.handled);
+    EXPECT_GT(c->facingYaw, 0x1234);
+    EXPECT_LT(c->facingYaw, steered);
+}
+
+TEST_F(CharFacingTargetTest, TheSonarTurnsToTheStickAndTakesTheFrame)
+{
+    Character_SetAction(&c->typeBlock.action, 80);
+    Push(0x4000);
+    const CharFacing f = Decide(true);
+    EXPECT_TRUE(f.handled);
+    EXPECT_NE(c->facingYaw, 0x1234);
+    EXPECT_EQ(c->targetYaw, c->facingYaw);
+}
+
+TEST_F(CharFacingTargetTest, ThePadsLookAtPointComesBeforeTheStick)
+{
+    const float point[3] = {0.0f, 0.0f, -2.0f};
+    pad.lookAtPoint = point;
+    Push(0x4000);
+    c->controlYaw = 0x4000;
+    Decide(true);
+    EXPECT_EQ(c->targetYaw, 0x8000);
+    pad.lookAtPoint = nullptr;
+    Decide(true);
+    EXPECT_EQ(c->targetYaw, 0x4000);
+}
+
+TEST_F(CharFacingTargetTest, CarryingAHeavyObjectTurnsAtTheActionsOwnSpeed)
+{
+    auto turned = [this](float speed) {
+        Character_SetAction(&c->typeBlock.action, gFixedActions.superCarry);
+        c->typeBlock.action.subState = 3; // walking with it
+        c->typeBlock.action.speed = speed;
+        c->targetYaw = 0x4000;
+        c->facingYaw = c->yaw = 0;
+        CharFacing f;
+        CharAction_Turn(c.get(), ActionType_Get(c->typeBlock.action.id), f);
+        EXPECT_EQ(c->targetYaw, c->facingYaw) << "the rate-limited turn";
+        return int32_t(c->facingYaw);
+    };
+    const int32_t slow = turned(0.5f), fast = turned(1.0f);
+    EXPECT_GT(slow, 0);
+    EXPECT_NEAR(fast, 2 * slow, 2);
+}
+
+TEST_F(CharFacingTest, TheHeadLooksByTheSlideThePushAndTheHeadTurnersEase)
+{
+    Character_SetAction(&c->typeBlock.action, 50); // Slide
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookMode, 0) << "without the slide-look bit";
+    params.moveBits = kMoveSlideLook;
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookMode, 2);
+
+    Character_SetAction(&c->typeBlock.action, 27); // MagicPushed
+    c->typeBlock.action.angles[0] = 0x0800;
+    c->typeBlock.action.angles[1] = 0x0300;
+    c->typeBlock.action.lookKind = 3;
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookMode, 3);
+    EXPECT_EQ(c->lookYaw, 0);
+    EXPECT_EQ(c->lookPitch, 0x0300);
+    c->typeBlock.action.lookKind = 1;
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookMode, 0);
+    EXPECT_EQ(c->lookPitch, 0);
+    EXPECT_EQ(c->lookYaw, 0x0800);
+
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->lookYaw = 0x2000;
+    c->lookPitch = 0x1000;
+    c->lookMode = 2;
+    params.moveBits = kMoveHeadTurner | kMoveSkipHeadTurn;
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookYaw, 0x2000) << "a head-turner told to skip it keeps its head";
+    params.moveBits = kMoveHeadTurner;
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookMode, 0);
+    EXPECT_LT(c->lookYaw, 0x2000);
+    EXPECT_GT(c->lookYaw, 0);
+    EXPECT_LT(c->lookPitch, 0x1000);
+    c->typeBlock.action.subState = 1;
+    CharAction_HeadLook(c.get());
+    EXPECT_EQ(c->lookYaw, 0);
+    EXPECT_EQ(c->lookPitch, 0);
 }
 
 } // namespace

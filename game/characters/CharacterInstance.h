@@ -143,6 +143,8 @@ struct CharActionBlock {
     float itemFuse = 0.0f;     // handed to the item action's throw
     uint8_t itemTargetClass = 0;
     uint8_t itemMakeCurrent = 0;
+    // How a pushed character looks: 3 pitches by angles[1], 1 turns its head by angles[0].
+    uint8_t lookKind = 0;
 };
 
 // The carried items (+1568): four slots with their free and used lists.
@@ -1045,6 +1047,13 @@ struct CharacterInstance {
     float colourChangeTime = 0.0f;
     GizmoBase* heldObject = nullptr;
     CharacterInstance* magicPushTarget = nullptr;
+    // The second and third per-frame action mark words (second: bit 21 the weapon
+    // is out, bit 26 the force pose this frame), the tube the character travels
+    // in (null none) and its pose variant (1: the second force pose).
+    uint32_t actionMarks2 = 0;
+    uint32_t actionMarks3 = 0;
+    void* tubeLink = nullptr;
+    uint8_t poseVariant = 0;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

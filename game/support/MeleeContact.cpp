@@ -270,7 +270,7 @@ ActionTargetYaw Character_ComputeActionTarget(CharacterInstance* c, const float*
     out.found = 1;
     out.yaw = Action_YawTowards(at[0] - c->position[0], at[2] - c->position[2]);
     if (!c->facingLock)
-        c->facingYaw = out.yaw;
+        c->targetYaw = out.yaw;
     return out;
 }
 

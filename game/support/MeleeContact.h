@@ -51,7 +51,7 @@ inline const float* Character_MeleeStrike(CharacterInstance* attacker, Character
     return Character_MeleeContact(attacker, target, unused, extraReach);
 }
 
-// Turns towards the point, or the action's live target character, or its
+// Turns the target yaw towards the point, or the action's live target character, or its
 // target record's centre; found 0 when there is none.
 struct ActionTargetYaw {
     int32_t found = 0;

@@ -173,11 +173,12 @@ TEST_F(MeleeTest, ActionTargetTurnsOnlyTowardsALiveTargetOrAPoint)
     ActionTargetYaw t = Character_ComputeActionTarget(a.get(), behind);
     EXPECT_EQ(t.found, 1);
     EXPECT_EQ(t.yaw, 0x8000);
-    EXPECT_EQ(a->facingYaw, 0x8000);
+    EXPECT_EQ(a->targetYaw, 0x8000);
+    EXPECT_EQ(a->facingYaw, 0) << "the turn itself is left to the facing update";
     a->facingLock = 1;
     t = Character_ComputeActionTarget(a.get(), ahead);
     EXPECT_EQ(t.yaw, 0);
-    EXPECT_EQ(a->facingYaw, 0x8000); // locked
+    EXPECT_EQ(a->targetYaw, 0x8000); // locked
     a->facingLock = 0;
     static const float kRecord[3] = {3.0f, 0.0f, 0.0f};
     gMeleeServices.recordCentre = [](const void*) { return kRecord; };
