@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -226,7 +227,12 @@ int32_t RyDynTargetsRender()
             RyGLContextSection section;
             RyRenderTargetSet(t->texture, t->depth, 0, 0);
         }
+        const bool raise = (r->switchValue & 0xFF) != 0;
+        if (raise)
+            RyRenderSetOptionByte0(1);
         r->draw(r->user, 0);
+        if (raise)
+            RyRenderSetOptionByte0(0);
         if (bind) {
             RyGLContextSection section;
             RestoreTarget(before);

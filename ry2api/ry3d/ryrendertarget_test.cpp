@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydyntarget.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
@@ -168,6 +169,27 @@ TEST_F(RenderTargets, TheViewLoopFillsUsedActiveTargetsLastToFirst)
     RyDynTargetsRender();
     EXPECT_EQ(gFilled, (std::vector<int>{1, 3})); // the first made is the list's last
     EXPECT_EQ(ta->record->used, 1);
+}
+
+// A record whose switch value has a low byte draws with the render switch raised, and lowers it after.
+TEST_F(RenderTargets, ASwitchValueRaisesTheRenderSwitchForItsCallbackOnly)
+{
+    static std::vector<int> seen;
+    seen.clear();
+    int owners[2] = {0, 0};
+    RyRenderTarget* plain = Make();
+    RyRenderTarget* switched = Make();
+    ASSERT_TRUE(plain && switched);
+    auto note = [](void*) { seen.push_back(RyRenderOptionByte0()); };
+    RyRenderTargetSetCallback(plain, note, &owners[0]);
+    RyRenderTargetSetCallback(switched, note, &owners[1]);
+    plain->record->switchValue = 0x100; // only the low byte counts
+    switched->record->switchValue = 0x01;
+    plain->record->used = plain->record->active = 1;
+    switched->record->used = switched->record->active = 1;
+    RyDynTargetsRender();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1})); // the first made is walked first (the list's last)
+    EXPECT_EQ(RyRenderOptionByte0(), 0);
 }
 
 TEST_F(RenderTargets, TheMainViewsSetUpStageRunsTheCallbacks)
