@@ -123,7 +123,12 @@ void GameLogic_Reset()
     GameTimers_Reset();
     FramePhases_Reset();
 }
-void GameLogic_AreaStep() { Detonators_Clear(); }
+// A new area starts with no detonators and no blasts of the last one.
+void GameLogic_AreaStep()
+{
+    Detonators_Clear();
+    Blasts_Clear();
+}
 void GameLogic_LevelStarts()
 {
     AttackOrder_LevelStart();
