@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
@@ -254,6 +255,37 @@ TEST_F(PaintingTest, WithoutARenderTargetNothingRendersOrDraws)
     p->Shutdown();
     EXPECT_EQ(log.released, 1);
     EXPECT_EQ(p->target, nullptr);
+}
+
+// The picture reaches as far as the level's special draw distance, 7.0 when the level sets none,
+// and always one past the near distance.
+TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
+{
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    gTargetsLeft = 1;
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    gGizmoPainting.viewDistance = GizmoPainting_DefaultHooks().viewDistance;
+    LevelRecord record;
+    LevelRecord* const savedRecord = world.level;
+    world.level = &record;
+    struct Case {
+        uint8_t drawDistance;
+        float nearZ;
+        float farZ;
+    };
+    for (const Case& k : {Case{0, 0.1f, 7.0f}, Case{12, 0.1f, 12.0f}, Case{12, 20.0f, 21.0f}}) {
+        record.specialDrawDistance = k.drawDistance;
+        p->camera.nearZ = k.nearZ;
+        GizmoPainting_Render(p);
+        EXPECT_FLOAT_EQ(p->camera.farZ, k.farZ) << int(k.drawDistance) << " " << k.nearZ;
+    }
+    world.level = nullptr;
+    GizmoPainting_Render(p);
+    EXPECT_FLOAT_EQ(p->camera.farZ, 21.0f) << "no level record: 7.0, below the near distance + 1";
+    world.level = savedRecord;
+    p->Shutdown();
 }
 
 TEST_F(PaintingTest, TheNearbyListIsKeptWhileTheCameraStaysWithin005)
