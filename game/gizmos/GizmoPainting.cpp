@@ -221,6 +221,11 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         }
         Particles_RenderLayer2();
     };
+    // A linked cutscene gizmo gives the picture its playing clip's camera.
+    h.prepareCutscene = [](GizmoCutscene* cutscene) { GizmoCutscene_PrepareForPicture(cutscene, 0); };
+    h.cutsceneCamera = [](GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ) {
+        return GizmoCutscene_GetPictureCamera(cutscene, matrix, focal, nearZ) != 0;
+    };
     h.gameCamera = CurrentCamera;
     h.setCamera = SetPaintingCamera;
     h.restoreCamera = RestoreGameCamera;
