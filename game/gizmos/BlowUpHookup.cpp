@@ -184,10 +184,11 @@ void BlowUp_InstallGameHooks()
         h.castRay = CastRay;
     if (!h.groundHeight)
         h.groundHeight = GroundHeight;
-    // A blast joins the game's ring of area hits, from nobody in particular.
+    // The break's blast joins the game's ring of blasts, from nobody in
+    // particular: it grows for the given time with the kind as its options.
     if (!h.areaHit)
         h.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
-            AreaHit_Add(at, radius, strength, nullptr, -1, kind, -1);
+            AreaHit_Add(at, radius, strength, nullptr, -1, static_cast<uint32_t>(kind), -1);
         };
     if (!h.tintSpecial)
         h.tintSpecial = Tint;

@@ -867,32 +867,35 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
 }
 
 
-// The game's blast goes into the ring of area hits; the ring keeps the last
-// eight, a ninth taking the oldest entry.
-TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfAreaHits)
+// The game's blast is one of the game's blasts: it damages characters, hits
+// breakables and flying parts and pierces shields (kind 39 as options),
+// growing over the given time; the ring keeps the last eight.
+TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfBlasts)
 {
-    const AreaHitRing saved = gAreaHits;
-    AreaHits_Clear();
+    Blasts_Clear();
     BlowUp_InstallGameHooks();
     ASSERT_NE(gBlowUpHooks.areaHit, nullptr);
     const float at[3] = {1, 2, 3};
     gBlowUpHooks.areaHit(&world, at, 2.5f, 0.5f, kBlowUpAreaHitKind);
-    const AreaHit& first = gAreaHits.entries[0];
-    EXPECT_TRUE(first.used);
-    EXPECT_EQ(std::vector<float>(first.position, first.position + 3), std::vector<float>(at, at + 3));
-    EXPECT_EQ(first.radius, 2.5f);
-    EXPECT_EQ(first.strength, 0.5f);
-    EXPECT_EQ(first.kind, kBlowUpAreaHitKind);
-    EXPECT_EQ(first.source, nullptr);
-    EXPECT_EQ(first.sourceIndex, -1);
-    for (int32_t i = 1; i < kAreaHits; ++i)
-        EXPECT_EQ(AreaHit_Add(at, float(i), 1.0f, nullptr, -1, i, -1), &gAreaHits.entries[i]);
-    EXPECT_EQ(AreaHit_Add(at, 9.0f, 1.0f, &world, 3, 7, -1), &gAreaHits.entries[0]) << "the oldest goes";
-    EXPECT_EQ(gAreaHits.entries[0].radius, 9.0f);
-    EXPECT_EQ(gAreaHits.entries[0].source, &world);
-    EXPECT_EQ(gAreaHits.entries[1].radius, 1.0f);
-    EXPECT_EQ(AreaHit_Add(nullptr, 1.0f, 1.0f, nullptr, -1, 0, -1), nullptr);
-    gAreaHits = saved;
+    const Blast* first = Blasts_Get(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::vector<float>(first->centre, first->centre + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(first->radius, 2.5f);
+    EXPECT_EQ(first->duration, 0.5f);
+    EXPECT_EQ(first->age, 0.0f);
+    EXPECT_EQ(first->options, kBlastDamage | kBlastBreakables | kBlastParts | kBlastPierce);
+    EXPECT_EQ(first->source, nullptr);
+    EXPECT_EQ(first->sparkEffect, -1);
+    EXPECT_EQ(first->kind, 255);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    for (int32_t i = 1; i < 8; ++i)
+        EXPECT_EQ(AreaHit_Add(at, float(i), 1.0f, nullptr, -1, 1u, -1), Blasts_Get(i));
+    EXPECT_EQ(AreaHit_Add(at, 9.0f, 1.0f, nullptr, -1, 1u, -1), Blasts_Get(0)) << "the oldest goes";
+    EXPECT_EQ(Blasts_Get(0)->radius, 9.0f);
+    EXPECT_EQ(Blasts_Get(1)->radius, 1.0f);
+    EXPECT_EQ(AreaHit_Add(nullptr, 1.0f, 1.0f, nullptr, -1, 1u, -1), nullptr);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    Blasts_Clear();
 }
 
 TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)

@@ -104,5 +104,13 @@ int32_t GizmoCutscene_OwnsCutscene(GizmoManager* manager, void* cutscene);
 void GizmoCutscene_ShowScenes(GizmoCutscene* gizmo, int32_t on);
 // The playing clip's object matrix and value, and its scale when above 0; 0 when none is set up.
 int32_t GizmoCutscene_GetClipTransform(GizmoCutscene* gizmo, float* matrix, float* value, float* scale);
+// The painting's names for the two above: a cutscene gizmo feeding a picture
+// gives its playing clip's object matrix, focal length and near distance (only
+// above 0), and is prepared by hiding its scenes (on = 0).
+inline int32_t GizmoCutscene_GetPictureCamera(GizmoCutscene* gizmo, float* matrix, float* focal, float* nearZ)
+{
+    return GizmoCutscene_GetClipTransform(gizmo, matrix, focal, nearZ);
+}
+inline void GizmoCutscene_PrepareForPicture(GizmoCutscene* gizmo, int32_t on) { GizmoCutscene_ShowScenes(gizmo, on); }
 void GizmoCutscene_Stop(GizmoCutscene* gizmo, WorldInfo* level);
 void GizmoCutscene_Update(GizmoCutscene* gizmo, WorldInfo* level);

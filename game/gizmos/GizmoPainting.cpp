@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -220,11 +221,20 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         }
         Particles_RenderLayer2();
     };
+    // A linked cutscene gizmo gives the picture its playing clip's camera.
+    h.prepareCutscene = [](GizmoCutscene* cutscene) { GizmoCutscene_PrepareForPicture(cutscene, 0); };
+    h.cutsceneCamera = [](GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ) {
+        return GizmoCutscene_GetPictureCamera(cutscene, matrix, focal, nearZ) != 0;
+    };
     h.gameCamera = CurrentCamera;
     h.setCamera = SetPaintingCamera;
     h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
     h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
+    // The level record's special draw distance; 0 (unset) leaves the picture its 7.0.
+    h.viewDistance = [](WorldInfo* level) {
+        return level && level->level ? static_cast<float>(level->level->specialDrawDistance) : 0.0f;
+    };
     h.findZone = [](WorldInfo* level, const float* point) {
         return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
     };

@@ -1,7 +1,9 @@
 #include "game/gizmos/GizmoPainting.h"
 
+#include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
@@ -254,6 +256,91 @@ TEST_F(PaintingTest, WithoutARenderTargetNothingRendersOrDraws)
     p->Shutdown();
     EXPECT_EQ(log.released, 1);
     EXPECT_EQ(p->target, nullptr);
+}
+
+// The picture reaches as far as the level's special draw distance, 7.0 when the level sets none,
+// and always one past the near distance.
+TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
+{
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    gTargetsLeft = 1;
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    gGizmoPainting.viewDistance = GizmoPainting_DefaultHooks().viewDistance;
+    LevelRecord record;
+    LevelRecord* const savedRecord = world.level;
+    world.level = &record;
+    struct Case {
+        uint8_t drawDistance;
+        float nearZ;
+        float farZ;
+    };
+    for (const Case& k : {Case{0, 0.1f, 7.0f}, Case{12, 0.1f, 12.0f}, Case{12, 20.0f, 21.0f}}) {
+        record.specialDrawDistance = k.drawDistance;
+        p->camera.nearZ = k.nearZ;
+        GizmoPainting_Render(p);
+        EXPECT_FLOAT_EQ(p->camera.farZ, k.farZ) << int(k.drawDistance) << " " << k.nearZ;
+    }
+    world.level = nullptr;
+    GizmoPainting_Render(p);
+    EXPECT_FLOAT_EQ(p->camera.farZ, 21.0f) << "no level record: 7.0, below the near distance + 1";
+    world.level = savedRecord;
+    p->Shutdown();
+}
+
+// A painting linked to a cutscene gizmo looks through its playing clip's camera: the object's
+// matrix, the field of view from its focal length, the near distance only above 0; a fixed view
+// keeps its own. Preparing the gizmo hides its clips' scenes.
+TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
+{
+    const GizmoCutsceneHooks savedCutscene = gGizmoCutscene;
+    static uint32_t sceneFlags = 0;
+    static float nearZ = 0.0f;
+    static int clip = 0, playing = 0;
+    sceneFlags = 1u | 8u | 2u;
+    gGizmoCutscene.levelCutscene = [](WorldInfo*, void* c) -> void* { return c; };
+    gGizmoCutscene.sceneFlags = [](void*) { return &sceneFlags; };
+    gGizmoCutscene.objectTransform = [](void*, float* m, float* v) {
+        const float k[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+        std::memcpy(m, k, sizeof k);
+        *v = 25.4f;
+        return true;
+    };
+    gGizmoCutscene.scale = [] (void*) { return nearZ; };
+    const GizmoPaintingHooks defaults = GizmoPainting_DefaultHooks();
+    gGizmoPainting.prepareCutscene = defaults.prepareCutscene;
+    gGizmoPainting.cutsceneCamera = defaults.cutsceneCamera;
+
+    GizmoCutscene cutscene;
+    cutscene.clips.push_back(&clip);
+    gGizmoPainting.prepareCutscene(&cutscene);
+    EXPECT_EQ(sceneFlags, 2u) << "its scenes hidden, the other bits kept";
+
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    gTargetsLeft = 1;
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    p->cutscene = &cutscene;
+    p->camera.nearZ = 0.5f;
+    GizmoPainting_Render(p);
+    EXPECT_EQ(p->camera.view[12], 0.0f) << "nothing plays: its own view stays";
+    cutscene.playing = &playing;
+    GizmoPainting_Render(p);
+    EXPECT_EQ(std::vector<float>(p->camera.view + 12, p->camera.view + 15), (std::vector<float>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(p->camera.fov, 2.0f * std::atan(0.5f));
+    EXPECT_EQ(p->camera.nearZ, 0.5f) << "a near distance of 0 is not taken";
+    nearZ = 0.25f;
+    GizmoPainting_Render(p);
+    EXPECT_EQ(p->camera.nearZ, 0.25f);
+    p->fixedView = 1;
+    p->camera.view[12] = 9.0f;
+    GizmoPainting_Render(p);
+    EXPECT_EQ(p->camera.view[12], 9.0f) << "a fixed view keeps its own";
+    p->cutscene = nullptr;
+    p->Shutdown();
+    gGizmoCutscene = savedCutscene;
 }
 
 TEST_F(PaintingTest, TheNearbyListIsKeptWhileTheCameraStaysWithin005)

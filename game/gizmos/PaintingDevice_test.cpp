@@ -7,9 +7,12 @@
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/rydyntarget.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr uint32_t kPicture = 0xFF30A050u;
+constexpr uint32_t kScreen = 0xFF2040F0u;
 int gCanvas = 0;
 WorldInfo gLevel;
 int gRenders = 0;
@@ -38,11 +42,14 @@ protected:
             painting_.Shutdown();
         gGizmoPainting = saved_;
         ryDynTargets = savedPool_;
+        ryDynTargetPasses.count = 0;
+        Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
         rig_.Stop();
         DeviceCreateTest::TearDown();
     }
-    // The picture's pixels that are not black.
-    int32_t Lit()
+    // The picture's pixels of the colour (0xRRGGBB); the colour of the
+    // first texel when asked.
+    int32_t Lit(uint32_t colour = kPicture & 0xFFFFFFu, uint32_t* first = nullptr)
     {
         RyTexture* texture = painting_.target ? painting_.target->texture : nullptr;
         RyTexHardware* hw = texture ? texture->hardwareRecord : nullptr;
@@ -63,8 +70,10 @@ protected:
                 for (int y = 0; y < kPaintingTargetSize; ++y) {
                     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(read.pBits) +
                                                                         size_t(y) * size_t(read.Pitch));
+                    if (y == 0 && first)
+                        *first = row[0] & 0xFFFFFFu;
                     for (int x = 0; x < kPaintingTargetSize; ++x)
-                        lit += (row[x] & 0xFFFFFFu) == (kPicture & 0xFFFFFFu) ? 1 : 0;
+                        lit += (row[x] & 0xFFFFFFu) == colour ? 1 : 0;
                 }
                 memory->UnlockRect();
             }
@@ -76,16 +85,18 @@ protected:
         return lit;
     }
 
+    void Begin(void (*picture)(const PaintingCamera&));
+
     DeviceFrame rig_;
     GizmoPainting painting_;
     GizmoPaintingHooks saved_ = gGizmoPainting;
     RyDynTargetPool savedPool_ = ryDynTargets;
 };
 
-TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
+// A painting seen through its own view, on the engine's render targets;
+// what its camera sees is drawn by the hook given.
+void PaintingOnTheDevice::Begin(void (*picture)(const PaintingCamera&))
 {
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(rig_.Start(0xFF000000u));
     std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
     gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
     gGizmoPainting.currentLevel = [] { return &gLevel; };
@@ -100,13 +111,22 @@ TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
         return true;
     };
     // The picture: what the painting's camera sees is its colour, cleared into the bound target.
-    gGizmoPainting.setCamera = [](const PaintingCamera&) {
+    gGizmoPainting.setCamera = picture;
+    painting_.special = reinterpret_cast<KuboSpecial*>(&gCanvas);
+    painting_.OnLevelStarted(0);
+}
+
+TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(0xFF000000u));
+    gRenders = 0;
+    // Drawn straight on the device: cleared into the bound target.
+    Begin([](const PaintingCamera&) {
         ++gRenders;
         RyGLContextSection section;
         ryDeviceRecord.device->Clear(0, nullptr, D3DCLEAR_TARGET, kPicture, 1.0f, 0);
-    };
-    painting_.special = reinterpret_cast<KuboSpecial*>(&gCanvas);
-    painting_.OnLevelStarted(0);
+    });
     ASSERT_NE(painting_.target, nullptr);
     ASSERT_NE(painting_.target->texture, nullptr);
     EXPECT_EQ(painting_.target->texture->width, kPaintingTargetSize);
@@ -119,6 +139,43 @@ TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
     rySelectedView = -1;
     EXPECT_EQ(gRenders, 1);
     EXPECT_EQ(Lit(), kPaintingTargetSize * kPaintingTargetSize);
+}
+
+TEST_F(PaintingOnTheDevice, WhatItsCameraSeesIsRecordedAndDrawnIntoItsTargetNotOnTheScreen)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(0xFF000000u));
+    gRenders = 0;
+    // Recorded like every scene draw, drawn later by the render side.
+    Begin([](const PaintingCamera&) {
+        ++gRenders;
+        RyDrawRect(-16 * 4000, -16 * 4000, 16 * 8000, 16 * 8000, kPicture, nullptr);
+    });
+    ASSERT_NE(painting_.target, nullptr);
+    painting_.target->record->used = painting_.target->record->active = 1;
+    // The main view: the whole screen, through a camera of its own; its set-up
+    // stage draws the screen's colour before the targets are walked.
+    const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    DeviceFrame_SetCamera(eye, 1.0f, 0.1f, 100.0f);
+    RYVIEW& view = ryViewTable[0];
+    view.screenOffset[0] = view.screenOffset[1] = 0.0f;
+    view.screenScale[0] = view.screenScale[1] = 1.0f;
+    view.callbacks[0] = [](uintptr_t) { RyDrawRect(-16 * 4000, -16 * 4000, 16 * 8000, 16 * 8000, kScreen, nullptr); };
+    rySelectedView = 0;
+    ryRenderPass.mainViewRequest = 1;
+    rig_.ViewsFrame(true);
+    view.callbacks[0] = nullptr;
+    rySelectedView = -1;
+    EXPECT_EQ(gRenders, 1);
+    EXPECT_EQ(ryRenderFrame.targetPassCount, 1);
+    uint32_t drawn = 0;
+    EXPECT_EQ(Lit(0, &drawn), 0) << "the picture's pass cleared it and drew over all of it";
+    EXPECT_EQ(Lit(drawn), kPaintingTargetSize * kPaintingTargetSize);
+    ASSERT_FALSE(ry::test::g_presented.empty());
+    const int32_t h = int32_t(ry::test::g_presented.size()) / ry::test::g_presentedWidth;
+    const uint32_t screen = ry::test::PresentedAt(ry::test::g_presentedWidth / 2, h / 2) & 0xFFFFFFu;
+    EXPECT_NE(screen, 0u) << "the stage's own draw, set aside for the walk, still reached the screen";
+    EXPECT_NE(screen, drawn) << "the picture's draws stayed off the screen";
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/BreakUpPieces.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameRules.h"
+#include "game/support/SupportSteps.h"
 #include "gameapi/effects/objects/part/PartSweep.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -148,10 +150,15 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
     Character_PlaceAt(player, away, 0, 0);
 
     // The fuse: ten seconds, then 0.7 more; the object sits on the floor all along.
+    // The world update's support step runs the fuses and the blasts (no world: the detonators' own).
+    struct WorldBack {
+        WorldInfo* world = gCurrentWorld;
+        ~WorldBack() { gCurrentWorld = world; }
+    } worldBack;
+    gCurrentWorld = nullptr;
     int fuseFrames = 0;
     while (placed->flags & kDetInUse) {
-        Detonators_Update(nullptr);
-        Blasts_Update();
+        Support_WorldStep();
         if (placed->flags & kDetInUse) {
             ASSERT_NEAR(placed->base[1], 0.0f, 1e-4f);
         }
@@ -164,7 +171,7 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
 
     // The blast grows over half a second and kills the bystander once: one piece flies.
     for (int i = 0; i < 40; ++i) {
-        Blasts_Update();
+        Support_WorldStep();
         Parts_Update(Game_FrameTime);
     }
     EXPECT_EQ(blast->hitCount, 1);

@@ -14,6 +14,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/AudioOptions.h"
+#include "game/support/Blasts.h"
 #include "game/support/Detonators.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/Freezing.h"
@@ -97,7 +98,12 @@ void Specials_Step()
 void GameLogic_Step() { FightGroupManager_Update(gFightGroupManager); }
 
 void Utility_Step() { TargetMarkers_Update(); }
-void Support_WorldStep() { Detonators_Update(World()); }
+// The placed detonators' fuses, then the blasts they and every other attack left.
+void Support_WorldStep()
+{
+    Detonators_Update(World());
+    Blasts_Update();
+}
 void Support_Step() { IceShells_Update(gFreezeServices.pool, Game_FrameTime); }
 void Rails_Step()
 {
@@ -117,7 +123,12 @@ void GameLogic_Reset()
     GameTimers_Reset();
     FramePhases_Reset();
 }
-void GameLogic_AreaStep() { Detonators_Clear(); }
+// A new area starts with no detonators and no blasts of the last one.
+void GameLogic_AreaStep()
+{
+    Detonators_Clear();
+    Blasts_Clear();
+}
 void GameLogic_LevelStarts()
 {
     AttackOrder_LevelStart();

@@ -5,6 +5,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/Blasts.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermResources.h"
 #include "game/support/SaveData.h"
@@ -159,6 +160,27 @@ TEST(PlayFrameSteps, TheSupportStepsAdvanceTheirModules)
     EXPECT_EQ(gFramePhases.started, 255);
     gFramePhasesEnabled = savedEnabled;
     gTargetMarkers = savedMarkers;
+    Game_FrameTime = savedTime;
+}
+
+// The world step resolves the blasts every frame; a new area starts without them.
+TEST(PlayFrameSteps, TheWorldStepGrowsTheBlastsAndANewAreaClearsThem)
+{
+    WorldInfo* savedWorld = gCurrentWorld;
+    const float savedTime = Game_FrameTime;
+    gCurrentWorld = nullptr;
+    Game_FrameTime = 0.1f;
+    Blasts_Clear();
+    const float at[3] = {0, 0, 0};
+    // Options 0x100: it leaves characters alone, so nothing else is reached.
+    Blast* blast = Blast_Add(at, 2.0f, 0.5f, nullptr, -1, 0x100u, -1);
+    Support_WorldStep();
+    Support_WorldStep();
+    EXPECT_NEAR(blast->age, 0.2f, 1e-6f);
+    GameLogic_AreaStep();
+    EXPECT_EQ(blast->duration, 0.0f);
+    EXPECT_EQ(Blasts_NextIndex(), 0);
+    gCurrentWorld = savedWorld;
     Game_FrameTime = savedTime;
 }
 

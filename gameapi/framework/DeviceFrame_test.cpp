@@ -21,6 +21,7 @@
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/ryshadermanager.h"
 #include "ry2api/ry3d/ryshadersystem.h"
 #include "ry2api/ry3d/rytexinit.h"
@@ -127,6 +128,21 @@ bool DeviceFrame::Frame(const std::function<void()>& record, bool keep)
         return false;
     ryFrameScenes.entries[0].view = 0;
     ryFrameScenes.entries[0].pass = 0;
+    Present(keep);
+    return true;
+}
+
+void DeviceFrame::ViewsFrame(bool keep)
+{
+    cursor_ = memory_.data();
+    RyRenderStateEmitReset();
+    RyRenderViews();
+    ryViewsRecorded = 0; // context 0 stays the rig's
+    Present(keep);
+}
+
+void DeviceFrame::Present(bool keep)
+{
     Tevra::TvrDirect3DDevice::SetScreenshotCallback(keep ? ry::test::KeepPresented : nullptr);
     if (keep) {
         ry::test::g_presented.clear();
@@ -142,7 +158,6 @@ bool DeviceFrame::Frame(const std::function<void()>& record, bool keep)
     RyGLContextRelease();
     RyRenderKick();
     RyWaitRenderHandle();
-    return true;
 }
 
 void DeviceFrame::Stop()
@@ -160,6 +175,7 @@ void DeviceFrame::Stop()
     ryRenderFrame.sceneRecordCount = 0;
     ryRenderFrame.frameSceneCount = 0;
     ryRenderFrame.postDrawScene = -1;
+    ryRenderFrame.targetPassCount = 0;
     RyLayerBucketsFill(nullptr, 0);
     ryRenderContexts[0] = RyRenderContext{};
     {

@@ -26,10 +26,15 @@ public:
     // kept for ry::test::PresentedAt. False when the frame recorded no one
     // scene.
     bool Frame(const std::function<void()>& record, bool keep);
+    // One frame recorded by the engine's view loop (the views' stages and the
+    // dynamic targets' pictures), handed over, drawn and presented as Frame's.
+    void ViewsFrame(bool keep);
     // Gives back everything Start took; also run by the destructor.
     void Stop();
 
 private:
+    // The frame end: hand-over, uploads, the draw and the present.
+    void Present(bool keep);
     struct Saved;
     std::vector<uint8_t> memory_;
     uint8_t* cursor_ = nullptr;

@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydyntarget.h"
 
 #include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryframememory.h"
@@ -9,6 +10,7 @@
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -193,6 +195,7 @@ void RyDListFrameReset()
     ryDListSceneCount = 0;
     std::memset(ryDListScenes, 0, sizeof ryDListScenes);
     ryFrameScenes.count = 0;
+    ryDynTargetPasses.count = 0; // their scenes were this frame's
 }
 
 int32_t RyRndrBeginScene()
@@ -371,6 +374,46 @@ int32_t RyDListBuildScene()
     const int32_t index = ryDListSceneCount++;
     ryDListScenes[index] = scene;
     return index;
+}
+
+int32_t RyDListSceneJoin(int32_t first, int32_t second)
+{
+    auto valid = [](int32_t i) { return i >= 0 && i < ryDListSceneCount && ryDListScenes[i]; };
+    if (!valid(first)) return second;
+    if (!valid(second)) return first;
+    RyDListSceneRecord* a = ryDListScenes[first];
+    RyDListSceneRecord* b = ryDListScenes[second];
+    const int32_t countA = a->groups ? std::max(a->groupCount, 0) : 0;
+    const int32_t countB = b->groups ? std::max(b->groupCount, 0) : 0;
+    const int32_t total = countA + (a->immediate ? 1 : 0) + countB;
+    if (total == 0) {
+        *a = RyDListSceneRecord{0, nullptr, nullptr};
+        return second;
+    }
+    auto* groups = static_cast<RySortEntry**>(
+        RyFrameMemAlloc(sizeof(RySortEntry*) * static_cast<size_t>(total), alignof(RySortEntry*)));
+    RySortEntry* immediate = nullptr;
+    if (groups && a->immediate) {
+        // The first scene's immediate draws come before the second's groups.
+        immediate = static_cast<RySortEntry*>(RyFrameMemAlloc(sizeof(RySortEntry), alignof(RySortEntry)));
+        if (immediate) {
+            std::memset(immediate, 0, sizeof *immediate);
+            immediate->flags = 1;
+            immediate->head = a->immediate;
+        }
+    }
+    if (!groups || (a->immediate && !immediate)) {
+        LogError("frame memory full: scene draws dropped");
+        return second;
+    }
+    int32_t n = 0;
+    for (int32_t i = 0; i < countA; ++i) groups[n++] = a->groups[i];
+    if (immediate) groups[n++] = immediate;
+    for (int32_t i = 0; i < countB; ++i) groups[n++] = b->groups[i];
+    b->groups = groups;
+    b->groupCount = n;
+    *a = RyDListSceneRecord{0, nullptr, nullptr};
+    return second;
 }
 
 // ---------------------------------------------------------------------------

@@ -230,6 +230,10 @@ void RyDListFrameReset();
 int32_t RyRndrBeginScene();
 void RyRndrEndScene();
 int32_t RyDListBuildScene();
+// One scene of two built in turn: the second record gets the first's draws
+// ahead of its own and the first is emptied; the index drawn (the other when
+// one is -1).
+int32_t RyDListSceneJoin(int32_t first, int32_t second);
 void RyDListProcessQueues();
 uint32_t RyDListReleaseMaterial(RYMTL** slot);
 void RyDListResetSet(RYDLISTSET* set, bool all);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 RyDynTargetPool ryDynTargets;
+RyDynTargetPassList ryDynTargetPasses;
 float ryDynTargetMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 RyDynTarget* RyDynTargetAlloc(uint32_t targetWord, int32_t maxWidth, int32_t maxHeight)

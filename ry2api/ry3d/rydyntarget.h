@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct RYCAMERA;
+struct RyTexture;
 
 using RyDynTargetCallback = void (*)(uintptr_t user, uint32_t);
 
@@ -48,6 +49,21 @@ struct RyDynTargetPool {
 extern RyDynTargetPool ryDynTargets;
 // The matrix each record copies at allocation.
 extern float ryDynTargetMatrix[16];
+
+// A target's picture as the view loop recorded it, for the render thread to
+// draw into the target's texture before the views.
+struct RyDynTargetPass {
+    RyTexture* colour;
+    RyTexture* depth;   // null: drawn without a depth buffer
+    int32_t scene;      // the frame's scene record of the callback's draws
+    uint16_t switchValue;
+};
+struct RyDynTargetPassList {
+    RyDynTargetPass passes[RY_DYN_TARGETS];
+    int32_t count;
+};
+// The passes recorded this frame; the frame hand-over takes them.
+extern RyDynTargetPassList ryDynTargetPasses;
 
 // Takes the lowest free record, links it at the front of the active list; null
 // when all sixteen are live.

@@ -21,6 +21,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/rymaterial.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
@@ -417,6 +418,9 @@ void RyDrawFrame()
 
     const int32_t base = g_renderContext_currentEventIndex;
     RyRenderContextBeginFrame();
+
+    // The dynamic targets' pictures are ready before the views that show them.
+    RyDynTargetPassesDraw();
 
     for (int number = 0; number < RY_RENDER_CONTEXTS; ++number)
         if (ryRenderContexts[number].active)

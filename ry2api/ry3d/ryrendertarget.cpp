@@ -10,13 +10,22 @@
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
 constexpr uint32_t kTargetFormat = 103; // 32-bit colour with alpha
+constexpr uint32_t kDepthFormat = 105;
 constexpr uint32_t kStripFormat = RYPRIM_FMT_XYZ | RYPRIM_FMT_COL | RYPRIM_FMT_UV;
 constexpr uint32_t kTriangleStrip = 1;
 
@@ -25,6 +34,33 @@ void Trampoline(uintptr_t user, uint32_t)
     auto* t = reinterpret_cast<RyRenderTarget*>(user);
     if (t && t->callback)
         t->callback(t->owner);
+}
+
+// The target binding in force, put back after a picture was drawn elsewhere.
+struct BoundTarget {
+    int32_t mode;
+    RyTexture* colour;
+    RyTexture* depth;
+    int32_t level;
+    RyTargetOutput output;
+};
+
+BoundTarget CurrentTarget() { return {ryPassMode, ryPass5Colour, ryPass5Depth, ryPass5Level, ryTargetOutput}; }
+
+void RestoreTarget(const BoundTarget& b)
+{
+    if (b.mode >= 1 && b.mode <= 4) {
+        RyRenderTargetModeSet(b.mode);
+    } else if (b.mode == 5 && (b.colour || b.depth)) {
+        RyRenderTargetSet(b.colour, b.depth, b.level, 0);
+    } else {
+        RyBackBufferBind(&ryDeviceRecord);
+        ryPassMode = b.mode;
+        ryPass5Colour = b.colour;
+        ryPass5Depth = b.depth;
+        ryPass5Level = b.level;
+        ryTargetOutput = b.output;
+    }
 }
 
 // Raises the wanted size from the surface's projected quad and marks the record used.
@@ -94,6 +130,9 @@ RyRenderTarget* RyRenderTargetCreate(int32_t kind, int32_t width, int32_t height
     }
     t->record = record;
     t->texture = texture;
+    // Its own depth buffer of its size: the screen's may be smaller than the picture.
+    t->depth = RyTexCreateTarget(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, RY_TEX_USAGE_TARGET,
+                                 kDepthFormat, nullptr);
     t->width = width;
     t->height = height;
     record->draw = Trampoline;
@@ -106,8 +145,20 @@ void RyRenderTargetRelease(RyRenderTarget* t)
     if (!t)
         return;
     RyPooledNodeFree(t->record);
+    // No recorded pass may reach the textures once they are gone.
+    auto forget = [t](RyDynTargetPass* passes, int32_t& count) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < std::min(count, RY_DYN_TARGETS); ++i)
+            if (passes[i].colour != t->texture)
+                passes[kept++] = passes[i];
+        count = kept;
+    };
+    forget(ryDynTargetPasses.passes, ryDynTargetPasses.count);
+    forget(ryRenderFrame.targetPasses, ryRenderFrame.targetPassCount);
     if (t->texture)
         RyTexDestroy(t->texture);
+    if (t->depth)
+        RyTexDestroy(t->depth);
     if (t->material)
         RyMtlRelease(t->material);
     delete t;
@@ -147,40 +198,80 @@ void RyRenderTargetDrawMatrix(RyRenderTarget* t, const float* matrix, const floa
     Strip(t, matrix, corners, opacity, blend, flip);
 }
 
-void RyDynTargetsRender()
+int32_t RyDynTargetsRender()
 {
     RyDynTargetPool& p = ryDynTargets;
+    const RYCAMERA viewCamera = ryFrameState.currentCamera;
+    int32_t held = -1;
+    bool setAside = false;
     for (RyDynTarget* r = p.last; r; r = r->previous) {
         if (!r->used || !r->active || !r->draw)
             continue;
-        auto* t = reinterpret_cast<RyRenderTarget*>(r->user);
+        auto* t = r->draw == Trampoline ? reinterpret_cast<RyRenderTarget*>(r->user) : nullptr;
+        const bool recorded = t && t->texture;
+        // The stage's own draws so far must not land in the picture.
+        if (recorded && !setAside) {
+            if (ryFrameScenes.alreadyInScene)
+                held = RyDListBuildScene();
+            setAside = true;
+        }
         // The picture's window and viewport hold while its callback runs; the view's own come back after.
         const RyViewportState viewport = ryViewportState;
         const float x = r->mirror ? 1.0f - (r->window[0] + r->window[2]) : r->window[0];
         RyViewportSetRects(x, r->window[1], r->window[2], r->window[3], r->viewport[0], r->viewport[1],
                            r->viewport[2] > 0.0f ? r->viewport[2] : 1.0f, r->viewport[3] > 0.0f ? r->viewport[3] : 1.0f);
-        // The texture is bound only on a device; afterwards the view's own target mode comes back.
-        const bool bind = t && t->texture && r->draw == Trampoline && ryDeviceRecord.device;
-        const int32_t mode = ryPassMode;
-        RyTexture* const colour = ryPass5Colour;
-        const RyTargetOutput output = ryTargetOutput;
+        // Draws made straight on the device land in the texture too, bound only on a device.
+        const bool bind = recorded && ryDeviceRecord.device;
+        const BoundTarget before = CurrentTarget();
         if (bind) {
             RyGLContextSection section;
-            RyRenderTargetSet(t->texture, nullptr, 0, 0);
+            RyRenderTargetSet(t->texture, t->depth, 0, 0);
         }
+        const bool raise = (r->switchValue & 0xFF) != 0;
+        if (raise)
+            RyRenderSetOptionByte0(1);
         r->draw(r->user, 0);
+        if (raise)
+            RyRenderSetOptionByte0(0);
         if (bind) {
             RyGLContextSection section;
-            if (mode >= 1 && mode <= 4) {
-                RyRenderTargetModeSet(mode);
-            } else {
-                RyBackBufferBind(&ryDeviceRecord);
-                ryPassMode = mode;
-                ryPass5Colour = colour;
-                ryTargetOutput = output;
-            }
+            RestoreTarget(before);
+        }
+        if (recorded) {
+            const int32_t scene = RyDListBuildScene();
+            RyDynTargetPassList& list = ryDynTargetPasses;
+            if (scene >= 0 && list.count >= 0 && list.count < RY_DYN_TARGETS)
+                list.passes[list.count++] = RyDynTargetPass{t->texture, t->depth, scene, r->switchValue};
         }
         ryViewportState = viewport;
         r->used = 1;
     }
+    if (setAside) {
+        // A picture's camera does not stay with the view's later draws.
+        RYCAMERA camera = viewCamera;
+        RyCameraSet(&ryFrameState, &camera, 1);
+    }
+    return held;
+}
+
+void RyDynTargetPassesDraw()
+{
+    RyRenderFrame& frame = ryRenderFrame;
+    const int32_t count = std::min(std::max(frame.targetPassCount, 0), RY_DYN_TARGETS);
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (count == 0 || !device)
+        return;
+    const BoundTarget before = CurrentTarget();
+    RyRenderEventPush(1);
+    for (int32_t i = 0; i < count; ++i) {
+        const RyDynTargetPass& pass = frame.targetPasses[i];
+        if (!pass.colour || pass.scene < 0 || pass.scene >= frame.sceneRecordCount)
+            continue;
+        RyRenderTargetSet(pass.colour, pass.depth, 0, 0);
+        device->Clear(0, nullptr, pass.depth ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        const RyLayerEntry entry{-1, uint8_t(pass.scene), -1};
+        RyLayerEntryExecute(&entry);
+    }
+    RyRenderEventPop();
+    RestoreTarget(before);
 }

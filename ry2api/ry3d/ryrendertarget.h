@@ -19,6 +19,7 @@ struct RyRenderTarget {
     RyRenderTargetCallback callback = nullptr;
     void* owner = nullptr;
     int32_t width = 0, height = 0;
+    RyTexture* depth = nullptr; // the picture's own depth buffer; null when none could be made
 };
 
 // A target of that kind and size; null when the record pool or the texture
@@ -40,5 +41,11 @@ void RyRenderTargetDrawMatrix(RyRenderTarget* target, const float* matrix, const
 
 // The view loop's walk (pass 0 of the selected view): every used and active
 // record, last to first, gets its window and viewport, its texture bound as
-// the colour target and its callback run; the used byte becomes 1.
-void RyDynTargetsRender();
+// the colour target and its callback run; the used byte becomes 1. What a
+// callback records becomes a pass of its own, drawn into the target by the
+// render thread; the stage's draws recorded before the walk are set aside in
+// the scene returned (-1: none), for the stage to take back when it closes.
+int32_t RyDynTargetsRender();
+// Render thread, before the views: each handed-over pass cleared and drawn
+// into its target; the target mode in force before comes back.
+void RyDynTargetPassesDraw();

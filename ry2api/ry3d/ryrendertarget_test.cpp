@@ -3,11 +3,15 @@
 
 #include "ry2api/ry3d/ryrendertarget.h"
 
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydyntarget.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -40,7 +44,8 @@ protected:
         uint32_t free = 0;
         for (RyTexture* t = ryTexSystem.freeRecords; t; t = t->next)
             ++free;
-        ownTable_ = !ryTexSystem.handles || free < RY_DYN_TARGETS + 1;
+        // Each target takes a colour and a depth texture.
+        ownTable_ = !ryTexSystem.handles || free < 2 * RY_DYN_TARGETS + 1;
         if (ownTable_) {
             RyTexInit(kSlots);
             RyTexSetLevelMark(0);
@@ -71,7 +76,7 @@ protected:
             made.push_back(t);
         return t;
     }
-    static constexpr uint32_t kSlots = 24;
+    static constexpr uint32_t kSlots = 2 * RY_DYN_TARGETS + 8;
     std::vector<RyRenderTarget*> made;
     RyDynTargetPool savedPool_{};
     bool ownTable_ = false;
@@ -108,6 +113,46 @@ TEST_F(RenderTargets, ATargetIsARecordAndATextureAndTheSeventeenthIsRefused)
     EXPECT_NE(Make(64, 64), nullptr); // a released record serves again
 }
 
+TEST_F(RenderTargets, ATargetHasADepthBufferOfItsSizeAndReleasingItDropsItsPasses)
+{
+    RyRenderTarget* t = Make(256, 128);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->depth, nullptr);
+    EXPECT_EQ(t->depth->width, 256);
+    EXPECT_EQ(t->depth->height, 128);
+    RyRenderTarget* other = Make(64, 64);
+    ASSERT_NE(other, nullptr);
+    // Passes of both, recorded and handed over; the released one's go from both lists.
+    ryDynTargetPasses.passes[0] = RyDynTargetPass{t->texture, t->depth, 0, 0};
+    ryDynTargetPasses.passes[1] = RyDynTargetPass{other->texture, other->depth, 1, 0};
+    ryDynTargetPasses.count = 2;
+    const RyRenderFrame savedFrame = ryRenderFrame;
+    ryRenderFrame.targetPasses[0] = ryDynTargetPasses.passes[0];
+    ryRenderFrame.targetPassCount = 1;
+    RyRenderTargetRelease(t);
+    made.erase(made.begin());
+    EXPECT_EQ(ryDynTargetPasses.count, 1);
+    EXPECT_EQ(ryDynTargetPasses.passes[0].colour, other->texture);
+    EXPECT_EQ(ryRenderFrame.targetPassCount, 0);
+    ryDynTargetPasses.count = 0;
+    ryRenderFrame = savedFrame;
+}
+
+// A holder keeps its texture's surface by the texture's address: a texture
+// made later at the same address must not be bound through the old surface.
+TEST_F(RenderTargets, TheEnginesTargetHoldersLetGoOfADestroyedTexture)
+{
+    const RYEFFECTSURFACE saved = ryEngineEffectSurfaces[0];
+    RyTexture* texture = RyTexCreateTarget(32, 32, 1, RY_TEX_USAGE_TARGET, 103, nullptr);
+    ASSERT_NE(texture, nullptr);
+    RyEffectSurfaceSet(&ryEngineEffectSurfaces[0], texture, 0, 0, 0);
+    ASSERT_EQ(ryEngineEffectSurfaces[0].texture, texture);
+    RyTexDestroy(texture);
+    EXPECT_EQ(ryEngineEffectSurfaces[0].texture, nullptr);
+    EXPECT_EQ(ryEngineEffectSurfaces[0].surface, nullptr);
+    ryEngineEffectSurfaces[0] = saved;
+}
+
 TEST_F(RenderTargets, TheViewLoopFillsUsedActiveTargetsLastToFirst)
 {
     int a = 1, b = 2, c = 3;
@@ -124,6 +169,27 @@ TEST_F(RenderTargets, TheViewLoopFillsUsedActiveTargetsLastToFirst)
     RyDynTargetsRender();
     EXPECT_EQ(gFilled, (std::vector<int>{1, 3})); // the first made is the list's last
     EXPECT_EQ(ta->record->used, 1);
+}
+
+// A record whose switch value has a low byte draws with the render switch raised, and lowers it after.
+TEST_F(RenderTargets, ASwitchValueRaisesTheRenderSwitchForItsCallbackOnly)
+{
+    static std::vector<int> seen;
+    seen.clear();
+    int owners[2] = {0, 0};
+    RyRenderTarget* plain = Make();
+    RyRenderTarget* switched = Make();
+    ASSERT_TRUE(plain && switched);
+    auto note = [](void*) { seen.push_back(RyRenderOptionByte0()); };
+    RyRenderTargetSetCallback(plain, note, &owners[0]);
+    RyRenderTargetSetCallback(switched, note, &owners[1]);
+    plain->record->switchValue = 0x100; // only the low byte counts
+    switched->record->switchValue = 0x01;
+    plain->record->used = plain->record->active = 1;
+    switched->record->used = switched->record->active = 1;
+    RyDynTargetsRender();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1})); // the first made is walked first (the list's last)
+    EXPECT_EQ(RyRenderOptionByte0(), 0);
 }
 
 TEST_F(RenderTargets, TheMainViewsSetUpStageRunsTheCallbacks)

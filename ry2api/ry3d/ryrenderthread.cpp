@@ -272,5 +272,7 @@ void RyRenderThreadSync()
     std::copy(ryFrameScenes.entries, ryFrameScenes.entries + frame.frameSceneCount, frame.frameScenes);
     frame.sceneRecordCount = std::min(std::max(ryDListSceneCount, 0), RY_DLIST_MAX_SCENES);
     std::copy(ryDListScenes, ryDListScenes + frame.sceneRecordCount, frame.sceneRecords);
+    frame.targetPassCount = std::min(std::max(ryDynTargetPasses.count, 0), RY_DYN_TARGETS);
+    std::copy(ryDynTargetPasses.passes, ryDynTargetPasses.passes + frame.targetPassCount, frame.targetPasses);
     RyDListFrameReset();
 }

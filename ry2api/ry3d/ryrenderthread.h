@@ -5,6 +5,7 @@
 // builds the light render records of every view.
 
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydyntarget.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 
@@ -104,6 +105,9 @@ struct RyRenderFrame {
     // The post-draw hook's scene (an index of sceneRecords; -1: none), drawn
     // over the finished frame.
     int32_t postDrawScene = -1;
+    // The dynamic targets' recorded pictures (their scenes index sceneRecords).
+    RyDynTargetPass targetPasses[RY_DYN_TARGETS] = {};
+    int32_t targetPassCount = 0;
 };
 
 // The one render frame.

@@ -27,14 +27,15 @@ void OpenStage()
     RyRndrBeginScene();
 }
 
-// Ends the stage's scene and records where its output starts.
-void CloseStage(RYVIEW& view, int32_t stage)
+// Ends the stage's scene and records where its output starts; the draws set
+// aside earlier in the stage (a scene, -1 none) go ahead of the rest.
+void CloseStage(RYVIEW& view, int32_t stage, int32_t setAside = -1)
 {
     RY_ASSERT_AT("ry3d/ryrndr_gen", ryFrameScenes.alreadyInScene);
     ryFrameScenes.alreadyInScene = 0;
     RyFrameSceneEntry& pending = ryFrameScenes.pending;
     pending.view = static_cast<uint8_t>(ryCurrentView);
-    pending.scene = static_cast<uint8_t>(RyDListBuildScene() & 0xFF);
+    pending.scene = static_cast<uint8_t>(RyDListSceneJoin(setAside, RyDListBuildScene()) & 0xFF);
     pending.pass = static_cast<uint8_t>(stage);
     view.sceneEntries[stage] = RyFrameSceneAppendPending();
 }
@@ -136,15 +137,16 @@ void RenderView(int32_t index, uint8_t repeat)
         view.callbacks[0](view.userWords[0]);
 
     // 6. Render-to-texture entries before the main view's stages.
+    int32_t setAside = -1;
     if (isMain) {
         view.enabled = 1;
-        RyDynTargetsRender();
+        setAside = RyDynTargetsRender();
         DrawRenderTextures();
         s.mainViewRequest = 0;
     }
 
     // 7. The stages.
-    CloseStage(view, 0);
+    CloseStage(view, 0, setAside);
     if (view.lightSummary[1]) {
         RunStage(view, 1);
         CloseStage(view, 1);

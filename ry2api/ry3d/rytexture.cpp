@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/rytexture.h"
 
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/rytexinit.h"
@@ -224,6 +225,7 @@ void RyTexDestroy(RyTexture* texture)
         RyTexUnlock();
         return;
     }
+    RyEffectSurfaceForgetTexture(texture);
     RyTexHardware* hw = texture->hardwareRecord;
     texture->hardwareRecord = nullptr;
     if (texture->id >= 1 && s.handles && uint32_t(texture->id) <= s.capacity && s.handles[texture->id - 1] == texture)

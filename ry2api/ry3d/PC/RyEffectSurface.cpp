@@ -126,6 +126,25 @@ void RyEffectSurfaceDone(RYEFFECTSURFACE* record)
     record->slot = -1;
 }
 
+void RyEffectSurfaceForgetTexture(const RyTexture* texture)
+{
+    if (!texture)
+        return;
+    auto forget = [texture](RYEFFECTSURFACE* record) {
+        if (!record || record->texture != texture)
+            return;
+        record->owned = 0; // it is being destroyed already
+        DropContents(record);
+        record->texture = nullptr;
+        record->surface = nullptr;
+        record->width = record->height = 0;
+    };
+    for (RYEFFECTSURFACE& record : ryEngineEffectSurfaces)
+        forget(&record);
+    for (RYEFFECTSURFACE* record : ryEffectSurfaceRegistry)
+        forget(record);
+}
+
 void RyEffectSurfaceReleaseEngineSurfaces()
 {
     for (RYEFFECTSURFACE& record : ryEngineEffectSurfaces) {

@@ -34,6 +34,9 @@ void RyEffectSurfaceInit(RYEFFECTSURFACE* record);
 void RyEffectSurfaceSet(RYEFFECTSURFACE* record, RyTexture* texture, uint8_t owned, uint16_t level, uint32_t face);
 void RyEffectSurfaceDone(RYEFFECTSURFACE* record);
 // Device release: the engine-wide surfaces, then every registered one.
+// Holders of a texture that is going away let go of it: a later texture at
+// the same address is looked up afresh, never bound through the old surface.
+void RyEffectSurfaceForgetTexture(const RyTexture* texture);
 void RyEffectSurfaceReleaseEngineSurfaces();
 void RyEffectSurfaceReleaseRegistered();
 
