@@ -284,6 +284,45 @@ TEST_F(CharacterEdgeTest, OrdinaryActionWalksOffADeepDrop)
     EXPECT_GT(Walk(1), 2.5f);
 }
 
+// A character put down where it was moved to stands on the ground under its
+// new place, not on the ground it probed before; with nothing under it, it
+// stays where it is. Lifted, its body goes with it and a step keeps it there.
+TEST_F(CharacterEdgeTest, PlacingOnTheGroundTakesTheGroundUnderTheNewPlace)
+{
+    Build(0.5f); // the high floor's top at 0 up to x = 1, the low one's at -0.5 beyond
+    CharacterInstance* c = Walker(0.0f);
+    struct Case {
+        const char* what;
+        float x, y;
+        int32_t mode;
+        float ground, placed;
+    };
+    for (const Case& k : {Case{"above the high floor", 0.0f, 0.3f, 0, 0.0f, 0.0f},
+                          Case{"over the low floor, lower than the high one", 6.0f, -0.3f, 0, -0.5f, -0.5f},
+                          Case{"lifted off the low floor", 6.0f, -0.3f, 1, -0.5f, -0.48f},
+                          Case{"over nothing", 40.0f, 3.0f, 0, kNoCoordinate, 3.0f}}) {
+        const float p[3] = {k.x, k.y, 0.0f};
+        Character_SetPosition(c, p);
+        c->groundHeight = 0.25f; // what it probed before it was moved
+        c->groundNormal[0] = 0.6f, c->groundNormal[1] = 0.8f;
+        Character_AlignToGround(c);
+        Character_PlaceOnGround(c, k.mode, 1);
+        EXPECT_NEAR(c->groundHeight, k.ground, 1e-3f) << k.what;
+        EXPECT_NEAR(c->position[1], k.placed, 1e-3f) << k.what;
+        if (k.ground != kNoCoordinate) {
+            EXPECT_NEAR(c->groundNormal[1], 1.0f, 1e-4f) << k.what << ": the floor's own normal";
+        }
+    }
+    // The lifted one's body stands where it was put: a still step keeps it there.
+    const float p[3] = {6.0f, -0.3f, 0.0f};
+    Character_SetPosition(c, p);
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 2, 1);
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    Character_MoveStep(c);
+    EXPECT_NEAR(c->position[1], -0.48f, 0.01f);
+}
+
 } // namespace
 
 namespace {
