@@ -182,9 +182,10 @@ void Character_AlignToGround(CharacterInstance* c)
 {
     if (!c)
         return;
-    // A placed character may stand a little above or below the ground it is put on.
+    // A placed character may stand a little above or below the ground it is
+    // put on, its feet the capsule's bottom below its position.
     constexpr float kPlaceReach = 0.5f;
-    c->groundHeight = Character_ProbeGroundClear(c, c->position, kPlaceReach, nullptr);
+    c->groundHeight = Character_ProbeGroundClear(c, c->position, kPlaceReach + std::fabs(FootOffset(c)), nullptr);
     const GroundSlot* slot = Collision_GetGroundSlot(0);
     if (c->groundHeight != kNoCoordinate && slot)
         std::memcpy(c->groundNormal, slot->normal, sizeof c->groundNormal);
@@ -196,11 +197,13 @@ void Character_PlaceOnGround(CharacterInstance* c, int32_t mode, int32_t)
     // No level of this game forbids the placing.
     if (!c || c->groundHeight == kNoCoordinate)
         return;
+    // The body's bottom on the ground.
+    const float y = c->groundHeight - FootOffset(c);
     if (mode == 1 || mode == 2) {
-        const float p[3] = {c->position[0], c->groundHeight + 0.02f, c->position[2]};
+        const float p[3] = {c->position[0], y + 0.02f, c->position[2]};
         Character_SetPosition(c, p);
     } else {
-        c->position[1] = c->groundHeight;
+        c->position[1] = y;
     }
 }
 

@@ -27,6 +27,7 @@ void Character_ShowToQueries(CharacterInstance* character, uint8_t flags);
 // The ground under the character where it stands now (a fresh probe, kept as
 // its ground height and normal) and the body's slope angles from it.
 void Character_AlignToGround(CharacterInstance* character);
-// Puts the character on the ground height it last probed (nothing when there
-// was none); modes 1 and 2 lift it 0.02 above the ground and move its body.
+// Puts the character's bottom on the ground height it last probed (nothing
+// when there was none); modes 1 and 2 lift it 0.02 above the ground and move
+// its body.
 void Character_PlaceOnGround(CharacterInstance* character, int32_t mode, int32_t flag);

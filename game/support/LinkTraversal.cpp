@@ -124,14 +124,14 @@ int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* p, LinkWar
     if (S().refreshLink)
         S().refreshLink(c);
     for (int32_t k = 0; k < 3; ++k) {
-        c->centre[k] = c->previousCentre[k] = c->previousPosition[k] = p[k];
+        c->position[k] = c->centre[k] = c->previousCentre[k] = c->previousPosition[k] = p[k];
         gLastWarpPoint[k] = p[k];
         c->velocity[k] = 0.0f;
     }
-    // The body goes too: the next move step reads the position back from it.
-    Character_SetPosition(c, p);
     if (S().placeOnGround)
         S().placeOnGround(c);
+    // The body goes too: the next move step reads the position back from it.
+    Character_SetPosition(c, c->position);
     t->timer = 0.0f;
     t->mode = 0;
     t->subState = 0;
