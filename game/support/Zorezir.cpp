@@ -1,5 +1,6 @@
 #include "game/support/Zorezir.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/hud/WorldText.h"
@@ -10,6 +11,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GameAngles.h"
@@ -88,6 +90,17 @@ const WorldTextObject* CurrentKitIcon()
 void SoundAt(int32_t id, const float* position) { GameSfx_Play(id, position, 0); }
 void RumbleAll(float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); }
 
+// The pick-up's flash: the "Zorezir" row of the effect slot table.
+constexpr int32_t kZorezirEffectSlot = 128;
+void SpawnFlash(const float* position) { Effect_SpawnRef(gEffectSlots[kZorezirEffectSlot], position, 1); }
+
+uint16_t DefaultCameraYaw() { return gGameCamDefault ? static_cast<uint16_t>(gGameCamDefault->yaw) : 0; }
+void JoltDefault(float amplitude)
+{
+    if (gGameCamDefault)
+        GameCam_Jolt(gGameCamDefault, amplitude, 0, nullptr);
+}
+
 } // namespace
 
 void Zorezir_CountPiece(const char* kitName)
@@ -135,6 +148,9 @@ ZorezirServices ZorezirServices_Defaults()
     s.countPiece = Zorezir_CountPiece;
     s.finishCount = Zorezir_CountFinished;
     s.rumble = RumbleAll;
+    s.spawnEffect = SpawnFlash;
+    s.cameraYaw = DefaultCameraYaw;
+    s.jolt = JoltDefault;
     return s;
 }
 ZorezirServices gZorezirServices = ZorezirServices_Defaults();

@@ -1,5 +1,6 @@
 #include "game/support/Zorezir.h"
 
+#include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/CollectedKits.h"
@@ -227,8 +228,8 @@ protected:
         savedLevelKits_ = gLevelKits;
         savedBonus_ = gBonusKits;
         CollectedKits_Reset();
-        level_.index = 7;
-        world_.level = &level_;
+        record_.index = 7;
+        world_.level = &record_;
         world_.area = &area_;
         gCurrentWorld = &world_;
         gEvents.clear();
@@ -248,7 +249,7 @@ protected:
     }
     static inline std::vector<std::string> gEvents;
     WorldInfo world_;
-    LevelRecord level_;
+    LevelRecord record_;
     AreaRecord area_;
     WorldInfo* savedWorld_ = nullptr;
     CollectedKitList* savedList_ = nullptr;
@@ -285,7 +286,7 @@ TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKit
 TEST_F(ZorezirCounting, ABonusLevelCountsOnTheBonusCounterAndACompletedLevelCountsNothing)
 {
     const float at[3] = {0.0f, 0.0f, 0.0f};
-    level_.flags2 = 0x2;
+    record_.flags2 = 0x2;
     gBonusKits.limit = 2;
     Zorezir_ShowCollected(at, "piece", 0);
     EXPECT_EQ(gBonusKits.collected, 1);
@@ -296,7 +297,7 @@ TEST_F(ZorezirCounting, ABonusLevelCountsOnTheBonusCounterAndACompletedLevelCoun
     EXPECT_EQ(gEvents, (std::vector<std::string>{"bonus"}));
     EXPECT_EQ(gLevelKits.count, 0);
 
-    level_.flags2 = 1u << 27; // complete
+    record_.flags2 = 1u << 27; // complete
     gEvents.clear();
     Zorezir_ShowCollected(at, "piece", 0);
     Zorezir_PopUpFinished(nullptr);
@@ -356,6 +357,47 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
     WorldText_Clear();
     gWorldTextPool = savedPool;
     gPickupHooks = savedHooks;
+}
+
+// At level load the kit of the level's area comes from the level's buffer
+// and the level's kit count starts, its earlier pieces counted; at unload the
+// scene goes. An area without a kit loads none.
+TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
+{
+    std::vector<CharListEntry> list(3);
+    std::strcpy(list[2].name, "Ship");
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list.data();
+    gCharListCount = 3;
+    gObjects = {"Ship_NegX_0", "Ship_shadow"};
+    world_.bufferCursor = level_.data();
+    world_.bufferEnd = level_.data() + level_.size();
+    ASSERT_TRUE(CollectedKits_Add("found before", 7));
+    gLevelKits.count = 4;
+    area_.zorezirChar = 2;
+
+    Zorezir_LevelLoad(&world_);
+    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
+    const ZorezirModel* m = Zorezir_Model(2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->count, 1);
+    EXPECT_GT(world_.bufferCursor, level_.data()) << "the table, the model and its part from the level's buffer";
+    EXPECT_EQ(gCollectedKits.levelPieces, 1);
+    EXPECT_EQ(gLevelKits.count, 0);
+    EXPECT_EQ(gLevelKits.total, kLevelKitPieces);
+    Zorezir_LevelUnload(&world_);
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    EXPECT_EQ(gReleased.size(), 1u);
+
+    area_.zorezirChar = -1;
+    gLoaded.clear();
+    Zorezir_LevelLoad(&world_);
+    EXPECT_TRUE(gLoaded.empty());
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    Zorezir_LevelUnload(&world_);
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 } // namespace
