@@ -1054,6 +1054,16 @@ struct CharacterInstance {
     uint32_t actionMarks3 = 0;
     void* tubeLink = nullptr;
     uint8_t poseVariant = 0;
+    // The path it follows by angles: each entry's pair of angles (a turn back
+    // turns the first half round and mirrors the second), and its speed factor
+    // along the path.
+    struct PathFollow {
+        static constexpr int32_t kEntries = 8;
+        int32_t count = 0;
+        uint16_t firstAngles[kEntries] = {};
+        uint16_t secondAngles[kEntries] = {};
+    } pathFollow;
+    float pathSpeedFactor = 1.0f;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

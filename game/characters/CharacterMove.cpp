@@ -152,20 +152,59 @@ CharacterInstance* Characters_FindByBody(const void* body)
     return nullptr;
 }
 
-float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float reach, float* normalY)
+uint8_t Character_HideFromQueries(CharacterInstance* c)
 {
-    // The probe must not find the character's own capsule: it is hidden from
-    // queries for the probe (cheaper than leaving the scene and coming back).
-    Geom* own = c->body ? c->body->geom : nullptr;
+    Geom* own = c && c->body ? c->body->geom : nullptr;
     const uint8_t flags = own ? own->flags : 0;
     if (own)
         own->ClearFlags(GEOMF_QUERYABLE);
-    const float height = Collision_FindGround(point, 0, reach, reach, 0);
-    if (own)
+    return flags;
+}
+
+void Character_ShowToQueries(CharacterInstance* c, uint8_t flags)
+{
+    if (Geom* own = c && c->body ? c->body->geom : nullptr)
         own->flags = flags;
+}
+
+float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float reach, float* normalY)
+{
+    // The probe must not find the character's own capsule.
+    const uint8_t flags = Character_HideFromQueries(c);
+    const float height = Collision_FindGround(point, 0, reach, reach, 0);
+    Character_ShowToQueries(c, flags);
     if (normalY)
         *normalY = Collision_GetGroundSlot(0)->normal[1];
     return height;
+}
+
+void Character_AlignToGround(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    // A placed character may stand a little above or below the ground it is
+    // put on, its feet the capsule's bottom below its position.
+    constexpr float kPlaceReach = 0.5f;
+    c->groundHeight = Character_ProbeGroundClear(c, c->position, kPlaceReach + std::fabs(FootOffset(c)), nullptr);
+    const GroundSlot* slot = Collision_GetGroundSlot(0);
+    if (c->groundHeight != kNoCoordinate && slot)
+        std::memcpy(c->groundNormal, slot->normal, sizeof c->groundNormal);
+    Character_UpdateTilt(c, 1);
+}
+
+void Character_PlaceOnGround(CharacterInstance* c, int32_t mode, int32_t)
+{
+    // No level of this game forbids the placing.
+    if (!c || c->groundHeight == kNoCoordinate)
+        return;
+    // The body's bottom on the ground.
+    const float y = c->groundHeight - FootOffset(c);
+    if (mode == 1 || mode == 2) {
+        const float p[3] = {c->position[0], y + 0.02f, c->position[2]};
+        Character_SetPosition(c, p);
+    } else {
+        c->position[1] = y;
+    }
 }
 
 namespace {

@@ -20,3 +20,14 @@ CharacterInstance* Characters_FindByBody(const void* body);
 // out of the scene, so the probe cannot take its capsule for ground; the body
 // always goes back.
 float Character_ProbeGroundClear(CharacterInstance* character, const float* point, float reach, float* normalY);
+// The character's own capsule hidden from the collision queries (cheaper than
+// leaving the scene and coming back); the flags to put back afterwards.
+uint8_t Character_HideFromQueries(CharacterInstance* character);
+void Character_ShowToQueries(CharacterInstance* character, uint8_t flags);
+// The ground under the character where it stands now (a fresh probe, kept as
+// its ground height and normal) and the body's slope angles from it.
+void Character_AlignToGround(CharacterInstance* character);
+// Puts the character's bottom on the ground height it last probed (nothing
+// when there was none); modes 1 and 2 lift it 0.02 above the ground and move
+// its body.
+void Character_PlaceOnGround(CharacterInstance* character, int32_t mode, int32_t flag);

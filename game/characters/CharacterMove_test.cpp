@@ -3,6 +3,8 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/Terrain.h"
+#include "game/support/LinkTraversal.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 
@@ -282,6 +284,97 @@ TEST_F(CharacterEdgeTest, OrdinaryActionWalksOffADeepDrop)
 {
     Build(0.25f);
     EXPECT_GT(Walk(1), 2.5f);
+}
+
+// A character warped over a link out of view takes its body along: the next
+// move step finds it where it was put, on the ground there.
+TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
+{
+    Build(0.5f);
+    CharacterInstance* c = Walker(0.0f);
+    for (int32_t f = 0; f < 10; ++f) {
+        c->velocity[1] -= 9.8f * Game_FrameTime;
+        Character_MoveStep(c);
+    }
+    const float standing = c->position[1]; // on the high floor, its top at 0
+    const LinkTraversalServices savedServices = gLinkTraversalServices;
+    const float savedAllowance = gAIWarpAllowance;
+    float savedPoint[3];
+    std::copy(gLastWarpPoint, gLastWarpPoint + 3, savedPoint);
+    Brain brain(&c->ai.creature);
+    c->brain = &brain;
+    *LinkTraversal_State(c) = LinkTraversalState{};
+    gAIWarpAllowance = 1.0f;
+    // The game's own services, with a link that stands out of every view.
+    gLinkTraversalServices = LinkTraversalServices{};
+    LinkTraversal_InstallNavigator();
+    gLinkTraversalServices.linkState = [](CharacterInstance*, AILinkState* out) {
+        *out = AILinkState{};
+        out->link = out;
+        out->objectBound = 1;
+        return true;
+    };
+    gLinkTraversalServices.sphereVisible = [](const float*, float) { return false; };
+    gLinkTraversalServices.detach = nullptr;
+    gLinkTraversalServices.resetAction = nullptr;
+
+    const float over[3] = {6.0f, -0.5f, 0.0f}; // the point on the low floor
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, over, nullptr), 1);
+    EXPECT_NEAR(c->position[1], 0.0f, 1e-3f) << "its feet placed on the low floor";
+    for (int32_t f = 0; f < 30; ++f) {
+        c->velocity[0] = c->velocity[2] = 0.0f;
+        c->velocity[1] -= 9.8f * Game_FrameTime;
+        Character_MoveStep(c);
+    }
+    EXPECT_NEAR(c->position[0], 6.0f, 0.05f) << "the body went with it";
+    EXPECT_NEAR(c->position[1], standing - 0.5f, 0.01f) << "standing on the low floor as it stood on the high one";
+    EXPECT_EQ(c->onGround, 1);
+
+    *LinkTraversal_State(c) = LinkTraversalState{};
+    c->brain = nullptr;
+    gLinkTraversalServices = savedServices;
+    gAIWarpAllowance = savedAllowance;
+    std::copy(savedPoint, savedPoint + 3, gLastWarpPoint);
+}
+
+// A character put down where it was moved to stands on the ground under its
+// new place, not on the ground it probed before; with nothing under it, it
+// stays where it is. Lifted, its body goes with it and a step keeps it there.
+TEST_F(CharacterEdgeTest, PlacingOnTheGroundTakesTheGroundUnderTheNewPlace)
+{
+    Build(0.5f); // the high floor's top at 0 up to x = 1, the low one's at -0.5 beyond
+    CharacterInstance* c = Walker(0.0f);
+    struct Case {
+        const char* what;
+        float x, y;
+        int32_t mode;
+        float ground, placed;
+    };
+    // Its position is 0.5 above its feet.
+    for (const Case& k : {Case{"a little above the high floor", 0.0f, 0.8f, 0, 0.0f, 0.5f},
+                          Case{"sunk into the low floor", 6.0f, -0.3f, 0, -0.5f, 0.0f},
+                          Case{"lifted off the low floor", 6.0f, 0.2f, 1, -0.5f, 0.02f},
+                          Case{"over nothing", 40.0f, 3.0f, 0, kNoCoordinate, 3.0f}}) {
+        const float p[3] = {k.x, k.y, 0.0f};
+        Character_SetPosition(c, p);
+        c->groundHeight = 0.25f; // what it probed before it was moved
+        c->groundNormal[0] = 0.6f, c->groundNormal[1] = 0.8f;
+        Character_AlignToGround(c);
+        Character_PlaceOnGround(c, k.mode, 1);
+        EXPECT_NEAR(c->groundHeight, k.ground, 1e-3f) << k.what;
+        EXPECT_NEAR(c->position[1], k.placed, 1e-3f) << k.what;
+        if (k.ground != kNoCoordinate) {
+            EXPECT_NEAR(c->groundNormal[1], 1.0f, 1e-4f) << k.what << ": the floor's own normal";
+        }
+    }
+    // The lifted one's body went with it: a still step finds it on the floor.
+    const float p[3] = {6.0f, 0.2f, 0.0f};
+    Character_SetPosition(c, p);
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 2, 1);
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    Character_MoveStep(c);
+    EXPECT_NEAR(c->position[1], 0.01f, 0.015f) << "on the floor, not back up at 0.2 where it was put";
 }
 
 } // namespace

@@ -235,6 +235,23 @@ TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
     EXPECT_EQ(Links(wallTop, spline)[0]->data, 0u);
     EXPECT_NE(AIManager_FindEdgeGroup(ai, "rim"), nullptr);
 
+    // The link traversal's view of them: the gizmo a link belongs to, and the
+    // ledge its destination spline hangs on.
+    struct Case {
+        const char* what;
+        ConvexEdge* link;
+        GizmoBase* gizmo;
+        GizmoLedge* ledge;
+    };
+    for (const Case& k : {Case{"the climb up", up[0], ledge, ledge}, Case{"the drop", drop[0], nullptr, nullptr},
+                          Case{"the step back", Links(wallTop, spline)[0], nullptr, ledge}}) {
+        GizmoBase* gizmo = reinterpret_cast<GizmoBase*>(1);
+        GizmoLedge* onto = reinterpret_cast<GizmoLedge*>(1);
+        GizmoAIGraph_LinkGizmos(&world, k.link, &gizmo, &onto);
+        EXPECT_EQ(gizmo, k.gizmo) << k.what;
+        EXPECT_EQ(onto, k.ledge) << k.what;
+    }
+
     // Switched off, the ledge's node group and its own links are disabled; on again, restored.
     ledge->SetActive(0);
     EXPECT_NE(up[0]->required & kDisabled, 0u);
@@ -324,6 +341,28 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     EXPECT_NE(AIManager_FindEdgeGroup(ai, "vine"), nullptr);
     // The graph's own grapple link takes the nearest grapple point as owner.
     EXPECT_EQ(authored->data, ropeId);
+    // ... and is the rope's first grapple link of kind 1, with its two ends;
+    // the rope's own links are of kind 2; no whip-swing link is the rope's.
+    float start[3] = {}, dest[3] = {};
+    EXPECT_EQ(GizmoAIGraph_OwnedLink(&world, rope, 16, kConvexLink, start, dest), authored);
+    EXPECT_EQ(std::vector<float>(start, start + 3), std::vector<float>(from, from + 3));
+    EXPECT_EQ(std::vector<float>(dest, dest + 3), std::vector<float>(to, to + 3));
+    const AStarItem* own = GizmoAIGraph_OwnedLink(&world, rope, 16, kConvexDynamicLink, start, dest);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own == across[0] || own == back[0] || own == back[1]);
+    EXPECT_EQ(GizmoAIGraph_OwnedLink(&world, rope, 32, kConvexLink, start, dest), nullptr);
+    EXPECT_EQ(GizmoAIGraph_OwnedLink(&world, lift, 16, kConvexLink, start, dest), nullptr);
+    EXPECT_EQ(GizmoAIGraph_OwnedLink(nullptr, rope, 16, kConvexLink, start, dest), nullptr);
+    GizmoBase* gizmo = nullptr;
+    GizmoLedge* ledge = nullptr;
+    GizmoAIGraph_LinkGizmos(&world, authored, &gizmo, &ledge);
+    EXPECT_EQ(gizmo, rope);
+    EXPECT_EQ(ledge, nullptr);
+    // An owner word that stands for no gizmo of the level is no gizmo.
+    authored->data = 0xFFFFFFu;
+    GizmoAIGraph_LinkGizmos(&world, authored, &gizmo, &ledge);
+    EXPECT_EQ(gizmo, nullptr);
+    EXPECT_EQ(GizmoAIGraph_LiveOwner(&world, 0), nullptr);
 
     ASSERT_EQ(graph->dynamicNodes.size(), 1u);
     ConvexNode* moving = graph->dynamicNodes[0];

@@ -11,6 +11,8 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/ai/AIData.h"
@@ -20,6 +22,7 @@
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIRoute.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
@@ -425,6 +428,45 @@ AIManager* GizmoAIGraph_LevelManager(WorldInfo* level)
 uint32_t GizmoAIGraph_OwnerId(const GizmoBase* gizmo) { return Owners().WordOf(gizmo); }
 
 const void* GizmoAIGraph_Owner(uint32_t owner) { return Owners().AddressOf(owner); }
+
+GizmoBase* GizmoAIGraph_LiveOwner(WorldInfo* level, uint32_t owner)
+{
+    const void* address = GizmoAIGraph_Owner(owner);
+    GizmoSys* sys = address && level ? GizmoWorld_GizmoSys(level) : nullptr;
+    for (int32_t type = 0; sys && type < GizmoTypes_Count(); ++type) {
+        GizmoManager* manager = GizmoSys_GetManager(sys, type);
+        for (GizmoBase* g = manager ? manager->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+            if (g == address)
+                return g;
+    }
+    return nullptr;
+}
+
+void GizmoAIGraph_LinkGizmos(WorldInfo* level, const AStarItem* link, GizmoBase** gizmo, GizmoLedge** ledge)
+{
+    *gizmo = link ? GizmoAIGraph_LiveOwner(level, link->data) : nullptr;
+    const ConvexNode* dest = link ? link->destination : nullptr;
+    *ledge = dest && (dest->attributes & kAISplineNode)
+                 ? dynamic_cast<GizmoLedge*>(GizmoAIGraph_LiveOwner(level, ConvexNode_GetOwner(dest)))
+                 : nullptr;
+}
+
+const AStarItem* GizmoAIGraph_OwnedLink(WorldInfo* level, const GizmoBase* gizmo, uint32_t flag, uint32_t kind,
+                                        float* start, float* dest)
+{
+    const uint32_t owner = gizmo && flag ? GizmoAIGraph_OwnerId(gizmo) : 0;
+    const AStarItem* found = nullptr;
+    if (owner)
+        ForEachEdge(GizmoAIGraph_LevelManager(level), [&](ConvexEdge* e) {
+            if (!found && e->Kind() == kind && (e->required & flag) && e->data == owner)
+                found = e;
+        });
+    if (found) {
+        ConvexLink_RootPoint(found, start);
+        ConvexLink_DestPoint(found, dest);
+    }
+    return found;
+}
 
 void Gizmo_BuildNodeJumpLinks(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, PlaceableBase* object,
                               const LinkSidesArgs& args)

@@ -11,7 +11,9 @@
 #include <cstdint>
 
 class AIManager;
+class AStarItem;
 class GizmoBase;
+class GizmoLedge;
 class PlaceableBase;
 struct LinkSidesArgs;
 struct WorldInfo;
@@ -28,6 +30,17 @@ uint32_t GizmoAIGraph_OwnerId(const GizmoBase* gizmo);
 // The gizmo an owner word stands for, as an address to compare with (never to
 // follow: the gizmo may be gone); null for 0 or an unknown word.
 const void* GizmoAIGraph_Owner(uint32_t owner);
+
+// The live gizmo of the level an owner word stands for: null for 0, a word of
+// no gizmo, or a gizmo no longer in the level's managers.
+GizmoBase* GizmoAIGraph_LiveOwner(WorldInfo* level, uint32_t owner);
+// The gizmo a graph link belongs to and, when its destination is a ledge's
+// spline, that ledge (null each where there is none).
+void GizmoAIGraph_LinkGizmos(WorldInfo* level, const AStarItem* link, GizmoBase** gizmo, GizmoLedge** ledge);
+// The first link of the level's graph of that kind with any of the flag bits
+// that belongs to the gizmo, with its two ends; null for none or no AI data.
+const AStarItem* GizmoAIGraph_OwnedLink(WorldInfo* level, const GizmoBase* gizmo, uint32_t flag, uint32_t kind,
+                                        float* start, float* dest);
 
 // The moving-platform links of a scene object's dynamic cell: the platforms'
 // side links from the object's cell (the base point, when given, as centre)

@@ -296,11 +296,17 @@ void Character_TurnBack(CharacterInstance* c)
     if (!c->facingLock)
         c->facingYaw = c->yaw;
     c->targetYaw = c->facingYaw;
+    CharacterInstance::PathFollow& f = c->pathFollow;
+    for (int32_t i = 0; i < f.count && i < CharacterInstance::PathFollow::kEntries; ++i) {
+        f.firstAngles[i] = static_cast<uint16_t>(f.firstAngles[i] + 0x8000);
+        f.secondAngles[i] = static_cast<uint16_t>(0x8000 - f.secondAngles[i]);
+    }
     if (c->typeBlock.control) {
         c->typeBlock.control->stickAngle = 0;
         c->typeBlock.control->dirX = 0.0f;
         c->typeBlock.control->dirZ = 0.0f;
     }
+    c->pathSpeedFactor = 1.0f;
     c->padPressBits &= ~0x10u;
 }
 

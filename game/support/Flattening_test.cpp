@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -131,10 +133,28 @@ TEST_F(FlattenTest, FootprintsAndTurningBack)
     float local[4][3];
     EXPECT_EQ(CharType_GetFootprint(victim.get(), local, nullptr), nullptr);
     victim->targetYaw = 0x1000;
+    // Two path entries in use (a third left alone), the path slowed.
+    auto& path = victim->pathFollow;
+    path.count = 2;
+    const uint16_t first[3] = {0x1000, 0xC000, 0x2222}, second[3] = {0x0100, 0x9000, 0x3333};
+    std::copy(first, first + 3, path.firstAngles);
+    std::copy(second, second + 3, path.secondAngles);
+    victim->pathSpeedFactor = 0.25f;
     Character_TurnBack(victim.get());
     EXPECT_EQ(victim->yaw, static_cast<uint16_t>(0x9000));
     EXPECT_EQ(victim->facingYaw, static_cast<uint16_t>(0x9000));
     EXPECT_EQ(victim->targetYaw, static_cast<uint16_t>(0x9000));
+    EXPECT_EQ(path.firstAngles[0], 0x9000);
+    EXPECT_EQ(path.firstAngles[1], 0x4000) << "half a turn on, wrapping";
+    EXPECT_EQ(path.secondAngles[0], 0x7F00);
+    EXPECT_EQ(path.secondAngles[1], 0xF000) << "mirrored about half a turn";
+    EXPECT_EQ(path.firstAngles[2], 0x2222) << "past the count";
+    EXPECT_EQ(path.secondAngles[2], 0x3333);
+    EXPECT_EQ(victim->pathSpeedFactor, 1.0f);
+    // A count past the record's room turns only the room's entries.
+    path.count = 1000;
+    Character_TurnBack(victim.get());
+    EXPECT_EQ(path.firstAngles[0], 0x1000);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/items/ItemsInstall.h"
 #include "game/pickups/PickupsInstall.h"
+#include "game/support/Zorezir.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -161,6 +162,7 @@ void Game_InstallHooks()
     ItemHooks_Install(); // the explosion hook only when still empty
     gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
+    Zorezir_InstallHooks();
     Customiser_InstallGameServices();
 
     h.characterSoundSet = GameHook_False;

@@ -1,5 +1,6 @@
 #include "game/support/LinkTraversal.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
@@ -129,6 +130,8 @@ int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* p, LinkWar
     }
     if (S().placeOnGround)
         S().placeOnGround(c);
+    // The body goes too: the next move step reads the position back from it.
+    Character_SetPosition(c, c->position);
     t->timer = 0.0f;
     t->mode = 0;
     t->subState = 0;

@@ -7,10 +7,17 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/gizmos/GizmoAIGraph.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AIClearPath.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
@@ -159,6 +166,39 @@ void StartHang(CharacterInstance* c, void* ledge, const float* grip, uint16_t an
     Ledge_PlaceAtGrab(c, static_cast<GizmoLedge*>(ledge), grip, angle);
 }
 
+// The gizmos of the link in the current level.
+void LinkGizmos(const void* link, void** gizmo, void** ledge)
+{
+    GizmoBase* owner = nullptr;
+    GizmoLedge* onto = nullptr;
+    GizmoAIGraph_LinkGizmos(GizmoWorld_CurrentLevel(), static_cast<const AStarItem*>(link), &owner, &onto);
+    *gizmo = owner;
+    *ledge = onto;
+}
+
+const void* GrappleLink(const void* gizmo, uint32_t flag, float* start, float* dest)
+{
+    return GizmoAIGraph_OwnedLink(GizmoWorld_CurrentLevel(), static_cast<const GizmoBase*>(gizmo), flag, kConvexLink,
+                                  start, dest);
+}
+
+const GizmoGrapple* GrappleOf(const void* gizmo) { return static_cast<const GizmoGrapple*>(gizmo); }
+
+bool ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height)
+{
+    const uint8_t flags = Character_HideFromQueries(c);
+    const bool clear = AI_IsPathClear(from, to, forward, height) != 0;
+    Character_ShowToQueries(c, flags);
+    return clear;
+}
+
+// Standing where it was put: the ground under the new place, then onto it.
+void PlaceOnGround(CharacterInstance* c)
+{
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 1);
+}
+
 } // namespace
 
 CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature)
@@ -203,6 +243,24 @@ void LinkTraversal_InstallNavigator()
     s.updateCentrePoint = Character_UpdateCentrePoint;
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
+    s.placeOnGround = PlaceOnGround;
+    s.clearPath = ClearPath;
+    s.linkGizmos = LinkGizmos;
+    s.ledgeYaw = [](const void* ledge) { return static_cast<const GizmoLedge*>(ledge)->angleY; };
+    s.grappleHook = [](const void* gizmo, float* out) { std::memcpy(out, GrappleOf(gizmo)->hookPoint, 3 * sizeof(float)); };
+    s.grappleSwing = [](const void* gizmo) { return GrappleOf(gizmo)->swingFactor; };
+    s.grappleFlags = [](const void* gizmo) { return GrappleOf(gizmo)->grappleFlags; };
+    s.grappleOtherUser = [](const void* gizmo, const CharacterInstance* c) {
+        return static_cast<CharacterInstance*>(GizmoGrapple_FindOtherOccupant(
+            const_cast<GizmoGrapple*>(GrappleOf(gizmo)), const_cast<CharacterInstance*>(c)));
+    };
+    s.grappleLink = GrappleLink;
+    s.grappleHeight = [](const CharacterInstance* c) {
+        float at[3] = {c->position[0], c->position[1], c->position[2]};
+        Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), at);
+        return at[1];
+    };
+    s.partner = [](const CharacterInstance* c) { return c->typeBlock.partner; };
 }
 
 void LinkTraversal_InstallBrainHooks()

@@ -301,6 +301,15 @@ protected:
         scene->AddEntity(b);
         owned.push_back(b);
     }
+    // An upright box centred at (x, y) with the half width along x and half height.
+    void Box(float x, float y, float halfWidth, float halfHeight = 1.0f)
+    {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, y, 0.0f);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(halfWidth, halfHeight, 3.0f, 0), pose, 0.0f);
+        scene->AddEntity(b);
+        owned.push_back(b);
+    }
     // One frame of the walker: the brain, then the pad's jump into the jump
     // controller, then the move towards the steering point and gravity onto the floor.
     void Frame()
@@ -382,4 +391,49 @@ TEST_F(JumpLinkEndToEnd, AnAIWalkerFollowsAJumpLinkOverTheGapToItsLandingPoint)
     EXPECT_GT(c->position[0], 2.5f);
 }
 
+// Warped over the link out of view, the walker stands on the far floor under
+// the landing point, though the point lies above it and the ground it last
+// probed was the near floor's.
+TEST_F(JumpLinkEndToEnd, AWarpedWalkerStandsOnTheGroundUnderTheLandingPoint)
+{
+    const float savedAllowance = gAIWarpAllowance;
+    float savedPoint[3];
+    std::copy(gLastWarpPoint, gLastWarpPoint + 3, savedPoint);
+    gAIWarpAllowance = 1.0f;
+    gLinkTraversalServices.sphereVisible = [](const float*, float) { return false; };
+    c->groundHeight = 0.0f;
+    c->position[1] = 0.0f;
+    const float landing[3] = {4.0f, 0.3f, 0.0f}; // 0.3 above the far floor
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, landing, nullptr), 1);
+    EXPECT_EQ(c->position[0], 4.0f);
+    EXPECT_NEAR(c->position[1], 0.0f, 1e-4f) << "on the ground, not at the point above it";
+    EXPECT_EQ(c->centre[0], 4.0f);
+    EXPECT_EQ(gLastWarpPoint[0], 4.0f);
+    // Over the gap there is no ground: it stays at the point.
+    const float overGap[3] = {1.75f, 0.3f, 0.0f};
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, overGap, nullptr), 1);
+    EXPECT_EQ(c->groundHeight, 2000000.0f);
+    EXPECT_NEAR(c->position[1], 0.3f, 1e-6f);
+    gAIWarpAllowance = savedAllowance;
+    std::copy(savedPoint, savedPoint + 3, gLastWarpPoint);
+}
+
+// The take-off's clear-path test on the real world: the line over the gap is
+// clear; a wall on the far side, or a beam at head height, closes it; a wall
+// just past the point closes it only for a walker whose front reaches it.
+TEST_F(JumpLinkEndToEnd, TheClearPathTestSeesTheWallsBetweenTheTwoPoints)
+{
+    ASSERT_NE(gLinkTraversalServices.clearPath, nullptr);
+    const float from[3] = {0.5f, 0.0f, 0.0f}, to[3] = {3.0f, 0.0f, 0.0f};
+    auto clear = [&](float forward, float height) {
+        return gLinkTraversalServices.clearPath(c, from, to, forward, height);
+    };
+    EXPECT_TRUE(clear(0.2f, 1.1f));
+    Box(3.4f, 1.0f, 0.1f); // a wall from x = 3.3 to 3.5 just past the point, up to y = 2
+    EXPECT_TRUE(clear(0.2f, 1.1f)) << "the front stops short of it";
+    EXPECT_FALSE(clear(0.5f, 1.1f)) << "the front reaches it";
+    Box(2.0f, 1.6f, 0.1f, 0.2f); // a beam from y = 1.4 to 1.8 over the gap
+    EXPECT_TRUE(clear(0.2f, 1.1f)) << "below the beam";
+    EXPECT_FALSE(clear(0.2f, 1.5f)) << "a taller walker's head meets it";
+}
 } // namespace

@@ -1,6 +1,19 @@
 #include "game/support/Zorezir.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/CollectedKits.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
@@ -59,7 +72,67 @@ void ScenePath(char* out, size_t size, const char* name)
     std::snprintf(out, size, "chars\\doravavu\\%s\\%s.gsc", name, name);
 }
 
+constexpr uint32_t kLevelBonus = 0x2;          // second flag word
+constexpr uint32_t kLevelComplete = 1u << 27;  // second flag word
+
+const LevelRecord* CurrentLevel() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
+
+// The current kit's icon: the kit pickups' model while the level's area has a kit.
+const WorldTextObject* CurrentKitIcon()
+{
+    static WorldTextObject icon;
+    const WorldInfo* w = gCurrentWorld;
+    if (!w || !w->area || w->area->zorezirChar < 0 || gZorezir.iconSlot < 0)
+        return nullptr;
+    return Pickups_ModelObject(gZorezir.iconSlot, &icon) ? &icon : nullptr;
+}
+
+void SoundAt(int32_t id, const float* position) { GameSfx_Play(id, position, 0); }
+void RumbleAll(float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); }
+
+// The pick-up's flash: the "Zorezir" row of the effect slot table.
+constexpr int32_t kZorezirEffectSlot = 128;
+void SpawnFlash(const float* position) { Effect_SpawnRef(gEffectSlots[kZorezirEffectSlot], position, 1); }
+
+uint16_t DefaultCameraYaw() { return gGameCamDefault ? static_cast<uint16_t>(gGameCamDefault->yaw) : 0; }
+void JoltDefault(float amplitude)
+{
+    if (gGameCamDefault)
+        GameCam_Jolt(gGameCamDefault, amplitude, 0, nullptr);
+}
+
 } // namespace
+
+void Zorezir_CountPiece(const char* kitName)
+{
+    const LevelRecord* level = CurrentLevel();
+    if (!level)
+        return;
+    if (level->flags2 & kLevelBonus) {
+        ++gBonusKits.collected;
+        return;
+    }
+    if (gCollectedKits.levelPieces < kLevelKitPieces && !(level->flags2 & kLevelComplete))
+        CollectedKits_Add(kitName, level->index);
+}
+
+void Zorezir_CountFinished()
+{
+    const LevelRecord* level = CurrentLevel();
+    if (!level || (level->flags2 & kLevelComplete))
+        return;
+    const ZorezirServices& s = gZorezirServices;
+    if (level->flags2 & kLevelBonus) {
+        BonusKitCounter& b = gBonusKits;
+        if (b.count < b.limit && ++b.count == b.limit && s.bonusFinished)
+            s.bonusFinished();
+        return;
+    }
+    // Only kit pickups raise these pop-ups.
+    LevelKitCount& k = gLevelKits;
+    if (k.count < k.total && ++k.count == k.total && k.total > 9 && s.allKits)
+        s.allKits();
+}
 
 ZorezirServices ZorezirServices_Defaults()
 {
@@ -70,6 +143,14 @@ ZorezirServices ZorezirServices_Defaults()
     s.releaseScene = SceneData_Release;
     s.drawSpecial = DrawSpecial;
     s.playSound = GameSound_Play;
+    s.currentKitIcon = CurrentKitIcon;
+    s.playSoundAt = SoundAt;
+    s.countPiece = Zorezir_CountPiece;
+    s.finishCount = Zorezir_CountFinished;
+    s.rumble = RumbleAll;
+    s.spawnEffect = SpawnFlash;
+    s.cameraYaw = DefaultCameraYaw;
+    s.jolt = JoltDefault;
     return s;
 }
 ZorezirServices gZorezirServices = ZorezirServices_Defaults();
@@ -337,4 +418,40 @@ void Doravavu_RespinPopUps()
         e.yaw = static_cast<uint16_t>(ClockSpin());
         e.extraSpin = 0;
     }
+}
+
+void Zorezir_LevelLoad(WorldInfo* world)
+{
+    if (!world)
+        return;
+    const LevelRecord* level = world->level;
+    CollectedKits_EnterLevel(level ? level->index : -1, kLevelKitPieces);
+    const int16_t id = world->area ? world->area->zorezirChar : -1;
+    LevelKit kit;
+    if (id >= 0 && gCharList && id < gCharListCount) {
+        kit.characterId = id;
+        kit.name = gCharList[id].name;
+        kit.noSceneWhenPlayable = CharText_HasFlag(&gCharList[id], "zorezir_noscenewhenplayable");
+    }
+    Doravavu_LoadLevelModels(&kit, kit.characterId >= 0 ? 1 : 0, gCharList ? gCharListCount : 0, &world->bufferCursor,
+                             world->bufferEnd);
+}
+
+void Zorezir_LevelUnload(WorldInfo*)
+{
+    Doravavu_ReleaseLevelModels();
+    gZorezir.models = nullptr;
+    gZorezir.modelCount = 0;
+}
+
+void Zorezir_Collect(WorldInfo*, GizmoPickup* pickup, int32_t, CharacterInstance*, int32_t)
+{
+    if (pickup)
+        Zorezir_ShowCollected(pickup->position, pickup->name, pickup->angleY);
+}
+
+void Zorezir_InstallHooks()
+{
+    if (!gPickupHooks.collectZorezir)
+        gPickupHooks.collectZorezir = Zorezir_Collect;
 }

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+struct CharacterInstance;
+class GizmoPickup;
 struct RyGScene;
+struct WorldInfo;
 struct WorldTextEntry;
 struct WorldTextObject;
 
@@ -83,6 +86,10 @@ struct ZorezirServices {
     void (*finishCount)() = nullptr;
     void (*rumble)(float strength) = nullptr;
     void (*jolt)(float amplitude) = nullptr;
+    // The game's events: the last kit of a bonus level's limit, and every kit
+    // of a level (null: nothing happens).
+    void (*bonusFinished)() = nullptr;
+    void (*allKits)() = nullptr;
 };
 extern ZorezirServices gZorezirServices;
 ZorezirServices ZorezirServices_Defaults();
@@ -108,3 +115,17 @@ void Zorezir_SpinPopUp(WorldTextEntry* record);
 void Zorezir_DrawPopUpIcon(void* viewData, WorldTextEntry* record, const float* position, float size);
 // Every visible kit pop-up spins afresh.
 void Doravavu_RespinPopUps();
+
+// The counting of a picked-up piece and of a finished pop-up in the loaded
+// level's records: the defaults of the count services.
+void Zorezir_CountPiece(const char* kitName);
+void Zorezir_CountFinished();
+// The kit of the level (its area's kit character) and its counting, at level
+// load from the level's buffer; released at unload.
+void Zorezir_LevelLoad(WorldInfo* world);
+void Zorezir_LevelUnload(WorldInfo* world);
+// The pickups' collect routine of kit pieces: the pop-up from the pickup,
+// named by the pickup, turned as it lay.
+void Zorezir_Collect(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t flag);
+// The pickups' kit collect routine, where still empty.
+void Zorezir_InstallHooks();

@@ -1,9 +1,18 @@
 #include "game/support/Zorezir.h"
 
+#include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/CollectedKits.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +212,192 @@ TEST_F(Zorezir, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 59"}));
     WorldText_Clear();
     gWorldTextPool = savedPool;
+}
+
+// The kit counting in the loaded level's records: a plain level lists each
+// piece and counts the finished pop-ups up to its total, the tenth raising
+// the all-kits event once; a bonus level counts on the bonus counter up to
+// its limit; a completed level counts nothing.
+class ZorezirCounting : public Zorezir {
+protected:
+    void SetUp() override
+    {
+        Zorezir::SetUp();
+        savedWorld_ = gCurrentWorld;
+        savedList_ = new CollectedKitList(gCollectedKits);
+        savedLevelKits_ = gLevelKits;
+        savedBonus_ = gBonusKits;
+        CollectedKits_Reset();
+        record_.index = 7;
+        world_.level = &record_;
+        world_.area = &area_;
+        gCurrentWorld = &world_;
+        gEvents.clear();
+        gZorezirServices.countPiece = Zorezir_CountPiece;
+        gZorezirServices.finishCount = Zorezir_CountFinished;
+        gZorezirServices.allKits = [] { gEvents.push_back("all kits"); };
+        gZorezirServices.bonusFinished = [] { gEvents.push_back("bonus"); };
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gCollectedKits = *savedList_;
+        delete savedList_;
+        gLevelKits = savedLevelKits_;
+        gBonusKits = savedBonus_;
+        Zorezir::TearDown();
+    }
+    static inline std::vector<std::string> gEvents;
+    WorldInfo world_;
+    LevelRecord record_;
+    AreaRecord area_;
+    WorldInfo* savedWorld_ = nullptr;
+    CollectedKitList* savedList_ = nullptr;
+    LevelKitCount savedLevelKits_;
+    BonusKitCounter savedBonus_;
+};
+
+TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKitsEvent)
+{
+    CollectedKits_EnterLevel(7, kLevelKitPieces);
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < 11; ++i)
+        Zorezir_ShowCollected(at, ("piece" + std::to_string(i)).c_str(), 0);
+    EXPECT_EQ(gCollectedKits.count, 10) << "the eleventh piece of the level is not listed";
+    EXPECT_EQ(gCollectedKits.entries[0].levelId, 7);
+    EXPECT_STREQ(gCollectedKits.entries[9].name, "piece9");
+    for (int32_t i = 0; i < 9; ++i)
+        Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gLevelKits.count, 9);
+    EXPECT_TRUE(gEvents.empty());
+    Zorezir_PopUpFinished(nullptr);
+    Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gLevelKits.count, 10) << "never past the total";
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"all kits"}));
+    EXPECT_EQ(gBonusKits.collected, 0);
+    // A level of fewer kits than ten raises no event when they are all found.
+    CollectedKits_EnterLevel(8, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gLevelKits.count, 3);
+    EXPECT_EQ(gEvents.size(), 1u);
+}
+
+TEST_F(ZorezirCounting, ABonusLevelCountsOnTheBonusCounterAndACompletedLevelCountsNothing)
+{
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    record_.flags2 = 0x2;
+    gBonusKits.limit = 2;
+    Zorezir_ShowCollected(at, "piece", 0);
+    EXPECT_EQ(gBonusKits.collected, 1);
+    EXPECT_EQ(gCollectedKits.count, 0);
+    for (int32_t i = 0; i < 3; ++i)
+        Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gBonusKits.count, 2);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"bonus"}));
+    EXPECT_EQ(gLevelKits.count, 0);
+
+    record_.flags2 = 1u << 27; // complete
+    gEvents.clear();
+    Zorezir_ShowCollected(at, "piece", 0);
+    Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gCollectedKits.count, 0);
+    EXPECT_EQ(gLevelKits.count, 0);
+    EXPECT_TRUE(gEvents.empty());
+    // Without a loaded level nothing is counted either.
+    gCurrentWorld = nullptr;
+    Zorezir_ShowCollected(at, "piece", 0);
+    Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gCollectedKits.count, 0);
+}
+
+// A kit piece collected through the pickups: the installed collect routine
+// raises the pop-up from the pickup, turned as it lay, and lists it by the
+// pickup's name in the level; the pop-up's icon is the kit pickups' model while
+// the level's area has a kit.
+TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsName)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    WorldTextEntry* savedPool = gWorldTextPool;
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    const PickupHooks savedHooks = gPickupHooks;
+    gPickupHooks.collectZorezir = nullptr;
+    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
+    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    gZorezirServices.currentKitIcon = ZorezirServices_Defaults().currentKitIcon;
+    Zorezir_InstallHooks();
+    ASSERT_EQ(gPickupHooks.collectZorezir, &Zorezir_Collect);
+    CollectedKits_EnterLevel(7, kLevelKitPieces);
+
+    GizmoPickup pickup;
+    std::strcpy(pickup.name, "Kit_Piece_3");
+    pickup.position[0] = 4.0f, pickup.position[1] = 1.0f, pickup.position[2] = -2.0f;
+    pickup.angleY = 0x2000;
+    area_.zorezirChar = -1;
+    Pickups_CollectZorezir(&world_, &pickup, 4, nullptr, 0);
+    EXPECT_EQ(gWorldTextPool[0].inUse, 0) << "no kit in the area: counted without a pop-up";
+    EXPECT_EQ(gCollectedKits.count, 1);
+    area_.zorezirChar = 12;
+    Pickups_CollectZorezir(&world_, &pickup, 4, nullptr, 0);
+    const WorldTextEntry* e = nullptr;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse)
+            e = &gWorldTextPool[i];
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->category, kZorezirPopUpKind);
+    EXPECT_EQ(e->yaw, 0x2000);
+    EXPECT_FLOAT_EQ(e->start[0], 4.0f);
+    EXPECT_FLOAT_EQ(e->start[2], -2.0f);
+    ASSERT_EQ(gCollectedKits.count, 2);
+    EXPECT_STREQ(gCollectedKits.entries[1].name, "Kit_Piece_3");
+    EXPECT_TRUE(CollectedKits_Has("Kit_Piece_3", 7));
+
+    WorldText_Clear();
+    gWorldTextPool = savedPool;
+    gPickupHooks = savedHooks;
+}
+
+// At level load the kit of the level's area comes from the level's buffer
+// and the level's kit count starts, its earlier pieces counted; at unload the
+// scene goes. An area without a kit loads none.
+TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
+{
+    std::vector<CharListEntry> list(3);
+    std::strcpy(list[2].name, "Ship");
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list.data();
+    gCharListCount = 3;
+    gObjects = {"Ship_NegX_0", "Ship_shadow"};
+    world_.bufferCursor = level_.data();
+    world_.bufferEnd = level_.data() + level_.size();
+    ASSERT_TRUE(CollectedKits_Add("found before", 7));
+    gLevelKits.count = 4;
+    area_.zorezirChar = 2;
+
+    Zorezir_LevelLoad(&world_);
+    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
+    const ZorezirModel* m = Zorezir_Model(2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->count, 1);
+    EXPECT_GT(world_.bufferCursor, level_.data()) << "the table, the model and its part from the level's buffer";
+    EXPECT_EQ(gCollectedKits.levelPieces, 1);
+    EXPECT_EQ(gLevelKits.count, 0);
+    EXPECT_EQ(gLevelKits.total, kLevelKitPieces);
+    Zorezir_LevelUnload(&world_);
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    EXPECT_EQ(gReleased.size(), 1u);
+
+    area_.zorezirChar = -1;
+    gLoaded.clear();
+    Zorezir_LevelLoad(&world_);
+    EXPECT_TRUE(gLoaded.empty());
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    Zorezir_LevelUnload(&world_);
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 } // namespace
