@@ -17,6 +17,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CharacterRoutineNeighbours.h"
 #include "game/support/Climbing.h"
+#include "game/support/Detonators.h"
 #include "game/support/Freezing.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameMaths.h"
@@ -28,6 +29,7 @@
 #include "game/support/Shooting.h"
 #include "game/support/SocialActions.h"
 #include "game/support/SuperCarry.h"
+#include "game/support/ThrownDetonators.h"
 #include "game/support/WallContact.h"
 #include "game/support/Water.h"
 
@@ -115,6 +117,8 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Barrel_Steer(c);
     Character_UpdateItemUse(c, attack, use, 1);
     Character_UpdateThrowAiming(world, c);
+    Character_UpdateThrowDetonator(c, 0);
+    Character_DetonatorControl(world, c);
     WandLight_UpdateCharacter(world, c);
     Phobia_Update(c);
     RideObject_Update(world, c);

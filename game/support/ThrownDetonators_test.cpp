@@ -1,5 +1,6 @@
 #include "game/support/ThrownDetonators.h"
 
+#include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
@@ -108,6 +109,16 @@ TEST_F(ThrownDetonatorsTest, ATapThrowsItAndASecondTapAtRestSetsItOff)
     EXPECT_FLOAT_EQ(b->radius, 0.75f);
     EXPECT_EQ(b->options, 0x227u | kBlastRumble);
     EXPECT_EQ(b->playerIndex, 0);
+}
+
+// The character's per-frame routines run the throw: its button starts it.
+TEST_F(ThrownDetonatorsTest, TheCharactersRoutinesRunTheThrow)
+{
+    CharacterInstance c;
+    Player(c);
+    pressed = true;
+    CharAction_RunRoutines(nullptr, &c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
 }
 
 // The throw animation: "throw3" in ground mode 1, else "throw2" with the pose
