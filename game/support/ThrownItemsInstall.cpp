@@ -143,6 +143,11 @@ void ThrownItems_InstallServices()
             if (auto notice = reinterpret_cast<ItemHookCheckFloodedFn>(gItemHookSlots[kItemHookCheckFlooded]))
                 notice(AsItem(item));
         };
+    if (!s.flightNotice)
+        s.flightNotice = [](void* item, EffectPart* part, float catchTime) {
+            if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+                notice(nullptr, nullptr, AsItem(item), nullptr, part->position, catchTime, AsItem(item)->index);
+        };
     if (!s.areaPush)
         s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
             Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemHookTable.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -250,6 +251,50 @@ TEST_F(ThrownItemsInstallTest, TheItemCodesLaunchAimsAtItsTargetAndItsReleaseEnd
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(ThrownItem_Flight(p)->targetKind, kTargetNone);
     EXPECT_EQ(p->callbacks.onMove, nullptr);
+}
+
+TEST_F(ThrownItemsInstallTest, TheFlightTellsTheCarriedEffectsAndFloodHooksOfItsItem)
+{
+    struct Notice {
+        CharacterInstance* holder;
+        ItemSlot* entry;
+        GizItem* item;
+        const ItemType* type;
+        float at[3];
+        float time;
+        int32_t serial;
+    };
+    static std::vector<Notice> notices;
+    static std::vector<GizItem*> bounces;
+    notices.clear();
+    bounces.clear();
+    gItemHookSlots[kItemHookCarriedEffects] = reinterpret_cast<void*>(
+        +[](CharacterInstance* h, ItemSlot* e, GizItem* i, const ItemType* t, const float* at, float time, int32_t n) {
+            notices.push_back({h, e, i, t, {at[0], at[1], at[2]}, time, n});
+        });
+    gItemHookSlots[kItemHookCheckFlooded] = reinterpret_cast<void*>(+[](GizItem* i) -> int32_t {
+        bounces.push_back(i);
+        return 0;
+    });
+    item_.index = 12;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0.5f, 3, 1};
+    const float v[3] = {0, 0, 1};
+    EffectPart* p = ThrownItem_Launch(At(0.0f), m, v, &item_, 0, nullptr, 1.5f);
+    ASSERT_NE(p, nullptr);
+    Game_FrameTime = 0.5f;
+    ThrownItem_Update(p);
+    ASSERT_EQ(notices.size(), 1u);
+    const Notice& n = notices[0];
+    EXPECT_EQ(n.holder, nullptr);
+    EXPECT_EQ(n.entry, nullptr);
+    EXPECT_EQ(n.item, &item_);
+    EXPECT_EQ(n.type, nullptr);
+    EXPECT_FLOAT_EQ(n.at[0], 2.0f);
+    EXPECT_FLOAT_EQ(n.at[2], 3.0f);
+    EXPECT_FLOAT_EQ(n.time, 1.0f) << "the catch time left after the frame";
+    EXPECT_EQ(n.serial, 12);
+    ThrownItem_OnBounce(p);
+    EXPECT_EQ(bounces, (std::vector<GizItem*>{&item_}));
 }
 
 } // namespace
