@@ -1379,6 +1379,26 @@ void JumpValues(float g, float v, float& time, float& height)
 
 } // namespace
 
+CharDefaultPhobias gCharDefaultPhobias;
+
+namespace {
+void GiveDefaultPhobias(int32_t id, CharacterParams& p)
+{
+    const uint32_t* w = p.flagWords;
+    const CharDefaultPhobias& d = gCharDefaultPhobias;
+    const bool exempt = (w[kFlagWordF] & (1u << 18)) || (w[kFlagWordD] & ((1u << 12) | (1u << 14))) ||
+                        (w[kFlagWordA] & (1u << 15)) || (w[kFlagWordD] & (1u << 9));
+    if (exempt || p.phobiaArea == d.bitA)
+        return;
+    for (int32_t spared : d.spared)
+        if (spared >= 0 && spared == id)
+            return;
+    p.phobia |= d.bitA;
+    if (!(w[kFlagWordF] & (1u << 12)))
+        p.phobia |= d.bitB;
+}
+} // namespace
+
 int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t** arena, uint8_t* arenaEnd,
     const char* text, uint32_t length, int32_t checkRedirect, const RyParCommandEx* extra, char* work)
 {
@@ -1416,6 +1436,7 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     // Strings end at the first zero.
     own.resize(std::strlen(std::string(own.begin(), own.end()).c_str()));
     MovingIcon_Free(id);
+    GiveDefaultPhobias(id, *params);
     CharHeadLight lights[5];
     CharTextParseState st;
     st.entry = entry;

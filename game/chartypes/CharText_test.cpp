@@ -314,6 +314,48 @@ TEST_F(CharTextKeywordsTest, TheMovingIconBlockIsReadAcrossLinesAndFreedOnTheNex
     MovingIcons_FreeAll();
 }
 
+TEST_F(CharTextKeywordsTest, TheGamesDefaultFearsGoToEveryoneButTheExemptBeforeTheFileIsRead)
+{
+    const CharDefaultPhobias kept = gCharDefaultPhobias;
+    gCharDefaultPhobias.bitA = 0x2;
+    gCharDefaultPhobias.bitB = 0x4;
+    const struct {
+        const char* what;
+        int word;
+        uint32_t bit;
+        uint8_t area;
+        int32_t spared;
+        uint8_t phobia;
+    } cases[] = {
+        {"anyone", kFlagWordA, 0, 0, -1, 0x6},
+        {"flag word F bit 12: only A", kFlagWordF, 1u << 12, 0, -1, 0x2},
+        {"its area fear is exactly A", kFlagWordA, 0, 0x2, -1, 0},
+        {"another area fear", kFlagWordA, 0, 0x8, -1, 0x6},
+        {"an animal", kFlagWordF, 1u << 18, 0, -1, 0},
+        {"a water vehicle", kFlagWordD, 1u << 12, 0, -1, 0},
+        {"a flying vehicle", kFlagWordD, 1u << 14, 0, -1, 0},
+        {"a ghost", kFlagWordA, 1u << 15, 0, -1, 0},
+        {"a critter", kFlagWordD, 1u << 9, 0, -1, 0},
+        {"a spared character", kFlagWordA, 0, 0, 0, 0},
+    };
+    for (const auto& k : cases) {
+        params.phobia = 0;
+        params.phobiaArea = k.area;
+        for (uint32_t& w : params.flagWords)
+            w = 0;
+        params.flagWords[k.word] = k.bit;
+        gCharDefaultPhobias.spared[1] = k.spared;
+        Read("run_speed 1\n");
+        EXPECT_EQ(params.phobia, k.phobia) << k.what;
+    }
+    gCharDefaultPhobias = CharDefaultPhobias{};
+    params.phobia = 0;
+    params.flagWords[kFlagWordA] = 0;
+    Read("run_speed 1\n");
+    EXPECT_EQ(params.phobia, 0) << "the game names no fears: nothing is added";
+    gCharDefaultPhobias = kept;
+}
+
 TEST_F(CharTextKeywordsTest, ActionsAndCombatRoll)
 {
     const char* const names[] = {"idle", "walk", "ride", nullptr};
