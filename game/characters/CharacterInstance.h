@@ -1045,6 +1045,8 @@ struct CharacterInstance {
     float colourChangeTime = 0.0f;
     GizmoBase* heldObject = nullptr;
     CharacterInstance* magicPushTarget = nullptr;
+    // The level gizmo that placed the character (+5664); it comes back there.
+    GizmoBase* placingGizmo = nullptr;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off
