@@ -2,6 +2,7 @@
 // through the game's action table, and the guided missile's launch and
 // impact on the real parts module.
 
+#include "game/actions/SpecialMoves.h"
 #include "game/aiscript/AIGameMissile.h"
 #include "game/aiscript/AIGameTables.h"
 
@@ -29,6 +30,8 @@ class AIGameEffectRows : public testing::Test {
 protected:
     void SetUp() override
     {
+        keptMoves_ = gSpecialMoves;
+        gSpecialMoves = SpecialMoveTable{};
         characters_.emplace(true);
         ASSERT_NE(characters_->pool, nullptr);
         Impacts_Clear();
@@ -37,6 +40,7 @@ protected:
     {
         Impacts_Clear();
         characters_.reset();
+        gSpecialMoves = keptMoves_;
     }
     CharacterInstance* Make(const char* name, float x = 0.0f)
     {
@@ -53,6 +57,7 @@ protected:
 
     std::optional<AIGameTestCharacterPool> characters_;
     AIScriptInstance instance_{};
+    SpecialMoveTable keptMoves_{};
 };
 
 TEST_F(AIGameEffectRows, ClearBoltTargPosKeepsThePointAndStopsAiming)

@@ -14,10 +14,12 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
@@ -254,25 +256,78 @@ void AISpawners_UpdateStagger(AISystem* system, float frameTime)
     }
 }
 
-void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
+namespace {
+
+// The first two steps of every reactivation: the action update once, then a
+// fresh type and action state with the type's hit points.
+void BeginReactivation(CharacterInstance* c)
 {
-    if (!c)
-        return;
     if (gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate(c);
     c->deadTime = 0.0f;
-    if (!system)
-        return;
+}
+void ResetForReactivation(CharacterInstance* c)
+{
     Character_ResetTypeState(c, 0);
     Character_ResetIdle(c);
     Character_ResetActionState(c);
-    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    const CharacterParams* p = Params(c);
     if (p) {
         c->hitPoints = int8_t(p->hitPoints);
         c->maxHitPoints = p->hitPoints;
         c->typeBlock.shieldHitPoints = p->shieldHitPoints;
     }
     c->typeBlock.playerHealth = 4;
+}
+
+} // namespace
+
+void Character_ReactivateAtPlacement(CharacterInstance* c, int32_t reset)
+{
+    if (!c)
+        return;
+    BeginReactivation(c);
+    ResetForReactivation(c);
+    const GizmoBase* g = c->placingGizmo;
+    if (!reset || !g)
+        return;
+    if (gCharacterServices.removeItems)
+        gCharacterServices.removeItems(c);
+    Character_GiveDefaultItems(c, 1, 1);
+    Character_CopyPerception(c);
+    // The gizmo marks the feet: the body's lower bound sits on it, a little above.
+    const float bottom = c->entry ? c->entry->bottom : 0.0f;
+    float position[3] = {g->position[0], g->position[1] - bottom + 0.01f, g->position[2]};
+    std::memcpy(c->centre, position, sizeof position);
+    std::memcpy(c->previousPosition, position, sizeof position);
+    std::memcpy(c->previousCentre, position, sizeof position);
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    c->typeBlock.vehicleVelocity[0] = c->typeBlock.vehicleVelocity[1] = c->typeBlock.vehicleVelocity[2] = 0.0f;
+    Character_Teleport(c, position);
+    PlaceOnGround(c);
+    c->yaw = c->creationYaw = c->bodyYaw = g->angleY;
+    c->disabledByte = 0;
+    Character_ResetAIScript(c);
+    Character_UpdateCentrePoint(c);
+    std::memcpy(c->ai.aiPosition, c->position, sizeof c->ai.aiPosition);
+    Character_SetZoneOverride(c, 1, 1, -1, gCurrentWorld ? gCurrentWorld->levelScene : nullptr);
+    Character_ResetPhysicsBody(c, 1);
+    ++c->ai.activations;
+    c->ai.aiState = kAIStateActive;
+    std::memcpy(c->safePosition, c->position, sizeof c->safePosition);
+    std::memcpy(c->savedPosition, c->position, sizeof c->savedPosition);
+    DeactivatedStart(c);
+}
+
+void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
+{
+    if (!c)
+        return;
+    BeginReactivation(c);
+    if (!system)
+        return;
+    ResetForReactivation(c);
+    const CharacterParams* p = Params(c);
     const AISpawnerRecord* spawner = Spawner(system, c->ai.spawnerSlot);
     if (!spawner)
         return;

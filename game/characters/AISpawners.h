@@ -77,6 +77,9 @@ extern int32_t gSpawnerKeptType;
 void AISpawners_CreateCharacters(AISystem* system);
 void AISpawners_Activate(AISystem* system);
 void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system);
+// A character placed by a level gizmo comes back there: with reset, its items,
+// perception and place are renewed and it is active again.
+void Character_ReactivateAtPlacement(CharacterInstance* c, int32_t reset);
 // Also known as Character_RespawnFromSpawner.
 inline void Character_RespawnFromSpawner(CharacterInstance* c, AISystem* s) { Character_ReactivateAtSpawner(c, s); }
 CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, const float* position,

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/builder/BuilderModes.h"
@@ -10,9 +11,11 @@
 #include "game/characters/CharacterSight.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemEffects.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
+#include "game/support/LevelLightPool.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "game/support/ThrownDetonators.h"
@@ -199,20 +202,90 @@ void HeldItemCount_Add()
     gHeldItemCountWord = static_cast<uint16_t>(gHeldItemCountWord + 0x100u);
 }
 
-void ItemHook_CarriedEffects(uint32_t typeFlags, int32_t serial, float* colour, int32_t* lit)
+uint32_t ItemHook_FlickerColour(int32_t serial)
 {
-    *lit = 0;
-    if (typeFlags & 0x20u) {
+    const float d = gFlickerValues[(serial < 0 ? -serial : serial) % 4].current;
+    const uint32_t red = static_cast<uint32_t>(static_cast<int32_t>(70.0f * d) % 256);
+    const uint32_t green = static_cast<uint32_t>(static_cast<int32_t>(140.0f * d + 115.0f) % 256);
+    const uint32_t blue = static_cast<uint32_t>(static_cast<int32_t>(15.0f * d + 240.0f) % 256);
+    return 0xFF000000u | (blue << 16) | (green << 8) | red;
+}
+
+namespace {
+
+// The first character in use and active within the radius of the point, both
+// across and up, other than the holder and what it rides.
+bool SomeoneWithin(const float* at, float r, const CharacterInstance* holder)
+{
+    const CharacterInstance* ridden = holder && (holder->riding & 1) ? holder->typeBlock.controller : nullptr;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & (kCharInUse | kCharActive)) != (kCharInUse | kCharActive) || &c == holder || &c == ridden)
+            continue;
+        const float dx = c.position[0] - at[0], dz = c.position[2] - at[2];
+        if (dx * dx + dz * dz < r * r && std::fabs(c.position[1] - at[1]) < r)
+            return true;
+    }
+    return false;
+}
+
+// The carried light at the holder's hand: the type's hand is one of the
+// holder type's defined locators.
+bool LightAtHand(CharacterInstance* holder, const ItemSlot* entry, const ItemType* type, int32_t serial)
+{
+    if (!holder || !entry || (entry->lightFlags & kSlotLightPaused) || !(entry->lightFlags & 0xFFu) ||
+        !holder->animation.instance)
+        return false;
+    const CharacterParams* params = holder->entry ? holder->entry->params : nullptr;
+    const uint16_t hand = type->hold.locatorId;
+    if (!params || hand >= 8 || params->definedLocators[hand] == 255)
+        return false;
+    const int32_t locator = params->definedLocators[hand];
+    const float* at = nullptr;
+    if (!Character_GetLocatorPoint(holder, locator, &at) || !at)
+        return false;
+    // Without cached locators the point is the model's own place.
+    if (!(holder->typeBlock.flags3804 & kCharLocatorsCached))
+        at = holder->model + 12;
+    if (gCurrentWorld && gCurrentWorld->lightPool)
+        DynamicLights_Add(gCurrentWorld->lightPool, at, 2.0f, ItemHook_FlickerColour(serial));
+    return true;
+}
+
+} // namespace
+
+void ItemHook_CarriedEffects(CharacterInstance* holder, ItemSlot* entry, GizItem* gizmo, const ItemType* type,
+                             const float* soundPosition, float time, int32_t serial)
+{
+    if (entry && entry->item)
+        type = entry->item->type;
+    else if (gizmo)
+        type = gizmo->type;
+    if (!type)
+        return;
+    const uint16_t sound = type->sounds[kItemSfxUpdate];
+    if (soundPosition && sound != 0 && sound != kItemNone && (time > 0.0f || type->holdTime == 0.0f) &&
+        (!type->soundWhileHeldOnly || entry || gizmo))
+        GameSfx_PlaySoundDefault(sound, soundPosition, 0);
+    if (type->lightFlags & kItemCounted) {
         HeldItemCount_Add();
         return;
     }
-    if (!(typeFlags & 0x1000u))
+    if (!(type->lightFlags & kItemLight)) {
+        // The proximity trigger arms half a second after the second fade value and fires once.
+        if (gizmo && (type->behaviour & kItemBehaviourExplodeProximity) && gizmo->triggerClock - gizmo->fade[1] > 0.5f &&
+            SomeoneWithin(gizmo->current, type->explodeProximity / 16.0f, gizmo->owner))
+            gizmo->fade[0] = 0.001f;
         return;
-    const float d = gFlickerValues[(serial < 0 ? -serial : serial) % 4].current;
-    colour[0] = static_cast<float>(static_cast<int32_t>(70.0f * d) % 256);
-    colour[1] = static_cast<float>(static_cast<int32_t>(140.0f * d + 115.0f) % 256);
-    colour[2] = static_cast<float>(static_cast<int32_t>(15.0f * d + 240.0f) % 256);
-    *lit = 1;
+    }
+    if (gizmo && gizmo->timedLight && gizmo->lightTimer != 0.0f && gizmo->fade[0] > 1.0f && gizmo->fadeTime > 8.0f) {
+        // A timed light that has run its course starts over unlit.
+        gizmo->fade[1] = gizmo->fade[0] = 1.0f;
+        gizmo->lightTimer = 0.0f;
+        gizmo->lightFlags &= ~((1u << 2) | (1u << 9));
+    }
+    if (!LightAtHand(holder, entry, type, serial) && entry)
+        entry->lightFlags &= ~kSlotLightOn;
 }
 
 int32_t ItemHook_CheckFlooded(GizItem* item)

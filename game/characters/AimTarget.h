@@ -10,6 +10,7 @@
 struct CharacterInstance;
 class GizItem;
 struct ItemType;
+struct ItemSlot;
 
 // A bolt type's cone: squared near and far distances, three half-angles and
 // its flags (flatten the direction; require +4565 bit 5).
@@ -72,9 +73,14 @@ void HeldItemCount_Add();
 
 // The game's installation of its four hooks in the item system's table.
 void ItemHooks_Install();
-// A carried item's per-frame effects: counted types only count; glowing
-// types give a flickering light.
-void ItemHook_CarriedEffects(uint32_t typeFlags, int32_t serial, float* lightColour, int32_t* lit);
+// A carried (or flying) item's per-frame effects, slot 3: its own sound at the
+// sound position; counted types only count; a proximity type fires its
+// trigger word for a character within its radius; a glowing type held in a
+// hand gives a flickering point light there.
+void ItemHook_CarriedEffects(CharacterInstance* holder, ItemSlot* entry, GizItem* gizmo, const ItemType* type,
+                             const float* soundPosition, float time, int32_t serial);
+// The light's colour word (red low, alpha 255) from flicker pair serial % 4.
+uint32_t ItemHook_FlickerColour(int32_t serial);
 // A lying item sunk below a builder level's flood surface is destroyed (slot 8)
 // or sent home: 1 when handled, else 0.
 int32_t ItemHook_CheckFlooded(GizItem* item);

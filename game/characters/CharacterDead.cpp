@@ -1,9 +1,11 @@
 #include "game/characters/CharacterDead.h"
+#include "game/characters/AISpawners.h"
 
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/ActionBlock.h"
@@ -203,10 +205,14 @@ void Characters_UpdateDead()
             // Waiting to come back.
             if (c->ai.spawnerSlot == 255 && c->ai.aiState == kAIWaitingDelay) {
                 c->ai.delayTimer -= dt;
-                if (c->ai.delayTimer <= 0.0f) {
+                if (c->ai.delayTimer <= 0.0f && !c->placingGizmo) {
                     ResetBody(c, 1);
                     c->ai.aiState = kAIActiveAgain;
                     c->ai.delayTimer = 0.0f;
+                } else if (c->ai.delayTimer <= 0.0f && !Flooded(c->placingGizmo->position)) {
+                    // Placed by a gizmo: back there once the flood has left it.
+                    c->ai.delayTimer = 0.0f;
+                    Character_ReactivateAtPlacement(c, 1);
                 }
             } else if (c->ai.spawnerSlot == 255 && c->ai.aiState != kAICrated && !(c->sideFlags & kKeptForRespawn)) {
                 Remove(c);

@@ -5,6 +5,8 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -456,6 +458,51 @@ TEST_F(CharacterDeathTest, ADeathEndsTheMagicPushOnItAndClearsEveryLinkToIt)
         EXPECT_EQ(o->typeBlock.action.target, nullptr);
     }
     EXPECT_EQ(elsewhere->magicPushTarget, jumper);
+}
+
+// A character a level gizmo placed waits while the flood covers the gizmo,
+// then comes back standing on it, facing its way, with its type's hit points.
+TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGizmo)
+{
+    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
+    GizItem gizmo;
+    gizmo.position[0] = 4.0f;
+    gizmo.position[1] = -1.0f;
+    gizmo.position[2] = 2.0f;
+    gizmo.angleY = 16384;
+    entries[0].bottom = -0.5f;
+    params[0].hitPoints = 6;
+    params[0].viewRange = 9;
+    CharacterInstance* c = Live(0);
+    c->stateFlags &= ~kCharActive;
+    c->ai.spawnerSlot = 255;
+    c->ai.aiState = 1; // waiting out its delay
+    c->ai.delayTimer = 0.05f;
+    c->placingGizmo = &gizmo;
+    Characters_UpdateDead();
+    EXPECT_EQ(c->ai.aiState, 1) << "its gizmo is under the flood";
+    EXPECT_EQ(c->ai.activations, 0u);
+    gizmo.position[1] = 1.0f;
+    Characters_UpdateDead();
+    EXPECT_EQ(c->ai.aiState, 2);
+    EXPECT_FLOAT_EQ(c->ai.delayTimer, 0.0f);
+    EXPECT_EQ(c->ai.activations, 1u);
+    EXPECT_FLOAT_EQ(c->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(c->position[1], 1.51f) << "its lower bound on the gizmo, a little above";
+    EXPECT_FLOAT_EQ(c->position[2], 2.0f);
+    EXPECT_EQ(c->yaw, 16384);
+    EXPECT_EQ(c->hitPoints, 6);
+    EXPECT_EQ(c->viewRange, 9.0f);
+    EXPECT_FLOAT_EQ(c->safePosition[1], 1.51f);
+
+    // Without reset only the first steps run: the place stays.
+    c->position[1] = 7.0f;
+    c->hitPoints = 1;
+    Character_ReactivateAtPlacement(c, 0);
+    EXPECT_FLOAT_EQ(c->position[1], 7.0f);
+    EXPECT_EQ(c->hitPoints, 6);
+    EXPECT_EQ(c->ai.activations, 1u);
+    Character_ReactivateAtPlacement(nullptr, 1);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleRequests.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
@@ -258,6 +260,13 @@ void SpillCarriedStuds(CharacterInstance* victim)
     if (S().spawnValue)
         S().spawnValue(box->studs, 0, victim->centre);
     box->studs = 0;
+}
+
+// Hit points taken by a hit: a driven vehicle left without any drops a pickup for a player's hit.
+void LoseHitPointsTo(CharacterInstance* attacker, CharacterInstance* victim, int32_t points)
+{
+    Character_LoseHitPoints(victim, points);
+    Vehicles_OnHitWithoutHitPoints(attacker, victim);
 }
 
 } // namespace
@@ -527,7 +536,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             if (!side.noHurtVoice && S().hurtVoice)
                 S().hurtVoice(victim);
             if (flags & kHitStunCosts) {
-                Character_LoseHitPoints(victim, damage < 0 ? victim->hitPoints : damage);
+                LoseHitPointsTo(attacker, victim, damage < 0 ? victim->hitPoints : damage);
                 if (victim->hitPoints <= 0)
                     Character_Killed(victim, 3, attacker, 1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0);
             }
@@ -617,8 +626,9 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         // 18. The hurt cooldown lets only player hits and kills through.
         voice = false;
     } else {
-        // 19. A hit interrupts building, gizmo work and spells.
+        // 19. A hit interrupts building, gizmo work and spells, and knocks a vehicle's armour off.
         ReleaseForHit(attacker, victim, flags);
+        Vehicles_OnCharacterHit(gVehicleManager, victim);
         if (victim->hitPoints <= 0 || (IsPlayer(victim) && Character_IsInvulnerable(victim))) {
             // 20. Nothing left to lose: a reaction only.
             Character_HitReaction(victim, attacker, damage != 0, damage != 0);
@@ -657,7 +667,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 victim->protectionTimer = 0.4f;
             } else if (remaining <= 0 && !onePoint) {
                 // 23. Death, and its reward.
-                Character_LoseHitPoints(victim, victim->hitPoints);
+                LoseHitPointsTo(attacker, victim, victim->hitPoints);
                 DeathReward(victim);
                 if (!(victim->flags4556 & 0x4000u)) {
                     SpillCarriedStuds(victim);
@@ -679,7 +689,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 // 24. Points lost without death.
                 if (IsPlayer(victim))
                     Rumble(victim, 0.5f);
-                Character_LoseHitPoints(victim, damage);
+                LoseHitPointsTo(attacker, victim, damage);
                 if (damage != 0) {
                     Message(victim, "LostHitPoints");
                     victim->protectionTimer = 0.4f;

@@ -5,8 +5,11 @@
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/FixedActionIds.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -711,6 +714,47 @@ TEST_F(CharacterHitsTest, KillingAnUntargetableBaddieStepsNoDifficulty)
     baddie->entry = &entries[1];
     EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
     EXPECT_EQ(steps, 0);
+}
+
+// A driven vehicle on a real vehicle manager: the armour comes off at a hit
+// that reaches it, and a player's hit that empties it drops one pickup.
+TEST_F(CharacterHitsTest, AHitReachingAVehicleKnocksItsArmourOffAndAPlayerEmptyingItGetsAPickup)
+{
+    Keep(gVehicleManager);
+    Keep(gVehicleServices);
+    static int32_t pickups;
+    pickups = 0;
+    gVehicleServices.spawnPickups = [](CharacterInstance*, const float*, const float*, float, float, int32_t,
+                                       void (*)(float*)) { ++pickups; };
+    auto manager = std::make_unique<VehicleManager>();
+    gVehicleManager = manager.get();
+    manager->flags = VEHICLE_MANAGER_LOADED;
+    CharacterInstance* car = Victim(2);
+    car->flags4548 |= 1u << 20;
+    car->vehicleFlags |= kCharVehicleArmoured;
+    VehicleInstance* vi = &manager->instances[0];
+    vi->character = car;
+    manager->active[manager->activeCount++] = vi;
+    CharacterInstance* player = Player();
+    player->stateFlags |= kCharPlayerControlled;
+    const uint32_t flags = kHitFromPlayer | kHitNeverStun;
+
+    car->protectionTimer = 1.0f;
+    EXPECT_EQ(Character_TakeHit(player, car, 1, flags, 0), 0);
+    EXPECT_NE(car->vehicleFlags & kCharVehicleArmoured, 0u) << "a hit stopped by protection does not reach it";
+    EXPECT_EQ(vi->flags & VEHICLE_ARMOUR_OFF, 0u);
+
+    car->protectionTimer = 0.0f;
+    EXPECT_EQ(Character_TakeHit(player, car, 1, flags, 0), 1);
+    EXPECT_EQ(car->vehicleFlags & kCharVehicleArmoured, 0u);
+    EXPECT_NE(vi->flags & VEHICLE_ARMOUR_OFF, 0u);
+    EXPECT_EQ(pickups, 0) << "one hit point left";
+
+    car->protectionTimer = 0.0f;
+    Character_TakeHit(player, car, 1, flags, 0);
+    EXPECT_LT(car->hitPoints, 1);
+    EXPECT_EQ(pickups, 1);
+    gVehicleManager = nullptr;
 }
 
 } // namespace

@@ -1064,6 +1064,8 @@ struct CharacterInstance {
         uint16_t secondAngles[kEntries] = {};
     } pathFollow;
     float pathSpeedFactor = 1.0f;
+    // The level gizmo that placed the character (+5664); it comes back there.
+    GizmoBase* placingGizmo = nullptr;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

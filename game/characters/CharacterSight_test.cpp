@@ -257,7 +257,9 @@ TEST_F(CharacterSightTest, BarrelsPuzzlesAndSomeSpecialMovesEndHostility)
         TearDown();
         owned.clear();
         scene = nullptr;
-        SetUp();
+        SetUp(); // the fresh fixture puts these back at its own end
+        Keep(gContactActions);
+        Keep(gSpecialMoves);
         gContactActions.inBarrel = 70;
         gFixedActions.gizPuzzle = 71;
         gFixedActions.specialMoveVictim = 72;

@@ -1,4 +1,5 @@
 #include "game/chartypes/CharText.h"
+#include "game/chartypes/CharMovingIcons.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
@@ -182,6 +183,43 @@ void TimeBase1(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 0); }
 void TimeBase2(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 1); }
 void TimeBase3(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 2); }
 void TimeBase4(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 3); }
+
+// "moving_icon_start" ... "moving_icon_end" (or the file's end): the moving
+// icon's "cameraOffset" ("x", "y", "z", "ry" each with a float), "action" and
+// "force2d" / "force_2d", across lines.
+void MovingIconStart(RyParser* p, CharTextParseState* st)
+{
+    MovingIconBlock* block = MovingIcon_Begin(st->id);
+    for (;;) {
+        if (!RyParNextWord(p)) {
+            if (!RyParNextLine(p))
+                return;
+            continue;
+        }
+        const char* w = p->wordPtr;
+        if (RyStrICmp(w, "moving_icon_end") == 0)
+            return;
+        if (!block)
+            continue;
+        if (RyStrICmp(w, "cameraOffset") == 0) {
+            static const char* const kAxes[] = {"x", "y", "z", "ry"};
+            for (const char* axis : kAxes) {
+                if (!RyParNextWord(p) || RyStrICmp(p->wordPtr, axis) != 0)
+                    break;
+                const float v = RyParGetFloat(p);
+                if (axis[0] == 'r')
+                    block->rotationY = v;
+                else
+                    block->cameraOffset[axis[0] - 'x'] = v;
+            }
+        } else if (RyStrICmp(w, "action") == 0) {
+            if (RyParNextWord(p))
+                block->action = int16_t(CharAnim_FindActionByName(p->wordPtr));
+        } else if (RyStrICmp(w, "force2d") == 0 || RyStrICmp(w, "force_2d") == 0) {
+            block->force2d = 1;
+        }
+    }
+}
 
 // "headlight_start" n (1..5): the head-light keywords apply to light n until "}".
 void HeadLightStart(RyParser* p, CharTextParseState* st)
@@ -1073,6 +1111,7 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"timebaseupdate3", kCharKwHandler, P, HANDLER(&TimeBase3)},
     {"timebaseupdate4", kCharKwHandler, P, HANDLER(&TimeBase4)},
     {"headlight_start", kCharKwHandler, P, HANDLER(&HeadLightStart)},
+    {"moving_icon_start", kCharKwHandler, P, HANDLER(&MovingIconStart)},
     // Locators.
     {"rocket_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 0), 1, 0},
     {"shield_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 1), 1, 0},
@@ -1340,6 +1379,26 @@ void JumpValues(float g, float v, float& time, float& height)
 
 } // namespace
 
+CharDefaultPhobias gCharDefaultPhobias;
+
+namespace {
+void GiveDefaultPhobias(int32_t id, CharacterParams& p)
+{
+    const uint32_t* w = p.flagWords;
+    const CharDefaultPhobias& d = gCharDefaultPhobias;
+    const bool exempt = (w[kFlagWordF] & (1u << 18)) || (w[kFlagWordD] & ((1u << 12) | (1u << 14))) ||
+                        (w[kFlagWordA] & (1u << 15)) || (w[kFlagWordD] & (1u << 9));
+    if (exempt || p.phobiaArea == d.bitA)
+        return;
+    for (int32_t spared : d.spared)
+        if (spared >= 0 && spared == id)
+            return;
+    p.phobia |= d.bitA;
+    if (!(w[kFlagWordF] & (1u << 12)))
+        p.phobia |= d.bitB;
+}
+} // namespace
+
 int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t** arena, uint8_t* arenaEnd,
     const char* text, uint32_t length, int32_t checkRedirect, const RyParCommandEx* extra, char* work)
 {
@@ -1376,6 +1435,8 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     }
     // Strings end at the first zero.
     own.resize(std::strlen(std::string(own.begin(), own.end()).c_str()));
+    MovingIcon_Free(id);
+    GiveDefaultPhobias(id, *params);
     CharHeadLight lights[5];
     CharTextParseState st;
     st.entry = entry;

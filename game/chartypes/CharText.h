@@ -43,6 +43,18 @@ constexpr uint32_t kCharTextSeenHeadLight = 0x40;
 constexpr uint32_t kCharTextSeenSound = 0x80;
 constexpr uint32_t kCharTextSeenDefaultItem = 0x100;
 
+// The game's default fears given to every character that is not an animal,
+// a water or flying vehicle, a ghost or a critter before its file is read
+// (bit A unless its "phobia_area" is exactly A; bit B too without flag word F
+// bit 12), and the three characters spared them (-1 none). The game names
+// none: both bits 0.
+struct CharDefaultPhobias {
+    uint8_t bitA = 0;
+    uint8_t bitB = 0;
+    int32_t spared[3] = {-1, -1, -1};
+};
+extern CharDefaultPhobias gCharDefaultPhobias;
+
 // One row of the keyword table: a flag, a value or a handler.
 struct CharTextKeyword {
     const char* name;

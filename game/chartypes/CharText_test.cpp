@@ -1,4 +1,5 @@
 #include "game/chartypes/CharText.h"
+#include "game/chartypes/CharMovingIcons.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
@@ -273,6 +274,86 @@ TEST_F(CharTextKeywordsTest, SoundsFillTheirSlotsAndTheBlockOnce)
     EXPECT_EQ(params.sounds[1], 0xFFFF);
     params.sounds = nullptr;
     gSoundSystem = saved;
+}
+
+TEST_F(CharTextKeywordsTest, TheMovingIconBlockIsReadAcrossLinesAndFreedOnTheNextRead)
+{
+    const char* const names[] = {"idle", "wave", nullptr};
+    CharAnim_SetActionNameTables(names, 3, nullptr);
+    const float kept[3] = {gMovingIconDefaultOffset[0], gMovingIconDefaultOffset[1], gMovingIconDefaultOffset[2]};
+    gMovingIconDefaultOffset[0] = 0.25f;
+    gMovingIconDefaultOffset[1] = 1.5f;
+    gMovingIconDefaultOffset[2] = -3.0f;
+    Read("moving_icon_start\ncameraOffset x 0.5 y 2\naction wave\nforce_2d\nmoving_icon_end\nrun_speed 3\n");
+    const MovingIconBlock* b = MovingIcon_Find(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->cameraOffset[0], 0.5f);
+    EXPECT_FLOAT_EQ(b->cameraOffset[1], 2.0f);
+    EXPECT_FLOAT_EQ(b->cameraOffset[2], -3.0f) << "an axis not given keeps the default";
+    EXPECT_FLOAT_EQ(b->rotationY, 0.0f);
+    EXPECT_EQ(b->action, 1);
+    EXPECT_EQ(b->force2d, 1);
+    EXPECT_FLOAT_EQ(params.runSpeed, 3.0f) << "the lines after the block read as keywords";
+
+    Read("moving_icon_start cameraOffset x 1 y 2 z 3 ry 90 action nothing force2d");
+    b = MovingIcon_Find(0);
+    ASSERT_NE(b, nullptr) << "a block without its end runs to the file's end";
+    EXPECT_FLOAT_EQ(b->cameraOffset[2], 3.0f);
+    EXPECT_FLOAT_EQ(b->rotationY, 90.0f);
+    EXPECT_EQ(b->action, -1) << "an unknown action";
+    EXPECT_EQ(b->force2d, 1);
+
+    Read("run_speed 2\n");
+    EXPECT_EQ(MovingIcon_Find(0), nullptr) << "reading the file again frees the block";
+    EXPECT_EQ(MovingIcon_Find(-1), nullptr);
+    EXPECT_EQ(MovingIcon_Find(kMovingIconCharacters), nullptr);
+    EXPECT_EQ(MovingIcon_Begin(kMovingIconCharacters), nullptr);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    for (int k = 0; k < 3; ++k)
+        gMovingIconDefaultOffset[k] = kept[k];
+    MovingIcons_FreeAll();
+}
+
+TEST_F(CharTextKeywordsTest, TheGamesDefaultFearsGoToEveryoneButTheExemptBeforeTheFileIsRead)
+{
+    const CharDefaultPhobias kept = gCharDefaultPhobias;
+    gCharDefaultPhobias.bitA = 0x2;
+    gCharDefaultPhobias.bitB = 0x4;
+    const struct {
+        const char* what;
+        int word;
+        uint32_t bit;
+        uint8_t area;
+        int32_t spared;
+        uint8_t phobia;
+    } cases[] = {
+        {"anyone", kFlagWordA, 0, 0, -1, 0x6},
+        {"flag word F bit 12: only A", kFlagWordF, 1u << 12, 0, -1, 0x2},
+        {"its area fear is exactly A", kFlagWordA, 0, 0x2, -1, 0},
+        {"another area fear", kFlagWordA, 0, 0x8, -1, 0x6},
+        {"an animal", kFlagWordF, 1u << 18, 0, -1, 0},
+        {"a water vehicle", kFlagWordD, 1u << 12, 0, -1, 0},
+        {"a flying vehicle", kFlagWordD, 1u << 14, 0, -1, 0},
+        {"a ghost", kFlagWordA, 1u << 15, 0, -1, 0},
+        {"a critter", kFlagWordD, 1u << 9, 0, -1, 0},
+        {"a spared character", kFlagWordA, 0, 0, 0, 0},
+    };
+    for (const auto& k : cases) {
+        params.phobia = 0;
+        params.phobiaArea = k.area;
+        for (uint32_t& w : params.flagWords)
+            w = 0;
+        params.flagWords[k.word] = k.bit;
+        gCharDefaultPhobias.spared[1] = k.spared;
+        Read("run_speed 1\n");
+        EXPECT_EQ(params.phobia, k.phobia) << k.what;
+    }
+    gCharDefaultPhobias = CharDefaultPhobias{};
+    params.phobia = 0;
+    params.flagWords[kFlagWordA] = 0;
+    Read("run_speed 1\n");
+    EXPECT_EQ(params.phobia, 0) << "the game names no fears: nothing is added";
+    gCharDefaultPhobias = kept;
 }
 
 TEST_F(CharTextKeywordsTest, ActionsAndCombatRoll)

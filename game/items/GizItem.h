@@ -97,6 +97,8 @@ public:
     float lightTimer = 0.0f;
     uint32_t lightFlags = 0;
     uint8_t timedLight = 0;
+    // The clock the proximity trigger compares with the second fade value: it arms 0.5 s after it.
+    float triggerClock = 0.0f;
 };
 constexpr uint8_t kGizItemPlacedHidden = 0x40;
 constexpr uint8_t kGizItemNoGlow = 0x10;

@@ -7,6 +7,7 @@
 
 class GizItem;
 struct CharacterInstance;
+struct ItemSlot;
 struct ItemType;
 
 constexpr int32_t kItemHookSlots = 16;
@@ -16,6 +17,9 @@ constexpr int32_t kItemHookDestroy = 8;
 constexpr int32_t kItemHookExplode = 9;
 extern void* gItemHookSlots[kItemHookSlots];
 
+// Slot 3: (holder, held entry, item, type, sound position, time, item serial); any may be null.
+using ItemHookCarriedEffectsFn = void (*)(CharacterInstance*, ItemSlot*, GizItem*, const ItemType*, const float*,
+                                          float, int32_t);
 using ItemHookCheckFloodedFn = int32_t (*)(GizItem*);
 using ItemHookDestroyFn = int32_t (*)(GizItem*);
 using ItemHookExplodeFn = void (*)(GizItem*, const ItemType*, const float*, CharacterInstance*);

@@ -114,7 +114,10 @@ struct ItemType {
     float tipOffset[3] = {};
     // The animation a character carrying it poses with in a customiser wheel (-1: none).
     int16_t customiserAnimation = -1;
+    // The carried item's own sound plays only while it is in a character's hands or has a gizmo.
+    uint8_t soundWhileHeldOnly = 0;
 };
+constexpr uint32_t kItemCounted = 1u << 5;          // counted while carried (the held-item count)
 constexpr uint32_t kItemLight = 1u << 12;           // a light item
 constexpr uint32_t kItemLightFollowsTip = 1u << 20; // its effect follows the wand tip
 constexpr uint32_t kItemSparklesUnused = 1u << 21;  // sparkles while nobody uses it

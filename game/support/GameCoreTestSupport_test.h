@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
+#include "game/levels/SuperCounter.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
@@ -194,6 +195,9 @@ protected:
         gLevelCount = 0;
         gAreas = nullptr;
         gAreaCount = 0;
+        // The configuration's counters live in the permanent buffer a test frees.
+        gSuperCounters = nullptr;
+        gSuperCounterCount = 0;
         gMovieBufferAddress = nullptr;
         gMovieBufferSize = 0;
         gTitlesLevel = nullptr;

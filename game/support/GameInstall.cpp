@@ -31,6 +31,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/ThrownItems.h"
 
 int32_t gGameRegionWord = 0;
 
@@ -160,6 +161,7 @@ void Game_InstallHooks()
     Ladder_InitDefault();
     Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty
+    ThrownItems_InstallServices();
     gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
     Zorezir_InstallHooks();

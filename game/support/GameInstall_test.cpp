@@ -21,6 +21,8 @@
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/ThrownItems.h"
+#include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CodeEntry.h"
@@ -43,6 +45,8 @@ protected:
     {
         GameCoreTest::SetUp();
         savedBumpBlend_ = gCharacterBumpBlend;
+        savedThrown_ = gThrownItemServices;
+        savedItemUse_ = gItemUseServices;
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
         for (int32_t i = 0; i < int32_t(levels_.size()); ++i)
@@ -68,6 +72,8 @@ protected:
         gSignalSettings = GizmoSignalSettings{};
         gSpellItOptions = SpellItOptions{};
         gCharacterBumpBlend = savedBumpBlend_;
+        gThrownItemServices = savedThrown_;
+        gItemUseServices = savedItemUse_;
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -80,6 +86,8 @@ protected:
     std::vector<LevelRecord> levels_;
     std::vector<AreaRecord> areas_;
     CharacterBumpBlendFn savedBumpBlend_ = nullptr;
+    ThrownItemServices savedThrown_;
+    ItemUseServices savedItemUse_;
 };
 
 TEST_F(GameInstallTest, LevelsLinkToTheirFirstStoryEntry)
@@ -140,6 +148,12 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     Game_InstallHooks();
     gGameRegionWord = 0;
     EXPECT_EQ(gCharacterBumpBlend, &Math_LerpFrameScaled);
+    // Thrown items fly, hurt and go home through the game's own entries.
+    EXPECT_NE(gThrownItemServices.info, nullptr);
+    EXPECT_NE(gThrownItemServices.takeHit, nullptr);
+    EXPECT_NE(gThrownItemServices.goHome, nullptr);
+    EXPECT_NE(gItemUseServices.createFlight, nullptr);
+    EXPECT_NE(gItemUseServices.releaseFlight, nullptr);
 
     const std::vector<int32_t> actions(ActionIdTable, ActionIdTable + 12);
     EXPECT_EQ(actions, (std::vector<int32_t>{16, 75, 11, 23, 34, 35, 42, 87, 81, 66, 74, 0}));

@@ -89,6 +89,10 @@ struct ThrownItemServices {
     void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
 };
 extern ThrownItemServices gThrownItemServices;
+// The game's entries for the empty ones: the item's type and people, the
+// level's breakables and plugs, the hit code, sounds and the item hooks; and
+// the item code's launch and end of a flight.
+void ThrownItems_InstallServices();
 
 constexpr float kDefaultHomingSpeed = 2.8f;
 
