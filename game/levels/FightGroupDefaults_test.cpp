@@ -5,6 +5,8 @@
 
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/aiscript/AIGameFightGroups.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/FightGroupsTestSupport_test.h"
@@ -30,6 +32,11 @@ protected:
         CharacterMakeTest::SetUp();
         Keep(gCurrentWorld);
         Keep(gFightGroupServices);
+        Keep(gFightGroupManager);
+        Keep(gAIGameSpawnGroups);
+        // Type words resolve through the level's character list here, not
+        // through lookups another test or the game's wiring installed.
+        AIGame_SetCharTypeLookups(nullptr, nullptr);
         gFightGroupServices = FightGroupServices_Defaults();
         gFightGroupServices.random01 = [] { return 0.0f; };
         gFightGroupServices.randomInt = [] { return 0u; };
@@ -170,7 +177,6 @@ TEST_F(FightGroupDefaults, NamesResolveToNothingAndSuchAGroupNeverSpawns)
 // group's kill event switches on the next wave's group.
 TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
 {
-    FightGroupManager* const savedManager = gFightGroupManager;
     FightGroups_InstallScriptServices(&m_);
     std::vector<std::string> args = {"GroupName=Second", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1"};
     auto run = [](std::vector<std::string>& words) {
@@ -201,7 +207,6 @@ TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
     EXPECT_TRUE(second->flags & kFightGroupActive) << "the kill event ran";
     Frames(3);
     EXPECT_EQ(Members(second).size(), 1u);
-    FightGroups_InstallScriptServices(savedManager);
 }
 
 } // namespace
