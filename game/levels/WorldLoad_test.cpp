@@ -31,6 +31,7 @@
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
@@ -1214,6 +1215,38 @@ TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
     Load(0);
     EXPECT_EQ(gLoadingWorld->antinodes, nullptr);
     WorldInfo_UnloadAll(1);
+}
+
+// The effects thing learns that a level's data is in once the lighting step
+// has run; a load stopped before that step leaves it as it was.
+TEST_F(WorldLoadTest, TheLightingStepMarksTheEffectsThingsLevelData)
+{
+    const bool made = FrameworkGlobals_Get() == nullptr;
+    if (made)
+        FrameworkGlobals_Initialise(1, 0xFFFF);
+    FrameworkGlobals* globals = FrameworkGlobals_Get();
+    ASSERT_NE(globals, nullptr);
+    const uint8_t kept = globals->globalEffects.levelData;
+    globals->globalEffects.levelData = 0;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+
+    gWorldLoad.loadText = [](WorldInfo*, char*, int32_t) {
+        gLoadAbort = 1; // stopped at the texts, long before the lighting
+        return 0;
+    };
+    Load(0);
+    EXPECT_EQ(globals->globalEffects.levelData, 0);
+    gLoadAbort = 0;
+    WorldInfo_UnloadAll(1);
+
+    gWorldLoad.loadText = saved_.loadText;
+    Load(1);
+    EXPECT_EQ(gLoadingWorld->loaded, 1);
+    EXPECT_EQ(globals->globalEffects.levelData, 1);
+    WorldInfo_UnloadAll(1);
+    globals->globalEffects.levelData = kept;
+    if (made)
+        FrameworkGlobals_Destroy();
 }
 
 TEST_F(WorldLoadTest, TheLevelsCartTableComesFromItsBufferAfterTheLevelsInitialisation)
