@@ -186,6 +186,8 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         {"Y4DefenceLesson", kSlotBeginPlay, DefenceLesson_BeginPlay},
         {"Y4DefenceLesson", kSlotPlayUpdate, DefenceLesson_PlayUpdate},
         {"Y4DefenceLesson", kSlotDrawHud, DefenceLesson_DrawHud},
+        {"Y4Maze", kSlotBeginPlay, Maze_BeginPlay},
+        {"Y4Maze", kSlotPlayUpdate, Maze_PlayUpdate},
         {"Y4GraveyardDuel", kSlotBeginPlay, Duel_BeginPlay},
         {"Y4GraveyardDuel", kSlotPlayUpdate, Duel_PlayUpdate},
         {"Y4GraveyardDuel", kSlotExit, Duel_Exit},

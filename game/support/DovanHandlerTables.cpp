@@ -124,7 +124,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y4RooftopFight", &gDovanLevelWords[47], PLAY_SLOTS(RoofDragon)},
     {"Y4Underwater", &gDovanLevelWords[48], PLAY_SLOTS(Underwater)},
     {"Y4Cave", &gDovanLevelWords[49], {nullptr, nullptr, Underwater_BeginPlay, nullptr, Cave_PlayUpdate}},
-    {"Y4Level08", &gDovanLevelWords[50], {}},
+    {"Y4Maze", &gDovanLevelWords[50], PLAY_SLOTS(Maze)},
     {"Y4Level09", &gDovanLevelWords[51], {}},
     {"Y4Level10", &gDovanLevelWords[52], {}},
     {"Y4Level11", &gDovanLevelWords[53], {}},
