@@ -168,6 +168,8 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         {"Y2Infirmary", kSlotBeginPlay, Infirmary_BeginPlay},
         {"Y2Infirmary", kSlotPlayUpdate, Infirmary_PlayUpdate},
         {"Y2Chase", kSlotStart, Chase_Start},
+        {"Y2WashroomC", kSlotBeginPlay, Frog_BeginPlay},
+        {"Y2WashroomC", kSlotPlayUpdate, Frog_PlayUpdate},
         {"Y2Chase", kSlotPlayUpdate, Chase_PlayUpdate},
         {"Y2SerpentBoss", kSlotStart, SerpentBoss_Start},
         {"Y2SerpentBoss", kSlotBeginPlay, SerpentBoss_BeginPlay},

@@ -98,7 +98,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y2Chase", &gDovanLevelWords[21], CHASE_SLOTS},
     {"Y2SerpentBoss", &gDovanLevelWords[22], SERPENT_BOSS_SLOTS},
     {"Y2Infirmary", &gDovanLevelWords[23], PLAY_SLOTS(Infirmary)},
-    {"Y2Level10", &gDovanLevelWords[24], {}},
+    {"Y2WashroomC", &gDovanLevelWords[24], PLAY_SLOTS(Frog)},
     {"Y2Level11", &gDovanLevelWords[25], {}},
     {"Y2Level12", &gDovanLevelWords[26], {}},
     {"Y2Level13", &gDovanLevelWords[27], {}},
