@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/SplitViewRoutines.h"
@@ -249,6 +250,15 @@ void ShowIcons(const FightGroupIcon* icons, int32_t count)
     Panel_DrawIconRow(ids, done, alphas, n, 0, -1, 1.0f, kFightGroupIconRow / 2, 0.0f, 0);
 }
 
+// A player character (its place in the character list) whose type is
+// unlocked, as the character collection says.
+bool CharacterAvailable(uint16_t id)
+{
+    if (!gCharacterInstances || id >= uint32_t(gCharacterCount))
+        return false;
+    return CharType_IsAvailable(gCharacterInstances[id].typeId, -1, 0) != 0;
+}
+
 } // namespace
 
 FightGroupServices FightGroupServices_Defaults()
@@ -257,6 +267,7 @@ FightGroupServices FightGroupServices_Defaults()
     s.levelLoaded = LevelLoaded;
     s.currentArea = CurrentArea;
     s.resolveCharacter = ResolveCharacter;
+    s.characterAvailable = CharacterAvailable;
     s.findLocatorSet = FindLocatorSet;
     s.locatorCount = LocatorCount;
     s.locatorAt = LocatorAt;

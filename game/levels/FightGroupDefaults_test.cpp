@@ -12,6 +12,9 @@
 #include "game/levels/FightGroupsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/CharCollection.h"
+#include "game/support/SaveData.h"
+#include "ry2api/rycore/ryparse.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 
@@ -207,6 +210,50 @@ TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
     EXPECT_TRUE(second->flags & kFightGroupActive) << "the kill event ran";
     Frames(3);
     EXPECT_EQ(Members(second).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// "CompleteIfPurchased" over the real character collection: a group whose
+// creature is a player character of a collected type (no save data: every
+// collected type is available) is complete as soon as it is switched on and
+// runs its kill event; one of a type outside the collection waits to spawn.
+TEST_F(FightGroupDefaults, AGroupOfABoughtPlayerCharacterCompletesWhenSwitchedOn)
+{
+    Keep(gSaveData);
+    gSaveData = SaveData{};
+    Collection_Clear();
+    std::string text = "collect type2\n";
+    std::vector<uint8_t> arena(16 * sizeof(CollectionRecord) + 8);
+    uint8_t* cursor = arena.data();
+    RyParser* p = RyParOpenMem("collection.txt", text.data(), uint32_t(text.size()));
+    Collection_Read(p, &cursor, arena.data() + arena.size());
+    RyParCloseFile(p);
+    ASSERT_TRUE(Collection_IsLoaded());
+    CharacterInstance* hero = Make(2, 50.0f, 50.0f);
+    CharacterInstance* other = Make(1, 60.0f, 50.0f);
+    for (CharacterInstance* c : {hero, other})
+        c->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = hero;
+    PlayerSlots[1] = other;
+
+    FightGroup* next = Create({"GroupName=Next"});
+    FightGroup* bought = Create({"GroupName=Bought", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1",
+                                 "MaxSpawn=3", "KillEventCount=3", "CompleteIfPurchased",
+                                 "OnKillEvent=GroupName=Next Activate", "Activate"});
+    FightGroup* unbought = Create({"GroupName=Unbought", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1",
+                                   "MaxSpawn=3", "CompleteIfPurchased", "Activate"});
+    ASSERT_TRUE(next && bought && unbought);
+    Frames(1);
+    EXPECT_EQ(bought->killed, 3);
+    EXPECT_EQ(bought->spawned, 3);
+    EXPECT_TRUE(bought->flags2 & kFightGroup2Complete);
+    EXPECT_TRUE(next->flags & kFightGroupActive) << "its kill event ran";
+    EXPECT_FALSE(unbought->flags2 & kFightGroup2Complete);
+    EXPECT_EQ(unbought->killed, 0);
+    Collection_Clear();
 }
 
 } // namespace
