@@ -193,7 +193,38 @@ bool LocatorIsFree(FightGroup* g, void* locator)
 
 uint16_t Heading(const AIConvexLocator* at) { return uint16_t(at->heading & 0xFFFF); }
 
+// The group's take-over character, made beside a new member: with
+// "CoupleToCreature" it takes the member over, otherwise the member takes it over.
+void SpawnTakeOver(FightGroup* g, CharacterInstance* member, const float* at, uint16_t heading)
+{
+    if (g->takeOverObject == kFightGroupNone)
+        return;
+    CharacterInstance* t = Character_Create(g->takeOverObject, at, heading, g->takeOverScriptName, nullptr, 0,
+                                            nullptr, nullptr, 0.0f, 0);
+    if (!t)
+        return;
+    if (g->flags & kFightGroupCoupleToCreature)
+        TakeOver_Begin(t, member, 0, 1);
+    else
+        TakeOver_Begin(member, t, 0, 1);
+    if (!(g->flags & kFightGroupSpawnPlayer))
+        t->stateFlags &= ~kCharGroupBit27;
+}
+
+CharacterInstance* SpawnMember(FightGroup* g, void* locator);
+
 CharacterInstance* SpawnAt(FightGroup* g, void* locator)
+{
+    CharacterInstance* c = SpawnMember(g, locator);
+    if (c) {
+        float p[3];
+        static_cast<AIConvexLocator*>(locator)->GetPosition(p);
+        SpawnTakeOver(g, c, p, Heading(static_cast<AIConvexLocator*>(locator)));
+    }
+    return c;
+}
+
+CharacterInstance* SpawnMember(FightGroup* g, void* locator)
 {
     auto* at = static_cast<AIConvexLocator*>(locator);
     float p[3];

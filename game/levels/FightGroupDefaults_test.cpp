@@ -3,6 +3,7 @@
 // level's locator set, count them through the character code's live-member
 // counts, kill them, and wait for a player inside their AI area.
 
+#include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/aiscript/AIGameFightGroups.h"
@@ -254,6 +255,49 @@ TEST_F(FightGroupDefaults, AGroupOfABoughtPlayerCharacterCompletesWhenSwitchedOn
     EXPECT_FALSE(unbought->flags2 & kFightGroup2Complete);
     EXPECT_EQ(unbought->killed, 0);
     Collection_Clear();
+}
+
+} // namespace
+
+namespace {
+
+// A group with a take-over character makes it at the member's locator and
+// links the two: the member takes it over, or, with "CoupleToCreature", it
+// takes the member over; out of a plain group it loses the group bit 27.
+TEST_F(FightGroupDefaults, ATakeOverCharacterIsMadeBesideEachMemberAndLinkedToIt)
+{
+    for (bool couple : {false, true}) {
+        const std::string name = couple ? "GroupName=Coupled" : "GroupName=Riders";
+        std::vector<const char*> words = {name.c_str(), "CreatureName=type1", "TakeOverObj=type2",
+                                          "EnterLocSet=Gate", "MaxActive=1", "InstantSpawn", "Activate", "MinTime=0", "MaxTime=0"};
+        if (couple)
+            words.push_back("CoupleToCreature");
+        FightGroup* g = nullptr;
+        for (const char* w : words)
+            g = FightGroup_Command(&m_, g, w, 3);
+        FightGroup_FinishDefinition(g);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->takeOverObject, 2);
+        Frames(3);
+        std::vector<CharacterInstance*> members = Members(g);
+        ASSERT_EQ(members.size(), 1u) << couple;
+        CharacterInstance* member = members[0];
+        CharacterInstance* made = nullptr;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeId == 2 && (gCharacterInstances[i].stateFlags & kCharActive))
+                made = &gCharacterInstances[i];
+        ASSERT_NE(made, nullptr) << couple;
+        EXPECT_EQ(made->position[0], member->position[0]) << "at the member's locator";
+        EXPECT_FALSE(made->stateFlags & (1u << 27));
+        CharacterInstance* rider = couple ? made : member;
+        CharacterInstance* mount = couple ? member : made;
+        EXPECT_EQ(TakeOver_Partner(rider), mount) << couple;
+        FightGroupManager_Destroy(&m_, name.c_str() + 10, 1);
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            gCharacterInstances[i].stateFlags &= ~kCharActive;
+        TakeOver_Partner(rider) = nullptr;
+        TakeOver_Partner(mount) = nullptr;
+    }
 }
 
 } // namespace
