@@ -1557,6 +1557,11 @@ TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
 TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelThatAsksForIt)
 {
     ry::test::FrameworkGlobalsKept kept;
+    // Effect data loaded before this test (by another) is set aside and put back.
+    EffectScriptStore* const keptScripts = gEffectScripts;
+    const int32_t keptLoads = gEffectScriptLoads;
+    gEffectScripts = nullptr;
+    gEffectScriptLoads = 0;
     GameFramework framework;
     gGameFramework = &framework;
     gLevelContainerManager = &framework.levelContainers;
@@ -1601,6 +1606,8 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     EXPECT_GE(EffectScript_Find("Glow"), 0);
     EffectScript_Release();
     EXPECT_EQ(gEffectScripts, nullptr);
+    gEffectScripts = keptScripts;
+    gEffectScriptLoads = keptLoads;
 }
 
 namespace {
