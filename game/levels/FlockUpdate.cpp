@@ -5,7 +5,9 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -40,7 +42,7 @@ int32_t LevelCharacters(FlockCharacter* out, int32_t max)
         f.stateFlags = c.stateFlags;
         f.sideFlags = c.sideFlags;
         f.playerIndex = c.playerIndex;
-        f.typeFlag13 = false;
+        f.typeFlag13 = c.entry && (c.entry->kindFlags & kTypeNoJoinSettle); // the type's flag 13
     }
     return n;
 }

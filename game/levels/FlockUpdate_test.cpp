@@ -1,6 +1,8 @@
 #include "game/levels/Flocks.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/chartypes/CharList.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include "game/aiscript/AIGameHandlers.h"
@@ -551,6 +553,29 @@ TEST_F(FlockDefaultServices, PlayersInPlayGiveTheirCentresAndBoidsFindTheLevelsF
     Collision_SetWorld(scene);
     ASSERT_TRUE(gFlockServices.groundHeight(boid, &height));
     EXPECT_NEAR(height, 0.0f, 1e-3f) << "the floor's top";
+}
+
+} // namespace
+
+namespace {
+
+// The level's characters as the default service reports them to the flock
+// triggers: those in use, with their type's flag 13.
+TEST_F(FlockDefaultServices, TheLevelsCharactersCarryTheirTypesFlag13)
+{
+    CharacterInstance* plain = Take();
+    CharacterInstance* flagged = Take();
+    ASSERT_TRUE(plain && flagged);
+    CharListEntry entry = *flagged->entry;
+    entry.kindFlags |= kTypeNoJoinSettle;
+    flagged->entry = &entry;
+    plain->centre[0] = 1.0f;
+    flagged->centre[0] = 2.0f;
+    FlockCharacter out[kFlockCharacterMax];
+    ASSERT_EQ(gFlockServices.characters(out, kFlockCharacterMax), 2);
+    for (const FlockCharacter& f : {out[0], out[1]})
+        EXPECT_EQ(f.typeFlag13, f.centre[0] == 2.0f) << f.centre[0];
+    flagged->entry = plain->entry;
 }
 
 } // namespace
