@@ -61,7 +61,11 @@ struct GameCamera {
     uint8_t blendTargetByte;
     float blendValue;
     float blendLastValue;
+    uint32_t flags; // kCamFlagTopsyTurvy
 };
+// Set on player 1's camera and the two default records while a level turns
+// the view upside down (the maze).
+constexpr uint32_t kCamFlagTopsyTurvy = 0x1000000u;
 
 constexpr int32_t kGameCamMainCount = 4;
 constexpr int32_t kGameCamReferenceCount = 2;

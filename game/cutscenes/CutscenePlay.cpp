@@ -496,7 +496,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         else
             c->flags2 &= ~kCutscene2WaitMusic;
     } else {
-        SceneAnim_SetCurrent(inst);
+        SceneAnim_SetCurrent(inst, 11);
         if (c->flags & kCutsceneTakesOver) {
             inst->speed = 0.0f;
             c->flags2 |= kCutscene2HeldForMusic | kCutscene2WaitMusic;

@@ -3,6 +3,7 @@
 
 #include "game/hub/HubPoints.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hub/HubPanels.h"
@@ -277,6 +278,11 @@ TEST_F(HubPointsTest, CounterTextsAndTheOneShotSettings)
 
 TEST_F(HubPointsTest, PlayersStandingOnFlaggedTerrain)
 {
+    // The built-in action table, whose rows allow use, whatever table another test loaded.
+    ActionType* const savedTypes = gActionTypes;
+    const int32_t savedTypeCount = gActionTypeCount;
+    gActionTypes = nullptr;
+    gActionTypeCount = 0;
     const TerrainEntry saved = gTerrain[3];
     gTerrain[3].flags = 0x30;
     CharacterInstance* a = Player(0, 0.0f);
@@ -291,6 +297,8 @@ TEST_F(HubPointsTest, PlayersStandingOnFlaggedTerrain)
     EXPECT_EQ(Players_OnTerrainFlags(0x10, &met), 0u) << "in the air";
     EXPECT_EQ(met, 0u);
     gTerrain[3] = saved;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedTypeCount;
 }
 
 TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)

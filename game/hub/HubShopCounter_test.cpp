@@ -4,6 +4,7 @@
 
 #include "game/hub/HubScripts.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hub/HubLevels.h"
@@ -58,6 +59,11 @@ protected:
         savedServices_ = gHubLevelServices;
         savedTerrain_[0] = gTerrain[kTerrainCounter];
         savedTerrain_[1] = gTerrain[kTerrainTower];
+        // The built-in action table, whose rows allow use, whatever table another test loaded.
+        savedTypes_ = gActionTypes;
+        savedTypeCount_ = gActionTypeCount;
+        gActionTypes = nullptr;
+        gActionTypeCount = 0;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         const MenuRegistration menus[] = {{kMenuShop, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
@@ -96,6 +102,8 @@ protected:
         gHubLevelServices = savedServices_;
         gTerrain[kTerrainCounter] = savedTerrain_[0];
         gTerrain[kTerrainTower] = savedTerrain_[1];
+        gActionTypes = savedTypes_;
+        gActionTypeCount = savedTypeCount_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
     }
@@ -106,6 +114,8 @@ protected:
     float savedFrame_ = 0.0f;
     HubLevelServices savedServices_;
     TerrainEntry savedTerrain_[2];
+    ActionType* savedTypes_ = nullptr;
+    int32_t savedTypeCount_ = 0;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CounterCategory sales_{true}, tower_{true}, special_{false};
     Shop shop_;

@@ -9,8 +9,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/Extras.h"
+#include "game/vehicles/VehicleRequests.h"
 #include "gameapi/lights/RTLSearch.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,15 @@ void Character_ApplyLighting(CharacterInstance* c)
     in.lightFactor = type && type->lightFactor;
     in.blue = sw.blue != 0;
     in.redFlash = sw.redFlashTime > 0.0f ? sw.redFlashTime / 4.5f : 0.0f;
+    // A player whose vehicle is stuck (state bit 20), or the partner of one,
+    // flashes at least as much as the stuck pulse (its pulse amount).
+    const auto stuckPlayer = [](const CharacterInstance* p) {
+        return p && p->playerIndex >= 0 && Character_TestStateBit20(p);
+    };
+    if (stuckPlayer(c))
+        in.redFlash = std::max(in.redFlash, Vehicles_GetStuckPulse(c));
+    else if (stuckPlayer(c->typeBlock.partnerLink))
+        in.redFlash = std::max(in.redFlash, Vehicles_GetStuckPulse(c->typeBlock.partnerLink));
     float m[3];
     CharacterLighting_Multipliers(in, c, m);
     CharacterLightData tinted{};

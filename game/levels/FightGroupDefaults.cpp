@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/SplitViewRoutines.h"
@@ -192,7 +193,38 @@ bool LocatorIsFree(FightGroup* g, void* locator)
 
 uint16_t Heading(const AIConvexLocator* at) { return uint16_t(at->heading & 0xFFFF); }
 
+// The group's take-over character, made beside a new member: with
+// "CoupleToCreature" it takes the member over, otherwise the member takes it over.
+void SpawnTakeOver(FightGroup* g, CharacterInstance* member, const float* at, uint16_t heading)
+{
+    if (g->takeOverObject == kFightGroupNone)
+        return;
+    CharacterInstance* t = Character_Create(g->takeOverObject, at, heading, g->takeOverScriptName, nullptr, 0,
+                                            nullptr, nullptr, 0.0f, 0);
+    if (!t)
+        return;
+    if (g->flags & kFightGroupCoupleToCreature)
+        TakeOver_Begin(t, member, 0, 1);
+    else
+        TakeOver_Begin(member, t, 0, 1);
+    if (!(g->flags & kFightGroupSpawnPlayer))
+        t->stateFlags &= ~kCharGroupBit27;
+}
+
+CharacterInstance* SpawnMember(FightGroup* g, void* locator);
+
 CharacterInstance* SpawnAt(FightGroup* g, void* locator)
+{
+    CharacterInstance* c = SpawnMember(g, locator);
+    if (c) {
+        float p[3];
+        static_cast<AIConvexLocator*>(locator)->GetPosition(p);
+        SpawnTakeOver(g, c, p, Heading(static_cast<AIConvexLocator*>(locator)));
+    }
+    return c;
+}
+
+CharacterInstance* SpawnMember(FightGroup* g, void* locator)
 {
     auto* at = static_cast<AIConvexLocator*>(locator);
     float p[3];
@@ -249,6 +281,15 @@ void ShowIcons(const FightGroupIcon* icons, int32_t count)
     Panel_DrawIconRow(ids, done, alphas, n, 0, -1, 1.0f, kFightGroupIconRow / 2, 0.0f, 0);
 }
 
+// A player character (its place in the character list) whose type is
+// unlocked, as the character collection says.
+bool CharacterAvailable(uint16_t id)
+{
+    if (!gCharacterInstances || id >= uint32_t(gCharacterCount))
+        return false;
+    return CharType_IsAvailable(gCharacterInstances[id].typeId, -1, 0) != 0;
+}
+
 } // namespace
 
 FightGroupServices FightGroupServices_Defaults()
@@ -257,6 +298,7 @@ FightGroupServices FightGroupServices_Defaults()
     s.levelLoaded = LevelLoaded;
     s.currentArea = CurrentArea;
     s.resolveCharacter = ResolveCharacter;
+    s.characterAvailable = CharacterAvailable;
     s.findLocatorSet = FindLocatorSet;
     s.locatorCount = LocatorCount;
     s.locatorAt = LocatorAt;

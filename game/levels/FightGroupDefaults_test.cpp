@@ -3,13 +3,19 @@
 // level's locator set, count them through the character code's live-member
 // counts, kill them, and wait for a player inside their AI area.
 
+#include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/aiscript/AIGameFightGroups.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/FightGroupsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/CharCollection.h"
+#include "game/support/SaveData.h"
+#include "ry2api/rycore/ryparse.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 
@@ -30,6 +36,11 @@ protected:
         CharacterMakeTest::SetUp();
         Keep(gCurrentWorld);
         Keep(gFightGroupServices);
+        Keep(gFightGroupManager);
+        Keep(gAIGameSpawnGroups);
+        // Type words resolve through the level's character list here, not
+        // through lookups another test or the game's wiring installed.
+        AIGame_SetCharTypeLookups(nullptr, nullptr);
         gFightGroupServices = FightGroupServices_Defaults();
         gFightGroupServices.random01 = [] { return 0.0f; };
         gFightGroupServices.randomInt = [] { return 0u; };
@@ -170,7 +181,6 @@ TEST_F(FightGroupDefaults, NamesResolveToNothingAndSuchAGroupNeverSpawns)
 // group's kill event switches on the next wave's group.
 TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
 {
-    FightGroupManager* const savedManager = gFightGroupManager;
     FightGroups_InstallScriptServices(&m_);
     std::vector<std::string> args = {"GroupName=Second", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1"};
     auto run = [](std::vector<std::string>& words) {
@@ -201,7 +211,93 @@ TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
     EXPECT_TRUE(second->flags & kFightGroupActive) << "the kill event ran";
     Frames(3);
     EXPECT_EQ(Members(second).size(), 1u);
-    FightGroups_InstallScriptServices(savedManager);
+}
+
+} // namespace
+
+namespace {
+
+// "CompleteIfPurchased" over the real character collection: a group whose
+// creature is a player character of a collected type (no save data: every
+// collected type is available) is complete as soon as it is switched on and
+// runs its kill event; one of a type outside the collection waits to spawn.
+TEST_F(FightGroupDefaults, AGroupOfABoughtPlayerCharacterCompletesWhenSwitchedOn)
+{
+    Keep(gSaveData);
+    gSaveData = SaveData{};
+    Collection_Clear();
+    std::string text = "collect type2\n";
+    std::vector<uint8_t> arena(16 * sizeof(CollectionRecord) + 8);
+    uint8_t* cursor = arena.data();
+    RyParser* p = RyParOpenMem("collection.txt", text.data(), uint32_t(text.size()));
+    Collection_Read(p, &cursor, arena.data() + arena.size());
+    RyParCloseFile(p);
+    ASSERT_TRUE(Collection_IsLoaded());
+    CharacterInstance* hero = Make(2, 50.0f, 50.0f);
+    CharacterInstance* other = Make(1, 60.0f, 50.0f);
+    for (CharacterInstance* c : {hero, other})
+        c->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = hero;
+    PlayerSlots[1] = other;
+
+    FightGroup* next = Create({"GroupName=Next"});
+    FightGroup* bought = Create({"GroupName=Bought", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1",
+                                 "MaxSpawn=3", "KillEventCount=3", "CompleteIfPurchased",
+                                 "OnKillEvent=GroupName=Next Activate", "Activate"});
+    FightGroup* unbought = Create({"GroupName=Unbought", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1",
+                                   "MaxSpawn=3", "CompleteIfPurchased", "Activate"});
+    ASSERT_TRUE(next && bought && unbought);
+    Frames(1);
+    EXPECT_EQ(bought->killed, 3);
+    EXPECT_EQ(bought->spawned, 3);
+    EXPECT_TRUE(bought->flags2 & kFightGroup2Complete);
+    EXPECT_TRUE(next->flags & kFightGroupActive) << "its kill event ran";
+    EXPECT_FALSE(unbought->flags2 & kFightGroup2Complete);
+    EXPECT_EQ(unbought->killed, 0);
+    Collection_Clear();
+}
+
+} // namespace
+
+namespace {
+
+// A group with a take-over character makes it at the member's locator and
+// links the two: the member takes it over, or, with "CoupleToCreature", it
+// takes the member over; out of a plain group it loses the group bit 27.
+TEST_F(FightGroupDefaults, ATakeOverCharacterIsMadeBesideEachMemberAndLinkedToIt)
+{
+    for (bool couple : {false, true}) {
+        const std::string name = couple ? "GroupName=Coupled" : "GroupName=Riders";
+        std::vector<const char*> words = {name.c_str(), "CreatureName=type1", "TakeOverObj=type2",
+                                          "EnterLocSet=Gate", "MaxActive=1", "InstantSpawn", "Activate", "MinTime=0", "MaxTime=0"};
+        if (couple)
+            words.push_back("CoupleToCreature");
+        FightGroup* g = nullptr;
+        for (const char* w : words)
+            g = FightGroup_Command(&m_, g, w, 3);
+        FightGroup_FinishDefinition(g);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->takeOverObject, 2);
+        Frames(3);
+        std::vector<CharacterInstance*> members = Members(g);
+        ASSERT_EQ(members.size(), 1u) << couple;
+        CharacterInstance* member = members[0];
+        CharacterInstance* made = nullptr;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeId == 2 && (gCharacterInstances[i].stateFlags & kCharActive))
+                made = &gCharacterInstances[i];
+        ASSERT_NE(made, nullptr) << couple;
+        EXPECT_EQ(made->position[0], member->position[0]) << "at the member's locator";
+        EXPECT_FALSE(made->stateFlags & (1u << 27));
+        CharacterInstance* rider = couple ? made : member;
+        CharacterInstance* mount = couple ? member : made;
+        EXPECT_EQ(TakeOver_Partner(rider), mount) << couple;
+        FightGroupManager_Destroy(&m_, name.c_str() + 10, 1);
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            gCharacterInstances[i].stateFlags &= ~kCharActive;
+        TakeOver_Partner(rider) = nullptr;
+        TakeOver_Partner(mount) = nullptr;
+    }
 }
 
 } // namespace

@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         saved_ = gFightGroupServices;
+        savedManager_ = gFightGroupManager;
+        savedScript_ = gAIGameSpawnGroups;
         gWorld = &world_;
         FightGroupServices s;
         s.levelLoaded = [] { return gWorld->loaded; };
@@ -49,6 +51,8 @@ protected:
     void TearDown() override
     {
         gFightGroupServices = saved_;
+        gFightGroupManager = savedManager_;
+        gAIGameSpawnGroups = savedScript_;
         gWorld = nullptr;
     }
 
@@ -58,6 +62,9 @@ protected:
     FightGroupManager m_;
     World world_;
     FightGroupServices saved_;
+    // A test that points the manager or the script rows at m_ must not leave them so.
+    FightGroupManager* savedManager_ = nullptr;
+    AIGameSpawnGroupServices savedScript_;
 };
 
 TEST_F(FightGroups, ReCreatingAGroupReArmsItWithANewNumberAndDropsOldMembers)
@@ -205,7 +212,6 @@ TEST_F(FightGroups, HubGroupsKeepTheirDefinitionAcrossAKeepHubReset)
 
 TEST_F(FightGroups, TheLevelChangeStepsResetTheRunsManager)
 {
-    FightGroupManager* const kept = gFightGroupManager;
     gFightGroupManager = &m_;
     FightGroup* hub = Create({"GroupName=H", "HUB"});
     FightGroup* other = Create({"GroupName=O"});
@@ -217,7 +223,6 @@ TEST_F(FightGroups, TheLevelChangeStepsResetTheRunsManager)
     gFightGroupManager = nullptr;
     SpawnGroups_Reset();
     SpawnGroups_AreaChange();
-    gFightGroupManager = kept;
 }
 
 TEST_F(FightGroups, MergeAndKillActOnLiveMembers)
@@ -260,8 +265,6 @@ TEST_F(FightGroups, StartNumberSetsTheNextGroupsNumber)
 
 TEST_F(FightGroups, ScriptRowsReachTheManagerThroughTheirServices)
 {
-    const AIGameSpawnGroupServices keptServices = gAIGameSpawnGroups;
-    FightGroupManager* const keptManager = gFightGroupManager;
     FightGroups_InstallScriptServices(&m_);
     SpawnGroup* g = nullptr;
     for (const char* w : {"GroupName=Script", "MaxSpawn=2", "Activate"})
@@ -274,8 +277,6 @@ TEST_F(FightGroups, ScriptRowsReachTheManagerThroughTheirServices)
     EXPECT_EQ(reinterpret_cast<FightGroup*>(gAIGameSpawnGroups.findBySet(made->number + 1)), made);
     *gAIGameSpawnGroups.pauseTimer = 3.0f;
     EXPECT_FLOAT_EQ(m_.pauseTimer, 3.0f);
-    gAIGameSpawnGroups = keptServices;
-    gFightGroupManager = keptManager;
 }
 
 } // namespace

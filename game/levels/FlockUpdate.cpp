@@ -5,6 +5,10 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GroundProbe.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -38,7 +42,7 @@ int32_t LevelCharacters(FlockCharacter* out, int32_t max)
         f.stateFlags = c.stateFlags;
         f.sideFlags = c.sideFlags;
         f.playerIndex = c.playerIndex;
-        f.typeFlag13 = false;
+        f.typeFlag13 = c.entry && (c.entry->kindFlags & kTypeNoJoinSettle); // the type's flag 13
     }
     return n;
 }
@@ -51,11 +55,33 @@ void DrawExtra(const RyHSpecial* model, float frame, const float matrix[16])
 
 float Random() { return RyRandFloat(); }
 
+// Player 1's or 2's character, while it is in play and a player controls it.
+bool PlayerCentre(int32_t player, float out[3])
+{
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    constexpr uint32_t kInPlayAndControlled = kCharActive | kCharPlayerControlled;
+    if (!c || (c->stateFlags & kInPlayAndControlled) != kInPlayAndControlled)
+        return false;
+    std::memcpy(out, c->centre, 3 * sizeof(float));
+    return true;
+}
+
+// The level's ground below a boid, found by the game's ground probe.
+bool GroundHeight(const float point[3], float* height)
+{
+    constexpr float kReach = 1.0f; // how far above the boid the ground may lie
+    const float h = Character_GetGroundHeight(nullptr, point, kReach, 0xFF);
+    if (h == kNoGroundHeight)
+        return false;
+    *height = h;
+    return true;
+}
+
 } // namespace
 
 void (*gFlockReleaseScene)(RyGScene* scene) = SceneData_Release;
 
-FlockServices gFlockServices = {LevelCharacters, nullptr, nullptr, DrawExtra, nullptr, nullptr, {-1, -1}, Random};
+FlockServices gFlockServices = {LevelCharacters, PlayerCentre, GroundHeight, DrawExtra, nullptr, nullptr, {-1, -1}, Random};
 
 namespace {
 

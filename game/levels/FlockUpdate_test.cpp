@@ -1,5 +1,10 @@
 #include "game/levels/Flocks.h"
 
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/chartypes/CharList.h"
+#include "gameapi/kine/CollisionQueries.h"
+
 #include "game/aiscript/AIGameHandlers.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
@@ -13,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -491,6 +497,85 @@ TEST(FlockExtras, TheUnloadReleasesEveryExtrasSceneOnce)
     Flock_ReleaseExtras(nullptr);
     EXPECT_EQ(gReleased.size(), 2u);
     gFlockReleaseScene = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The services a level's flocks get by default: the players' centres and
+// the level's ground, over real character records and a real physics floor.
+class FlockDefaultServices : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        keptWorld_ = Collision_GetWorld();
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(keptWorld_);
+        std::copy(std::begin(keptSlots_), std::end(keptSlots_), PlayerSlots);
+        CharacterLevelTest::TearDown();
+    }
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    KineScene* keptWorld_ = nullptr;
+};
+
+TEST_F(FlockDefaultServices, PlayersInPlayGiveTheirCentresAndBoidsFindTheLevelsFloor)
+{
+    ASSERT_NE(gFlockServices.playerCentre, nullptr);
+    ASSERT_NE(gFlockServices.groundHeight, nullptr);
+    CharacterInstance hero, bystander;
+    hero.stateFlags = kCharActive | kCharPlayerControlled;
+    const float centre[3] = {1.0f, 2.0f, 3.0f};
+    std::memcpy(hero.centre, centre, sizeof centre);
+    bystander.stateFlags = kCharActive; // no player controls it
+    PlayerSlots[0] = &hero;
+    PlayerSlots[1] = &bystander;
+    float out[3] = {};
+    ASSERT_TRUE(gFlockServices.playerCentre(0, out));
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[2], 3.0f);
+    EXPECT_FALSE(gFlockServices.playerCentre(1, out));
+    hero.stateFlags = kCharPlayerControlled; // not in play
+    EXPECT_FALSE(gFlockServices.playerCentre(0, out));
+    EXPECT_FALSE(gFlockServices.playerCentre(2, out)) << "an empty slot";
+
+    const float boid[3] = {4.0f, 0.5f, -2.0f};
+    float height = 99.0f;
+    Collision_SetWorld(nullptr);
+    EXPECT_FALSE(gFlockServices.groundHeight(boid, &height)) << "no physics world";
+    EXPECT_EQ(height, 99.0f);
+    MakeScene();
+    Collision_SetWorld(scene);
+    ASSERT_TRUE(gFlockServices.groundHeight(boid, &height));
+    EXPECT_NEAR(height, 0.0f, 1e-3f) << "the floor's top";
+}
+
+} // namespace
+
+namespace {
+
+// The level's characters as the default service reports them to the flock
+// triggers: those in use, with their type's flag 13.
+TEST_F(FlockDefaultServices, TheLevelsCharactersCarryTheirTypesFlag13)
+{
+    CharacterInstance* plain = Take();
+    CharacterInstance* flagged = Take();
+    ASSERT_TRUE(plain && flagged);
+    CharListEntry entry = *flagged->entry;
+    entry.kindFlags |= kTypeNoJoinSettle;
+    flagged->entry = &entry;
+    plain->centre[0] = 1.0f;
+    flagged->centre[0] = 2.0f;
+    FlockCharacter out[kFlockCharacterMax];
+    ASSERT_EQ(gFlockServices.characters(out, kFlockCharacterMax), 2);
+    for (const FlockCharacter& f : {out[0], out[1]})
+        EXPECT_EQ(f.typeFlag13, f.centre[0] == 2.0f) << f.centre[0];
+    flagged->entry = plain->entry;
 }
 
 } // namespace

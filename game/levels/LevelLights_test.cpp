@@ -6,6 +6,7 @@
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/vehicles/VehicleManager.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/lights/RTLLights.h"
 #include "game/characters/CharacterInstance.h"
@@ -773,6 +774,55 @@ TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInTh
     gCharacterServices = savedServices;
     gCharacterDrawServices = savedDraw;
     CharacterLighting_ClearSwitches();
+}
+
+// A player whose vehicle is stuck (state bit 20) flashes red by the vehicle
+// manager's stuck pulse, and so does the character partnered with one; a red
+// flash of its own that is stronger wins.
+TEST(CharacterStuckPulse, AStuckPlayerAndItsPartnerFlashRedByThePulse)
+{
+    const auto keptLight = GameLightState;
+    VehicleManager* const keptManager = gVehicleManager;
+    auto manager = std::make_unique<VehicleManager>();
+    manager->flags = VEHICLE_MANAGER_LOADED;
+    auto player = std::make_unique<CharacterInstance>();
+    auto partner = std::make_unique<CharacterInstance>();
+    VehicleInstance* vehicle = &manager->instances[0];
+    vehicle->character = player.get();
+    manager->active[manager->activeCount++] = vehicle;
+    gVehicleManager = manager.get();
+    player->playerIndex = 0;
+    partner->playerIndex = -1;
+    partner->typeBlock.partnerLink = player.get();
+    for (CharacterInstance* c : {player.get(), partner.get()})
+        for (int k = 0; k < 3; ++k)
+            c->lighting.colours[0][k] = 0.5f;
+
+    struct Case {
+        const char* what;
+        bool stuckBit;
+        float stuckTime, ownFlashTime;
+        float colour[3];
+    } cases[] = {
+        {"not stuck", false, 9.0f, 0.0f, {0.5f, 0.5f, 0.5f}},
+        {"stuck, full pulse", true, 9.0f, 0.0f, {1.0f, 0.0f, 0.0f}},
+        {"stuck, half pulse", true, 2.5f, 0.0f, {0.75f, 0.25f, 0.25f}},
+        {"its own flash is stronger", true, 2.5f, 4.5f, {1.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& k : cases) {
+        player->flags4548 = k.stuckBit ? 1u << 20 : 0u;
+        vehicle->stuckTimer = k.stuckTime;
+        for (CharacterInstance* c : {player.get(), partner.get()}) {
+            CharacterLighting_Switches(c)->redFlashTime = k.ownFlashTime;
+            Character_ApplyLighting(c);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(GameLightState.colours[0][i], k.colour[i], 1e-5f)
+                    << k.what << (c == partner.get() ? " (partner)" : "") << " " << i;
+        }
+    }
+    CharacterLighting_ClearSwitches();
+    gVehicleManager = keptManager;
+    GameLightState = keptLight;
 }
 
 TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedEachFrame)

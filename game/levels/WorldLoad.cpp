@@ -14,6 +14,7 @@
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
 
 #include "game/characters/AICharacterPass.h"
@@ -210,6 +211,8 @@ void LoadLightingData(WorldInfo* world)
         std::snprintf(path, sizeof path, "%s.led", world->commonPath);
         world->sceneSlots[4] = LoadLightingFile(world, path);
     }
+    if (FrameworkGlobals* globals = FrameworkGlobals_Get())
+        globals->globalEffects.levelData = 1;
 }
 
 void GizmoTextPass(WorldInfo* world, const char* text)

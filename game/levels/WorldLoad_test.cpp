@@ -31,6 +31,7 @@
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
@@ -1216,6 +1217,38 @@ TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
     WorldInfo_UnloadAll(1);
 }
 
+// The effects thing learns that a level's data is in once the lighting step
+// has run; a load stopped before that step leaves it as it was.
+TEST_F(WorldLoadTest, TheLightingStepMarksTheEffectsThingsLevelData)
+{
+    const bool made = FrameworkGlobals_Get() == nullptr;
+    if (made)
+        FrameworkGlobals_Initialise(1, 0xFFFF);
+    FrameworkGlobals* globals = FrameworkGlobals_Get();
+    ASSERT_NE(globals, nullptr);
+    const uint8_t kept = globals->globalEffects.levelData;
+    globals->globalEffects.levelData = 0;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+
+    gWorldLoad.loadText = [](WorldInfo*, char*, int32_t) {
+        gLoadAbort = 1; // stopped at the texts, long before the lighting
+        return 0;
+    };
+    Load(0);
+    EXPECT_EQ(globals->globalEffects.levelData, 0);
+    gLoadAbort = 0;
+    WorldInfo_UnloadAll(1);
+
+    gWorldLoad.loadText = saved_.loadText;
+    Load(1);
+    EXPECT_EQ(gLoadingWorld->loaded, 1);
+    EXPECT_EQ(globals->globalEffects.levelData, 1);
+    WorldInfo_UnloadAll(1);
+    globals->globalEffects.levelData = kept;
+    if (made)
+        FrameworkGlobals_Destroy();
+}
+
 TEST_F(WorldLoadTest, TheLevelsCartTableComesFromItsBufferAfterTheLevelsInitialisation)
 {
     rec_.scenes = {"levels\\Hub\\hub.gsc"};
@@ -1524,6 +1557,11 @@ TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
 TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelThatAsksForIt)
 {
     ry::test::FrameworkGlobalsKept kept;
+    // Effect data loaded before this test (by another) is set aside and put back.
+    EffectScriptStore* const keptScripts = gEffectScripts;
+    const int32_t keptLoads = gEffectScriptLoads;
+    gEffectScripts = nullptr;
+    gEffectScriptLoads = 0;
     GameFramework framework;
     gGameFramework = &framework;
     gLevelContainerManager = &framework.levelContainers;
@@ -1568,6 +1606,8 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     EXPECT_GE(EffectScript_Find("Glow"), 0);
     EffectScript_Release();
     EXPECT_EQ(gEffectScripts, nullptr);
+    gEffectScripts = keptScripts;
+    gEffectScriptLoads = keptLoads;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "game/levels/YearThreeScripts.h"
 
 #include "game/aiscript/AIGameTables.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -12,6 +14,8 @@
 #include "game/support/ButtonGlyphs.h"
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AILevelData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,4 +194,61 @@ void BiteBook_PlayUpdate(WorldInfo*)
     r.style = 4;
     r.colour[3] = uint8_t(std::min(255.0f, std::fabs(best - kBiteBookRangeSq) * 550.0f));
     WorldText_Add(&r);
+}
+
+const char* const kMazeInArea = "topsyturvy1_in";
+const char* const kMazeOutArea = "topsyturvy1_out";
+MazeState gMaze;
+
+namespace {
+
+int32_t AreaIndex(WorldInfo* world, const char* name)
+{
+    AILevelData* data = world ? world->aiData : nullptr;
+    AIConvexArea* area = data ? AILevelData_FindArea(data, name) : nullptr;
+    return area ? AILevelData_GetAreaIndex(data, area) : -1;
+}
+
+bool InArea(const CharacterInstance* c, int32_t area) { return area >= 0 && area < 64 && ((c->areaMask >> area) & 1u); }
+
+void SetTopsyTurvy(GameCamera* camera, bool on)
+{
+    if (!camera)
+        return;
+    if (on)
+        camera->flags |= kCamFlagTopsyTurvy;
+    else
+        camera->flags &= ~kCamFlagTopsyTurvy;
+}
+
+} // namespace
+
+void Maze_BeginPlay(WorldInfo* world)
+{
+    gMaze.inArea = AreaIndex(world, kMazeInArea);
+    gMaze.outArea = AreaIndex(world, kMazeOutArea);
+}
+
+void Maze_PlayUpdate(WorldInfo*)
+{
+    const CharacterInstance* p1 = PlayerSlots[0];
+    if (!p1 || !p1->typeBlock.control)
+        return;
+    MazeState& m = gMaze;
+    const bool in = InArea(p1, m.inArea);
+    const bool out = InArea(p1, m.outArea);
+    if (in) {
+        m.latch = 1;
+        m.state = 1;
+    } else if (out) {
+        m.state = m.latch;
+    } else {
+        m.latch = 0;
+        m.state = 0;
+    }
+    const bool on = m.state == 1;
+    SetTopsyTurvy(GameCam_ForCharacter(p1), on);
+    // The two default records: the first two of the main block.
+    for (int32_t i = 0; gGameCamDefault && i < 2; ++i)
+        SetTopsyTurvy(&gGameCamDefault[i], on);
 }

@@ -80,3 +80,17 @@ struct BiteBookState {
 extern BiteBookState gBiteBook;
 void BiteBook_BeginPlay(WorldInfo* world);
 void BiteBook_PlayUpdate(WorldInfo* world);
+
+// The maze: the view turns upside down while player 1 is in its "in" area
+// and stays so into its "out" area; leaving both turns it back.
+extern const char* const kMazeInArea;
+extern const char* const kMazeOutArea;
+struct MazeState {
+    int32_t inArea = -1; // the areas' indexes, -1 without one
+    int32_t outArea = -1;
+    uint8_t latch = 0;
+    uint8_t state = 0;
+};
+extern MazeState gMaze;
+void Maze_BeginPlay(WorldInfo* world);
+void Maze_PlayUpdate(WorldInfo* world);

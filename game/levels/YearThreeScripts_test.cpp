@@ -4,6 +4,10 @@
 #include "game/levels/YearThreeScripts.h"
 
 #include "game/aiscript/AIGameTables.h"
+#include "game/camera/GameCamera.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/PlayFrame.h"
@@ -269,6 +273,76 @@ TEST(BiteBook, TheNearestPlayerInReachSeesTheSpecialButtonFadingInOverItsHead)
     gWorldTextServices = savedServices;
     gWorldTextPool = savedPool;
     gWorldTextCursor = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The maze on the level's real AI areas: player 1 walking into "in" turns
+// the view over, keeps it over into "out", and leaving both turns it back.
+class MazeTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gMaze);
+        Keep(gCurrentWorld);
+        Keep(gGameCamDefault);
+        gGameCamDefault = cameras_;
+        for (const char* name : {"elsewhere", kMazeInArea, kMazeOutArea}) {
+            auto* area = new AIConvexArea;
+            area->name = ShortString_Create(name);
+            data_.areas.Append(area);
+        }
+        world_.aiData = &data_;
+        gCurrentWorld = &world_;
+        hero_ = Take();
+        hero_->typeBlock.control = &pad_;
+        PlayerSlots[0] = hero_;
+    }
+    bool Over() const
+    {
+        return (cameras_[0].flags & kCamFlagTopsyTurvy) && (cameras_[1].flags & kCamFlagTopsyTurvy);
+    }
+    bool Upright() const { return !(cameras_[0].flags & kCamFlagTopsyTurvy) && !(cameras_[1].flags & kCamFlagTopsyTurvy); }
+
+    GameCamera cameras_[kGameCamMainCount] = {};
+    AIManager data_;
+    WorldInfo world_;
+    GamePadState pad_{};
+    CharacterInstance* hero_ = nullptr;
+};
+
+TEST_F(MazeTest, TheViewTurnsInTheInAreaStaysIntoTheOutAreaAndComesBackOutsideBoth)
+{
+    Maze_BeginPlay(&world_);
+    EXPECT_EQ(gMaze.inArea, 1);
+    EXPECT_EQ(gMaze.outArea, 2);
+    const uint64_t in = 1u << 1, out = 1u << 2;
+    struct Step {
+        uint64_t mask;
+        bool over;
+    } steps[] = {{out, false}, // "out" first does not turn it
+                 {in, true},   {in | out, true}, {out, true}, {0, false}, {out, false}};
+    for (const Step& s : steps) {
+        hero_->areaMask = s.mask;
+        Maze_PlayUpdate(&world_);
+        EXPECT_EQ(Over(), s.over) << s.mask;
+        EXPECT_EQ(Upright(), !s.over) << s.mask;
+    }
+
+    // Without its pad record player 1 changes nothing; a level without the
+    // areas never turns.
+    hero_->areaMask = in;
+    hero_->typeBlock.control = nullptr;
+    Maze_PlayUpdate(&world_);
+    EXPECT_TRUE(Upright());
+    hero_->typeBlock.control = &pad_;
+    WorldInfo bare;
+    Maze_BeginPlay(&bare);
+    Maze_PlayUpdate(&bare);
+    EXPECT_TRUE(Upright());
 }
 
 } // namespace

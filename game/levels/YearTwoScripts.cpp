@@ -1,6 +1,8 @@
 #include "game/levels/YearTwoScripts.h"
 
 #include "game/actions/ControlSwap.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -145,4 +147,17 @@ void Infirmary_PlayUpdate(WorldInfo* world)
         return;
     if (!Playing(st.idle->instance))
         Cutscene_Queue(st.idle, set, kInfirmaryIdleCutscene);
+}
+
+const char* const kWashroomFrog = "frog";
+CharacterInstance* gWashroomFrog = nullptr;
+
+void Frog_BeginPlay(WorldInfo*) { gWashroomFrog = GameHook_Call(gLevelAISystem, kWashroomFrog); }
+
+void Frog_PlayUpdate(WorldInfo*)
+{
+    if (!gWashroomFrog)
+        gWashroomFrog = GameHook_Call(gLevelAISystem, kWashroomFrog);
+    if (gWashroomFrog && gWashroomFrog->velocity[1] < kFrogFallLimit)
+        gWashroomFrog->velocity[1] = kFrogFallLimit;
 }

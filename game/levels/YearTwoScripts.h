@@ -61,3 +61,11 @@ struct InfirmaryState {
 extern InfirmaryState gInfirmary;
 void Infirmary_BeginPlay(WorldInfo* world);
 void Infirmary_PlayUpdate(WorldInfo* world);
+
+// The second washroom: its frog never falls faster than the limit (the
+// creature is looked up again while the level lacks it).
+constexpr float kFrogFallLimit = -2.07f;
+extern const char* const kWashroomFrog;
+extern CharacterInstance* gWashroomFrog;
+void Frog_BeginPlay(WorldInfo* world);
+void Frog_PlayUpdate(WorldInfo* world);

@@ -4,6 +4,7 @@
 #include "game/levels/YearTwoScripts.h"
 
 #include "game/actions/ControlSwap.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -249,6 +251,40 @@ TEST(Infirmary, TheIdleCutsceneComesBackUnlessTheBedOneHasMoreThanASecondToGo)
     gInfirmary = InfirmaryState{};
     Infirmary_PlayUpdate(nullptr);
     gCutscenes = saved;
+}
+
+} // namespace
+
+namespace {
+
+CharacterInstance gFrog;
+
+// The frog falls no faster than 2.07 a second; a level that makes it late
+// gets it on the first frame it exists.
+TEST(WashroomFrog, FallsNoFasterThanTheLimitOnceTheLevelHasIt)
+{
+    static bool present;
+    present = false;
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        return present && std::strcmp(name, kWashroomFrog) == 0 ? &gFrog : nullptr;
+    });
+    Frog_BeginPlay(nullptr);
+    EXPECT_EQ(gWashroomFrog, nullptr);
+    gFrog.velocity[1] = -5.0f;
+    Frog_PlayUpdate(nullptr);
+    EXPECT_EQ(gFrog.velocity[1], -5.0f) << "not found yet";
+    present = true;
+    const struct {
+        float speed, kept;
+    } cases[] = {{-5.0f, kFrogFallLimit}, {-2.07f, -2.07f}, {-1.0f, -1.0f}, {3.0f, 3.0f}};
+    for (const auto& c : cases) {
+        gFrog.velocity[1] = c.speed;
+        Frog_PlayUpdate(nullptr);
+        EXPECT_FLOAT_EQ(gFrog.velocity[1], c.kept) << c.speed;
+    }
+    EXPECT_EQ(gWashroomFrog, &gFrog);
+    gWashroomFrog = nullptr;
+    AIGame_SetCharacterLookup(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rysceneupdate.h"
@@ -399,7 +400,12 @@ void SceneAnim_Destroy(SceneAnimInstance* p)
         gCurrent = nullptr;
 }
 
-void SceneAnim_SetCurrent(SceneAnimInstance* p) { gCurrent = p; }
+void SceneAnim_SetCurrent(SceneAnimInstance* p, int32_t mode)
+{
+    gCurrent = p;
+    if (gGameFramework && gGameFramework->streamMode >= 11 && gGameFramework->streamMode <= 13)
+        gGameFramework->streamMode = mode == 13 ? 13 : 11;
+}
 void SceneAnim_ClearCurrent() { gCurrent = nullptr; }
 SceneAnimInstance* SceneAnim_GetCurrent() { return gCurrent; }
 

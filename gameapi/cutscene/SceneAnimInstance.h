@@ -90,7 +90,9 @@ void SceneAnim_SetRepeats(SceneAnimInstance* instance, uint32_t repeats);
 // Set while the framework's joint output follows a scene's joint buffer.
 extern uint8_t gCutsceneJointOutputActive;
 // The engine's current animation instance.
-void SceneAnim_SetCurrent(SceneAnimInstance* instance);
+// With mode 13 a framework stream mode of 11, 12 or 13 becomes 13, with any
+// other mode 11; other stream modes stay.
+void SceneAnim_SetCurrent(SceneAnimInstance* instance, int32_t mode = 11);
 void SceneAnim_ClearCurrent();
 SceneAnimInstance* SceneAnim_GetCurrent();
 // Empties both lists and the current instance (tests, level end).

@@ -2,6 +2,8 @@
 // the once-a-frame step of all instances and the blend pool's compaction.
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/rycamera.h"
@@ -257,6 +259,32 @@ TEST_F(SceneAnimTest, TheTextureAnimationsRunWithTheClockBackwardsUnderReverseEv
     SceneAnim_Update(p, 0, 0, 1.0f);
     EXPECT_FLOAT_EQ(entry.time, 0.0f);
     EXPECT_FLOAT_EQ(gSceneAnimOutputs.lastTexAnimAdvance, -2.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Becoming the current animation moves the framework's stream mode only
+// among the three animation modes: to 13 for mode 13, else to 11.
+TEST_F(SceneAnimTest, BecomingCurrentMovesTheStreamModeOnlyAmongTheAnimationModes)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    auto framework = std::make_unique<GameFramework>();
+    gGameFramework = framework.get();
+    SceneAnimInstance* a = Make(11.0f, 1.0f);
+    const struct {
+        int32_t before, mode, after;
+    } cases[] = {{11, 13, 13}, {12, 11, 11}, {13, 11, 11}, {12, 13, 13}, {0, 13, 0}, {5, 11, 5}, {14, 13, 14}};
+    for (const auto& c : cases) {
+        framework->streamMode = c.before;
+        SceneAnim_SetCurrent(a, c.mode);
+        EXPECT_EQ(framework->streamMode, c.after) << c.before << " " << c.mode;
+        EXPECT_EQ(SceneAnim_GetCurrent(), a);
+    }
+    gGameFramework = nullptr;
+    SceneAnim_SetCurrent(nullptr, 13);
+    EXPECT_EQ(SceneAnim_GetCurrent(), nullptr) << "without a framework only the pointer";
 }
 
 } // namespace

@@ -42,6 +42,7 @@ public:
     uint8_t partsHeld = 0; // set: the parts get a frame time of 0
     uint8_t bytes[2] = {};
     uint32_t lastEngineFrame = 0;
+    uint8_t levelData = 0; // set by a level load once the level's lighting data is read
 };
 
 struct CutScenePlayer;

@@ -126,6 +126,9 @@ public:
     // Class interface objects the start-up creates (deleted by Shutdown).
     EdClassInterface* rtlHelper = nullptr;
     EdClassInterface* postEffectHelper = nullptr;
+    // How streamed music and the current scene animation share the streams
+    // (11, 12 and 13 are the modes the current animation switches between).
+    int32_t streamMode = 0;
 };
 
 // The global framework (null while none exists).
