@@ -4,6 +4,10 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuPages.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/PlayFrameSteps.h"
 #include "game/transitions/ScreenFade.h"
@@ -105,6 +109,17 @@ bool TransitionBusy()
     return ((direction & 2) && level < 1.0f) || ((direction & 1) && level > 0.0f);
 }
 
+int32_t DestinationLevel()
+{
+    const LevelRecord* level = World_DestinationLevel(gCurrentWorld);
+    return level ? int32_t(level->index) : -1;
+}
+void SetNextLevel(int32_t level)
+{
+    if (gLevels && level >= 0 && level < gLevelCount)
+        Level_RequestChange(&gLevels[level], -1, -1);
+}
+
 template <typename F> void Connect(F*& slot, F* value)
 {
     if (!slot)
@@ -112,6 +127,13 @@ template <typename F> void Connect(F*& slot, F* value)
 }
 
 } // namespace
+
+void GameMenus_CoverScreen()
+{
+    constexpr int32_t kLevelChangeKind = 6, kCovering = 2;
+    ScreenFade_StartKind(kLevelChangeKind, kCovering, -1.0f);
+    ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+}
 
 const MenuRegistration* GameMenus_Rows(int32_t* count)
 {
@@ -138,5 +160,8 @@ void GameMenus_Register()
     Connect(s.requestSave, &RequestSave);
     Connect(s.saveBusy, &SaveBusy);
     Connect(s.transitionBusy, &TransitionBusy);
+    Connect(s.destinationLevel, &DestinationLevel);
+    Connect(s.setNextLevel, &SetNextLevel);
+    Connect(s.coverWithTransition, &GameMenus_CoverScreen);
     HubMenuPages_Connect();
 }

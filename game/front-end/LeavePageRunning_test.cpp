@@ -1,0 +1,193 @@
+// The leave-level question in a running level: the page on the real menu
+// stack with the game's own answers (the level table, the world, the save
+// data), and the play frame taking the level change it starts.
+
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/LeavePage.h"
+#include "game/front-end/MenuPages.h"
+#include "game/front-end/PausePage.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/PlayFrame.h"
+#include "game/support/LevelExit.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "game/support/StoryYears.h"
+#include "game/front-end/MenuInputStep.h"
+#include "game/levels/LevelFlow.h"
+#include "game/support/GameModes.h"
+#include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kAccept = 64;
+constexpr int32_t kTitles = 0, kPlayed = 1, kNext = 2;
+
+class LeaveRunningLevelTest : public game_test::GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        game_test::GameCoreTest::SetUp();
+        savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
+        savedInput_ = gMenuInput;
+        savedServices_ = gMenuPageServices;
+        savedPages_ = gMenuPages;
+        savedLeave_ = gLeavePageServices;
+        savedHook_ = gLevelExitHook;
+        gMenuInput = MenuInputState{};
+        gMenuPageServices = MenuPageServices{};
+        gMenuPages = MenuPagesState{};
+        gLeavePageServices = LeavePageServices_Defaults();
+        gLevelExitHook = LevelExit_DefaultLevel;
+
+        const char* names[3] = {"titles", "played", "next"};
+        for (int32_t i = 0; i < 3; ++i) {
+            std::snprintf(levels_[i].name, sizeof levels_[i].name, "%s", names[i]);
+            levels_[i].index = int16_t(i);
+        }
+        levels_[kTitles].flags = kLevelTitles;
+        area_.levels[0] = kPlayed;
+        area_.levels[1] = kNext;
+        area_.levelCount = 2;
+        levels_[kPlayed].areaIndex = levels_[kNext].areaIndex = 0;
+        gLevels = levels_;
+        gLevelCount = 3;
+        gAreas = &area_;
+        gAreaCount = 1;
+        gTitlesLevel = &levels_[kTitles];
+        world_.level = &levels_[kPlayed];
+        world_.area = &area_;
+        gCurrentWorld = &world_;
+
+        GameMenus_Register();
+        Game_SetMode(&thing_, kModePlay);
+    }
+    void TearDown() override
+    {
+        gMenuSystem = *savedSystem_;
+        gMenuInput = savedInput_;
+        gMenuPageServices = savedServices_;
+        gMenuPages = savedPages_;
+        gLeavePageServices = savedLeave_;
+        gLevelExitHook = savedHook_;
+        gAreas = nullptr;
+        gAreaCount = 0;
+        game_test::GameCoreTest::TearDown();
+    }
+    // One frame of the stack on pressed buttons; the menu draw turns input on first.
+    static void Frame(uint32_t pressed)
+    {
+        gMenuInput.active = 1;
+        MenuStack_UpdateInput(pressed, pressed, 0, 0, 1.0f / 60.0f, kAccept, 32, 2048, 256);
+    }
+    static int32_t TopPage()
+    {
+        const MenuState* top = Menu_Top();
+        return top && top->menuIndex < gMenuSystem.count ? int32_t(gMenuSystem.registrations[top->menuIndex].id) : -1;
+    }
+    // Accepts the page's item: the first frame of a fresh page takes no button.
+    static void Choose(int32_t item)
+    {
+        Frame(0);
+        Menu_Top()->items[1] = uint16_t(item);
+        Frame(kAccept);
+    }
+
+    LevelRecord levels_[3];
+    AreaRecord area_;
+    WorldInfo world_;
+    std::unique_ptr<MenuSystem> savedSystem_;
+    MenuInputState savedInput_;
+    MenuPageServices savedServices_;
+    MenuPagesState savedPages_;
+    LeavePageServices savedLeave_;
+    LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
+};
+
+TEST_F(LeaveRunningLevelTest, YesLeavesAnUnfinishedLevelForTheFrontEndAndThePlayFrameChangesLevel)
+{
+    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 0), 1);
+    EXPECT_FALSE(LeavePage_HasDestination()) << "an unfinished level goes on nowhere";
+    Choose(0);
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kTitles);
+    EXPECT_EQ(Game_NextLevelHandle(), kTitles);
+
+    // The page reads no more input while the change is on its way.
+    gMenuPages.menuSound = -1;
+    Frame(kAccept);
+    EXPECT_EQ(gMenuPages.menuSound, -1);
+
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLevelChange);
+}
+
+TEST_F(LeaveRunningLevelTest, WithoutAFrontEndLeavingGoesToTheNewGameLevel)
+{
+    gTitlesLevel = nullptr;
+    levels_[kTitles].flags = 0;
+    LevelRecord* savedNewGame = gNewGameLevel;
+    gNewGameLevel = &levels_[kNext];
+    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 0), 1);
+    Choose(0);
+    gNewGameLevel = savedNewGame;
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kNext);
+}
+
+TEST_F(LeaveRunningLevelTest, AFinishedLevelSavesAndGoesOnToItsAreasNextLevelBehindTheCover)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    gSaveData.levels[kPlayed * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
+    ASSERT_EQ(World_DestinationLevel(&world_), &levels_[kNext]);
+
+    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 1), 1);
+    EXPECT_TRUE(LeavePage_HasDestination());
+    EXPECT_EQ(Menu_Top()->limits[3], 2) << "go on, save and go on, stay";
+    Choose(1);
+    EXPECT_EQ(TopPage(), kPageSaving);
+    EXPECT_EQ(gLevelChangePending, 0) << "the save comes first";
+
+    // No save runs: the saving page hands over to the go-to-level page, which
+    // asks for the destination behind a covering transition.
+    Frame(0);
+    EXPECT_EQ(TopPage(), kPageGoToLevel);
+    EXPECT_EQ(gMenuPages.leaveRequested, 1);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kNext);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 6);
+
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlay) << "held back while the cover runs";
+    Transition_SetLevel(1.0f);
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLevelChange);
+}
+
+TEST_F(LeaveRunningLevelTest, LeavingAFinishedLevelGoesToTheExitsLevelAndInAttractPlayThereIsNoDestination)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    gSaveData.levels[kPlayed * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
+    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 0), 1);
+    Choose(0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kTitles) << "the exit hook's level, not the destination";
+
+    gLevelFlow.demoFlag = 1;
+    EXPECT_EQ(World_DestinationLevel(&world_), nullptr);
+    EXPECT_FALSE(LeavePage_HasDestination());
+}
+
+} // namespace
