@@ -240,6 +240,7 @@ void HubMenuPages_Connect()
         gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
     });
     Connect<Query>(e.frozen, [] { return Covered() || gFreezeFade > 0.0f; });
+    Connect<Pop>(e.leaveToHub, HubMenus_ReturnToHub);
 }
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)

@@ -5,6 +5,12 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/front-end/GameMenus.h"
+#include "game/front-end/HubMenuPages.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/hub/HubMenus.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/PlayModes.h"
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
@@ -25,6 +31,8 @@
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -43,6 +51,13 @@ protected:
         savedPages_ = gMenuPages;
         savedLeave_ = gLeavePageServices;
         savedHook_ = gLevelExitHook;
+        savedHub_ = gHubMenuServices;
+        savedHubPages_ = gHubMenuPageSources;
+        savedEpisode_ = gEpisodeMenuServices;
+        savedSpecial_ = gEpisodeSpecialServices;
+        savedPlay_ = gPlayState;
+        gHubMenuServices = HubMenuServices{};
+        gEpisodeSpecialServices = EpisodeSpecialServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
@@ -79,6 +94,12 @@ protected:
         gMenuPages = savedPages_;
         gLeavePageServices = savedLeave_;
         gLevelExitHook = savedHook_;
+        gHubMenuServices = savedHub_;
+        gHubMenuPageSources = savedHubPages_;
+        gEpisodeMenuServices = savedEpisode_;
+        gEpisodeSpecialServices = savedSpecial_;
+        gEpisodeSpecial = EpisodeSpecialMenu{};
+        gPlayState = savedPlay_;
         gAreas = nullptr;
         gAreaCount = 0;
         game_test::GameCoreTest::TearDown();
@@ -111,6 +132,11 @@ protected:
     MenuPagesState savedPages_;
     LeavePageServices savedLeave_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
+    HubMenuServices savedHub_{};
+    HubMenuPageSources savedHubPages_{};
+    EpisodeMenuServices savedEpisode_{};
+    EpisodeSpecialServices savedSpecial_{};
+    PlayState savedPlay_{};
 };
 
 TEST_F(LeaveRunningLevelTest, YesLeavesAnUnfinishedLevelForTheFrontEndAndThePlayFrameChangesLevel)
@@ -188,6 +214,45 @@ TEST_F(LeaveRunningLevelTest, LeavingAFinishedLevelGoesToTheExitsLevelAndInAttra
     gLevelFlow.demoFlag = 1;
     EXPECT_EQ(World_DestinationLevel(&world_), nullptr);
     EXPECT_FALSE(LeavePage_HasDestination());
+}
+
+TEST_F(LeaveRunningLevelTest, BackingOutOfTheEpisodeSpecialMenuReturnsToTheHubThroughACoveredScreen)
+{
+    // The level start has made the level-change transition current, uncovering.
+    ScreenFade_StartKind(6, 1, 0.0f);
+    GizmoDoor door;
+    std::snprintf(door.name, sizeof door.name, "%s", "vault_door");
+    DoorSystem& travel = theDoorSystem;
+    GizmoDoor* savedDoor = travel.usedDoor;
+    char savedArrival[sizeof travel.arrivalDoorName];
+    std::memcpy(savedArrival, travel.arrivalDoorName, sizeof savedArrival);
+    travel.usedDoor = &door;
+    GameTimer_Set(&gGameTimers.levelClock, 12.0f);
+    ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
+
+    HubMenuPad pads[2];
+    pads[0].present = true;
+    EpisodeSpecial_Enter();
+    pads[0].back = true;
+    EpisodeSpecial_Update(pads, 0.1f);
+    pads[0].back = false;
+    EXPECT_EQ(Level_IsNoChangePending(), 1) << "the menu closes 0.6 s later";
+    for (int i = 0; i < 6; ++i)
+        EpisodeSpecial_Update(pads, 0.1f);
+
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(gGameTimers.levelClock.time, 0.0f);
+    EXPECT_STREQ(travel.arrivalDoorName, "vault_door");
+    EXPECT_EQ(gPlayState.exitRequest, 1);
+    EXPECT_EQ(gPlayState.exitCompanion, 1);
+    EXPECT_EQ(gPlayState.returnToHub, 1);
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+    EXPECT_EQ(Level_IsNoChangePending(), 0);
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLevelChange);
+
+    travel.usedDoor = savedDoor;
+    std::memcpy(travel.arrivalDoorName, savedArrival, sizeof savedArrival);
 }
 
 } // namespace

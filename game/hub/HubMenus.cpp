@@ -1,5 +1,12 @@
 #include "game/hub/HubMenus.h"
 
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/EngineSteps.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
+
 #include "game/front-end/MenuPages.h"
 
 #include "game/hub/CharSelect.h"
@@ -7,6 +14,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
+
+#include <cstdio>
 
 HubMenuOptions gHubMenuOptions;
 HubMenuServices gHubMenuServices{};
@@ -396,6 +405,17 @@ void HubMenus_LeaveToHub()
 {
     if (E().leaveToHub)
         E().leaveToHub();
+}
+
+void HubMenus_ReturnToHub()
+{
+    StateRecordTable_Reset();
+    GameTimer_Set(&gGameTimers.levelClock, 0.0f);
+    if (const GizmoDoor* door = theDoorSystem.usedDoor)
+        std::snprintf(theDoorSystem.arrivalDoorName, sizeof theDoorSystem.arrivalDoorName, "%.63s", door->name);
+    Game_SetPendingFlags(3);
+    gPlayState.returnToHub = 1;
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
 }
 
 void EpisodeMenu_Enter()

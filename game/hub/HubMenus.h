@@ -113,6 +113,11 @@ struct EpisodeSpecialServices {
 };
 extern EpisodeSpecialServices gEpisodeSpecialServices;
 
+// Back to the hub from the episode special menu: the menus and the level
+// clock reset, the used door's name as the arrival door, the level-exit
+// request and its companion, the return-to-hub request, the screen covered.
+void HubMenus_ReturnToHub();
+
 // The vehicle grid's characters the players can use (the first into one, -1 none).
 int32_t EpisodeSpecial_VehicleCharacters(int16_t* one);
 // Opens the character selection of the selected area with the bonus flag

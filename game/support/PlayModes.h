@@ -29,6 +29,9 @@ struct PlayState {
     // The game's play-state word: drop-in and pausing need 0 (3 still lets a
     // player join).
     int32_t playStateWord = 0;
+    // Raised when a hub menu sends the players back to the hub; for the
+    // world pre-update.
+    int32_t returnToHub = 0;
 };
 extern PlayState gPlayState;
 
