@@ -99,16 +99,6 @@ bool SaveBusy()
     const auto& flow = gGameFramework->apiMenuFlow;
     return flow.IsMenuActive() || flow.IsBlockingPageShowing();
 }
-// A current transition still covering or uncovering.
-bool TransitionBusy()
-{
-    if (ScreenFade_GetState(&gScreenFadeTable) < 0)
-        return false;
-    const float level = ScreenFade_GetLevel(&gScreenFadeTable);
-    const int32_t direction = ScreenFade_GetDirection(&gScreenFadeTable);
-    return ((direction & 2) && level < 1.0f) || ((direction & 1) && level > 0.0f);
-}
-
 int32_t DestinationLevel()
 {
     const LevelRecord* level = World_DestinationLevel(gCurrentWorld);
@@ -159,7 +149,7 @@ void GameMenus_Register()
     Connect(s.saveAllowed, &SaveAllowed);
     Connect(s.requestSave, &RequestSave);
     Connect(s.saveBusy, &SaveBusy);
-    Connect(s.transitionBusy, &TransitionBusy);
+    Connect(s.transitionBusy, +[] { return ScreenFade_IsMoving(&gScreenFadeTable); });
     Connect(s.destinationLevel, &DestinationLevel);
     Connect(s.setNextLevel, &SetNextLevel);
     Connect(s.coverWithTransition, &GameMenus_CoverScreen);
