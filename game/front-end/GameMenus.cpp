@@ -8,12 +8,15 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/LevelExit.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/PlayFrameSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rysavecore.h"
 
 #include <algorithm>
@@ -110,6 +113,24 @@ void SetNextLevel(int32_t level)
         Level_RequestChange(&gLevels[level], -1, -1);
 }
 
+void PlayNamed(const char* name) { Sfx_PlayNamed(name, nullptr); }
+// The level is finished and marked (story play or otherwise); the area's
+// first level is chosen next when nothing else is.
+void MarkCompleted()
+{
+    gLevelSelection.levelCompleted = 1;
+    Level_MarkFinishedAndChooseNext();
+}
+// The language of that row of the engine's table (the end row chooses none).
+void SelectLanguage(int32_t index)
+{
+    for (int32_t i = 0; RyLanguageTable[i].id != RY_LANG_NONE; ++i)
+        if (i == index) {
+            RyLangSetCurrent(RyLanguageTable[i].id);
+            return;
+        }
+}
+
 template <typename F> void Connect(F*& slot, F* value)
 {
     if (!slot)
@@ -153,5 +174,8 @@ void GameMenus_Register()
     Connect(s.destinationLevel, &DestinationLevel);
     Connect(s.setNextLevel, &SetNextLevel);
     Connect(s.coverWithTransition, &GameMenus_CoverScreen);
+    Connect(s.playNamed, &PlayNamed);
+    Connect(s.markCompleted, &MarkCompleted);
+    Connect(s.selectLanguage, &SelectLanguage);
     HubMenuPages_Connect();
 }

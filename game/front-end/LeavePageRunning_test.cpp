@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hub/HubMenus.h"
+#include "game/hud/KuboapiText.h"
 #include "game/hud/GameTimers.h"
 #include "game/support/PlayModes.h"
 #include "game/front-end/LeavePage.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -156,6 +158,53 @@ TEST_F(LeaveRunningLevelTest, YesLeavesAnUnfinishedLevelForTheFrontEndAndThePlay
 
     Game_PlayModeUpdate(&thing_);
     EXPECT_EQ(thing_.mode, kModeLevelChange);
+}
+
+// The road there: the pause page's last line opens the question with "no"
+// highlighted; "yes" leaves.
+TEST_F(LeaveRunningLevelTest, ThePausePagesLeaveLineOpensTheQuestionAndYesLeaves)
+{
+    ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
+    EXPECT_EQ(Menu_Top()->limits[3], 3) << "resume, options, extras, leave";
+    Choose(3);
+    ASSERT_EQ(TopPage(), kPageLeaveQuestion);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 1) << "no destination: the question opens on no";
+    Choose(0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kTitles);
+}
+
+TEST_F(LeaveRunningLevelTest, ThePausePagesLeaveLineFollowsTheLevelAndTheArea)
+{
+    const struct {
+        uint32_t flags, flags2;
+        uint8_t demo;
+        int32_t freePlay;
+        int32_t text;
+    } cases[] = {
+        {0x1000000, 0, 0, 0, 38}, {0, 0x40, 0, 0, 38}, {0, 0, 1, 0, 45}, {0, 0x200, 0, 1, 54},
+        {0, 0, 0, 0, 54}, // an area without a door web in story play
+        {0, 0, 0, 1, 40}, // free play
+    };
+    const char** const savedTable = gKuboapiText.table;
+    const int32_t savedCount = gKuboapiText.count;
+    std::string names[60];
+    const char* texts[60];
+    for (int i = 0; i < 60; ++i)
+        names[i] = "t" + std::to_string(i), texts[i] = names[i].c_str();
+    gKuboapiText.table = texts;
+    gKuboapiText.count = 60;
+    for (const auto& c : cases) {
+        levels_[kPlayed].flags = c.flags;
+        levels_[kPlayed].flags2 = c.flags2;
+        gLevelFlow.demoFlag = c.demo;
+        gPlayState.freePlay = c.freePlay;
+        EXPECT_STREQ(PausePage_ItemText(PauseItem::Leave), names[c.text].c_str())
+            << std::hex << c.flags << " " << c.flags2 << " " << int(c.demo) << " " << c.freePlay;
+    }
+    gLevelFlow.demoFlag = 0;
+    gKuboapiText.table = savedTable;
+    gKuboapiText.count = savedCount;
 }
 
 TEST_F(LeaveRunningLevelTest, WithoutAFrontEndLeavingGoesToTheNewGameLevel)
