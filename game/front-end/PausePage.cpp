@@ -1,5 +1,7 @@
 #include "game/front-end/PausePage.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/hub/HubPanels.h"
 #include "game/hud/KuboapiText.h"
@@ -8,6 +10,8 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameModes.h"
+#include "game/support/GamePads.h"
+#include "game/support/Pause.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuInput.h"
@@ -24,6 +28,18 @@ PausePageServices gPausePageServices = [] {
     s.levelFlags2 = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags2 : 0u; };
     s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
     s.freePlay = [] { return gPlayState.freePlay != 0; };
+    // The player whose pad paused drops out. (No character word is known as
+    // the state word whose bit 29 the drop-out clears: it is left as it is.)
+    s.dropOutPausingPlayer = [] {
+        for (int32_t i = 0; i < kMaxPlayers && gGamePads; ++i) {
+            const CharacterInstance* c = PlayerSlots[i];
+            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+            if (pad && pad >= gGamePads && pad < gGamePads + kGamePadSlots && pad - gGamePads == gPause.pad) {
+                Player_DropOut(i, 0, 0, 0, 0);
+                return;
+            }
+        }
+    };
     return s;
 }();
 
