@@ -241,6 +241,9 @@ void HubMenuPages_Connect()
     });
     Connect<Query>(e.frozen, [] { return Covered() || gFreezeFade > 0.0f; });
     Connect<Pop>(e.leaveToHub, HubMenus_ReturnToHub);
+    Connect<void(int32_t)>(e.startSuperstory, EpisodeSpecial_StartSuperstory);
+    Connect<void(const int16_t*)>(e.startVehicleBonus, EpisodeSpecial_StartVehicleBonus);
+    Connect<Pop>(gCharSelectServices.startFreePlay, HubMenus_StartFreePlay);
 }
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)

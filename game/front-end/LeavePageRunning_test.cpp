@@ -8,7 +8,9 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/hub/CharSelect.h"
 #include "game/hub/HubMenus.h"
+#include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/GameTimers.h"
 #include "game/support/PlayModes.h"
@@ -58,6 +60,7 @@ protected:
         savedEpisode_ = gEpisodeMenuServices;
         savedSpecial_ = gEpisodeSpecialServices;
         savedPlay_ = gPlayState;
+        savedSelect_ = gCharSelectServices;
         gHubMenuServices = HubMenuServices{};
         gEpisodeSpecialServices = EpisodeSpecialServices{};
         gMenuInput = MenuInputState{};
@@ -102,6 +105,7 @@ protected:
         gEpisodeSpecialServices = savedSpecial_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
+        gCharSelectServices = savedSelect_;
         gAreas = nullptr;
         gAreaCount = 0;
         game_test::GameCoreTest::TearDown();
@@ -139,6 +143,7 @@ protected:
     EpisodeMenuServices savedEpisode_{};
     EpisodeSpecialServices savedSpecial_{};
     PlayState savedPlay_{};
+    CharSelectServices savedSelect_{};
 };
 
 TEST_F(LeaveRunningLevelTest, YesLeavesAnUnfinishedLevelForTheFrontEndAndThePlayFrameChangesLevel)
@@ -302,6 +307,46 @@ TEST_F(LeaveRunningLevelTest, BackingOutOfTheEpisodeSpecialMenuReturnsToTheHubTh
 
     travel.usedDoor = savedDoor;
     std::memcpy(travel.arrivalDoorName, savedArrival, sizeof savedArrival);
+}
+
+// The episode special menu's starts and the selection's free play, in the
+// running game: the flags of the run, then the selected level behind a
+// covered screen.
+TEST_F(LeaveRunningLevelTest, TheSuperstoryAndTheBonusRunsStartTheSelectedLevelBehindTheCover)
+{
+    ScreenFade_StartKind(6, 1, 0.0f);
+    levels_[kPlayed].firstArea = 0;
+    const int32_t savedSelected = gHub.selectedLevel;
+    Hub_SetSelectedLevel(&levels_[kPlayed]);
+    gPlayState.freePlay = gPlayState.freePlay2 = 1;
+    EpisodeSpecial_StartSuperstory(3);
+    EXPECT_EQ(gPlayState.superstoryMode, 1);
+    EXPECT_EQ(gPlayState.superstoryEpisode, 3);
+    EXPECT_EQ(gPlayState.freePlay, 0);
+    EXPECT_EQ(gPlayState.freePlay2, 0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kPlayed);
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+
+    gLevelChangePending = 0;
+    gCurrentLevelIndex = -1;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
+    const int16_t characters[2] = {7, 7};
+    EpisodeSpecial_StartVehicleBonus(characters);
+    EXPECT_EQ(gPlayState.startMode, 2);
+    EXPECT_EQ(gPlayState.freePlay, 1);
+    EXPECT_EQ(gPlayState.freePlay2, 1);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, kPlayed);
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+
+    gPlayState.freePlay = gPlayState.freePlay2 = 0;
+    ASSERT_NE(gCharSelectServices.startFreePlay, nullptr);
+    gCharSelectServices.startFreePlay();
+    EXPECT_EQ(gPlayState.startMode, 1);
+    EXPECT_EQ(gPlayState.freePlay, 1);
+    EXPECT_EQ(gPlayState.freePlay2, 1);
+    gHub.selectedLevel = savedSelected;
 }
 
 } // namespace
