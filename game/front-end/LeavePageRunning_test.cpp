@@ -33,11 +33,13 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -307,6 +309,28 @@ TEST_F(LeaveRunningLevelTest, BackingOutOfTheEpisodeSpecialMenuReturnsToTheHubTh
 
     travel.usedDoor = savedDoor;
     std::memcpy(travel.arrivalDoorName, savedArrival, sizeof savedArrival);
+}
+
+// While the level is being left the menus take no input.
+TEST_F(LeaveRunningLevelTest, TheMenusTakeNoInputWhileTheLevelExitRequestIsPending)
+{
+    const MenuInputSources savedSources = gMenuInputSources;
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    gMenuInputSources.playSound = [](int32_t id) { sounds.push_back(id); };
+    ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
+    Frame(0);
+    RyPadRecord pad{};
+    pad.pressed = kAccept;
+    gPlayState.exitRequest = 1;
+    gMenuInput.active = 1;
+    MenuInput_Update(&pad, 0);
+    EXPECT_TRUE(sounds.empty());
+    gPlayState.exitRequest = 0;
+    gMenuInput.active = 1;
+    MenuInput_Update(&pad, 0);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundAccept}) << "resume chosen";
+    gMenuInputSources = savedSources;
 }
 
 // The episode special menu's starts and the selection's free play, in the

@@ -12,6 +12,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameSfx.h"
+#include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -39,6 +40,7 @@ MenuInputSources DefaultSources()
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
     s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
     s.nextLevel = Game_NextLevelHandle;
+    s.pendingFlag = [] { return gPlayState.exitRequest != 0; };
     s.inBoardHubLevel = World_InBoardHubLevel;
     s.inFirstSpecialLevel = [] { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; };
     return s;
