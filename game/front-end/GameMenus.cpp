@@ -4,12 +4,19 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuPages.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/LevelExit.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/PlayFrameSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rysavecore.h"
 
 #include <algorithm>
@@ -95,14 +102,33 @@ bool SaveBusy()
     const auto& flow = gGameFramework->apiMenuFlow;
     return flow.IsMenuActive() || flow.IsBlockingPageShowing();
 }
-// A current transition still covering or uncovering.
-bool TransitionBusy()
+int32_t DestinationLevel()
 {
-    if (ScreenFade_GetState(&gScreenFadeTable) < 0)
-        return false;
-    const float level = ScreenFade_GetLevel(&gScreenFadeTable);
-    const int32_t direction = ScreenFade_GetDirection(&gScreenFadeTable);
-    return ((direction & 2) && level < 1.0f) || ((direction & 1) && level > 0.0f);
+    const LevelRecord* level = World_DestinationLevel(gCurrentWorld);
+    return level ? int32_t(level->index) : -1;
+}
+void SetNextLevel(int32_t level)
+{
+    if (gLevels && level >= 0 && level < gLevelCount)
+        Level_RequestChange(&gLevels[level], -1, -1);
+}
+
+void PlayNamed(const char* name) { Sfx_PlayNamed(name, nullptr); }
+// The level is finished and marked (story play or otherwise); the area's
+// first level is chosen next when nothing else is.
+void MarkCompleted()
+{
+    gLevelSelection.levelCompleted = 1;
+    Level_MarkFinishedAndChooseNext();
+}
+// The language of that row of the engine's table (the end row chooses none).
+void SelectLanguage(int32_t index)
+{
+    for (int32_t i = 0; RyLanguageTable[i].id != RY_LANG_NONE; ++i)
+        if (i == index) {
+            RyLangSetCurrent(RyLanguageTable[i].id);
+            return;
+        }
 }
 
 template <typename F> void Connect(F*& slot, F* value)
@@ -112,6 +138,13 @@ template <typename F> void Connect(F*& slot, F* value)
 }
 
 } // namespace
+
+void GameMenus_CoverScreen()
+{
+    constexpr int32_t kLevelChangeKind = 6, kCovering = 2;
+    ScreenFade_StartKind(kLevelChangeKind, kCovering, -1.0f);
+    ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+}
 
 const MenuRegistration* GameMenus_Rows(int32_t* count)
 {
@@ -137,6 +170,12 @@ void GameMenus_Register()
     Connect(s.saveAllowed, &SaveAllowed);
     Connect(s.requestSave, &RequestSave);
     Connect(s.saveBusy, &SaveBusy);
-    Connect(s.transitionBusy, &TransitionBusy);
+    Connect(s.transitionBusy, +[] { return ScreenFade_IsMoving(&gScreenFadeTable); });
+    Connect(s.destinationLevel, &DestinationLevel);
+    Connect(s.setNextLevel, &SetNextLevel);
+    Connect(s.coverWithTransition, &GameMenus_CoverScreen);
+    Connect(s.playNamed, &PlayNamed);
+    Connect(s.markCompleted, &MarkCompleted);
+    Connect(s.selectLanguage, &SelectLanguage);
     HubMenuPages_Connect();
 }

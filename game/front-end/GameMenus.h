@@ -17,3 +17,5 @@ const MenuRegistration* GameMenus_Rows(int32_t* count);
 // (push, pop, the current and covered page, the frame's input) where nothing
 // else has been connected.
 void GameMenus_Register();
+// Makes the level-change transition (kind 6) current, covering at rate 1.
+void GameMenus_CoverScreen();

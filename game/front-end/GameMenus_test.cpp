@@ -19,6 +19,8 @@
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "game/levels/LevelSelection.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
 
@@ -134,9 +136,46 @@ TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
     for (int frame = 0; frame < 9 * 60; ++frame)
         Frame(0);
     EXPECT_EQ(gMenuPageServices.currentPage(), kPageLanguage);
+    const int32_t savedLanguage = RyLangGetCurrent();
+    RyLangSetCurrent(RyLanguageTable[0].id);
+    Menu_Top()->items[1] = 2; // the third language highlighted
     for (int frame = 0; frame < 2 * 60 && Menu_Depth() > 0; ++frame)
         Frame(0);
     EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(RyLangGetCurrent(), RyLanguageTable[2].id) << "the highlighted language is the game's now";
+    RyLangSetCurrent(savedLanguage);
+}
+
+// From 5 s on the level-completion page marks the level finished in story
+// play, every frame, in the level's best-time entry.
+TEST_F(GameMenusTest, TheCompletionPageMarksTheLevelFinished)
+{
+    LevelRecord level;
+    level.index = 1;
+    WorldInfo world;
+    world.level = &level;
+    LevelBestTime entries[2];
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelBestTime* const savedTimes = gLevelBestTimes;
+    const int32_t savedCount = gLevelBestTimeCount;
+    const uint8_t savedCompleted = gLevelSelection.levelCompleted;
+    gCurrentWorld = &world;
+    gLevelBestTimes = entries;
+    gLevelBestTimeCount = 2;
+    gLevelSelection.levelCompleted = 0;
+    ASSERT_EQ(Menu_Push(kPageLevelCompletion, -1), 1);
+    for (int frame = 0; frame < int(4.9f * 60); ++frame)
+        Frame(0);
+    EXPECT_EQ(entries[1].flags, 0u);
+    for (int frame = 0; frame < 12; ++frame)
+        Frame(0);
+    EXPECT_EQ(entries[1].flags, 1u << 24);
+    EXPECT_EQ(gLevelSelection.levelCompleted, 1);
+    EXPECT_EQ(entries[0].flags, 0u);
+    gCurrentWorld = savedWorld;
+    gLevelBestTimes = savedTimes;
+    gLevelBestTimeCount = savedCount;
+    gLevelSelection.levelCompleted = savedCompleted;
 }
 
 TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)

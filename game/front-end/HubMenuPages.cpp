@@ -4,6 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMapDisplay.h"
+#include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/CharSelect.h"
 #include "game/hub/CharSelectDraw.h"
@@ -89,7 +90,6 @@ void CharacterSelectionFrame(MenuState*)
     CharSelect_Step(FrameTime());
 }
 
-constexpr int32_t kCoverTransitionKind = 6, kCoverTransitionDirection = 2;
 bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 
 template <typename F> void Connect(F*& slot, F* value)
@@ -209,10 +209,7 @@ void HubMenuPages_Connect()
     });
     Connect<Query>(s.levelChangePending, [] { return gLevelChangePending != 0; });
     Connect<Query>(s.freePlay, [] { return gPlayState.freePlay != 0; });
-    Connect<Pop>(s.startCoverTransition, [] {
-        ScreenFade_StartKind(kCoverTransitionKind, kCoverTransitionDirection, -1.0f);
-        ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
-    });
+    Connect<Pop>(s.startCoverTransition, GameMenus_CoverScreen);
 
     // The story start: the selected level is the chosen location's story
     // level (the board's counter selects the pin's); the board goes off.
@@ -243,6 +240,10 @@ void HubMenuPages_Connect()
         gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
     });
     Connect<Query>(e.frozen, [] { return Covered() || gFreezeFade > 0.0f; });
+    Connect<Pop>(e.leaveToHub, HubMenus_ReturnToHub);
+    Connect<void(int32_t)>(e.startSuperstory, EpisodeSpecial_StartSuperstory);
+    Connect<void(const int16_t*)>(e.startVehicleBonus, EpisodeSpecial_StartVehicleBonus);
+    Connect<Pop>(gCharSelectServices.startFreePlay, HubMenus_StartFreePlay);
 }
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)

@@ -1,6 +1,22 @@
 #include "game/front-end/LeavePage.h"
 
+#include "game/front-end/AreaLoading.h"
 #include "game/front-end/Customiser.h"
+#include "game/front-end/LevelEnd.h"
+#include "game/front-end/MenuInputStep.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/hud/StatusScreenRun.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/LevelExit.h"
+#include "game/support/PlayFrameSteps.h"
+#include "game/support/PlayModes.h"
+#include "game/support/StoryYears.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
@@ -15,15 +31,112 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-LeavePageServices gLeavePageServices = [] {
+namespace {
+
+bool ValidLevel(int32_t level) { return gLevels && level >= 0 && level < gLevelCount; }
+int32_t IndexOf(const LevelRecord* level) { return level ? int32_t(level->index) : -1; }
+const LevelRecord* WorldLevel() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
+const AreaRecord* WorldArea() { return gCurrentWorld ? gCurrentWorld->area : nullptr; }
+
+void CopyName(char* out, size_t size, const char* name)
+{
+    std::snprintf(out, size, "%s", name ? name : "");
+}
+
+// The status screen's next name: the stored hub return level's when the
+// return area differs from the area to load, else the level's own (no level
+// record holds a hub level); the arrival door's name pushed when asked.
+void RecordReturnPointDefault(bool pushArrival)
+{
+    const LevelRecord* level = WorldLevel();
+    if (!level)
+        return;
+    const char* name = level->name;
+    if (gAreaLoad.hubReturnSet && gAreaLoad.hubReturnArea >= 0 && gAreaLoad.hubReturnArea != gCurrentAreaIndex &&
+        ValidLevel(gAreaLoad.hubReturnLevel))
+        name = gLevels[gAreaLoad.hubReturnLevel].name;
+    StatusScreen_SetNextName(name);
+    if (pushArrival)
+        StatusScreen_PushName(theDoorSystem.arrivalDoorName);
+}
+
+// The default hub: the first hub level of the table, else the first special level.
+int32_t DefaultHubLevel()
+{
+    for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
+        if (gLevels[i].flags & kLevelHub)
+            return i;
+    return IndexOf(gTitlesLevel);
+}
+
+} // namespace
+
+LeavePageServices LeavePageServices_Defaults()
+{
     LeavePageServices s{};
-    s.applyVaultArrival = Hub_ApplyVaultArrival;
+    // The builder's leave-block and keep queries, its hub level, quit texts
+    // and builder byte: the builder answers none of them yet, so a builder
+    // session neither blocks the leave nor keeps its byte.
+    s.builderMode = [] { return gBuilderMode; };
+    s.freePlay = [] { return gPlayState.freePlay != 0; };
+    // The world has no kiosk byte: the attract mode alone.
+    s.attractOrKiosk = [] { return gLevelFlow.demoFlag != 0; };
+    s.attractMode = [] { return gLevelFlow.demoFlag != 0; };
+    s.nextLevelHandle = Game_NextLevelHandle;
+    s.currentLevel = [] { return IndexOf(WorldLevel()); };
+    s.levelFlags = [](int32_t level) { return ValidLevel(level) ? gLevels[level].flags : 0u; };
+    s.levelFlags2 = [](int32_t level) { return ValidLevel(level) ? gLevels[level].flags2 : 0u; };
+    s.levelName = [](int32_t level) { return ValidLevel(level) ? static_cast<const char*>(gLevels[level].name) : nullptr; };
+    s.recordReturnPoint = RecordReturnPointDefault;
+    s.savePersistent = [] {
+        if (gCurrentWorld)
+            LevelProgress_Save(gCurrentWorld, 0);
+    };
+    // No character record holds a per-level record, and the game keeps no
+    // resume marker: nothing to detach or clear.
+    s.resumeFlag = [] { return int32_t{0}; };
+    s.exitHookLevel = [](int32_t level) {
+        return gLevelExitHook ? IndexOf(gLevelExitHook(ValidLevel(level) ? &gLevels[level] : nullptr)) : -1;
+    };
+    s.changeLevel = [](int32_t level) {
+        if (ValidLevel(level))
+            Level_RequestChange(&gLevels[level], -1, -1);
+    };
+    s.inBoardHubLevel = World_InBoardHubLevel;
+    s.saveQuery = [] { return RySave.core != nullptr && RySaveIsBusy() == 0; };
+    s.statusMode = StatusScreen_GetMode;
     s.prepareSave = Progress_PrepareForSave;
+    s.requestSave = [] { FrameworkSave_RequestKind3(); };
+    s.levelCompleted = [] { return (Level_ProgressFlags(WorldLevel()) & kLevelProgressCompleted) != 0; };
+    s.returnToArrivalName = [] { gLevelEnd.returnName = theDoorSystem.arrivalDoorName; };
+    s.returnToLevelName = [](int32_t level) {
+        gLevelEnd.returnName = ValidLevel(level) ? gLevels[level].name : nullptr;
+    };
+    s.firstSpecialLevel = [] { return IndexOf(gTitlesLevel); };
+    // The game has no preset-character play.
+    s.presetCharacter = [] { return false; };
+    s.applyVaultArrival = Hub_ApplyVaultArrival;
+    s.lastPlayedLevel = [] { return ValidLevel(gLevelFlow.lastLevel) ? gLevelFlow.lastLevel : -1; };
+    s.setDoorLevelName = [](const char* name) {
+        CopyName(theDoorSystem.levelName, sizeof theDoorSystem.levelName, name);
+    };
+    s.defaultHubLevel = DefaultHubLevel;
+    // The area table holds no area-type destinations and no level record a hub level.
+    s.areaKind7Destination = [] { return int32_t{-1}; };
+    s.recordArrivalCharacters = DoorTravel_GatherTravellers;
+    s.hubReturnLevel = [] {
+        return gAreaLoad.hubReturnSet && ValidLevel(gAreaLoad.hubReturnLevel) ? gAreaLoad.hubReturnLevel : -1;
+    };
+    s.statusNameSlot = [] { return static_cast<const char*>(StatusScreen_GetNameSlot()->current); };
+    s.areaFlags = [] { return WorldArea() ? WorldArea()->flags : 0u; };
+    s.inHubArea = [] { return WorldArea() && (WorldArea()->flags & kAreaHub); };
     s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
-    s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
     return s;
-}();
+}
+
+LeavePageServices gLeavePageServices = LeavePageServices_Defaults();
 
 namespace {
 

@@ -76,6 +76,9 @@ struct LeavePageServices {
     float (*clock)();
 };
 extern LeavePageServices gLeavePageServices;
+// The running game's answers: the level table, the world, the play state, the
+// save core, the status screen's name slots and the door travel record.
+LeavePageServices LeavePageServices_Defaults();
 
 // The destination case: a destination level and no builder block.
 bool LeavePage_HasDestination();

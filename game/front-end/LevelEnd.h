@@ -49,6 +49,9 @@ struct LevelEndState {
     LevelProgressRecord* tableProgress = nullptr; // the level table's current record
     LevelRecord* returnHub = nullptr;
     int32_t memoryContextsPopped = 0;
+    // The name the next arrival returns by (the door travel's arrival name or
+    // the level's own name; null none).
+    const char* returnName = nullptr;
 };
 extern LevelEndState gLevelEnd;
 

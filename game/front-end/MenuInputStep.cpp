@@ -3,13 +3,16 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/displays/InteractiveDisplayManager.h"
 #include "game/front-end/MenuPages.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameSfx.h"
+#include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -36,6 +39,10 @@ MenuInputSources DefaultSources()
     s.frameTime = [] { return Game_FrameTime; };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
     s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
+    s.nextLevel = Game_NextLevelHandle;
+    s.pendingFlag = [] { return gPlayState.exitRequest != 0; };
+    s.inBoardHubLevel = World_InBoardHubLevel;
+    s.inFirstSpecialLevel = [] { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; };
     return s;
 }
 
@@ -103,6 +110,14 @@ bool HeldBack()
 } // namespace
 
 MenuInputSources gMenuInputSources = DefaultSources();
+
+int32_t Game_NextLevelHandle() { return gLevelChangePending ? gCurrentLevelIndex : -1; }
+
+bool World_InBoardHubLevel()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & kLevelHub) && theInteractiveDisplayManager.FindByType("LevelSelectMap", 0);
+}
 
 void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns)
 {

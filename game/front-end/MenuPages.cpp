@@ -12,8 +12,14 @@
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/shop/Shop.h"
 
+#include "game/hud/KuboapiText.h"
+#include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
+#include "ry2api/rycore/rylang.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 MenuPagesState gMenuPages;
@@ -73,24 +79,24 @@ void ControllerDraw(MenuState*) { ControllerPage_Draw(); }
 void ControllerFrame(MenuState*) { ControllerPage_Update(Game_FrameTime); }
 
 const MenuRegistration kRows[] = {
-    {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
-    {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
-    {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPagePause, nullptr, PausePage_Draw, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
+    {kPageQuestion, nullptr, QuestionPage_Draw, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageOptions, OptionsEnter, OptionsPage_Draw, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageExtras, nullptr, ExtrasMenu_Draw, ExtrasMenu_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kCodeEntryPage, CodeEntry_Init, CodeEntry_Draw, CodeEntry_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageLeaveQuestion, nullptr, LeavePage_Draw, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
+    {kPageLanguage, nullptr, LanguagePage_Draw, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
     {kPageAutosaveNotice, NoticeEnter, NoticeDraw, NoticeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kShopMenuId, ShopPage_Enter, ShopPage_Draw, ShopPage_Frame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kMenuAreaPurchase, nullptr, nullptr, PurchaseBrowseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kMenuAreaPurchaseConfirm, nullptr, nullptr, PurchaseConfirmFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kExitPage, nullptr, nullptr, ExitPage_Update, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageLevelCompletion, CompletionEnter, CompletionPage_Draw, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kPageLevelResult, nullptr, nullptr, ResultFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
+    {kPageLevelResult, nullptr, LevelResultPage_Draw, ResultFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageController, ControllerEnter, ControllerDraw, ControllerFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
@@ -231,4 +237,79 @@ const MenuRegistration* MenuPages_Rows(int32_t* count)
     if (count)
         *count = int32_t(sizeof kRows / sizeof kRows[0]);
     return kRows;
+}
+
+uint8_t MenuPage_Alpha() { return uint8_t(std::clamp(gMenuInput.brightness, 0, 128)); }
+
+void MenuPage_PrintLine(const char* text, float y, const uint8_t rgb[3], uint8_t alpha)
+{
+    const MenuTextSettings& m = gMenuText;
+    if (text && m.printer.printBox)
+        m.printer.printBox(text, 0.0f, y, 1.0f, m.textSize, m.textSize, m.textSize, 0, rgb[0], rgb[1], rgb[2],
+                           m.entryBoxWidth, 1, nullptr, false, alpha, -1, '\0', false);
+}
+
+namespace {
+
+constexpr int32_t kTextQuestion = 44, kTextYes = 10, kTextNo = 11, kTextLevel = 136, kTextSwitch = 137,
+                  kTextOn = 110, kTextOff = 111, kTextControls = 152, kTextVideo = 198, kTextEffects = 199,
+                  kTextDone = 30, kTextKeep = 8, kTextLevelComplete = 260;
+
+// A title above the first entry, unless the menu hides its texts.
+void Title(MenuState* state, const char* text, float linesAbove)
+{
+    if (!state || gMenuText.counting || gMenuText.hideText)
+        return;
+    const float line = state->lineSpacing != 0.0f ? state->lineSpacing : gMenuText.lineSpacing;
+    MenuPage_PrintLine(text, state->pen[2] - linesAbove * line, gMenuText.normal, MenuPage_Alpha());
+}
+
+} // namespace
+
+void QuestionPage_Draw(MenuState* state)
+{
+    if (!state)
+        return;
+    Title(state, GameText_Get(kTextQuestion), 1.5f);
+    Menu_DrawEntry(state, GameText_Get(kTextYes), MenuPage_Alpha());
+    Menu_DrawEntry(state, GameText_Get(kTextNo), MenuPage_Alpha());
+}
+
+void OptionsPage_Draw(MenuState* state)
+{
+    if (!state)
+        return;
+    const uint8_t alpha = MenuPage_Alpha();
+    const OptionsSettings& copy = gMenuPages.copy;
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: %i/%i", GameText_Get(kTextLevel), int(copy.bytes[6]), kOptionsLevelMax);
+    Menu_DrawEntry(state, line, alpha);
+    std::snprintf(line, sizeof line, "%s: %s", GameText_Get(kTextSwitch),
+                  GameText_Get(copy.bytes[7] ? kTextOn : kTextOff));
+    Menu_DrawEntry(state, line, alpha);
+    if (!Ask(S().builtInSettingsPages))
+        for (int32_t id : {kTextControls, kTextVideo, kTextEffects})
+            Menu_DrawEntry(state, GameText_Get(id), alpha);
+    const OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+    const bool unchanged = !stored || *stored == copy;
+    // The keep line shows blank while another line is highlighted and the highlight flag is on.
+    const bool blank = !unchanged && int16_t(state->items[1]) != OptionsLeaveItem() && gMenuText.blink;
+    Menu_DrawEntry(state, blank ? "" : GameText_Get(unchanged ? kTextDone : kTextKeep), alpha);
+}
+
+void LanguagePage_Draw(MenuState* state)
+{
+    if (!state)
+        return;
+    for (int32_t i = 0; i < kLanguageCount && RyLanguageTable[i].id != RY_LANG_NONE; ++i)
+        Menu_DrawEntry(state, RyLanguageTable[i].displayName, MenuPage_Alpha());
+}
+
+void CompletionPage_Draw(MenuState* state)
+{
+    if (!state || gMenuText.counting || gMenuText.hideText)
+        return;
+    uint8_t colour[3];
+    Menu_ItemColour(1, colour);
+    MenuPage_PrintLine(GameText_Get(kTextLevelComplete), state->pen[2], colour, MenuPage_Alpha());
 }

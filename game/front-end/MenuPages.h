@@ -103,5 +103,14 @@ void LanguagePage_Actions(const MenuPageInput& in);
 void CompletionPage_Update(const MenuPageInput& in);
 void DoorFollowUp_Update();
 
+// The pages' lines: the title, the entries (counted by the stack's first
+// pass), at the menu alpha; a line printed centred at a height.
+uint8_t MenuPage_Alpha();
+void MenuPage_PrintLine(const char* text, float y, const uint8_t rgb[3], uint8_t alpha);
+void QuestionPage_Draw(MenuState* state);
+void OptionsPage_Draw(MenuState* state);
+void LanguagePage_Draw(MenuState* state);
+void CompletionPage_Draw(MenuState* state);
+
 // The registration rows of these pages.
 const MenuRegistration* MenuPages_Rows(int32_t* count);

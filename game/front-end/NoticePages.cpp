@@ -4,7 +4,9 @@
 #include "game/front-end/PausePage.h"
 #include "game/support/GameModes.h"
 #include "game/support/PlayFrameSteps.h"
+#include "game/hud/KuboapiText.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/gui/MenuText.h"
 
 NoticePageServices gNoticePageServices = [] {
     NoticePageServices s{};
@@ -61,4 +63,14 @@ void LevelResultPage_Actions(const MenuPageInput& in)
     }
     if (S().setStickLook)
         S().setStickLook(true);
+}
+
+void LevelResultPage_Draw(MenuState* state)
+{
+    constexpr int32_t kTextGoOn = 59, kTextLeave = 38;
+    if (!state)
+        return;
+    // The game has no result-line table: only the two items.
+    Menu_DrawEntry(state, GameText_Get(kTextGoOn), MenuPage_Alpha());
+    Menu_DrawEntry(state, GameText_Get(kTextLeave), MenuPage_Alpha());
 }

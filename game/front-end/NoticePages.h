@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct MenuState;
+
 constexpr int32_t kPageAutosaveNotice = 16;
 constexpr int32_t kPageLevelResult = 38;
 constexpr float kAutosaveNoticeTime = 3.0f;
@@ -31,3 +33,5 @@ void AutosaveNotice_Enter();
 void AutosaveNotice_Draw();
 void AutosaveNotice_Update(float time);
 void LevelResultPage_Actions(const MenuPageInput& in);
+// The result lines (game data: none here) above items 59 and 38.
+void LevelResultPage_Draw(MenuState* state);

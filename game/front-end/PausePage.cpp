@@ -1,11 +1,45 @@
 #include "game/front-end/PausePage.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/characters/Players.h"
+#include "game/hub/HubPanels.h"
+#include "game/hud/KuboapiText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameModes.h"
+#include "game/support/GamePads.h"
+#include "game/support/Pause.h"
+#include "game/support/PlayModes.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/gui/MenuText.h"
+
+#include <algorithm>
 
 PausePageServices gPausePageServices = [] {
     PausePageServices s{};
     s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
+    s.playerControlled = Players_CountFlag200;
+    s.attractOrKiosk = [] { return gLevelFlow.demoFlag != 0; };
+    s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
+    s.levelFlags2 = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags2 : 0u; };
+    s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
+    s.freePlay = [] { return gPlayState.freePlay != 0; };
+    // The player whose pad paused drops out. (No character word is known as
+    // the state word whose bit 29 the drop-out clears: it is left as it is.)
+    s.dropOutPausingPlayer = [] {
+        for (int32_t i = 0; i < kMaxPlayers && gGamePads; ++i) {
+            const CharacterInstance* c = PlayerSlots[i];
+            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+            if (pad && pad >= gGamePads && pad < gGamePads + kGamePadSlots && pad - gGamePads == gPause.pad) {
+                Player_DropOut(i, 0, 0, 0, 0);
+                return;
+            }
+        }
+    };
     return s;
 }();
 
@@ -75,5 +109,77 @@ void PausePage_Actions(const MenuPageInput& in)
             Push(kPageLeaveQuestion, noDestination || Ask(S().leaveBlocked) ? 1 : 2);
         }
         break;
+    }
+}
+
+namespace {
+
+constexpr int32_t kTextResume = 33, kTextOptions = 34, kTextExtras = 36, kTextDropOut = 37, kTextPreset = 80,
+                  kTextLeaveSpecial = 38, kTextAttract = 45, kTextQuitToHub = 40, kTextQuitStory = 54;
+constexpr uint32_t kLevelBuilderArea = 0x1000000, kLevelNoSubtitle = 0x4000000, kLevel2Attract = 0x40,
+                   kLevel2Hub = 0x200, kLevel2Vault = 0x2, kLevelHubKinds = 0xE0;
+constexpr int32_t kAreaTypeLeaveText = 2;
+
+uint32_t Word(uint32_t (*query)()) { return query ? query() : 0; }
+const char* BuilderText(int32_t which) { return S().builderText ? S().builderText(which) : nullptr; }
+
+// The leave line, by the first rule that applies.
+const char* LeaveText()
+{
+    if (Ask(S().presetCharacter))
+        return GameText_Get(kTextPreset);
+    if (Ask(S().builderBuildsHere))
+        return BuilderText(Ask(S().builderBusy) ? 2 : 1);
+    if (Ask(S().builderPlaysHere))
+        return BuilderText(2);
+    const uint32_t flags = Word(S().levelFlags), flags2 = Word(S().levelFlags2);
+    if ((flags & (kLevelBuilderArea | kLevelNoSubtitle)) || (flags2 & kLevel2Attract))
+        return GameText_Get(kTextLeaveSpecial);
+    if (const char* areaText = S().areaTypeText ? S().areaTypeText(kAreaTypeLeaveText) : nullptr)
+        return areaText;
+    if (Ask(S().attractOrKiosk))
+        return GameText_Get(kTextAttract);
+    if (Ask(S().specialArea))
+        return GameText_Get(kTextQuitToHub);
+    if (flags2 & kLevel2Hub)
+        return GameText_Get(kTextQuitStory);
+    if (!Ask(S().doorWebArea) && !Ask(S().freePlay) && !(flags2 & kLevel2Vault))
+        return GameText_Get(kTextQuitStory);
+    if (flags & kLevelHubKinds) {
+        const char* hub = nullptr;
+        Hub_GetExitTextIds(Word(S().areaFlags), &hub, nullptr);
+        return GameText_GetByKey(hub);
+    }
+    return GameText_Get(kTextQuitToHub);
+}
+
+} // namespace
+
+const char* PausePage_ItemText(PauseItem item)
+{
+    switch (item) {
+    case PauseItem::Resume: return GameText_Get(kTextResume);
+    case PauseItem::Options: return GameText_Get(kTextOptions);
+    case PauseItem::Third: return Ask(S().builderPlaysHere) ? BuilderText(0) : GameText_Get(kTextExtras);
+    case PauseItem::DropOut: return GameText_Get(kTextDropOut);
+    case PauseItem::Leave: return LeaveText();
+    }
+    return nullptr;
+}
+
+void PausePage_Draw(MenuState* state)
+{
+    if (!state)
+        return;
+    const uint8_t alpha = uint8_t(std::clamp(gMenuInput.brightness, 0, 128));
+    PauseItem items[5];
+    const int32_t n = PausePage_Items(items);
+    for (int32_t i = 0; i < n; ++i) {
+        // The third line dims while the builder is busy or the extras are refused.
+        const bool dim = items[i] == PauseItem::Third &&
+                         (Ask(S().builderPlaysHere) ? Ask(S().builderBusy)
+                                                    : Ask(S().levelRedirect) || Ask(S().builderRefuses));
+        const char* text = PausePage_ItemText(items[i]);
+        Menu_DrawEntry(state, text ? text : "", dim ? uint8_t(alpha / 2) : alpha);
     }
 }

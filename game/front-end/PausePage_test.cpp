@@ -1,6 +1,11 @@
 #include "game/front-end/PausePage.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
+#include "game/support/Pause.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -179,6 +184,42 @@ TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
         GameThingGlobals_Destroy();
     gMenuPages = savedState;
     gPausePageServices = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The drop-out line with the game's own answer: the player whose pad paused
+// leaves, the other stays in.
+TEST(PausePageDropOut, ThePlayerWhosePadPausedDropsOut)
+{
+    GamePadState pads[kGamePadSlots] = {};
+    CharacterInstance first, second;
+    first.typeBlock.control = &pads[0];
+    second.typeBlock.control = &pads[1];
+    Character_SetPlayerFlag(&first, 1);
+    Character_SetPlayerFlag(&second, 1);
+    CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    GamePadState* const savedPads = gGamePads;
+    const int32_t savedPause = gPause.pad;
+    PlayerSlots[0] = &first;
+    PlayerSlots[1] = &second;
+    gGamePads = pads;
+    gPause.pad = 1;
+
+    const PausePageServices defaults = gPausePageServices;
+    ASSERT_NE(defaults.playerControlled, nullptr);
+    EXPECT_EQ(defaults.playerControlled(), 2);
+    ASSERT_NE(defaults.dropOutPausingPlayer, nullptr);
+    defaults.dropOutPausingPlayer();
+    EXPECT_TRUE(Character_IsPlayerControlled(&first));
+    EXPECT_FALSE(Character_IsPlayerControlled(&second));
+
+    PlayerSlots[0] = savedSlots[0];
+    PlayerSlots[1] = savedSlots[1];
+    gGamePads = savedPads;
+    gPause.pad = savedPause;
 }
 
 } // namespace

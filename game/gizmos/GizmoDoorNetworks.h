@@ -43,6 +43,8 @@ struct DoorSystem {
     uint16_t travellerTypeIds[2] = {};
     uint8_t travellerSlots[2] = {};
     float approachCorners[4][3] = {};
+    // The level name the leave question gives the travel (the level being left).
+    char levelName[64] = {};
 };
 extern DoorSystem theDoorSystem;
 

@@ -1,5 +1,14 @@
 #include "game/hub/HubMenus.h"
 
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/hud/GameTimers.h"
+#include "game/front-end/AreaCharacters.h"
+#include "game/support/EngineSteps.h"
+#include "game/support/Extras.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
+
 #include "game/front-end/MenuPages.h"
 
 #include "game/hub/CharSelect.h"
@@ -7,6 +16,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
+
+#include <cstdio>
 
 HubMenuOptions gHubMenuOptions;
 HubMenuServices gHubMenuServices{};
@@ -261,19 +272,59 @@ int32_t LevelOptions_Lines(const char* out[3], int32_t alpha[3], bool twoOptionM
     return n;
 }
 
+namespace {
+// Outside free play a level with an introduction starts there, the level kept to continue with.
+const LevelRecord* ThroughIntroduction(const LevelRecord* level)
+{
+    if (Ask(S().freePlay))
+        return level;
+    const LevelRecord* intro = S().introductionLevel ? S().introductionLevel(level) : nullptr;
+    if (!intro)
+        return level;
+    if (S().setContinueLevel)
+        S().setContinueLevel(level);
+    return intro;
+}
+void SetNextLevel(const LevelRecord* level)
+{
+    if (S().setNextLevel)
+        S().setNextLevel(level);
+}
+const LevelRecord* Selected() { return S().selectedLevel ? S().selectedLevel() : nullptr; }
+} // namespace
+
+void EpisodeSpecial_StartSuperstory(int32_t episode)
+{
+    PlayState& p = gPlayState;
+    p.superstoryMode = 1;
+    p.superstoryEpisode = episode;
+    GameTimer_Set(&p.superstoryTimer, 0.0f);
+    p.freePlay = p.freePlay2 = 0;
+    Extras_SwitchOff(0);
+    SetNextLevel(ThroughIntroduction(Selected()));
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
+}
+
+void EpisodeSpecial_StartVehicleBonus(const int16_t characters[2])
+{
+    const LevelRecord* level = Selected();
+    if (level)
+        AreaCharacters_Build(characters[0], characters[1], level->firstArea);
+    gPlayState.startMode = 2;
+    gPlayState.freePlay = gPlayState.freePlay2 = 1;
+    SetNextLevel(level);
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
+}
+
+void HubMenus_StartFreePlay()
+{
+    gPlayState.startMode = 1;
+    gPlayState.freePlay = gPlayState.freePlay2 = 1;
+}
+
 void HubMenus_StartStoryLevel(const LevelRecord* level)
 {
-    const LevelRecord* next = level;
-    if (!Ask(S().freePlay)) {
-        const LevelRecord* intro = S().introductionLevel ? S().introductionLevel(level) : nullptr;
-        if (intro) {
-            if (S().setContinueLevel)
-                S().setContinueLevel(level);
-            next = intro;
-        }
-    }
-    if (S().setNextLevel)
-        S().setNextLevel(next);
+    SetNextLevel(ThroughIntroduction(level));
     if (S().clearTakeOverBlock)
         S().clearTakeOverBlock();
     if (S().startCoverTransition)
@@ -396,6 +447,17 @@ void HubMenus_LeaveToHub()
 {
     if (E().leaveToHub)
         E().leaveToHub();
+}
+
+void HubMenus_ReturnToHub()
+{
+    StateRecordTable_Reset();
+    GameTimer_Set(&gGameTimers.levelClock, 0.0f);
+    if (const GizmoDoor* door = theDoorSystem.usedDoor)
+        std::snprintf(theDoorSystem.arrivalDoorName, sizeof theDoorSystem.arrivalDoorName, "%.63s", door->name);
+    Game_SetPendingFlags(3);
+    gPlayState.returnToHub = 1;
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
 }
 
 void EpisodeMenu_Enter()

@@ -113,6 +113,20 @@ struct EpisodeSpecialServices {
 };
 extern EpisodeSpecialServices gEpisodeSpecialServices;
 
+// Back to the hub from the episode special menu: the menus and the level
+// clock reset, the used door's name as the arrival door, the level-exit
+// request and its companion, the return-to-hub request, the screen covered.
+void HubMenus_ReturnToHub();
+// The episode special menu's starts in the running game: the superstory run
+// of the episode from the selected level (through the episode's
+// introduction), and the vehicle bonus with the two characters; both go
+// through a covered screen.
+void EpisodeSpecial_StartSuperstory(int32_t episode);
+void EpisodeSpecial_StartVehicleBonus(const int16_t characters[2]);
+// The free-play start of the character selection: start mode 1, both
+// free-play flags.
+void HubMenus_StartFreePlay();
+
 // The vehicle grid's characters the players can use (the first into one, -1 none).
 int32_t EpisodeSpecial_VehicleCharacters(int16_t* one);
 // Opens the character selection of the selected area with the bonus flag

@@ -7,9 +7,12 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include <algorithm>
 #include <bit>
@@ -540,6 +543,10 @@ StatusPageServices StatusPageServices_Defaults()
     s.requestSave = RequestFrameworkSave;
     s.chooseNextLevel = StatusScreen_ChooseNextLevel;
     s.menuBusy = FrameworkMenuBusy;
+    s.playNamed = [](const char* name) { Sfx_PlayNamed(name, nullptr); };
+    // The save taken on the way back holds the level as played.
+    s.saveGame = Progress_PrepareForSave;
+    s.popMenus = Menu_ResetStack;
     return s;
 }
 StatusPageServices gStatusPageServices = StatusPageServices_Defaults();

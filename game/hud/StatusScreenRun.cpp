@@ -12,6 +12,9 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "Pellum/WinUser.h"
+#include "ry2api/rycore/rymainwindow.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -212,6 +215,11 @@ StatusGameServices StatusGameServices_Defaults()
     s.playSound = PlaySound;
     s.returnToFirstSpecial = ReturnToTitles;
     s.loadLevel = Level_SetRequested;
+    s.closeWindow = [] {
+        if (RyMainWindow)
+            SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);
+    };
+    s.transitionRunning = [] { return ScreenFade_IsMoving(&gScreenFadeTable) ? int32_t{1} : int32_t{0}; };
     return s;
 }
 StatusGameServices gStatusGame = StatusGameServices_Defaults();

@@ -10,6 +10,10 @@
 #include "game/support/GamePads.h"
 #include "game/support/LevelRuleHooks.h"
 
+#include "Pellum/WinUser.h"
+#include "ry2api/rycore/rymainwindow.h"
+
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -376,6 +380,47 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
     EXPECT_TRUE(events.empty());
     StatusHud_Update();
     EXPECT_EQ(events, (std::vector<std::string>{"close"})) << "mode 2 closes after 8 s";
+}
+
+// The game's own close is a close message to the application window.
+int gCloseMessages = 0;
+LRESULT CountingCloseProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        ++gCloseMessages;
+        return 0;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+TEST_F(StatusScreenRunTest, TheGamesCloseAsksTheApplicationWindowToClose)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = CountingCloseProc;
+        wc.lpszClassName = "StatusCloseWindow";
+        ASSERT_NE(RegisterClassExA(&wc), 0);
+        registered = true;
+    }
+    HWND window = CreateWindowExA(0, "StatusCloseWindow", "Game", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND const savedMain = RyMainWindow;
+    RyMainWindow = window;
+    gCloseMessages = 0;
+    const StatusGameServices game = StatusGameServices_Defaults();
+    ASSERT_NE(game.closeWindow, nullptr);
+    game.closeWindow();
+    EXPECT_EQ(gCloseMessages, 1);
+    RyMainWindow = nullptr;
+    game.closeWindow(); // no window: nothing to tell
+    EXPECT_EQ(gCloseMessages, 1);
+    RyMainWindow = savedMain;
+    DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)

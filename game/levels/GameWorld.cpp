@@ -1,5 +1,7 @@
 #include "game/levels/GameWorld.h"
 
+#include "game/support/PlayModes.h"
+
 WorldInfo* gCurrentWorld = nullptr;
 WorldInfo* gLoadingWorld = nullptr;
 WorldInfo* gWorldBlock = nullptr;
@@ -21,4 +23,6 @@ int32_t gDropInForbiddenArea = -1;
 
 uint8_t gLevelChangePending = 0;
 
-int32_t Level_IsNoChangePending() { return gLevelChangePending ? 0 : 1; }
+// The game's level-exit request counts as a change on its way: the play frame
+// then leaves the level.
+int32_t Level_IsNoChangePending() { return gLevelChangePending || gPlayState.exitRequest ? 0 : 1; }

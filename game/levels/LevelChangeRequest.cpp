@@ -6,9 +6,11 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSelection.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
+#include "game/support/StoryYears.h"
 
 namespace {
 
@@ -107,4 +109,15 @@ void Level_CompleteToArea(WorldInfo* world)
 {
     (void)world; // the finishing acts on the current world
     Level_MarkFinishedAndChooseNext();
+}
+
+LevelRecord* World_DestinationLevel(const WorldInfo* world)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level || (!gPlayState.freePlay && gLevelFlow.demoFlag))
+        return nullptr;
+    if (!(Level_ProgressFlags(level) & kLevelProgressCompleted))
+        return nullptr;
+    const int32_t next = Level_GetNextInArea(level->index);
+    return next != level->index ? LevelTable_GetRecord(next) : nullptr;
 }

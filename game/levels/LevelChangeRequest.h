@@ -50,3 +50,8 @@ LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex);
 // the play mode and, when no next level is chosen, the next level is the
 // first level of the current area (Level_MarkFinishedAndChooseNext).
 void Level_CompleteToArea(WorldInfo* world);
+
+// The level a world continues to when it is left: the next level of its
+// area once its level is completed; none in attract play outside free play,
+// and none while no builder level is kept for the world. Null when none.
+LevelRecord* World_DestinationLevel(const WorldInfo* world);

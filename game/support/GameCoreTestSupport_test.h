@@ -19,6 +19,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
+#include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -205,6 +206,7 @@ protected:
         gCurrentLevelIndex = gCurrentAreaIndex = gNextArea = gLastArea = -1;
         gDoorDestination = -1;
         gRestartPending = gCutscenePlaying = gCutsceneActive = gLevelChangePending = 0;
+        gPlayState.exitRequest = gPlayState.exitCompanion = 0;
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);

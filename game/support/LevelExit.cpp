@@ -53,6 +53,9 @@ LevelExitServices LevelExitServices_Defaults()
 }
 LevelExitServices gLevelExitServices = LevelExitServices_Defaults();
 
+LevelRecord* LevelExit_DefaultLevel(const LevelRecord*) { return gTitlesLevel ? gTitlesLevel : gNewGameLevel; }
+LevelRecord* (*gLevelExitHook)(const LevelRecord* level) = LevelExit_DefaultLevel;
+
 void Challenge_EndUpdate(const float* timer)
 {
     if (!timer)

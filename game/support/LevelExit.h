@@ -52,3 +52,8 @@ void Level_MarkFinishedAndChooseNext();
 const LevelRecord* HubMap_GetLevelChoice(WorldInfo* world);
 // Ends what the loaded level holds; returns the flag (0 when nothing was loaded).
 int32_t Level_LeaveCleanup(int32_t restart);
+
+// Where a level left with no other destination goes (replaceable; null
+// answers none): by default the front-end level, else the new-game level.
+extern LevelRecord* (*gLevelExitHook)(const LevelRecord* level);
+LevelRecord* LevelExit_DefaultLevel(const LevelRecord* level);

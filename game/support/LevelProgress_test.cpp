@@ -20,6 +20,10 @@
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include "game/hud/StatusPageSteps.h"
+#include "game/hud/StatusScreenRun.h"
+#include "gameapi/framework/MenuStack.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -326,6 +330,37 @@ TEST_F(LevelProgressRecords, PreparingForASaveStoresThePlayedStateWithoutLeaving
     gCurrentWorld = nullptr;
     Progress_PrepareForSave(); // no world: nothing to store
     gCurrentWorld = current;
+}
+
+// The status screen's save-and-return page, with the game's own answers,
+// prepares the save the same way, and closes the menus before asking for it.
+TEST_F(LevelProgressRecords, TheStatusScreensSaveAndReturnPageStoresThePlayedState)
+{
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    Play();
+    const StatusPageServices savedServices = gStatusPageServices;
+    gStatusPageServices = StatusPageServices_Defaults();
+    gStatusPageServices.requestSave = nullptr; // no framework save object here
+    const std::unique_ptr<MenuSystem> savedMenus = std::make_unique<MenuSystem>(gMenuSystem);
+    static const MenuRegistration kPause = {2, nullptr, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0};
+    Menu_RegisterGameMenus(&kPause, 1, 0, 0, 0);
+    ASSERT_EQ(Menu_Push(2, 0), 1);
+
+    StatusPage page[2] = {};
+    page[0].id = 11;
+    page[1].id = -1;
+    StatusPages_InstallHandlers(page);
+    ASSERT_NE(page[0].update, nullptr);
+    page[0].state = 0;
+    const std::vector<uint8_t> before(Region0(), store.regions[0].end);
+    StatusState state;
+    page[0].update(&page[0], &state, 0.0f);
+    EXPECT_NE(std::memcmp(before.data(), Region0(), before.size()), 0) << "the blocks took the played state";
+    EXPECT_EQ(Menu_Depth(), 0);
+
+    gMenuSystem = *savedMenus;
+    gStatusPageServices = savedServices;
 }
 
 TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)

@@ -29,6 +29,17 @@ struct PlayState {
     // The game's play-state word: drop-in and pausing need 0 (3 still lets a
     // player join).
     int32_t playStateWord = 0;
+    // Raised when a hub menu sends the players back to the hub; for the
+    // world pre-update.
+    int32_t returnToHub = 0;
+    // The second free-play flag, and the start mode word (1 free play chosen
+    // at the hub, 2 a bonus run from an episode's special door).
+    int32_t freePlay2 = 0;
+    int32_t startMode = 0;
+    // The superstory run: on for one episode (-1 none), with its own timer.
+    int32_t superstoryMode = 0;
+    int32_t superstoryEpisode = -1;
+    GameTimer superstoryTimer;
 };
 extern PlayState gPlayState;
 

@@ -415,6 +415,14 @@ int32_t ScreenFade_GetDirection(const ScreenFadeTable*)
 {
     return gScreenFadeCurrent ? (gScreenFadeCurrent->direction & 0xFF) : 0;
 }
+bool ScreenFade_IsMoving(const ScreenFadeTable* table)
+{
+    if (ScreenFade_GetState(table) < 0)
+        return false;
+    const float level = ScreenFade_GetLevel(table);
+    const int32_t direction = ScreenFade_GetDirection(table);
+    return ((direction & 2) && level < 1.0f) || ((direction & 1) && level > 0.0f);
+}
 uint32_t* ScreenFade_GetParams(ScreenFadeTable*) { return gScreenFadeCurrent ? &gScreenFadeCurrent->variant : nullptr; }
 int32_t ScreenFade_GetInGameType() { return gScreenFadeInGameType; }
 int32_t ScreenFade_GetAreaChangeType() { return gScreenFadeAreaChangeType; }

@@ -62,6 +62,8 @@ void ScreenFade_SetRate(ScreenFadeTable* table, float rate);
 void ScreenFade_SetLevel(ScreenFadeTable* table, float level);
 float ScreenFade_GetLevel(const ScreenFadeTable* table);
 int32_t ScreenFade_GetDirection(const ScreenFadeTable* table);
+// A current transition still covering (below 1.0) or uncovering (above 0.0).
+bool ScreenFade_IsMoving(const ScreenFadeTable* table);
 // The variant word; the level and rate follow it. Null when none is current.
 uint32_t* ScreenFade_GetParams(ScreenFadeTable* table);
 inline int32_t ScreenFade_TypeFromName(const char* name) { return Fade_TypeFromName(name); }
