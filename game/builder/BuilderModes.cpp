@@ -2,6 +2,9 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/camera/GameCamera.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/hub/HubMenus.h"
+#include "game/hub/HubState.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
@@ -11,7 +14,6 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelProgress.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
 
 #include <strings.h>
@@ -22,6 +24,7 @@ float gBuilderStudScale = 0.00762f;
 uint8_t* gBuilderUnlockSet = nullptr;
 float gBuilderLevelTime = 0.0f;
 BuilderEntryWords gBuilderEntry;
+uint8_t gBuilderLevelPending = 0;
 
 namespace {
 
@@ -211,4 +214,15 @@ void Builder_BlockCentre(int32_t x, int32_t z, float out[3])
 
 float Builder_MaximumHeight() { return 120.0f * Builder_Plate(); }
 
-void Builder_RequestBuilderLevel() { PENDING("Builder_RequestBuilderLevel"); }
+void Builder_RequestBuilderLevel()
+{
+    LevelRecord* level = gLevelplayLevel;
+    if (!level)
+        return;
+    if (gAreaLoad.loadedArea >= 0) {
+        gBuilderLevelPending = 1;
+        return;
+    }
+    Hub_SetSelectedLevel(level);
+    Menu_Push(static_cast<uint32_t>(kMenuBuilderDoor), -1);
+}

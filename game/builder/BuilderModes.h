@@ -149,7 +149,9 @@ float Builder_Plate();
 void Builder_BlockCentre(int32_t x, int32_t z, float out[3]);
 float Builder_MaximumHeight();
 
-// A level change to the level builder's level: prepared, then, with an area
-// loaded, left pending; otherwise the builder level becomes the target and
-// the builder menu opens.
+// A level change to the level builder's home level: with an area loaded it is
+// left pending; otherwise the home level becomes the level the hub menus act
+// on and the builder door's menu opens. Nothing without a home level.
 void Builder_RequestBuilderLevel();
+// Set when the builder level was asked for while an area was loaded.
+extern uint8_t gBuilderLevelPending;

@@ -17,33 +17,103 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSocket.h"
+#include "game/builder/BuilderModes.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/CharCollection.h"
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
-
-// Until the pages exist, a page hands its player back to roaming and shows
-// nothing.
 
 namespace {
 
-void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
+const BuilderPlayerServices& Services() { return gBuilderPlayerServices; }
+
+// The character page's way back: the options wheel when it opened the page,
+// else the target's action menu (none: the menu closes).
+void LeaveCharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t sound)
 {
-    Builder_SetPlayerState(builder, character, 1);
+    if (b->returnState[p] == kBuilderStateOptions) {
+        Builder_OpenOptionsMenu(b, c, 0, sound);
+        return;
+    }
+    if (GizmoBase* target = b->targetGizmo[p])
+        Builder_ReopenPieceMenu(b, w, c, target, sound, b->menuCommand[p]);
+    else
+        Builder_CloseMenu(b, c, p, 0, false);
+}
+
+// A character with an unlock entry, in a level of a listed area, must be
+// available to some player or be one of the area's two defaults.
+bool CharacterRefused(const WorldInfo* w, int32_t id)
+{
+    const AreaRecord* area = w->area;
+    if (!area || id < 0 || id >= gCharListCount || !gCharList)
+        return false;
+    const CharacterParams* params = gCharList[id].params;
+    if (!params || params->unlockIndex < 0 || params->unlockIndex >= 0xFFFF)
+        return false;
+    if (!gAreas || area->index >= gAreaCount || &gAreas[area->index] != area)
+        return false;
+    if (CharType_IsAvailable(id, -2, 0))
+        return false;
+    return id != area->builderDefaultPlayers[0] && id != area->builderDefaultPlayers[1];
 }
 
 } // namespace
 
 float gBuilderPageFrameTime = 0.0f;
 
-#define BUILDER_PENDING_PAGE(Name)                                                    \
-    void Name(BuilderEditor* b, WorldInfo*, CharacterInstance* c)                     \
-    {                                                                                 \
-        PENDING(#Name);                                                               \
-        BackToRoaming(b, c);                                                          \
-    }
+int32_t Builder_LevelCharacterPosition(const WorldInfo* world, int32_t id)
+{
+    if (!world || !world->builderCharacters || id < 0)
+        return -1;
+    for (int32_t i = 0; i < world->builderCharacterCount; ++i)
+        if (world->builderCharacters[i] == id)
+            return i;
+    return -1;
+}
 
-BUILDER_PENDING_PAGE(Builder_CharacterPage)
+void Builder_CharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
+{
+    const int32_t p = Builder_PlayerSlot(c);
+    if (!b || !w || p < 0)
+        return;
+    Builder_SetPrompt(b, p, kPromptTriangle, "BUILDER_BACK");
+    Builder_SetPrompt(b, p, kPromptCross, "BUILDER_SELECT");
+    const uint32_t pressed = Services().padPressed ? Services().padPressed(c) : 0;
+    if (pressed & gBuilderButtonMasks[0]) {
+        Builder_Sound(70);
+        LeaveCharacterPage(b, w, c, p, 70);
+        return;
+    }
+    if (pressed & gBuilderButtonMasks[3]) {
+        const int32_t at = b->pageCursor[p];
+        const int32_t id = w->builderCharacters && at >= 0 && at < w->builderCharacterCount
+                               ? w->builderCharacters[at]
+                               : -1;
+        if (CharacterRefused(w, id)) {
+            Builder_Refuse(c, true);
+            return;
+        }
+        BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(w) : nullptr;
+        const int32_t command = b->menuCommand[p];
+        if (record && id >= 0 && (command == 15 || command == 16)) {
+            const char* name = gCharList && id < gCharListCount ? gCharList[id].name : "";
+            (command == 15 ? record->player1Character : record->player2Character) = static_cast<int16_t>(id);
+            char* to = command == 15 ? record->player1Name : record->player2Name;
+            RyStrNCpy(to, name, sizeof record->player1Name);
+        }
+        Builder_Sound(69);
+        LeaveCharacterPage(b, w, c, p, 69);
+        return;
+    }
+    if (Builder_PageNavigate(b, c, p, w->builderCharacterCount)) {
+        Builder_Sound(68);
+        Builder_Rumble(c, 1);
+    }
+}
 
 namespace {
 

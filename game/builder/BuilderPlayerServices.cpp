@@ -37,8 +37,10 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/GameRandom.h"
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/levels/GameWorld.h"
 
 #include <algorithm>
 
@@ -225,10 +227,26 @@ int32_t BuildFromBlock(BuilderEditor* b, WorldInfo* w)
 }
 
 void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
-void PendingSpecials(WorldInfo*, int32_t out[4])
+// The world's special objects: all; shown ones (flag 0x2, with a scene object)
+// whose object is linked into the animated instances; shown ones; those whose
+// object knows its lighting zone.
+void CountSpecials(WorldInfo* w, int32_t out[4])
 {
-    PENDING("SpecialSystem_Counts");
     out[0] = out[1] = out[2] = out[3] = 0;
+    SpecialSystem* system = w ? w->specialSystem : nullptr;
+    if (!system)
+        return;
+    for (KuboSpecial* s = system->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s)) {
+        ++out[0];
+        const SceneObject* object = s->object;
+        if ((s->flags & kSpecialSaveMatrix) && object) {
+            ++out[2];
+            if (object->instance)
+                ++out[1];
+        }
+        if (object && (object->drawn.zoneWord & 0xFFFFu) != 0xFFFFu)
+            ++out[3];
+    }
 }
 int32_t PadActive(CharacterInstance*) { return 1; }
 
@@ -329,7 +347,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .takeSnapshot = Builder_TakeSnapshot,
     .padActive = PadActive,
     .surfaceRequests = Builder_SurfaceRequests,
-    .specialCounts = PendingSpecials,
+    .specialCounts = CountSpecials,
     .updateGates = Builder_UpdateGates,
     .playRunUpdate = PlayRunUpdate,
     .drawStartPoints = Builder_DrawStartPoints,

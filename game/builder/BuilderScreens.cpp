@@ -13,14 +13,20 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/front-end/FrontEndSteps.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/DovanHandlerTables.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/PlayModes.h"
 #include "game/support/GamePads.h"
 #include "game/support/PlayFrameSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuStack.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
@@ -257,9 +263,85 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
     }
 }
 
-int32_t Builder_ExitToGame(WorldInfo*, int32_t)
+namespace {
+
+// Bit 5 of the area's flag byte: leaving a builder level of the area goes back to the hub.
+constexpr uint8_t kAreaBitBuilderToHub = 0x20;
+constexpr uint32_t kProgressDone = 0x1000000;
+constexpr uint32_t kProgressFromHub = 0x8000000;
+
+bool ReturnsToHub(const WorldInfo* world)
 {
-    PENDING("Builder_LeaveCheck");
+    return (world->level && (world->level->flags2 & kLevel2ReturnsToHub)) ||
+           (world->area && (world->area->areaBits & kAreaBitBuilderToHub));
+}
+
+void BackToHub()
+{
+    gBuilderLeaving = 0;
+    if (const auto* hub = static_cast<const LevelRecord*>(gDovanLevelWords[kDovanStreetHubLevel]))
+        LevelHandle_Set(&gCurrentLevelIndex, hub->index);
+    gLevelFlow.transition = 7;
+}
+
+void KeepTime(WorldInfo* world, int32_t recordTime)
+{
+    if (recordTime && world->level)
+        gLevelFlow.lastTime = Level_RecordTime(world->level, nullptr);
+}
+
+} // namespace
+
+int32_t Builder_LeaveCheck(WorldInfo* world)
+{
+    gBuilderLeaving = 1;
+    if (!world)
+        return 0;
+    uint32_t* progress = LevelProgress_Flags(world);
+    const LevelRecord* current = LevelTable_GetRecord(gCurrentLevelIndex);
+    if (!current || !(current->flags2 & kLevel2ExitRecorded)) {
+        if (gHub.builderFlag && progress)
+            *progress |= kProgressFromHub;
+        return 0;
+    }
+    LevelHandle_Set(&gCurrentLevelIndex, current->index);
+    if (world->level)
+        RyStrNCpy(gLevelFlow.lastLevelName, world->level->name, sizeof gLevelFlow.lastLevelName);
+    else
+        gLevelFlow.lastLevelName[0] = 0;
+    if (progress) {
+        if (!(*progress & kProgressDone)) {
+            *progress |= kProgressDone;
+            const LevelRecord* unlock = current->unlockLevel != 0xFFFF ? Level_FindByIndex(current->unlockLevel) : nullptr;
+            if (unlock)
+                KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), nullptr, unlock->name, 0, 1.0f, nullptr);
+        }
+        if (gHub.builderFlag)
+            *progress |= kProgressFromHub;
+    }
+    if (ReturnsToHub(world))
+        BackToHub();
+    return 1;
+}
+
+int32_t Builder_ExitToGame(WorldInfo* world, int32_t recordTime)
+{
+    if (!world)
+        return 0;
+    if (Builder_LeaveCheck(world)) {
+        KeepTime(world, recordTime);
+        return 1;
+    }
+    if (!gLevelplayLevel)
+        return 0;
+    if (gHub.builderFlag)
+        gHub.builderReturnRequest = 1;
+    KeepTime(world, recordTime);
+    if (ReturnsToHub(world))
+        BackToHub();
+    else
+        LevelHandle_SetFromRecord(&gCurrentLevelIndex, gLevelplayLevel);
+    Builder_PlayEndHook();
     return 0;
 }
 

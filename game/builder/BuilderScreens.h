@@ -57,6 +57,9 @@ void Builder_Enter(BuilderEditor* builder, WorldInfo* world, CharacterInstance* 
 // Leaves the builder for the game (recordTime: keep the level's time); 1
 // when the exit led to a flagged destination level.
 int32_t Builder_ExitToGame(WorldInfo* world, int32_t recordTime);
+// Raises the leaving word and, when the current level records its exit,
+// marks the level done and chooses where the game goes next; 1 then, else 0.
+int32_t Builder_LeaveCheck(WorldInfo* world);
 
 // The builder's five rows for the game's menu table.
 const MenuRegistration* BuilderScreens_Rows(int32_t* count);

@@ -56,6 +56,24 @@ void OpenCameraPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_
     Feedback(c, 69);
 }
 
+// The player-character page over the level's character table, its cursor on
+// the record's character of that player (0 when not listed).
+void OpenCharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t row)
+{
+    b->menuLayout[p] = nullptr; // the page's entries are the table's characters, not item rows
+    b->menuCount[p] = w ? w->builderCharacterCount : 0;
+    b->layoutShape[p][0] = 0;
+    b->layoutShape[p][1] = 0;
+    b->menuCommand[p] = static_cast<uint8_t>(row);
+    b->returnState[p] = kBuilderStateOptions;
+    Builder_EnterPage(b, c, p, kBuilderStateCharacters, nullptr);
+    const BuilderLevelRecord* r = Record(w);
+    const int32_t at = r ? Builder_LevelCharacterPosition(w, row == 15 ? r->player1Character : r->player2Character) : -1;
+    b->pageCursor[p] = at < 0 ? 0 : at;
+    Feedback(c, 69);
+    Builder_BlendCamera(c, 0.75f);
+}
+
 // Both test characters must be set for the level to be tried.
 bool CharactersChosen(const BuilderLevelRecord* r) { return r && r->player1Character >= 0 && r->player2Character >= 0; }
 
@@ -89,6 +107,8 @@ void Builder_OptionsWheelPage(BuilderEditor* b, WorldInfo* w, CharacterInstance*
         return;
     }
     switch (row) {
+    case 15:
+    case 16: OpenCharacterPage(b, w, c, p, row); break;
     case 17:
         if (CharactersChosen(Record(w))) {
             Builder_StartTestPlay(b, w, nullptr, 1);

@@ -4,7 +4,13 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/levels/AreaTable.h"
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -110,6 +116,121 @@ TEST_F(SettingsFixture, LayerPageGoesBackWhereItCameFrom)
     std::memset(builder->available[0], 1, sizeof builder->available[0]);
     Press(Builder_LayerPage, 0x8);
     EXPECT_EQ(record.sessionOption, 2);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateOptions);
+}
+
+// The player-character page over a level table of three characters.
+struct CharacterPageFixture : SettingsFixture {
+    CharListEntry* keptList = gCharList;
+    int32_t keptListCount = gCharListCount;
+    AreaRecord* keptAreas = gAreas;
+    int32_t keptAreaCount = gAreaCount;
+    std::vector<CharListEntry> list = std::vector<CharListEntry>(10);
+    CharacterParams locked;
+    AreaRecord areas[1];
+    int16_t table[3] = {4, 7, 9};
+
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        for (int32_t i = 0; i < 10; ++i)
+            std::snprintf(list[i].name, sizeof list[i].name, "Char%d", i);
+        locked.unlockIndex = 3;
+        list[9].params = &locked;
+        gCharList = list.data();
+        gCharListCount = 10;
+        gAreas = areas;
+        gAreaCount = 1;
+        world.builderCharacters = table;
+        world.builderCharacterCount = 3;
+        record.player1Character = 7;
+        record.player2Character = 11; // not in the table
+    }
+    void TearDown() override
+    {
+        gCharList = keptList;
+        gCharListCount = keptListCount;
+        gAreas = keptAreas;
+        gAreaCount = keptAreaCount;
+        SettingsFixture::TearDown();
+    }
+    void OpenFromWheel(uint8_t row)
+    {
+        static uint8_t wheel[3];
+        wheel[0] = row, wheel[1] = 3, wheel[2] = 1;
+        builder->playerState[0] = kBuilderStateOptions;
+        builder->returnState[0] = 0;
+        builder->menuLayout[0] = wheel;
+        builder->menuCount[0] = 1;
+        builder->pageCursor[0] = 0;
+        std::memset(builder->available[0], 1, sizeof builder->available[0]);
+        Press(Builder_OptionsWheelPage, 0x8);
+    }
+};
+
+TEST_F(CharacterPageFixture, OpensOnThePlayersCharacterAndStoresTheChoice)
+{
+    OpenFromWheel(15);
+    ASSERT_EQ(builder->playerState[0], kBuilderStateCharacters);
+    EXPECT_EQ(builder->pageCursor[0], 1);
+    EXPECT_EQ(builder->menuCount[0], 3);
+    EXPECT_EQ(builder->returnState[0], kBuilderStateOptions);
+    // Player 2's character is not listed: the cursor starts at entry 0.
+    OpenFromWheel(16);
+    ASSERT_EQ(builder->playerState[0], kBuilderStateCharacters);
+    EXPECT_EQ(builder->pageCursor[0], 0);
+    sounds.clear();
+    builder->pageCursor[0] = 0;
+    Press(Builder_CharacterPage, 0x8);
+    EXPECT_EQ(record.player2Character, 4);
+    EXPECT_STREQ(record.player2Name, "Char4");
+    EXPECT_EQ(record.player1Character, 7) << "player 1 is left alone";
+    EXPECT_EQ(sounds.front(), 69);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateOptions);
+    // Back chooses nothing.
+    OpenFromWheel(15);
+    sounds.clear();
+    Press(Builder_CharacterPage, 0x1);
+    EXPECT_EQ(record.player1Character, 7);
+    EXPECT_EQ(sounds.front(), 70);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateOptions);
+}
+
+TEST_F(CharacterPageFixture, ALockedCharacterIsRefusedUnlessItIsAnAreaDefault)
+{
+    world.area = &areas[0];
+    OpenFromWheel(15);
+    builder->pageCursor[0] = 2; // character 9, locked
+    sounds.clear();
+    Press(Builder_CharacterPage, 0x8);
+    EXPECT_EQ(record.player1Character, 7);
+    EXPECT_EQ(sounds, std::vector<int32_t>{71});
+    EXPECT_EQ(builder->playerState[0], kBuilderStateCharacters) << "the page stays open";
+    // Outside the area table the lock does not apply.
+    AreaRecord loose;
+    world.area = &loose;
+    Press(Builder_CharacterPage, 0x8);
+    EXPECT_EQ(record.player1Character, 9);
+    // An area default may always be chosen.
+    world.area = &areas[0];
+    areas[0].builderDefaultPlayers[1] = 9;
+    record.player1Character = 7;
+    OpenFromWheel(15);
+    builder->pageCursor[0] = 2;
+    Press(Builder_CharacterPage, 0x8);
+    EXPECT_EQ(record.player1Character, 9);
+    EXPECT_STREQ(record.player1Name, "Char9");
+}
+
+TEST_F(CharacterPageFixture, WithoutATableThePageHasNothingToChoose)
+{
+    world.builderCharacters = nullptr;
+    world.builderCharacterCount = 0;
+    OpenFromWheel(15);
+    ASSERT_EQ(builder->playerState[0], kBuilderStateCharacters);
+    EXPECT_EQ(builder->pageCursor[0], 0);
+    Press(Builder_CharacterPage, 0x8);
+    EXPECT_EQ(record.player1Character, 7);
     EXPECT_EQ(builder->playerState[0], kBuilderStateOptions);
 }
 

@@ -48,6 +48,10 @@ struct HubState {
     // second destination of a two-destination door (-1 none).
     int32_t selectedLevel = -1;
     int32_t secondDestination = -1;
+    // Set while the players came to the builder from the hub; a builder level
+    // that hands control back raises the return request.
+    uint8_t builderFlag = 0;
+    uint8_t builderReturnRequest = 0;
 };
 extern HubState gHub;
 // The selected level's record (null: none or outside the level table), its area (-1 none).

@@ -191,6 +191,11 @@ struct WorldInfo {
     class LevelProgress* levelProgress[2] = {};
     // The character ids the level has in use, with their counts.
     CharacterRegistry characterRegistry;
+    // A builder level's character table (in the level arena): the character
+    // ids the players may build with, their count and the rows of their grid.
+    int16_t* builderCharacters = nullptr;
+    int32_t builderCharacterCount = 0;
+    int32_t builderCharacterRows = 0;
 };
 
 // The current world (null while no level is loaded, and during the

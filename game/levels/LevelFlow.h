@@ -43,5 +43,10 @@ struct LevelFlowState {
     uint8_t apiMenuByte = 0;
     int32_t secondLevelSlot = -1;
     int32_t lastLevel = -1;
+    // The name of the level last left through its exit, the time it kept,
+    // and the screen transition the next level change uses (0 none).
+    char lastLevelName[64] = {};
+    float lastTime = 0.0f;
+    uint8_t transition = 0;
 };
 extern LevelFlowState gLevelFlow;

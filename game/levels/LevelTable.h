@@ -117,7 +117,9 @@ struct LevelRecord {
     // is refreshed rather than started again.
     uint32_t ambientVoice = 0;
     // The character that passes through everyone while first-word bit 31 is set (-1 none).
-    int16_t specialCharacter = -1;
+    int16_t specialCharacter = -1;    // The level whose table name a first completion of this one sets as a
+    // global message (0xFFFF none).
+    uint16_t unlockLevel = 0xFFFF;
 };
 
 // First flag word bits.
@@ -143,6 +145,8 @@ constexpr uint32_t kLevel2KeepProgress = 1u << 17;
 constexpr uint32_t kLevel2BaseplateBuilder = 1u << 18;
 constexpr uint32_t kLevel2NoBuilderSlot = 1u << 20;
 constexpr uint32_t kLevel2Levelplay = 1u << 26;
+constexpr uint32_t kLevel2ExitRecorded = 1u << 6;   // leaving the builder records the level done
+constexpr uint32_t kLevel2ReturnsToHub = 1u << 25;  // leaving it goes back to the hub
 // Third flag word bits.
 constexpr uint32_t kLevel3NextStory = 1u << 29;
 
