@@ -47,8 +47,8 @@ protected:
 
 TEST_F(CameraEndToEnd, TheSockCameraOverLoadedSocksReachesTheEngineCamera)
 {
-    ASSERT_EQ(gSockGameFlags[2], kSockTwoPlayerOnly);
-    ASSERT_EQ(gSockGameFlags[5], kSockSideView | kSockSplitOff);
+    ASSERT_EQ(gGameSocks[2].gameFlags, kSockTwoPlayerOnly);
+    ASSERT_EQ(gGameSocks[5].gameFlags, kSockSideView | kSockSplitOff);
     AddPlayer(0, 3.0f, 0.0f, 2.0f);
     world_.socks = 1;
     static uint32_t offAtEvaluation[2];

@@ -30,7 +30,7 @@ TEST_F(CameraStepsTest, TheFramesCameraStepsRunTheWorldUpdatesOrderOneByOne)
 {
     std::vector<SockRecord> table(SOCK_COUNT);
     gGameSocks = table.data();
-    gSockGameFlags[6] = kSockTwoPlayerOnly;
+    gGameSocks[6].gameFlags = kSockTwoPlayerOnly;
     Socks_TurnOff(gGameSocks, 6);
     Camera_WorldStep(); // two players: the two-player sock comes on
     EXPECT_EQ(table[6].flags & SOCK_TURNED_OFF, 0u);

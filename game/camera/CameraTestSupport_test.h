@@ -154,7 +154,6 @@ protected:
         Socks_SetSplitLookInputs(0, 0, 1.0f, 1.0f);
         Sock_EnableNarrowSocks();
         Framework_ClearReferenceView();
-        std::memset(gSockGameFlags, 0, sizeof gSockGameFlags);
         gLevelSideView = 0;
         gPlayersAverageSpeed = 0.0f;
         std::memset(gGameCamVisibility, 0, sizeof gGameCamVisibility);

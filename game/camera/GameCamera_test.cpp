@@ -1,8 +1,12 @@
 #include "game/camera/CameraTestSupport_test.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameHooks.h"
+
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -109,6 +113,31 @@ TEST_F(CameraTest, JoltsReplaceOnlyGreaterAmplitudes)
     EXPECT_FLOAT_EQ(c->joltInitial, 0.45f);
     EXPECT_EQ(c->joltSign, 0);
     EXPECT_EQ(c->joltAxis, 2);
+}
+
+TEST_F(CameraTest, AnAnimationsJoltAndShakeEventsMoveThePlayersCameraOrTheDefaultOne)
+{
+    GameCamera* mine = GameCam_Get(1);
+    mine->joltAmplitude = 0.0f;
+    gGameCamDefault->joltAmplitude = 0.0f;
+    auto owned = std::make_unique<CharacterInstance>();
+    CharacterInstance& c = *owned;
+    c.playerIndex = 1;
+    GameHook_AnimEvent(-1, &c, 0);
+    EXPECT_EQ(mine->joltAmplitude, 0.0f);
+    EXPECT_EQ(mine->shakeStrength, 0.0f);
+    GameHook_AnimEvent(-1, &c, kAnimEventJolt);
+    EXPECT_FLOAT_EQ(mine->joltAmplitude, 0.15f);
+    EXPECT_EQ(mine->joltSign, 1);
+    EXPECT_EQ(gGameCamDefault->joltAmplitude, 0.0f);
+    GameHook_AnimEvent(-1, &c, kAnimEventShake);
+    EXPECT_EQ(mine->shakeStrength, 1.0f);
+    EXPECT_EQ(mine->shakeTimeLeft, 1.0f);
+    // A character without a player shakes the default camera.
+    c.playerIndex = -1;
+    GameHook_AnimEvent(3, &c, kAnimEventJolt);
+    EXPECT_FLOAT_EQ(gGameCamDefault->joltAmplitude, 0.15f);
+    GameHook_AnimEvent(3, nullptr, kAnimEventJolt | kAnimEventShake);
 }
 
 TEST_F(CameraTest, FixedJoltsRollAndNeedAGreaterSize)

@@ -132,8 +132,8 @@ TEST_F(SockRulesTest, TwoPlayerSocksSwitchOnTheFrameAfterASecondPlayerDropsIn)
 {
     Game(4, "GAME two_player_only\n");
     Game(5, "GAME ONE_PLAYER_ONLY side_view\n");
-    EXPECT_EQ(gSockGameFlags[4], kSockTwoPlayerOnly);
-    EXPECT_EQ(gSockGameFlags[5], kSockOnePlayerOnly | kSockSideView);
+    EXPECT_EQ(gGameSocks[4].gameFlags, kSockTwoPlayerOnly);
+    EXPECT_EQ(gGameSocks[5].gameFlags, kSockOnePlayerOnly | kSockSideView);
     AddPlayer(0, 0, 0, 0);
     Socks_ApplyPlayerCountFlags();
     EXPECT_TRUE(socks[4].flags & SOCK_TURNED_OFF);
@@ -147,8 +147,8 @@ TEST_F(SockRulesTest, TwoPlayerSocksSwitchOnTheFrameAfterASecondPlayerDropsIn)
 
 TEST_F(SockRulesTest, TheListForPlayersNeverHoldsASockAlreadyOff)
 {
-    gSockGameFlags[2] = kSockSideView;
-    gSockGameFlags[6] = kSockSideView;
+    gGameSocks[2].gameFlags = kSockSideView;
+    gGameSocks[6].gameFlags = kSockSideView;
     Socks_TurnOff(gGameSocks, 6);
     Socks_TurnOff(gGameSocks, 9);
     int32_t list[SOCK_COUNT];
@@ -167,7 +167,7 @@ TEST_F(SockRulesTest, TheListForPlayersNeverHoldsASockAlreadyOff)
 
 TEST_F(SockRulesTest, SideViewLimitsPushRidersBackBetweenFloorAndCeiling)
 {
-    gSockGameFlags[3] = kSockSideView;
+    gGameSocks[3].gameFlags = kSockSideView;
     SockLocation at{};
     at.sock = 3;
     at.point = 0;
@@ -386,11 +386,11 @@ TEST_F(SockForcesTest, PushDownWithoutRangesAndNoForceOutsideASock)
     Sock_ApplyMidForce(*player, v);
     EXPECT_NEAR(v[1], -4.0f, 1e-5f);
     // A side-view sock pulls only side-view characters; no sock, no force.
-    gSockGameFlags[0] = kSockSideView;
+    gGameSocks[0].gameFlags = kSockSideView;
     v[1] = 0.0f;
     Sock_ApplyMidForce(*player, v);
     EXPECT_EQ(v[1], 0.0f);
-    gSockGameFlags[0] = 0;
+    gGameSocks[0].gameFlags = 0;
     at.sock = -1;
     Sock_ApplyMidForce(*player, v);
     EXPECT_EQ(v[1], 0.0f);
@@ -408,13 +408,13 @@ TEST_F(SockForcesTest, LocatingACharacterKeepsToTheSocksItsCapabilityAllows)
     EXPECT_EQ(path.segment, 4);
     // A side-view sock is not for a character that cannot take side view,
     // and it is back on afterwards.
-    gSockGameFlags[0] = kSockSideView;
+    gGameSocks[0].gameFlags = kSockSideView;
     EXPECT_EQ(Socks_LocateCharacter(*player, &out, nullptr), 0);
     EXPECT_EQ(out.sock, -1);
     EXPECT_EQ(gGameSocks[0].flags & SOCK_TURNED_OFF, 0u);
     player->sideViewCapable = 1;
     EXPECT_EQ(Socks_LocateCharacter(*player, &out, nullptr), 1);
-    gSockGameFlags[0] = 0;
+    gGameSocks[0].gameFlags = 0;
     EXPECT_EQ(Socks_LocateCharacter(*player, &out, nullptr), 0);
     EXPECT_EQ(gGameSocks[0].flags & SOCK_TURNED_OFF, 0u);
 }

@@ -1,5 +1,6 @@
 #include "game/camera/SockRules.h"
 
+#include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 
 SockRecord* gGameSocks = nullptr;
-uint16_t gSockGameFlags[SOCK_COUNT] = {};
 uint8_t gLevelSideView = 0;
 float gPlayersAverageSpeed = 0.0f;
 
@@ -28,14 +28,28 @@ bool SwitchedOff(int32_t sock) { return (gGameSocks[sock].flags & SOCK_TURNED_OF
 
 } // namespace
 
-bool Sock_IsSideView(int32_t sock)
+uint16_t Sock_GameFlags(int32_t sock)
 {
-    return sock >= 0 && sock < SOCK_COUNT && (gSockGameFlags[sock] & kSockSideView);
+    return gGameSocks && sock >= 0 && sock < SOCK_COUNT ? gGameSocks[sock].gameFlags : 0;
+}
+
+bool Sock_IsSideView(int32_t sock) { return (Sock_GameFlags(sock) & kSockSideView) != 0; }
+
+void GameSocks_Attach(const WorldInfo* world)
+{
+    gGameSocks = world && world->cameraSocks ? world->cameraSocks->table : nullptr;
+}
+
+void GameSocks_Detach(const WorldInfo* world)
+{
+    if (world && world->cameraSocks && gGameSocks == world->cameraSocks->table)
+        gGameSocks = nullptr;
 }
 
 void Sock_ParseGameFlags(RyParser* parser, SockRecord* sock)
 {
-    if (!parser || !sock || !gGameSocks || sock < gGameSocks || sock >= gGameSocks + SOCK_COUNT)
+    // The sock's own word: the loading world's table need not be the current one.
+    if (!parser || !sock)
         return;
     static const struct {
         const char* word;
@@ -44,7 +58,7 @@ void Sock_ParseGameFlags(RyParser* parser, SockRecord* sock)
                   {"side_view", kSockSideView},            {"split_off", kSockSplitOff},
                   {"splitcoop_vertical", kSockSplitCoopVertical},
                   {"splitcoop_horizontal", kSockSplitCoopHorizontal}};
-    uint16_t& flags = gSockGameFlags[sock - gGameSocks];
+    uint16_t& flags = sock->gameFlags;
     char word[64];
     while (RyParReadWord(parser, word, sizeof word))
         for (const auto& w : kWords)
@@ -59,9 +73,9 @@ void Socks_ApplyPlayerCountFlags()
     CamPlayer second;
     const bool two = GameCamN_PlayerCount() > 1 && GameCamN_GetPlayer(1, &second) && second.present;
     for (int32_t i = 0; i < SOCK_COUNT; ++i) {
-        if (gSockGameFlags[i] & kSockOnePlayerOnly)
+        if (gGameSocks[i].gameFlags & kSockOnePlayerOnly)
             (two ? Socks_TurnOff : Socks_TurnOn)(gGameSocks, i);
-        if (gSockGameFlags[i] & kSockTwoPlayerOnly)
+        if (gGameSocks[i].gameFlags & kSockTwoPlayerOnly)
             (two ? Socks_TurnOn : Socks_TurnOff)(gGameSocks, i);
     }
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct WorldInfo;
+
 // Game flags of a sock ("GAME" line words).
 constexpr uint16_t kSockOnePlayerOnly = 0x1;
 constexpr uint16_t kSockTwoPlayerOnly = 0x2;
@@ -17,10 +19,14 @@ constexpr uint16_t kSockSplitOff = 0x8;
 constexpr uint16_t kSockSplitCoopVertical = 0x10;
 constexpr uint16_t kSockSplitCoopHorizontal = 0x20;
 
-// The current world's sock table (null: the world has no socks) and the
-// game flags of its 32 socks.
+// The current world's sock table (null: the world has no socks). The level
+// start attaches the world that becomes current; its unload detaches it.
 extern SockRecord* gGameSocks;
-extern uint16_t gSockGameFlags[SOCK_COUNT];
+void GameSocks_Attach(const WorldInfo* world);
+// Only the world whose table is attached lets go of it.
+void GameSocks_Detach(const WorldInfo* world);
+// The game flags of a sock of the current table (0 without one or out of range).
+uint16_t Sock_GameFlags(int32_t sock);
 // Set by the level file's side_view flag.
 extern uint8_t gLevelSideView;
 // The players' average move speed.

@@ -72,7 +72,7 @@ int32_t GameCam_PickSplitOrientation()
     GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
         if (!p.sock || p.sock->sock < 0 || p.sock->sock >= SOCK_COUNT)
             return true;
-        const uint16_t flags = gSockGameFlags[p.sock->sock];
+        const uint16_t flags = Sock_GameFlags(p.sock->sock);
         orientation = (flags & kSockSplitCoopVertical) ? 1 : (flags & kSockSplitCoopHorizontal) ? 2 : 0;
         return orientation == 0;
     });

@@ -169,8 +169,8 @@ TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSoc
     gGameSocks = table.data();
     SockLocation in4{}, in7{}, none{};
     in4.sock = 4, in7.sock = 7, none.sock = -1;
-    gSockGameFlags[4] = kSockSplitCoopHorizontal;
-    gSockGameFlags[7] = kSockSplitCoopVertical;
+    gGameSocks[4].gameFlags = kSockSplitCoopHorizontal;
+    gGameSocks[7].gameFlags = kSockSplitCoopVertical;
     AddPlayer(1, 5, 0, 0);
     struct Case {
         int32_t level;

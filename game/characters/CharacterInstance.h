@@ -1066,6 +1066,22 @@ struct CharacterInstance {
     float pathSpeedFactor = 1.0f;
     // The level gizmo that placed the character (+5664); it comes back there.
     GizmoBase* placingGizmo = nullptr;
+    // What its sounds keep: the swim state (6 in mud), the attack swing's own sample (-1 none),
+    // the movement loop's smoothed intensity and boost exemption, the type it rides (the impact's
+    // broom test, -1 none), its voice pitch (0..63), the voices of the movement loop, the attack
+    // swing and the hurt cry, the world's per-character sound switch (heard without a player
+    // index) and the chatter block (no idle chatter while set).
+    uint8_t swimState = 0;
+    int32_t attackSoundOverride = -1;
+    float moveIntensity = 0.0f;
+    uint8_t boostExempt = 0;
+    int16_t rideType = -1;
+    uint8_t voicePitch = 0;
+    uint32_t moveVoice = 0;
+    uint32_t attackVoice = 0;
+    uint32_t hurtVoice = 0;
+    uint8_t soundEnabled = 0;
+    uint8_t chatterBlock = 0;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

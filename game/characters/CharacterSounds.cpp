@@ -6,6 +6,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -25,6 +27,15 @@ constexpr uint32_t kKindVoiceless = (1u << 4) | (1u << 13) | (1u << 26);
 constexpr uint16_t kNoSample = 0xFFFF;
 
 bool Female(const CharacterInstance* c) { return (c->sched & kCharFemaleVoice) != 0; }
+
+const LevelRecord* CurrentLevel() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
+bool MetalLevel()
+{
+    const LevelRecord* level = CurrentLevel();
+    return level && (level->flags & kLevelMetal);
+}
+uint16_t LevelLandSound() { return CurrentLevel() ? CurrentLevel()->landSound : 0xFFFF; }
+uint16_t LevelFootstepSound() { return CurrentLevel() ? CurrentLevel()->footstepSound : 0xFFFF; }
 
 // The type's own sample of the entry, when the sound set's voice is the character's.
 int32_t OwnSample(const CharacterInstance* c, const CharacterParams* p, int32_t entry)
@@ -85,7 +96,7 @@ void Character_PlayActionSfx(CharacterInstance* c)
 void Character_PlayHurtSfx(CharacterInstance* c)
 {
     PlayVoiceCry(c, kCharSoundHurt, kGameSfxBeastHurt, kGameSfxGirlHurt, kGameSfxBoyHurt,
-                 c ? &Character_SoundState(c)->hurtVoice : nullptr);
+                 c ? &c->hurtVoice : nullptr);
     if (c && gCharacterHurtSfxHook)
         gCharacterHurtSfxHook(c);
 }
@@ -250,7 +261,7 @@ void Character_PlayLandingSfx(CharacterInstance* c, int32_t kind)
     }
     if (c->waterSurface)
         return;
-    const bool metal = gCharacterSoundLevel.metal != 0;
+    const bool metal = MetalLevel();
     if (KindOf(c) & kKindMechanical) {
         PlayIdAtFeet(c, metal ? 10 : 9);
         return;
@@ -262,27 +273,24 @@ void Character_PlayLandingSfx(CharacterInstance* c, int32_t kind)
     int32_t sample = SetSample(c, kCharSoundLanding);
     if (sample < 0 && c->surface < kTerrainCount && gTerrain[c->surface].landSound != kNoSample)
         sample = gTerrain[c->surface].landSound;
-    if (sample < 0 && gCharacterSoundLevel.landSound != kNoSample)
-        sample = gCharacterSoundLevel.landSound;
+    if (sample < 0 && LevelLandSound() != kNoSample)
+        sample = LevelLandSound();
     if (sample >= 0)
         PlaySampleAtFeet(c, sample);
     else
         PlayIdAtFeet(c, 7);
 }
 
-CharacterSoundHooks gCharacterSoundHooks;
-
-namespace {
-CharacterSoundState gSoundStates[256];
-} // namespace
-
-CharacterSoundState* Character_SoundState(const CharacterInstance* c) { return c ? &gSoundStates[c->index] : nullptr; }
-
-void CharacterSoundStates_Reset()
+uint32_t Character_CurrentAnimFlags(const CharacterInstance* c)
 {
-    for (CharacterSoundState& st : gSoundStates)
-        st = CharacterSoundState{};
+    CharAnimInfo info;
+    if (!c || !c->record || c->animation.current < 0 ||
+        !CharDef_GetAnimInfo(c->record->definition, c->animation.current, &info))
+        return 0;
+    return info.runtimeFlags;
 }
+
+CharacterSoundHooks gCharacterSoundHooks;
 
 namespace {
 
@@ -326,7 +334,7 @@ void ChooseFootstep(const CharacterInstance* c, int32_t* sample, int32_t* id)
         *id = kGameSfxSwim;
         return;
     }
-    if (Character_SoundState(c)->swimState == kCharSwimStateMud && GameSfx_GetSoundId(kGameSfxMud) >= 0) {
+    if (c->swimState == kCharSwimStateMud && GameSfx_GetSoundId(kGameSfxMud) >= 0) {
         *id = kGameSfxMud;
         return;
     }
@@ -335,7 +343,7 @@ void ChooseFootstep(const CharacterInstance* c, int32_t* sample, int32_t* id)
     if (gGameSfx.soundIdHook && (*sample = gGameSfx.soundIdHook()) >= 0)
         return;
     *sample = -1;
-    const bool metal = gCharacterSoundLevel.metal != 0;
+    const bool metal = MetalLevel();
     const uint32_t kind = KindOf(c);
     if (c->waterSurface)
         *id = kGameSfxWater;
@@ -351,8 +359,8 @@ void ChooseFootstep(const CharacterInstance* c, int32_t* sample, int32_t* id)
         return;
     if (c->surface < kTerrainCount && gTerrain[c->surface].footstepSound != kNoSample)
         *sample = gTerrain[c->surface].footstepSound;
-    else if (gCharacterSoundLevel.footstepSound != kNoSample)
-        *sample = gCharacterSoundLevel.footstepSound;
+    else if (LevelFootstepSound() != kNoSample)
+        *sample = LevelFootstepSound();
     else
         *id = kGameSfxStep;
 }
@@ -372,14 +380,13 @@ void Character_PlayAttackSfx(CharacterInstance* c)
 {
     if (!c)
         return;
-    CharacterSoundState* st = Character_SoundState(c);
-    int32_t sample = st->attackSoundOverride;
+    int32_t sample = c->attackSoundOverride;
     if (sample < 0 && c->typeBlock.action.id == kCharSpinAttackAction && gCharacterSoundHooks.animationFlags &&
         (gCharacterSoundHooks.animationFlags(c) & kAnimFlagSpin))
         sample = GameSfx_GetSoundId(kGameSfxSpinAttack);
     else if (sample < 0 && (sample = SetSample(c, kCharSoundAttack)) < 0)
         sample = GameSfx_GetSoundId(kGameSfxAttack);
-    GameSfx_PlaySound(sample, c->centre, &st->attackVoice, kAttackHearers);
+    GameSfx_PlaySound(sample, c->centre, &c->attackVoice, kAttackHearers);
 }
 
 int32_t Character_PlayImpactSfxId(const CharacterInstance* c)
@@ -390,7 +397,7 @@ int32_t Character_PlayImpactSfxId(const CharacterInstance* c)
     if (own >= 0)
         return own;
     const int16_t broom = gSpellServices.broomType;
-    return GameSfx_GetSoundId(broom >= 0 && broom == Character_SoundState(c)->rideType ? kGameSfxBroomImpact : kGameSfxImpact);
+    return GameSfx_GetSoundId(broom >= 0 && broom == c->rideType ? kGameSfxBroomImpact : kGameSfxImpact);
 }
 
 void Character_PlayMoveLoop(CharacterInstance* c, int32_t moving, float speed)
@@ -400,30 +407,30 @@ void Character_PlayMoveLoop(CharacterInstance* c, int32_t moving, float speed)
     const int32_t loop = SetSample(c, kCharSoundMoveLoop);
     if (loop < 0)
         return;
-    const bool fast = gCharacterSoundHooks.fastResponse && gCharacterSoundHooks.fastResponse(c);
+    const CharListEntry* e = EntryOf(c);
+    const bool fast = e && e->params && e->params->fastMoveSound;
     const float rate = fast ? 2.0f : 1.0f, scale = fast ? 1.0f : 0.5f, base = fast ? 0.0f : 0.5f;
-    CharacterSoundState* st = Character_SoundState(c);
-    const bool boosted = gCharacterSoundLevel.boost && !st->boostExempt;
+    const bool boosted = gCharacterSoundLevel.boost && !c->boostExempt;
     const float target = boosted ? 1.0f : std::fmin(1.0f, speed);
-    st->moveIntensity = Math_Approach(st->moveIntensity, target, rate * Game_FrameTime);
+    c->moveIntensity = Math_Approach(c->moveIntensity, target, rate * Game_FrameTime);
     const bool player = Character_IsPlayerControlled(c) != 0;
-    const float intensity = st->moveIntensity;
+    const float intensity = c->moveIntensity;
     const float volume = (scale * intensity + base) * (player ? 1.0f : 0.6f);
     const float r = static_cast<float>(Game_Random() & 0xFFFF);
-    float pitch = (0.6f + 0.4f * intensity + (static_cast<float>(st->voicePitch) / 63.0f * 0.05f - 0.025f)) *
+    float pitch = (0.6f + 0.4f * intensity + (static_cast<float>(c->voicePitch) / 63.0f * 0.05f - 0.025f)) *
                   (0.985f + 0.03f * r / 65535.0f);
     if (c->typeBlock.action.id == kCharBoostAction || boosted)
         pitch *= 1.25f;
     const uint32_t mask = Character_PlayerBit(c);
-    PlayOnVoice(loop, c->centre, &st->moveVoice, volume, pitch, mask);
+    PlayOnVoice(loop, c->centre, &c->moveVoice, volume, pitch, mask);
     const int32_t start = SetSample(c, kCharSoundMoveStart);
     if (!moving && start >= 0 && gCharacterSoundLevel.moveStartLevel != 0.0f)
-        PlayOnVoice(start, c->centre, &st->moveVoice, 1.0f, 1.0f, mask);
+        PlayOnVoice(start, c->centre, &c->moveVoice, 1.0f, 1.0f, mask);
 }
 
 void Character_PlaySfx(int32_t sample, CharacterInstance* c, const float* position)
 {
-    if (!c || (c->playerIndex < 0 && !Character_SoundState(c)->soundEnabled))
+    if (!c || (c->playerIndex < 0 && !c->soundEnabled))
         return;
     const uint32_t mask = Character_PlayerBit(c);
     if (sample == -1) {
@@ -445,7 +452,8 @@ void IdleChatter_Update(float frameTime)
 
 void Character_PlayIdleSfx(CharacterInstance* c, int32_t sample, float pause)
 {
-    if (!c || gIdleChatter.cooldown > 0.0f || Rand_RateCount(2.0f, Game_FrameTime) < 1 || c->typeBlock.action.id >= 0)
+    if (!c || gIdleChatter.cooldown > 0.0f || Rand_RateCount(2.0f, Game_FrameTime) < 1 || c->chatterBlock ||
+        c->typeBlock.action.id >= 0)
         return;
     if (sample == gIdleChatter.lastSample && pause > 0.0f) {
         gIdleChatter.cooldown = pause;

@@ -56,14 +56,10 @@ void Character_PlayJumpSfx(CharacterInstance* character, int32_t kind);
 // kind -1 plays nothing; 0 the plain landing by kind, surface and level.
 void Character_PlayLandingSfx(CharacterInstance* character, int32_t kind);
 
-// The level facts the plain landing reads: the metal levels' sounds and the
-// level's own landing sample (0xFFFF none).
+// The game-wide words the movement loop reads: the level is not in play, the boost is on, and
+// the movement-start level (0: no start sound). The metal flag and the level's own footstep and
+// landing samples are read from the current world's level record.
 struct CharacterSoundLevel {
-    uint8_t metal = 0;
-    uint16_t landSound = 0xFFFF;
-    uint16_t footstepSound = 0xFFFF; // the level's own footstep sample
-    // The game-wide words the movement loop reads: the level is not in play, the boost is on,
-    // and the movement-start level (0: no start sound).
     uint8_t notPlaying = 0;
     uint8_t boost = 0;
     float moveStartLevel = 0.0f;
@@ -98,26 +94,6 @@ constexpr int32_t kCharSoundMoveStart = 21;
 constexpr int32_t kCharBoostAction = 101;
 void Character_PlayMoveLoop(CharacterInstance* character, int32_t moving, float speed);
 
-// What the sounds keep of each character, by its pool index: the swim state (6 in mud), the
-// attack swing's own sample (-1 none), the movement loop's smoothed intensity and boost exemption,
-// the type it rides (the impact's broom test, -1 none), its voice pitch (0..63), and the voices of
-// the movement loop, the attack swing and the hurt cry.
-struct CharacterSoundState {
-    uint8_t swimState = 0;
-    int32_t attackSoundOverride = -1;
-    float moveIntensity = 0.0f;
-    uint8_t boostExempt = 0;
-    int16_t rideType = -1;
-    uint8_t voicePitch = 0;
-    uint32_t moveVoice = 0;
-    uint32_t attackVoice = 0;
-    uint32_t hurtVoice = 0;
-    uint8_t soundEnabled = 0; // the world's per-character sound switch: heard without a player index
-};
-// The character's record (null for null).
-CharacterSoundState* Character_SoundState(const CharacterInstance* character);
-// Every record back to its start values.
-void CharacterSoundStates_Reset();
 
 // A character's sound: -1 its generic sound (the set's entry, else game sound 88) at its centre,
 // else the sample at the position (its centre for null). Characters without a player index are
@@ -126,16 +102,19 @@ constexpr int32_t kCharSoundGeneric = 12;
 constexpr int32_t kGameSfxCharacterGeneric = 88;
 void Character_PlaySfx(int32_t sample, CharacterInstance* character, const float* position);
 
-// What the sounds ask beyond the records (null: no).
+// The flag word of the animation the character plays now (0 without one).
+uint32_t Character_CurrentAnimFlags(const CharacterInstance* character);
+
+// What the sounds ask beyond the records (null: no); the animation flags default to the
+// animation entry's own.
 struct CharacterSoundHooks {
     int32_t (*magneticGround)(const CharacterInstance* c) = nullptr;
-    uint32_t (*animationFlags)(const CharacterInstance* c) = nullptr; // the current animation's
-    int32_t (*fastResponse)(const CharacterInstance* c) = nullptr;    // the game data's flag
+    uint32_t (*animationFlags)(const CharacterInstance* c) = Character_CurrentAnimFlags;
 };
 extern CharacterSoundHooks gCharacterSoundHooks;
 
 // Idle chatter under one game-wide cooldown: at most twice a second on
-// average, never while the character acts; the same sample twice in a row
+// average, never while the character acts or has its chatter blocked; the same sample twice in a row
 // with a pause waits that pause instead.
 struct IdleChatter {
     float cooldown = 0.0f;

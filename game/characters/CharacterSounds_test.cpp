@@ -9,7 +9,10 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "game/support/GameHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SpellChoice.h"
@@ -45,10 +48,16 @@ protected:
         c_->typeId = 0;
         c_->playerIndex = 1;
         c_->stateFlags |= kCharPlayerControlled;
+        // The level the sounds read: not metal, no samples of its own.
+        savedWorld_ = gCurrentWorld;
+        world_ = std::make_unique<WorldInfo>();
+        world_->level = &level_;
+        gCurrentWorld = world_.get();
     }
     void TearDown() override
     {
-        CharacterSoundStates_Reset();
+        gCurrentWorld = savedWorld_;
+        world_.reset();
         c_.reset();
         GameSfx_InitTable();
         gCharList = savedList_;
@@ -77,8 +86,18 @@ protected:
     CharacterParams params_;
     uint16_t sounds_[24];
     std::unique_ptr<CharacterInstance> c_;
+    LevelRecord level_;
+    // The level's metal flag and its own footstep and landing samples.
+    void SetLevel(uint8_t metal, uint16_t footstep, uint16_t landing)
+    {
+        level_.flags = metal ? kLevelMetal : 0;
+        level_.footstepSound = footstep;
+        level_.landSound = landing;
+    }
 
 private:
+    WorldInfo* savedWorld_ = nullptr;
+    std::unique_ptr<WorldInfo> world_;
     SoundInterface* savedSystem_ = nullptr;
     CharListEntry* savedList_ = nullptr;
     int32_t savedCount_ = 0;
@@ -330,7 +349,6 @@ TEST_F(CharacterSoundsTest, JumpsAreTheSetsEntryElseTheKindsDefaultAndOthersAreH
 TEST_F(CharacterSoundsTest, LandingsByKindFromTheSetTheSurfaceTheLevelOrTheDefaults)
 {
     const std::initializer_list<int32_t> ids = {7, 8, 9, 10, 11, 13, 14};
-    const CharacterSoundLevel savedLevel = gCharacterSoundLevel;
     const TerrainEntry savedTerrain = gTerrain[3];
     gTerrain[3].landSound = 0xFFFF;
     struct Case {
@@ -377,8 +395,7 @@ TEST_F(CharacterSoundsTest, LandingsByKindFromTheSetTheSurfaceTheLevelOrTheDefau
         c_->surface = k.surface;
         c_->waterSurface = k.water;
         gTerrain[3].landSound = k.surfaceSound;
-        gCharacterSoundLevel.landSound = k.levelSound;
-        gCharacterSoundLevel.metal = k.metal;
+        SetLevel(k.metal, 0xFFFF, k.levelSound);
         Character_PlayLandingSfx(c_.get(), k.landing);
         if (!k.heard) {
             EXPECT_TRUE(Started().empty()) << k.what;
@@ -388,7 +405,6 @@ TEST_F(CharacterSoundsTest, LandingsByKindFromTheSetTheSurfaceTheLevelOrTheDefau
         }
     }
     gTerrain[3] = savedTerrain;
-    gCharacterSoundLevel = savedLevel;
 }
 
 TEST_F(CharacterSoundsTest, IdleChatterWaitsOutItsCooldownAndSkipsARepeatWithAPause)
@@ -418,11 +434,18 @@ TEST_F(CharacterSoundsTest, IdleChatterWaitsOutItsCooldownAndSkipsARepeatWithAPa
     EXPECT_FLOAT_EQ(gIdleChatter.cooldown, 2.0f);
     EXPECT_EQ(gIdleChatter.lastSample, -1);
 
-    // A character acting says nothing.
+    // A character acting, or with its chatter blocked, says nothing.
     gIdleChatter.cooldown = 0.0f;
     c_->typeBlock.action.id = 4;
     Character_PlayIdleSfx(c_.get(), hit, 0.0f);
     EXPECT_TRUE(Started().empty());
+    c_->typeBlock.action.id = -1;
+    c_->chatterBlock = 1;
+    Character_PlayIdleSfx(c_.get(), hit, 0.0f);
+    EXPECT_TRUE(Started().empty());
+    c_->chatterBlock = 0;
+    Character_PlayIdleSfx(c_.get(), hit, 0.0f);
+    EXPECT_EQ(Started(), std::vector<int32_t>{hit});
 
     gIdleChatter = saved;
     Game_FrameTime = savedFrame;
@@ -433,7 +456,6 @@ namespace {
 TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWaterKindSurfaceAndLevel)
 {
     const std::initializer_list<int32_t> ids = {15, 16, 17, 18, 19, 21, 24, 25, 26, 27, 28};
-    const CharacterSoundLevel savedLevel = gCharacterSoundLevel;
     const TerrainEntry savedTerrain = gTerrain[3];
     const CharacterSoundHooks savedHooks = gCharacterSoundHooks;
     static int32_t magnetic = 0;
@@ -478,13 +500,12 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
         entry_.kindFlags = k.kind;
         c_->typeBlock.action.id = k.action;
         c_->typeBlock.action.subState = k.subState;
-        Character_SoundState(c_.get())->swimState = k.swimState;
+        c_->swimState = k.swimState;
         c_->waterSurface = k.water;
         c_->surface = k.surface;
         magnetic = k.onMagnet;
         gTerrain[3].footstepSound = k.surfaceSound;
-        gCharacterSoundLevel.footstepSound = k.levelSound;
-        gCharacterSoundLevel.metal = k.metal;
+        SetLevel(k.metal, k.levelSound, 0xFFFF);
         Character_PlayFootstepSfx(c_.get());
         EXPECT_EQ(Started(), std::vector<int32_t>{Index(std::string(k.heard) == "id" ? "hit" : k.heard)}) << k.what;
     }
@@ -493,19 +514,24 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
     MarkExpected(ids, 15, Index("hit"), Index("flat"));
     gGameSfx.samples[26] = -1;
     c_->typeBlock.action.id = -1;
-    Character_SoundState(c_.get())->swimState = kCharSwimStateMud;
+    c_->swimState = kCharSwimStateMud;
     params_.sounds = nullptr;
     entry_.kindFlags = 0;
     c_->waterSurface = 0;
     c_->surface = 40;
     magnetic = 0;
-    gCharacterSoundLevel = CharacterSoundLevel{};
+    SetLevel(0, 0xFFFF, 0xFFFF);
     Character_PlayFootstepSfx(c_.get());
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("hit")});
+    // An animation's foot-step event steps only with its footstep bit.
+    StopAll();
+    GameHook_AnimEvent(-1, c_.get(), kAnimEventJolt);
+    EXPECT_TRUE(Started().empty());
+    GameHook_AnimEvent(-1, c_.get(), kAnimEventFootstep);
     EXPECT_EQ(Started(), std::vector<int32_t>{Index("hit")});
 
     gCharacterSoundHooks = savedHooks;
     gTerrain[3] = savedTerrain;
-    gCharacterSoundLevel = savedLevel;
 }
 
 TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePlainOneOnOneVoice)
@@ -534,8 +560,8 @@ TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePl
     };
     for (const Case& k : cases) {
         StopAll();
-        Character_SoundState(c_.get())->attackVoice = 0;
-        Character_SoundState(c_.get())->attackSoundOverride = k.override;
+        c_->attackVoice = 0;
+        c_->attackSoundOverride = k.override;
         c_->typeBlock.action.id = k.action;
         animFlags = k.flags;
         params_.sounds = k.ownSet ? sounds_ : nullptr;
@@ -545,7 +571,7 @@ TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePl
     // A second swing while the first sounds keeps to the character's attack voice.
     Character_PlayAttackSfx(c_.get());
     EXPECT_EQ(Started().size(), 1u);
-    EXPECT_NE(Character_SoundState(c_.get())->attackVoice, 0u);
+    EXPECT_NE(c_->attackVoice, 0u);
     gCharacterSoundHooks = savedHooks;
 }
 
@@ -559,12 +585,12 @@ TEST_F(CharacterSoundsTest, TheImpactIsTheOwnSampleElseTheBroomsWhenItRidesOneEl
     EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("wobble"));
     params_.sounds = nullptr;
     gSpellServices.broomType = 5;
-    Character_SoundState(c_.get())->rideType = 5;
+    c_->rideType = 5;
     EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("twelve"));
-    Character_SoundState(c_.get())->rideType = 4;
+    c_->rideType = 4;
     EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("flat"));
     gSpellServices.broomType = -1;
-    Character_SoundState(c_.get())->rideType = -1; // no broom word: never the broom's, even for a rider of type -1
+    c_->rideType = -1; // no broom word: never the broom's, even for a rider of type -1
     EXPECT_EQ(Character_PlayImpactSfxId(c_.get()), Index("flat"));
     EXPECT_EQ(Character_PlayImpactSfxId(nullptr), -1);
     gSpellServices.broomType = savedBroom;
@@ -577,7 +603,7 @@ TEST_F(CharacterSoundsTest, TheMovementLoopSwellsWithTheSmoothedSpeedOnOneVoice)
     Game_FrameTime = 0.25f;
     sounds_[kCharSoundMoveLoop] = uint16_t(Index("loop"));
     params_.sounds = sounds_;
-    Character_SoundState(c_.get())->voicePitch = 63;
+    c_->voicePitch = 63;
     auto loopVoice = [&]() -> const SoundObject* {
         for (const SfxVoiceSlot& slot : sound_->voices)
             if (slot.object && slot.object->sampleAsked == Index("loop"))
@@ -586,7 +612,7 @@ TEST_F(CharacterSoundsTest, TheMovementLoopSwellsWithTheSmoothedSpeedOnOneVoice)
     };
     // Full speed: the intensity moves 0.25 a frame towards 1.
     Character_PlayMoveLoop(c_.get(), 1, 2.0f);
-    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.25f);
+    EXPECT_FLOAT_EQ(c_->moveIntensity, 0.25f);
     const SoundObject* voice = loopVoice();
     ASSERT_NE(voice, nullptr);
     EXPECT_FLOAT_EQ(voice->volumeFactor, 0.5f * 0.25f + 0.5f);
@@ -600,31 +626,39 @@ TEST_F(CharacterSoundsTest, TheMovementLoopSwellsWithTheSmoothedSpeedOnOneVoice)
     // Slower than full: the intensity falls back towards the speed; a computer's is quieter.
     c_->stateFlags &= ~kCharPlayerControlled;
     Character_PlayMoveLoop(c_.get(), 1, 0.4f);
-    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.4f);
+    EXPECT_FLOAT_EQ(c_->moveIntensity, 0.4f);
     EXPECT_FLOAT_EQ(loopVoice()->volumeFactor, (0.5f * 0.4f + 0.5f) * 0.6f);
 
     // The boost drives it to full and raises the pitch by a quarter, unless the character is exempt.
     c_->stateFlags |= kCharPlayerControlled;
     gCharacterSoundLevel.boost = 1;
     Character_PlayMoveLoop(c_.get(), 1, 0.0f);
-    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.65f);
+    EXPECT_FLOAT_EQ(c_->moveIntensity, 0.65f);
     EXPECT_GE(loopVoice()->currentPitch / loopVoice()->basePitch, (0.6f + 0.4f * 0.65f + 0.025f) * 0.985f * 1.25f - 1e-5f);
-    Character_SoundState(c_.get())->boostExempt = 1;
+    c_->boostExempt = 1;
     Character_PlayMoveLoop(c_.get(), 1, 0.0f);
-    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, 0.4f);
+    EXPECT_FLOAT_EQ(c_->moveIntensity, 0.4f);
     gCharacterSoundLevel.boost = 0;
 
+    // A fast-response type: twice the rate, from silence (scale 1, base 0).
+    params_.fastMoveSound = 1;
+    c_->moveIntensity = 0.0f;
+    Character_PlayMoveLoop(c_.get(), 1, 1.0f);
+    EXPECT_FLOAT_EQ(c_->moveIntensity, 0.5f);
+    EXPECT_FLOAT_EQ(loopVoice()->volumeFactor, 0.5f);
+    params_.fastMoveSound = 0;
+
     // Nothing in a special state or while the level is not in play, and nothing without the loop.
-    const float kept = Character_SoundState(c_.get())->moveIntensity;
+    const float kept = c_->moveIntensity;
     c_->flags4548 |= 1u << 20;
     Character_PlayMoveLoop(c_.get(), 1, 1.0f);
     c_->flags4548 &= ~(1u << 20);
     gCharacterSoundLevel.notPlaying = 1;
     Character_PlayMoveLoop(c_.get(), 1, 1.0f);
     gCharacterSoundLevel.notPlaying = 0;
-    EXPECT_FLOAT_EQ(Character_SoundState(c_.get())->moveIntensity, kept);
+    EXPECT_FLOAT_EQ(c_->moveIntensity, kept);
     StopAll();
-    Character_SoundState(c_.get())->moveVoice = 0;
+    c_->moveVoice = 0;
     sounds_[kCharSoundMoveLoop] = 0xFFFF;
     Character_PlayMoveLoop(c_.get(), 0, 1.0f);
     EXPECT_TRUE(Started().empty());
@@ -664,7 +698,7 @@ TEST_F(CharacterSoundsTest, ACharactersSoundIsItsGenericOneOrTheSampleAndOthersN
     // Without a player index only a switched-on character is heard; null plays nothing.
     c_->playerIndex = -1;
     EXPECT_TRUE(heard(Index("far"), nullptr).empty());
-    Character_SoundState(c_.get())->soundEnabled = 1;
+    c_->soundEnabled = 1;
     EXPECT_EQ(heard(Index("far"), nullptr), std::vector<int32_t>{Index("far")});
     StopAll();
     Character_PlaySfx(-1, nullptr, nullptr);
@@ -681,7 +715,7 @@ TEST_F(CharacterSoundsTest, AHurtCryKeepsToTheCharactersHurtVoice)
     Character_PlayHurtSfx(c_.get());
     Character_PlayHurtSfx(c_.get()); // still crying: the same voice, not a second
     EXPECT_EQ(Started(), std::vector<int32_t>{Index("flat")});
-    EXPECT_NE(Character_SoundState(c_.get())->hurtVoice, 0u);
+    EXPECT_NE(c_->hurtVoice, 0u);
     // Another character cries on its own voice.
     CharacterInstance other;
     other.index = 7;

@@ -220,6 +220,8 @@ struct CharacterParams {
     uint8_t keepsSavedHitPoints = 0;
     // Its tints follow the game's flickering light factor.
     uint8_t lightFactor = 0;
+    // Its movement sound follows the speed twice as fast and from silence.
+    uint8_t fastMoveSound = 0;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring
@@ -360,6 +362,7 @@ struct CharRecord {
     CharRecord* next = nullptr;
     CharRecord* prev = nullptr; // the table's record list
     ResourceRef definitionRef;  // the definition resource, held while the record lives
+    float heights[3] = {};      // the type's low, middle and high body heights (the pads' height band)
 };
 
 // The animation controller inline in a character: its instance first.

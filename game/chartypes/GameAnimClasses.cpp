@@ -150,6 +150,7 @@ void AppDataLoaded(void* appData, EdClassRecord* appDataClass, CharDefinition* d
 
 void GameTriggers_SetFootstepCallback(GameFootstepFn callback) { gFootstep = callback; }
 void GameTriggers_SetImpactCallback(GameImpactFn callback) { gImpact = callback; }
+GameFootstepFn GameTriggers_FootstepCallback() { return gFootstep; }
 
 EdClassRecord* CharDefGameDataHelper_Register(EdClassRegistry* registry)
 {

@@ -50,6 +50,7 @@ using GameFootstepFn = void (*)(int32_t locator, CharacterInstance* character, u
 using GameImpactFn = void (*)(CharacterInstance* character, const float position[4], float radius, uint8_t flags);
 void GameTriggers_SetFootstepCallback(GameFootstepFn callback);
 void GameTriggers_SetImpactCallback(GameImpactFn callback);
+GameFootstepFn GameTriggers_FootstepCallback();
 
 // Each registers its class once (with what it builds on) and answers its record.
 EdClassRecord* CharDefGameDataHelper_Register(EdClassRegistry* registry);

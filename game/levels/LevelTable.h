@@ -137,6 +137,7 @@ constexpr uint32_t kLevelLoadGame = 1u << 17;
 constexpr uint32_t kLevelPickupsToPanel = 1u << 19; // studs go straight to the counter
 constexpr uint32_t kLevelHub = 1u << 24;
 constexpr uint32_t kLevelTitles = 1u << 30;
+constexpr uint32_t kLevelMetal = 1u << 12; // "metal": the metal footstep and landing sounds
 // Second flag word bits.
 constexpr uint32_t kLevel2BuiltByBuilder = 1u << 1;
 constexpr uint32_t kLevel2UseBank = 1u << 10;

@@ -1,4 +1,9 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/support/GamePadPlayers.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/RyPadTestSupport_test.h"
+#include "ry2api/rycore/rypad.h"
+#include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
@@ -14,6 +19,9 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -419,6 +427,94 @@ TEST_F(GameCoreTest, APlayFrameAdvancesTheLevelsPlayTimer)
     EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 1.25f);
     gPlayFrame.overlayPause = 0;
     Game_FrameTime = savedFrame;
+}
+
+// A virtual game controller through the pad layer and the engine's pad
+// records: its stick gives the game pad's direction masks, and Start pressed
+// in play makes the pause request the next game-thing update takes.
+TEST_F(GameCoreTest, AVirtualControllersStickAndStartReachTheGamePadAndThePause)
+{
+    padtest::PadLayer pads;
+    pads.SetUp();
+    pads.WriteDescription("pad.plist", padtest::XInputPadDescription());
+    padtest::VirtualPad* pad = &pads.Attach(0x1234, 0x5678, 6, 4, 0, true);
+    pads.Start();
+    ASSERT_TRUE(pads.WaitFor([&] { return pads.controller_->IsConnected(0); }));
+    pads.Sync();
+    auto context = std::make_unique<RyPadInputContext>();
+    ry::test::UsePadContext(context.get());
+    RyPadAssign(0, 0);
+    std::vector<uint8_t> memory(sizeof(GamePadState) * kGamePadSlots + 64);
+    uint8_t* cursor = memory.data();
+    ASSERT_TRUE(GamePads_InitFrom(&cursor, memory.data() + memory.size()));
+    GamePads_Reset();
+
+    auto player = std::make_unique<CharacterInstance>();
+    player->stateFlags |= kCharPlayerControlled;
+    player->playerIndex = 0;
+    player->typeBlock.control = &gGamePads[0];
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    PlayerSlots[0] = player.get();
+    const int32_t savedCount = gPlayerCount;
+    const PlayerTable savedTable = gPlayerTable;
+    PlayerInfo info[1];
+    gPlayerCount = 1;
+    gPlayerTable.count = 1;
+    gPlayerTable.records = info;
+    LevelRecord level;
+    level.flags = 0x2;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    gCurrentAreaIndex = -1;
+    gPlayFrame.runClock = 1.0f;
+    const PadPlayerServices savedPadPlayers = gPadPlayerServices;
+    // Everything back however the test ends.
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] {
+        SDL_JoystickSetVirtualButton(pad->joystick, 3, 0);
+        gPadPlayerServices = savedPadPlayers;
+        gPlayerTable = savedTable;
+        gPlayerCount = savedCount;
+        PlayerSlots[0] = savedSlot;
+        gCurrentWorld = nullptr;
+        GamePads_Clear();
+        RyPadContext = nullptr;
+        pads.TearDown();
+    }};
+    gPadPlayerServices.dropIn = nullptr; // no second player joins here
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    delete thing->pauseRequest;
+    thing->pauseRequest = nullptr;
+    Game_SetMode(thing, kModePlay);
+
+    auto frame = [&] {
+        pads.Pump();
+        ry::test::PadFrame(context.get());
+        GamePads_UpdatePlayers(&world);
+    };
+    // The stick fully left and up: the left stick's direction masks.
+    SDL_JoystickSetVirtualAxis(pad->joystick, 0, -32768);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 1, -32768);
+    frame();
+    EXPECT_EQ(gGamePads[0].leftDirections & (kPadLeft | kPadUp), kPadLeft | kPadUp);
+    EXPECT_EQ(thing->pauseRequest, nullptr);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 0, 0);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 1, 0);
+
+    // Start (the description's fourth button) asks for the pause; the update takes it.
+    SDL_JoystickSetVirtualButton(pad->joystick, 3, 1);
+    frame();
+    EXPECT_EQ(gGamePads[0].requested & 0x800u, 0x800u); // Start
+    ASSERT_NE(thing->pauseRequest, nullptr);
+    EXPECT_EQ(thing->pauseRequest->kind, 1);
+    Update(thing);
+    EXPECT_TRUE(rec_.Saw("Pause_Begin"));
+    EXPECT_EQ(thing->pauseRequest, nullptr);
+
 }
 
 TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)

@@ -91,6 +91,7 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
+#include "game/camera/SockRules.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -1061,6 +1062,7 @@ void Level_PostLevelStarted()
         return;
     gActiveWorld = world;
     gCurrentWorld = world;
+    GameSocks_Attach(world);
     if (gWorldLoad.setsStarted)
         gWorldLoad.setsStarted(world);
     gCharacterLevel.physics = world->physicsScene;
@@ -1299,6 +1301,8 @@ void WorldInfo_Unload(WorldInfo* world)
     if (physics && Collision_GetWorld() == physics)
         Collision_SetWorld(nullptr, nullptr);
     world->physicsScene = nullptr;
+    // The sock table lies in the buffer the next level reuses.
+    GameSocks_Detach(world);
     if (gActiveWorld == world && gCurrentWorld == world)
         gCurrentWorld = nullptr;
 }

@@ -2,6 +2,7 @@
 #include "game/levels/PlayFrame.h"
 
 #include "ry2api/ry3d/ryscenerender.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharPlatforms.h"
@@ -271,6 +272,8 @@ protected:
         gStreamOverlay = 0;
         gDoorQueryTick = 0;
         gCharacterLevel = CharacterLevel{};
+        gGameSocks = nullptr;
+        Socks_SetGameCommandHook(nullptr);
         LevelsTest_ClearCatalogues();
     }
 
@@ -599,6 +602,41 @@ TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
     levels_[3].flags |= kLevelIntro;
     Load(3);
     EXPECT_EQ(gLoadingWorld->cameraSocks, nullptr);
+}
+
+TEST_F(WorldLoadTest, TheStartedLevelsSocksBecomeTheGamesUntilThatLevelIsUnloaded)
+{
+    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t) {
+        const char* text = "sock_start 1\nname Ledge\nGAME side_view\nsock_end\n";
+        std::strcpy(out, text);
+        return int32_t(std::strlen(text));
+    };
+    Socks_SetGameCommandHook(Sock_ParseGameFlags);
+    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc"};
+    Load(0);
+    WorldInfo* first = gLoadingWorld;
+    ASSERT_NE(first->cameraSocks, nullptr);
+    // The "GAME" line lands on the sock itself while the world is only loading.
+    EXPECT_EQ(first->cameraSocks->table[1].gameFlags, kSockSideView);
+    EXPECT_EQ(gGameSocks, nullptr);
+    Level_PostLevelStarted();
+    EXPECT_EQ(gGameSocks, first->cameraSocks->table);
+    EXPECT_TRUE(Sock_IsSideView(1));
+    EXPECT_FALSE(Sock_IsSideView(2));
+
+    // Loading the next level into the other world leaves the played one's socks in force.
+    Load(1);
+    ASSERT_NE(gLoadingWorld, first);
+    EXPECT_EQ(gGameSocks, first->cameraSocks->table);
+    Level_PostLevelStarted();
+    EXPECT_EQ(gGameSocks, gLoadingWorld->cameraSocks->table);
+    // Unloading the world no longer played leaves the table alone; the played one's unload clears it.
+    WorldInfo_Unload(first);
+    EXPECT_EQ(gGameSocks, gLoadingWorld->cameraSocks->table);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(gGameSocks, nullptr);
+    EXPECT_FALSE(Sock_IsSideView(1));
+    Socks_SetGameCommandHook(nullptr);
 }
 
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)

@@ -5,6 +5,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ButtonGlyphs.h"
+#include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 
@@ -45,6 +46,16 @@ int32_t Area_AnyLevelFlagged(const SaveData* data, int32_t area)
     }
     return 0;
 }
+
+StoryVariants gStoryVariants;
+
+int32_t Story_IsSelectedVariant(int32_t index)
+{
+    const StoryVariants& v = gStoryVariants;
+    return index >= 0 && index < v.count && gLevelStart.storyVariant == 1 && index == v.selected ? 1 : 0;
+}
+
+const void* Story_GetVariantData() { return gLevelStart.storyVariant == 1 ? gStoryVariants.data : nullptr; }
 
 const char* gDefaultPlayerName = nullptr;
 

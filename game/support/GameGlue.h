@@ -21,6 +21,19 @@ int32_t AreaSave_IsOpenedAt(void* ignored, int32_t area);
 // byte set.
 int32_t Area_AnyLevelFlagged(const SaveData* data, int32_t area);
 
+// The story variants: the variant data table, its count and the selected variant (-1 none).
+// They count only while the level start's story-variant word is 1.
+struct StoryVariants {
+    const void* data = nullptr;
+    int32_t count = 0;
+    int32_t selected = -1;
+};
+extern StoryVariants gStoryVariants;
+// 1 when the index is one of the table's variants and the selected one, under the variant word.
+int32_t Story_IsSelectedVariant(int32_t index);
+// The variant data table under the variant word, else null.
+const void* Story_GetVariantData();
+
 // The default player name the start-up keeps (text 13 when it is not missing; null: none kept).
 extern const char* gDefaultPlayerName;
 constexpr int32_t kDefaultPlayerNameText = 13;

@@ -8,6 +8,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/characters/Players.h"
 #include "gameapi/framework/FrameworkText.h"
+#include "game/support/LevelStart.h"
 #include "game/support/PermResources.h"
 #include "game/support/SaveData.h"
 
@@ -123,6 +124,34 @@ TEST(GameGlue, TheDefaultPlayerNameIsTheKeptNameOrText13AndTheButtonCutToTheOutp
     Text_SetLookup(nullptr);
     gDefaultPlayerName = savedName;
     PlayerSlots[0] = savedSlot;
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameGlue, TheSelectedStoryVariantAndItsDataCountOnlyUnderTheVariantWord)
+{
+    const StoryVariants saved = gStoryVariants;
+    const int32_t savedWord = gLevelStart.storyVariant;
+    static const int32_t table[3] = {7, 8, 9};
+    gStoryVariants = StoryVariants{table, 3, 2};
+    gLevelStart.storyVariant = 0;
+    EXPECT_EQ(Story_IsSelectedVariant(2), 0);
+    EXPECT_EQ(Story_GetVariantData(), nullptr);
+    gLevelStart.storyVariant = 1;
+    EXPECT_EQ(Story_GetVariantData(), table);
+    const struct {
+        int32_t index, selected, expected;
+    } cases[] = {{2, 2, 1}, {1, 2, 0}, {-1, -1, 0}, {3, 3, 0}, {0, 0, 1}};
+    for (const auto& k : cases) {
+        gStoryVariants.selected = k.selected;
+        EXPECT_EQ(Story_IsSelectedVariant(k.index), k.expected) << k.index << " " << k.selected;
+    }
+    gLevelStart.storyVariant = 2;
+    EXPECT_EQ(Story_GetVariantData(), nullptr);
+    gStoryVariants = saved;
+    gLevelStart.storyVariant = savedWord;
 }
 
 } // namespace

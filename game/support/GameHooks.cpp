@@ -1,6 +1,10 @@
 #include "game/support/GameHooks.h"
 
 #include "game/actions/TakeOver.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/GameAnimClasses.h"
+#include "gameapi/scene/Socks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -11,6 +15,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
 #include "game/support/GameIdTables.h"
+#include "game/support/GamePads.h"
 #include "game/support/LevelStart.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/PlayModes.h"
@@ -256,8 +261,29 @@ const char* GameHook_WorldMapScene()
     }
 }
 
+void GameHook_AnimEvent(int32_t, CharacterInstance* c, uint32_t flags)
+{
+    if (!c)
+        return;
+    if (flags & kAnimEventFootstep)
+        Character_PlayFootstepSfx(c);
+    GameCamera* camera = c->playerIndex >= 0 ? GameCam_Get(c->playerIndex) : gGameCamDefault;
+    if (!camera)
+        return;
+    if (flags & kAnimEventJolt) {
+        GameCam_Jolt(camera, -0.15f, 0, nullptr);
+        GamePad_RumbleAllPlayers(0.125f, 0.0f, 1);
+    }
+    if (flags & kAnimEventShake) {
+        GameCam_SetShake(camera, 1.0f, 1.0f, 1.0f, 0);
+        GamePad_RumbleAllPlayers(0.125f, 0.0f, 1);
+    }
+}
+
 void GameHooks_Clear()
 {
     gGameHooks = GameHookWords{};
     gGameHookState = GameHookState{};
+    GameTriggers_SetFootstepCallback(nullptr);
+    Socks_SetGameCommandHook(nullptr);
 }

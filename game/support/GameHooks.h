@@ -147,5 +147,15 @@ extern const char* const kWorldMapSceneNames[kWorldMapScenes];
 // The level and area history's current entry, -1 when there is none.
 int32_t Area_GetCurrentId();
 
-// Every hook word and state word back to null and 0 (tests).
+// An animation's foot-step event (locator or -1, character, event bits): bit 0 the footstep
+// sound; with a camera (the player's, else the default), bit 3 a jolt of -0.15 and bit 4 a shake,
+// each with a short rumble of every player's pad. Bits 1 and 2 (the water splash at a foot and
+// the footstep effect) wait for the foot contact records and the surface table's ripple entries.
+constexpr uint32_t kAnimEventFootstep = 0x1;
+constexpr uint32_t kAnimEventJolt = 0x8;
+constexpr uint32_t kAnimEventShake = 0x10;
+void GameHook_AnimEvent(int32_t locator, CharacterInstance* character, uint32_t flags);
+
+// Every hook word and state word back to null and 0, the footstep callback and the socks' game
+// line hook too (tests).
 void GameHooks_Clear();

@@ -1,7 +1,9 @@
 #include "game/support/GameGlue.h"
 #include "game/support/GameInstall.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharDefaultActions.h"
+#include "game/chartypes/GameAnimClasses.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterBumps.h"
 #include "game/support/GameMaths.h"
@@ -236,4 +238,7 @@ void Game_InstallHooks()
     gCharacterServices.release.detachHook = GameHook_DetachCharacter;
     gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
+    // The socks' "GAME" lines carry the game's per-sock flags.
+    Socks_SetGameCommandHook(Sock_ParseGameFlags);
+    GameTriggers_SetFootstepCallback(GameHook_AnimEvent);
 }

@@ -17,7 +17,10 @@
 #include "game/support/GameInstall.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
+#include "game/camera/SockRules.h"
+#include "game/chartypes/GameAnimClasses.h"
 #include "game/support/Pause.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
@@ -196,10 +199,26 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gGameHooks.playerAnim, &GameHook_PlayerAnim);
     EXPECT_EQ(gGameHooks.worldMapScene, &GameHook_WorldMapScene);
     EXPECT_EQ(gCharacterServices.release.detachHook, &GameHook_DetachCharacter);
+    EXPECT_EQ(GameTriggers_FootstepCallback(), &GameHook_AnimEvent);
     EXPECT_EQ(gGameHooks.cutscene(), 1);
     EXPECT_EQ(gGameHooks.hitHandling(), 0);
     EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
     EXPECT_EQ(gCompletion.allPointsHook, &GameHook_Nothing);
+}
+
+TEST_F(GameInstallTest, AfterInstallationASocksGameLineSetsThatSocksGameFlags)
+{
+    std::vector<SockRecord> table(SOCK_COUNT);
+    RyGScene scene{};
+    const char* text = "sock_start 3\nGAME one_player_only splitcoop_vertical\nsock_end\n"
+                       "sock_start 4\nGAME\nsock_end\n";
+    Socks_Load(table.data(), text, 0, nullptr, nullptr, &scene);
+    EXPECT_EQ(table[3].gameFlags, 0) << "no hook before the installation";
+    Game_InstallHooks();
+    Socks_Load(table.data(), text, 0, nullptr, nullptr, &scene);
+    EXPECT_EQ(table[3].gameFlags, kSockOnePlayerOnly | kSockSplitCoopVertical);
+    EXPECT_EQ(table[4].gameFlags, 0);
+    EXPECT_EQ(gGameSocks, nullptr) << "the flags need no current table";
 }
 
 TEST_F(GameInstallTest, SignalIdsCopyTheHubWordsAndLeaveTheirGap)

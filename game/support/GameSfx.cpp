@@ -391,7 +391,7 @@ void GameSfx_LoadTable(const char* path, int32_t (*soundIdHook)(), int32_t (*sec
         GameSfx_ReadTable(parser);
         RyParCloseFile(parser);
     }
-    Menu_SetSounds(t.samples[68], t.samples[69], t.samples[70], t.samples[71]);
+    Framework_SetMenuSounds(t.samples[68], t.samples[69], t.samples[70], t.samples[71]);
     // Jumps and landings without their own sample use the plain one.
     for (int32_t id = 1; id <= 6; ++id)
         if (t.samples[id] < 0)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -278,6 +279,65 @@ TEST(AudioOptions, TheFrameUpdateKeepsTheStoredVolumesAndSetsTheDistances)
     rySound3DNear = savedNear;
     rySound3DFar = savedFar;
     gSoundSystem = savedSound;
+}
+
+} // namespace
+
+namespace {
+
+// The whole path on the real sound thing: "audio\audio.cfg" read by the sound
+// thing's loader, "audio\sfx.txt" by the table, and game sound ids starting
+// voices of their samples; the framework's menu sounds are those of ids 68-71.
+class GameSfxEndToEnd : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        saved_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedMenu_ = gMenuInput;
+    }
+    void TearDown() override
+    {
+        GameSfx_InitTable();
+        gMenuInput = savedMenu_;
+        gSoundSystem = saved_;
+        SoundPlayerTest::TearDown();
+    }
+    std::vector<int32_t> Started() const
+    {
+        std::vector<int32_t> out;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            if (slot.object)
+                out.push_back(slot.object->sampleAsked);
+        return out;
+    }
+    SoundInterface* saved_ = nullptr;
+    MenuInputState savedMenu_;
+};
+
+TEST_F(GameSfxEndToEnd, GameIdsPlayTheSamplesTheirFilesNameAndTheMenuTakesIds68To71)
+{
+    root_.Write("audio\\sfx.txt", "char_sfx jump_normal hit\nchar_sfx splash far\nchar_sfx menu_move flat\n"
+                                  "char_sfx menu_select wobble\nchar_sfx menu_back twelve\nchar_sfx menu_noentry hit\n");
+    GameSfx_LoadTable("audio\\sfx.txt", nullptr, nullptr);
+    const int32_t hit = Sfx_FindSampleIndex(sound_.get(), "hit");
+    const int32_t far = Sfx_FindSampleIndex(sound_.get(), "far");
+    ASSERT_GE(hit, 0);
+    ASSERT_GE(far, 0);
+    EXPECT_EQ(GameSfx_GetSoundId(3), hit) << "a jump of the family";
+    EXPECT_EQ(GameSfx_GetSoundId(101), far);
+
+    const float at[3] = {1.0f, 0.0f, 2.0f};
+    GameSfx_Play(3, at, 0);
+    GameSfx_Play(101, at, 0);
+    GameSfx_Play(301, at, 0); // past the table: nothing
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far}));
+
+    EXPECT_EQ(gMenuInput.cursorSound, Sfx_FindSampleIndex(sound_.get(), "flat"));
+    EXPECT_EQ(gMenuInput.sounds[0], Sfx_FindSampleIndex(sound_.get(), "wobble"));
+    EXPECT_EQ(gMenuInput.sounds[1], Sfx_FindSampleIndex(sound_.get(), "twelve"));
+    EXPECT_EQ(gMenuInput.sounds[2], hit);
 }
 
 } // namespace

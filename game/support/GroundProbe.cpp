@@ -72,7 +72,7 @@ float Character_GetGroundHeight(CharacterInstance* c, const float* position, flo
 
 float Game_GetWalkableGroundHeight(const float* position)
 {
-    if (!Collision_GetWorld() || !position)
+    if (!Physics_HasWorld() || !position)
         return kNoGroundHeight;
     Collision_SetHitFlag();
     const float height = Character_GetGroundHeight(nullptr, position, kWalkableProbeReach, gGroundProbeSettings.levelSurfaceMask);

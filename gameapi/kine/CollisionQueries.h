@@ -16,6 +16,8 @@ constexpr float kCollisionNoGround = 2000000.0f;
 // The physics world the queries ask (null: none; every query answers its default).
 void Collision_SetWorld(KineScene* world);
 KineScene* Collision_GetWorld();
+// Whether the queries have a physics world to ask.
+inline bool Physics_HasWorld() { return Collision_GetWorld() != nullptr; }
 // The engine's current collision scene, with its index and 16-bit mode
 // (null, -1, 3: none).
 void RySetCollisionScene(KineScene* scene, int32_t index, uint16_t mode);

@@ -154,6 +154,8 @@ struct SockRecord {
     float camFactor2;
     uint32_t camFramingWord;
     float camScale[3];
+    // The game's flags from the sock's "GAME" line (set through the game's sock-command hook).
+    uint16_t gameFlags;
 };
 
 // A position held by the callers: sock 255 means none.
