@@ -25,6 +25,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/levels/GameAntinode.h"
 #include "game/support/Minecarts.h"
+#include "game/support/Zorezir.h"
 #include "game/support/GameSfx.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -1009,8 +1010,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // The level's minecarts, in the level buffer, once the level is set up.
+    // The level's minecarts and its kit, in the level buffer, once the level is set up.
     Minecart_CreateTable(world, gMinecartRiderType);
+    Zorezir_LevelLoad(world);
 
     // 50: the interactive displays, the complex gizmos, then the flow boxes'
     // action targets of the level's flow and its complex gizmos.
@@ -1232,6 +1234,7 @@ void WorldInfo_Unload(WorldInfo* world)
     world->flocks = nullptr;
     world->antinodes = nullptr; // went with the level buffer
     world->cartTable = nullptr;
+    Zorezir_LevelUnload(world);
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
