@@ -266,6 +266,18 @@ void BeginReactivation(CharacterInstance* c)
         gCharacterServices.actionUpdate(c);
     c->deadTime = 0.0f;
 }
+// A reactivated character stands where it was put: its centre, its AI's
+// position, its zone, a fresh body, and it counts one more activation.
+void StandActive(CharacterInstance* c)
+{
+    Character_UpdateCentrePoint(c);
+    std::memcpy(c->ai.aiPosition, c->position, sizeof c->ai.aiPosition);
+    Character_SetZoneOverride(c, 1, 1, -1, gCurrentWorld ? gCurrentWorld->levelScene : nullptr);
+    Character_ResetPhysicsBody(c, 1);
+    ++c->ai.activations;
+    c->ai.aiState = kAIStateActive;
+}
+
 void ResetForReactivation(CharacterInstance* c)
 {
     Character_ResetTypeState(c, 0);
@@ -308,12 +320,7 @@ void Character_ReactivateAtPlacement(CharacterInstance* c, int32_t reset)
     c->yaw = c->creationYaw = c->bodyYaw = g->angleY;
     c->disabledByte = 0;
     Character_ResetAIScript(c);
-    Character_UpdateCentrePoint(c);
-    std::memcpy(c->ai.aiPosition, c->position, sizeof c->ai.aiPosition);
-    Character_SetZoneOverride(c, 1, 1, -1, gCurrentWorld ? gCurrentWorld->levelScene : nullptr);
-    Character_ResetPhysicsBody(c, 1);
-    ++c->ai.activations;
-    c->ai.aiState = kAIStateActive;
+    StandActive(c);
     std::memcpy(c->safePosition, c->position, sizeof c->safePosition);
     std::memcpy(c->savedPosition, c->position, sizeof c->savedPosition);
     DeactivatedStart(c);
@@ -363,12 +370,7 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
     c->disabledByte = 0;
     if (gAISpawnerServices.assignScript)
         gAISpawnerServices.assignScript(system, c, spawner, nullptr);
-    Character_UpdateCentrePoint(c);
-    std::memcpy(c->ai.aiPosition, c->position, sizeof c->ai.aiPosition);
-    Character_SetZoneOverride(c, 1, 1, -1, gCurrentWorld ? gCurrentWorld->levelScene : nullptr);
-    Character_ResetPhysicsBody(c, 1);
-    ++c->ai.activations;
-    c->ai.aiState = kAIStateActive;
+    StandActive(c);
     JoinFormationRow(c);
     std::memcpy(c->safePosition, c->position, sizeof c->safePosition);
     std::memcpy(c->savedPosition, c->position, sizeof c->savedPosition);
