@@ -12,12 +12,13 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rythread_gen.h"
 
+#include "bench/BenchGameFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,13 +41,7 @@ struct PiecesLevel {
 
     void Write(const std::string& gamePath, const std::string& text)
     {
-        std::string p = gamePath;
-        for (char& c : p)
-            if (c == '\\')
-                c = '/';
-        const std::filesystem::path file = root / p;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        Bench_WriteGameFile(root, gamePath, text);
         texts.push_back(text);
         bytes += text.size();
     }

@@ -25,6 +25,8 @@
 #include "ry2api/rycore/rythread_gen.h"
 #include "sample/writers/RySceneWriter.h"
 
+#include "bench/BenchGameFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,7 +34,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,13 +237,7 @@ struct BenchLevel {
 
     void Write(const std::string& gamePath, const std::string& bytes)
     {
-        std::string p = gamePath;
-        for (char& c : p)
-            if (c == '\\')
-                c = '/';
-        const std::filesystem::path file = root / p;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
+        Bench_WriteGameFile(root, gamePath, bytes);
         files.push_back(gamePath);
         fileBytes += bytes.size();
     }
