@@ -180,7 +180,8 @@ TEST_F(CharacterBodyTest, SplitScreenCameraDistanceIsCapped)
     CharacterInstance* near = Take();
     far->position[0] = 1.0e6f;
     near->position[0] = 3.0f;
-    split->views[1].camera.world[12] = 0.0f;
+    for (SplitScreenView& v : split->views) // both cameras at the origin, whatever the engine's camera is
+        v.camera.world[12] = v.camera.world[13] = v.camera.world[14] = 0.0f;
     Characters_UpdateCameraDistance();
     EXPECT_LE(far->cameraDistance, std::sqrt(1.0e9f));
     EXPECT_FLOAT_EQ(far->cameraDistance, std::sqrt(1.0e9f));

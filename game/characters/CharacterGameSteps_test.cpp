@@ -11,6 +11,8 @@
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
 
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,17 +24,7 @@ namespace {
 
 class CharacterGameStepsTest : public ::testing::Test {
 protected:
-    template <class T>
-    void Keep(T& global)
-    {
-        restore_.push_back([&global, saved = global] { global = saved; });
-    }
-    template <class T, size_t N>
-    void Keep(T (&table)[N])
-    {
-        std::vector<T> saved(table, table + N);
-        restore_.push_back([&table, saved] { std::copy(saved.begin(), saved.end(), table); });
-    }
+    ry::test::KeptGlobals Keep;
     void SetUp() override
     {
         Keep(gCharacterInstances);
@@ -56,16 +48,9 @@ protected:
         gKuboGameFramework.frame.paused = 0;
         Game_FrameTime = 0.1f;
     }
-    void TearDown() override
-    {
-        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
-            (*it)();
-    }
+    void TearDown() override { Keep.Restore(); }
 
     std::unique_ptr<CharacterInstance[]> pool_{new CharacterInstance[kCharacterPoolSize]};
-
-private:
-    std::vector<std::function<void()>> restore_;
 };
 
 TEST_F(CharacterGameStepsTest, TheControlTableTakesBitsSixAndSevenOfEachCharacter)

@@ -140,8 +140,10 @@ protected:
         std::memcpy(savedCounts_, gSpawnGroupCounts, sizeof savedCounts_);
         std::memcpy(savedNames_, CharacterNameTable, sizeof savedNames_);
         savedSeed_ = Game_GetRandomSeed();
-        for (PlayerStartPoint& s : gPlayerStartPoints)
+        for (PlayerStartPoint& s : gPlayerStartPoints) {
             Keep(s);
+            s = PlayerStartPoint{};
+        }
         Keep(gPlayerSnapshot);
         Keep(gRestoreMode);
         Keep(gSnapshotMode);

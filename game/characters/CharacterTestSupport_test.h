@@ -17,6 +17,8 @@
 #include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
 
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,9 +97,7 @@ protected:
             delete scene;
         }
         CharacterPool_Destroy(pool);
-        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
-            (*it)();
-        restore_.clear();
+        Keep.Restore();
     }
 
     // A real scene with a fixed floor whose top is at y = 0.
@@ -145,7 +145,7 @@ protected:
             split_->views[i].splitWeight = 1.0f;
         }
         VirtualSplitScreen* saved = Framework_GetSplitScreen();
-        restore_.push_back([saved] { Framework_SetSplitScreen(saved); });
+        Keep.Later([saved] { Framework_SetSplitScreen(saved); });
         Framework_SetSplitScreen(split_.get());
         return split_.get();
     }
@@ -157,15 +157,10 @@ protected:
     CharacterParams params[4];
     PlayerInfo infos[2];
 
-    // Puts the global back when the test ends.
-    template <class T>
-    void Keep(T& global)
-    {
-        restore_.push_back([&global, saved = global] { global = saved; });
-    }
+    // Puts globals back when the test ends.
+    ry::test::KeptGlobals Keep;
 
 private:
-    std::vector<std::function<void()>> restore_;
     std::unique_ptr<VirtualSplitScreen> split_;
 };
 

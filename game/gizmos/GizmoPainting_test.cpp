@@ -50,6 +50,7 @@ public:
     {
         saved_ = gGizmoPainting;
         GizmoFixture::SetUp();
+        GizmoPaintingManager{}.Draw(&world, 0.0f); // a rebuild asked for before this test is taken by a draw
         gLog = &log;
         gSpecials = &specials;
         gTargetsLeft = 100;

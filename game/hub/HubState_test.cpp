@@ -11,6 +11,9 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/GameRules.h"
+#include "game/support/SaveData.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,11 @@ namespace {
 
 class HubStateTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        kept_(gSaveData, SaveData{}); // no save: every collected type is available
+        kept_(gGameConfig.areaCollection, 0);
+    }
     void TearDown() override
     {
         gHub = HubState{};
@@ -27,6 +35,7 @@ protected:
         gLevelSelection = LevelSelectionState{};
         LevelsTest_ClearCatalogues();
     }
+    ry::test::KeptGlobals kept_;
 };
 
 TEST_F(HubStateTest, FocusFadesAtTwoPerSecond)

@@ -18,6 +18,8 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
 
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,11 +29,7 @@ namespace {
 
 class HudStepsTest : public ::testing::Test {
 protected:
-    template <class T>
-    void Keep(T& global)
-    {
-        restore_.push_back([&global, saved = global] { global = saved; });
-    }
+    ry::test::KeptGlobals Keep;
     void SetUp() override
     {
         Keep(gStillScreen);
@@ -64,14 +62,7 @@ protected:
         FrameFx_Materials() = FrameFxMaterials{};
         Game_FrameTime = 0.1f;
     }
-    void TearDown() override
-    {
-        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
-            (*it)();
-    }
-
-private:
-    std::vector<std::function<void()>> restore_;
+    void TearDown() override { Keep.Restore(); }
 };
 
 TEST_F(HudStepsTest, TheStillStateReachesTheFrameRecord)

@@ -12,6 +12,7 @@ struct ItemType;
 
 constexpr int32_t kItemHookSlots = 16;
 constexpr int32_t kItemHookCarriedEffects = 3;
+constexpr int32_t kItemHookDrawNotice = 4;
 constexpr int32_t kItemHookCheckFlooded = 6;
 constexpr int32_t kItemHookDestroy = 8;
 constexpr int32_t kItemHookExplode = 9;
@@ -20,6 +21,9 @@ extern void* gItemHookSlots[kItemHookSlots];
 // Slot 3: (holder, held entry, item, type, sound position, time, item serial); any may be null.
 using ItemHookCarriedEffectsFn = void (*)(CharacterInstance*, ItemSlot*, GizItem*, const ItemType*, const float*,
                                           float, int32_t);
+// Slot 4: (holder, held entry, item, type, matrix, catch time, item serial); a thrown item drawn in flight.
+using ItemHookDrawNoticeFn = void (*)(CharacterInstance*, ItemSlot*, GizItem*, const ItemType*, const float*,
+                                      float, int32_t);
 using ItemHookCheckFloodedFn = int32_t (*)(GizItem*);
 using ItemHookDestroyFn = int32_t (*)(GizItem*);
 using ItemHookExplodeFn = void (*)(GizItem*, const ItemType*, const float*, CharacterInstance*);

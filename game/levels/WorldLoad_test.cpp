@@ -257,6 +257,8 @@ protected:
         CMListBase::Clear(&gFrameworkList);
         gWorldLoad = saved_;
         gLevelStartHooks = savedHooks_;
+        for (PlayerStartPoint& s : gPlayerStartPoints)
+            s = PlayerStartPoint{}; // the level start points them into the test's scene
         gWorldBlock = nullptr;
         gActiveWorld = gLoadingWorld = gCurrentWorld = nullptr;
         gLoadAbort = 0;

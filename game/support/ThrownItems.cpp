@@ -463,7 +463,9 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
 int32_t ThrownItem_Draw(EffectPart* p)
 {
     ItemFlight* f = ThrownItem_Flight(p);
-    if (!f || !f->item || !Part_IsShown(p) || !S().drawNotice)
+    // The item's model is drawn whether or not the game listens for the draw: a flight
+    // with no draw notice would otherwise fly unseen.
+    if (!f || !f->item || !Part_IsShown(p))
         return 0;
     ThrownItemInfo info;
     Info(f, &info);
@@ -473,6 +475,7 @@ int32_t ThrownItem_Draw(EffectPart* p)
         m[12 + k] -= info.holdHeight * m[4 + k];
     if (!(S().drawItem && S().drawItem(f->item, m)))
         return 0;
-    S().drawNotice(f->item, m, f->catchTime);
+    if (S().drawNotice)
+        S().drawNotice(f->item, m, f->catchTime);
     return 0;
 }

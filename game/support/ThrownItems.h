@@ -84,7 +84,8 @@ struct ThrownItemServices {
     float (*floorHeight)() = nullptr;
     void (*flightNotice)(void* item, EffectPart* part, float catchTime) = nullptr;
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
-    // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4).
+    // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4)
+    // when there is one.
     bool (*drawItem)(void* item, const float matrix[16]) = nullptr;
     void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
 };

@@ -11,8 +11,11 @@
 #include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 
 namespace {
 
@@ -152,8 +155,20 @@ void ThrownItems_InstallServices()
         s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
             Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
         };
-    // The levels keep no kill height, so a flight never falls out of one (floorHeight stays empty);
-    // the game fills no draw-notice slot, so the flight draws nothing of its own (drawItem, drawNotice).
+    // The levels keep no kill height, so a flight never falls out of one (floorHeight stays empty).
+    if (!s.drawItem)
+        s.drawItem = [](void* item, const float matrix[16]) {
+            const KuboSpecial* special = AsItem(item)->special;
+            if (!special || !special->object)
+                return false;
+            SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
+            return true;
+        };
+    if (!s.drawNotice)
+        s.drawNotice = [](void* item, const float matrix[16], float catchTime) {
+            if (auto notice = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
+                notice(nullptr, nullptr, AsItem(item), nullptr, matrix, catchTime, AsItem(item)->index);
+        };
 
     ItemUseServices& u = gItemUseServices;
     if (!u.createFlight)

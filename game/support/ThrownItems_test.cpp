@@ -315,6 +315,12 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_EQ(notices, 1);
     EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
+    // Nobody listening for the draw: the item is drawn all the same.
+    gThrownItemServices.drawNotice = nullptr;
+    drawnAt[1] = 0.0f;
+    EXPECT_EQ(ThrownItem_Draw(p), 0);
+    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f);
+    EXPECT_EQ(notices, 1);
 
     static int pushes = 0;
     pushes = 0;

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace ry::test {
 
@@ -38,6 +44,47 @@ private:
     const char* name_;
     bool had_ = false;
     std::string old_;
+};
+
+// Puts globals back as they were when the object goes, in the reverse order they
+// were kept, so a test may change the program's state freely.
+class KeptGlobals {
+public:
+    KeptGlobals() = default;
+    ~KeptGlobals() { Restore(); }
+    KeptGlobals(const KeptGlobals&) = delete;
+    KeptGlobals& operator=(const KeptGlobals&) = delete;
+
+    template <class T>
+    T& operator()(T& global)
+    {
+        if constexpr (std::is_array_v<T>)
+            restore_.push_back([&global, saved = std::to_array(global)] { std::ranges::copy(saved, global); });
+        else
+            restore_.push_back([&global, saved = global] { global = saved; });
+        return global;
+    }
+    // Keeps the global and gives it a value for the test.
+    template <class T, class V>
+    T& operator()(T& global, V&& value)
+    {
+        (*this)(global);
+        global = std::forward<V>(value);
+        return global;
+    }
+
+    // Runs an undo step with the others.
+    void Later(std::function<void()> undo) { restore_.push_back(std::move(undo)); }
+    // Puts everything back now; nothing is kept afterwards.
+    void Restore()
+    {
+        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
+            (*it)();
+        restore_.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> restore_;
 };
 
 // Writes bytes to a file, creating its parent folders.
