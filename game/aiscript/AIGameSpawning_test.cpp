@@ -21,6 +21,8 @@
 #include "game/support/RideSeats.h"
 #include "game/hub/HubState.h"
 #include "game/support/CharCollection.h"
+#include "game/support/SaveData.h"
+#include "tools/testmain/TestSupport.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -215,6 +217,7 @@ struct HubTypes {
         }
         gCollection.records = collected;
         gCollection.count = 4;
+        kept(gSaveData, SaveData{}); // no save: every collected type is available
         keptHub = gHubCharacterServices;
         gHubCharacterServices.playerCharacter = [](int32_t) { return int16_t(0); }; // both players are type 0
         const int16_t area[] = {2, 0, 3, 0, -1};
@@ -232,6 +235,7 @@ struct HubTypes {
         gCollection.records = nullptr;
         Collection_Clear();
     }
+    ry::test::KeptGlobals kept;
     CharTable* keptTable;
     ResourceLoader* keptLoader;
     HubCharacterServices keptHub;

@@ -192,7 +192,8 @@ TEST(CharActionNames, AnAliasAnswersOnlyWhenNoActionHasTheName)
 {
     const char* const names[] = {"idle", "walk", "run", nullptr};
     const CharActionAlias aliases[] = {{"run1", 2}, {"walk", 7}, {"stroll", 1}, {nullptr, 0}};
-    EXPECT_EQ(CharAnim_FindActionByName("walk"), -1) << "no tables yet";
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    EXPECT_EQ(CharAnim_FindActionByName("walk"), -1) << "no tables";
     EXPECT_STREQ(CharAnim_GetActionName(0), "?");
     CharAnim_SetActionNameTables(names, 4, aliases);
     EXPECT_EQ(CharAnim_FindActionByName("WALK"), 1);

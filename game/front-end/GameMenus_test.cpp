@@ -3,6 +3,7 @@
 #include "game/front-end/GameMenus.h"
 
 #include "game/front-end/HubMenuPages.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hub/HubMenus.h"
 #include "game/front-end/PausePage.h"
@@ -13,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
+#include "game/support/PlayModes.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
@@ -23,6 +25,7 @@
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,9 @@ TEST_F(GameMenusTest, TheCompletionPageMarksTheLevelFinished)
     LevelBestTime* const savedTimes = gLevelBestTimes;
     const int32_t savedCount = gLevelBestTimeCount;
     const uint8_t savedCompleted = gLevelSelection.levelCompleted;
+    ry::test::KeptGlobals kept;
+    kept(gPlayState, PlayState{}); // plain play
+    kept(gSpecialRun, SpecialRunState{});
     gCurrentWorld = &world;
     gLevelBestTimes = entries;
     gLevelBestTimeCount = 2;

@@ -11,7 +11,11 @@ namespace {
 
 class PotionTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = gPotionTable; }
+    void SetUp() override
+    {
+        saved_ = gPotionTable;
+        calls = 0;
+    }
     void TearDown() override { gPotionTable = saved_; }
     bool Load(PotionCallback callback = nullptr)
     {

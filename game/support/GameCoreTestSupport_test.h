@@ -206,7 +206,7 @@ protected:
         gCurrentLevelIndex = gCurrentAreaIndex = gNextArea = gLastArea = -1;
         gDoorDestination = -1;
         gRestartPending = gCutscenePlaying = gCutsceneActive = gLevelChangePending = 0;
-        gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+        gPlayState = PlayState{};
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
