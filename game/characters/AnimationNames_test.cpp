@@ -134,6 +134,7 @@ TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnima
     CharSys_ConfigureForGame();
     ASSERT_NE(gCharSysGlobals, nullptr);
     // Before the step nothing is installed: no name resolves.
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
     EXPECT_EQ(CharAnim_FindActionByName("walk"), -1);
     CharacterSys_InitPerm();
 

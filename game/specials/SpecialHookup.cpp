@@ -347,10 +347,8 @@ void Specials_OnObjectDestroyed(FrameworkEventData* event)
     KuboSpecial* special = KuboSpecial_OfObject(object);
     if (!special)
         return;
-    if (special->PartController()) {
+    if (special->PartController())
         special->ReleaseParts();
-        return;
-    }
     // An object destroyed from outside leaves its special without an object
     // rather than with a dangling one.
     special->object = nullptr;

@@ -910,4 +910,29 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     gGizmoTeleport = teleport;
 }
 
+TEST_F(Specials, ARigidObjectWithPartsDestroyedFromOutsideLeavesItsSpecialWithoutIt)
+{
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Cart");
+    specialtest::LoadingLevel loading(&system);
+    FrameworkEventCreateData created;
+    created.classNumber = 3;
+    created.object = static_cast<Placeable*>(object);
+    created.context = &loading.load;
+    Specials_OnObjectCreated(&created);
+    KuboSpecial* cart = KuboSpecial_OfObject(object);
+    ASSERT_NE(cart, nullptr);
+    cart->flags |= kSpecialRigid;
+    static int controller;
+    gSpecialHooks.partController = [](SceneObject*) { return reinterpret_cast<ControllerObject*>(&controller); };
+    ASSERT_NE(cart->PartController(), nullptr);
+
+    FrameworkEventDestroyData destroyed;
+    destroyed.object = static_cast<Placeable*>(object);
+    Specials_OnObjectDestroyed(&destroyed);
+    EXPECT_EQ(cart->object, nullptr) << "no pointer to the deleted object is kept";
+    EXPECT_EQ(object->special, nullptr);
+    delete object;
+}
+
 } // namespace
