@@ -10,7 +10,6 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
-
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,6 @@
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
-
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

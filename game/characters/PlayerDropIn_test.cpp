@@ -7,6 +7,8 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PadSlotRecord.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
@@ -28,6 +30,10 @@ protected:
         Keep(gPlayerJoinServices);
         Keep(gPlayerCount);
         gPlayerJoin = PlayerJoinState{};
+        // No menu and no fade: the quiet play in which an idle player drops out.
+        Keep(gMenuSystem.stack.current);
+        gMenuSystem.stack.current = -1;
+        ScreenFade_ClearCurrent();
         gFixedActions.dropIn = 34;
         gFixedActions.dropOut = 35;
         gFixedActions.doomed = 42;

@@ -7,6 +7,7 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ int32_t ContextCount(const ResourceLoader* loader) { return loader->contexts.cou
 
 TEST(AreaCharacterLoad, EachAreaLoadsIntoItsOwnContextUnderThePermanentOneAndFreesTheLastOne)
 {
-    ASSERT_EQ(gResourceLoader, nullptr);
+    ry::test::KeptGlobals kept;
+    kept(gResourceLoader, nullptr); // no loader yet
     const int16_t ids[2] = {3, 4};
     const uint8_t loads[2] = {1, 0};
     EXPECT_FALSE(AreaCharacters_LoadModels(ids, loads, 2)); // no loader: nothing to load into

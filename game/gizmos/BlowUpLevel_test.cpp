@@ -25,6 +25,9 @@
 #include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
 
+#include "gameapi/editor/EdClassRegistry.h"
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -64,6 +67,7 @@ public:
         GizmoFixture::SetUp();
         gBlowUpHooks = BlowUpHooks{};
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        kept_(gEdClassRegistry, EdClassRegistry{}); // no class table: every created object is a scene object
         gSpecialRigidClass = kRigidClass;
         gSpecialSceneClass = kSceneClass;
         SpecialSystem_Init(&specials);
@@ -143,6 +147,7 @@ public:
     std::vector<SceneObject*> rigid;
     BlowUpHooks savedHooks_;
     SpecialHooks savedSpecialHooks_;
+    ry::test::KeptGlobals kept_;
 };
 
 TEST_F(BlowUpLevel, ASweepBreaksACrateItsBricksFallAndProgressPutsEverythingBack)

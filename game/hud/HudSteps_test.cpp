@@ -17,7 +17,6 @@
 #include "game/transitions/StillScreenCapture.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
-
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

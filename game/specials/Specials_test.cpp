@@ -29,6 +29,7 @@
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -868,6 +869,8 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     const GizmoPlatformHooks platform = gGizmoPlatform;
     const GizmoPullChainHooks chain = gGizmoPullChain;
     const GizmoTeleportHooks teleport = gGizmoTeleport;
+    ry::test::KeptGlobals kept;
+    kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
     Specials_InstallHooks();
 
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
@@ -912,6 +915,8 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 
 TEST_F(Specials, ARigidObjectWithPartsDestroyedFromOutsideLeavesItsSpecialWithoutIt)
 {
+    ry::test::KeptGlobals kept;
+    kept(gEdClassRegistry, EdClassRegistry{});
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
     object->SetName("Cart");
     specialtest::LoadingLevel loading(&system);

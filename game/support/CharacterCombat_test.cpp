@@ -10,6 +10,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ Fighter& Of(const CharacterInstance* c) { return c == gAttackerPtr ? gA : gV; }
 struct CombatTest : ::testing::Test {
     void SetUp() override
     {
+        kept(Game_FrameTime, 1.0f / 60.0f);
+        kept(gCharPredicateServices);
+        kept(gCharCombatServices);
         gA = gV = Fighter{};
         gItemList.clear();
         gHits = 0;
@@ -55,6 +59,7 @@ struct CombatTest : ::testing::Test {
         gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
     }
     void TearDown() override { gAttackerPtr = nullptr; }
+    ry::test::KeptGlobals kept;
     GameActionsInUse inUse;
     std::unique_ptr<CharacterInstance> attacker, victim;
 };
