@@ -16,9 +16,14 @@
 #include "Pellum/WinUser.h"
 #include "ry2api/rycore/rymainwindow.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "game/support/GameMaths.h"
+#include "game/support/ProgressCounters.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/StatusRules.h"
+#include "game/support/SupportSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +213,13 @@ void CopyName(char* to, const char* text)
 StatusGameServices StatusGameServices_Defaults()
 {
     StatusGameServices s;
+    s.results = StatusRules_Results;
+    s.goldBricks = [] { return int32_t{gGameRewards.goldBricks}; };
+    s.recountCollection = Completion_Recount;
+    s.fadeMusic = [](float seconds) {
+        if (gSoundSystem)
+            RyMusicFadeVolume(&gSoundSystem->music, 0.0f, seconds);
+    };
     s.pressed = PadPressed;
     s.vibrate = PadVibrate;
     s.drawPlayerIcon = DrawIcon;
