@@ -110,6 +110,11 @@ void NormalEnd(const LevelRecord* level, StatusState* s, StatusResults* out, uin
             Reward_Grant(kRewardStudTarget);
         }
     }
+    // The rescue of a peril area counts once its flight has reached the counter.
+    if (gPickupGame.perilState == kPerilRescued) {
+        out->perilRescued = true;
+        Reward_Grant(kRewardRescue);
+    }
 }
 
 } // namespace

@@ -28,5 +28,8 @@ constexpr uint32_t kLevelNoCompletion = (1u << 5) | (1u << 6) | (1u << 7);
 // Second flag word: a story level.
 constexpr uint32_t kLevel2StoryLevel = 1u << 9;
 
+// The pickup code's peril state once the rescued character has reached the counter.
+constexpr int32_t kPerilRescued = 2;
+
 // The results hook of the status screen; the finished record is the world.
 void StatusRules_Results(const void* finished, StatusState* state, StatusResults* out);

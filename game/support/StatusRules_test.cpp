@@ -285,6 +285,22 @@ TEST_F(StatusRulesTest, TheStudTargetIsRewardedOncePerPlayModeWithItsGoldBricks)
     EXPECT_EQ(gGameRewards.goldBricks, 2);
 }
 
+TEST_F(StatusRulesTest, ARescueFromPerilIsAwardedWithItsPage)
+{
+    gPickupGame.perilState = 1; // the rescued character still on its way
+    StatusState state;
+    StatusResults results;
+    Finish(1, 0, &state, &results);
+    EXPECT_FALSE(results.perilRescued);
+    gGameRewards.goldBrickAmounts[kRewardRescue] = 2;
+    gPickupGame.perilState = kPerilRescued;
+    const StatusSequence s = Finish(1, 0, &state, &results);
+    EXPECT_TRUE(results.perilRescued);
+    EXPECT_EQ(Codes(s), (std::vector<int32_t>{39, 19, 9, 12, 11, 10}));
+    EXPECT_EQ(s.messages[0], kMsgPeril);
+    EXPECT_EQ(gGameRewards.goldBricks, 2);
+}
+
 TEST_F(StatusRulesTest, ATimedAreaBeatenTheFirstTimeKeepsTheNewBestAndCompletesTheArea)
 {
     areas_[1].flags |= kAreaSuperBonus;
