@@ -261,3 +261,34 @@ TEST_F(PadKeyboard, TheControlLayerNamesAnswerAsThePadLayer)
     EXPECT_EQ(RyCtrlIsActionBound(context.get(), 3, 0, 4), 0);
     EXPECT_EQ(RyCtrlIsActionBound(context.get(), 2, 0, RY_PAD_SLOTS), 0);
 }
+
+// The control block's names over the same context: dead zones, sensitivity,
+// a binding, the checksum and its step, the current port.
+TEST_F(PadKeyboard, TheControlBlockNamesReachThePadLayersSettingsAndMaps)
+{
+    RyCtrlSetDeadZone(4, 40);
+    RyCtrlSetDeadZone(11, 40); // a keyboard keeps none
+    EXPECT_EQ(RyCtrlGetDeadZone(4), 40);
+    EXPECT_EQ(RyCtrlGetDeadZone(11), 0);
+    RyCtrlSetSensitivity(10, 7);
+    RyCtrlSetSensitivity(4, 7); // a pad keeps none
+    EXPECT_EQ(RyCtrlGetSensitivity(10), 7);
+    EXPECT_EQ(RyCtrlGetSensitivity(4), 0);
+
+    std::memset(context->portMappings, 0, sizeof context->portMappings);
+    EXPECT_EQ(RyCtrlBindingsChecksum(), RyPadPortMappingsHash());
+    const uint32_t before = RyCtrlBindingsChecksum();
+    RyCtrlBind(3, 11, KEYDIGITAL, 0x1F, 1, 1, 0, 0);
+    EXPECT_EQ(RyCtrlIsActionBound(nullptr, 3, 1, 0), 1);
+    EXPECT_NE(RyCtrlBindingsChecksum(), before);
+    EXPECT_EQ(RyCtrlChecksumStep(0x80000001u, 0), 0x12345678u ^ 0x00000003u);
+
+    const int8_t port = RyPadGetCurrentPort();
+    RyPadSetCurrentPort(1);
+    EXPECT_EQ(RyCtrlCurrentPort(), 1);
+    RyPadSetCurrentPort(port);
+
+    uint8_t kind = 0;
+    int16_t index = 0;
+    EXPECT_EQ(RyCtrlReadAnyInput(0, 19, &kind, &index, 0), -1); // nothing pressed
+}
