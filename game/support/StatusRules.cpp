@@ -68,6 +68,27 @@ void TimedArea(StatusState* s, StatusResults* out, uint32_t entry)
     }
 }
 
+// The level that follows (the level's continue level, else the next of its area) names the
+// next name slot; its area opening another chapter raises the new-chapter flag.
+void NameNext(const LevelRecord* level, StatusState* s)
+{
+    if (!level || level->index < 0)
+        return;
+    const int32_t next = level->continueLevel >= 0 ? level->continueLevel : Level_GetNextInArea(level->index);
+    const LevelRecord* record = next != level->index ? LevelTable_GetRecord(next) : nullptr;
+    if (!record)
+        return;
+    s->nextLevel = static_cast<int16_t>(next);
+    StatusScreen_SetNextName(record->nameText ? record->nameText : record->name);
+    if (!gAreas || record->areaIndex >= gAreaCount)
+        return;
+    s->nextArea = record->areaIndex;
+    s->nextChapter = gAreas[record->areaIndex].episodeNumber;
+    if (s->areaRecord && s->nextArea != s->area && s->nextChapter != 255 && s->chapter != 255 &&
+        s->nextChapter != s->chapter)
+        s->flags |= kStatusNewChapter;
+}
+
 void NormalEnd(const LevelRecord* level, StatusState* s, StatusResults* out, uint32_t areaEntry)
 {
     s->levelTimer = level && (level->flags & kLevelFlagLevelClock) ? gGameTimers.levelClock.time : 0.0f;
@@ -85,6 +106,8 @@ void NormalEnd(const LevelRecord* level, StatusState* s, StatusResults* out, uin
     out->studCount = float(collected);
     s->studTarget = float(gPickupGame.studTarget);
 
+    NameNext(level, s);
+
     const uint32_t levelEntry = LevelEntry(level);
     if (areaEntry && levelEntry && !(gSaveData.block.U32(areaEntry + 8) & kAreaStoryCompleted) &&
         !(level->flags & kLevelNoCompletion) && !(s->flags & kStatusSecondFreePlay)) {
@@ -96,6 +119,10 @@ void NormalEnd(const LevelRecord* level, StatusState* s, StatusResults* out, uin
             OrWord(areaEntry + 8, kAreaStoryCompleted);
             OrWord(levelEntry, kLevelFirstMark);
             Reward_Grant(kRewardFirstCompletion);
+            if (s->flags & kStatusNewChapter) {
+                out->chapterChanges = true;
+                out->nextChapter = s->nextChapter;
+            }
             if (gStatusConfig.levelHook)
                 gStatusConfig.levelHook(level);
         }

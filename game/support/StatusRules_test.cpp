@@ -285,6 +285,34 @@ TEST_F(StatusRulesTest, TheStudTargetIsRewardedOncePerPlayModeWithItsGoldBricks)
     EXPECT_EQ(gGameRewards.goldBricks, 2);
 }
 
+TEST_F(StatusRulesTest, TheNextLevelNamesTheNextSlotAndAnotherChaptersAreaIsAnnounced)
+{
+    std::strcpy(levels_[1].name, "Next");
+    levels_[0].continueLevel = 1;
+    levels_[1].areaIndex = 1;
+    areas_[0].episodeNumber = 1;
+    areas_[1].episodeNumber = 2;
+    StatusState state;
+    StatusResults results;
+    StatusSequence s = Finish(0, 0, &state, &results);
+    EXPECT_EQ(state.nextLevel, 1);
+    EXPECT_EQ(state.nextArea, 1);
+    EXPECT_STREQ(StatusScreen_GetNameSlot()->next, "Next");
+    EXPECT_TRUE(state.flags & kStatusNewChapter);
+    EXPECT_TRUE(results.chapterChanges);
+    EXPECT_EQ(Codes(s), (std::vector<int32_t>{13, 29, 9, 12, 11, 10}));
+
+    // The same chapter, and a level with nothing after it in its area.
+    areas_[1].episodeNumber = 1;
+    Finish(0, 0, &state, &results);
+    EXPECT_FALSE(state.flags & kStatusNewChapter);
+    areas_[0].levels[0] = 1;
+    areas_[0].levels[1] = 2;
+    areas_[0].levelCount = 2;
+    Finish(1, 0, &state, &results);
+    EXPECT_EQ(state.nextLevel, -1);
+}
+
 TEST_F(StatusRulesTest, ARescueFromPerilIsAwardedWithItsPage)
 {
     gPickupGame.perilState = 1; // the rescued character still on its way
