@@ -266,16 +266,17 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     }
     s.playerCount = 2;
 
+    // The begin hook may stop the begin before the rules grant anything or take the studs.
+    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
+        s.flags &= ~kStatusBeginning;
+        return;
+    }
     StatusResults results;
     results.argument = argument;
     if (gStatusGame.results)
         gStatusGame.results(finished, &s, &results);
     results.mode = s.mode;
     s.engineMode = results.engineMode ? 1 : 0;
-    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
-        s.flags &= ~kStatusBeginning;
-        return;
-    }
 
     StatusScreen_BuildSequence(&results, &s.sequence);
     const bool normalEnd = !results.timedArea && results.mode == 0 && (argument == 255 || argument == 9);

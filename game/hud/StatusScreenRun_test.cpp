@@ -40,6 +40,7 @@ std::vector<IconDraw> gIcons;
 int32_t gAccept[2];
 int32_t gRecounts;
 int32_t gBeginAnswer;
+int32_t gResultsCalls;
 
 void PageDraw(StatusPage* page, StatusState*, int32_t current)
 {
@@ -99,6 +100,7 @@ protected:
 
         gStatusGame = StatusGameServices{};
         gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
+            ++gResultsCalls;
             state->studTarget = 200.0f;
             out->firstCompletion = true;
             out->storyLevel = true;
@@ -202,8 +204,11 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHoo
         gStatusConfig.pageData = c.pageData ? &pageData_ : nullptr;
         PlayerSlots[1] = c.secondPlayer ? characters_[1].get() : nullptr;
         gBeginAnswer = c.hook;
+        gResultsCalls = 0;
         StatusScreen_Begin(nullptr, 255);
         EXPECT_EQ(gStatusState.current != nullptr, c.runs) << c.what;
+        // A stopped begin grants nothing: the rules are not asked.
+        EXPECT_EQ(gResultsCalls, c.runs ? 1 : 0) << c.what;
         gCalls.clear();
         StatusHud_Draw(nullptr);
         EXPECT_EQ(gCalls.empty(), !c.runs) << c.what;
