@@ -52,8 +52,8 @@ void TimedArea(StatusState* s, StatusResults* out, uint32_t entry)
     const float target = float(s->areaRecord->timeTrialTime);
     s->oldBest = BestTime(entry);
     s->newTime = gGameTimers.areaChallenge.time;
-    // A best of 0 or less is none yet.
-    const bool beats = s->oldBest <= 0.0f || s->newTime < s->oldBest;
+    // A best of 0 or less, or a stored value that is no number, is none yet.
+    const bool beats = !(s->oldBest > 0.0f) || s->newTime < s->oldBest;
     if (beats && target > 0.0f && s->oldBest >= target) {
         out->newBest = true;
         Reward_Grant(kRewardBestTime);

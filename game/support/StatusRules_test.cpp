@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -358,6 +359,13 @@ TEST_F(StatusRulesTest, ATimedAreaBeatenTheFirstTimeKeepsTheNewBestAndCompletesT
     EXPECT_FALSE(results.newBest);
     EXPECT_FLOAT_EQ(Best(1), 40.0f);
     EXPECT_EQ(gGameRewards.goldBricks, 1);
+
+    // A stored best that is no number counts as none: the next time replaces it.
+    SetBest(1, std::numeric_limits<float>::quiet_NaN());
+    GameTimer_Set(&gGameTimers.areaChallenge, 70.0f);
+    Finish(0, 1, &state, &results);
+    EXPECT_FLOAT_EQ(Best(1), 70.0f);
+    EXPECT_FALSE(results.newBest);
 }
 
 TEST_F(StatusRulesTest, AnEpisodesAreaTakesItsBitsFromTheLevelAndAWorldWithoutAreaGivesNone)
