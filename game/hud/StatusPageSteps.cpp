@@ -7,6 +7,8 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
+#include "game/support/ProgressCounters.h"
+#include "game/support/PermData.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
@@ -547,6 +549,10 @@ StatusPageServices StatusPageServices_Defaults()
     // The save taken on the way back holds the level as played.
     s.saveGame = Progress_PrepareForSave;
     s.popMenus = Menu_ResetStack;
+    s.bankStuds = AddStudsStudTotal;
+    s.goldBricks = [] { return int32_t{gGameRewards.goldBricks}; };
+    s.takeUnlock = Reward_TakeUnlock;
+    s.demo = [] { return int32_t{gEngineDemo}; };
     return s;
 }
 StatusPageServices gStatusPageServices = StatusPageServices_Defaults();

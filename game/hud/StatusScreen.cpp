@@ -1,5 +1,7 @@
 #include "game/hud/StatusScreen.h"
 
+#include "game/support/ProgressCounters.h"
+
 #include <algorithm>
 
 StatusPage* StatusScreen_FindPage(StatusPage* table, int32_t code)
@@ -24,6 +26,7 @@ void StatusScreen_ResetPage(StatusPage* page)
 void StatusScreen_Award(StatusSequence* s, int32_t messageId)
 {
     ++s->awardsGranted;
+    Reward_CountExtra();
     if (messageId > 0 && s->messageCount < kStatusMessages)
         s->messages[s->messageCount++] = messageId;
 }

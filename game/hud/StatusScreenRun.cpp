@@ -16,9 +16,14 @@
 #include "Pellum/WinUser.h"
 #include "ry2api/rycore/rymainwindow.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "game/support/GameMaths.h"
+#include "game/support/ProgressCounters.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/StatusRules.h"
+#include "game/support/SupportSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +213,13 @@ void CopyName(char* to, const char* text)
 StatusGameServices StatusGameServices_Defaults()
 {
     StatusGameServices s;
+    s.results = StatusRules_Results;
+    s.goldBricks = [] { return int32_t{gGameRewards.goldBricks}; };
+    s.recountCollection = Completion_Recount;
+    s.fadeMusic = [](float seconds) {
+        if (gSoundSystem)
+            RyMusicFadeVolume(&gSoundSystem->music, 0.0f, seconds);
+    };
     s.pressed = PadPressed;
     s.vibrate = PadVibrate;
     s.drawPlayerIcon = DrawIcon;
@@ -254,16 +266,17 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     }
     s.playerCount = 2;
 
+    // The begin hook may stop the begin before the rules grant anything or take the studs.
+    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
+        s.flags &= ~kStatusBeginning;
+        return;
+    }
     StatusResults results;
     results.argument = argument;
     if (gStatusGame.results)
         gStatusGame.results(finished, &s, &results);
     results.mode = s.mode;
     s.engineMode = results.engineMode ? 1 : 0;
-    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
-        s.flags &= ~kStatusBeginning;
-        return;
-    }
 
     StatusScreen_BuildSequence(&results, &s.sequence);
     const bool normalEnd = !results.timedArea && results.mode == 0 && (argument == 255 || argument == 9);

@@ -9,6 +9,9 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelRuleHooks.h"
+#include "game/support/StatusRules.h"
+#include "game/pickups/StudValues.h"
+#include "gameapi/sound/SoundInterface.h"
 
 #include "Pellum/WinUser.h"
 #include "ry2api/rycore/rymainwindow.h"
@@ -37,6 +40,7 @@ std::vector<IconDraw> gIcons;
 int32_t gAccept[2];
 int32_t gRecounts;
 int32_t gBeginAnswer;
+int32_t gResultsCalls;
 
 void PageDraw(StatusPage* page, StatusState*, int32_t current)
 {
@@ -96,6 +100,7 @@ protected:
 
         gStatusGame = StatusGameServices{};
         gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
+            ++gResultsCalls;
             state->studTarget = 200.0f;
             out->firstCompletion = true;
             out->storyLevel = true;
@@ -199,8 +204,11 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHoo
         gStatusConfig.pageData = c.pageData ? &pageData_ : nullptr;
         PlayerSlots[1] = c.secondPlayer ? characters_[1].get() : nullptr;
         gBeginAnswer = c.hook;
+        gResultsCalls = 0;
         StatusScreen_Begin(nullptr, 255);
         EXPECT_EQ(gStatusState.current != nullptr, c.runs) << c.what;
+        // A stopped begin grants nothing: the rules are not asked.
+        EXPECT_EQ(gResultsCalls, c.runs ? 1 : 0) << c.what;
         gCalls.clear();
         StatusHud_Draw(nullptr);
         EXPECT_EQ(gCalls.empty(), !c.runs) << c.what;
@@ -484,6 +492,15 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     gPadMasks = savedMasks;
     pads_[0].requested = 0;
 
+    // The closing fade takes the music down to silence over the given time.
+    auto sound = std::make_unique<SoundInterface>();
+    SoundInterface* const system = gSoundSystem;
+    gSoundSystem = sound.get();
+    gStatusGame.fadeMusic(1.75f);
+    EXPECT_EQ(sound->music.targetVolume, 0.0f);
+    EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
+    gSoundSystem = system;
+
     const StatusScreenServices saved = gStatusScreen;
     gStatusScreen = StatusScreenServices{};
     StatusPage* table = gStatusPageTable;
@@ -492,8 +509,18 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     gStatusPageTable = table; // the recording pages, with the registered hooks
     gStatusConfig = config;
     ASSERT_NE(gStatusScreen.open, nullptr);
+    // The game rules answer the begin: with no world and no studs pending a normal end asks
+    // 9, 12, 11, 10.
+    EXPECT_EQ(gStatusGame.results, &StatusRules_Results);
+    const PlayerStudRecord records[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
+    gPlayerStudRecords[0].studs = gPlayerStudRecords[1].studs = 0;
+    WorldInfo* const world = gCurrentWorld;
+    gCurrentWorld = nullptr;
     gStatusScreen.open(255);
-    EXPECT_EQ(CurrentId(), 9) << "without the game rules' answers a normal end asks 9, 12, 11, 10";
+    gCurrentWorld = world;
+    gPlayerStudRecords[0] = records[0];
+    gPlayerStudRecords[1] = records[1];
+    EXPECT_EQ(CurrentId(), 9);
     gStatusScreen.update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 9"}));
     gStatusScreen = saved;

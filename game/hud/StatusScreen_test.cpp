@@ -1,4 +1,5 @@
 #include "game/hud/StatusScreen.h"
+#include "game/support/ProgressCounters.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,17 @@ TEST(StatusScreenTest, SequencesFollowTheResults)
 
 TEST(StatusScreenTest, TheSeventeenthAwardIsGrantedButNotAnnounced)
 {
+    // Every award, announced or not, counts one more extra in the game's collection.
+    const GameRewards saved = gGameRewards;
+    gGameRewards.extras = 0;
     StatusSequence s;
     for (int32_t i = 0; i < 17; ++i)
         StatusScreen_Award(&s, 100 + i);
     EXPECT_EQ(s.awardsGranted, 17);
     EXPECT_EQ(s.messageCount, 16);
     EXPECT_EQ(s.messages[15], 115);
+    EXPECT_EQ(gGameRewards.extras, 17);
+    gGameRewards = saved;
 }
 
 TEST(StatusScreenTest, PercentageAndStudDrain)

@@ -7,6 +7,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryaccessors.h"
+#include "ry2api/rycore/ryctrl.h"
 #include "ry2api/rycore/ryinputnames.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rypadmappings.h"
@@ -123,12 +124,6 @@ uint32_t Fingerprint()
     return h;
 }
 
-bool ActionBound(int32_t port, int32_t action)
-{
-    return RyPadContext && action >= 0 && action < RY_PAD_CONTROLS &&
-           RyPadContext->portMappings[port].entries[action].kind != NOTSET;
-}
-
 // Every required binding row of every player with a device has a key; the first missing one sets the
 // incomplete flag. True when none is missing.
 bool ValidateBindings()
@@ -142,7 +137,7 @@ bool ValidateBindings()
                 const ControlsOverlayRow& row = page.rows[r];
                 if (row.type != kOverlayRowBinding || (row.flags & (UnavailableBit(p) | kOverlayOptional)))
                     continue;
-                if (!ActionBound(p, row.action)) {
+                if (!RyCtrlIsActionBound(nullptr, row.action, 1, p)) {
                     O().incomplete = 1;
                     return false;
                 }
@@ -564,7 +559,7 @@ int32_t ControlsOverlay_Update(const RyPadRecord* pad0, const RyPadRecord* pad1,
         return o.open;
     }
     const uint32_t word = words[FocusPort() & 1];
-    const bool back = (word & kCircle) || RyKeyIsDown(kKeyEscape);
+    const bool back = (word & kCircle) || RyKeyDown(kKeyEscape);
     switch (o.subMode) {
     case kOverlayBrowse: Browse(word, back); break;
     case kOverlayBinding: Binding(back); break;

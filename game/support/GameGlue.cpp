@@ -4,6 +4,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
@@ -22,6 +23,15 @@ int32_t Area_IsEpisodeStart(const AreaRecord* area, const CharacterInstance* cha
         if (gEpisodes[e].areaCount > 0 && gEpisodes[e].areas[0] == area->index)
             return 1;
     return 0;
+}
+
+int32_t Level_IsFirstEpisodeArea(const LevelRecord* level)
+{
+    if (!level || (gSaveData.block.data && gSaveData.block.data[SaveLayout::kUnlockedAll]))
+        return 0;
+    if (level->areaIndex == 255 || !gEpisodes || gEpisodeCount <= 0 || gEpisodes[0].areaCount <= 0)
+        return 0;
+    return gEpisodes[0].areas[0] == level->areaIndex ? 1 : 0;
 }
 
 const char* SaveName_GetA()

@@ -14,6 +14,9 @@ struct SaveData;
 // 1 when the area (null: the current world's, given a character) is the
 // first area of an episode; 0 without an area, area table or episodes.
 int32_t Area_IsEpisodeStart(const AreaRecord* area, const CharacterInstance* character);
+// 1 when the level lies in the first area of the first episode; 0 once everything is unlocked
+// (the save data's unlocked byte), for a level without an area, or without episodes.
+int32_t Level_IsFirstEpisodeArea(const LevelRecord* level);
 // Name A of the save data when it is not empty, else null.
 const char* SaveName_GetA();
 int32_t AreaSave_IsOpenedAt(void* ignored, int32_t area);

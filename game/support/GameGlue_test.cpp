@@ -60,6 +60,17 @@ TEST(GameGlue, EpisodeStartsAndFlaggedLevelsReadOnlyTheTables)
     EXPECT_EQ(Area_AnyLevelFlagged(&gSaveData, 0), 1);
     EXPECT_EQ(Area_AnyLevelFlagged(&gSaveData, 1), 0); // no levels listed
     EXPECT_EQ(Area_AnyLevelFlagged(&gSaveData, 7), 0);
+    // The first episode's first area, until the save data says everything is unlocked.
+    levels[0].areaIndex = 1;
+    levels[1].areaIndex = 2;
+    levels[2].areaIndex = 255;
+    EXPECT_EQ(Level_IsFirstEpisodeArea(&levels[0]), 1);
+    EXPECT_EQ(Level_IsFirstEpisodeArea(&levels[1]), 0); // the episode's second area
+    EXPECT_EQ(Level_IsFirstEpisodeArea(&levels[2]), 0); // no area
+    EXPECT_EQ(Level_IsFirstEpisodeArea(nullptr), 0);
+    gSaveData.block.data[SaveLayout::kUnlockedAll] = 1;
+    EXPECT_EQ(Level_IsFirstEpisodeArea(&levels[0]), 0);
+    gSaveData.block.data[SaveLayout::kUnlockedAll] = 0;
     EXPECT_EQ(SaveName_GetA(), nullptr);
     SaveName_SetA(&gSaveData, "Slot", 0);
     EXPECT_STREQ(SaveName_GetA(), "Slot");

@@ -3,6 +3,8 @@
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "gameapi/scene/Socks.h"
 #include "game/characters/CharacterInstance.h"
@@ -16,6 +18,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/support/LevelStart.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/PlayModes.h"
@@ -286,4 +289,17 @@ void GameHooks_Clear()
     gGameHookState = GameHookState{};
     GameTriggers_SetFootstepCallback(nullptr);
     Socks_SetGameCommandHook(nullptr);
+}
+
+void GameHook_PadSwitchSound(void*, PadSwitchRecord* pad)
+{
+    if (!pad || pad->state != 2 || !(pad->timer < 0.25f))
+        return;
+    GameSfx_PlaySound(GameSfx_FindSample("SwPPad"), nullptr, &pad->sound, 0xFFFFFFFFu);
+}
+
+int32_t GameHook_SpellKind(const CharacterInstance* c)
+{
+    const CharacterParams* type = c && c->entry ? c->entry->params : nullptr;
+    return type && (type->flagWords[kFlagWordB] & kDefinitionSpellKind3) ? 3 : 1;
 }

@@ -156,6 +156,20 @@ constexpr uint32_t kAnimEventJolt = 0x8;
 constexpr uint32_t kAnimEventShake = 0x10;
 void GameHook_AnimEvent(int32_t locator, CharacterInstance* character, uint32_t flags);
 
+// The part of an obstacle's pressure-pad record the pad-switch sound reads: its state, its
+// timer and the voice handle of the sound it started.
+struct PadSwitchRecord {
+    int32_t state = 0;
+    float timer = 0.0f;
+    uint32_t sound = 0;
+};
+// A pad in state 2 for less than 0.25 s starts "SwPPad" and keeps its voice.
+void GameHook_PadSwitchSound(void* unused, PadSwitchRecord* pad);
+// The spell kind of a character's definition: 3 with bit 22 of its second flag word, else 1
+// (also for a character without a definition).
+int32_t GameHook_SpellKind(const CharacterInstance* character);
+constexpr uint32_t kDefinitionSpellKind3 = 1u << 22;
+
 // Every hook word and state word back to null and 0, the footstep callback and the socks' game
 // line hook too (tests).
 void GameHooks_Clear();

@@ -26,7 +26,7 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
-#include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryctrl.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -34,7 +34,7 @@
 PadPlayerState gPadPlayers;
 
 namespace {
-int32_t KeyPressed(int32_t key) { return key >= 0 && RyKeyWasPressed(uint32_t(key)) ? 1 : 0; }
+int32_t KeyPressed(int32_t key) { return key >= 0 && RyKeyPressed(uint32_t(key)) ? 1 : 0; }
 // Port 1 before port 0: the port whose device is the keyboard.
 int32_t KeyboardPort()
 {

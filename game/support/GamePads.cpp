@@ -5,7 +5,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/SupportSteps.h"
-#include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryctrl.h"
 
 #include <new>
 
@@ -183,8 +183,7 @@ int32_t GamePad_Read(int32_t port)
     s.words[1] = s.requested = 0;
     s.leftDirections = s.leftNew = s.rightDirections = s.rightNew = 0;
     RyPadRecord* pad = GamePad_EngineRecord(port);
-    // The engine's pad layer refreshes its records each frame; a record counts while its device is on.
-    const bool present = pad && (pad->flags & RY_PAD_FLAG_ACTIVE);
+    const bool present = RyPadRefresh(pad, 0) != 0;
     // The control code steers by the engine pad's left stick: without a
     // present pad there is none, so a released or lost pad stands still.
     s.enginePad = nullptr;

@@ -9,6 +9,7 @@
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/EnteredCodes.h"
+#include "game/support/GameHooks.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/PlantPots.h"
 #include "game/support/ShopRules.h"
@@ -56,6 +57,9 @@ const GameRuleSlots kRuleSlots = {
     Obstacle_Highlight,
     Obstacle_GetKindCode,
     Zorezir_OnIconArrived,
+    GameHook_PadSwitchSound,
+    GameHook_SpellKind,
+    GameHook_Nothing,
 };
 
 GameRuleTuning Tuning()

@@ -42,6 +42,9 @@ struct GameRuleSlots {
     void (*obstacleHighlight)(GizmoObstacle* obstacle, int32_t unused) = nullptr;
     int32_t (*obstacleKindCode)(GizmoObstacle* obstacle) = nullptr;
     void (*zorezirArrived)(WorldTextEntry* item) = nullptr;
+    void (*padSwitchSound)(void* unused, struct PadSwitchRecord* pad) = nullptr;
+    int32_t (*spellKind)(const CharacterInstance* character) = nullptr;
+    void (*unreadSlot)() = nullptr; // no other module reads it
 };
 extern GameRuleSlots gRuleSlots;
 

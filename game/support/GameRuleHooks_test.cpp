@@ -1,4 +1,5 @@
 #include "game/support/GameRuleHooks.h"
+#include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/pickups/PickupHooks.h"
@@ -74,6 +75,9 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.obstacleIgnores, &Obstacle_IgnoresCharacter);
     EXPECT_EQ(gRuleSlots.obstacleHighlight, &Obstacle_Highlight);
     EXPECT_EQ(gRuleSlots.obstacleKindCode, &Obstacle_GetKindCode);
+    EXPECT_EQ(gRuleSlots.padSwitchSound, &GameHook_PadSwitchSound);
+    EXPECT_EQ(gRuleSlots.spellKind, &GameHook_SpellKind);
+    EXPECT_EQ(gRuleSlots.unreadSlot, &GameHook_Nothing);
     EXPECT_EQ(gRuleSlots.zorezirArrived, &Zorezir_OnIconArrived);
     EXPECT_NE(gPickupHooks.pickupDrawn, nullptr); // the collected character's icon
     // The pull chains ask the game whether a character may pull: only with attribute bit 7 or a ride.

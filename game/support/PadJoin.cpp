@@ -20,7 +20,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryinput.h"
-#include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryctrl.h"
 
 PadJoinRecord gPadJoin;
 
@@ -33,7 +33,7 @@ constexpr int32_t kSaveLoaded = 2;
 bool FindNewDevice(int32_t port, uint32_t mask, int32_t* device)
 {
     int32_t slot = -1;
-    if (!RyPadFindJoinDevice(port, 0, &slot, mask) || slot < 0 || slot >= RY_PAD_SLOTS)
+    if (!RyPadFindNewDevice(port, 0, &slot, mask) || slot < 0 || slot >= RY_PAD_SLOTS)
         return false;
     *device = slot;
     return true;
@@ -94,18 +94,6 @@ void GamePads_ClearJoinRecord()
 }
 
 void GamePads_ResetJoinState() { Player_ClearJoinQueue(); }
-
-int32_t RyPadHasKnownLayout(int32_t device, int32_t)
-{
-    if (RyPadIsKeyboard(device))
-        return 1;
-    if (!RyPadContext || device < 0 || device >= RY_PAD_SLOTS)
-        return 0;
-    // A device without a product id has no profile (an empty user row would match it).
-    if (RyPadDeviceProductId(RyPadContext->devices[device]) == 0)
-        return 0;
-    return RyPadFindDescription(RyPadContext, 6, device, -1) ? 1 : 0;
-}
 
 int32_t GamePads_FindJoiningPad(int32_t* device, RyPadRecord** pad, int32_t* port, int32_t exclusionMode,
                                 RyPadRecord* const* exclusion, int32_t count)

@@ -27,8 +27,6 @@ extern PadJoinRecord gPadJoin;
 void GamePads_ClearJoinRecord();
 // Empties the players' join queue.
 void GamePads_ResetJoinState();
-// 1 when the engine knows the button layout of the device's product (keyboards always).
-int32_t RyPadHasKnownLayout(int32_t device, int32_t port);
 // 1 when a physical pad has been claimed for a joining player: its device, engine pad and port.
 // Exclusion mode: only pads outside the list qualify; otherwise only pads no player holds.
 int32_t GamePads_FindJoiningPad(int32_t* device, RyPadRecord** pad, int32_t* port, int32_t exclusionMode,

@@ -15,7 +15,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
-#include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryctrl.h"
 
 #include <gtest/gtest.h>
 

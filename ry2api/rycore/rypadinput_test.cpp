@@ -1,4 +1,5 @@
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryctrl.h"
 
 #include "ry2api/rycore/ryaccessors.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -190,3 +192,103 @@ TEST_F(PadKeyboard, KeyboardsStayConnectedUnderTheLearnPollAndARepeatedRead)
 }
 
 } // namespace
+
+// The control layer's names over the same keyboard: key tests, the join
+// scan with its mask, the refresh of a port's record and the binding check.
+TEST_F(PadKeyboard, TheControlLayerNamesAnswerAsThePadLayer)
+{
+    context->learnRequestMask = 0xFFFFFFFFu;
+    Key(SDL_KEYDOWN, SDL_SCANCODE_F2, SDLK_F2);
+    Frame();
+    Frame();
+    int32_t device = 0;
+    EXPECT_EQ(RyPadFindNewDevice(1, 0, &device, 0x3C00u), 0); // every keyboard slot in use
+    EXPECT_EQ(device, -1);
+    EXPECT_EQ(RyPadFindNewDevice(1, 0, &device, 0), 1);
+    EXPECT_EQ(device, 13);
+    Key(SDL_KEYUP, SDL_SCANCODE_F2, SDLK_F2);
+
+    Key(SDL_KEYDOWN, SDL_SCANCODE_T, SDLK_t);
+    Frame();
+    EXPECT_EQ(RyKeyPressed(0x14), 1);
+    EXPECT_NE(RyKeyDown(0x14), 0);
+    Frame();
+    EXPECT_EQ(RyKeyPressed(0x14), 0); // held, not new
+    EXPECT_NE(RyKeyDown(0x14), 0);
+    EXPECT_EQ(RyKeyDown(300), 0);
+
+
+    // A record counts as present only while its device feeds an active port;
+    // the refresh keeps this frame's presses.
+    EXPECT_EQ(RyPadRefresh(nullptr, 0), 0);
+    EXPECT_EQ(RyPadRefresh(&RyPadRecords[10], 0), 0);
+    RyPadAssign(0, 10);
+    const int32_t slot = RyPadPorts[0].pad;
+    Key(SDL_KEYUP, SDL_SCANCODE_T, SDLK_t);
+    Frame();
+    Key(SDL_KEYDOWN, SDL_SCANCODE_T, SDLK_t);
+    Frame();
+    ASSERT_EQ(slot, 11);
+    const uint32_t pressed = RyPadRecords[slot].pressed;
+    EXPECT_EQ(pressed, RY_PAD_UP);
+    EXPECT_EQ(RyPadRefresh(&RyPadRecords[slot], 0), 1);
+    EXPECT_EQ(RyPadRecords[slot].pressed, pressed);
+    EXPECT_EQ(RyPadRefresh(&RyPadRecords[4], 0), 0);
+    RyPadDeactivateAllPorts();
+    Frame();
+    EXPECT_EQ(RyPadRefresh(&RyPadRecords[slot], 0), 0);
+    RyPadResetPorts(0);
+
+    // Binding checks, on a port map and on a device slot's map.
+    std::memset(context->portMappings, 0, sizeof context->portMappings);
+    RyPadContextBindControl(context.get(), 5, 11, KEYDIGITAL, 0x1E, 1, 1, 1, 0);
+    struct Case {
+        int32_t action;
+        int toPort;
+        int32_t index;
+        int expected;
+    };
+    const Case cases[] = {
+        {5, 1, 1, 1},  {5, 1, 0, 0}, {6, 1, 1, 0}, {-1, 1, 1, 0}, {RY_PAD_CONTROLS, 1, 1, 0},
+        {5, 1, RY_PAD_PORT_COUNT, 0}, {5, 1, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RyCtrlIsActionBound(nullptr, c.action, c.toPort, c.index), c.expected)
+            << c.action << " " << c.toPort << " " << c.index;
+    std::memset(&context->devices[4].mapping, 0, sizeof context->devices[4].mapping);
+    RyPadContextBindControl(context.get(), 2, 4, PADDIGITAL, 3, 1, 0, 0, 0);
+    EXPECT_EQ(RyCtrlIsActionBound(context.get(), 2, 0, 4), 1);
+    EXPECT_EQ(RyCtrlIsActionBound(context.get(), 3, 0, 4), 0);
+    EXPECT_EQ(RyCtrlIsActionBound(context.get(), 2, 0, RY_PAD_SLOTS), 0);
+}
+
+// The control block's names over the same context: dead zones, sensitivity,
+// a binding, the checksum and its step, the current port.
+TEST_F(PadKeyboard, TheControlBlockNamesReachThePadLayersSettingsAndMaps)
+{
+    RyCtrlSetDeadZone(4, 40);
+    RyCtrlSetDeadZone(11, 40); // a keyboard keeps none
+    EXPECT_EQ(RyCtrlGetDeadZone(4), 40);
+    EXPECT_EQ(RyCtrlGetDeadZone(11), 0);
+    RyCtrlSetSensitivity(10, 7);
+    RyCtrlSetSensitivity(4, 7); // a pad keeps none
+    EXPECT_EQ(RyCtrlGetSensitivity(10), 7);
+    EXPECT_EQ(RyCtrlGetSensitivity(4), 0);
+
+    std::memset(context->portMappings, 0, sizeof context->portMappings);
+    EXPECT_EQ(RyCtrlBindingsChecksum(), RyPadPortMappingsHash());
+    const uint32_t before = RyCtrlBindingsChecksum();
+    RyCtrlBind(3, 11, KEYDIGITAL, 0x1F, 1, 1, 0, 0);
+    EXPECT_EQ(RyCtrlIsActionBound(nullptr, 3, 1, 0), 1);
+    EXPECT_NE(RyCtrlBindingsChecksum(), before);
+    EXPECT_EQ(RyCtrlChecksumStep(0x80000001u, 0), 0x12345678u ^ 0x00000003u);
+
+    const int8_t port = RyPadGetCurrentPort();
+    RyPadSetCurrentPort(1);
+    EXPECT_EQ(RyCtrlCurrentPort(), 1);
+    RyPadSetCurrentPort(port);
+
+    uint8_t kind = 0;
+    int16_t index = 0;
+    EXPECT_EQ(RyCtrlReadAnyInput(0, 19, &kind, &index, 0), -1); // nothing pressed
+}
