@@ -1,5 +1,7 @@
 #include "game/chartypes/CharIcons.h"
 
+#include "game/chartypes/CharMovingIcons.h"
+
 #include "game/levels/SpecialNames.h"
 
 #include "game/chartypes/CharList.h"
@@ -295,7 +297,7 @@ void CharScenes_ReleaseLevel(CharLevelScenes* level)
 
 int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameSuffix, float x, float y, float depth,
                       float scale, int32_t background, float alpha, float backgroundAlpha, int32_t drawIcon,
-                      const RyHSpecial* explicitHandle)
+                      const RyHSpecial* explicitHandle, int32_t noMovingIcon)
 {
     const CharIconDrawOptions options = gCharIconDrawOptions;
     gCharIconDrawOptions = CharIconDrawOptions{};
@@ -323,6 +325,8 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
         ++index;
     if (index < 0)
         return 0;
+    if (!noMovingIcon && MovingIcon_Draw(id, x, y, depth, scale, alpha))
+        return 1;
     const char* name = CharIcon_Name(index);
     RyHSpecial found{nullptr, nullptr};
     if (nameSuffix && *nameSuffix && name && CharIcon_GetScene(id)) {

@@ -111,7 +111,9 @@ extern CharIconDrawOptions gCharIconDrawOptions;
 // The game's default icon index and the one that never steps to its next.
 extern int32_t gCharIconDefault;
 extern int32_t gCharIconSpecial;
-// Draws the character's icon (and its background); returns whether an icon object was drawn.
+// Draws the character's icon (and its background); returns whether an icon
+// object or its moving icon was drawn. The moving icon, when the character
+// has one, stands in for the flat one unless noMovingIcon is set.
 int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameSuffix, float x, float y, float depth,
                       float scale, int32_t background, float alpha, float backgroundAlpha, int32_t drawIcon,
-                      const RyHSpecial* explicitHandle);
+                      const RyHSpecial* explicitHandle, int32_t noMovingIcon = 0);
