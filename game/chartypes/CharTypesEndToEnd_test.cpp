@@ -21,6 +21,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/Appearance.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysFiles.h"
@@ -82,6 +83,9 @@ protected:
         for (int32_t i = 0; i < registry.get()->classCount; ++i)
             ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
         CharSys_DestroyGlobals();
+        CharAnimTriggers_SetConditionTest(nullptr);
+        CharAnimTriggers_DestroyAll();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         CharBits_Init();
         gCharList = savedList;
         gCharListCount = savedCount;
