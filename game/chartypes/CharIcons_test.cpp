@@ -192,6 +192,50 @@ TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)
     EXPECT_EQ(drawn.back().name, "hat_x") << "the level's special of icon 2";
 }
 
+// The game's default icon scene serves backgrounds and icons the level and
+// the character's own scenes lack; frame modes draw one of two frame icons.
+TEST_F(CharIconsTest, TheDefaultSceneAndTheFramesFillInAroundTheIcon)
+{
+    RyGScene* const keptScene = gCharIconDefaultScene;
+    const RyHSpecial keptFrames[2] = {gCharIconFrames[0], gCharIconFrames[1]};
+    gCharIconDefaultScene = SceneOf("stuff\\icons\\icons_all.gsc"); // holds "plain"
+    params[2].variant = 1;
+    gCharIconDrawOptions.levelIcons = true;
+    EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, 1, 0.5f, 0.25f, 1, nullptr), 1);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].name, "plain") << "the background by its icon name";
+    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.25f);
+    EXPECT_EQ(drawn[1].name, "plain") << "the icon itself from the default scene";
+    EXPECT_FLOAT_EQ(drawn[1].alpha, 0.5f);
+    drawn.clear();
+    EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, 1, 0.5f, 0.25f, 1, nullptr), 0)
+        << "without level icons neither is looked up there";
+    EXPECT_TRUE(drawn.empty());
+
+    RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &gCharIconFrames[0], "icon_x");
+    gCharIconFrames[1] = RyHSpecial{nullptr, nullptr};
+    for (const int32_t mode : {1, 2}) {
+        drawn.clear();
+        gCharIconDrawOptions.frameMode = mode;
+        CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 0.75f, 0, nullptr);
+        ASSERT_EQ(drawn.size(), 1u) << mode;
+        EXPECT_EQ(drawn[0].name, "icon_x") << "the first frame, the second not being valid";
+        EXPECT_FLOAT_EQ(drawn[0].alpha, 0.75f);
+    }
+    RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &gCharIconFrames[1], "hat_x");
+    drawn.clear();
+    gCharIconDrawOptions.frameMode = 2;
+    CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 0, nullptr);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].name, "hat_x");
+    drawn.clear();
+    CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 0, nullptr);
+    EXPECT_TRUE(drawn.empty()) << "the frame mode was one-shot";
+    gCharIconDefaultScene = keptScene;
+    gCharIconFrames[0] = keptFrames[0];
+    gCharIconFrames[1] = keptFrames[1];
+}
+
 TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
 {
     params[1].flagWords[kFlagWordB] = 1u << 10;
