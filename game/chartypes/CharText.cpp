@@ -703,6 +703,8 @@ void PlainLayer(RyParser* p, CharTextParseState* st)
         st->superAppearance.*Layer = int8_t(st->params->*Byte);
     }
 }
+constexpr auto kHairLayer = &PlainLayer<&CharacterParams::hairLayer, &AppearanceRecord::hairLayer>;
+constexpr auto kHatLayer = &PlainLayer<&CharacterParams::hatLayer, &AppearanceRecord::hatLayer>;
 // "has_whip" ["off"] ["char" name] ["tex" rope]: C bit 9, the whip and its texture.
 void HasWhip(RyParser* p, CharTextParseState* st)
 {
@@ -1192,10 +1194,10 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"ry_taillight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, lightLocators) + 1), 1, 0},
     {"awkward_locator", kCharKwLocator, P, PF(awkwardLocator), 0},
     // Layers and other values.
-    {"hair_layer", kCharKwHandler, P, HANDLER((&PlainLayer<&CharacterParams::hairLayer, &AppearanceRecord::hairLayer>))},
-    {"hair_layer_index", kCharKwHandler, P, HANDLER((&PlainLayer<&CharacterParams::hairLayer, &AppearanceRecord::hairLayer>))},
-    {"hat_layer", kCharKwHandler, P, HANDLER((&PlainLayer<&CharacterParams::hatLayer, &AppearanceRecord::hatLayer>))},
-    {"hat_layer_index", kCharKwHandler, P, HANDLER((&PlainLayer<&CharacterParams::hatLayer, &AppearanceRecord::hatLayer>))},
+    {"hair_layer", kCharKwHandler, P, HANDLER(kHairLayer)},
+    {"hair_layer_index", kCharKwHandler, P, HANDLER(kHairLayer)},
+    {"hat_layer", kCharKwHandler, P, HANDLER(kHatLayer)},
+    {"hat_layer_index", kCharKwHandler, P, HANDLER(kHatLayer)},
     {"super_hair_layer", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::hairLayer>)},
     {"super_hair_layer_index", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::hairLayer>)},
     {"super_head_layer", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::headLayer>)},
