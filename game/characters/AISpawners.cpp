@@ -14,6 +14,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -265,6 +266,7 @@ void BeginReactivation(CharacterInstance* c)
 {
     if (gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate(c);
+    Character_EndMovementUpdate(c);
     c->deadTime = 0.0f;
 }
 // A reactivated character stands where it was put: its centre, its AI's
