@@ -669,3 +669,7 @@ void CharControl_EffectSteps(CharacterInstance* c)
     Character_UpdateMagicEffectTimer(c);
     Character_UpdateMarkTimer(c);
 }
+
+// The type records keep no idle sound to start and no turn to undo at the end
+// of a move, so there is nothing to do.
+void Character_EndMovementUpdate(CharacterInstance*) {}

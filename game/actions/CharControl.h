@@ -116,3 +116,6 @@ void CharControl_EffectSteps(CharacterInstance* character);
 // Fills every type's empty control routine with the default one and every
 // empty animation routine with the default animation routine.
 void CharControl_InstallRoutines();
+
+// The end of a character's move, run once after it is placed.
+void Character_EndMovementUpdate(CharacterInstance* character);

@@ -14,8 +14,10 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -264,6 +266,7 @@ void BeginReactivation(CharacterInstance* c)
 {
     if (gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate(c);
+    Character_EndMovementUpdate(c);
     c->deadTime = 0.0f;
 }
 // A reactivated character stands where it was put: its centre, its AI's
@@ -282,6 +285,7 @@ void ResetForReactivation(CharacterInstance* c)
 {
     Character_ResetTypeState(c, 0);
     Character_ResetIdle(c);
+    Character_DetachFromGizmos(c, 0);
     Character_ResetActionState(c);
     const CharacterParams* p = Params(c);
     if (p) {
@@ -320,6 +324,11 @@ void Character_ReactivateAtPlacement(CharacterInstance* c, int32_t reset)
     c->yaw = c->creationYaw = c->bodyYaw = g->angleY;
     c->disabledByte = 0;
     Character_ResetAIScript(c);
+    // A creature spawner's movement and reaction options come back with it.
+    if (const auto* spawner = dynamic_cast<const GizmoObstacle*>(g); spawner && spawner->kind == 10) {
+        c->aiOptions[0] = spawner->kind10Bytes[0];
+        c->aiOptions[1] = spawner->kind10Bytes[1];
+    }
     StandActive(c);
     std::memcpy(c->safePosition, c->position, sizeof c->safePosition);
     std::memcpy(c->savedPosition, c->position, sizeof c->savedPosition);

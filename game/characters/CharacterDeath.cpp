@@ -8,8 +8,12 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Hints.h"
 #include "game/support/PlayModes.h"
 
 #include "gameapi/charsys/CharInstance.h"
@@ -96,7 +100,45 @@ void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t 
         S().breakLayers(c, onlyLayer, skipLayer, partFlag ? 0x90u : 0x480u, launch + (onlyLayer >= 0 ? 1.0f : 0.0f));
 }
 
-int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int32_t pieces, int32_t piecesFlag,
+int16_t gRevivableCharacterIds[2] = {-1, -1};
+
+namespace {
+// The list entry's class flags: the explosive category (byte 19 bit 2) and the vehicle one (byte 17 bit 5).
+constexpr uint32_t kExplosiveCategory = 1u << 26;
+constexpr uint32_t kVehicleCategory = 1u << 13;
+} // namespace
+
+namespace {
+
+// Whether the death brings the character back: a revivable type in a level
+// with revival; else one its creature spawner placed, unless a player killed
+// a rewarding one (the player is paid instead), or one with a placement
+// object. The spawner's item is dropped either way.
+bool MarkedForRevival(CharacterInstance* c, CharacterInstance* attacker)
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (level && (level->flags2 & 0x2))
+        return c->typeId >= 0 && (c->typeId == gRevivableCharacterIds[0] || c->typeId == gRevivableCharacterIds[1]);
+    const auto* spawner = dynamic_cast<const GizmoObstacle*>(c->placingGizmo);
+    if (!spawner || spawner->kind != 10)
+        return false;
+    bool revive = false;
+    if (spawner->kind10Bytes[2]) {
+        const bool byPlayer = attacker && (attacker == PlayerSlots[0] || attacker == PlayerSlots[1]);
+        if (byPlayer && S().payStuds)
+            S().payStuds(attacker, 10000, c->topPoint);
+        revive = !byPlayer;
+    }
+    if (c->placementObject)
+        revive = true;
+    if (spawner->itemTypeId >= 0 && S().dropItem)
+        S().dropItem(spawner->itemTypeId, c->safePosition);
+    return revive;
+}
+
+} // namespace
+
+int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attacker, int32_t pieces, int32_t piecesFlag,
                          float launch, int32_t retainItems)
 {
     // 1. The one-shot switches last for this death only.
@@ -135,12 +177,35 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
             S().deathVoice(c);
         if (player && S().rumble)
             S().rumble(c, 1.0f);
+        // An explosive type blows up; a vehicle's blasts fly on with half
+        // its speed. No type of this game moves as a wheeled robot, whose
+        // blasts would be another pair.
+        if (c->entry && (c->entry->kindFlags & kExplosiveCategory)) {
+            static const char* const kBlasts[] = {"ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"};
+            const float half[3] = {c->velocity[0] * 0.5f, c->velocity[1] * 0.5f, c->velocity[2] * 0.5f};
+            const bool vehicle = (c->entry->kindFlags & kVehicleCategory) != 0;
+            for (const char* name : kBlasts) {
+                if (vehicle && S().spawnMovingEffect)
+                    S().spawnMovingEffect(name, c->centre, half);
+                else if (!vehicle && S().spawnEffect)
+                    S().spawnEffect(name, c->centre, 0);
+            }
+        }
     }
+    // 7. Revival.
+    const bool revive = MarkedForRevival(c, attacker);
     // 8. Motion stops.
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
         Character_SetAction(&c->typeBlock.action, -1);
-    c->velocity[0] = 0.0f;
-    c->velocity[2] = 0.0f;
+    if (c->entry && (c->entry->kindFlags & kVehicleCategory)) {
+        for (float& v : c->velocity)
+            v *= 0.5f;
+        if (!player && Character_TestStateBit20(c))
+            Hint_MarkSeen(52);
+    } else {
+        c->velocity[0] = 0.0f;
+        c->velocity[2] = 0.0f;
+    }
     // 9. Items.
     if (!player && !retainItems && S().releaseItems)
         S().releaseItems(c, 3);
@@ -214,6 +279,14 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
             if (o.magicPushTarget == c)
                 o.magicPushTarget = nullptr;
         }
+    // 21. A character that comes back waits a second in the dead pass, with a fresh body.
+    if (revive && !player) {
+        c->deadTime = 1.0f;
+        if (S().recreateBody)
+            S().recreateBody(c);
+        c->ai.aiState = 1;
+        c->ai.delayTimer = 1.0f;
+    }
     // 22.
     if (!player && c->studContainer)
         c->studContainer = nullptr;

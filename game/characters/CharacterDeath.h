@@ -26,7 +26,18 @@ struct CharacterDeathServices {
     void (*releaseTrail)(int32_t player) = nullptr;
     // Resets the camera the character is seen through.
     void (*resetCamera)(CharacterInstance*) = nullptr;
+    // Pays the player character studs of the value at the point.
+    void (*payStuds)(CharacterInstance* player, uint64_t value, const float* position) = nullptr;
+    // An item of the type at the point, put on the ground below and sent home.
+    void (*dropItem)(int32_t itemType, const float* position) = nullptr;
+    // A fresh physics body for a character that will come back.
+    void (*recreateBody)(CharacterInstance*) = nullptr;
+    // The named effect carried along with the velocity.
+    void (*spawnMovingEffect)(const char* name, const float* position, const float* velocity) = nullptr;
 };
+// The two character types a level with revival (second level flag bit 1)
+// brings back after their death; -1 none.
+extern int16_t gRevivableCharacterIds[2];
 // The game-wide player-death counters (both count every player death).
 extern int32_t gPlayerDeathCount[2];
 extern CharacterDeathServices gCharacterDeathServices;

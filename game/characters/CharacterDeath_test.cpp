@@ -5,6 +5,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/Players.h"
@@ -13,6 +14,7 @@
 #include "game/support/PlayModes.h"
 
 #include <string>
+#include <vector>
 
 using chartest::CharacterLevelTest;
 using chartest::Calls;
@@ -114,6 +116,158 @@ TEST_F(CharacterDeathTest, AFormationLeadersDeathHandsLeadershipToALiveMember)
     EXPECT_EQ(f.members[0], nullptr);
     Character_Killed(b, 3, nullptr, 0, 0, 0.0f, 0);
     EXPECT_EQ(f.leader, nullptr);
+}
+
+// A creature a spawner placed comes back after its death, unless a player
+// killed a rewarding one: that player is paid instead. A revivable type
+// comes back in a level with revival.
+TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardingOne)
+{
+    struct Paid {
+        CharacterInstance* player;
+        uint64_t value;
+        float y;
+    };
+    static std::vector<Paid> paid;
+    static std::vector<int32_t> items;
+    static int bodies = 0;
+    paid.clear();
+    items.clear();
+    bodies = 0;
+    gCharacterDeathServices.payStuds = [](CharacterInstance* p, uint64_t value, const float* at) {
+        paid.push_back({p, value, at[1]});
+    };
+    gCharacterDeathServices.dropItem = [](int32_t type, const float*) { items.push_back(type); };
+    gCharacterDeathServices.recreateBody = [](CharacterInstance*) { ++bodies; };
+    Keep(gCurrentWorld);
+    Keep(PlayerSlots[0]);
+    Keep(gRevivableCharacterIds[0]);
+    Keep(gRevivableCharacterIds[1]);
+    WorldInfo world;
+    LevelRecord level;
+    world.level = &level;
+    gCurrentWorld = &world;
+    GizmoObstacle spawner;
+    spawner.kind = 10;
+    spawner.kind10Bytes[2] = 1; // rewarding
+    spawner.itemTypeId = 4;
+    CharacterInstance* player = Live();
+    PlayerSlots[0] = player;
+    CharacterInstance* guard = Live();
+    auto killed = [&](CharacterInstance* by) {
+        CharacterInstance* c = Live();
+        c->placingGizmo = &spawner;
+        c->topPoint[1] = 2.5f;
+        Character_Killed(c, 3, by, 0, 0, 0.0f, 0);
+        return c;
+    };
+    const struct {
+        const char* what;
+        CharacterInstance* by;
+        uint8_t reward;
+        uint8_t kind;
+        bool comesBack;
+        size_t paid;
+    } cases[] = {
+        {"a rewarding one killed by a player", player, 1, 10, false, 1},
+        {"a rewarding one killed by another character", guard, 1, 10, true, 0},
+        {"a rewarding one killed by nobody", nullptr, 1, 10, true, 0},
+        {"a plain one", player, 0, 10, false, 0},
+        {"not a creature spawner", nullptr, 1, 5, false, 0},
+    };
+    for (const auto& k : cases) {
+        paid.clear();
+        items.clear();
+        bodies = 0;
+        spawner.kind10Bytes[2] = k.reward;
+        spawner.kind = k.kind;
+        CharacterInstance* c = killed(k.by);
+        EXPECT_EQ(paid.size(), k.paid) << k.what;
+        EXPECT_EQ(bodies, k.comesBack ? 1 : 0) << k.what;
+        EXPECT_EQ(c->ai.aiState, k.comesBack ? 1 : 0) << k.what;
+        if (k.comesBack) {
+            EXPECT_FLOAT_EQ(c->deadTime, 1.0f) << k.what;
+            EXPECT_FLOAT_EQ(c->ai.delayTimer, 1.0f) << k.what;
+        }
+        EXPECT_EQ(items, k.kind == 10 ? std::vector<int32_t>{4} : std::vector<int32_t>{}) << k.what;
+    }
+    spawner.kind = 10;
+    spawner.kind10Bytes[2] = 1;
+    paid.clear();
+    killed(player);
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].player, player);
+    EXPECT_EQ(paid[0].value, 10000u);
+    EXPECT_FLOAT_EQ(paid[0].y, 2.5f) << "at its reward point";
+
+    // A level with revival brings back only its two revivable types.
+    level.flags2 = 0x2;
+    gRevivableCharacterIds[0] = 7;
+    bodies = 0;
+    CharacterInstance* revivable = Live();
+    revivable->typeId = 7;
+    Character_Killed(revivable, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(bodies, 1);
+    EXPECT_EQ(revivable->ai.aiState, 1);
+    CharacterInstance* other = killed(nullptr);
+    EXPECT_EQ(other->ai.aiState, 0) << "the spawner's rule is not used in such a level";
+    EXPECT_EQ(bodies, 1);
+    PlayerSlots[0] = player;
+    revivable->typeId = 7;
+    revivable->playerIndex = 0;
+    revivable->stateFlags = kCharInUse | kCharActive;
+    bodies = 0;
+    Character_Killed(revivable, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(bodies, 0) << "a player is never revived this way";
+}
+
+// An explosive type blows up in three blasts; a vehicle's fly on with half
+// its velocity; the skip switch and other types give none.
+TEST_F(CharacterDeathTest, AnExplosiveTypeBlowsUpAndAVehiclesBlastsFlyOn)
+{
+    static std::vector<float> speeds;
+    speeds.clear();
+    gCharacterDeathServices.spawnMovingEffect = [](const char* name, const float*, const float* v) {
+        Calls().push_back(std::string("moving ") + name);
+        speeds.push_back(v[0]);
+    };
+    entries[0].kindFlags = 1u << 26;
+    CharacterInstance* c = Live();
+    c->entry = &entries[0];
+    Calls().clear();
+    Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
+    const std::vector<std::string> blasts = {"ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"};
+    std::vector<std::string> seen;
+    for (const std::string& call : Calls())
+        if (call.find("Explode") != std::string::npos)
+            seen.push_back(call);
+    EXPECT_EQ(seen, blasts);
+
+    entries[0].kindFlags = (1u << 26) | (1u << 13);
+    CharacterInstance* v = Live();
+    v->entry = &entries[0];
+    v->velocity[0] = 6.0f;
+    Calls().clear();
+    Character_Killed(v, 3, nullptr, 0, 0, 0.0f, 0);
+    seen.clear();
+    for (const std::string& call : Calls())
+        if (call.find("Explode") != std::string::npos)
+            seen.push_back(call);
+    EXPECT_EQ(seen, (std::vector<std::string>{"moving ExplodeOrange_2A", "moving ExplodeOrange_2B",
+                                              "moving ExplodeOrange_2C"}));
+    EXPECT_EQ(speeds, (std::vector<float>{3.0f, 3.0f, 3.0f})) << "half the vehicle's velocity";
+    EXPECT_FLOAT_EQ(v->velocity[0], 3.0f) << "and the vehicle keeps half its own";
+
+    for (const bool skip : {true, false}) {
+        entries[0].kindFlags = skip ? (1u << 26) : 0u;
+        CharacterInstance* d = Live();
+        d->entry = &entries[0];
+        gSkipDeathEffects = skip ? 1 : 0;
+        Calls().clear();
+        Character_Killed(d, 3, nullptr, 0, 0, 0.0f, 0);
+        for (const std::string& call : Calls())
+            EXPECT_EQ(call.find("Explode"), std::string::npos) << (skip ? "skipped" : "not explosive");
+    }
 }
 
 TEST_F(CharacterDeathTest, APlayersStudsBurstOneByOneAndTheContainerEmpties)
@@ -495,13 +649,35 @@ TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGiz
     EXPECT_EQ(c->viewRange, 9.0f);
     EXPECT_FLOAT_EQ(c->safePosition[1], 1.51f);
 
-    // Without reset only the first steps run: the place stays.
+    // Without reset only the first steps run: the place stays, and the
+    // character still lets go of the gizmos that held it.
+    static CharacterInstance* released = nullptr;
+    const CharacterReleaseRoutines keptRelease = gCharacterServices.release;
+    gCharacterServices.release.releaseSwitch = [](CharacterInstance* who) { released = who; };
     c->position[1] = 7.0f;
     c->hitPoints = 1;
     Character_ReactivateAtPlacement(c, 0);
+    gCharacterServices.release = keptRelease;
     EXPECT_FLOAT_EQ(c->position[1], 7.0f);
     EXPECT_EQ(c->hitPoints, 6);
     EXPECT_EQ(c->ai.activations, 1u);
+    EXPECT_EQ(released, c) << "released from its gizmos";
+
+    // A creature spawner gives it back its movement and reaction options.
+    GizmoObstacle spawner;
+    spawner.kind = 10;
+    spawner.kind10Bytes[0] = 3;
+    spawner.kind10Bytes[1] = 2;
+    spawner.position[1] = 1.0f;
+    c->placingGizmo = &spawner;
+    Character_ReactivateAtPlacement(c, 1);
+    EXPECT_FLOAT_EQ(c->aiOptions[0], 3.0f);
+    EXPECT_FLOAT_EQ(c->aiOptions[1], 2.0f);
+    spawner.kind = 5;
+    c->aiOptions[0] = c->aiOptions[1] = 0.0f;
+    Character_ReactivateAtPlacement(c, 1);
+    EXPECT_FLOAT_EQ(c->aiOptions[0], 0.0f) << "only a creature spawner's";
+    c->placingGizmo = nullptr;
     Character_ReactivateAtPlacement(nullptr, 1);
 }
 

@@ -19,10 +19,17 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/BreakUpPieces.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
+#include "game/support/GroundProbe.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 
@@ -96,6 +103,35 @@ CharacterDeathServices CharacterDeathServices_Defaults()
     s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
         Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
                               0.0f, 0);
+    };
+    s.payStuds = [](CharacterInstance* player, uint64_t value, const float* position) {
+        Pickups_SpawnValue(value, 0, 0, position, nullptr, player ? player->playerIndex : -1, 1.0f, kPickupNoGround,
+                           nullptr, 0, 0);
+    };
+    s.dropItem = [](int32_t itemType, const float* position) {
+        ItemType* type = ItemType_GetByIndex(gCurrentWorld, itemType);
+        if (!type || !position)
+            return;
+        float at[3] = {position[0], position[1], position[2]};
+        const float ground = Character_GetGroundHeight(nullptr, at, 0.2f, 0xFF);
+        if (ground != kNoGroundHeight)
+            at[1] = ground;
+        if (GizItem* item = GizItem_CreateFromType(gCurrentWorld, type, 0, 1, at)) {
+            GizItem::SetHomePosition(item, at);
+            GizItem::ReturnHome(item);
+        }
+    };
+    s.recreateBody = Character_CreatePhysicsBody;
+    // Effects by particle type name: a burst of the given particles, else the type's own emitter.
+    s.spawnEffect = [](const char* name, const float* position, int32_t particles) {
+        const int32_t type = Effect_FindParticleType(name);
+        if (particles > 0)
+            Effect_EmitBurst(type, position, particles, nullptr);
+        else
+            Effect_Spawn(type, position, 0);
+    };
+    s.spawnMovingEffect = [](const char* name, const float* position, const float* velocity) {
+        Effect_EmitBurst(Effect_FindParticleType(name), position, 1, velocity);
     };
     return s;
 }

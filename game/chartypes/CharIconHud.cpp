@@ -27,12 +27,12 @@ int32_t IconIndex(int32_t characterId, int32_t variant)
 } // namespace
 
 // The HUD holds no level icon table: the icon comes from the loaded icon
-// scenes. The moving 3-D icon is not drawn here.
-void CharIcon_Draw(int32_t characterId, int32_t variant, float x, float y, float size, float alpha, int32_t)
+// scenes, or the moving icon where the caller asks for it.
+void CharIcon_Draw(int32_t characterId, int32_t variant, float x, float y, float size, float alpha, int32_t moving)
 {
     gCharIconDrawOptions.levelIcons = true;
     gCharIconDrawOptions.alternative = variant != 0;
-    CharIcon_Draw(nullptr, characterId, nullptr, x, y, 0.0f, size, -1, alpha, 0.0f, 1, nullptr);
+    CharIcon_Draw(nullptr, characterId, nullptr, x, y, 0.0f, size, -1, alpha, 0.0f, 1, nullptr, moving ? 0 : 1);
 }
 
 void CharIcon_DrawSlot(int32_t slot, float x, float y, float size, float alpha)

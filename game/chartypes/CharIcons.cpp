@@ -1,5 +1,7 @@
 #include "game/chartypes/CharIcons.h"
 
+#include "game/chartypes/CharMovingIcons.h"
+
 #include "game/levels/SpecialNames.h"
 
 #include "game/chartypes/CharList.h"
@@ -21,6 +23,8 @@ char gCharIconFolder[64] = "stuff\\icons\\";
 CharIconServices gCharIconServices = CharIcons_DefaultServices();
 CharIconDrawOptions gCharIconDrawOptions;
 int32_t gCharIconDefault = -1;
+RyGScene* gCharIconDefaultScene = nullptr;
+RyHSpecial gCharIconFrames[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
 int32_t gCharIconSpecial = -1;
 
 namespace {
@@ -295,7 +299,7 @@ void CharScenes_ReleaseLevel(CharLevelScenes* level)
 
 int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameSuffix, float x, float y, float depth,
                       float scale, int32_t background, float alpha, float backgroundAlpha, int32_t drawIcon,
-                      const RyHSpecial* explicitHandle)
+                      const RyHSpecial* explicitHandle, int32_t noMovingIcon)
 {
     const CharIconDrawOptions options = gCharIconDrawOptions;
     gCharIconDrawOptions = CharIconDrawOptions{};
@@ -308,8 +312,21 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
                    ? &level->specials[size_t(index)]
                    : nullptr;
     };
-    if (const RyHSpecial* bg = levelSpecial(background))
+    // The background: the level's special, or with level icons the object of
+    // that name in the game's default icon scene when the level has none.
+    if (const RyHSpecial* bg = levelSpecial(background)) {
         draw(*bg, backgroundAlpha);
+    } else if (background >= 0 && options.levelIcons) {
+        RyHSpecial fromDefault{nullptr, nullptr};
+        if (Find(gCharIconDefaultScene, &fromDefault, CharIcon_Name(background)))
+            draw(fromDefault, backgroundAlpha);
+    }
+    if (options.frameMode) {
+        const RyHSpecial& frame =
+            options.frameMode > 1 && Valid(gCharIconFrames[1]) ? gCharIconFrames[1] : gCharIconFrames[0];
+        if (Valid(frame))
+            draw(frame, backgroundAlpha);
+    }
     if (!drawIcon)
         return 0;
     if (explicitHandle && Valid(*explicitHandle)) {
@@ -323,6 +340,8 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
         ++index;
     if (index < 0)
         return 0;
+    if (!noMovingIcon && MovingIcon_Draw(id, x, y, depth, scale, alpha))
+        return 1;
     const char* name = CharIcon_Name(index);
     RyHSpecial found{nullptr, nullptr};
     if (nameSuffix && *nameSuffix && name && CharIcon_GetScene(id)) {
@@ -331,7 +350,8 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
         if (const RyHSpecial* s = levelSpecial(index))
             found = *s;
     } else {
-        if (!Find(CharIcon_GetLevelScene(level, id, 0, 0), &found, name) && !Find(CharIcon_GetScene(id), &found, name))
+        if (!Find(CharIcon_GetLevelScene(level, id, 0, 0), &found, name) &&
+            !Find(CharIcon_GetScene(id), &found, name) && !Find(gCharIconDefaultScene, &found, name))
             if (const RyHSpecial* s = levelSpecial(index))
                 found = *s;
     }

@@ -110,8 +110,14 @@ struct CharIconDrawOptions {
 extern CharIconDrawOptions gCharIconDrawOptions;
 // The game's default icon index and the one that never steps to its next.
 extern int32_t gCharIconDefault;
+// The game's default icon scene (null none) and its two frame icons, the
+// second drawn in frame modes above 1 when it is valid.
+extern RyGScene* gCharIconDefaultScene;
+extern RyHSpecial gCharIconFrames[2];
 extern int32_t gCharIconSpecial;
-// Draws the character's icon (and its background); returns whether an icon object was drawn.
+// Draws the character's icon (and its background); returns whether an icon
+// object or its moving icon was drawn. The moving icon, when the character
+// has one, stands in for the flat one unless noMovingIcon is set.
 int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameSuffix, float x, float y, float depth,
                       float scale, int32_t background, float alpha, float backgroundAlpha, int32_t drawIcon,
-                      const RyHSpecial* explicitHandle);
+                      const RyHSpecial* explicitHandle, int32_t noMovingIcon = 0);

@@ -4,8 +4,13 @@
 #include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharMovingIcons.h"
+#include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTypeSteps.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -187,6 +192,50 @@ TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)
     EXPECT_EQ(drawn.back().name, "hat_x") << "the level's special of icon 2";
 }
 
+// The game's default icon scene serves backgrounds and icons the level and
+// the character's own scenes lack; frame modes draw one of two frame icons.
+TEST_F(CharIconsTest, TheDefaultSceneAndTheFramesFillInAroundTheIcon)
+{
+    RyGScene* const keptScene = gCharIconDefaultScene;
+    const RyHSpecial keptFrames[2] = {gCharIconFrames[0], gCharIconFrames[1]};
+    gCharIconDefaultScene = SceneOf("stuff\\icons\\icons_all.gsc"); // holds "plain"
+    params[2].variant = 1;
+    gCharIconDrawOptions.levelIcons = true;
+    EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, 1, 0.5f, 0.25f, 1, nullptr), 1);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].name, "plain") << "the background by its icon name";
+    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.25f);
+    EXPECT_EQ(drawn[1].name, "plain") << "the icon itself from the default scene";
+    EXPECT_FLOAT_EQ(drawn[1].alpha, 0.5f);
+    drawn.clear();
+    EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, 1, 0.5f, 0.25f, 1, nullptr), 0)
+        << "without level icons neither is looked up there";
+    EXPECT_TRUE(drawn.empty());
+
+    RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &gCharIconFrames[0], "icon_x");
+    gCharIconFrames[1] = RyHSpecial{nullptr, nullptr};
+    for (const int32_t mode : {1, 2}) {
+        drawn.clear();
+        gCharIconDrawOptions.frameMode = mode;
+        CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 0.75f, 0, nullptr);
+        ASSERT_EQ(drawn.size(), 1u) << mode;
+        EXPECT_EQ(drawn[0].name, "icon_x") << "the first frame, the second not being valid";
+        EXPECT_FLOAT_EQ(drawn[0].alpha, 0.75f);
+    }
+    RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &gCharIconFrames[1], "hat_x");
+    drawn.clear();
+    gCharIconDrawOptions.frameMode = 2;
+    CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 0, nullptr);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].name, "hat_x");
+    drawn.clear();
+    CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 0, nullptr);
+    EXPECT_TRUE(drawn.empty()) << "the frame mode was one-shot";
+    gCharIconDefaultScene = keptScene;
+    gCharIconFrames[0] = keptFrames[0];
+    gCharIconFrames[1] = keptFrames[1];
+}
+
 TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
 {
     params[1].flagWords[kFlagWordB] = 1u << 10;
@@ -258,3 +307,120 @@ TEST_F(CharIconsTest, TheHudDrawsByIdAndThroughTheSlotsItPrepared)
     CharIcon_DrawSlot(3, 0, 0, 0.16f, 1.0f);
     EXPECT_EQ(drawn.size(), 1u) << "a level start empties every slot";
 }
+
+namespace {
+
+// A character with a moving icon block and a loaded record: its model is
+// drawn through the render services in place of the flat icon.
+struct MovingIconDrawTest : CharIconsTest {
+    struct ModelDraw {
+        float world[16];
+        float firstJoint[16];
+        int32_t joints;
+        int32_t pass;
+    };
+    static inline std::vector<ModelDraw> models;
+    static inline std::vector<std::pair<int32_t, float>> params;
+    CharSysRenderServices render{};
+    const CharSysRenderServices* savedRender = nullptr;
+    CharDefinition definition;
+    CharRecord record;
+    ResourceLoader loader{};
+    ResourceLoader* savedLoader = nullptr;
+    ResContext level{};
+    void SetUp() override
+    {
+        CharIconsTest::SetUp();
+        savedLoader = gResourceLoader;
+        loader.current = &level;
+        gResourceLoader = &loader;
+        models.clear();
+        params.clear();
+        render.scene = [](const ResourceRef*, int32_t, CharSysSceneInfo* out) {
+            out->jointCount = 2;
+            return true;
+        };
+        render.restPose = [](const ResourceRef*, int32_t, float* out, int32_t count) {
+            for (int32_t j = 0; j < count * 16; ++j)
+                out[j] = float(j % 16) + 0.5f;
+        };
+        render.drawModel = [](const CharSysModelDraw* d) {
+            ModelDraw m{};
+            std::memcpy(m.world, d->world, sizeof m.world);
+            std::memcpy(m.firstJoint, d->jointMatrices, sizeof m.firstJoint);
+            m.pass = d->pass;
+            models.push_back(m);
+            return int32_t(1);
+        };
+        render.setRenderParams = [](int32_t mode, float value) { params.push_back({mode, value}); };
+        savedRender = CharSys_SetRenderServices(&render);
+        ASSERT_NE(CharTable_Create(4, 878, entries, nullptr), nullptr);
+        record.id = 0;
+        record.context = &level;
+        record.definition = &definition;
+        CharTable_AddRecord(nullptr, &record);
+        const CharIdItem list[] = {{0, 1, 0}, {kCharIdListEnd, 0, 0}};
+        CharIcons_LoadForList(list, 0, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        MovingIcons_FreeAll();
+        CharTable_Destroy();
+        CharSys_SetRenderServices(savedRender);
+        gResourceLoader = savedLoader;
+        CharIconsTest::TearDown();
+    }
+    int32_t Draw(int32_t noMovingIcon)
+    {
+        gCharIconDrawOptions.levelIcons = true;
+        return CharIcon_Draw(nullptr, 0, nullptr, 10.0f, 20.0f, 3.0f, 2.0f, -1, 0.5f, 1.0f, 1, nullptr, noMovingIcon);
+    }
+};
+
+TEST_F(MovingIconDrawTest, TheModelStandsInForTheFlatIconUnlessItIsRefusedOrForcedFlat)
+{
+    EXPECT_EQ(Draw(0), 1);
+    EXPECT_TRUE(models.empty()) << "no block: the flat icon";
+    ASSERT_EQ(drawn.size(), 1u);
+
+    MovingIconBlock* block = MovingIcon_Begin(0);
+    block->cameraOffset[0] = 1.0f;
+    block->cameraOffset[1] = 2.0f;
+    block->cameraOffset[2] = -3.0f;
+    block->rotationY = 3.14159265f / 2.0f;
+    drawn.clear();
+    EXPECT_EQ(Draw(0), 1);
+    EXPECT_TRUE(drawn.empty()) << "the moving icon ends the call";
+    ASSERT_EQ(models.size(), 1u);
+    const ModelDraw& m = models[0];
+    EXPECT_NEAR(m.world[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(m.world[2], -2.0f, 1e-5f) << "turned a quarter about y at scale 2";
+    EXPECT_NEAR(m.world[8], 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(m.world[5], 2.0f);
+    EXPECT_FLOAT_EQ(m.world[12], 8.0f) << "the screen point less the camera offset at the scale";
+    EXPECT_FLOAT_EQ(m.world[13], 16.0f);
+    EXPECT_FLOAT_EQ(m.world[14], 10.0f) << "one in front of the depth";
+    EXPECT_FLOAT_EQ(m.firstJoint[3], 3.5f) << "the model's rest pose";
+    EXPECT_EQ(m.pass, 1);
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_EQ(params[0], std::make_pair(1, 0.5f)) << "faded at the icon's alpha, then reset";
+    EXPECT_EQ(params[1].first, 0);
+
+    models.clear();
+    EXPECT_EQ(Draw(1), 1);
+    EXPECT_TRUE(models.empty()) << "the caller refused the moving icon";
+    EXPECT_EQ(drawn.size(), 1u);
+    block->force2d = 1;
+    EXPECT_EQ(Draw(0), 1);
+    EXPECT_TRUE(models.empty()) << "a block forced flat";
+    EXPECT_EQ(drawn.size(), 2u);
+    block->force2d = 0;
+    CharTable_RemoveRecord(nullptr, &record);
+    EXPECT_EQ(Draw(0), 1);
+    EXPECT_TRUE(models.empty()) << "no loaded record: nothing to pose";
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(MovingIcon_Draw(0, 0, 0, 0, 1, 1), 0);
+    EXPECT_EQ(MovingIcon_Draw(-1, 0, 0, 0, 1, 1), 0);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "game/chartypes/CharLoading.h"
 
+#include "game/front-end/Appearance.h"
+
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoadDefaults.h"
 #include "game/chartypes/CharRecords.h"
@@ -76,8 +78,8 @@ const ExtraModelRule* CharList_BuildExtraModelRules(const ExtraModelRule* static
         const CharacterParams* p = gCharList[id].params;
         if (!p)
             continue;
-        if (p->superFaceChar >= 0)
-            single.emplace_back(int16_t(id), p->superFaceChar);
+        if (p->superAppearance && p->superAppearance->faceChar >= 0)
+            single.emplace_back(int16_t(id), p->superAppearance->faceChar);
         if (p->alterEgo >= 0)
             single.emplace_back(int16_t(id), p->alterEgo);
         if ((p->flagWords[kFlagWordC] & (1u << 9)) && p->whipChar >= 0)

@@ -5,6 +5,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/front-end/Appearance.h"
 #include "game/levels/AreaText.h"
 #include "game/support/PermData.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -214,7 +215,10 @@ TEST_F(CharLoadingTest, ExtraModelRulesFollowTheStaticOnesInCharacterOrder)
     const CharIdItem cloaks[] = {{5, 0, 0}, {kCharIdListEnd, 0, 0}};
     const CharIdItem* savedCloaks = gCloakCharacters;
     gCloakCharacters = cloaks;
-    params[1].superFaceChar = 2;
+    AppearanceRecord face;
+    Appearance_Init(&face);
+    face.faceChar = 2;
+    params[1].superAppearance = &face;
     params[1].alterEgo = 3;
     params[1].flagWords[kFlagWordC] = 1u << 9;
     params[1].whipChar = 4;

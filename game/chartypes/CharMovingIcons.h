@@ -25,3 +25,10 @@ const MovingIconBlock* MovingIcon_Find(int32_t id);
 MovingIconBlock* MovingIcon_Begin(int32_t id);
 void MovingIcon_Free(int32_t id);
 void MovingIcons_FreeAll();
+
+// Draws the character's moving icon: its loaded model (from the current
+// context) in its rest pose, turned by the block's y rotation, scaled and
+// placed at the screen point (x, y, depth + 1) with the camera offset taken
+// off, at the alpha. Non-zero when the character has a block that is not
+// forced flat and the model was drawn; 0 leaves the flat icon to be drawn.
+int32_t MovingIcon_Draw(int32_t id, float x, float y, float depth, float scale, float alpha);

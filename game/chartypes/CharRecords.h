@@ -155,16 +155,15 @@ struct CharacterParams {
     uint8_t role = 0;
     int32_t fixedBolt = -1; // the bolt a character without spells casts
     // Other characters a type names (-1 none): "alter_ego", "extra_char",
-    // "fear", "customiser_identity", the whip ("has_whip") and the face of
-    // its super appearance ("super_face"). The loader brings in the alter ego,
-    // the extra character, the whip and the face with the type.
+    // "fear", "customiser_identity" and the whip ("has_whip"). The loader
+    // brings in the alter ego, the extra character, the whip and the face of
+    // the super appearance with the type.
     int16_t alterEgo = -1;
     int16_t extraChar = -1;
     int16_t fearChar = -1;
     int16_t customiserIdentity = -1;
     int16_t whipChar = -1;
     uint8_t whipTexture = 0; // rope texture: 0 brown .. 5 whip, 6 snake
-    int16_t superFaceChar = -1;
     // The hat object of the type's icon scene ("hat_" + the icon name).
     RyHSpecial hatHandle{nullptr, nullptr};
     // The "wheel_base" block (its mode is also wheelBase above) and the
@@ -222,6 +221,8 @@ struct CharacterParams {
     uint8_t lightFactor = 0;
     // Its movement sound follows the speed twice as fast and from silence.
     uint8_t fastMoveSound = 0;
+    // The "super_" appearance (copied from the read's arena; null none).
+    const struct AppearanceRecord* superAppearance = nullptr;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

@@ -657,11 +657,54 @@ void DefaultItem(RyParser* p, CharTextParseState* st)
         if (RyStrICmp(p->wordPtr, "always_got") == 0)
             *slot |= 1u << 16;
 }
+// "super_face" name: the super appearance wears that character's face.
 void SuperFace(RyParser* p, CharTextParseState* st)
 {
-    if (RyParNextWord(p))
-        st->params->superFaceChar = int16_t(CharList_FindByName(p->wordPtr));
+    if (!RyParNextWord(p))
+        return;
+    const int32_t face = CharList_FindByName(p->wordPtr);
+    st->superAppearance.faceChar = int16_t(face);
+    if (face >= 0)
+        st->superAppearance.hasData = 1;
 }
+// "super_*_obj" / "super_*_tex" name: one slot of the super appearance.
+template <int32_t Slot> void SuperObject(RyParser* p, CharTextParseState* st)
+{
+    if (RyParNextWord(p))
+        Appearance_SetObject(&st->superAppearance, Slot, p->wordPtr);
+}
+template <int32_t Slot> void SuperTexture(RyParser* p, CharTextParseState* st)
+{
+    if (RyParNextWord(p))
+        Appearance_SetTexture(&st->superAppearance, Slot, p->wordPtr);
+}
+// The skirt makes the type a girl as "is_a_girl" does, whether or not its name fits.
+void SuperSkirt(RyParser* p, CharTextParseState* st)
+{
+    st->params->flagWords[kFlagWordA] |= 1u << 17;
+    st->params->traits |= kTypeGirl;
+    SuperTexture<kAppearanceSkirtTex>(p, st);
+}
+// "super_*_layer" dec: a layer of the super appearance.
+template <int32_t AppearanceRecord::*Layer> void SuperLayer(RyParser* p, CharTextParseState* st)
+{
+    if (RyParNextWord(p)) {
+        st->superAppearance.*Layer = Dec(p->wordPtr);
+        st->superAppearance.hasData = 1;
+    }
+}
+// "hair_layer" / "hat_layer" dec: the type's layer byte, and the super
+// appearance's layer the byte read back signed.
+template <uint8_t CharacterParams::*Byte, int32_t AppearanceRecord::*Layer>
+void PlainLayer(RyParser* p, CharTextParseState* st)
+{
+    if (RyParNextWord(p)) {
+        st->params->*Byte = uint8_t(Dec(p->wordPtr));
+        st->superAppearance.*Layer = int8_t(st->params->*Byte);
+    }
+}
+constexpr auto kHairLayer = &PlainLayer<&CharacterParams::hairLayer, &AppearanceRecord::hairLayer>;
+constexpr auto kHatLayer = &PlainLayer<&CharacterParams::hatLayer, &AppearanceRecord::hatLayer>;
 // "has_whip" ["off"] ["char" name] ["tex" rope]: C bit 9, the whip and its texture.
 void HasWhip(RyParser* p, CharTextParseState* st)
 {
@@ -1151,10 +1194,16 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"ry_taillight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, lightLocators) + 1), 1, 0},
     {"awkward_locator", kCharKwLocator, P, PF(awkwardLocator), 0},
     // Layers and other values.
-    {"hair_layer", kCharKwDec, P, PF(hairLayer), 0},
-    {"hair_layer_index", kCharKwDec, P, PF(hairLayer), 0},
-    {"hat_layer", kCharKwDec, P, PF(hatLayer), 0},
-    {"hat_layer_index", kCharKwDec, P, PF(hatLayer), 0},
+    {"hair_layer", kCharKwHandler, P, HANDLER(kHairLayer)},
+    {"hair_layer_index", kCharKwHandler, P, HANDLER(kHairLayer)},
+    {"hat_layer", kCharKwHandler, P, HANDLER(kHatLayer)},
+    {"hat_layer_index", kCharKwHandler, P, HANDLER(kHatLayer)},
+    {"super_hair_layer", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::hairLayer>)},
+    {"super_hair_layer_index", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::hairLayer>)},
+    {"super_head_layer", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::headLayer>)},
+    {"super_head_layer_index", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::headLayer>)},
+    {"super_hat_layer", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::hatLayer>)},
+    {"super_hat_layer_index", kCharKwHandler, P, HANDLER(&SuperLayer<&AppearanceRecord::hatLayer>)},
     {"cape_layer", kCharKwDec, P, PF(capeLayer), 0},
     {"cape_layer_index", kCharKwDec, P, PF(capeLayer), 0},
     {"backpack_layer", kCharKwHandler, P, HANDLER(&BackpackLayers)},
@@ -1168,6 +1217,25 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"wheelbase", kCharKwHandler, P, HANDLER(&WheelBase)},
     {"awkward_shape", kCharKwHandler, P, HANDLER(&AwkwardShape)},
     {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
+    {"super_hat_obj", kCharKwHandler, P, HANDLER(&SuperObject<kAppearanceHatObject>)},
+    {"super_hair_obj", kCharKwHandler, P, HANDLER(&SuperObject<kAppearanceHairObject>)},
+    {"super_head_obj", kCharKwHandler, P, HANDLER(&SuperObject<kAppearanceHeadObject>)},
+    {"super_hat_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceHatTex>)},
+    {"super_hair_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceHairTex>)},
+    {"super_head_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceHeadTex>)},
+    {"super_head_front_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceHeadFrontTex>)},
+    {"super_head_back_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceHeadBackTex>)},
+    {"super_cape_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceCapeTex>)},
+    {"super_arms_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceArmsTex>)},
+    {"super_hands_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceHandsTex>)},
+    {"super_body_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceBodyTex>)},
+    {"super_back_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceBackTex>)},
+    {"super_pants_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearancePantsTex>)},
+    {"super_legs_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceLegsTex>)},
+    {"super_beard_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceBeardTex>)},
+    {"super_glasses_left_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceGlassesLeftTex>)},
+    {"super_glasses_right_tex", kCharKwHandler, P, HANDLER(&SuperTexture<kAppearanceGlassesRightTex>)},
+    {"super_skirt_tex", kCharKwHandler, P, HANDLER(&SuperSkirt)},
     {"icon", kCharKwHandler, P, HANDLER(&Icon)},
     {"streak", kCharKwHandler, P, HANDLER(&StreakColour)},
     {"streak_col", kCharKwHandler, P, HANDLER(&StreakColour)},
@@ -1445,6 +1513,7 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     st.arena = arena ? *arena : nullptr;
     st.arenaEnd = arenaEnd;
     st.headLights = lights;
+    Appearance_Init(&st.superAppearance);
     for (uint16_t& sound : st.sounds)
         sound = 0xFFFF;
 
@@ -1527,6 +1596,10 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
             std::memcpy(block, st.sounds, sizeof st.sounds);
             params->sounds = block;
         }
+    }
+    if (arena && !params->superAppearance && st.superAppearance.hasData) {
+        if (AppearanceRecord* block = Carve<AppearanceRecord>(&st, 1))
+            params->superAppearance = new (block) AppearanceRecord(st.superAppearance);
     }
     if (arena && st.arena)
         *arena = st.arena;

@@ -4,6 +4,7 @@
 // (comments out, separators to blanks) and the redirect scan.
 
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/Appearance.h"
 
 #include <cstdint>
 
@@ -34,6 +35,7 @@ struct CharTextParseState {
     uint16_t sounds[24];                 // sample ids, 0xFFFF none; copied into the type's block
     CharWheelBase wheelBase;             // copied into the type's block when given
     CharAwkwardShapes placement;         // the terrain-placement spheres
+    AppearanceRecord superAppearance;    // copied into the type's block when it has data
 };
 constexpr uint32_t kCharTextSeenTurnRate = 0x2;
 constexpr uint32_t kCharTextSeenTurnRate2 = 0x4;

@@ -3,6 +3,7 @@
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/Appearance.h"
 #include "game/characters/CharacterSecurity.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -631,6 +632,56 @@ TEST_F(CharTextKeywordsTest, HeadLightsUntilTheClosingBrace)
     entry.params = &params;
 }
 
+// The super appearance is gathered over the file and copied into the read's
+// arena only when a "super_" keyword gave it something, once per type.
+TEST_F(CharTextKeywordsTest, TheSuperAppearanceIsCopiedOnceWhenAKeywordGaveIt)
+{
+    std::strcpy(entry.name, "hero");
+    Read("super_hat_obj hat_x\n");
+    EXPECT_EQ(params.superAppearance, nullptr) << "no arena, no block";
+    Read("hair_layer 200\nhat_layer 4\nsuper_face nobody\nsuper_hair_tex " + std::string(32, 'n') + "\n", true);
+    EXPECT_EQ(params.hairLayer, 200);
+    EXPECT_EQ(params.superAppearance, nullptr)
+        << "the plain layers, an unknown face and a name of 32 characters give the appearance no data";
+
+    const std::string longest(31, 'l');
+    Read("hair_layer 200\nsuper_hat_obj hat_x\nsuper_head_front_tex " + std::string(32, 'f') +
+             "\nsuper_head_tex " + longest + "\nsuper_glasses_right_tex g_r\nsuper_head_layer -2\n"
+             "super_skirt_tex skirt\nsuper_face HERO\n",
+        true);
+    const AppearanceRecord* a = params.superAppearance;
+    ASSERT_NE(a, nullptr);
+    EXPECT_GE(reinterpret_cast<const uint8_t*>(a), arena);
+    EXPECT_LE(reinterpret_cast<const uint8_t*>(a + 1), arena + sizeof arena);
+    EXPECT_STREQ(a->objects[kAppearanceHatObject], "hat_x");
+    EXPECT_STREQ(a->objects[kAppearanceHairObject], "");
+    EXPECT_STREQ(a->textures[kAppearanceHeadTex], longest.c_str());
+    EXPECT_STREQ(a->textures[kAppearanceHeadFrontTex], "") << "a name of 32 characters is ignored";
+    EXPECT_STREQ(a->textures[kAppearanceGlassesRightTex], "g_r");
+    EXPECT_STREQ(a->textures[kAppearanceSkirtTex], "skirt");
+    EXPECT_EQ(a->hairLayer, -56) << "the plain hair layer's byte, read back signed";
+    EXPECT_EQ(a->headLayer, -2);
+    EXPECT_EQ(a->hatLayer, -1);
+    EXPECT_EQ(a->faceChar, 0);
+    EXPECT_EQ(a->hasData, 1);
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 1u << 17) << "a skirt makes a girl";
+    EXPECT_EQ(params.traits & kTypeGirl, kTypeGirl);
+
+    Read("super_hat_obj other\nsuper_hat_layer 9\n", true);
+    EXPECT_EQ(params.superAppearance, a) << "an existing block stays";
+    EXPECT_STREQ(a->objects[kAppearanceHatObject], "hat_x");
+    EXPECT_EQ(a->hatLayer, -1);
+
+    CharacterParams fresh;
+    entry.params = &fresh;
+    Read("super_hat_layer 3\n", true);
+    ASSERT_NE(fresh.superAppearance, nullptr) << "a layer alone gives data";
+    EXPECT_EQ(fresh.superAppearance->hatLayer, 3);
+    EXPECT_EQ(fresh.superAppearance->faceChar, -1);
+    EXPECT_EQ(fresh.flagWords[kFlagWordA] & (1u << 17), 0u);
+    entry.params = &params;
+}
+
 TEST_F(CharTextKeywordsTest, ExtraTableAndColours)
 {
     static int calls = 0;
@@ -727,7 +778,6 @@ TEST(CharTextNames, OtherCharactersAndTheWhip)
     EXPECT_EQ(params.extraChar, 1);
     EXPECT_EQ(params.fearChar, -1);
     EXPECT_EQ(params.customiserIdentity, 0);
-    EXPECT_EQ(params.superFaceChar, 2);
     EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 9), 1u << 9);
     EXPECT_EQ(params.whipChar, 1) << "the character named whip by default";
     EXPECT_EQ(params.whipTexture, 4);

@@ -2,6 +2,7 @@
 #include "game/chartypes/CharText.h"
 
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/Appearance.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,13 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t savedCount = gCharListCount;
     gCharList = &entry;
     gCharListCount = 1;
-    alignas(8) static uint8_t arena[512];
+    alignas(8) static uint8_t arena[2048];
     uint8_t* cursor = arena;
     CharText_Parse(0, "f", "f", &cursor, arena + sizeof arena, reinterpret_cast<const char*>(data), uint32_t(size), 0,
         nullptr, nullptr);
     if (cursor < arena || cursor > arena + sizeof arena || params.torpedoCapacity < 1 || params.torpedoCapacity > 5 ||
         params.coinValue > 10000 || params.coinValue % 10 != 0 || !(entry.kindFlags & 1u))
         std::abort();
+    if (const AppearanceRecord* a = params.superAppearance) {
+        for (const auto& name : a->objects)
+            if (!std::memchr(name, 0, sizeof name))
+                std::abort();
+        for (const auto& name : a->textures)
+            if (!std::memchr(name, 0, sizeof name))
+                std::abort();
+        if (!a->hasData)
+            std::abort();
+    }
     if (params.headLights)
         for (int i = 0; i < 5; ++i)
             if (params.headLights[i].locator != 255 && params.headLights[i].locator > 15)
