@@ -3,6 +3,7 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -12,6 +13,23 @@
 
 CharTypeStreamServices gCharTypeStreamServices = [] {
     CharTypeStreamServices s;
+    // One type with its model into the context; its record there.
+    s.loadType = [](int32_t type, ResContext* context, int32_t) -> void* {
+        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
+        APILoadCharactersAndModels(nullptr, one, context, 1, nullptr, 0);
+        return CharTable_FindRecord(nullptr, context, type);
+    };
+    s.dependents = [](int32_t type, int16_t* out) {
+        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
+        CharIdItem found[5];
+        CharList_CollectDependentIds(one, 1, gExtraModelRules, found, 5, 0);
+        int32_t n = 0;
+        while (n < 4 && found[n].id != kCharIdListEnd) {
+            out[n] = found[n].id;
+            ++n;
+        }
+        return n;
+    };
     s.isLoaded = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
     s.markFlag = CharFlags_Set;
     s.testFlag = CharFlags_Test;

@@ -208,23 +208,15 @@ TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
     // A slot loads the hero once more, into a context of its own, on the
     // background thread, through the on-demand type loader over the real loading.
     CharTable_Unbind(nullptr);
+    // The game's own loader, watched for the thread it runs on.
     static std::atomic<bool> onWorker{false};
-    gCharTypeStreamServices.loadType = [](int32_t type, ResContext* context, int32_t) -> void* {
+    static void* (*gameLoad)(int32_t, ResContext*, int32_t) = nullptr;
+    gameLoad = gCharTypeStreamServices.loadType;
+    ASSERT_NE(gameLoad, nullptr);
+    ASSERT_NE(gCharTypeStreamServices.dependents, nullptr);
+    gCharTypeStreamServices.loadType = [](int32_t type, ResContext* context, int32_t flags) -> void* {
         onWorker = RyBgProcIsThread() != 0;
-        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
-        APILoadCharactersAndModels(nullptr, one, context, 1, nullptr, 0);
-        return CharTable_FindRecord(nullptr, context, type);
-    };
-    gCharTypeStreamServices.dependents = [](int32_t type, int16_t* out) {
-        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
-        CharIdItem found[5];
-        CharList_CollectDependentIds(one, 1, gExtraModelRules, found, 5, 0);
-        int32_t n = 0;
-        while (n < 4 && found[n].id != kCharIdListEnd) {
-            out[n] = found[n].id;
-            ++n;
-        }
-        return n;
+        return gameLoad(type, context, flags);
     };
     pool.services = CharSlots_DefaultServices();
     CharSlots_Init(&pool, cursor, *PermBuffer_End(), 1, 4096);
