@@ -222,6 +222,8 @@ struct CharacterParams {
     uint8_t lightFactor = 0;
     // Its movement sound follows the speed twice as fast and from silence.
     uint8_t fastMoveSound = 0;
+    // "not_drivable": its vehicle follows the character and is never driven.
+    uint8_t notDrivable = 0;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring
