@@ -15,6 +15,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterCreate.h"
+#include "gameapi/framework/FrameworkRecordAccess.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -315,7 +316,20 @@ void MagicEffects_InstallHooks()
                        ? 1
                        : 0;
         };
-    // Taking and wearing another type's model parts: the loaded models carry no part records.
+    // A part of another loaded type's model; none while the models carry no part records.
+    if (!s.takePart)
+        s.takePart = [](const CharacterInstance* c, int32_t type, int32_t kind) {
+            OutfitPart part;
+            const CharRecord* r = Character_LoadedRecord(type);
+            if (!c || !r || !c->record || r->definition == c->record->definition)
+                return part;
+            if (const CharDefPart* p = CharDef_GetPart(r->definition, kind)) {
+                part.index = p->index;
+                part.values[0] = p->values[0];
+                part.values[1] = p->values[1];
+            }
+            return part;
+        };
 }
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

@@ -13,6 +13,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,9 @@ TEST_F(MagicEffectsWiringTest, TheOutfitSpellCountsTheLevelsLoadedTypesOfTheOthe
     EXPECT_EQ(gMagicEffectServices.outfitClasses(3), 0u);
     EXPECT_EQ(gMagicEffectServices.outfitClasses(-1), 0u);
     // It comes to its ten seconds; no part is taken from models without part records.
+    ASSERT_NE(gMagicEffectServices.takePart, nullptr);
+    EXPECT_EQ(gMagicEffectServices.takePart(c, 2, 1).index, -1);
+    EXPECT_EQ(CharDef_GetPart(c->record->definition, 2), nullptr);
     Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
     EXPECT_FLOAT_EQ(c->appearanceTime, 10.0f);
     gCurrentWorld = savedWorld;
