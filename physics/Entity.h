@@ -78,6 +78,12 @@ public:
 
     float GetUserValue() const { return userValue; }
     void SetUserValue(float value) { userValue = value; }
+
+    // The owner's contact-group word; the library does not read it.
+    uint32_t contactGroup = 0xFFFFFFFFu;
+
+    uint32_t GetContactGroup() const { return contactGroup; }
+    void SetContactGroup(uint32_t word) { contactGroup = word; }
 };
 
 enum KineBodyFlags : uint8_t {

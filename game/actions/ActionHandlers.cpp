@@ -12,6 +12,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/Water.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -180,7 +181,7 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
         const float half = a.value * 0.5f, quarter = half * 0.5f;
         a.timer -= Game_FrameTime;
         if (a.timer <= 0.0f) {
-            if (Ask(s.stillOnPath, c)) {
+            if (s.stillOnPath ? s.stillOnPath(c) != 0 : Character_PathTest(c, nullptr, nullptr)) {
                 a.timer = Game_FrameTime; // on until it leaves the path
             } else {
                 Character_SetAction(&a, -1);
@@ -201,6 +202,15 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
     }
     if (a.id != -1 && !(a.id == kFloat && a.subState == 0))
         return;
+    const bool floating = a.id == kFloat;
+    // Freshly aligned with a path: a Turn at once, a float by its own turn.
+    if (c->actionMarks & kMarkPathYawSet) {
+        if (floating)
+            Character_FloatBeginReturn(c);
+        else
+            StartTurn(c);
+        return;
+    }
     if (request && a.id == -1) {
         StartTurn(c);
         return;
@@ -216,8 +226,12 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
         const int32_t off = std::abs(Angle_Diff16(path, c->controlYaw));
         turn = along ? off >= 0x6001 : off <= 0x1FFF;
     }
-    if (turn && s.turningEnabled && s.turningEnabled() && a.id == -1)
-        StartTurn(c);
+    if (turn && s.turningEnabled && s.turningEnabled()) {
+        if (floating)
+            Character_FloatBeginReturn(c);
+        else
+            StartTurn(c);
+    }
 }
 
 namespace {

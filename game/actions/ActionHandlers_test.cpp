@@ -7,6 +7,10 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
+#include "game/actions/CharFacing.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +330,94 @@ TEST_F(ActionHandlersTest, OnATwoWayPathAPlayerJoinsTheOthersLoopAndMayNotTurnDu
     Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
     EXPECT_EQ(c->typeBlock.action.id, 41);
     other = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A plain character's path is the world's path slot 20: inside that square a
+// player is turned across the nearest edge, the first time also its target,
+// and the path turn answers at once; the Turn lasts while the character stays
+// on the path and turns it round once it has left.
+TEST_F(ActionHandlersTest, APlayerOnItsPathFacesAcrossTheNearestEdgeAndTurnsRoundOnceOff)
+{
+    std::vector<RyPoint3> points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}};
+    RySceneSpline square;
+    square.points.data = points.data();
+    square.points.count = uint32_t(points.size());
+    std::vector<PathRecord> paths(21, PathRecord{nullptr, nullptr, nullptr, 0, 0});
+    paths[20].path = &square;
+    WorldInfo world;
+    world.paths = paths.data();
+    world.pathCount = int32_t(paths.size());
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    gPathTurnServices.stillOnPath = nullptr; // the real path test
+
+    // Nearest edge (4,0)..(4,4): along +z, turned a quarter turn to -x.
+    c->centre[0] = 3.5f, c->centre[2] = 1.0f;
+    c->facingYaw = c->targetYaw = 0x1000;
+    Character_PathSteer(c.get());
+    EXPECT_EQ(c->targetYaw, 0xC000);
+    EXPECT_EQ(c->facingYaw, 0xC000);
+    EXPECT_TRUE(c->actionMarks & kMarkPathYawSet);
+    EXPECT_FLOAT_EQ(c->pathTimer, kPathSteerTime);
+    EXPECT_TRUE(c->typeBlock.action.flags & kActionPathReversed) << "0xC000 is past 0x1000";
+    Character_PathTurnUpdate(c.get(), 0, &pad);
+    ASSERT_EQ(c->typeBlock.action.id, 41) << "aligned with a path: a Turn at once";
+
+    // Later frames keep the facing on the path but leave the target alone.
+    c->targetYaw = 0x2000;
+    Character_PathSteer(c.get());
+    EXPECT_EQ(c->targetYaw, 0x2000);
+    EXPECT_EQ(c->facingYaw, 0xC000);
+    EXPECT_FALSE(c->typeBlock.action.flags & kActionPathReversed);
+    for (int32_t f = 0; f < 70; ++f)
+        Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.id, 41) << "on the path the Turn goes on";
+    c->centre[0] = c->centre[2] = 10.0f;
+    Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->facingYaw, 0x4000) << "turned round from the path's facing";
+    Character_PathSteer(c.get());
+    EXPECT_FALSE(c->actionMarks & kMarkPathYawSet) << "off the path the next visit aligns it again";
+
+    // With the no-path-steering bit only the facing follows the path.
+    c->centre[0] = 3.5f, c->centre[2] = 1.0f;
+    c->flags4536 |= kMoveStateNoPathSteering;
+    c->targetYaw = 0x2000;
+    Character_PathSteer(c.get());
+    EXPECT_EQ(c->targetYaw, 0x2000);
+    EXPECT_EQ(c->facingYaw, 0xC000);
+    EXPECT_FALSE(c->actionMarks & kMarkPathYawSet);
+
+    // An edge along x: 0 going +x, half a turn going -x.
+    const float a[3] = {2, 0, 0}, b[3] = {0, 0, 0};
+    EXPECT_EQ(Character_PathYaw(a, b), 0);
+    EXPECT_EQ(Character_PathYaw(b, a), 0x8000);
+    EXPECT_EQ(Character_PathYaw(b, b), 0x8000);
+    gCurrentWorld = savedWorld;
+}
+
+// Floating, a path turn is the float's own turn back.
+TEST_F(ActionHandlersTest, AFloatingPlayerTurnsBackByTheFloatsOwnTurn)
+{
+    c->typeBlock.action.id = 72;
+    c->typeBlock.action.subState = 0;
+    c->actionMarks |= kMarkPathYawSet;
+    Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.id, 72);
+    EXPECT_EQ(c->typeBlock.action.subState, 2) << "returning";
+    EXPECT_FLOAT_EQ(c->typeBlock.action.value, 1.0f);
+    // So is a pull-back of the stick.
+    c->actionMarks = 0;
+    c->typeBlock.action.subState = 0;
+    c->yaw = 0;
+    c->controlYaw = 0x8000;
+    pad.stickMagnitude = 1.0f;
+    Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.subState, 2);
 }
 
 } // namespace

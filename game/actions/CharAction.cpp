@@ -360,9 +360,11 @@ void CharAction_Update(CharacterInstance* c)
     }
     const bool stickPushed = pad && pad->stickMagnitude > 0.0f;
 
-    // A player on a path may turn round on it.
-    if (Character_IsPlayerControlled(c))
+    // A player on a path is turned along it and may turn round on it.
+    if (Character_IsPlayerControlled(c) && !c->pathSteeringOff) {
+        Character_PathSteer(c);
         Character_PathTurnUpdate(c, 0, pad);
+    }
 
     if (c->followPlayers && block.id != kActDropIn && block.id != kActDropOut) {
         Follow(c);

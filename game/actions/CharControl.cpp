@@ -646,6 +646,7 @@ void CharActions_InstallHooks()
         gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
     CharControl_InstallGizmoUseHooks();
     SpecialControl_InstallHooks();
+    MagicEffects_InstallHooks();
     if (!gCharacterServices.takeOverRelease)
         gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
     if (!gCharacterServices.tryTag)

@@ -15,6 +15,10 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/StuntMotion.h"
 #include "game/support/GamePads.h"
+#include "game/support/Flattening.h"
+#include "game/support/LevelPaths.h"
+#include "game/levels/GameWorld.h"
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -436,6 +440,47 @@ void CharAction_Lean(CharacterInstance* c, bool sideView)
         const uint32_t climb = static_cast<uint32_t>(static_cast<int32_t>(vy * 50.0f * 65536.0f / 360.0f));
         c->leanPitch = static_cast<uint16_t>(Angle_LerpFrameScaled(c->leanPitch, climb, 5.0f));
     }
+}
+
+bool Character_PathTest(CharacterInstance* c, float* a, float* b)
+{
+    if (!c)
+        return false;
+    RySceneSpline* first = nullptr;
+    RySceneSpline* second = nullptr;
+    Character_GetPaths(gCurrentWorld, c, &first, &second);
+    return Spline_NearestPoint(c->centre, second, a, b, 0) || Spline_NearestPoint(c->centre, first, a, b, 1);
+}
+
+uint16_t Character_PathYaw(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    if (dz == 0.0f)
+        return dx > 0.0f ? 0 : 0x8000;
+    return Angle_YawOfXZ(-dz, dx);
+}
+
+void Character_PathSteer(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (c->pathTimer > 0.0f)
+        c->pathTimer = std::max(0.0f, c->pathTimer - Game_FrameTime);
+    float a[3], b[3];
+    if (!Character_PathTest(c, a, b)) {
+        c->actionMarks &= ~kMarkPathYawSet; // off the path: the next time aligns it again
+        return;
+    }
+    const uint16_t y = Character_PathYaw(a, b);
+    if (!(c->flags4536 & kMoveStateNoPathSteering) && !(c->actionMarks & kMarkPathYawSet)) {
+        if (!Character_YawLocked(c))
+            c->targetYaw = y;
+        c->pathTimer = kPathSteerTime;
+        c->actionMarks |= kMarkPathYawSet;
+    }
+    uint32_t& flags = c->typeBlock.action.flags;
+    flags = y > c->facingYaw ? (flags | kActionPathReversed) : (flags & ~kActionPathReversed);
+    c->facingYaw = y;
 }
 
 int32_t Character_SideViewSteer(CharacterInstance* c, GamePadState* pad)

@@ -68,6 +68,28 @@ CharFacing CharAction_DecideFacing(CharacterInstance* character, const ActionTyp
 void CharAction_Turn(CharacterInstance* character, const ActionType* type, const CharFacing& facing);
 void CharAction_Lean(CharacterInstance* character, bool sideView);
 
+// The path steering's bits: the path-yaw-set mark of the first mark word
+// (the character was aligned with its path and has not left it since; the
+// path turn answers it with a Turn), the no-path-steering bit of the movement
+// flags and the path-reversed bit of the action flags.
+constexpr uint32_t kMarkPathYawSet = 1u << 28;
+constexpr uint32_t kMoveStateNoPathSteering = 1u << 10;
+constexpr uint32_t kActionPathReversed = 0x200000;
+// How long the path steering's timer runs once it aligns a character.
+constexpr float kPathSteerTime = 0.1f;
+
+// The path test: the centre point lies outside the second of the
+// character's path polygons, else inside the first; then the polygon edge
+// nearest it, b before a in point order (either may be null).
+bool Character_PathTest(CharacterInstance* character, float* a, float* b);
+// The path yaw of the edge b..a: the edge turned a quarter turn.
+uint16_t Character_PathYaw(const float* a, const float* b);
+// Turns a player-controlled character on its path: the first time the test
+// holds the target becomes the path yaw (unless the yaw is locked or the
+// movement flags forbid it); every frame it holds the facing does, with the
+// path-reversed bit telling which way it turned.
+void Character_PathSteer(CharacterInstance* character);
+
 // Steers a character in a side-view zone by the stick's side; returns
 // whether it is still turning (more than 60 degrees from its target).
 int32_t Character_SideViewSteer(CharacterInstance* character, GamePadState* pad);

@@ -31,6 +31,10 @@
 #include "game/support/GameRules.h"
 #include "game/actions/CharAction.h"
 #include "gameapi/ai/AIScript.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MagicHookup.h"
+#include "game/spells/SpellCharacterLink.h"
 
 #include <gtest/gtest.h>
 
@@ -1489,6 +1493,58 @@ TEST_F(ControlSwapTest, AFarTagCutsTheCameraUnlessTheTargetAsksForABlend)
         c->stateFlags = party->stateFlags = 0;
         PlayerSlots[0] = PlayerSlots[2] = nullptr;
     }
+}
+
+// In the whole-list mode a mind-controlled body's tag hands the link on: the
+// old controller is let go where it stands, and the tagged character becomes
+// the controller of the same body with the same kind of link, the player
+// still steering the body.
+TEST_F(ControlSwapTest, AMindControlledBodysTagInTheWholeListModeHandsTheLinkToTheTarget)
+{
+    Keep(gSpellCharacters);
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    gSpellCharacters = SpellCharacterHooks{};
+    Magic_InstallGameHooks();
+    Tag_Configure(3, 1.75f, 0);
+    gTagServices.taggableType = [](int32_t) { return 1; };
+    CharacterInstance* controller = Make(0, true, 0.0f, -4.0f);
+    CharacterInstance* body = Make(-1, false, 0.0f, 0.0f, 1);
+    CharacterInstance* x = Make(-1, false, 0.0f, 1.0f);
+    GamePadState* pad = Pad(controller);
+    MindControl_Start(SpellCharacter_For(controller), SpellCharacter_For(body), 1, 3.5f);
+    ASSERT_EQ(PlayerSlots[0], body);
+    ASSERT_EQ(body->mindController, 1);
+    ASSERT_EQ(TakeOver_Partner(body), controller);
+    body->swapCooldown = 0.0f;
+    Pad(body)->requested = kTagButton;
+    Character_UpdateTagging(body);
+
+    EXPECT_EQ(TakeOver_Partner(body), x);
+    EXPECT_EQ(TakeOver_Partner(controller), nullptr);
+    EXPECT_EQ(PlayerSlots[0], body);
+    EXPECT_EQ(Pad(body), pad);
+    EXPECT_TRUE(body->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(x->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(controller->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(body->mindController, 1);
+    const SpellCharacter* link = SpellCharacter_Find(body);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->mindControlled);
+    EXPECT_EQ(link->linkPartner, SpellCharacter_Find(x));
+    EXPECT_EQ(link->linkMode, 1) << "the same kind of link";
+    EXPECT_FLOAT_EQ(link->linkTimer, 3.5f) << "with the time it had left";
+    EXPECT_EQ(SpellCharacter_Find(controller)->linkPartner, nullptr);
+    EXPECT_FLOAT_EQ(controller->position[2], -4.0f) << "the old controller stays where it stood";
+    EXPECT_NE(std::find(heard_.sounds.begin(), heard_.sounds.end(), int32_t(kSoundTagged)), heard_.sounds.end());
+
+    TakeOver_Release(body, nullptr);
+    EXPECT_EQ(PlayerSlots[0], x);
+    EXPECT_EQ(Pad(x), pad);
+    SpellCharacter_ForgetAll();
+    controller->stateFlags = body->stateFlags = x->stateFlags = 0;
+    for (CharacterInstance*& slot : PlayerSlots)
+        slot = nullptr;
 }
 
 // The body a mind controller steers: its tag ends the link, and its release

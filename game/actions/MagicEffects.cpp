@@ -11,6 +11,14 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/actions/ActionTypes.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/characters/CharacterCreate.h"
+#include "gameapi/framework/FrameworkRecordAccess.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/hud/WorldText.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
@@ -246,6 +254,82 @@ void Magic_ChangeEffect(CharacterInstance* c)
         S().spawnChangeEffect(c);
     else
         Character_SpawnChangeEffect(c, nullptr);
+}
+
+namespace {
+
+constexpr uint32_t kTypeStudent = 1u << 23; // flag word E
+constexpr uint32_t kTypeTeacher = 1u << 24;
+constexpr uint32_t kTypeAdult = 1u << 26;
+
+const CharListEntry* TypeEntry(int32_t type) { return type >= 0 && type < gCharListCount ? &gCharList[type] : nullptr; }
+
+// The level's character list, entries until the end mark, the first 64.
+int32_t LevelTypes(const int32_t** out)
+{
+    static int32_t types[64];
+    int32_t n = 0;
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    for (const CharIdEntry* e = level ? level->charList : nullptr; e && e->character != kCharIdEnd && n < 64; ++e)
+        types[n++] = e->character;
+    *out = types;
+    return n;
+}
+
+// A candidate type is loaded and has an icon; its classes are its type flags.
+uint32_t OutfitClasses(int32_t type)
+{
+    const CharListEntry* e = TypeEntry(type);
+    if (!e || !e->params || e->icon == 0xFFFF || !Character_LoadedRecord(type))
+        return 0;
+    const uint32_t flags = e->params->flagWords[kFlagWordE];
+    return ((flags & kTypeStudent) ? kOutfitStudent : 0u) | ((flags & kTypeTeacher) ? kOutfitTeacher : 0u) |
+           ((flags & kTypeAdult) ? kOutfitAdult : 0u);
+}
+
+} // namespace
+
+void MagicEffects_InstallHooks()
+{
+    MagicEffectServices& s = S();
+    if (!s.hasAnim)
+        s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return c ? CharDef_HasAnim(c->record, anim) : 0; };
+    if (!s.animLength)
+        s.animLength = [](const CharacterInstance* c, int32_t anim, int32_t lessBlendOut) {
+            return c && c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), 0.0f, 0.0f,
+                                                      lessBlendOut)
+                                  : 0.0f;
+        };
+    if (!s.actionTypeFlags2)
+        s.actionTypeFlags2 = [](int32_t action) {
+            const ActionType* type = ActionType_Get(int16_t(action));
+            return type ? type->flags2 : 0u;
+        };
+    if (!s.levelTypes)
+        s.levelTypes = LevelTypes;
+    if (!s.outfitClasses)
+        s.outfitClasses = OutfitClasses;
+    // The character's type has its loaded record and the character its definition.
+    if (!s.outfitAllowed)
+        s.outfitAllowed = [](const CharacterInstance* c) {
+            return c && c->record && c->record->definition && Character_LoadedRecord(c->typeId)
+                       ? 1
+                       : 0;
+        };
+    // A part of another loaded type's model; none while the models carry no part records.
+    if (!s.takePart)
+        s.takePart = [](const CharacterInstance* c, int32_t type, int32_t kind) {
+            OutfitPart part;
+            const CharRecord* r = Character_LoadedRecord(type);
+            if (!c || !r || !c->record || r->definition == c->record->definition)
+                return part;
+            if (const CharDefPart* p = CharDef_GetPart(r->definition, kind)) {
+                part.index = p->index;
+                part.values[0] = p->values[0];
+                part.values[1] = p->values[1];
+            }
+            return part;
+        };
 }
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

@@ -105,6 +105,12 @@ struct MagicEffectServices {
 };
 extern MagicEffectServices gMagicEffectServices;
 
+// Fills the empty services the game itself answers: the model's animations
+// and their lengths, the action table's second flags, and the outfit spell's
+// candidates (the level's character list, the types' "student", "teacher"
+// and "adult" flags, a character with its loaded record).
+void MagicEffects_InstallHooks();
+
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);
 void Character_ApplyMagicEffect(CharacterInstance* character, CharacterInstance* source, uint8_t kind, float time);
 void Character_FaceSource(CharacterInstance* character, const CharacterInstance* source);

@@ -7,6 +7,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameBoltLinks.h"
 #include "game/support/GameMaths.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/characters/AnimationIds.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +338,91 @@ TEST_F(SpellEffectTest, LevitationFacesTheSource)
     source->position[0] = -2.0f;
     Character_FaceSource(c, source);
     EXPECT_EQ(c->targetYaw, 16384);
+}
+
+} // namespace
+
+namespace {
+
+// The installed services answer from a character the game made: its type's
+// loaded animations decide the web and the length of the insect head, and the
+// outfit spell finds its candidates on the level's character list.
+class MagicEffectsWiringTest : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        saved_ = gMagicEffectServices;
+        gMagicEffectServices = MagicEffectServices{};
+        MagicEffects_InstallHooks();
+    }
+    void TearDown() override
+    {
+        gMagicEffectServices = saved_;
+        CharacterMakeTest::TearDown();
+    }
+    MagicEffectServices saved_;
+};
+
+TEST_F(MagicEffectsWiringTest, TheLoadedAnimationsDecideTheWebAndTheInsectHeadsTime)
+{
+    CharAnimInfo head;
+    head.time = 0.5f;
+    head.fps = 30.0f;
+    world.types[0].anims[kAnimAttacked33] = head;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    chartest::MakeEntries(c->record->definition);
+    Character_ApplyMagicEffect(c, nullptr, kMagicInsectHead, 0.0f);
+    EXPECT_FLOAT_EQ(c->headEffectTime, 0.5f - 0.3f) << "the type's own attacked33";
+    Character_ApplyMagicEffect(c, nullptr, kMagicWeb, 0.0f);
+    EXPECT_NE(c->typeBlock.action.id, kActionWebbed) << "no web_grab, no web";
+
+    CharAnimInfo grab;
+    grab.time = 0.5f;
+    grab.fps = 30.0f;
+    world.types[0].anims[kAnimWebGrab] = grab;
+    chartest::MakeEntries(c->record->definition);
+    Character_ApplyMagicEffect(c, nullptr, kMagicWeb, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.id, kActionWebbed);
+    EXPECT_EQ(c->typeBlock.action.animation, kAnimWebGrab);
+}
+
+TEST_F(MagicEffectsWiringTest, TheOutfitSpellCountsTheLevelsLoadedTypesOfTheOtherClass)
+{
+    ASSERT_NE(gMagicEffectServices.levelTypes, nullptr);
+    CharIdEntry list[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}};
+    LevelRecord level;
+    level.charList = list;
+    WorldInfo world_;
+    world_.level = &level;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world_;
+    const int32_t* types = nullptr;
+    ASSERT_EQ(gMagicEffectServices.levelTypes(&types), 3);
+    EXPECT_EQ(types[0], 1);
+    EXPECT_EQ(types[2], 3);
+
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(gMagicEffectServices.outfitAllowed(c), 1);
+    for (int32_t t : {1, 2, 3})
+        world.entries[t].icon = 4; // every type of the fixture is loaded
+    world.params[1].flagWords[kFlagWordE] |= 1u << 24; // "teacher"
+    world.params[2].flagWords[kFlagWordE] |= 1u << 23; // "student"
+    world.entries[3].icon = 0xFFFF;                     // no icon: no candidate
+    world.params[3].flagWords[kFlagWordE] |= 1u << 26;
+    EXPECT_EQ(gMagicEffectServices.outfitClasses(1), kOutfitTeacher);
+    EXPECT_EQ(gMagicEffectServices.outfitClasses(2), kOutfitStudent);
+    EXPECT_EQ(gMagicEffectServices.outfitClasses(3), 0u);
+    EXPECT_EQ(gMagicEffectServices.outfitClasses(-1), 0u);
+    // It comes to its ten seconds; no part is taken from models without part records.
+    ASSERT_NE(gMagicEffectServices.takePart, nullptr);
+    EXPECT_EQ(gMagicEffectServices.takePart(c, 2, 1).index, -1);
+    EXPECT_EQ(CharDef_GetPart(c->record->definition, 2), nullptr);
+    Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
+    EXPECT_FLOAT_EQ(c->appearanceTime, 10.0f);
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace

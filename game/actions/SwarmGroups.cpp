@@ -3,6 +3,7 @@
 // the corridor of its path), and its corridor answers the path questions of
 // the members that follow it.
 #include "game/actions/SwarmManager.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
@@ -97,6 +98,35 @@ void VadadazAdjustedSpline::PointMatrix(int32_t index, float* out) const
         out[13] -= 1.0f;
 }
 
+const char* VadadazPathSpline::Name() const { return path ? path->name : nullptr; }
+
+int32_t VadadazPathSpline::PointCount() const
+{
+    return path && path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, 0x7FFFFFFF)) : 0;
+}
+
+void VadadazPathSpline::PointMatrix(int32_t index, float* out) const
+{
+    for (int32_t i = 0; i < 16; ++i)
+        out[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    const int32_t n = PointCount();
+    if (index < 0 || index >= n)
+        return;
+    const RyPoint3* p = path->points.data;
+    const int32_t from = index + 1 < n ? index : index - 1;
+    float dx = 0.0f, dz = 1.0f;
+    if (from >= 0 && from + 1 < n) {
+        const float x = p[from + 1].x - p[from].x, z = p[from + 1].z - p[from].z;
+        const float length = std::sqrt(x * x + z * z);
+        if (length > 0.0f)
+            dx = x / length, dz = z / length;
+    }
+    // Rows: across (x), up (y), along (z), position.
+    out[0] = dz, out[2] = -dx;
+    out[8] = dx, out[10] = dz;
+    out[12] = p[index].x, out[13] = p[index].y, out[14] = p[index].z;
+}
+
 bool VadadazAdjustedSpline_Select(VadadazAdjustedSpline* a, const char* braceName, const SwarmSpline* path)
 {
     if (!a || !braceName || !path)
@@ -131,7 +161,13 @@ VadadazDefinition* VadadazDefinition_Create(cVadadazManager* m, void* object, ui
     int32_t counted = 0;
     const float density = m->settings ? m->settings->density : 1.0f;
     if (march) {
-        s.spline = object && gVadadazServices.objectSpline ? gVadadazServices.objectSpline(object) : nullptr;
+        if (gVadadazServices.objectSpline) {
+            s.spline = object ? gVadadazServices.objectSpline(object) : nullptr;
+        } else if (object) {
+            // The listed objects are the level's paths.
+            d->objectPath.path = static_cast<const RySceneSpline*>(object);
+            s.spline = d->objectPath.PointCount() >= 2 ? &d->objectPath : nullptr;
+        }
         VadadazPackName_Between(name, '{', '}', d->adjuster);
         if (VadadazAdjustedSpline_Select(&d->adjustedPath, d->adjuster, s.spline))
             s.spline = &d->adjustedPath;

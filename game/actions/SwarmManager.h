@@ -215,6 +215,18 @@ public:
     const SwarmSpline* source = nullptr;
     uint8_t lowerPositiveX = 0;
 };
+// A level path as a march's spline: its points, each facing the next along
+// the ground (the last facing as the one before it), with no width.
+class VadadazPathSpline : public SwarmSpline {
+public:
+    const char* Name() const override;
+    int32_t PointCount() const override;
+    void PointMatrix(int32_t index, float* out16) const override;
+    float PointWidth(int32_t) const override { return 0.0f; }
+
+    const struct RySceneSpline* path = nullptr;
+};
+
 // Puts the adjuster a brace name selects over the path; false (nothing
 // installed) for a name that selects none.
 bool VadadazAdjustedSpline_Select(VadadazAdjustedSpline* adjusted, const char* braceName, const SwarmSpline* path);
@@ -237,6 +249,8 @@ struct VadadazDefinition {
     // the path it shows the group when one is selected.
     char adjuster[32] = {};
     VadadazAdjustedSpline adjustedPath;
+    // A march object's own level path when no object spline is installed.
+    VadadazPathSpline objectPath;
 };
 
 // The member group of a definition: its swarm record (grid, direction

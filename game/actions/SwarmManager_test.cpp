@@ -835,6 +835,57 @@ public:
 TwoPoints gTwoPoints;
 const char* gMarchName = "";
 
+// Without an object spline a march object is a level path: its points, each
+// facing the next along the ground, walk the march; the adjuster of its brace
+// name goes over it, and a path of one point gives no spline.
+TEST_F(SwarmTest, AMarchObjectsOwnLevelPathIsItsSpline)
+{
+    gVadadazServices.objectSpline = nullptr;
+    gVadadazServices.sceneObjectName = [](void* o) { return static_cast<const RySceneSpline*>(o)->name; };
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    std::vector<RyPoint3> points = {{1, 0.5f, 0}, {1, 0.5f, 3}, {5, 0.5f, 3}};
+    RySceneSpline path;
+    path.name = "KMarchSPD";
+    path.points.data = points.data();
+    path.points.count = uint32_t(points.size());
+    VadadazDefinition* d = VadadazDefinition_Create(&m, &path, 1);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->settings.spline, &d->objectPath);
+    EXPECT_STREQ(d->settings.spline->Name(), "KMarchSPD");
+    ASSERT_EQ(d->settings.spline->PointCount(), 3);
+    const float along[3][2] = {{0, 1}, {1, 0}, {1, 0}}; // the last faces as the one before it
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        float p[16];
+        d->settings.spline->PointMatrix(i, p);
+        EXPECT_FLOAT_EQ(p[12], points[i].x);
+        EXPECT_FLOAT_EQ(p[13], points[i].y);
+        EXPECT_FLOAT_EQ(p[14], points[i].z);
+        EXPECT_FLOAT_EQ(p[8], along[i][0]);
+        EXPECT_FLOAT_EQ(p[10], along[i][1]);
+        EXPECT_FLOAT_EQ(p[0], along[i][1]) << "across, at right angles on the ground";
+        EXPECT_FLOAT_EQ(p[2], -along[i][0]);
+        EXPECT_FLOAT_EQ(d->settings.spline->PointWidth(i), 0.0f);
+    }
+    EXPECT_GT(d->poolSize, 10) << "the pool follows the path's length";
+
+    path.name = "KMarchSPD{HackY2Corridor}";
+    d = VadadazDefinition_Create(&m, &path, 1);
+    ASSERT_EQ(d->settings.spline, &d->adjustedPath);
+    EXPECT_EQ(d->adjustedPath.source, &d->objectPath);
+    float p[16];
+    d->settings.spline->PointMatrix(0, p);
+    EXPECT_FLOAT_EQ(p[13], -0.5f) << "x above 0 goes down";
+
+    path.name = "KMarchSPD";
+    path.points.count = 1;
+    d = VadadazDefinition_Create(&m, &path, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->settings.spline, nullptr);
+    VadadazManager_Clear(&m);
+}
+
 TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
 {
     gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gTwoPoints; };

@@ -23,6 +23,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/spells/SpellCharacterLink.h"
 #include "game/support/GameRules.h"
 
 #include <cmath>
@@ -419,6 +420,22 @@ void Character_UpdateTagging(CharacterInstance* c)
             failSound = true;
         if (request == 1 && !acted && !TakeOver_Partner(c) && !Builder_InPlay())
             Indicate(c);
+        goto done;
+    }
+    // A mind-controlled body's tag hands the link on: its controller lets go,
+    // the tagger's control (back in the controller) passes to the target, and
+    // the target takes up the same kind of link on the same body.
+    if (c->mindController && TakeOver_Partner(c)) {
+        CharacterInstance* controller = TakeOver_Partner(c);
+        const SpellCharacter* link = SpellCharacter_Find(c);
+        const int32_t linkMode = link ? link->linkMode : 0;
+        const float linkTime = link ? link->linkTimer : 0.0f;
+        TakeOver_Release(c, nullptr);
+        if (Character_SwapControl(controller, target, 0, 1, 0)) {
+            c->takeOverState &= ~kTakeOverSwapPending;
+            Swapped(c, target);
+            MindControl_Start(SpellCharacter_For(target), SpellCharacter_For(c), linkMode, linkTime);
+        }
         goto done;
     }
     // A rider type answers a tag by jumping onto the tagger.

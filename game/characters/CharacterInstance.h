@@ -1082,6 +1082,8 @@ struct CharacterInstance {
     uint32_t hurtVoice = 0;
     uint8_t soundEnabled = 0;
     uint8_t chatterBlock = 0;
+    // The path steering leaves a player-controlled character alone while set.
+    uint8_t pathSteeringOff = 0;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

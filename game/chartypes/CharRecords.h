@@ -223,6 +223,8 @@ struct CharacterParams {
     uint8_t fastMoveSound = 0;
     // The "super_" appearance (copied from the read's arena; null none).
     const struct AppearanceRecord* superAppearance = nullptr;
+    // "not_drivable": its vehicle follows the character and is never driven.
+    uint8_t notDrivable = 0;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

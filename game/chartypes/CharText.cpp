@@ -1259,6 +1259,8 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"mediumres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance)), 4, 0},
     {"lowres_swapdist", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
     {"lowres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
+    // A vehicle type whose vehicle follows its character and is never driven.
+    {"not_drivable", kCharKwFlag, PF2(notDrivable), 1u},
 };
 const uint32_t kCharTextKeywordCount = sizeof kCharTextKeywords / sizeof kCharTextKeywords[0];
 

@@ -239,6 +239,13 @@ TEST_F(CharTextKeywordsTest, VehicleFlagsCopyTheirBit)
     Read("vehicle off\n");
     EXPECT_EQ(entry.kindFlags & (1u << 13), 0u);
     EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 1u << 31) << "which off does not undo";
+    // A vehicle that follows its character, and only that byte.
+    const CharacterParams before = params;
+    Read("not_drivable\n");
+    EXPECT_EQ(params.notDrivable, 1);
+    EXPECT_EQ(std::memcmp(params.flagWords, before.flagWords, sizeof params.flagWords), 0);
+    Read("not_drivable off\n");
+    EXPECT_EQ(params.notDrivable, 0);
 }
 
 TEST_F(CharTextKeywordsTest, SoundsFillTheirSlotsAndTheBlockOnce)

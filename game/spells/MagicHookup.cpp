@@ -225,8 +225,9 @@ void Magic_InstallGameHooks()
             if (!controller || !controlled || !controller->character || !controlled->character)
                 return;
             // The controlled body is marked so its release and tags know the link's kind.
+            // The link is made at once: the controller stands where it is.
             controlled->character->mindController = 1;
-            TakeOver_Begin(controller->character, controlled->character, 1, 0);
+            TakeOver_Begin(controller->character, controlled->character, 1, 1);
         };
     if (!s.releaseTakeOver)
         s.releaseTakeOver = [](SpellCharacter* controller) {

@@ -13,6 +13,9 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
+#include "game/actions/ControlSwap.h"
+#include "game/actions/TakeOver.h"
+#include "game/characters/Players.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -566,10 +569,32 @@ TEST_F(SpellCharacterLinkTest, TheGamesMindControlTakeOverMarksTheControlledBody
     ASSERT_NE(gSpellCharacters.takeOverBegin, nullptr);
     CharacterInstance* controller = At(0, 0);
     CharacterInstance* controlled = At(0, 1);
-    gSpellCharacters.takeOverBegin(SpellCharacter_For(controller), SpellCharacter_For(controlled));
+    GamePadState pad;
+    controller->stateFlags |= kCharStateMask | kCharPlayerControlled;
+    controller->typeBlock.control = &pad;
+    controller->playerIndex = 0;
+    PlayerSlots[0] = controller;
+    controlled->stateFlags |= kCharStateMask;
+    const float at[3] = {controller->position[0], controller->position[1], controller->position[2]};
+    MindControl_Start(SpellCharacter_For(controller), SpellCharacter_For(controlled), 0, 0.0f);
     EXPECT_EQ(controlled->mindController, 1);
     EXPECT_EQ(controller->mindController, 0);
+    // The player steers the controlled body at once; the controller stays put in its own action.
+    EXPECT_EQ(PlayerSlots[0], controlled);
+    EXPECT_EQ(controlled->typeBlock.control, &pad);
+    EXPECT_TRUE(controlled->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(TakeOver_Partner(controlled), controller);
+    EXPECT_EQ(controller->typeBlock.action.id, ActionType_FindByName("MindControl"));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(controller->position[k], at[k]) << k;
+    TakeOver_Release(controlled, nullptr);
+    EXPECT_EQ(PlayerSlots[0], controller);
+    EXPECT_EQ(controller->typeBlock.control, &pad);
+    EXPECT_EQ(controlled->mindController, 0);
     controller->typeBlock.action.id = -1;
+    controller->typeBlock.control = nullptr;
+    controller->stateFlags = controlled->stateFlags = 0;
+    PlayerSlots[0] = PlayerSlots[2] = nullptr;
     SpellCharacter_ForgetAll();
 }
 

@@ -9,6 +9,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Jumping.h"
+#include "game/support/LevelPaths.h"
 #include "game/support/JumpingInternal.h"
 #include "game/support/Water.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -102,7 +103,12 @@ void Character_GetShorePaths(WorldInfo* world, CharacterInstance* c, RySceneSpli
             a = S().shoreSlots[4];
         }
     }
-    auto path = [&](int32_t slot) { return slot >= 0 && S().path ? S().path(world, slot) : nullptr; };
+    // The slots index the world's path table unless a lookup is installed.
+    auto path = [&](int32_t slot) -> RySceneSpline* {
+        if (slot < 0)
+            return nullptr;
+        return S().path ? S().path(world, slot) : Paths_GetSpline(world, slot);
+    };
     if (first)
         *first = path(a);
     if (second)

@@ -17,6 +17,12 @@ int32_t RideCheck_Default(const CharacterInstance* character);
 int32_t RideCheck_Game(const CharacterInstance* character);
 void Character_GetShorePaths(WorldInfo* world, CharacterInstance* character, RySceneSpline** second,
                              RySceneSpline** first);
+// The same two paths as the side-view path polygons of the facing and the path turn.
+inline void Character_GetPaths(WorldInfo* world, CharacterInstance* character, RySceneSpline** first,
+                               RySceneSpline** second)
+{
+    Character_GetShorePaths(world, character, second, first);
+}
 int32_t Character_TryFlatten(CharacterInstance* attacker, CharacterInstance* victim);
 void Character_UpdateFlatten(CharacterInstance* character);
 void Character_UpdateWheelie(CharacterInstance* character);

@@ -262,6 +262,43 @@ int32_t Paths_CollectByName(WorldInfo* world, const char* name, RySceneSpline** 
     return n;
 }
 
+int32_t Spline_NearestPoint(const float* position, const RySceneSpline* path, float* a, float* b, int32_t inside)
+{
+    if (!position || !path || !path->points.data || path->points.count == 0)
+        return 0;
+    const RyPoint3* p = path->points.data;
+    int32_t n = int32_t(path->points.count);
+    // The closing point repeats the first: the polygon's own points are the others.
+    if (n > 1 && p[n - 1].x == p[0].x && p[n - 1].z == p[0].z)
+        --n;
+    const float x = position[0], z = position[2];
+    bool contains = false;
+    for (int32_t i = 0, j = n - 1; n > 1 && i < n; j = i++)
+        if ((p[i].z > z) != (p[j].z > z) && x < (p[j].x - p[i].x) * (z - p[i].z) / (p[j].z - p[i].z) + p[i].x)
+            contains = !contains;
+    if (contains != (inside != 0))
+        return 0;
+    auto d2 = [&](int32_t i) {
+        const float dx = p[i].x - x, dz = p[i].z - z;
+        return dx * dx + dz * dz;
+    };
+    int32_t near = 0;
+    for (int32_t i = 1; i < n; ++i)
+        if (d2(i) < d2(near))
+            near = i;
+    const int32_t before = (near + n - 1) % n, after = (near + 1) % n;
+    const bool forward = d2(after) <= d2(before);
+    const RyPoint3& first = forward ? p[near] : p[before];
+    const RyPoint3& second = forward ? p[after] : p[near];
+    if (b) {
+        b[0] = first.x, b[1] = first.y, b[2] = first.z;
+    }
+    if (a) {
+        a[0] = second.x, a[1] = second.y, a[2] = second.z;
+    }
+    return 1;
+}
+
 float Path_NearestPoint(const RySceneSpline* path, const float* point, float* outNearest, int32_t* outNear,
                         int32_t* outFar, float* outSegmentFraction, float* outPathFraction, float* outLength)
 {

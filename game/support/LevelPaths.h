@@ -53,6 +53,13 @@ RySceneSpline* Path_FindNearest(WorldInfo* world, const float* point, float* out
 // The squared distance to the nearest point of the path (1.0e9 with no segment).
 float Path_NearestPoint(const RySceneSpline* path, const float* point, float* outNearest, int32_t* outNear,
                         int32_t* outFar, float* outSegmentFraction, float* outPathFraction, float* outLength);
+// A path as a closed polygon in the X-Z plane (its last point may repeat the
+// first): with inside 0 succeeds only when the position lies outside it, with
+// inside 1 only when inside (crossing number; a lone point contains nothing).
+// Then gives the edge from the polygon point nearest the position to the
+// nearer of its two neighbours, its ends in point order: b the earlier, a the
+// later (either may be null). 0 on failure or without a position or path.
+int32_t Spline_NearestPoint(const float* position, const RySceneSpline* path, float* a, float* b, int32_t inside);
 // A point-list view of a level path for the path walker (empty for null);
 // the view reads the path's own points, so it lives no longer than the path.
 void Path_SplineView(const RySceneSpline* path, struct RySpline* out);

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,6 +225,79 @@ TEST_F(LevelPathsTest, EnsureSplineSlotGivesAnEmptySceneOne)
     scene.heapBlocks = nullptr;
     scene.heapBlockCount = 0;
     scene.splines = {};
+}
+
+} // namespace
+
+namespace {
+
+// A path over the given points, read in place.
+struct PolygonPath {
+    std::vector<RyPoint3> points;
+    RySceneSpline spline;
+    explicit PolygonPath(std::vector<RyPoint3> p) : points(std::move(p))
+    {
+        spline.points.data = points.data();
+        spline.points.count = uint32_t(points.size());
+    }
+};
+
+// The closed square (0,0)-(4,4), its first point repeated at the end, walked
+// +x first: the crossing test decides inside or out, and the nearest point's
+// nearer neighbour gives the edge, its ends in point order.
+TEST(SplineNearestPoint, TheCrossingTestPicksTheSideAndTheNearestEdgeComesInPointOrder)
+{
+    PolygonPath square({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}});
+    struct Case {
+        float x, z;
+        int32_t inside, result;
+        float bx, bz, ax, az; // the edge's earlier and later ends
+    };
+    const Case cases[] = {
+        {3.5f, 1.0f, 1, 1, 4, 0, 4, 4},  // inside, nearest (4,0), its nearer neighbour (4,4) follows it
+        {1.0f, 0.5f, 1, 1, 0, 0, 4, 0},  // nearest (0,0), its next point (4,0) nearer than the one before it
+        {0.5f, 3.0f, 1, 1, 0, 4, 0, 0},  // nearest (0,4), nearer neighbour (0,0): the closing edge
+        {2.0f, 2.0f, 0, 0, 0, 0, 0, 0},  // inside fails the outside test
+        {5.0f, 3.0f, 0, 1, 4, 0, 4, 4},  // outside, nearest (4,4), nearer neighbour (4,0) comes before it
+        {5.0f, 3.0f, 1, 0, 0, 0, 0, 0},  // outside fails the inside test
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.z << " inside " << k.inside);
+        const float at[3] = {k.x, 7.0f, k.z};
+        float a[3] = {-1, -1, -1}, b[3] = {-1, -1, -1};
+        ASSERT_EQ(Spline_NearestPoint(at, &square.spline, a, b, k.inside), k.result);
+        if (!k.result)
+            continue;
+        EXPECT_FLOAT_EQ(b[0], k.bx);
+        EXPECT_FLOAT_EQ(b[2], k.bz);
+        EXPECT_FLOAT_EQ(a[0], k.ax);
+        EXPECT_FLOAT_EQ(a[2], k.az);
+    }
+    // The same square without its closing point is the same polygon.
+    PolygonPath open({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}});
+    const float near[3] = {0.5f, 0.0f, 3.0f};
+    float a[3], b[3];
+    ASSERT_EQ(Spline_NearestPoint(near, &open.spline, a, b, 1), 1);
+    EXPECT_FLOAT_EQ(b[2], 4.0f);
+    EXPECT_FLOAT_EQ(a[2], 0.0f);
+}
+
+TEST(SplineNearestPoint, ALonePointContainsNothingAndMissingInputFails)
+{
+    PolygonPath one({{1, 0, 1}});
+    const float at[3] = {1, 0, 1};
+    float a[3], b[3];
+    EXPECT_EQ(Spline_NearestPoint(at, &one.spline, a, b, 1), 0) << "a lone point contains nothing";
+    ASSERT_EQ(Spline_NearestPoint(at, &one.spline, a, b, 0), 1);
+    EXPECT_FLOAT_EQ(a[0], 1.0f);
+    EXPECT_FLOAT_EQ(b[0], 1.0f);
+    PolygonPath empty({});
+    EXPECT_EQ(Spline_NearestPoint(at, &empty.spline, a, b, 0), 0);
+    EXPECT_EQ(Spline_NearestPoint(at, nullptr, a, b, 0), 0);
+    PolygonPath square({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}});
+    EXPECT_EQ(Spline_NearestPoint(nullptr, &square.spline, a, b, 1), 0);
+    const float inside[3] = {2, 0, 2};
+    EXPECT_EQ(Spline_NearestPoint(inside, &square.spline, nullptr, nullptr, 1), 1) << "either end may be null";
 }
 
 } // namespace

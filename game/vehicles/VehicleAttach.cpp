@@ -52,8 +52,10 @@ void Vehicle_AttachCharacter(VehicleInstance* vi)
     if (!c)
         return;
     vi->savedSize = c->halfWidth;
-    if (c->body)
+    if (c->body) {
         vi->savedPhysicsValue = c->body->GetUserValue();
+        vi->savedContactGroup = c->body->GetContactGroup();
+    }
     vi->savedLayerWord = c->layerMask;
     vi->flags = (vi->flags & ~(VEHICLE_SAVED_FORCED | VEHICLE_WIPED_OUT)) |
                 ((c->typeBlock.flags3800 & (1u << 27)) ? VEHICLE_SAVED_FORCED : 0u);
@@ -110,8 +112,10 @@ void Vehicle_DetachCharacter(VehicleInstance* vi)
     if (!c || !(vi->flags & VEHICLE_CREATED))
         return;
     if (!(vi->flags & VEHICLE_NOT_DRIVABLE)) {
-        if (c->body)
+        if (c->body) {
             c->body->SetUserValue(vi->savedPhysicsValue);
+            c->body->SetContactGroup(vi->savedContactGroup);
+        }
         c->removedLayers &= ~uint32_t(vi->layers[0]);
         c->halfWidth = vi->savedSize;
     }

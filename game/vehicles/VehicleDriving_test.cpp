@@ -319,8 +319,10 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
     vi.turnRates[2] = 0.7f;
     std::unique_ptr<RigidBody> ownBody(kinetest::MakeBoxBody(KineVec(0.3f, 0.9f, 0.3f), At(0, 1.0f, 0), 1.0f));
     ownBody->SetUserValue(4.25f);
+    ownBody->SetContactGroup(0x5u);
     character->body = ownBody.get();
     Vehicle_AttachCharacter(&vi);
+    EXPECT_EQ(vi.savedContactGroup, 0x5u) << "the body's contact-group word is kept";
 
     EXPECT_FLOAT_EQ(vi.savedSize, 0.8f);
     EXPECT_FLOAT_EQ(vi.savedPhysicsValue, 4.25f) << "the body's own float is kept";
@@ -352,9 +354,11 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
 
     character->halfWidth = 3.0f;
     ownBody->SetUserValue(-1.0f); // changed while it was a vehicle
+    ownBody->SetContactGroup(0);     // as the ride leaves it
     vi.flags |= VEHICLE_CREATED;
     VehicleInstance_Release(&vi);
     EXPECT_FLOAT_EQ(ownBody->GetUserValue(), 4.25f) << "the release writes the saved float back";
+    EXPECT_EQ(ownBody->GetContactGroup(), 0x5u) << "and the contact-group word";
     EXPECT_EQ(character->removedLayers, 0x100u);
     EXPECT_EQ(character->layerMask, 0xFFu);
     EXPECT_FLOAT_EQ(character->halfWidth, 0.8f);

@@ -190,6 +190,8 @@ struct VehicleInstance {
     float waterSpeed = 0.0f;
     // The character's physics body's own float, given back by the release.
     float savedPhysicsValue = 0.0f;
+    // The character's body's contact-group word, cleared while it rides and given back by the release.
+    uint32_t savedContactGroup = 0xFFFFFFFFu;
 };
 
 // Every field its initial value.

@@ -293,6 +293,8 @@ void FreezeRiders(CharacterInstance* c)
         if (who == passenger)
             who->stateFlags = (who->stateFlags | kCharActive) & 0x00FFFFFFu;
     }
+    if (c->body)
+        c->body->SetContactGroup(0); // the release gives it back
 }
 
 void KeepAboveFloor(VehicleInstance* vi)

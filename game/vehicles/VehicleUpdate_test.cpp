@@ -318,6 +318,8 @@ TEST_F(VehicleFrame, SeatPointsFollowTheChassisAndTheRidersAreCarried)
     EXPECT_TRUE(rider.flags4536 & (1u << 30));
     EXPECT_TRUE(rider.flags4536 & (1u << 8));
     EXPECT_FALSE(c->flags4536 & (1u << 8));
+    EXPECT_EQ(riderBody->GetContactGroup(), 0xFFFFFFFFu) << "only the vehicle's character leaves its contact group";
+    EXPECT_EQ(c->body->GetContactGroup(), 0u) << "the vehicle's character's body rides in contact group 0";
     delete riderBody;
 }
 

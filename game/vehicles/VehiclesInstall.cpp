@@ -15,6 +15,8 @@
 #include "game/specials/FloatingBricks.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/Extras.h"
+#include "game/support/Flattening.h"
+#include "game/support/LevelPaths.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
@@ -188,6 +190,28 @@ uint32_t DefinitionVehicleFlags(const CharacterInstance* c)
     return p ? p->flagWords[kFlagWordD] : 0u;
 }
 
+bool NotDrivable(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && p->notDrivable;
+}
+
+// The play area's boundary is the character's second path, the keep-out zone its first.
+bool OutsideBoundary(CharacterInstance* c, float* a, float* b)
+{
+    RySceneSpline* keepOut = nullptr;
+    RySceneSpline* boundary = nullptr;
+    Character_GetPaths(gCurrentWorld, c, &keepOut, &boundary);
+    return c && Spline_NearestPoint(c->centre, boundary, a, b, 0);
+}
+
+bool InsideKeepOut(CharacterInstance* c)
+{
+    RySceneSpline* keepOut = nullptr;
+    Character_GetPaths(gCurrentWorld, c, &keepOut, nullptr);
+    return c && Spline_NearestPoint(c->centre, keepOut, nullptr, nullptr, 1);
+}
+
 bool Paddles(const CharacterInstance* c)
 {
     const CharacterParams* p = Params(c);
@@ -268,6 +292,9 @@ void Vehicles_InstallServices()
     s.playerPosition = PlayerPosition;
     s.inSpecialMove = InSpecialMove;
     s.definitionVehicleFlags = DefinitionVehicleFlags;
+    s.definitionNotDrivable = NotDrivable;
+    s.outsideBoundary = OutsideBoundary;
+    s.insideKeepOut = InsideKeepOut;
     s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;

@@ -10,7 +10,18 @@
 #include "game/specials/FloatingBricks.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/LevelPaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -90,6 +101,65 @@ TEST_F(VehicleSoundPlayer, TheFixedVehicleSoundsAreMarkedWantedAndUnmappedIdsAre
     const uint32_t h = Sample("ghost").Handle();
     EXPECT_TRUE((sound_->needed[h >> 4] >> (h & 15)) & 1u);
     EXPECT_EQ(Busy(), 0) << "marking plays nothing";
+}
+
+} // namespace
+
+namespace {
+
+// The installed services read the definition's "not_drivable" byte and the
+// character's two paths: a water vehicle keeps inside its second path (the
+// play area's boundary, slot 19) and out of its first (the keep-out zone,
+// slot 18); a plain vehicle has only a keep-out zone (slot 20).
+TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsReachTheVehicleCode)
+{
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance c;
+    c.entry = &entry;
+    ASSERT_NE(gVehicleServices.definitionNotDrivable, nullptr);
+    EXPECT_FALSE(gVehicleServices.definitionNotDrivable(&c));
+    params.notDrivable = 1;
+    EXPECT_TRUE(gVehicleServices.definitionNotDrivable(&c));
+
+    const CharPredicateServices savedPredicates = gCharPredicateServices;
+    static bool waterVehicle;
+    waterVehicle = false;
+    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* keyword) {
+        return waterVehicle && std::strcmp(keyword, "water_vehicle") == 0;
+    };
+    std::vector<RyPoint3> points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}};
+    RySceneSpline square;
+    square.points.data = points.data();
+    square.points.count = uint32_t(points.size());
+    std::vector<PathRecord> paths(21, PathRecord{nullptr, nullptr, nullptr, 0, 0});
+    paths[19].path = paths[20].path = &square;
+    WorldInfo world;
+    world.paths = paths.data();
+    world.pathCount = int32_t(paths.size());
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+
+    float a[3] = {}, b[3] = {};
+    c.centre[0] = 2.0f, c.centre[2] = 2.0f;
+    EXPECT_TRUE(gVehicleServices.insideKeepOut(&c)) << "a plain vehicle inside slot 20";
+    c.centre[0] = 10.0f, c.centre[2] = 3.0f;
+    EXPECT_FALSE(gVehicleServices.insideKeepOut(&c));
+    EXPECT_FALSE(gVehicleServices.outsideBoundary(&c, a, b)) << "a plain vehicle has no boundary";
+
+    waterVehicle = true;
+    ASSERT_TRUE(gVehicleServices.outsideBoundary(&c, a, b));
+    EXPECT_FLOAT_EQ(b[0], 4.0f) << "the nearest boundary edge, in point order";
+    EXPECT_FLOAT_EQ(b[2], 0.0f);
+    EXPECT_FLOAT_EQ(a[0], 4.0f);
+    EXPECT_FLOAT_EQ(a[2], 4.0f);
+    EXPECT_FALSE(gVehicleServices.insideKeepOut(&c)) << "its keep-out zone, slot 18, is absent";
+    c.centre[0] = 2.0f, c.centre[2] = 2.0f;
+    EXPECT_FALSE(gVehicleServices.outsideBoundary(&c, a, b));
+
+    gCurrentWorld = savedWorld;
+    gCharPredicateServices = savedPredicates;
 }
 
 } // namespace

@@ -243,6 +243,12 @@ void SubObject_GetWordB(const SegmentRider* object, int32_t* out)
 
 CharDefinition* CharDef_GetHeldValue(const CharDefHolder* holder) { return holder ? holder->definition : nullptr; }
 
+const CharDefPart* CharDef_GetPart(const CharDefinition* definition, int32_t kind)
+{
+    (void)definition, (void)kind;
+    return nullptr;
+}
+
 namespace {
 
 // The index is checked against the action count and the table itself: a

@@ -166,6 +166,14 @@ int32_t CharDef_GetSlotA(const CharDefinition* definition, int32_t n);
 int32_t CharDef_GetSlotB(const CharDefinition* definition, int32_t n);
 // Slot A, with slot B into second (when given).
 int32_t CharDef_GetSlotPair(const CharDefinition* definition, int32_t n, int32_t* second);
+// A model part: its part index and the two values a model's part tables hold.
+struct CharDefPart {
+    int32_t index;
+    uint32_t values[2];
+};
+// The definition's model part of the kind; null for every kind, as the
+// models the definitions load carry no part records.
+const CharDefPart* CharDef_GetPart(const CharDefinition* definition, int32_t kind);
 
 // ---- character model records
 
