@@ -5,12 +5,21 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/actions/CharFacing.h"
+#include "game/hud/GameTimers.h"
 #include "game/levels/Terrain.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameRandom.h"
+#include "game/support/Hints.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"
@@ -140,7 +149,147 @@ void FinishDoomed(CharacterInstance* c)
         gCharacterServices.killCharacter(c, 4);
 }
 
+constexpr uint8_t kOnGroundContact = 0x1;
+constexpr uint8_t kOnGroundNear = 0x2;
+constexpr uint32_t kSinkingInMud = 0x10; // flags4548
+constexpr uint8_t kTerrainMudKill = 6;
+constexpr float kNearbyTime = 0.75f;
+// The list's class flags that keep a type out of the mud look-out: vehicles and non-characters.
+constexpr uint32_t kNoMudKinds = 0x2000u | 0x40000000u;
+constexpr int32_t kMudParticleSlot = 168; // "CharMud"
+// The reach of a ground probe that also reports the terrain layers under it:
+// the game's base ground mask with every layer flag.
+constexpr uint8_t kLayerProbeMask = 0x3F;
+
+float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
+
+bool Alive(const CharacterInstance* c) { return (c->stateFlags >> 24) == 0; }
+
+// A probe at a point that reports, besides the ground, the terrain layer over
+// it and that layer's surface height (2000000 none).
+struct LayerProbe {
+    float ground = kNoCoordinate;
+    int32_t terrain = -1;
+    float surface = kNoCoordinate;
+};
+
+LayerProbe ProbeLayers(CharacterInstance* c, const float* point, float upReach)
+{
+    const uint8_t flags = Character_HideFromQueries(c);
+    LayerProbe p;
+    p.ground = Collision_FindGround(point, 0, upReach, upReach, kLayerProbeMask);
+    Character_ShowToQueries(c, flags);
+    p.terrain = Collision_GetGroundSurface3();
+    p.surface = Collision_GetGroundSlot(2)->height;
+    return p;
+}
+
+// Mud close by keeps a hazard-proof player's mud timer up (the sounds and the
+// particles of wading in it); a player sinking in mud always has it.
+void MudTimer(CharacterInstance* c, float dt)
+{
+    float& timer = c->typeBlock.mudTimer;
+    const CharListEntry* e = c->entry;
+    const CharacterParams* p = e ? e->params : nullptr;
+    const bool looks = IsPlayer(c) && !gVehicleAreaFlag && (c->onGround & kOnGroundNear) && Alive(c) && p &&
+                       !(e->kindFlags & kNoMudKinds) && (p->flags & kParamsHazardProtection) &&
+                       !(p->traits & kTypeCanFlatten) && !(p->animFlags & kAnimatesByWheels);
+    if (!looks) {
+        timer = 0.0f;
+        return;
+    }
+    if (timer > 0.0f)
+        timer -= dt;
+    if (!(c->flags4548 & kSinkingInMud)) {
+        // One probe a frame, round the character once a second at a random distance.
+        const float distance = (2.0f + 6.0f * Random01()) * c->halfWidth;
+        const float turn = gGameTimers.play.fraction * 6.2831853f;
+        const float at[3] = {c->position[0] + std::sin(turn) * distance, c->position[1],
+                             c->position[2] + std::cos(turn) * distance};
+        const LayerProbe probe = ProbeLayers(c, at, c->boxMax[1] - c->position[1]);
+        if (probe.ground != kNoCoordinate && probe.terrain == kTerrainMudKill &&
+            probe.surface > c->boxMin[1] - 2.0f * c->halfHeight)
+            timer = kNearbyTime;
+        else if (!(timer > 0.0f))
+            return;
+    } else {
+        timer = kNearbyTime;
+        if (c->surface < kTerrainCount && (gTerrain[c->surface].flags & kTerrainKill))
+            Hint_MarkSeen(gMudHintIds[0]);
+    }
+    gMudNearby = 1;
+    const EffectRef mud = gEffectSlots[kMudParticleSlot];
+    if (mud.index != kEffectNone && !(mud.flags & kEffectRefVfx)) {
+        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Particles_Emit(mud.index, c->bottomPoint, nullptr, c->velocity, 25, dt, kIdentity, nullptr, 20000, 0);
+    }
+}
+
+// No ground a little ahead of a player standing still facing where it wants
+// keeps its edge timer up: the idle becomes a teeter.
+void EdgeTimer(CharacterInstance* c, float dt)
+{
+    float& timer = c->typeBlock.edgeTimer;
+    const bool looks = IsPlayer(c) && gTeeterAnimation >= 0 && Character_ModelHasAnim(c, gTeeterAnimation) &&
+                       !gVehicleAreaFlag && (c->onGround & kOnGroundNear) && Alive(c) && c->yaw == c->targetYaw;
+    if (!looks) {
+        timer = 0.0f;
+        return;
+    }
+    if (timer > 0.0f)
+        timer -= dt;
+    if (c->stateFlags & kCharResting)
+        return;
+    // With the work split, the second player of a pair looks on even frames only.
+    if (gMoveWorkSplit[0] && gMoveWorkSplit[1] && (c->playerIndex & 1)) {
+        const uint32_t frame = gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0;
+        if (frame & 1u)
+            return;
+    }
+    const float distance = (0.75f + 0.24f * Random01()) * c->halfWidth;
+    // Within 45 degrees either side of the way it goes.
+    const float yaw = (float(c->bodyYaw) + (Random01() - 0.5f) * 16384.0f) * (6.2831853f / 65536.0f);
+    const float start[3] = {c->position[0] + std::sin(yaw) * distance,
+                            c->position[1] + c->capsuleTop * c->lifeScale,
+                            c->position[2] + std::cos(yaw) * distance};
+    float down[3] = {0.0f, -2.0f * c->bodyHeight, 0.0f};
+    const uint8_t flags = Character_HideFromQueries(c);
+    const int32_t hit = Collision_CastRay(start, down, 0.0f, 1.0f, 0, 0, 0xFFFF);
+    Character_ShowToQueries(c, flags);
+    if (!hit)
+        timer = kNearbyTime;
+}
+
+constexpr uint8_t kTerrainSwamp = 9;
+constexpr uint32_t kTerrainWater = 0x8;
+
+// The water or mud the character stands in: sinking once the mud is over its
+// position, its sounds taking mud while it is over the feet; submerged once
+// water or swamp reaches its centre, wading while the surface crosses its body.
+void WaterAndMudState(CharacterInstance* c)
+{
+    const float h = c->terrainHeight;
+    const bool known = c->terrain < kLayerCount && h != kNoCoordinate;
+    const bool mud = known && c->terrain == kTerrainMudKill;
+    if (mud && h > c->position[1])
+        c->flags4548 |= kSinkingInMud;
+    else
+        c->flags4548 &= ~kSinkingInMud;
+    c->swimState = mud && h > c->boxMin[1] ? kCharSwimStateMud : 0;
+    const bool water = known && (c->terrain == kTerrainSwamp || (gLayers[c->terrain].flags & kTerrainWater));
+    c->submerged = water && h >= c->centre[1] ? 1 : 0;
+    c->wading = water && h >= c->boxMin[1] && h <= c->boxMax[1] ? 1 : 0;
+    // The same two bytes under the names their readers use.
+    c->underWater = c->submerged;
+    c->waterSurface = c->wading;
+}
+
 } // namespace
+
+int32_t gMudNearby = 0;
+int32_t gMudHintIds[2] = {-1, -1};
+int32_t gTeeterAnimation = 244;
+int32_t gMoveWorkSplit[2] = {0, 0};
 
 CharacterInstance* Characters_FindByBody(const void* body)
 {
@@ -263,6 +412,8 @@ void Character_MoveStep(CharacterInstance* c)
         Character* body = PhysicsCharacter(c->body);
         if (body && Collision_GetWorld())
             EdgeStop(c, dt, body->groundNormal.y);
+        MudTimer(c, dt);
+        EdgeTimer(c, dt);
         if (body && body->scene) {
             const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
             KineCharacter_SetVelocity(body, v);
@@ -299,6 +450,8 @@ void Character_MoveStep(CharacterInstance* c)
                 c->groundNormal[0] = body->groundNormal.x;
                 c->groundNormal[1] = body->groundNormal.y;
                 c->groundNormal[2] = body->groundNormal.z;
+                if (Character_IsNearGround(c, 1.0f, nullptr, nullptr))
+                    c->onGround |= kOnGroundNear;
             }
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
@@ -315,8 +468,10 @@ void Character_MoveStep(CharacterInstance* c)
                 carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
         }
 
-        if (!(c->stateFlags & kCharResting))
+        if (!(c->stateFlags & kCharResting)) {
             DeadlyTerrain(c);
+            WaterAndMudState(c);
+        }
         if (FixedAction_Is(action, gFixedActions.doomed)) {
             // An undrawn character is finished at once: nobody sees the fall.
             if (!c->visible || c->typeBlock.action.timer >= kDoomedMaxTime)

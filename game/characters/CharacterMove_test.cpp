@@ -60,7 +60,7 @@ TEST_F(CharacterMoveTest, WalkingCharacterSweepsOverTheFloorAndFindsIt)
     }
     // A second of walking: about 3 units along x, standing on the floor.
     EXPECT_NEAR(c->position[0], 3.0f, 0.2f);
-    EXPECT_EQ(c->onGround, 1);
+    EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
     EXPECT_GT(c->position[1], -0.1f);
     EXPECT_EQ(c->stateFlags & kCharResting, 0u);
 }
@@ -88,7 +88,7 @@ TEST_F(CharacterMoveTest, TheCapsuleSpansTheBodyAndItsFeetStandOnTheFloor)
             c->velocity[1] -= 9.8f * Game_FrameTime;
             Character_MoveStep(c);
         }
-        EXPECT_EQ(c->onGround, 1);
+        EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
         EXPECT_NEAR(c->position[1] + k.bottom, 0.0f, 0.01f);
         EXPECT_EQ(c->velocity[1], 0.0f);
         Character_UpdateCentrePoint(c);
@@ -328,7 +328,7 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
     }
     EXPECT_NEAR(c->position[0], 6.0f, 0.05f) << "the body went with it";
     EXPECT_NEAR(c->position[1], standing - 0.5f, 0.01f) << "standing on the low floor as it stood on the high one";
-    EXPECT_EQ(c->onGround, 1);
+    EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
 
     *LinkTraversal_State(c) = LinkTraversalState{};
     c->brain = nullptr;
