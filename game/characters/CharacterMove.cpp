@@ -1,5 +1,6 @@
 #include "game/characters/CharacterMove.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
@@ -17,6 +18,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -73,21 +75,84 @@ float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
     return Character_ProbeGroundClear(c, point, kEdgeDrop, normalY);
 }
 
-// Walking off a drop of more than 0.2 in an action that must not, or off
-// any ground at all, stops the horizontal movement at the edge.
-void EdgeStop(CharacterInstance* c, float dt, float groundNormalY)
+// The reach of a ground probe that also reports the terrain layers under it:
+// the game's base ground mask with every layer flag.
+constexpr uint8_t kLayerProbeMask = 0x3F;
+
+// A probe at a point that reports, besides the ground, the terrain layer over
+// it and that layer's surface height (2000000 none).
+struct LayerProbe {
+    float ground = kNoCoordinate;
+    float normalY = 1.0f;
+    int32_t terrain = -1;
+    float surface = kNoCoordinate;
+};
+
+LayerProbe ProbeLayers(CharacterInstance* c, const float* point, float upReach)
+{
+    const uint8_t flags = Character_HideFromQueries(c);
+    LayerProbe p;
+    p.ground = Collision_FindGround(point, 0, upReach, upReach, kLayerProbeMask);
+    Character_ShowToQueries(c, flags);
+    p.normalY = Collision_GetGroundSlot(0)->normal[1];
+    p.terrain = Collision_GetGroundSurface3();
+    p.surface = Collision_GetGroundSlot(2)->height;
+    return p;
+}
+
+constexpr float kProtectedHurtTime = 1.25f;
+constexpr uint8_t kTerrainMudKill = 6;
+
+// A player still protected after a hurt keeps to the ground it stands on even
+// in the air; others only in the actions that must not walk off edges.
+bool ProtectedPlayer(const CharacterInstance* c)
+{
+    return IsPlayer(c) && c->protectionTimer > kProtectedHurtTime && c->typeBlock.action.id == -1 &&
+           c->typeBlock.byte3815 != 1;
+}
+
+bool KeepsToEdges(const CharacterInstance* c)
 {
     const ActionType* action = Character_ActionType(c);
-    if (gVehicleAreaFlag || (c->stateFlags >> 24) || !c->onGround || c->groundHeight == kNoCoordinate)
+    const int16_t id = c->typeBlock.action.id;
+    if (action && (action->flags3 & kActionStopsAtEdges))
+        return true;
+    if (id == kActionGizItem && (c->typeBlock.action.subState == 2 || c->typeBlock.action.subState == 3))
+        return true;
+    // Carrying, the stick pointing back more than a quarter turn from the way it goes.
+    return FixedAction_Is(id, gFixedActions.superCarry) &&
+           Angle_Cos16(uint32_t(c->controlYaw) - uint32_t(c->bodyYaw)) < 0.0f;
+}
+
+// Walking off a drop of more than 0.2 (below the feet for a protected player,
+// below the ground height otherwise), off any ground at all, or into deep
+// mud, stops the horizontal movement at the edge.
+void EdgeStop(CharacterInstance* c, float dt)
+{
+    const bool isProtected = ProtectedPlayer(c);
+    if (gVehicleAreaFlag || (c->stateFlags >> 24) || !(c->onGround || isProtected) ||
+        c->groundHeight == kNoCoordinate || !(c->groundNormal[1] > kFlatGround))
         return;
-    if (groundNormalY <= kFlatGround || !action || !(action->flags3 & kActionStopsAtEdges))
+    if (!isProtected && !KeepsToEdges(c))
         return;
-    if (c->velocity[0] == 0.0f && c->velocity[2] == 0.0f)
+    if (c->push[0] != 0.0f || c->push[2] != 0.0f || (c->velocity[0] == 0.0f && c->velocity[2] == 0.0f))
         return;
     const float ahead[3] = {c->position[0] + c->velocity[0] * dt, c->position[1], c->position[2] + c->velocity[2] * dt};
-    float normalY = 1.0f;
-    const float ground = ProbeGround(c, ahead, &normalY);
-    const bool stop = ground == kNoCoordinate || (normalY > kFlatGround && ground < c->groundHeight - kEdgeDrop);
+    const LayerProbe probe = ProbeLayers(c, ahead, kEdgeDrop);
+    bool stop = probe.ground == kNoCoordinate;
+    if (!stop) {
+        if (!(probe.normalY > kFlatGround))
+            return;
+        const float reference = isProtected ? c->boxMin[1] : c->groundHeight;
+        stop = probe.ground < reference - kEdgeDrop;
+    }
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!stop && !(p && (p->flags & kParamsHazardProtection)) && c->terrain != kTerrainMudKill &&
+        probe.terrain == kTerrainMudKill) {
+        const float bottom = c->position[1] + c->capsuleBottom * c->lifeScale;
+        const float top = c->position[1] + c->capsuleTop * c->lifeScale;
+        stop = probe.surface > bottom - 0.1f && probe.surface < top;
+    }
     if (stop)
         c->velocity[0] = c->velocity[2] = 0.0f;
 }
@@ -152,37 +217,14 @@ void FinishDoomed(CharacterInstance* c)
 constexpr uint8_t kOnGroundContact = 0x1;
 constexpr uint8_t kOnGroundNear = 0x2;
 constexpr uint32_t kSinkingInMud = 0x10; // flags4548
-constexpr uint8_t kTerrainMudKill = 6;
 constexpr float kNearbyTime = 0.75f;
 // The list's class flags that keep a type out of the mud look-out: vehicles and non-characters.
 constexpr uint32_t kNoMudKinds = 0x2000u | 0x40000000u;
 constexpr int32_t kMudParticleSlot = 168; // "CharMud"
-// The reach of a ground probe that also reports the terrain layers under it:
-// the game's base ground mask with every layer flag.
-constexpr uint8_t kLayerProbeMask = 0x3F;
 
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
 
 bool Alive(const CharacterInstance* c) { return (c->stateFlags >> 24) == 0; }
-
-// A probe at a point that reports, besides the ground, the terrain layer over
-// it and that layer's surface height (2000000 none).
-struct LayerProbe {
-    float ground = kNoCoordinate;
-    int32_t terrain = -1;
-    float surface = kNoCoordinate;
-};
-
-LayerProbe ProbeLayers(CharacterInstance* c, const float* point, float upReach)
-{
-    const uint8_t flags = Character_HideFromQueries(c);
-    LayerProbe p;
-    p.ground = Collision_FindGround(point, 0, upReach, upReach, kLayerProbeMask);
-    Character_ShowToQueries(c, flags);
-    p.terrain = Collision_GetGroundSurface3();
-    p.surface = Collision_GetGroundSlot(2)->height;
-    return p;
-}
 
 // Mud close by keeps a hazard-proof player's mud timer up (the sounds and the
 // particles of wading in it); a player sinking in mud always has it.
@@ -411,7 +453,7 @@ void Character_MoveStep(CharacterInstance* c)
 
         Character* body = PhysicsCharacter(c->body);
         if (body && Collision_GetWorld())
-            EdgeStop(c, dt, body->groundNormal.y);
+            EdgeStop(c, dt);
         MudTimer(c, dt);
         EdgeTimer(c, dt);
         if (body && body->scene) {

@@ -3,6 +3,7 @@
 
 #include "game/characters/CharacterMove.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterSounds.h"
@@ -381,6 +382,97 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
         EXPECT_EQ(m->underWater, k.submerged);
         EXPECT_EQ(m->waterSurface, k.wading);
         Drop(m);
+    }
+}
+
+// The edge stop: who keeps to edges (an edge-safe action, the item action's
+// middle phases, carrying with the stick pulled back, a player still
+// protected after a hurt even in the air), and deep mud ahead stopping those
+// not proof against it.
+TEST_F(CharacterMoveTimersTest, TheEdgeStopHoldsBackWhoeverMustNotWalkOffOrIntoMud)
+{
+    RemoveFloor();
+    // Ground up to x = 1; beyond it a drop.
+    RigidBody* ledge = kinetest::MakeBoxBody(KineVec(5.0f, 0.5f, 5.0f, 0), KineIdentityAt(-4.0f, -0.5f, 0), 0.0f);
+    scene->AddEntity(ledge);
+    owned.push_back(ledge);
+    ActionType actions[2];
+    actions[0].flags3 = 0x1; // stops at edges
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    gFixedActions.superCarry = 84;
+    struct Case {
+        const char* label;
+        bool player;
+        int16_t action;
+        uint8_t subState;
+        uint16_t controlYaw; // the body goes along +x (0x4000)
+        float hurtTime;
+        uint8_t onGround;
+        float push;
+        bool stops;
+    } cases[] = {
+        {"an ordinary walker", false, -1, 0, 0x4000, 0.0f, 0x3, 0.0f, false},
+        {"an edge-safe action", false, 0, 0, 0x4000, 0.0f, 0x3, 0.0f, true},
+        {"pushed", false, 0, 0, 0x4000, 0.0f, 0x3, 0.5f, false},
+        {"the item action's second phase", false, 127, 2, 0x4000, 0.0f, 0x3, 0.0f, true},
+        {"the item action's first phase", false, 127, 1, 0x4000, 0.0f, 0x3, 0.0f, false},
+        {"carrying, the stick pulled back", false, 84, 0, 0xC000, 0.0f, 0x3, 0.0f, true},
+        {"carrying on", false, 84, 0, 0x4000, 0.0f, 0x3, 0.0f, false},
+        {"a protected player in the air", true, -1, 0, 0x4000, 1.5f, 0, 0.0f, true},
+        {"no longer protected", true, -1, 0, 0x4000, 1.0f, 0, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        CharacterInstance* c = Player(0.95f, 0.0f);
+        if (!k.player) {
+            c->playerIndex = -1;
+            c->stateFlags &= ~kCharPlayerControlled;
+        }
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.subState = k.subState;
+        c->bodyYaw = 0x4000;
+        c->controlYaw = k.controlYaw;
+        c->protectionTimer = k.hurtTime;
+        c->onGround = k.onGround;
+        c->push[0] = k.push;
+        c->velocity[0] = 6.0f; // a tenth ahead: past the edge
+        Character_MoveStep(c);
+        EXPECT_EQ(c->velocity[0] == 0.0f, k.stops);
+        Drop(c);
+    }
+}
+
+TEST_F(CharacterMoveTimersTest, DeepMudAheadStopsAnEdgeSafeWalkerThatIsNotProofAgainstIt)
+{
+    Slab(0.1f, kMudTerrain); // mud from z = 0.1, its surface 0.05 above the floor
+    ActionType actions[2];
+    actions[0].flags3 = 0x1;
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    const struct {
+        const char* label;
+        bool hazardProof;
+        uint8_t terrain; // the character's own
+        bool stops;
+    } cases[] = {
+        {"into the mud", false, 0, true},
+        {"hazard-proof", true, 0, false},
+        {"already in mud", false, kMudTerrain, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        CharacterInstance* c = Player(0.0f, -0.4f);
+        c->playerIndex = -1;
+        c->stateFlags &= ~kCharPlayerControlled;
+        params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
+        c->typeBlock.action.id = 0;
+        c->terrain = k.terrain;
+        c->terrainHeight = 2000000.0f;
+        c->velocity[2] = 36.0f; // 0.6 ahead: in the mud
+        Character_MoveStep(c);
+        EXPECT_EQ(c->velocity[2] == 0.0f, k.stops);
+        Drop(c);
     }
 }
 
