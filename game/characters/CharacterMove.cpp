@@ -5,9 +5,11 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterTilt.h"
+#include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -212,6 +214,37 @@ void FinishDoomed(CharacterInstance* c)
 {
     if (gCharacterServices.killCharacter)
         gCharacterServices.killCharacter(c, 4);
+}
+
+constexpr int32_t kSoundSinking = 219;
+constexpr uint32_t kHitRequestLoseHearts = 0x2000; // flags4564
+constexpr uint32_t kKeepsPartnerAlive = 0x08000000; // bit 3 of byte +4535
+
+// A Doomed fall ends once nobody sees it or after 5 s; in mud once the body
+// sank below the surface, otherwise once it landed (a rising kill volume
+// also on touching anything). A character asked to lose its hearts loses
+// them instead of dying, and one whose partner keeps it is spared.
+void DoomedStep(CharacterInstance* c)
+{
+    const uint8_t mode = c->typeBlock.action.mode;
+    if (mode == kDoomedMud && IsPlayer(c) && gCharacterServices.playSound)
+        gCharacterServices.playSound(kSoundSinking, c->centre);
+    bool done = !c->visible || c->typeBlock.action.timer >= kDoomedMaxTime;
+    if (mode == kDoomedMud)
+        done = done || c->dyingHeight > c->boxMax[1];
+    else
+        done = done || c->onGround || (mode == kDoomedUpKill && c->contactsFlag);
+    if (!done)
+        return;
+    if (c->flags4564 & kHitRequestLoseHearts) {
+        Character_LoseHitPoints(c, c->hitPoints);
+        return;
+    }
+    // The pairing partner goes by two names in the record.
+    const CharacterInstance* partner = c->pairPartner ? c->pairPartner : c->typeBlock.partner;
+    if (partner && (partner->flags4532 & kKeepsPartnerAlive))
+        return;
+    FinishDoomed(c);
 }
 
 constexpr uint8_t kOnGroundContact = 0x1;
@@ -451,6 +484,13 @@ void Character_MoveStep(CharacterInstance* c)
         else
             c->stateFlags &= ~kCharResting;
 
+        // The body stays awake while its hold runs; its snap to the ground
+        // follows the character's hovering.
+        if (c->holdTimer > 0.0f)
+            c->holdTimer -= dt;
+        Character_HoldBody(c);
+        Character_UpdateBodyZoneFlag(nullptr, c);
+
         Character* body = PhysicsCharacter(c->body);
         if (body && Collision_GetWorld())
             EdgeStop(c, dt);
@@ -510,14 +550,11 @@ void Character_MoveStep(CharacterInstance* c)
                 carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
         }
 
-        if (!(c->stateFlags & kCharResting)) {
+        if (FixedAction_Is(action, gFixedActions.doomed)) {
+            DoomedStep(c);
+        } else if (!(c->stateFlags & kCharResting)) {
             DeadlyTerrain(c);
             WaterAndMudState(c);
-        }
-        if (FixedAction_Is(action, gFixedActions.doomed)) {
-            // An undrawn character is finished at once: nobody sees the fall.
-            if (!c->visible || c->typeBlock.action.timer >= kDoomedMaxTime)
-                FinishDoomed(c);
         }
     }
 
