@@ -13,6 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
 #include "game/actions/CharFacing.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/Terrain.h"
@@ -335,6 +336,24 @@ void EdgeTimer(CharacterInstance* c, float dt)
         timer = kNearbyTime;
 }
 
+// A hazard-proof character wading deep in mud feels it in its pad now and
+// then; one that can carry the big things is shown the second mud hint.
+void MudRumble(CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!(c->flags4548 & kSinkingInMud) || c->terrain != kTerrainMudKill || !p ||
+        !(p->flags & kParamsHazardProtection))
+        return;
+    if (gCharacterServices.cameraBlendState && gCharacterServices.cameraBlendState() != 0)
+        return;
+    if (!gCharacterServices.rateCount || gCharacterServices.rateCount(3.0f) <= 0)
+        return;
+    if (c->playerIndex >= 0 && gCharacterServices.rumblePlayer)
+        gCharacterServices.rumblePlayer(c->playerIndex, 1);
+    if (CharText_HasFlag(c->entry, "can_super_carry"))
+        Hint_MarkSeen(gMudHintIds[1]);
+}
+
 constexpr uint8_t kTerrainSwamp = 9;
 constexpr uint32_t kTerrainWater = 0x8;
 
@@ -553,6 +572,7 @@ void Character_MoveStep(CharacterInstance* c)
         if (FixedAction_Is(action, gFixedActions.doomed)) {
             DoomedStep(c);
         } else if (!(c->stateFlags & kCharResting)) {
+            MudRumble(c);
             DeadlyTerrain(c);
             WaterAndMudState(c);
         }

@@ -214,6 +214,45 @@ TEST_F(CharacterMoveTimersTest, TheMudTimerRunsOutAwayFromTheMudAndASinkingPlaye
     }
 }
 
+// Deep in mud a hazard-proof player's pad rumbles on the rate's events (the
+// second mud hint marked for a type that can carry the big things), never
+// while the camera blends.
+TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEvents)
+{
+    static std::vector<int32_t> rumbles;
+    static int32_t events = 1, blend = 0;
+    gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
+    gCharacterServices.rateCount = [](float perSecond) { return perSecond == 3.0f ? events : 0; };
+    gCharacterServices.cameraBlendState = [] { return blend; };
+    const struct {
+        const char* label;
+        bool sinking, hazardProof;
+        int32_t events, blend;
+        bool rumbles;
+    } cases[] = {
+        {"an event", true, true, 1, 0, true},
+        {"no event", true, true, 0, 0, false},
+        {"the camera blends", true, true, 1, 1, false},
+        {"not hazard-proof", true, false, 1, 0, false},
+        {"not sinking", false, true, 1, 0, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        rumbles.clear();
+        events = k.events;
+        blend = k.blend;
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->playerIndex = 1;
+        params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
+        c->terrain = kMudTerrain;
+        c->terrainHeight = 2000000.0f;
+        c->flags4548 = k.sinking ? 0x10 : 0;
+        Character_MoveStep(c);
+        EXPECT_EQ(rumbles == std::vector<int32_t>{11}, k.rumbles);
+        Drop(c);
+    }
+}
+
 // While the timer runs, mud particles of the game's "CharMud" type leave the
 // player's mud point.
 TEST_F(CharacterMoveTimersTest, ThePlayerInTheMudGivesOffTheGamesMudParticles)
