@@ -66,7 +66,7 @@ TEST_F(CharActionEndToEnd, TheStickTurnsAndWalksThePlayerAndAJumpLandsItBackOnTh
     Stick(128, 128);
     for (int32_t f = 0; f < 30; ++f)
         Frame(c);
-    ASSERT_EQ(c->onGround, 1);
+    ASSERT_EQ(c->onGround, 0x3) << "touching the ground and near it";
     EXPECT_NEAR(c->position[1], kStand, 0.05f);
     EXPECT_EQ(c->animation.next, 1) << "idle while standing";
 
@@ -117,7 +117,7 @@ TEST_F(CharActionEndToEnd, TheStickTurnsAndWalksThePlayerAndAJumpLandsItBackOnTh
     EXPECT_TRUE(jumped);
     EXPECT_LT(f, 120) << "the jump ended";
     EXPECT_GT(highest, kStand + 0.4f);
-    EXPECT_EQ(c->onGround, 1);
+    EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
     EXPECT_NEAR(c->position[1], kStand, 0.05f);
     EXPECT_LT(std::fabs(c->position[0]), 3.0f) << "still on the box";
 }

@@ -57,7 +57,7 @@ TEST_F(VehicleLocomoteEndToEnd, TheStickOpensTheThrottleAndSteersTheCarAtItsTurn
     Stick(128, 128);
     for (int32_t f = 0; f < 30; ++f)
         Frame(c);
-    ASSERT_EQ(c->onGround, 1);
+    ASSERT_EQ(c->onGround, 0x3) << "touching the ground and near it";
     EXPECT_EQ(c->throttle, 0.0f) << "no idle speed";
 
     // Full stick straight ahead (+Z): the throttle rises over the speed-up time.

@@ -155,6 +155,11 @@ void Character_DrawCartPassengers(CharacterInstance* character, int32_t mirror);
 // The cart-driving type (-1 none) and the drawing of a type's loaded record at
 // a character's locator, through the model draw.
 extern int16_t gCartDriverType;
+// The two cast types the game's cast hook is called for (-1 none; the second
+// only while its controller plays animation 21), and the hook, with the centre
+// point, the base radius twice, 2 and 0; the game installs none.
+extern int16_t gCastHookTypes[2];
+extern void (*gCastCharacterHook)(const float* centre, float radiusA, float radiusB, int32_t mode, int32_t flag);
 extern void (*gDrawCharTypeAtLocator)(CharacterInstance* character, int32_t type, int32_t locator,
                                       const float* joints, void* animation, int32_t mirror, float scale);
 // The special-move victim's matrix: the yaw of the joint's third row turned

@@ -7,6 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/levels/GameWorld.h"
+#include "game/chartypes/CharRecordVisibility.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameDrawing.h"
@@ -36,21 +37,6 @@ int32_t ModelBounds(CharRecord* record, float* min, float* max)
     return 1;
 }
 
-// The view's box test of the model under the draw matrix, then the mirror
-// and ground matrices when given: seen under any of them. A record without
-// a model is never held back.
-int32_t TestVisible(CharRecord* record, float farDistance, const float* model, const float* mirror,
-                    const float* ground)
-{
-    float min[4], max[4];
-    if (!ModelBounds(record, min, max))
-        return 1;
-    for (const float* m : {model, mirror, ground})
-        if (m && RyViewCullBox(min, max, m, farDistance))
-            return 1;
-    return 0;
-}
-
 } // namespace
 
 CharacterDrawServices CharacterDrawServices_Defaults()
@@ -60,7 +46,8 @@ CharacterDrawServices CharacterDrawServices_Defaults()
     s.drawingPainting = [] { return GizmoPainting_Rendering() ? 1 : 0; };
     s.drawInstance = CharRecord_DrawInstance;
     s.modelBounds = ModelBounds;
-    s.testVisible = TestVisible;
+    s.testVisible = [](CharRecord* record, float farDistance, const float* model, const float* mirror,
+                       const float* ground) { return CharRecord_TestVisible(record, farDistance, model, mirror, ground); };
     s.hasLocator = [](CharRecord* record, int32_t locator) {
         return record ? CharDef_HasLocator(record->definition, locator) : 0;
     };

@@ -9,6 +9,7 @@
 #include "game/support/GameServices.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/LevelLights.h"
+#include "game/support/CharacterCombat.h"
 #include "game/support/Extras.h"
 #include "game/support/Minecarts.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
@@ -943,6 +944,60 @@ TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
     c->flags4548 |= 0x40000; // bit 2 of +4550
     Character_DrawExtras(c);
     EXPECT_EQ(Count(428), 0);
+}
+
+// The zap of an electric zap is drawn with the extras, while the zap is out.
+TEST_F(CharacterExtrasTest, AZappingCharactersZapIsDrawnWithItsExtras)
+{
+    Keep(gCharCombatServices);
+    Keep(gFixedActions);
+    static int zaps = 0;
+    zaps = 0;
+    gCharCombatServices.zapObjectLoaded = [] { return true; };
+    gCharCombatServices.zapAnimMatrix = [](float, float m[16]) { std::memcpy(m, RyMtxIdentity, 16 * sizeof(float)); };
+    gCharCombatServices.drawZapObject = [](const float*) { ++zaps; };
+    gFixedActions.electricZap = 111;
+    CharacterInstance* c = Make(1, 2, 3);
+    c->typeBlock.action.id = 111;
+    const struct {
+        uint32_t flags;
+        int drawn;
+    } cases[] = {{0, 0}, {kActionStateZapDrawn, 1}};
+    for (const auto& k : cases) {
+        zaps = 0;
+        c->typeBlock.action.flags = k.flags;
+        Character_DrawExtras(c);
+        EXPECT_EQ(zaps, k.drawn) << k.flags;
+    }
+}
+
+// The cast hook: the first cast type always, the second only in animation 21.
+TEST_F(CharacterExtrasTest, TheCastTypesCallTheGamesHookWithTheirCentre)
+{
+    Keep(gCastHookTypes[0]);
+    Keep(gCastHookTypes[1]);
+    Keep(gCastCharacterHook);
+    static std::vector<float> calls;
+    calls.clear();
+    gCastCharacterHook = [](const float* centre, float a, float b, int32_t mode, int32_t flag) {
+        calls.insert(calls.end(), {centre[1], a, b, float(mode), float(flag)});
+    };
+    gCastHookTypes[0] = 2;
+    gCastHookTypes[1] = 3;
+    CharacterInstance* c = Make(1, 2, 3);
+    c->centre[1] = 2.5f;
+    c->baseRadius = 0.4f;
+    const struct {
+        int16_t type, animation;
+        bool called;
+    } cases[] = {{2, 0, true}, {3, 0, false}, {3, 21, true}, {1, 21, false}};
+    for (const auto& k : cases) {
+        calls.clear();
+        c->typeId = k.type;
+        c->animation.current = k.animation;
+        Character_DrawExtras(c);
+        EXPECT_EQ(calls == std::vector<float>({2.5f, 0.4f, 0.4f, 2.0f, 0.0f}), k.called) << k.type << " " << k.animation;
+    }
 }
 
 // ---- blob shadows -------------------------------------------------------------

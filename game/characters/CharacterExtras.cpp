@@ -5,10 +5,14 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/hud/HudMarker.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterDecorations.h"
 #include "game/support/Extras.h"
 #include "game/support/Minecarts.h"
 #include "game/levels/CharacterLighting.h"
@@ -34,6 +38,8 @@
 float gFreezeTime = 10.0f;
 float gThawTime = 3.0f;
 int16_t gCartDriverType = -1;
+int16_t gCastHookTypes[2] = {-1, -1};
+void (*gCastCharacterHook)(const float*, float, float, int32_t, int32_t) = nullptr;
 void (*gDrawCharTypeAtLocator)(CharacterInstance*, int32_t, int32_t, const float*, void*, int32_t, float) = nullptr;
 
 namespace {
@@ -200,6 +206,18 @@ void DrawCarriedTarget(CharacterInstance* c)
 
 // Item 8: the cart driver holding its partner draws the level's cart handle
 // at its hat locator, turned a quarter about Z and back about Y.
+// Item 21: the cast characters hand their centre to the game's hook while no
+// player works a gizmo of the first use kind.
+void CallCastHook(CharacterInstance* c)
+{
+    if (!gCastCharacterHook || c->typeId < 0)
+        return;
+    const bool first = c->typeId == gCastHookTypes[0];
+    const bool second = c->typeId == gCastHookTypes[1] && c->animation.current == 21;
+    if ((first || second) && !Player_FindUsingGizmo(1, nullptr, -1))
+        gCastCharacterHook(c->centre, c->baseRadius, c->baseRadius, 2, 0);
+}
+
 void DrawCartHandle(CharacterInstance* c)
 {
     const CharacterParams* params = Params(c);
@@ -518,9 +536,14 @@ void Character_DrawExtras(CharacterInstance* c)
     RyRenderSetFlagByte(flagByte);
     UpdateTimerEffects(c);
     DrawShieldSparkle(c);
+    CallCastHook(c);
     DrawDetonators(c);
+    if (c->studContainer && c->studContainer->showsMarker)
+        HudMarker_Draw(c);
     DrawNumberLabel(c);
     DrawFrozenBlock(c);
+    Character_DrawZapObject(c);
+    Game_DrawCharacterDecorations(c);
     DrawMarkerThing(c);
 }
 

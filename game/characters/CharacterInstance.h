@@ -290,6 +290,7 @@ struct CharTypeBlock {
     uint8_t byte3823 = 0;
     uint8_t byte3826 = 0;
     CharMoveTuning tuning;      // +3936 to +4276
+    float mudTimer = 0.0f;      // +3432, seconds of mud nearby left
 };
 
 // ---- the record ------------------------------------------------------------

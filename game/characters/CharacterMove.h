@@ -12,6 +12,15 @@ constexpr int32_t kMoveContacts = 8;
 // Time after which a Doomed character is finished even while still drawn.
 constexpr float kDoomedMaxTime = 5.0f;
 
+// The game's words of the movement step: mud was seen near a player this
+// frame (raised only), the two mud hints (-1 none), the "teeter" animation
+// (-1: the game has none) and the two work-split switches (both on: the
+// second player looks for edges on even frames only).
+extern int32_t gMudNearby;
+extern int32_t gMudHintIds[2];
+extern int32_t gTeeterAnimation;
+extern int32_t gMoveWorkSplit[2];
+
 // Moves the character by its velocity for the game's frame time.
 void Character_MoveStep(CharacterInstance* character);
 // The pool character whose body is the entity, or null.

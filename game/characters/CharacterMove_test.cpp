@@ -60,7 +60,7 @@ TEST_F(CharacterMoveTest, WalkingCharacterSweepsOverTheFloorAndFindsIt)
     }
     // A second of walking: about 3 units along x, standing on the floor.
     EXPECT_NEAR(c->position[0], 3.0f, 0.2f);
-    EXPECT_EQ(c->onGround, 1);
+    EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
     EXPECT_GT(c->position[1], -0.1f);
     EXPECT_EQ(c->stateFlags & kCharResting, 0u);
 }
@@ -88,7 +88,7 @@ TEST_F(CharacterMoveTest, TheCapsuleSpansTheBodyAndItsFeetStandOnTheFloor)
             c->velocity[1] -= 9.8f * Game_FrameTime;
             Character_MoveStep(c);
         }
-        EXPECT_EQ(c->onGround, 1);
+        EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
         EXPECT_NEAR(c->position[1] + k.bottom, 0.0f, 0.01f);
         EXPECT_EQ(c->velocity[1], 0.0f);
         Character_UpdateCentrePoint(c);
@@ -113,23 +113,89 @@ TEST_F(CharacterMoveTest, RestingCharacterIsNotProbedForGround)
     EXPECT_NE(c->groundHeight, 123.0f);
 }
 
-TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSeconds)
+TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWhenItsFallIsOver)
 {
     gFixedActions.doomed = 42;
+    static std::vector<int32_t> sounds;
+    gCharacterServices.playSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
     struct Case {
+        const char* label;
+        uint8_t mode;
         uint8_t drawn;
         float time;
+        float height;        // where the character stands: 0.5 on the floor, 3 in the air
+        float dyingAboveTop; // the surface it sinks below, against the body top
         bool finished;
-    } cases[] = {{1, 4.9f, false}, {1, 5.0f, true}, {0, 0.0f, true}};
+    } cases[] = {
+        {"sinking, drawn", 2, 1, 4.9f, 0.5f, -0.1f, false},
+        {"sinking for five seconds", 2, 1, 5.0f, 0.5f, -0.1f, true},
+        {"undrawn", 2, 0, 0.0f, 0.5f, -0.1f, true},
+        {"sunk below the surface", 2, 1, 1.0f, 0.5f, 0.1f, true},
+        {"falling in a kill volume", 1, 1, 1.0f, 3.0f, 0.0f, false},
+        {"landed in a kill volume", 1, 1, 1.0f, 0.5f, 0.0f, true},
+    };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
         Calls().clear();
+        sounds.clear();
         CharacterInstance* c = Walker(0.0f);
+        const float p[3] = {0.0f, k.height, 0.0f};
+        Character_Teleport(c, p);
         c->typeBlock.action.id = 42;
+        c->typeBlock.action.mode = k.mode;
         c->visible = k.drawn;
         c->typeBlock.action.timer = k.time;
+        c->boxMax[1] = k.height + 0.5f;
+        c->dyingHeight = c->boxMax[1] + k.dyingAboveTop;
         Character_MoveStep(c);
-        EXPECT_EQ(Calls().size(), k.finished ? 1u : 0u) << int(k.drawn) << " " << k.time;
+        EXPECT_EQ(Calls().size(), k.finished ? 1u : 0u);
+        EXPECT_TRUE(sounds.empty()) << "the sinking sound is a player's";
+        Character_ResetPhysicsBody(c, 0);
     }
+
+    // A sinking player is heard every step; asked to lose its hearts it loses
+    // them instead of dying, and a partner that keeps it spares it.
+    CharacterInstance* c = Walker(0.0f);
+    c->playerIndex = 0;
+    c->typeBlock.action.id = 42;
+    c->typeBlock.action.mode = 2;
+    c->visible = 1;
+    c->hitPoints = 3;
+    c->flags4564 |= 0x2000;
+    c->typeBlock.action.timer = 5.0f;
+    Calls().clear();
+    sounds.clear();
+    Character_MoveStep(c);
+    EXPECT_EQ(sounds, std::vector<int32_t>{219});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(c->hitPoints, 0);
+    c->flags4564 = 0;
+    CharacterInstance* keeper = Walker(3.0f);
+    keeper->flags4532 |= 0x08000000;
+    c->pairPartner = keeper;
+    Character_MoveStep(c);
+    EXPECT_TRUE(Calls().empty()) << "kept by its partner";
+    c->pairPartner = nullptr;
+    Character_MoveStep(c);
+    EXPECT_EQ(Calls().size(), 1u);
+}
+
+// Each step counts the body's hold down and keeps the body's ground snap off
+// only while the character hovers.
+TEST_F(CharacterMoveTest, TheStepCountsTheBodyHoldDownAndFollowsTheHoverWithTheGroundSnap)
+{
+    CharacterInstance* c = Walker(0.0f);
+    c->holdTimer = 2.0f;
+    Character_MoveStep(c);
+    EXPECT_FLOAT_EQ(c->holdTimer, 2.0f - Game_FrameTime);
+    const Character* body = static_cast<const Character*>(c->body);
+    EXPECT_NE(body->flags & 0x4u, 0u);
+    c->hoverHeight = 0.3f;
+    Character_MoveStep(c);
+    EXPECT_EQ(body->flags & 0x4u, 0u) << "hovering: no snap";
+    c->hoverHeight = 0.0f;
+    Character_MoveStep(c);
+    EXPECT_NE(body->flags & 0x4u, 0u);
 }
 
 TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
@@ -328,7 +394,7 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
     }
     EXPECT_NEAR(c->position[0], 6.0f, 0.05f) << "the body went with it";
     EXPECT_NEAR(c->position[1], standing - 0.5f, 0.01f) << "standing on the low floor as it stood on the high one";
-    EXPECT_EQ(c->onGround, 1);
+    EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
 
     *LinkTraversal_State(c) = LinkTraversalState{};
     c->brain = nullptr;

@@ -372,7 +372,7 @@ TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEnds
     // Settle on the floor.
     for (int32_t f = 0; f < 20; ++f)
         Frame();
-    ASSERT_EQ(c->onGround, 1);
+    ASSERT_EQ(c->onGround, 0x3) << "touching the ground and near it";
 
     struct Step {
         GizmoMagic* target;

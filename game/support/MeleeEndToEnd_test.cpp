@@ -199,8 +199,8 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     gAttacker = attacker;
     for (int32_t f = 0; f < 30; ++f)
         Frame(attacker, 0);
-    ASSERT_EQ(attacker->onGround, 1);
-    ASSERT_EQ(victim->onGround, 1);
+    ASSERT_EQ(attacker->onGround, 0x3) << "touching the ground and near it";
+    ASSERT_NE(victim->onGround, 0) << "it came to rest on the ground";
     const float victimZ = victim->position[2];
 
     // The press starts the punch; its hit frame comes a fifth of a second later.

@@ -175,6 +175,9 @@ void CharInst_Evaluate(CharInst* inst)
     CharInst_UpdateLod(inst);
     CharSysSceneInfo scene;
     const bool loaded = SceneOf(inst, inst->lod, &scene);
+    // The locators follow the level the pose is built for.
+    if (loaded && scene.charModel)
+        inst->model = scene.charModel;
     const int32_t joints = loaded ? std::min(scene.jointCount, kCharMaxJoints) : 0;
     if (joints != int32_t(inst->jointCount)) {
         CharInst_FreeJointBuffers(inst);

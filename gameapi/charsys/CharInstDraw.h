@@ -25,6 +25,8 @@ struct CharSysSceneInfo {
     int32_t layerCount = 0;
     const uint8_t* renderIndex = nullptr; // per joint, jointCount entries
     int32_t blendShapeCount = 0;
+    // The model's locators at this level (null: the engine knows none).
+    const struct CharModel* charModel = nullptr;
 };
 
 // One model draw: the scene at `lod` drawn at `world` with the layers, the

@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharSysEngine.h"
 
 #include "gameapi/charsys/AnimCache.h"
+#include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRef.h"
@@ -40,6 +41,10 @@ struct Level {
     RyModelBlock block{};
     RyModel model{};
     std::vector<uint16_t> remap; // to the first level's joints (levels after the first)
+    // The skeleton's markers are the model's locators, numbered in file order:
+    // each its matrix relative to the joint its byte names (255: the model's root).
+    std::vector<RyJointLocator> locators;
+    CharModel charModel;
 };
 
 std::vector<std::unique_ptr<Level>> gLevels;
@@ -123,6 +128,15 @@ bool Build(Level& l, const RyGScene* scene)
     for (int32_t j = 0; j < n; ++j)
         RyMtxInvert(&l.inverseBind[size_t(j) * 16], rest[j]);
     l.block.inverseBind = reinterpret_cast<const float(*)[16]>(l.inverseBind.data());
+    for (uint32_t k = 0; s.markers && k < s.markerCount; ++k) {
+        RyJointLocator locator{};
+        std::memcpy(locator.local, &s.markers[k].matrix.m[0][0], sizeof locator.local);
+        locator.parent = s.markers[k].byte;
+        l.locators.push_back(locator);
+    }
+    l.charModel.kind = kCharModelSkinned;
+    l.charModel.locatorCount = uint32_t(l.locators.size());
+    l.charModel.locators = l.locators.empty() ? nullptr : l.locators.data();
     return true;
 }
 
@@ -207,7 +221,15 @@ bool Scene(const ResourceRef* model, int32_t lod, CharSysSceneInfo* out)
     std::memcpy(out->boundsMax, l->block.box + 3, sizeof out->boundsMax);
     out->chainLength = std::max(RyChainCount(first), 1);
     out->layerCount = l->model.layerCount;
+    out->charModel = &l->charModel;
     return true;
+}
+
+// The locators are the first level's.
+bool HasLocator(const ResourceRef* model, int32_t locator)
+{
+    const Level* l = LevelOf(model, 0);
+    return l && locator >= 0 && size_t(locator) < l->locators.size();
 }
 
 // The last level whose switching distance the model is beyond.
@@ -378,7 +400,7 @@ const CharSysRenderServices kEngineServices = {
         return true;
     },
     [] { RyLightingPop(); },
-    nullptr, // the engine's model records carry no locators yet
+    HasLocator,
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "gameapi/charsys/CharSysEngine.h"
 
 #include "gameapi/charsys/AnimCache.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
@@ -69,13 +71,14 @@ struct DeflatedAnim : LoadedResource<AnimResource, AnimResourceInfo> {
     std::string block;
 };
 
-// A scene of two detail levels (skeletons of three and two chained joints).
+// A scene of two detail levels (skeletons of three and two chained joints);
+// the first carries two markers, on joints 0 and 1.
 inline std::string CharacterScene()
 {
     using ry::test::Skeleton;
     using ry::test::StreamBytes;
     ry::test::SceneFile f;
-    f.skeletons = StreamBytes().count(2).bytes(Skeleton(4, 3)).bytes(Skeleton(4, 2)).s;
+    f.skeletons = StreamBytes().count(2).bytes(Skeleton(4, 3, false, "", 2)).bytes(Skeleton(4, 2)).s;
     return f.Bytes();
 }
 
@@ -194,6 +197,48 @@ TEST_F(EngineFixture, APlayedActionIsSampledFromItsDeflatedBlockThroughTheCacheA
     EXPECT_EQ(gAnimCache->decodeCount, decodes + 1);
     CharInst_Evaluate(inst);
     EXPECT_EQ(gAnimCache->decodeCount, decodes + 1) << "the unpacked block is served again";
+}
+
+// The skeleton's markers are the model's locators: the model has as many as
+// its first level carries, and a posed instance places each on its joint.
+TEST_F(EngineFixture, TheSkeletonsMarkersAreTheModelsLocatorsPlacedOnTheirJoints)
+{
+    const CharSysRenderServices& r = CharSys_RenderServices();
+    ASSERT_NE(r.hasLocator, nullptr);
+    EXPECT_TRUE(r.hasLocator(&world.definition.model, 0));
+    EXPECT_TRUE(r.hasLocator(&world.definition.model, 1));
+    EXPECT_FALSE(r.hasLocator(&world.definition.model, 2));
+    EXPECT_FALSE(r.hasLocator(&world.definition.model, -1));
+    ResourceRef none;
+    EXPECT_FALSE(r.hasLocator(&none, 0));
+
+    DeflatedAnim walk{1.0f, 2.0f, 3.0f};
+    world.Add({.action = 1})->animation.resource = &walk.slot;
+    CharInst* inst = world.NewInstance();
+    inst->forcedLod = 0;
+    ASSERT_NE(CharInst_PlayAction(inst, 1, 0, 0), 0);
+    inst->world[14] = 5.0f;
+    CharInst_Evaluate(inst);
+    ASSERT_NE(inst->model, nullptr);
+    EXPECT_EQ(inst->model->locatorCount, 2u);
+    const float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Marker k lies k + 1 along x from joint k (joint 0 at 1, joint 1 at 3).
+    const struct {
+        int32_t locator;
+        float x;
+    } cases[] = {{0, 2.0f}, {1, 5.0f}};
+    for (const auto& k : cases) {
+        float m[16];
+        CharInst_LocatorMatrix(inst, k.locator, offset, inst->world, m);
+        EXPECT_FLOAT_EQ(m[12], k.x) << k.locator;
+        EXPECT_FLOAT_EQ(m[14], 5.0f) << k.locator;
+    }
+
+    // The second level carries none: a pose there has no locators.
+    inst->forcedLod = 1;
+    CharInst_Evaluate(inst);
+    ASSERT_NE(inst->model, nullptr);
+    EXPECT_EQ(inst->model->locatorCount, 0u);
 }
 
 TEST_F(EngineFixture, WithoutAnAnimationTheRestPoseOfTheLevelIsBuilt)

@@ -536,8 +536,10 @@ inline std::string Locator(uint32_t version, std::initializer_list<uint32_t> fla
 }
 
 // One "HGOL" chunk of the version with `joints` joints in a chain; `blends`
-// replaces the one default blend record (count and records).
-inline std::string Skeleton(uint32_t version, int joints, bool attachments = false, const std::string& blends = "")
+// replaces the one default blend record (count and records). Marker k sits
+// k + 1 along x from joint k of the chain (the last joint for the ones past it).
+inline std::string Skeleton(uint32_t version, int joints, bool attachments = false, const std::string& blends = "",
+                            int markers = 0)
 {
     StreamBytes b;
     b.chunk("HGOL", version);
@@ -551,7 +553,17 @@ inline std::string Skeleton(uint32_t version, int joints, bool attachments = fal
     b.count(static_cast<uint32_t>(joints) + 1);
     for (int j = 0; j < joints; ++j) b.u8(static_cast<uint32_t>(j));
     b.u8(255);
-    b.null().null();
+    if (markers > 0) {
+        b.count(static_cast<uint32_t>(markers));
+        for (int k = 0; k < markers; ++k) {
+            b.u32(0);
+            for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : i == 12 ? float(k + 1) : 0.0f);
+            b.u8(static_cast<uint32_t>(k < joints ? k : joints - 1));
+        }
+    } else {
+        b.null();
+    }
+    b.null();
     if (!blends.empty()) {
         b.bytes(blends);
     } else {

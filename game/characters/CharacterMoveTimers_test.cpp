@@ -1,0 +1,518 @@
+// The movement step's look-outs for mud and edges near a player, and the
+// ground and mud state it leaves for the animation and the sounds.
+
+#include "game/characters/CharacterMove.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/Terrain.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameRandom.h"
+#include "game/support/Hints.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Geom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+constexpr uint8_t kMudTerrain = 6;
+
+class CharacterMoveTimersTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        MakeScene(); // the floor's top at 0
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(scene);
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        Game_FrameTime = 1.0f / 60.0f;
+        Keep(gVehicleAreaFlag);
+        Keep(gGameTimers);
+        Keep(gCharActionServices);
+        Keep(gMudHintIds[0]);
+        Keep(gMudHintIds[1]);
+        Keep(gMudNearby);
+        Keep(gTeeterAnimation);
+        Keep(gMoveWorkSplit[0]);
+        Keep(gMoveWorkSplit[1]);
+        Keep(gHints);
+        Keep(gEffectSlots[168]);
+        gEffectSlots[168] = EffectRef{kEffectNone, 0};
+        gVehicleAreaFlag = 0;
+        Terrain_ResetBuiltIns();
+        Game_SetRandomSeed(12345);
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == 244; };
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld_);
+        CharacterLevelTest::TearDown();
+    }
+
+    // A hazard-proof player standing on the floor at (x, 0, z), its feet at 0
+    // and its head at 1.
+    CharacterInstance* Player(float x, float z)
+    {
+        CharacterInstance* c = Take();
+        c->playerIndex = 0;
+        c->stateFlags |= kCharPlayerControlled;
+        c->lifeScale = 1.0f;
+        params[0].flags |= kParamsHazardProtection;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, 0.5f, z};
+        Character_SetPosition(c, p);
+        Stand(c);
+        return c;
+    }
+    void Stand(CharacterInstance* c)
+    {
+        c->halfWidth = 0.3f;
+        c->halfHeight = 0.5f;
+        c->boxMin[1] = c->position[1] - 0.5f;
+        c->boxMax[1] = c->position[1] + 0.5f;
+        c->onGround = 0x3;
+        c->groundHeight = 0.0f;
+    }
+
+    // A thin slab of the given terrain, its top 0.05 above the floor, over
+    // x in [-5, 5] and z in [z0, z0 + 10].
+    void Slab(float z0, uint8_t terrain)
+    {
+        RigidBody* slab = kinetest::MakeBoxBody(KineVec(5.0f, 0.05f, 5.0f, 0), KineIdentityAt(0, 0, z0 + 5.0f), 0.0f);
+        slab->geom->surfaceTag = terrain;
+        scene->AddEntity(slab);
+        owned.push_back(slab);
+    }
+
+    void RemoveFloor()
+    {
+        Entity* floor = owned[0];
+        scene->RemoveEntity(floor);
+        delete floor;
+        owned.erase(owned.begin());
+    }
+    // Out of the scene once its case is over, so it stands in no later one's way.
+    void Drop(CharacterInstance* c)
+    {
+        Character_ResetPhysicsBody(c, 0);
+        c->stateFlags = 0;
+    }
+
+    KineScene* previousWorld_ = nullptr;
+};
+
+// The look-out runs only for a hazard-proof player near the ground outside
+// vehicle areas, and finds the mud the probe of this frame points at.
+TEST_F(CharacterMoveTimersTest, MudNearAHazardProofPlayerKeepsItsMudTimerUp)
+{
+    Slab(0.5f, kMudTerrain); // mud from z = 0.5 on: every probe towards +z lands in it
+    struct Case {
+        const char* label;
+        float fraction;       // of the game clock's second: 0 probes towards +z, 0.5 towards -z
+        uint32_t kindFlags;
+        bool player;
+        bool hazardProof;
+        uint32_t traits;
+        uint8_t onGround;
+        int32_t vehicleArea;
+        float feet;           // the body bottom's height
+        float timer;
+    } cases[] = {
+        {"mud ahead", 0.0f, 0, true, true, 0, 0x3, 0, 0.0f, 0.75f},
+        {"mud behind", 0.5f, 0, true, true, 0, 0x3, 0, 0.0f, 0.0f},
+        {"not hazard-proof", 0.0f, 0, true, false, 0, 0x3, 0, 0.0f, 0.0f},
+        {"a vehicle", 0.0f, 0x2000, true, true, 0, 0x3, 0, 0.0f, 0.0f},
+        {"not a character", 0.0f, 0x40000000, true, true, 0, 0x3, 0, 0.0f, 0.0f},
+        {"no player", 0.0f, 0, false, true, 0, 0x3, 0, 0.0f, 0.0f},
+        {"flattens", 0.0f, 0, true, true, kTypeCanFlatten, 0x3, 0, 0.0f, 0.0f},
+        {"touching, not near", 0.0f, 0, true, true, 0, 0x1, 0, 0.0f, 0.0f},
+        {"vehicle area", 0.0f, 0, true, true, 0, 0x3, 1, 0.0f, 0.0f},
+        // The surface lies more than twice the collision height (2 x 0.5) below the feet.
+        {"mud far below", 0.0f, 0, true, true, 0, 0x3, 0, 1.1f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->typeBlock.mudTimer = 0.0f;
+        entries[0].kindFlags = k.kindFlags;
+        params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
+        params[0].traits = k.traits;
+        if (!k.player) {
+            c->playerIndex = -1;
+            c->stateFlags &= ~kCharPlayerControlled;
+        }
+        c->onGround = k.onGround;
+        c->boxMin[1] = k.feet;
+        gVehicleAreaFlag = k.vehicleArea;
+        gGameTimers.play.fraction = k.fraction;
+        gMudNearby = 0;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->typeBlock.mudTimer, k.timer);
+        EXPECT_EQ(gMudNearby, k.timer > 0.0f ? 1 : 0);
+        Drop(c);
+    }
+}
+
+TEST_F(CharacterMoveTimersTest, TheMudTimerRunsOutAwayFromTheMudAndASinkingPlayerAlwaysHasIt)
+{
+    CharacterInstance* c = Player(0.0f, 0.0f); // no mud anywhere
+    c->typeBlock.mudTimer = 0.75f;
+    Character_MoveStep(c);
+    EXPECT_FLOAT_EQ(c->typeBlock.mudTimer, 0.75f - Game_FrameTime);
+    for (int32_t f = 0; f < 60 && c->typeBlock.mudTimer > 0.0f; ++f) {
+        Stand(c);
+        Character_MoveStep(c);
+    }
+    EXPECT_LE(c->typeBlock.mudTimer, 0.0f);
+    gMudNearby = 0;
+    Stand(c);
+    Character_MoveStep(c);
+    EXPECT_EQ(gMudNearby, 0) << "run out: no mud nearby";
+
+    // Sinking on deadly ground: the timer is up and the first mud hint is marked.
+    HintRecord hints[1] = {};
+    hints[0].name = "mud";
+    hints[0].id = 7;
+    hints[0].state = kHintPending;
+    gHints.records = hints;
+    gHints.count = 1;
+    gHints.doneBits = nullptr;
+    gMudHintIds[0] = 7;
+    const struct {
+        uint8_t surface;
+        uint8_t hint;
+    } grounds[] = {{0, kHintPending}, {1, kHintDone}}; // "default", "kill"
+    for (const auto& g : grounds) {
+        hints[0].state = kHintPending;
+        Stand(c);
+        c->flags4548 |= 0x10;
+        c->surface = g.surface;
+        c->typeBlock.mudTimer = 0.0f;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->typeBlock.mudTimer, 0.75f);
+        EXPECT_EQ(hints[0].state, g.hint) << int(g.surface);
+    }
+}
+
+// Deep in mud a hazard-proof player's pad rumbles on the rate's events (the
+// second mud hint marked for a type that can carry the big things), never
+// while the camera blends.
+TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEvents)
+{
+    static std::vector<int32_t> rumbles;
+    static int32_t events = 1, blend = 0;
+    gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
+    gCharacterServices.rateCount = [](float perSecond) { return perSecond == 3.0f ? events : 0; };
+    gCharacterServices.cameraBlendState = [] { return blend; };
+    const struct {
+        const char* label;
+        bool sinking, hazardProof;
+        int32_t events, blend;
+        bool rumbles;
+    } cases[] = {
+        {"an event", true, true, 1, 0, true},
+        {"no event", true, true, 0, 0, false},
+        {"the camera blends", true, true, 1, 1, false},
+        {"not hazard-proof", true, false, 1, 0, false},
+        {"not sinking", false, true, 1, 0, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        rumbles.clear();
+        events = k.events;
+        blend = k.blend;
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->playerIndex = 1;
+        params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
+        c->terrain = kMudTerrain;
+        c->terrainHeight = 2000000.0f;
+        c->flags4548 = k.sinking ? 0x10 : 0;
+        Character_MoveStep(c);
+        EXPECT_EQ(rumbles == std::vector<int32_t>{11}, k.rumbles);
+        Drop(c);
+    }
+}
+
+// While the timer runs, mud particles of the game's "CharMud" type leave the
+// player's mud point.
+TEST_F(CharacterMoveTimersTest, ThePlayerInTheMudGivesOffTheGamesMudParticles)
+{
+    using namespace ptltest;
+    ed::test::DataRoot root;
+    ParticleSystemScope scope;
+    std::vector<TypeFields> types(1);
+    types[0].name = "CharMud";
+    types[0].off = 0.0f;
+    types[0].rateDivisor = 1.0f;
+    const PtlBytes file = ptltest::File(51, types);
+    std::filesystem::create_directories(root.root() / "stuff");
+    FILE* f = std::fopen((root.root() / "stuff" / "mud.ptl").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.b.data(), 1, file.b.size(), f);
+    std::fclose(f);
+    ASSERT_GE(Particles_LoadTypeFile("stuff\\mud.ptl", 2, nullptr), 0);
+    const int32_t type = Particles_FindType("CharMud");
+    ASSERT_GT(type, 0);
+    gEffectSlots[168] = EffectRef{static_cast<uint16_t>(type), 0};
+    const auto emitted = [type] {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+        return e ? int32_t(e->capacity) : 0;
+    };
+
+    // A tenth of a second at 25 a second gives two.
+    Game_FrameTime = 0.1f;
+    CharacterInstance* c = Player(0.0f, 0.0f);
+    Character_MoveStep(c);
+    EXPECT_EQ(emitted(), 0) << "no mud: none";
+    Stand(c);
+    c->flags4548 |= 0x10;
+    Character_MoveStep(c);
+    EXPECT_GE(emitted(), 2);
+    EXPECT_LE(emitted(), 3);
+}
+
+// Off a ledge ahead, a player facing where it wants gets its edge timer (the
+// teeter of its idle); one step back from the edge, or turning, it runs down.
+TEST_F(CharacterMoveTimersTest, NoGroundAheadOfAStillPlayerSetsItsEdgeTimer)
+{
+    // The floor ends at x = 1 (the scene's floor is replaced by a ledge).
+    RemoveFloor();
+    RigidBody* ledge = kinetest::MakeBoxBody(KineVec(5.0f, 0.5f, 5.0f, 0), KineIdentityAt(-4.0f, -0.5f, 0), 0.0f);
+    scene->AddEntity(ledge);
+    owned.push_back(ledge);
+    struct Case {
+        const char* label;
+        uint16_t bodyYaw; // 0x4000 faces +x, off the edge
+        uint16_t targetYaw;
+        bool player;
+        int32_t teeter;
+        uint8_t onGround;
+        float start, timer;
+    } cases[] = {
+        {"edge ahead", 0x4000, 0, true, 244, 0x3, 0.0f, 0.75f},
+        {"ground ahead", 0xC000, 0, true, 244, 0x3, 0.5f, 0.5f - 1.0f / 60.0f},
+        {"turning", 0x4000, 0x100, true, 244, 0x3, 0.5f, 0.0f},
+        {"no player", 0x4000, 0, false, 244, 0x3, 0.5f, 0.0f},
+        {"the game has no teeter", 0x4000, 0, true, -1, 0x3, 0.5f, 0.0f},
+        {"the model has no teeter", 0x4000, 0, true, 245, 0x3, 0.5f, 0.0f},
+        {"not near the ground", 0x4000, 0, true, 244, 0x1, 0.5f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        CharacterInstance* c = Player(0.9f, 0.0f);
+        c->bodyYaw = k.bodyYaw;
+        c->yaw = 0;
+        c->targetYaw = k.targetYaw;
+        gTeeterAnimation = k.teeter;
+        if (!k.player) {
+            c->playerIndex = -1;
+            c->stateFlags &= ~kCharPlayerControlled;
+        }
+        c->onGround = k.onGround;
+        c->typeBlock.edgeTimer = k.start;
+        for (int32_t i = 0; i < 8; ++i) { // wherever the random spread points
+            Stand(c);
+            c->onGround = k.onGround;
+            c->typeBlock.edgeTimer = k.start;
+            Character_MoveStep(c);
+            EXPECT_FLOAT_EQ(c->typeBlock.edgeTimer, k.timer) << "try " << i;
+        }
+        Drop(c);
+    }
+}
+
+TEST_F(CharacterMoveTimersTest, WithTheWorkSplitTheSecondPlayerLooksOnEvenFramesOnly)
+{
+    RemoveFloor(); // no ground anywhere: every look finds the edge
+    static uint32_t frame = 0;
+    gCharacterServices.frameCounter = [] { return frame; };
+    gMoveWorkSplit[0] = gMoveWorkSplit[1] = 1;
+    const struct {
+        int8_t player;
+        uint32_t frame;
+        float timer;
+    } cases[] = {{1, 1, 0.0f}, {1, 2, 0.75f}, {0, 1, 0.75f}, {2, 1, 0.75f}, {3, 3, 0.0f}};
+    for (const auto& k : cases) {
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->playerIndex = k.player;
+        c->bodyYaw = 0;
+        c->yaw = c->targetYaw = 0;
+        frame = k.frame;
+        c->typeBlock.edgeTimer = 0.0f;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->typeBlock.edgeTimer, k.timer) << int(k.player) << " on frame " << k.frame;
+        Drop(c);
+    }
+}
+
+// The step leaves the on-ground bits (touching; near the ground) and the
+// water and mud state: sinking once the mud is over the position, mud
+// underfoot for the sounds while it is over the feet, submerged and wading by
+// where water or swamp crosses the body.
+TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState)
+{
+    CharacterInstance* c = Player(0.0f, 0.0f);
+    c->stateFlags &= ~kCharPlayerControlled;
+    c->playerIndex = -1;
+    for (int32_t f = 0; f < 30; ++f) {
+        c->velocity[1] -= 9.8f * Game_FrameTime;
+        Character_MoveStep(c);
+    }
+    EXPECT_EQ(c->onGround, 0x3) << "standing: touching and near";
+    const float up[3] = {0.0f, 3.0f, 0.0f};
+    Character_Teleport(c, up);
+    c->velocity[1] = 0.0f;
+    Character_MoveStep(c);
+    EXPECT_EQ(c->onGround, 0) << "in the air";
+    Drop(c);
+
+    gFixedActions.doomed = 42;
+    constexpr uint8_t kWater = 1, kSwamp = 9, kSnow = 4;
+    const struct {
+        uint8_t terrain;
+        float surface; // above the position; the feet are 0.5 below it, the head 0.5 above, the centre 0.1 above
+        bool sinking;
+        uint8_t swim;
+        uint8_t submerged, wading;
+    } cases[] = {
+        {kMudTerrain, 0.2f, true, kCharSwimStateMud, 0, 0},
+        {kMudTerrain, -0.2f, false, kCharSwimStateMud, 0, 0},
+        {kMudTerrain, -0.7f, false, 0, 0, 0},
+        {kWater, 0.2f, false, 0, 1, 1},
+        {kWater, 0.05f, false, 0, 0, 1},
+        {kSwamp, -0.4f, false, 0, 0, 1},
+        {kWater, 0.7f, false, 0, 1, 0}, // over the head
+        {kSnow, 0.2f, false, 0, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.terrain) << " " << k.surface);
+        CharacterInstance* m = Player(2.0f, 0.0f);
+        m->playerIndex = -1;
+        m->stateFlags &= ~kCharPlayerControlled;
+        m->terrain = k.terrain;
+        m->terrainHeight = m->position[1] + k.surface;
+        m->centre[1] = m->position[1] + 0.1f;
+        m->flags4548 = k.sinking ? 0 : 0x10;
+        Character_MoveStep(m);
+        EXPECT_EQ((m->flags4548 & 0x10) != 0, k.sinking);
+        EXPECT_EQ(m->swimState, k.swim);
+        EXPECT_EQ(m->submerged, k.submerged);
+        EXPECT_EQ(m->wading, k.wading);
+        EXPECT_EQ(m->underWater, k.submerged);
+        EXPECT_EQ(m->waterSurface, k.wading);
+        Drop(m);
+    }
+}
+
+// The edge stop: who keeps to edges (an edge-safe action, the item action's
+// middle phases, carrying with the stick pulled back, a player still
+// protected after a hurt even in the air), and deep mud ahead stopping those
+// not proof against it.
+TEST_F(CharacterMoveTimersTest, TheEdgeStopHoldsBackWhoeverMustNotWalkOffOrIntoMud)
+{
+    RemoveFloor();
+    // Ground up to x = 1; beyond it a drop.
+    RigidBody* ledge = kinetest::MakeBoxBody(KineVec(5.0f, 0.5f, 5.0f, 0), KineIdentityAt(-4.0f, -0.5f, 0), 0.0f);
+    scene->AddEntity(ledge);
+    owned.push_back(ledge);
+    ActionType actions[2];
+    actions[0].flags3 = 0x1; // stops at edges
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    gFixedActions.superCarry = 84;
+    struct Case {
+        const char* label;
+        bool player;
+        int16_t action;
+        uint8_t subState;
+        uint16_t controlYaw; // the body goes along +x (0x4000)
+        float hurtTime;
+        uint8_t onGround;
+        float push;
+        bool stops;
+    } cases[] = {
+        {"an ordinary walker", false, -1, 0, 0x4000, 0.0f, 0x3, 0.0f, false},
+        {"an edge-safe action", false, 0, 0, 0x4000, 0.0f, 0x3, 0.0f, true},
+        {"pushed", false, 0, 0, 0x4000, 0.0f, 0x3, 0.5f, false},
+        {"the item action's second phase", false, 127, 2, 0x4000, 0.0f, 0x3, 0.0f, true},
+        {"the item action's first phase", false, 127, 1, 0x4000, 0.0f, 0x3, 0.0f, false},
+        {"carrying, the stick pulled back", false, 84, 0, 0xC000, 0.0f, 0x3, 0.0f, true},
+        {"carrying on", false, 84, 0, 0x4000, 0.0f, 0x3, 0.0f, false},
+        {"a protected player in the air", true, -1, 0, 0x4000, 1.5f, 0, 0.0f, true},
+        {"no longer protected", true, -1, 0, 0x4000, 1.0f, 0, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        CharacterInstance* c = Player(0.95f, 0.0f);
+        if (!k.player) {
+            c->playerIndex = -1;
+            c->stateFlags &= ~kCharPlayerControlled;
+        }
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.subState = k.subState;
+        c->bodyYaw = 0x4000;
+        c->controlYaw = k.controlYaw;
+        c->protectionTimer = k.hurtTime;
+        c->onGround = k.onGround;
+        c->push[0] = k.push;
+        c->velocity[0] = 6.0f; // a tenth ahead: past the edge
+        Character_MoveStep(c);
+        EXPECT_EQ(c->velocity[0] == 0.0f, k.stops);
+        Drop(c);
+    }
+}
+
+TEST_F(CharacterMoveTimersTest, DeepMudAheadStopsAnEdgeSafeWalkerThatIsNotProofAgainstIt)
+{
+    Slab(0.1f, kMudTerrain); // mud from z = 0.1, its surface 0.05 above the floor
+    ActionType actions[2];
+    actions[0].flags3 = 0x1;
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    const struct {
+        const char* label;
+        bool hazardProof;
+        uint8_t terrain; // the character's own
+        bool stops;
+    } cases[] = {
+        {"into the mud", false, 0, true},
+        {"hazard-proof", true, 0, false},
+        {"already in mud", false, kMudTerrain, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        CharacterInstance* c = Player(0.0f, -0.4f);
+        c->playerIndex = -1;
+        c->stateFlags &= ~kCharPlayerControlled;
+        params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
+        c->typeBlock.action.id = 0;
+        c->terrain = k.terrain;
+        c->terrainHeight = 2000000.0f;
+        c->velocity[2] = 36.0f; // 0.6 ahead: in the mud
+        Character_MoveStep(c);
+        EXPECT_EQ(c->velocity[2] == 0.0f, k.stops);
+        Drop(c);
+    }
+}
+
+} // namespace
