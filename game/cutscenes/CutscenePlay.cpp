@@ -13,6 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/hud/GamePanel.h"
+#include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
@@ -42,6 +43,7 @@
 #include <new>
 
 CutsceneState gCutscenes;
+CutsceneGameHooks gCutsceneGameHooks{};
 uint32_t CutsceneEventBits = 0;
 
 namespace {
@@ -138,6 +140,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.printText = PrintText;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     s.resetCamera = [] { GameCam_Reset(nullptr); };
+    s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -287,8 +290,7 @@ void LevelCutscenes_Destroy(LevelCutsceneSet* set)
             S().destroyScene(c);
         if (gCutscenes.current == c)
             gCutscenes.current = nullptr;
-        if (gCutscenes.currentCamera == c->instance)
-            gCutscenes.currentCamera = nullptr;
+        Cutscene_ForgetCamera(c->instance);
         c->instance = nullptr;
         c->scene = nullptr;
     }
@@ -316,8 +318,10 @@ LevelCutscene* Cutscene_Queue(LevelCutscene* c, LevelCutsceneSet* set, const cha
 
 void Cutscene_ForgetCamera(SceneAnimInstance* instance)
 {
-    if (instance && gCutscenes.currentCamera == instance)
+    if (instance && gCutscenes.currentCamera == instance) {
         gCutscenes.currentCamera = nullptr;
+        gCutscenes.cameraPositionValid = 0;
+    }
 }
 
 bool Cutscene_IsActive(const LevelCutscene* cutscene)
@@ -384,6 +388,7 @@ void Cutscene_StartQueued(WorldInfo* world)
 
 void Cutscene_StartLevelOpening(WorldInfo* world)
 {
+    CutsceneActors_RebindPlayers(world ? world->cutscenes : nullptr);
     gCutscenes.current = nullptr;
     gCutscenes.barsLevel = 0.0f;
     LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
@@ -455,7 +460,11 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The scene's effect sets start in the level's placed effects.
     gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
+    if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel) && S().tellHud)
+        S().tellHud();
     SceneAnim_Reset(inst);
+    if (gCutsceneGameHooks.start)
+        gCutsceneGameHooks.start(c);
     // Hide what the cutscene replaces.
     if (c->flags2 & kCutscene2HideAllGizmos) {
         if (S().hideAllGizmos)
@@ -523,6 +532,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         if (S().flushParticles)
             S().flushParticles();
         gCutscenes.current = c;
+        if (gCutscenes.currentCamera != inst)
+            gCutscenes.cameraPositionValid = 0;
         gCutscenes.currentCamera = inst;
         gCutscenes.drawWorld = (c->flags & kCutsceneDrawWorld) ? 1 : 0;
         gCutscenes.noFog = (c->flags & kCutsceneNoFog) ? 1 : 0;
@@ -555,6 +566,8 @@ void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* c)
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
         if (S().showSpecial)
             S().showSpecial(c->hiddenSpecials[i], true);
+    if (gCutsceneGameHooks.restore)
+        gCutsceneGameHooks.restore(c);
 }
 
 void Cutscene_Release(LevelCutscene* c)
