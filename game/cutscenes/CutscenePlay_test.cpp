@@ -1371,3 +1371,49 @@ TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsD
 }
 
 } // namespace
+
+TEST_F(CutscenePlayTest, TheHudHearsOfATakeOverOutsideTheCreditsAndTheGamesHooksOfStartAndRestore)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    static std::vector<std::string> heard;
+    heard.clear();
+    const CutsceneGameHooks savedHooks = gCutsceneGameHooks;
+    LevelRecord* const savedCredits = gCreditsLevel;
+    gCutsceneServices.tellHud = [] { heard.push_back("hud"); };
+    gCutsceneGameHooks.start = [](LevelCutscene* c) { heard.push_back(std::string("start ") + c->def->name); };
+    gCutsceneGameHooks.restore = [](LevelCutscene* c) { heard.push_back(std::string("restore ") + c->def->name); };
+
+    struct Case {
+        const char* what;
+        LevelCutscene* cutscene;
+        bool credits;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"in game: no take-over", set->objects[1], false, {"start g"}},
+        {"a take-over", set->objects[0], false, {"hud", "start s"}},
+        {"a take-over on the credits level", set->objects[0], true, {"start s"}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        gCreditsLevel = c.credits ? world_.level : nullptr;
+        Cutscene_Release(c.cutscene);
+        heard.clear();
+        EXPECT_EQ(Cutscene_Start(&world_, c.cutscene), 1) << c.what;
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+    heard.clear();
+    Cutscene_RestoreWorld(&world_, set->objects[0]);
+    EXPECT_EQ(heard, (std::vector<std::string>{"restore s"}));
+
+    gCutsceneGameHooks = CutsceneGameHooks{};
+    heard.clear();
+    EXPECT_EQ(Cutscene_Start(&world_, set->objects[1]), 1) << "no hooks installed";
+    Cutscene_RestoreWorld(&world_, set->objects[1]);
+    EXPECT_TRUE(heard.empty());
+    gCutsceneGameHooks = savedHooks;
+    gCreditsLevel = savedCredits;
+}
