@@ -15,6 +15,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
@@ -31,6 +32,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -386,8 +388,47 @@ void Cutscene_StartQueued(WorldInfo* world)
     }
 }
 
+bool Area_HasPlayedCutscene(const AreaRecord* area, const CutsceneDef* def)
+{
+    for (const AreaPlayedCutscene* n = area ? area->playedCutscenes : nullptr; n; n = n->next)
+        if (n->definition == def)
+            return true;
+    return false;
+}
+
+void Area_AddPlayedCutscene(AreaRecord* area, const CutsceneDef* def)
+{
+    if (!area)
+        return;
+    auto* node = static_cast<AreaPlayedCutscene*>(RyMemAlloc(0, sizeof(AreaPlayedCutscene), 8, "cutscenes"));
+    if (!node)
+        return;
+    *node = AreaPlayedCutscene{nullptr, nullptr, def};
+    AreaPlayedCutscene** tail = &area->playedCutscenes;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = node;
+}
+
+void Area_ForgetPlayedCutscenes(AreaRecord* area)
+{
+    if (!area)
+        return;
+    for (AreaPlayedCutscene* n = area->playedCutscenes; n;) {
+        AreaPlayedCutscene* next = n->next;
+        RyMemFree(0, n);
+        n = next;
+    }
+    area->playedCutscenes = nullptr;
+}
+
 void Cutscene_StartLevelOpening(WorldInfo* world)
 {
+    // A level starting in one area ends the visit of every other.
+    const AreaRecord* area = world ? world->area : nullptr;
+    for (int32_t i = 0; gAreas && i < gAreaCount; ++i)
+        if (&gAreas[i] != area)
+            Area_ForgetPlayedCutscenes(&gAreas[i]);
     CutsceneActors_RebindPlayers(world ? world->cutscenes : nullptr);
     gCutscenes.current = nullptr;
     gCutscenes.barsLevel = 0.0f;
@@ -440,10 +481,15 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     c->flags2 = (def && gCutscenePlayedSet && !played) ? c->flags2 | kCutscene2FirstViewing
                                                       : c->flags2 & ~kCutscene2FirstViewing;
     const bool clipSelected = ClipList_GetSelected() != nullptr;
-    if (def && (def->flags & kCutsceneDefPlayOnce) && (played || !gCutscenePlayedSet) && !clipSelected)
+    AreaRecord* area = world ? world->area : nullptr;
+    const bool seenOnce = def && (def->flags & kCutsceneDefPlayOnce) && (played || !gCutscenePlayedSet);
+    const bool seenInArea = def && (def->flags & kCutsceneDefPlayOnceInArea) && Area_HasPlayedCutscene(area, def);
+    if ((seenOnce || seenInArea) && !clipSelected)
         return 0;
     if (def) {
         Cutscene_MarkPlayed(def);
+        if (area && !Area_HasPlayedCutscene(area, def))
+            Area_AddPlayedCutscene(area, def);
         if (gCutsceneGameVariant == 1)
             for (CutsceneDef* m : gMinigameCutscenes)
                 if (m && RyStrICmp(m->name, def->name) == 0)
