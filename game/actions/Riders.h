@@ -32,6 +32,13 @@ struct RiderServices {
 extern RiderServices gRiderServices;
 
 void Character_AttachRider(CharacterInstance* host, CharacterInstance* rider, int16_t hostLocator, int16_t riderLocator);
+// A created object carried by a character at one of its attachment points:
+// the object rides the character (the rider locator -1 carries it by its centre).
+inline void Character_AttachObject(CharacterInstance* parent, CharacterInstance* object, int16_t point,
+                                   int16_t objectLocator)
+{
+    Character_AttachRider(parent, object, point, objectLocator);
+}
 void Character_ClearAttachment(CharacterInstance* character);
 // The snap of a rider onto its host's locator before the rider is drawn.
 void Character_PlaceRiderForDraw(CharacterInstance* rider, CharacterInstance* host);

@@ -1,6 +1,7 @@
 #include "game/cutscenes/CutsceneActors.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -70,6 +71,44 @@ void CutsceneScene_BindActors(LevelCutsceneSet* set, CutSceneData* scene)
         a.characterType = static_cast<int16_t>(type);
         if (type >= 0 && a.character && set && set->characterTypes && type < gCharListCount)
             set->characterTypes[type / 32] |= 1u << (type % 32);
+    }
+}
+
+namespace {
+
+// Only the player-slot look-up binds an actor to a character instance.
+bool IsPoolCharacter(const void* character)
+{
+    const auto* c = static_cast<const CharacterInstance*>(character);
+    return gCharacterInstances && c >= gCharacterInstances && c < gCharacterInstances + kCharacterPoolSize;
+}
+
+} // namespace
+
+void CutsceneActors_RebindPlayers(LevelCutsceneSet* set)
+{
+    for (int32_t i = 0; set && i < set->count; ++i) {
+        const LevelCutscene* o = set->objects[i];
+        CutSceneData* scene = o && o->instance ? o->instance->base : nullptr;
+        for (uint32_t k = 0; scene && scene->actors && k < scene->actorCount; ++k) {
+            CutSceneActor& a = scene->actors[k];
+            if (!IsPoolCharacter(a.character))
+                continue;
+            a.character = nullptr;
+            a.characterType = -1;
+            if (a.noRebind || !a.name)
+                continue;
+            char name[kActorNameMax];
+            const size_t n = std::strlen(a.name);
+            if (n >= sizeof name)
+                continue;
+            std::memcpy(name, a.name, n + 1);
+            if (EndsWithInstanceSuffix(name, n))
+                name[n - 3] = 0;
+            int32_t type = -1;
+            a.character = CutsceneActor_Find(name, false, &type);
+            a.characterType = static_cast<int16_t>(type);
+        }
     }
 }
 

@@ -20,6 +20,10 @@ void* CutsceneActor_Find(const char* name, bool byType, int32_t* typeIndex);
 // character yet, looks its name up by type (an "_i0" or "_i1" suffix cut
 // off); a type found with its record loaded sets the type's bit in the set.
 void CutsceneScene_BindActors(LevelCutsceneSet* set, CutSceneData* scene);
+// At a level's opening, for every cutscene of the set: each actor playing a
+// player's character (players may have changed) is looked up again among
+// the player slots by its name, or let go when it is marked not to be.
+void CutsceneActors_RebindPlayers(LevelCutsceneSet* set);
 // A bound actor's character (written to binding too); else the actor itself.
 void* CutsceneActor_Redirect(CutSceneActor* actor, void** binding);
 // Whether the set's cutscenes have an actor of the character type.

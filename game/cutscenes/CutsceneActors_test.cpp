@@ -4,6 +4,7 @@
 #include "game/cutscenes/CutsceneActors.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,54 @@ TEST_F(CutsceneActorsTest, WithoutTypeTheFirstPlayerWhoseCharacterHasTheNameIsFo
     EXPECT_EQ(type, 0);
     EXPECT_EQ(CutsceneActor_Find("", true, &type), nullptr);
     EXPECT_EQ(CutsceneActor_Find(nullptr, false, nullptr), nullptr);
+}
+
+TEST_F(CutsceneActorsTest, ALevelsOpeningLooksPlayerActorsUpAgainAndLetsGoThoseMarkedNotTo)
+{
+    auto pool = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);
+    CharacterInstance* const savedPool = gCharacterInstances;
+    gCharacterInstances = pool.get();
+    CharacterInstance& oldGuard = pool[0];
+    CharacterInstance& newGuard = pool[5];
+    CharacterInstance& oldOwl = pool[1];
+    oldGuard.typeId = newGuard.typeId = 1;
+    oldOwl.typeId = 2;
+    std::memset(PlayerSlots, 0, sizeof PlayerSlots);
+    PlayerSlots[0] = &newGuard; // the players have changed since the binding
+    PlayerSlots[1] = &oldOwl;
+
+    CutSceneData* d = Load({{"Guard_i0", 0}, {"Owl", 0}, {"Hero", 0}, {"Owl", 0}});
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->actorCount, 4);
+    d->actors[0].character = &oldGuard;
+    d->actors[1].character = &oldOwl;
+    d->actors[1].noRebind = 1;
+    d->actors[2].character = &hero_; // a type's record, not a player
+    d->actors[2].characterType = 0;
+    d->actors[3].character = &pool[2]; // a player no slot plays any more
+    PlayerSlots[1] = nullptr;
+
+    SceneAnimInstance instance;
+    std::memset(&instance, 0, sizeof instance);
+    instance.base = d;
+    LevelCutscene cutscene;
+    cutscene.instance = &instance;
+    LevelCutscene empty; // no instance: nothing to rebind
+    LevelCutscene* objects[] = {&empty, &cutscene};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 2;
+    CutsceneActors_RebindPlayers(&set);
+
+    EXPECT_EQ(d->actors[0].character, &newGuard) << "the suffix cut, found in the slot that plays it now";
+    EXPECT_EQ(d->actors[0].characterType, 1);
+    EXPECT_EQ(d->actors[1].character, nullptr) << "marked not to be rebound";
+    EXPECT_EQ(d->actors[1].characterType, -1);
+    EXPECT_EQ(d->actors[2].character, &hero_) << "bound by type: kept";
+    EXPECT_EQ(d->actors[2].characterType, 0);
+    EXPECT_EQ(d->actors[3].character, nullptr) << "no player has an owl now";
+    CutsceneActors_RebindPlayers(nullptr);
+    gCharacterInstances = savedPool;
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/hud/GamePanel.h"
+#include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
@@ -30,6 +32,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -42,6 +45,7 @@
 #include <new>
 
 CutsceneState gCutscenes;
+CutsceneGameHooks gCutsceneGameHooks{};
 uint32_t CutsceneEventBits = 0;
 
 namespace {
@@ -138,6 +142,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.printText = PrintText;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     s.resetCamera = [] { GameCam_Reset(nullptr); };
+    s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -287,8 +292,7 @@ void LevelCutscenes_Destroy(LevelCutsceneSet* set)
             S().destroyScene(c);
         if (gCutscenes.current == c)
             gCutscenes.current = nullptr;
-        if (gCutscenes.currentCamera == c->instance)
-            gCutscenes.currentCamera = nullptr;
+        Cutscene_ForgetCamera(c->instance);
         c->instance = nullptr;
         c->scene = nullptr;
     }
@@ -316,8 +320,10 @@ LevelCutscene* Cutscene_Queue(LevelCutscene* c, LevelCutsceneSet* set, const cha
 
 void Cutscene_ForgetCamera(SceneAnimInstance* instance)
 {
-    if (instance && gCutscenes.currentCamera == instance)
+    if (instance && gCutscenes.currentCamera == instance) {
         gCutscenes.currentCamera = nullptr;
+        gCutscenes.cameraPositionValid = 0;
+    }
 }
 
 bool Cutscene_IsActive(const LevelCutscene* cutscene)
@@ -382,8 +388,48 @@ void Cutscene_StartQueued(WorldInfo* world)
     }
 }
 
+bool Area_HasPlayedCutscene(const AreaRecord* area, const CutsceneDef* def)
+{
+    for (const AreaPlayedCutscene* n = area ? area->playedCutscenes : nullptr; n; n = n->next)
+        if (n->definition == def)
+            return true;
+    return false;
+}
+
+void Area_AddPlayedCutscene(AreaRecord* area, const CutsceneDef* def)
+{
+    if (!area)
+        return;
+    auto* node = static_cast<AreaPlayedCutscene*>(RyMemAlloc(0, sizeof(AreaPlayedCutscene), 8, "cutscenes"));
+    if (!node)
+        return;
+    *node = AreaPlayedCutscene{nullptr, nullptr, def};
+    AreaPlayedCutscene** tail = &area->playedCutscenes;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = node;
+}
+
+void Area_ForgetPlayedCutscenes(AreaRecord* area)
+{
+    if (!area)
+        return;
+    for (AreaPlayedCutscene* n = area->playedCutscenes; n;) {
+        AreaPlayedCutscene* next = n->next;
+        RyMemFree(0, n);
+        n = next;
+    }
+    area->playedCutscenes = nullptr;
+}
+
 void Cutscene_StartLevelOpening(WorldInfo* world)
 {
+    // A level starting in one area ends the visit of every other.
+    const AreaRecord* area = world ? world->area : nullptr;
+    for (int32_t i = 0; gAreas && i < gAreaCount; ++i)
+        if (&gAreas[i] != area)
+            Area_ForgetPlayedCutscenes(&gAreas[i]);
+    CutsceneActors_RebindPlayers(world ? world->cutscenes : nullptr);
     gCutscenes.current = nullptr;
     gCutscenes.barsLevel = 0.0f;
     LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
@@ -435,10 +481,15 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     c->flags2 = (def && gCutscenePlayedSet && !played) ? c->flags2 | kCutscene2FirstViewing
                                                       : c->flags2 & ~kCutscene2FirstViewing;
     const bool clipSelected = ClipList_GetSelected() != nullptr;
-    if (def && (def->flags & kCutsceneDefPlayOnce) && (played || !gCutscenePlayedSet) && !clipSelected)
+    AreaRecord* area = world ? world->area : nullptr;
+    const bool seenOnce = def && (def->flags & kCutsceneDefPlayOnce) && (played || !gCutscenePlayedSet);
+    const bool seenInArea = def && (def->flags & kCutsceneDefPlayOnceInArea) && Area_HasPlayedCutscene(area, def);
+    if ((seenOnce || seenInArea) && !clipSelected)
         return 0;
     if (def) {
         Cutscene_MarkPlayed(def);
+        if (area && !Area_HasPlayedCutscene(area, def))
+            Area_AddPlayedCutscene(area, def);
         if (gCutsceneGameVariant == 1)
             for (CutsceneDef* m : gMinigameCutscenes)
                 if (m && RyStrICmp(m->name, def->name) == 0)
@@ -455,7 +506,11 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The scene's effect sets start in the level's placed effects.
     gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
+    if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel) && S().tellHud)
+        S().tellHud();
     SceneAnim_Reset(inst);
+    if (gCutsceneGameHooks.start)
+        gCutsceneGameHooks.start(c);
     // Hide what the cutscene replaces.
     if (c->flags2 & kCutscene2HideAllGizmos) {
         if (S().hideAllGizmos)
@@ -523,6 +578,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         if (S().flushParticles)
             S().flushParticles();
         gCutscenes.current = c;
+        if (gCutscenes.currentCamera != inst)
+            gCutscenes.cameraPositionValid = 0;
         gCutscenes.currentCamera = inst;
         gCutscenes.drawWorld = (c->flags & kCutsceneDrawWorld) ? 1 : 0;
         gCutscenes.noFog = (c->flags & kCutsceneNoFog) ? 1 : 0;
@@ -555,6 +612,8 @@ void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* c)
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
         if (S().showSpecial)
             S().showSpecial(c->hiddenSpecials[i], true);
+    if (gCutsceneGameHooks.restore)
+        gCutsceneGameHooks.restore(c);
 }
 
 void Cutscene_Release(LevelCutscene* c)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct AreaRecord;
 struct CutsceneDef;
 struct LevelRecord;
 struct WorldInfo;
@@ -65,6 +66,8 @@ struct CutsceneServices {
     void (*showSceneSpecial)(void* scene, void* special, bool show);
     // The default game camera back to play when the current cutscene ends.
     void (*resetCamera)();
+    // The game HUD told that a cutscene takes over the game.
+    void (*tellHud)();
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();
@@ -121,8 +124,31 @@ struct CutsceneState {
     LevelRecord* titleLevel = nullptr;
     LevelRecord* frontEndLevel = nullptr;
     LevelRecord* firstSpecialLevel = nullptr;
+    // Where the current camera stands, while its position-valid byte is set;
+    // the byte is cleared whenever the current camera changes or is forgotten.
+    float cameraPosition[3] = {};
+    uint8_t cameraPositionValid = 0;
 };
 extern CutsceneState gCutscenes;
+
+// A node of an area's list of the cutscenes played during its current visit.
+struct AreaPlayedCutscene {
+    AreaPlayedCutscene* next;
+    void* unused;
+    const CutsceneDef* definition;
+};
+bool Area_HasPlayedCutscene(const AreaRecord* area, const CutsceneDef* def);
+void Area_AddPlayedCutscene(AreaRecord* area, const CutsceneDef* def);
+// Frees the area's list: its visit has ended.
+void Area_ForgetPlayedCutscenes(AreaRecord* area);
+
+// The game's own hooks (installed by the game; null: none): called with a
+// cutscene when it starts and when its world is restored.
+struct CutsceneGameHooks {
+    void (*start)(LevelCutscene* cutscene);
+    void (*restore)(LevelCutscene* cutscene);
+};
+extern CutsceneGameHooks gCutsceneGameHooks;
 extern uint32_t CutsceneEventBits;
 
 // Builds the level's set at the region cursor; null (cursor restored) when

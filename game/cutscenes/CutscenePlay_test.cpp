@@ -7,6 +7,7 @@
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/levels/AreaTable.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -1371,3 +1372,103 @@ TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsD
 }
 
 } // namespace
+
+TEST_F(CutscenePlayTest, TheHudHearsOfATakeOverOutsideTheCreditsAndTheGamesHooksOfStartAndRestore)
+{
+    Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
+    files_.Write("cut\\cs\\g.txt", "in_game\n");
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    static std::vector<std::string> heard;
+    heard.clear();
+    const CutsceneGameHooks savedHooks = gCutsceneGameHooks;
+    LevelRecord* const savedCredits = gCreditsLevel;
+    gCutsceneServices.tellHud = [] { heard.push_back("hud"); };
+    gCutsceneGameHooks.start = [](LevelCutscene* c) { heard.push_back(std::string("start ") + c->def->name); };
+    gCutsceneGameHooks.restore = [](LevelCutscene* c) { heard.push_back(std::string("restore ") + c->def->name); };
+
+    struct Case {
+        const char* what;
+        LevelCutscene* cutscene;
+        bool credits;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"in game: no take-over", set->objects[1], false, {"start g"}},
+        {"a take-over", set->objects[0], false, {"hud", "start s"}},
+        {"a take-over on the credits level", set->objects[0], true, {"start s"}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        gCreditsLevel = c.credits ? world_.level : nullptr;
+        Cutscene_Release(c.cutscene);
+        heard.clear();
+        EXPECT_EQ(Cutscene_Start(&world_, c.cutscene), 1) << c.what;
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+    heard.clear();
+    Cutscene_RestoreWorld(&world_, set->objects[0]);
+    EXPECT_EQ(heard, (std::vector<std::string>{"restore s"}));
+
+    gCutsceneGameHooks = CutsceneGameHooks{};
+    heard.clear();
+    EXPECT_EQ(Cutscene_Start(&world_, set->objects[1]), 1) << "no hooks installed";
+    Cutscene_RestoreWorld(&world_, set->objects[1]);
+    EXPECT_TRUE(heard.empty());
+    gCutsceneGameHooks = savedHooks;
+    gCreditsLevel = savedCredits;
+}
+
+TEST_F(CutscenePlayTest, APlayOnceInAreaCutscenePlaysOncePerVisitOfItsAreaAndAgainOnTheNext)
+{
+    Defs(Def("visit", "level LevelA\nplay_once_in_area\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    LevelCutscene* c = set->objects[0];
+    AreaRecord areas[2];
+    AreaRecord& here = areas[0];
+    AreaRecord& elsewhere = areas[1];
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedCount = gAreaCount;
+    gAreas = areas;
+    gAreaCount = 2;
+    world_.area = &here;
+    Cutscene_StartLevelOpening(&world_); // the visit begins
+    Cutscene_Release(c);
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    Cutscene_Release(c);
+    EXPECT_EQ(Cutscene_Start(&world_, c), 0) << "seen during this visit";
+    EXPECT_TRUE(Area_HasPlayedCutscene(&here, c->def));
+
+    // From the clip list it plays all the same, and is listed once.
+    ClipList list;
+    CutsceneClip clip;
+    list.clips = &clip;
+    list.count = 1;
+    list.selected = &clip;
+    gClipList = &list;
+    EXPECT_EQ(Cutscene_Start(&world_, c), 1);
+    gClipList = nullptr;
+    Cutscene_Release(c);
+    ASSERT_NE(here.playedCutscenes, nullptr);
+    EXPECT_EQ(here.playedCutscenes->next, nullptr);
+
+    // Another level of the same area keeps the visit; one of another area ends it.
+    gCutscenes.queueCount = 0;
+    world_.cutscenes = nullptr;
+    Cutscene_StartLevelOpening(&world_);
+    EXPECT_TRUE(Area_HasPlayedCutscene(&here, c->def));
+    world_.area = &elsewhere;
+    Cutscene_StartLevelOpening(&world_);
+    EXPECT_EQ(here.playedCutscenes, nullptr);
+    world_.area = &here;
+    Cutscene_StartLevelOpening(&world_);
+    world_.cutscenes = set;
+    EXPECT_EQ(Cutscene_Start(&world_, c), 1) << "the next visit";
+    Cutscene_Release(c);
+    world_.area = nullptr;
+    for (AreaRecord& a : areas)
+        Area_ForgetPlayedCutscenes(&a);
+    gAreas = savedAreas;
+    gAreaCount = savedCount;
+}

@@ -75,6 +75,11 @@ int32_t Character_IsHoldingItem(CharacterInstance* c);
 ItemSlot* Character_FindHeldItemOfType(CharacterInstance* c, uint32_t needLo, uint32_t needHi);
 ItemSlot* Character_FindSlotByItem(CharacterInstance* c, const GizItem* item);
 ItemSlot* Character_FindSlotByType(CharacterInstance* c, const ItemType* type);
+// The scripts' name of the same look-up: the carried item of that type, or null.
+inline ItemSlot* Character_FindCarriedItem(CharacterInstance* c, const ItemType* type)
+{
+    return Character_FindSlotByType(c, type);
+}
 int32_t ItemSlot_HasAmmo(const ItemSlot* slot);
 void Character_UseAmmo(CharacterInstance* c, int32_t n);
 void Character_RefreshHoldTimers(CharacterInstance* c, uint32_t needLo, uint32_t needHi);

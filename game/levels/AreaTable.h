@@ -87,6 +87,8 @@ struct AreaRecord {
     class AreaProgress* progress = nullptr; // the area's AI-message record, until the progress is reset
     // Bit 0: the area counts towards completion. No keyword of the areas file sets it.
     uint8_t completionByte = 0;
+    // The cutscenes played during the current visit of the area (heap nodes, null none).
+    struct AreaPlayedCutscene* playedCutscenes = nullptr;
 };
 
 // Area flag bits.

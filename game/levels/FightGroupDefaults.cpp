@@ -5,6 +5,7 @@
 
 #include "game/levels/FightGroups.h"
 
+#include "game/actions/Riders.h"
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/characters/CharacterBody.h"
@@ -195,20 +196,43 @@ uint16_t Heading(const AIConvexLocator* at) { return uint16_t(at->heading & 0xFF
 
 // The group's take-over character, made beside a new member: with
 // "CoupleToCreature" it takes the member over, otherwise the member takes it over.
-void SpawnTakeOver(FightGroup* g, CharacterInstance* member, const float* at, uint16_t heading)
+CharacterInstance* SpawnTakeOver(FightGroup* g, CharacterInstance* member, const float* at, uint16_t heading)
 {
     if (g->takeOverObject == kFightGroupNone)
-        return;
+        return nullptr;
     CharacterInstance* t = Character_Create(g->takeOverObject, at, heading, g->takeOverScriptName, nullptr, 0,
                                             nullptr, nullptr, 0.0f, 0);
     if (!t)
-        return;
+        return nullptr;
     if (g->flags & kFightGroupCoupleToCreature)
         TakeOver_Begin(t, member, 0, 1);
     else
         TakeOver_Begin(member, t, 0, 1);
     if (!(g->flags & kFightGroupSpawnPlayer))
         t->stateFlags &= ~kCharGroupBit27;
+    return t;
+}
+
+// The group's coupled object, made at the origin with the "Default" script and
+// carried by the member ("CoupleToCreature") or by its take-over character;
+// its own take-over character, when the group names one, takes it over.
+void SpawnCoupled(FightGroup* g, CharacterInstance* member, CharacterInstance* takeOver)
+{
+    const bool toMember = (g->flags & kFightGroupCoupleToCreature) != 0;
+    if (g->coupledObject == kFightGroupNone || !(takeOver || toMember))
+        return;
+    const float origin[3] = {};
+    CharacterInstance* o =
+        Character_Create(g->coupledObject, origin, 0, "Default", nullptr, 0, nullptr, nullptr, 0.0f, 0);
+    if (!o)
+        return;
+    Character_AttachObject(toMember ? member : takeOver, o, g->coupledLocatorIndex, -1);
+    o->attachment.flags |= kAttachBySpawnGroup;
+    if (g->coupledTakeOverObject == kFightGroupNone)
+        return;
+    if (CharacterInstance* t = Character_Create(g->coupledTakeOverObject, origin, 0, g->coupledTakeOverScriptName,
+                                                nullptr, 0, nullptr, nullptr, 0.0f, 0))
+        TakeOver_Begin(t, o, 0, 1);
 }
 
 CharacterInstance* SpawnMember(FightGroup* g, void* locator);
@@ -219,7 +243,8 @@ CharacterInstance* SpawnAt(FightGroup* g, void* locator)
     if (c) {
         float p[3];
         static_cast<AIConvexLocator*>(locator)->GetPosition(p);
-        SpawnTakeOver(g, c, p, Heading(static_cast<AIConvexLocator*>(locator)));
+        CharacterInstance* t = SpawnTakeOver(g, c, p, Heading(static_cast<AIConvexLocator*>(locator)));
+        SpawnCoupled(g, c, t);
     }
     return c;
 }

@@ -19,6 +19,8 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 
+#include "game/actions/Riders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -297,6 +299,64 @@ TEST_F(FightGroupDefaults, ATakeOverCharacterIsMadeBesideEachMemberAndLinkedToIt
             gCharacterInstances[i].stateFlags &= ~kCharActive;
         TakeOver_Partner(rider) = nullptr;
         TakeOver_Partner(mount) = nullptr;
+    }
+}
+
+TEST_F(FightGroupDefaults, ACoupledObjectRidesTheMemberOrItsTakeOverCharacterAndItsOwnTakeOverTakesItOver)
+{
+    Keep(gRiderServices);
+    gRiderServices.hasLocator = [](const CharacterInstance*, int32_t) { return 1; };
+    struct Case {
+        const char* name;
+        std::vector<const char*> extra;
+        bool coupled;     // a coupled object is made
+        bool onMember;    // carried by the member, else by the take-over character
+        bool ownTakeOver; // a type-0 character takes the coupled object over
+    } cases[] = {
+        {"GroupName=OnMember", {"CoupleToCreature"}, true, true, false},
+        {"GroupName=OnMount", {"TakeOverObj=type2", "CoupledTakeOverObj=type0"}, true, false, true},
+        {"GroupName=Nothing", {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> words = {c.name, "CreatureName=type1", "CoupledObj=type3", "CoupledLocIndex=5",
+                                          "EnterLocSet=Gate", "MaxActive=1", "InstantSpawn", "Activate",
+                                          "MinTime=0", "MaxTime=0"};
+        words.insert(words.end(), c.extra.begin(), c.extra.end());
+        FightGroup* g = nullptr;
+        for (const char* w : words)
+            g = FightGroup_Command(&m_, g, w, 3);
+        FightGroup_FinishDefinition(g);
+        ASSERT_NE(g, nullptr) << c.name;
+        Frames(3);
+        std::vector<CharacterInstance*> members = Members(g);
+        ASSERT_EQ(members.size(), 1u) << c.name;
+        CharacterInstance* of[4] = {};
+        for (int32_t i = 0; i < gCharacterCount; ++i) {
+            CharacterInstance& ch = gCharacterInstances[i];
+            if ((ch.stateFlags & kCharActive) && ch.typeId >= 0 && ch.typeId < 4 && &ch != members[0])
+                of[ch.typeId] = &ch;
+        }
+        CharacterInstance* coupled = of[3];
+        EXPECT_EQ(coupled != nullptr, c.coupled) << c.name;
+        if (coupled) {
+            CharacterInstance* host = c.onMember ? members[0] : of[2];
+            ASSERT_NE(host, nullptr) << c.name;
+            EXPECT_EQ(coupled->attachment.mode, kAttachRider) << c.name;
+            EXPECT_EQ(coupled->attachment.partner, host) << c.name;
+            EXPECT_EQ(coupled->attachment.hostLocator, 5) << c.name;
+            EXPECT_TRUE(coupled->attachment.flags & kAttachBySpawnGroup) << c.name;
+            EXPECT_EQ(coupled->position[0], 0.0f) << "made at the origin";
+            EXPECT_EQ(of[0] != nullptr, c.ownTakeOver) << c.name;
+            if (of[0]) {
+                EXPECT_EQ(TakeOver_Partner(of[0]), coupled) << c.name;
+            }
+        }
+        FightGroupManager_Destroy(&m_, c.name + 10, 1);
+        for (int32_t i = 0; i < gCharacterCount; ++i) {
+            gCharacterInstances[i].stateFlags &= ~kCharActive;
+            TakeOver_Partner(&gCharacterInstances[i]) = nullptr;
+            Character_ClearAttachment(&gCharacterInstances[i]);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "game/levels/GuideMarker.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
@@ -9,6 +11,7 @@
 #include "game/support/LevelLightPool.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrendertarget.h"
@@ -52,6 +55,9 @@ GuideMarkerServices Defaults()
     GuideMarkerServices s;
     s.print = PrintQuick;
     s.pad = FirstPad;
+    s.drawLine = [](const float* a, const float* b, uint32_t colour) {
+        RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], colour);
+    };
     return s;
 }
 
@@ -242,4 +248,12 @@ void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world)
         }
         x += kGuideDebugColumnStep;
     }
+    // Lines from the first player to the route's first door and to its marker point.
+    const CharacterInstance* p1 = PlayerSlots[0];
+    if (!gGuideMarkerServices.drawLine || !p1 || !first || !first->gizmo)
+        return;
+    gGuideMarkerServices.drawLine(p1->position, first->gizmo->position, 0xFF007FFFu);
+    float point[4];
+    if (guide->GetDoorMarkerPosition(point, false))
+        gGuideMarkerServices.drawLine(p1->position, point, 0xFFFFFF00u);
 }

@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameServices.h"
 #include "game/support/EffectSlots.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoHighlight.h"
 #include "game/levels/AreaTable.h"
@@ -537,6 +538,44 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     EXPECT_EQ(lines[6].scale, 0.65f);
     EXPECT_EQ(lines[9].colour, 0xFF007FFFu) << "the route's first door";
     EXPECT_EQ(lines[12].colour, 0xFF00FF00u) << "a door of another room has no gizmo";
+
+    // With a linked first door, lines go from the first player to it and to its marker point.
+    struct WorldLine {
+        std::vector<float> from, to;
+        uint32_t colour;
+    };
+    static std::vector<WorldLine> drawn;
+    drawn.clear();
+    GizmoDoor* door = Door("toLibrary");
+    door->position[0] = 4.0f;
+    door->position[2] = 2.0f;
+    GizmoDoor* const linked = guide_.Route().doors[0]->gizmo;
+    guide_.Route().doors[0]->gizmo = door;
+    CharacterInstance hero;
+    hero.position[0] = 1.0f;
+    CharacterInstance* const savedFirst = PlayerSlots[0];
+    PlayerSlots[0] = &hero;
+    gGuideMarkerServices.print = nullptr;
+    gGuideMarkerServices.drawLine = [](const float* a, const float* b, uint32_t colour) {
+        drawn.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, colour});
+    };
+    GuideManager_DrawDebug(&guide_, &world_);
+    float marker[4];
+    ASSERT_TRUE(guide_.GetDoorMarkerPosition(marker, false));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].from, (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(drawn[0].to, (std::vector<float>{4, 0, 2}));
+    EXPECT_EQ(drawn[1].to, (std::vector<float>(marker, marker + 3)));
+    EXPECT_NE(drawn[0].colour, drawn[1].colour);
+
+    // Without a first player nothing is drawn.
+    drawn.clear();
+    PlayerSlots[0] = nullptr;
+    GuideManager_DrawDebug(&guide_, &world_);
+    EXPECT_TRUE(drawn.empty());
+    PlayerSlots[0] = savedFirst;
+    guide_.Route().doors[0]->gizmo = linked;
+    gGuideMarkerServices = saved;
 }
 
 TEST(GuideMarkerAnimation, TheMarkerFadesInWhileShownAndSpinsWhileActive)

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/KuboGameFramework.h"
@@ -75,6 +76,13 @@ LevelLightServices LevelLightDefaults()
         return c != nullptr;
     };
     s.cutsceneCurrent = [] { return gCutscenePlaying != 0; };
+    // The current cutscene camera's position, when it holds one.
+    s.cutsceneCameraPosition = [](float position[3]) {
+        if (!gCutscenes.currentCamera || !gCutscenes.cameraPositionValid)
+            return false;
+        std::memcpy(position, gCutscenes.cameraPosition, sizeof gCutscenes.cameraPosition);
+        return true;
+    };
     s.shadowsOn = [] { return RyEngineSettings.shadowsEnabled && RyEngineSettings.shadowMethod == 2; };
     // The shadow lights are the container's dynamic light objects.
     s.rtlCount = [](LevelContainer* container) {

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterServices.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -883,3 +884,50 @@ TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedE
 }
 
 } // namespace
+
+TEST(ShadowFocusDefaults, ACutsceneCameraWithAValidPositionIsTheFocusUntilItIsForgotten)
+{
+    const LevelLightServices savedServices = gLevelLights;
+    const CutsceneState savedCutscenes = gCutscenes;
+    const uint8_t savedPlaying = gCutscenePlaying;
+    gLevelLights.camera = [](float e[3], float d[3]) {
+        e[0] = 1; e[1] = 2; e[2] = 3;
+        d[0] = 0; d[1] = 0; d[2] = 1;
+    };
+    LevelRecord level{};
+    WorldInfo world{};
+    world.level = &level;
+    SceneAnimInstance camera{};
+    gCutscenePlaying = 1;
+    gCutscenes.currentCamera = &camera;
+    gCutscenes.cameraPosition[0] = 40.0f;
+    gCutscenes.cameraPosition[1] = 50.0f;
+    gCutscenes.cameraPosition[2] = 60.0f;
+
+    struct Case {
+        const char* what;
+        uint8_t valid;
+        float expected[3];
+    } cases[] = {
+        {"no valid position: two ahead of the camera", 0, {1, 2, 5}},
+        {"the camera's position", 1, {40, 50, 60}},
+    };
+    for (const Case& c : cases) {
+        gCutscenes.cameraPositionValid = c.valid;
+        float focus[3] = {-1, -1, -1};
+        Lighting_ShadowFocusPoint(&world, focus);
+        EXPECT_EQ(std::vector<float>(focus, focus + 3), std::vector<float>(c.expected, c.expected + 3)) << c.what;
+    }
+
+    // Forgetting the camera forgets its position too.
+    Cutscene_ForgetCamera(&camera);
+    EXPECT_EQ(gCutscenes.cameraPositionValid, 0);
+    gCutscenes.currentCamera = &camera;
+    float focus[3];
+    Lighting_ShadowFocusPoint(&world, focus);
+    EXPECT_FLOAT_EQ(focus[2], 5.0f);
+
+    gCutscenePlaying = savedPlaying;
+    gCutscenes = savedCutscenes;
+    gLevelLights = savedServices;
+}

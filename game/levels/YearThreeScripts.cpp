@@ -1,9 +1,11 @@
 #include "game/levels/YearThreeScripts.h"
 
+#include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -11,11 +13,17 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
+#include "game/support/ThrownItems.h"
+#include "game/support/UseTargets.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/scene/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +128,39 @@ void MapCorridor_DrawHud(WorldInfo*)
                              c->typeBlock.screenPoint[2]};
         if (s.drawMarker)
             s.drawMarker(c, at, alpha);
+    }
+}
+
+const char* const kMapItemType = "MagicMap";
+
+namespace {
+
+// Busy: an ability that keeps the hands (bit 22), the map actions (122 and
+// 123) or a gizmo in use.
+bool MapHolderBusy(CharacterInstance* c)
+{
+    constexpr uint64_t kBusyAbility = 1ull << 22;
+    const int16_t action = c->typeBlock.action.id;
+    return (Character_GetAbilityMask(c) & kBusyAbility) || action == 122 || action == 123 ||
+           Character_GetUsedGizmo(c) != nullptr;
+}
+
+} // namespace
+
+void MapCorridor_PlayUpdate(WorldInfo* world)
+{
+    CharacterInstance* p1 = PlayerSlots[0];
+    if (AIGame_IsAlive(p1) && !MapHolderBusy(p1)) {
+        const ItemType* map = ItemType_FindByName(world, kMapItemType);
+        if (ItemSlot* slot = map ? Character_FindCarriedItem(p1, map) : nullptr)
+            Character_TakeOutItem(p1, slot, 0, 1, 0);
+    }
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (!(c->stateFlags & kCharActive))
+            continue;
+        c->markerThingOn = 0;
+        c->secondFlags &= ~kCharSecondMapMarked;
     }
 }
 
@@ -252,3 +293,74 @@ void Maze_PlayUpdate(WorldInfo*)
     for (int32_t i = 0; gGameCamDefault && i < 2; ++i)
         SetTopsyTurvy(&gGameCamDefault[i], on);
 }
+
+const char* const kSnowFightEndMessage = "SnowFightEnd";
+const char* const kInIglooMessage = "InIgloo";
+const char* const kSnowballSpecial = "item_snowball_big";
+const char* const kIglooStartSpecial = "igloo_start_terr";
+const char* const kSnowFightLocator = "start";
+const char* const kIglooCharacter = "igloo";
+SnowFightState gSnowFight;
+
+namespace {
+
+bool Shown(KuboSpecial* special) { return special && special->object && special->object->IsVisible(); }
+
+} // namespace
+
+void SnowFight_BeginPlay(WorldInfo* world)
+{
+    SnowFightState& st = gSnowFight;
+    st = SnowFightState{};
+    KUBOMessageSys* messages = KUBOMessageSys::Get();
+    st.end = KUBOMessageSys::FindOrCreateMessage(messages, nullptr, kSnowFightEndMessage, 0, nullptr);
+    st.inIgloo = KUBOMessageSys::FindOrCreateMessage(messages, nullptr, kInIglooMessage, 0, nullptr);
+    SpecialSystem* specials = world ? world->specialSystem : nullptr;
+    st.snowball = specials ? SpecialSystem_FindSpecial(specials, kSnowballSpecial, 0) : nullptr;
+    st.iglooStart = specials ? SpecialSystem_FindSpecial(specials, kIglooStartSpecial, 0) : nullptr;
+    AILevelData* data = world ? world->aiData : nullptr;
+    st.locator = data ? AILevelData_FindLocator(data, kSnowFightLocator) : nullptr;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount && !st.igloo; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if ((c->stateFlags & kCharStateMask) && c->entry && std::strstr(c->entry->name, kIglooCharacter))
+            st.igloo = c;
+    }
+}
+
+void SnowFight_PlayUpdate(WorldInfo*)
+{
+    SnowFightState& st = gSnowFight;
+    if (st.igloo) {
+        if (st.snowball)
+            st.snowball->SetMatrix(st.igloo->model);
+        if (st.igloo->entry && st.igloo->entry->params)
+            st.igloo->entry->params->flags &= ~(1u << 31);
+    }
+    if (Shown(st.snowball) && st.inIgloo && st.inIgloo->value > 0.0f) {
+        st.snowball->flags &= ~1u;
+        st.snowball->SetVisible(0);
+        if (st.snowball->IsAnimFlag24() == 1 && st.snowball->IsAnimRunning())
+            st.snowball->SetAnimRunning(0);
+    }
+    if (!st.end || st.end->value >= 1.0f) {
+        if (Shown(st.iglooStart)) {
+            st.iglooStart->SetVisible(0);
+            st.iglooStart->SetAnimFlag24(1);
+        }
+        return;
+    }
+    if (!st.locator)
+        return;
+    float at[3];
+    st.locator->GetPosition(at);
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!AIGame_IsAlive(c))
+            continue;
+        const float dx = c->position[0] - at[0], dy = c->position[1] - at[1], dz = c->position[2] - at[2];
+        if (dx * dx + dy * dy + dz * dz < kSnowFightPushRange * kSnowFightPushRange)
+            Characters_ApplyAreaEffect(at, kSnowFightPushRadius, nullptr, nullptr, c, nullptr, 0,
+                                       kSnowFightPushStrength, kAreaPushVertical);
+    }
+}
+
+void SnowFight_Exit(WorldInfo*) { ThrownItem_SetFlightSpeed(-1.0f); }

@@ -50,6 +50,11 @@ extern MapCorridorServices gMapCorridorServices;
 // The character the markers also follow outside the player slots (by name).
 extern const char* const kMarkedCharacter;
 void MapCorridor_DrawHud(WorldInfo* world);
+// Player 1 holds the map whenever it is not busy, and every character's map
+// marker and marker state bit start the frame cleared.
+extern const char* const kMapItemType;
+constexpr uint32_t kCharSecondMapMarked = 0x8000;
+void MapCorridor_PlayUpdate(WorldInfo* world);
 
 // The underwater task and the cave: the hero in his tournament outfit and the
 // rival champion hold still through the first 1.5 seconds of play.
@@ -94,3 +99,31 @@ struct MazeState {
 extern MazeState gMaze;
 void Maze_BeginPlay(WorldInfo* world);
 void Maze_PlayUpdate(WorldInfo* world);
+
+// The inn's snowball fight: the big snowball rides on the igloo character
+// until the players are in the igloo; until "SnowFightEnd" reaches 1.0 the
+// players are pushed off the start locator, after it the igloo's start
+// special goes. Leaving the level restores the thrown items' flight speed.
+class KuboSpecial;
+struct AIConvexLocator;
+extern const char* const kSnowFightEndMessage;
+extern const char* const kInIglooMessage;
+extern const char* const kSnowballSpecial;
+extern const char* const kIglooStartSpecial;
+extern const char* const kSnowFightLocator;
+extern const char* const kIglooCharacter;
+constexpr float kSnowFightPushRange = 0.8f;
+constexpr float kSnowFightPushRadius = 2.0f;
+constexpr float kSnowFightPushStrength = 8.0f;
+struct SnowFightState {
+    KUBOMessage* end = nullptr;
+    KUBOMessage* inIgloo = nullptr;
+    KuboSpecial* snowball = nullptr;
+    KuboSpecial* iglooStart = nullptr;
+    AIConvexLocator* locator = nullptr;
+    CharacterInstance* igloo = nullptr;
+};
+extern SnowFightState gSnowFight;
+void SnowFight_BeginPlay(WorldInfo* world);
+void SnowFight_PlayUpdate(WorldInfo* world);
+void SnowFight_Exit(WorldInfo* world);

@@ -17,6 +17,10 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameMaths.h"
+#include "game/support/ThrownItems.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +347,148 @@ TEST_F(MazeTest, TheViewTurnsInTheInAreaStaysIntoTheOutAreaAndComesBackOutsideBo
     Maze_BeginPlay(&bare);
     Maze_PlayUpdate(&bare);
     EXPECT_TRUE(Upright());
+}
+
+} // namespace
+
+namespace {
+
+// The inn's snowball fight on a real pool, real specials, a real locator and
+// the run's real messages.
+class SnowFightTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gSnowFight);
+        Keep(gSpecialHooks);
+        Keep(gSpecialSceneClass);
+        Keep(Game_FrameTime);
+        Game_FrameTime = 1.0f / 30.0f;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials_);
+        world_.specialSystem = &specials_;
+        for (const char* n : {kSnowballSpecial, kIglooStartSpecial}) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+            object->SetName(n);
+            object->SetVisible(1);
+            SpecialSystem_CreateSpecial(&specials_, object, 3);
+        }
+        snowball_ = SpecialSystem_FindSpecial(&specials_, kSnowballSpecial, 0);
+        start_ = SpecialSystem_FindSpecial(&specials_, kIglooStartSpecial, 0);
+        snowball_->object->anim = &snowballAnim_;
+        snowballAnim_.owner = snowball_->object;
+        start_->object->anim = &startAnim_;
+        startAnim_.owner = start_->object;
+        auto* locator = new AIConvexLocator(-1);
+        locator->SetName(kSnowFightLocator);
+        const float at[3] = {10, 0, 10};
+        locator->SetPosition(at);
+        data_.locators.Append(locator);
+        world_.aiData = &data_;
+
+        std::strcpy(entries[1].name, "big_igloo");
+        igloo_ = Take();
+        igloo_->entry = &entries[1];
+        igloo_->typeId = 1;
+        params[1].flags = 0x80000001u;
+        for (int i = 0; i < 16; ++i)
+            igloo_->model[i] = float(i + 1);
+        for (int i = 0; i < 2; ++i) {
+            players_[i] = Take();
+            players_[i]->stateFlags |= kCharStateMask;
+            PlayerSlots[i] = players_[i];
+        }
+        Place(players_[0], 10.5f);  // within 0.8 of the locator
+        Place(players_[1], 11.0f);  // not
+        messages_ = KUBOMessageSys::Get();
+    }
+    void TearDown() override
+    {
+        for (KuboSpecial* s : {snowball_, start_})
+            s->object->anim = nullptr;
+        SpecialSystem_DeleteAll(&specials_);
+        for (const char* n : {kSnowFightEndMessage, kInIglooMessage})
+            KUBOMessageSys::SetMessageValue(messages_, nullptr, n, 0, 0.0f, nullptr);
+        CharacterLevelTest::TearDown();
+    }
+    static void Place(CharacterInstance* c, float x)
+    {
+        const float at[3] = {x, 0.0f, 10.0f};
+        std::memcpy(c->position, at, sizeof at);
+        for (int i = 0; i < 3; ++i) {
+            c->boxMin[i] = at[i] - 0.3f;
+            c->boxMax[i] = at[i] + 0.3f;
+        }
+        c->velocity[0] = c->velocity[2] = 0.0f;
+    }
+    void Set(const char* name, float value)
+    {
+        KUBOMessageSys::SetMessageValue(messages_, nullptr, name, 0, value, nullptr);
+    }
+
+    SpecialSystem specials_;
+    SceneObjectAnim snowballAnim_, startAnim_;
+    KuboSpecial* snowball_ = nullptr;
+    KuboSpecial* start_ = nullptr;
+    AIManager data_;
+    WorldInfo world_;
+    CharacterInstance* igloo_ = nullptr;
+    CharacterInstance* players_[2] = {};
+    KUBOMessageSys* messages_ = nullptr;
+};
+
+TEST_F(SnowFightTest, TheSnowballRidesTheIglooTheIglooHidesItAndThePlayersAreKeptOffTheStartUntilTheEnd)
+{
+    SnowFight_BeginPlay(&world_);
+    EXPECT_EQ(gSnowFight.igloo, igloo_);
+    EXPECT_EQ(gSnowFight.snowball, snowball_);
+    ASSERT_NE(gSnowFight.locator, nullptr);
+
+    // The fight is on: the snowball rides the igloo, and only the player near
+    // the start is pushed off it.
+    snowball_->SetAnimFlag24(1);
+    Set(kSnowFightEndMessage, 0.5f);
+    SnowFight_PlayUpdate(&world_);
+    EXPECT_EQ(std::vector<float>(snowball_->GetMatrix(), snowball_->GetMatrix() + 16),
+              std::vector<float>(igloo_->model, igloo_->model + 16));
+    EXPECT_EQ(params[1].flags, 1u) << "the igloo type loses bit 31 only";
+    EXPECT_GT(players_[0]->velocity[0], 0.0f) << "pushed away from the start";
+    EXPECT_EQ(players_[1]->velocity[0], 0.0f);
+    EXPECT_TRUE(snowball_->object->IsVisible());
+
+    // In the igloo: the snowball goes, its running animation stops.
+    Set(kInIglooMessage, 1.0f);
+    snowball_->flags |= 1u;
+    ASSERT_TRUE(snowball_->IsAnimRunning());
+    SnowFight_PlayUpdate(&world_);
+    EXPECT_FALSE(snowball_->object->IsVisible());
+    EXPECT_EQ(snowball_->flags & 1u, 0u);
+    EXPECT_FALSE(snowball_->IsAnimRunning());
+    EXPECT_TRUE(start_->object->IsVisible()) << "the fight has not ended";
+
+    // The end: the igloo's start special goes with its animation flag set,
+    // and nobody is pushed any more.
+    Set(kSnowFightEndMessage, 1.0f);
+    Place(players_[0], 10.5f);
+    SnowFight_PlayUpdate(&world_);
+    EXPECT_FALSE(start_->object->IsVisible());
+    EXPECT_TRUE(start_->IsAnimFlag24());
+    EXPECT_EQ(players_[0]->velocity[0], 0.0f);
+
+    // Leaving restores the thrown items' flight speed.
+    ThrownItem_SetHomingSpeed(5.0f);
+    SnowFight_Exit(&world_);
+    EXPECT_FLOAT_EQ(ThrownItem_HomingSpeed(), kDefaultHomingSpeed);
+
+    // A level without its specials and locator pushes nobody.
+    WorldInfo bare;
+    SnowFight_BeginPlay(&bare);
+    EXPECT_EQ(gSnowFight.snowball, nullptr);
+    Set(kSnowFightEndMessage, 0.0f);
+    SnowFight_PlayUpdate(&bare);
+    EXPECT_EQ(players_[0]->velocity[0], 0.0f);
 }
 
 } // namespace

@@ -301,6 +301,8 @@ void KuboSpecial::SetAnimFlag26(int32_t on) { SetAnimBit(Anim(), kAnimLeadIn, on
 void KuboSpecial::SetAnimFlag27(int32_t on) { SetAnimBit(Anim(), kAnimLoop, on); }
 int32_t KuboSpecial::IsAnimFlag27() { return Anim() && (Anim()->flags & kAnimLoop) ? 1 : 0; }
 void KuboSpecial::SetAnimFlag29(int32_t on) { SetAnimBit(Anim(), kAnimHeldByPhysics, on); }
+int32_t KuboSpecial::IsAnimRunning() const { return Anim() && Anim()->active ? 1 : 0; }
+void KuboSpecial::SetAnimRunning(int32_t on) { SceneObjectAnim_SetActive(Anim(), on); }
 
 void KuboSpecial::AdvanceAnim()
 {

@@ -73,6 +73,10 @@ public:
     int32_t IsAnimFlag27();
     void SetAnimFlag29(int32_t on);
     void AdvanceAnim();
+    // Whether the engine special's animation runs (is advanced every frame);
+    // 0 without an animation. Setting it passes the switch on (0 stops it).
+    int32_t IsAnimRunning() const;
+    void SetAnimRunning(int32_t on);
 
     // The body, or -1 (as a pointer) when not rigid or without one.
     RigidBody* GetEngineObject();

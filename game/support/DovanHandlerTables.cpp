@@ -47,11 +47,15 @@ void Nothing(WorldInfo*) {}
 #define CHASE_SLOTS {nullptr, Chase_Start, Nothing, nullptr, Chase_PlayUpdate, nullptr, nullptr, nullptr, Nothing, nullptr}
 #define TRAIN_SLOTS {nullptr, Train_Start, Nothing, nullptr, Train_PlayUpdate, nullptr, nullptr, nullptr, Nothing, nullptr}
 // The map corridors' markers.
-#define MAP_CORRIDOR_SLOTS {nullptr, nullptr, Nothing, nullptr, nullptr, nullptr, nullptr, MapCorridor_DrawHud}
+#define MAP_CORRIDOR_SLOTS {nullptr, nullptr, Nothing, nullptr, MapCorridor_PlayUpdate, nullptr, nullptr, MapCorridor_DrawHud}
 #define LAKE_SLOTS {nullptr, nullptr, Lake_BeginPlay, nullptr, Nothing, nullptr, nullptr, Lake_DrawHud}
 #define DEFENCE_LESSON_SLOTS                                                                                       \
     {nullptr, nullptr, DefenceLesson_BeginPlay, nullptr, DefenceLesson_PlayUpdate, nullptr, nullptr,                \
      DefenceLesson_DrawHud}
+// The inn's snowball fight.
+#define SNOW_FIGHT_SLOTS                                                                                           \
+    {nullptr, nullptr, SnowFight_BeginPlay, nullptr, SnowFight_PlayUpdate, nullptr, nullptr, nullptr, SnowFight_Exit, \
+     nullptr}
 #define DUEL_SLOTS {nullptr, nullptr, Duel_BeginPlay, nullptr, Duel_PlayUpdate, nullptr, nullptr, nullptr, Duel_Exit, nullptr}
 } // namespace
 
@@ -112,7 +116,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y3Lake", &gDovanLevelWords[35], LAKE_SLOTS},
     {"Y3Rooftops", &gDovanLevelWords[36], PLAY_SLOTS(RoofCreature)},
     {"Y3InnUpperFloor", &gDovanLevelWords[37], PLAY_SLOTS(BiteBook)},
-    {"Y3Level10", &gDovanLevelWords[38], {}},
+    {"Y3Inn", &gDovanLevelWords[38], SNOW_FIGHT_SLOTS},
     {"Y3Level11", &gDovanLevelWords[39], {}},
     {"Y3Level12", &gDovanLevelWords[40], {}},
     {"Y3Level13", &gDovanLevelWords[41], {}},

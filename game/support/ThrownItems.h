@@ -101,6 +101,8 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
                               uint32_t throwFlags, const TargetRecord* target, float catchTime);
 void ThrownItem_KillPart(EffectPart* part);
 void ThrownItem_SetHomingSpeed(float speed);
+// The scripts' name of the same setting: a negative speed restores the default.
+inline void ThrownItem_SetFlightSpeed(float speed) { ThrownItem_SetHomingSpeed(speed); }
 float ThrownItem_HomingSpeed();
 ItemFlight* ThrownItem_Flight(const EffectPart* part);
 void ThrownItem_HomingFlight(EffectPart* part);

@@ -62,6 +62,8 @@ extern int16_t gUseSpellItAction;
 
 // The guards, one per kind.
 void* Character_GetUsedPullChain(CharacterInstance* character);
+// The gizmo the character uses: a use object of kind 21 that is still usable.
+inline void* Character_GetUsedGizmo(CharacterInstance* character) { return Character_GetUsedPullChain(character); }
 void* Character_GetUsedMixer(CharacterInstance* character);
 void* Character_GetUsedTeleport(CharacterInstance* character);
 void* Character_GetUsedMagicGizmo(CharacterInstance* character);

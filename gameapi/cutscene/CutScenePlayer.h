@@ -96,6 +96,9 @@ struct CutSceneActor {
     // and its character-list index (-1 when the name named no type).
     void* character;
     int16_t characterType;
+    // Set: a character taken from a player slot is let go at a level's
+    // opening instead of being looked up again among the players.
+    uint8_t noRebind;
 };
 
 struct CutSceneCamera {
