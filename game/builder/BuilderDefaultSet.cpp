@@ -257,6 +257,7 @@ void Builder_LoadCharacterTable(BuilderEditor*, WorldInfo* world)
         return;
     world->builderCharacters = nullptr;
     world->builderCharacterCount = world->builderCharacterRows = 0;
+    gBuilderLevelObjects.characterTable = nullptr;
     void* memory = Game_BumpAlloc(&world->bufferCursor, &world->bufferEnd, sizeof(CollectionView));
     if (!memory) {
         std::fprintf(stderr, "builder: no room for the %s character table\n", kBuilderCharacterTableName);
@@ -287,6 +288,8 @@ void Builder_LoadCharacterTable(BuilderEditor*, WorldInfo* world)
         ids[i] = table->records[i].type;
     int32_t columns = 0, rows = 0;
     Builder_GridLayout(count, &columns, &rows, 0, 0);
+    table->columns = static_cast<uint16_t>(columns > 0 ? columns : 1);
+    gBuilderLevelObjects.characterTable = table;
     world->builderCharacters = ids;
     world->builderCharacterCount = count;
     world->builderCharacterRows = rows;

@@ -29,6 +29,9 @@ struct BuilderLevelObjects {
     KuboSpecial* segments[kBuilderWallKinds][kBuilderWallSegments] = {};
     BuilderWallPiece wallPieces[kBuilderWallKinds];
     BuilderWallPiece segmentPieces[kBuilderWallKinds][kBuilderWallSegments];
+    // The level's character table as the character grid draws it (in the
+    // level arena; null until the level is set up).
+    struct CollectionView* characterTable = nullptr;
 };
 extern BuilderLevelObjects gBuilderLevelObjects;
 

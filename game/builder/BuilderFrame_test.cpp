@@ -445,3 +445,57 @@ TEST_F(FrameFixture, TheEventStepRunsTheInputHandlerForTheLevelsPlayers)
 }
 
 } // namespace
+
+#include "game/items/GizItem.h"
+
+namespace {
+
+// A gizmo whose owner, found through its links, the test gives.
+struct OwnedGizmo : GizmoBase {
+    GizmoBase* owner = nullptr;
+    GizmoBase* GetGroupLeader() override { return owner; }
+};
+
+TEST_F(FrameFixture, TemplateHidingSwitchesOffInstancesThatNoPieceOwns)
+{
+    const int32_t keptItemType = gGizItemType;
+    gGizItemType = 1;
+    static GizmoBase partTemplate; // the template of a part, no piece's
+    auto add = [&](int32_t type, GizmoBase* owner) {
+        auto* g = new OwnedGizmo();
+        g->manager = managers[type].get();
+        g->templateGizmo = &partTemplate;
+        g->owner = owner;
+        managers[type]->gizmos.Append(g);
+        return g;
+    };
+    GizmoBase* pieceOwner = Place(2, 0.0f, 0.0f, 0.0f); // found as piece 2's before it is bound
+    GizmoBase* boundOwner = Place(3, 0.0f, 0.0f, 0.0f);
+    boundOwner->builderPiece = &pieces[3];
+    GizmoBase* bareOwner = add(0, nullptr);
+    OwnedGizmo* orphan = add(0, nullptr);
+    OwnedGizmo* ownedByBare = add(0, bareOwner);
+    OwnedGizmo* owned = add(0, pieceOwner);
+    OwnedGizmo* ownedByBound = add(0, boundOwner);
+    OwnedGizmo* temporary = add(0, nullptr);
+    temporary->flags |= kGizmoTemporary;
+    OwnedGizmo* item = add(1, nullptr);
+    OwnedGizmo* levelOwn = add(0, nullptr);
+    levelOwn->templateGizmo = nullptr;
+
+    builder->tutorialActive = 1;
+    Builder_HideTemplates(builder.get(), &world);
+    EXPECT_TRUE(orphan->IsOn()) << "a tutorial hides nothing";
+
+    builder->tutorialActive = 0;
+    Builder_HideTemplates(builder.get(), &world);
+    for (GizmoBase* g : {bareOwner, static_cast<GizmoBase*>(orphan), static_cast<GizmoBase*>(ownedByBare)})
+        EXPECT_EQ(g->flags & (kGizmoActive | kGizmoVisible), 0u);
+    for (GizmoBase* g : {pieceOwner, boundOwner, static_cast<GizmoBase*>(owned),
+                         static_cast<GizmoBase*>(ownedByBound), static_cast<GizmoBase*>(temporary),
+                         static_cast<GizmoBase*>(item), static_cast<GizmoBase*>(levelOwn)})
+        EXPECT_TRUE(g->IsOn()) << g;
+    gGizItemType = keptItemType;
+}
+
+} // namespace

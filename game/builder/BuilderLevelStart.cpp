@@ -1,5 +1,6 @@
 #include "game/builder/BuilderLevelStart.h"
 
+#include "game/builder/BuilderCapacity.h"
 #include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
@@ -37,8 +38,10 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
     if (IsBuilderLevel(w)) {
         // Navigation follows the pieces whenever play runs on them.
         if (gBuilderMode == 0 || pending == 2 || pending == 3 ||
-            (pending == 0 && BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3)))
+            (pending == 0 && BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3))) {
+            Builder_HideTemplates(b, w);
             Builder_RefreshNavigation(b, w);
+        }
         Builder_RebuildPlacements(b, w); // links only when build mode was in force before
         b->changed = 1;
         b->restGizmo = nullptr;

@@ -333,3 +333,129 @@ TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
 }
 
 } // namespace
+
+#include "game/builder/BuilderDefaultSet.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/CollectionGrid.h"
+
+namespace {
+
+// The player-character page: the level's character table as the character
+// grid, the row's text above and the highlighted character's name below.
+struct CharacterPageDrawFixture : MenuGridFixture {
+    GridServices keptGridServices = gGridServices;
+    GridLayout keptLayout = gGridLayout;
+    CollectionView* keptTable = gBuilderLevelObjects.characterTable;
+    BuilderPieceServices keptPieces = gBuilderPieceServices;
+    CharListEntry* keptList = gCharList;
+    int32_t keptListCount = gCharListCount;
+    AreaRecord* keptAreas = gAreas;
+    int32_t keptAreaCount = gAreaCount;
+    struct Cell {
+        int32_t type;
+        bool dim;
+        float y;
+    };
+    static inline std::vector<Cell> cells;
+    CollectionRecord records[3];
+    CollectionView table;
+    int16_t ids[3] = {4, 2, 7};
+    CharListEntry list[8];
+    CharacterParams params[8];
+    AreaRecord area;
+
+    void SetUp() override
+    {
+        MenuGridFixture::SetUp();
+        cells.clear();
+        gGridServices = GridServices{};
+        gGridServices.drawIcon = [](int32_t type, float, float y, float, float, const uint8_t*, bool dim, int32_t) {
+            cells.push_back({type, dim, y});
+        };
+        gBuilderPieceServices.characterName = [](int32_t id) { return id == 2 ? "Knight" : "Other"; };
+        for (int32_t i = 0; i < 3; ++i)
+            records[i].type = ids[i];
+        table.records = records;
+        table.count = 3;
+        table.columns = 2;
+        table.notDebug = 3;
+        gBuilderLevelObjects.characterTable = &table;
+        world.builderCharacters = ids;
+        world.builderCharacterCount = 3;
+        for (int32_t i = 0; i < 8; ++i) {
+            list[i].id = uint16_t(i);
+            list[i].params = &params[i];
+        }
+        gCharList = list;
+        gCharListCount = 8;
+        builder->playerState[0] = kBuilderStateCharacters;
+        builder->menuCommand[0] = 15;
+        builder->pageCursor[0] = 1;
+    }
+    void TearDown() override
+    {
+        gGridServices = keptGridServices;
+        gGridLayout = keptLayout;
+        gBuilderLevelObjects.characterTable = keptTable;
+        gBuilderPieceServices = keptPieces;
+        gCharList = keptList;
+        gCharListCount = keptListCount;
+        gAreas = keptAreas;
+        gAreaCount = keptAreaCount;
+        world.builderCharacters = nullptr;
+        world.builderCharacterCount = 0;
+        world.area = nullptr;
+        MenuGridFixture::TearDown();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const Drawn& d : drawn)
+            out.push_back(d.what);
+        return out;
+    }
+};
+
+TEST_F(CharacterPageDrawFixture, TheGridHighlightsTheCursorsCharacterBetweenTheRowAndItsName)
+{
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    ASSERT_EQ(cells.size(), 3u);
+    for (const Cell& c : cells)
+        EXPECT_EQ(c.dim, c.type != 2) << "only the highlighted character is lit, type " << c.type;
+    const std::string row = gBuilderItemTable[15].text ? gBuilderItemTable[15].text : "";
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{row, "Knight"}));
+    for (const Cell& c : cells) {
+        EXPECT_LT(c.y, drawn[0].y) << "the row's text is above the grid";
+        EXPECT_GT(c.y, drawn[1].y) << "the name below it";
+    }
+}
+
+TEST_F(CharacterPageDrawFixture, ACharacterThePageWouldRefuseShowsTheLockedLabel)
+{
+    params[2].unlockIndex = 3; // has an unlock entry and nobody has unlocked it
+    area.index = 0;
+    gAreas = &area;
+    gAreaCount = 1;
+    world.area = &area;
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].what, "~1BUILDER_LOCKED");
+    // An area default is never refused.
+    drawn.clear();
+    area.builderDefaultPlayers[1] = 2;
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].what, "Knight");
+    // Without a table the texts still show.
+    drawn.clear();
+    cells.clear();
+    gBuilderLevelObjects.characterTable = nullptr;
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    EXPECT_TRUE(cells.empty());
+    EXPECT_EQ(drawn.size(), 2u);
+}
+
+} // namespace
