@@ -304,6 +304,8 @@ void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world)
             g->SetBuilderNavigation(piece->navMesh != 0 ? 0 : 1);
         return true;
     });
+    // The game keeps no AI-enabled switch and no navigation bounds record, and
+    // its AI areas have no refresh: the level's AI graph stays as loaded.
     for (CharacterInstance* c : PlayerSlots) {
         Entity* body = c ? c->body : nullptr;
         if (body && body->type == ENTITY_CHARACTER)
