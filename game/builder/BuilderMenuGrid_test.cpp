@@ -459,3 +459,114 @@ TEST_F(CharacterPageDrawFixture, ACharacterThePageWouldRefuseShowsTheLockedLabel
 }
 
 } // namespace
+
+#include "game/builder/BuilderModes.h"
+
+namespace {
+
+// The palette and change pages: the listed pieces' icons in a grid under the
+// page's title, the highlighted piece's name (and a locked one's label or
+// price) under it.
+struct PiecePagesFixture : MenuGridFixture {
+    uint8_t* keptUnlocks = gBuilderUnlockSet;
+    uint8_t unlocks[64] = {};
+    static inline int32_t studIcons = 0;
+
+    void SetUp() override
+    {
+        MenuGridFixture::SetUp();
+        ListTemplates();
+        PlayerSlots[0] = Player(0);
+        gBuilderUnlockSet = unlocks;
+        studIcons = 0;
+        gBuilderGridServices.drawStudIcon = [](float, float, float, float) { ++studIcons; };
+        for (int32_t i = 0; i < kPieces; ++i) {
+            pieces[i].icon.special = Tag(100 + i);
+            pieces[i].iconHighlighted.special = Tag(200 + i);
+            pieces[i].menu = i < 3 ? 3 : 9;
+            std::snprintf(pieces[i].name, sizeof pieces[i].name, "Piece%d", i);
+        }
+        builder->paletteMenu[0] = 3;
+        builder->playerState[0] = kBuilderStatePalette;
+        builder->editRamp[0] = 1.0f;
+    }
+    void TearDown() override
+    {
+        gBuilderUnlockSet = keptUnlocks;
+        MenuGridFixture::TearDown();
+    }
+    std::vector<std::string> Printed() const
+    {
+        std::vector<std::string> out;
+        for (const Drawn& d : drawn)
+            if (d.what.rfind("icon ", 0) != 0)
+                out.push_back(d.what);
+        return out;
+    }
+    void Draw()
+    {
+        drawn.clear();
+        Builder_DrawPlayerMenu(builder.get(), &world, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+};
+
+TEST_F(PiecePagesFixture, ThePalettePageShowsItsMenusPiecesAndTheLockedOnesAsSuch)
+{
+    pieces[1].unlock = 5; // locked, price 0
+    builder->pageCursor[0] = 0;
+    Draw();
+    std::vector<std::string> icons;
+    for (const Drawn& d : Icons())
+        icons.push_back(d.what);
+    EXPECT_EQ(icons, (std::vector<std::string>{"icon 100", "icon 201", "icon 102"}))
+        << "the menu's three pieces; the locked one by its highlighted icon";
+    const std::vector<std::string> texts = Printed();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Piece0");
+
+    // Under the cursor the locked piece shows its own icon and the locked label.
+    builder->pageCursor[0] = 1;
+    Draw();
+    EXPECT_EQ(Icons()[1].what, "icon 101");
+    EXPECT_GT(Icons()[1].size, Icons()[0].size) << "the highlighted cell is larger";
+    ASSERT_GE(Printed().size(), 2u);
+    EXPECT_EQ(Printed()[Printed().size() - 2], "Piece1");
+    EXPECT_EQ(Printed().back(), "BUILDER_LOCKED");
+    EXPECT_EQ(studIcons, 0);
+
+    // With a price it shows the price between two stud icons.
+    pieces[1].cost = 250;
+    Draw();
+    EXPECT_EQ(Printed().back(), "250");
+    EXPECT_EQ(studIcons, 2);
+
+    // Unlocked, only its name.
+    unlocks[0] = 1u << 5;
+    Draw();
+    EXPECT_EQ(Printed().back(), "Piece1");
+}
+
+TEST_F(PiecePagesFixture, TheChangePageListsTheTargetsCategoryUnderItsTitle)
+{
+    for (int32_t i : {2, 4, 6})
+        pieces[i].category = 7;
+    GizmoBase* target = Place(4, 0.0f, 0.0f, 0.0f);
+    builder->playerState[0] = kBuilderStateChange;
+    builder->pageCursor[0] = 2;
+    Draw();
+    EXPECT_TRUE(Icons().empty()) << "no target, no page";
+    builder->targetGizmo[0] = target;
+    builder->targetPiece[0] = &pieces[4];
+    Draw();
+    std::vector<std::string> icons;
+    for (const Drawn& d : Icons())
+        icons.push_back(d.what);
+    EXPECT_EQ(icons, (std::vector<std::string>{"icon 102", "icon 104", "icon 106"}));
+    EXPECT_EQ(Printed(), (std::vector<std::string>{"BUILDER_CHANGE", "Piece6"}));
+    for (const Drawn& d : Icons())
+        EXPECT_LT(d.y, drawn[0].y) << "the title is above the grid";
+    builder->targetGizmo[0] = nullptr;
+    builder->targetPiece[0] = nullptr;
+}
+
+} // namespace

@@ -208,7 +208,11 @@ void Builder_DrawPlayerMenu(BuilderEditor* b, WorldInfo*, int32_t p, float x, fl
         py = b->menuAnchor[p][1] + (y - b->menuAnchor[p][1]) * ease;
     }
     const int32_t state = b->playerState[p];
-    if (c && state >= kBuilderStateActionMenu && state <= kBuilderStatePlayMenu)
+    if (c && state == kBuilderStatePalette)
+        Builder_DrawPalettePage(b, c, px, py, size);
+    else if (c && state == kBuilderStateChange)
+        Builder_DrawChangePage(b, c, px, py, size);
+    else if (c && state >= kBuilderStateActionMenu && state <= kBuilderStatePlayMenu)
         Builder_DrawMenuPage(b, c, p, px, py, size, s, alpha, b->targetGizmo[p]);
     Builder_DrawHintBox(b, 0, p, alpha);
 }
