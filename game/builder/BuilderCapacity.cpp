@@ -7,6 +7,7 @@
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSocket.h"
@@ -41,6 +42,13 @@ int32_t Builder_CountCapacity(BuilderEditor* builder, WorldInfo* world)
         ++n.gizmos;
         return true;
     });
+    // The parts the complex gizmos took out of their own lists count too.
+    if (ComplexGizmoManager* complex = ComplexGizmos_Manager(world->gizmoSys))
+        for (GizmoBase* g = complex->parked.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+            if (const auto* piece = static_cast<const BuilderPiece*>(g->builderPiece); piece && piece->character != -1)
+                n.characters += piece->coupleCharacter != -1 ? 2 : 1;
+            ++n.gizmos;
+        }
     builder->characterCount = n.characters;
     builder->ageLineCount = n.ageLines;
     const int32_t inUse = builder->linkCount;

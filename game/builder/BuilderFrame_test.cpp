@@ -499,3 +499,36 @@ TEST_F(FrameFixture, TemplateHidingSwitchesOffInstancesThatNoPieceOwns)
 }
 
 } // namespace
+
+#include "game/gizmos/ComplexGizmos.h"
+
+namespace {
+
+// The parts the complex gizmos took out of their own lists are gizmos of the
+// level too, and their characters count.
+TEST_F(FrameFixture, CapacityCountsTheComplexGizmosParkedParts)
+{
+    const int32_t keptType = gComplexGizmoType;
+    auto complex = std::make_unique<ComplexGizmoManager>();
+    GizmoManager* kept = slots[1].manager;
+    slots[1].manager = complex.get();
+    gComplexGizmoType = 1;
+    GizmoBase parts[3];
+    pieces[6].character = 4;
+    pieces[6].coupleCharacter = 5;
+    parts[0].builderPiece = &pieces[6];
+    for (GizmoBase& g : parts)
+        complex->parked.Append(&g);
+    Place(0, 0.0f, 0.0f, 0.0f);
+    Builder_CountCapacity(builder.get(), &world);
+    EXPECT_EQ(builder->characterCount, 2);
+    for (int32_t i = 0; i < 896; ++i)
+        Place(0, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Builder_CountCapacity(builder.get(), &world), 50) << "897 placed and 3 parked are 900 gizmos";
+    for (GizmoBase& g : parts)
+        complex->parked.Unlink(&g);
+    slots[1].manager = kept;
+    gComplexGizmoType = keptType;
+}
+
+} // namespace
