@@ -14,6 +14,7 @@
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
@@ -58,8 +59,19 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
             gBuilderMode = 1;
         }
         gBuilderPendingMode = 0;
-        if (gBuilderMode == 1 && w->gizmoSys)
+        if (gBuilderMode == 1 && w->gizmoSys) {
+            // Lifts stand at their full height while the level is built.
+            GizmoManager* lifts = GizmoLift_TypeId >= 0 ? GizmoSys_GetManager(w->gizmoSys, GizmoLift_TypeId) : nullptr;
+            for (GizmoBase* g = lifts ? lifts->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+                if (auto* lift = dynamic_cast<GizmoLift*>(g)) {
+                    const float height = static_cast<float>(lift->height) * kLiftStep;
+                    if (lift->offset != height) {
+                        lift->offset = height;
+                        GizmoLift_PlaceParts(lift);
+                    }
+                }
             ComplexGizmos_HideBuilderOnlyParts(w);
+        }
         const bool testing = BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3);
         if ((testing || gBuilderMode == 0) && !skip)
             Builder_SpawnPieceCreatures(b, w);

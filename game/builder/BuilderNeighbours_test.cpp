@@ -436,3 +436,26 @@ TEST_F(NeighboursFixture, TemplateHidingKeepsTheSocketsOfPieces)
 }
 
 } // namespace
+
+#include "game/builder/BuilderFind.h"
+
+namespace {
+
+// The property the builder adjusts is the one it stretches: a socket piece
+// offers the stretch command, a plain piece without properties does not.
+TEST_F(NeighboursFixture, APieceWithAnAdjustablePropertyOffersTheStretch)
+{
+    auto* socket = Make<GizmoSocket>(kTypeSocket, "socket");
+    GizmoBase* plain = Make<GizmoBase>(kTypeThing, "plain");
+    ASSERT_TRUE(socket && plain);
+    EXPECT_EQ(socket->GetStretchProperty(), socket->GetActiveProperty());
+    BuilderPiece piece{};
+    piece.flags = kPieceSocketInput;
+    uint8_t row[kBuilderCommands] = {};
+    Builder_FillAvailability(&world, socket, nullptr, &piece, row, 1);
+    EXPECT_EQ(row[kCmdStretch], 1);
+    Builder_FillAvailability(&world, plain, nullptr, &piece, row, 1);
+    EXPECT_EQ(row[kCmdStretch], 0);
+}
+
+} // namespace

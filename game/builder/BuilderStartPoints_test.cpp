@@ -362,3 +362,49 @@ TEST_F(StartPointFixture, TheLevelStartCountsTheGoalsTakesThePromptButtonsAndSwi
 }
 
 } // namespace
+
+#include "game/gizmos/GizmoLift.h"
+
+namespace {
+
+// Back in build mode every lift stands at its full height, its parts placed again.
+TEST_F(StartPointFixture, BuildModeRaisesEveryLiftToItsHeight)
+{
+    const int32_t keptPending = gBuilderPendingMode;
+    const int32_t keptType = GizmoLift_TypeId;
+    const GizmoLiftHooks keptHooks = gGizmoLift;
+    static int32_t placed = 0;
+    placed = 0;
+    gGizmoLift.setMatrix = [](KuboSpecial*, const float*) { ++placed; };
+    GizmoLift_TypeId = 1;
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    BuilderLevelRecord record;
+    world.level = &level;
+    world.builderRecord = &record;
+    auto* lift = new GizmoLift();
+    lift->manager = managers[1].get();
+    lift->height = 10;
+    lift->offset = 0.2f;
+    lift->parts[1] = reinterpret_cast<KuboSpecial*>(&record); // a part to place, never used as one
+    managers[1]->gizmos.Append(lift);
+
+    gBuilderPendingMode = 2;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_FLOAT_EQ(lift->offset, 0.2f) << "test play leaves lifts where they are";
+    gBuilderPendingMode = 1;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_FLOAT_EQ(lift->offset, 10.0f * kLiftStep);
+    EXPECT_EQ(placed, 1);
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(placed, 1) << "an unchanged height places nothing";
+
+    lift->parts[1] = nullptr;
+    gGizmoLift = keptHooks;
+    GizmoLift_TypeId = keptType;
+    gBuilderPendingMode = keptPending;
+    world.level = nullptr;
+    world.builderRecord = nullptr;
+}
+
+} // namespace
