@@ -50,15 +50,6 @@ void RestoreOptions(GizmoBase* g, const KeptOptions& k)
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-int32_t CategoryPieces(BuilderEditor* b, WorldInfo* w, int32_t category, BuilderPiece** out, int32_t capacity)
-{
-    int32_t n = 0;
-    for (BuilderPiece* piece = w ? w->builderPieces : nullptr; piece && n < capacity; piece = piece->next)
-        if (piece->category == category && piece->templateGizmo && Builder_TemplateNode(b, piece->templateGizmo))
-            out[n++] = piece;
-    return n;
-}
-
 void Close(BuilderEditor* b, CharacterInstance* c, int32_t p)
 {
     b->menuEntry[p] = nullptr;
@@ -93,6 +84,15 @@ GizmoSocket* DetachSocket(WorldInfo* w, GizmoBase* t)
 
 } // namespace
 
+int32_t Builder_CategoryPieces(BuilderEditor* b, WorldInfo* w, int32_t category, BuilderPiece** out, int32_t capacity)
+{
+    int32_t n = 0;
+    for (BuilderPiece* piece = w ? w->builderPieces : nullptr; piece && n < capacity; piece = piece->next)
+        if (piece->category == category && piece->templateGizmo && Builder_TemplateNode(b, piece->templateGizmo))
+            out[n++] = piece;
+    return n;
+}
+
 int32_t Builder_ChangePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
 {
     const int32_t p = Builder_PlayerSlot(c);
@@ -114,7 +114,7 @@ int32_t Builder_ChangePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstan
         return 0;
     }
     BuilderPiece* list[kBuilderListCapacity];
-    const int32_t n = CategoryPieces(b, w, r->category, list, kBuilderListCapacity);
+    const int32_t n = Builder_CategoryPieces(b, w, r->category, list, kBuilderListCapacity);
     if (n == 0) {
         Return(b, w, c, p, 70);
         return 0;

@@ -3,6 +3,8 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderGizmoWalk.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPalette.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/characters/CharacterInstance.h"
@@ -14,7 +16,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelResourceList.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/CharCollection.h"
 #include "game/support/LevelSets.h"
+#include "game/support/WorldMapChoice.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/ComplexGizmos.h"
@@ -195,6 +199,102 @@ int32_t Builder_CharacterList(uint16_t* out, int32_t capacity, const AreaRecord*
     return n;
 }
 
+namespace {
+
+struct CharacterTableFilter {
+    const AreaRecord* areas[2];
+};
+
+bool ListedBy(const AreaRecord* area, uint16_t id)
+{
+    return !area || Lists(area->charLists[0], id) || Lists(area->charLists[1], id);
+}
+
+bool BuilderCharacter(void* owner, int32_t type, const CollectionRecord* record)
+{
+    const auto* f = static_cast<const CharacterTableFilter*>(owner);
+    const CharListEntry* entry = CharList_Entry(type);
+    if (!f || !entry || !entry->params || !(entry->params->flagWords[kFlagWordC] & kCharBuilderUse))
+        return false;
+    if (record && (record->flags & kCollectRepeated))
+        return false;
+    if (strnlen(entry->name, sizeof entry->name) > 31)
+        return false;
+    return ListedBy(f->areas[0], uint16_t(type)) && ListedBy(f->areas[1], uint16_t(type));
+}
+
+// Moves the record of the character to position at, the ones from there up
+// to it one place later; a character not found, or found before, stays.
+void MoveToFront(CollectionRecord* records, int32_t count, int16_t id, int32_t at)
+{
+    for (int32_t k = at + 1; k < count; ++k)
+        if (records[k].type == id) {
+            std::rotate(records + at, records + k, records + k + 1);
+            return;
+        }
+}
+
+} // namespace
+
+void Builder_CharacterTableAreas(const WorldInfo* world, AreaRecord** first, AreaRecord** second)
+{
+    *first = *second = nullptr;
+    if (!world)
+        return;
+    if (world->area && (world->area->flags & kAreaStoredBuilderLevel)) {
+        if (world->builderRecord)
+            Builder_ThemeAreas(world->builderRecord->setTheme, first, second);
+        return;
+    }
+    AreaRecord* guest = Area_FindGuestArea(world->levelIndex);
+    *first = guest && (guest->flags & kAreaListedGroup) ? guest : nullptr;
+    *second = Area_FindHomeArea(world->levelIndex);
+}
+
+void Builder_LoadCharacterTable(BuilderEditor*, WorldInfo* world)
+{
+    if (!world)
+        return;
+    world->builderCharacters = nullptr;
+    world->builderCharacterCount = world->builderCharacterRows = 0;
+    gBuilderLevelObjects.characterTable = nullptr;
+    void* memory = Game_BumpAlloc(&world->bufferCursor, &world->bufferEnd, sizeof(CollectionView));
+    if (!memory) {
+        std::fprintf(stderr, "builder: no room for the %s character table\n", kBuilderCharacterTableName);
+        return;
+    }
+    auto* table = new (memory) CollectionView{};
+    CharacterTableFilter filter{};
+    AreaRecord* areas[2];
+    Builder_CharacterTableAreas(world, &areas[0], &areas[1]);
+    filter.areas[0] = areas[0];
+    filter.areas[1] = areas[1];
+    CollectionView_Build(&filter, 0, 0, table, CollectionViewFilter{}, 0, &world->bufferCursor, world->bufferEnd,
+                         false, 0, &BuilderCharacter);
+    const int32_t count = table->count;
+    if (count == 0)
+        return;
+    auto* ids = static_cast<int16_t*>(Game_BumpAlloc(&world->bufferCursor, &world->bufferEnd, sizeof(int16_t) * size_t(count)));
+    if (!ids) {
+        std::fprintf(stderr, "builder: no room for the %s character table\n", kBuilderCharacterTableName);
+        return;
+    }
+    if (const AreaRecord* area = world->area;
+        area && area->builderDefaultPlayers[0] != -1 && area->builderDefaultPlayers[1] != -1) {
+        MoveToFront(table->records, count, area->builderDefaultPlayers[0], 0);
+        MoveToFront(table->records, count, area->builderDefaultPlayers[1], 1);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        ids[i] = table->records[i].type;
+    int32_t columns = 0, rows = 0;
+    Builder_GridLayout(count, &columns, &rows, 0, 0);
+    table->columns = static_cast<uint16_t>(columns > 0 ? columns : 1);
+    gBuilderLevelObjects.characterTable = table;
+    world->builderCharacters = ids;
+    world->builderCharacterCount = count;
+    world->builderCharacterRows = rows;
+}
+
 void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world)
 {
     if (!builder || !world)
@@ -204,6 +304,8 @@ void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world)
             g->SetBuilderNavigation(piece->navMesh != 0 ? 0 : 1);
         return true;
     });
+    // The game keeps no AI-enabled switch and no navigation bounds record, and
+    // its AI areas have no refresh: the level's AI graph stays as loaded.
     for (CharacterInstance* c : PlayerSlots) {
         Entity* body = c ? c->body : nullptr;
         if (body && body->type == ENTITY_CHARACTER)

@@ -29,6 +29,9 @@ struct BuilderLevelObjects {
     KuboSpecial* segments[kBuilderWallKinds][kBuilderWallSegments] = {};
     BuilderWallPiece wallPieces[kBuilderWallKinds];
     BuilderWallPiece segmentPieces[kBuilderWallKinds][kBuilderWallSegments];
+    // The level's character table as the character grid draws it (in the
+    // level arena; null until the level is set up).
+    struct CollectionView* characterTable = nullptr;
 };
 extern BuilderLevelObjects gBuilderLevelObjects;
 
@@ -56,6 +59,23 @@ void Builder_ForgetLevelObjects();
 // class word 0) and appear in neither of B's lists, at most capacity of them;
 // answers their number.
 int32_t Builder_CharacterList(uint16_t* out, int32_t capacity, const AreaRecord* a, const AreaRecord* b);
+
+// The per-level character table, built from "PerLevelBuilder": the
+// collection's characters the level's players may choose, taken into the
+// level arena (the world's builderCharacters, count and grid rows). A
+// character is listed when its definition allows builder use, its record is
+// no repeat, its name fits 31 characters and each of the level's two theme
+// areas that exists lists it. The area's two default characters lead.
+constexpr char kBuilderCharacterTableName[] = "PerLevelBuilder";
+void Builder_LoadCharacterTable(BuilderEditor* builder, WorldInfo* world);
+// The two areas whose character lists bound the table: for an area holding a
+// stored builder level the record's set theme's builder area and area; else
+// the area listing the level as a guest (when it has kAreaListedGroup) and
+// the one listing it as its own. Null where there is none.
+void Builder_CharacterTableAreas(const WorldInfo* world, AreaRecord** first, AreaRecord** second);
+// Flag word C bit 4: the definition may be used in the builder (a tester or
+// a character with builder abilities).
+constexpr uint32_t kCharBuilderUse = 1u << 4;
 
 // The builder's level start: every piece's navigation switch (0 for a piece
 // with a navigation mesh of its own, else 1), and the player characters'

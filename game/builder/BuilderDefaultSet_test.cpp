@@ -414,3 +414,132 @@ TEST_F(StudPadTest, TheLevelStartCountsThePadsAndEachShowsItsCounterOnce)
 }
 
 } // namespace
+
+#include "game/builder/BuilderPalette.h"
+#include "game/support/CollectionTestSupport_test.h"
+#include "game/support/WorldMapChoice.h"
+
+namespace {
+
+// A builder level in an area table of the test's own, over a collection of
+// "hero", "mage", "troll", "rat", "owl" (ids 1-5); every one but the owl may
+// be used in the builder. "hero" is collected twice.
+class CharacterTableTest : public CollectionFixture {
+protected:
+    void SetUp() override
+    {
+        CollectionFixture::SetUp();
+        for (int32_t i = 0; i < 6; ++i) {
+            list_[i].id = uint16_t(i);
+            list_[i].params = &params_[i];
+            params_[i].flagWords[kFlagWordC] = i >= 1 && i <= 4 ? kCharBuilderUse : 0;
+        }
+        Load("collect hero\ncollect mage\ncollect troll\ncollect rat\ncollect owl\ncollect hero\n");
+        const char* names[] = {"Home", "Guest", "BuildCastle", "Castle"};
+        for (int32_t i = 0; i < 4; ++i)
+            std::strncpy(table_[i].name, names[i], sizeof table_[i].name - 1);
+        for (AreaRecord* a : {&table_[0], &table_[1]}) {
+            a->levels[0] = 7;
+            a->levelCount = 1;
+        }
+        table_[1].guestBits[0] = 1;
+        table_[1].flags |= kAreaListedGroup;
+        gAreas = table_;
+        gAreaCount = 4;
+        Lists(table_[0], {1, 2}, {3, 4, 5});
+        Lists(table_[1], {1, 3}, {4});
+        arena_.assign(4096, 0);
+        world_.bufferCursor = arena_.data();
+        world_.bufferEnd = arena_.data() + arena_.size();
+        world_.levelIndex = 7;
+        world_.area = &table_[0];
+    }
+    void Lists(AreaRecord& a, std::initializer_list<uint16_t> first, std::initializer_list<uint16_t> second)
+    {
+        auto& store = store_[&a - table_];
+        store[0].assign(first.begin(), first.end());
+        store[1].assign(second.begin(), second.end());
+        for (int32_t k = 0; k < 2; ++k) {
+            store[k].push_back(kCharIdEnd);
+            entries_[&a - table_][k].clear();
+            for (uint16_t id : store[k])
+                entries_[&a - table_][k].push_back(CharIdEntry{id});
+            a.charLists[k] = entries_[&a - table_][k].data();
+        }
+    }
+    std::vector<int16_t> Table()
+    {
+        Builder_LoadCharacterTable(nullptr, &world_);
+        return std::vector<int16_t>(world_.builderCharacters, world_.builderCharacters + world_.builderCharacterCount);
+    }
+
+    CharacterParams params_[6];
+    AreaRecord table_[4];
+    std::vector<uint16_t> store_[4][2];
+    std::vector<CharIdEntry> entries_[4][2];
+    std::vector<uint8_t> arena_;
+    WorldInfo world_;
+    BuilderLevelRecord record_;
+};
+
+TEST_F(CharacterTableTest, BothListingAreasBoundTheTableAndTheRepeatAndUnusableStayOut)
+{
+    // The guest area lacks the mage; the owl may not be used; the repeated hero is listed once.
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 3, 4}));
+    int32_t columns = 0, rows = 0;
+    Builder_GridLayout(3, &columns, &rows, 0, 0);
+    EXPECT_EQ(world_.builderCharacterRows, rows);
+    EXPECT_LE(world_.bufferCursor, world_.bufferEnd);
+
+    // A guest area without the listed-group bit does not restrict; neither does a missing area.
+    table_[1].flags &= ~kAreaListedGroup;
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 2, 3, 4}));
+    world_.levelIndex = 8; // listed nowhere
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 2, 3, 4}));
+}
+
+TEST_F(CharacterTableTest, TheAreasDefaultCharactersLeadOnlyWhenBothAreNamed)
+{
+    table_[1].flags &= ~kAreaListedGroup;
+    table_[0].builderDefaultPlayers[0] = 4;
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 2, 3, 4}));
+    table_[0].builderDefaultPlayers[1] = 3;
+    EXPECT_EQ(Table(), (std::vector<int16_t>{4, 3, 1, 2}));
+    // A default the table lacks leaves its place to the others.
+    table_[0].builderDefaultPlayers[0] = 5;
+    table_[0].builderDefaultPlayers[1] = 2;
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 2, 3, 4}));
+}
+
+TEST_F(CharacterTableTest, AStoredBuilderLevelTakesTheAreasOfItsSetTheme)
+{
+    table_[0].flags |= kAreaStoredBuilderLevel;
+    world_.builderRecord = &record_;
+    Lists(table_[2], {1, 2, 3}, {});
+    Lists(table_[3], {2}, {3, 4});
+    record_.setTheme = 1; // the castle pair
+    EXPECT_EQ(Table(), (std::vector<int16_t>{2, 3}));
+    // Theme 0 has no areas: nothing restricts.
+    record_.setTheme = 0;
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 2, 3, 4}));
+    // Without the working record there is no theme either.
+    world_.builderRecord = nullptr;
+    record_.setTheme = 1;
+    EXPECT_EQ(Table(), (std::vector<int16_t>{1, 2, 3, 4}));
+}
+
+TEST_F(CharacterTableTest, AFullArenaLeavesTheTableEmpty)
+{
+    for (size_t room : {size_t(0), sizeof(CollectionView) + 16, sizeof(CollectionView) + 16 + 3 * sizeof(CollectionRecord)}) {
+        world_.bufferCursor = arena_.data();
+        world_.bufferEnd = arena_.data() + room;
+        Builder_LoadCharacterTable(nullptr, &world_);
+        EXPECT_LE(world_.bufferCursor, world_.bufferEnd);
+        EXPECT_LE(world_.builderCharacterCount, 3);
+        if (world_.builderCharacterCount == 0) {
+            EXPECT_EQ(world_.builderCharacters, nullptr);
+        }
+    }
+}
+
+} // namespace

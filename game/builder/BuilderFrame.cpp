@@ -201,6 +201,7 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
         S().takeSnapshot(b, w);
     b->playerClockRate[0] = b->playerClockRate[1] = 0;
     Builder_CountCapacity(b, w);
+    Builder_ObstacleUpkeep(b, w);
 }
 
 void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)
@@ -228,6 +229,7 @@ void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)
             b->hintTime = 0.0f;
         }
     }
+    Builder_TargetEffect(b, w);
 }
 
 void Builder_UpdateObstacleGroups(BuilderEditor* b, WorldInfo* w, float dt)

@@ -445,3 +445,90 @@ TEST_F(FrameFixture, TheEventStepRunsTheInputHandlerForTheLevelsPlayers)
 }
 
 } // namespace
+
+#include "game/items/GizItem.h"
+
+namespace {
+
+// A gizmo whose owner, found through its links, the test gives.
+struct OwnedGizmo : GizmoBase {
+    GizmoBase* owner = nullptr;
+    GizmoBase* GetGroupLeader() override { return owner; }
+};
+
+TEST_F(FrameFixture, TemplateHidingSwitchesOffInstancesThatNoPieceOwns)
+{
+    const int32_t keptItemType = gGizItemType;
+    gGizItemType = 1;
+    static GizmoBase partTemplate; // the template of a part, no piece's
+    auto add = [&](int32_t type, GizmoBase* owner) {
+        auto* g = new OwnedGizmo();
+        g->manager = managers[type].get();
+        g->templateGizmo = &partTemplate;
+        g->owner = owner;
+        managers[type]->gizmos.Append(g);
+        return g;
+    };
+    GizmoBase* pieceOwner = Place(2, 0.0f, 0.0f, 0.0f); // found as piece 2's before it is bound
+    GizmoBase* boundOwner = Place(3, 0.0f, 0.0f, 0.0f);
+    boundOwner->builderPiece = &pieces[3];
+    GizmoBase* bareOwner = add(0, nullptr);
+    OwnedGizmo* orphan = add(0, nullptr);
+    OwnedGizmo* ownedByBare = add(0, bareOwner);
+    OwnedGizmo* owned = add(0, pieceOwner);
+    OwnedGizmo* ownedByBound = add(0, boundOwner);
+    OwnedGizmo* temporary = add(0, nullptr);
+    temporary->flags |= kGizmoTemporary;
+    OwnedGizmo* item = add(1, nullptr);
+    OwnedGizmo* levelOwn = add(0, nullptr);
+    levelOwn->templateGizmo = nullptr;
+
+    builder->tutorialActive = 1;
+    Builder_HideTemplates(builder.get(), &world);
+    EXPECT_TRUE(orphan->IsOn()) << "a tutorial hides nothing";
+
+    builder->tutorialActive = 0;
+    Builder_HideTemplates(builder.get(), &world);
+    for (GizmoBase* g : {bareOwner, static_cast<GizmoBase*>(orphan), static_cast<GizmoBase*>(ownedByBare)})
+        EXPECT_EQ(g->flags & (kGizmoActive | kGizmoVisible), 0u);
+    for (GizmoBase* g : {pieceOwner, boundOwner, static_cast<GizmoBase*>(owned),
+                         static_cast<GizmoBase*>(ownedByBound), static_cast<GizmoBase*>(temporary),
+                         static_cast<GizmoBase*>(item), static_cast<GizmoBase*>(levelOwn)})
+        EXPECT_TRUE(g->IsOn()) << g;
+    gGizItemType = keptItemType;
+}
+
+} // namespace
+
+#include "game/gizmos/ComplexGizmos.h"
+
+namespace {
+
+// The parts the complex gizmos took out of their own lists are gizmos of the
+// level too, and their characters count.
+TEST_F(FrameFixture, CapacityCountsTheComplexGizmosParkedParts)
+{
+    const int32_t keptType = gComplexGizmoType;
+    auto complex = std::make_unique<ComplexGizmoManager>();
+    GizmoManager* kept = slots[1].manager;
+    slots[1].manager = complex.get();
+    gComplexGizmoType = 1;
+    GizmoBase parts[3];
+    pieces[6].character = 4;
+    pieces[6].coupleCharacter = 5;
+    parts[0].builderPiece = &pieces[6];
+    for (GizmoBase& g : parts)
+        complex->parked.Append(&g);
+    Place(0, 0.0f, 0.0f, 0.0f);
+    Builder_CountCapacity(builder.get(), &world);
+    EXPECT_EQ(builder->characterCount, 2);
+    for (int32_t i = 0; i < 896; ++i)
+        Place(0, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Builder_CountCapacity(builder.get(), &world), 50) << "897 placed and 3 parked are 900 gizmos";
+    for (GizmoBase& g : parts)
+        complex->parked.Unlink(&g);
+    slots[1].manager = kept;
+    gComplexGizmoType = keptType;
+}
+
+} // namespace

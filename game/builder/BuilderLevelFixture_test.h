@@ -216,6 +216,20 @@ struct BuilderLevelFixture : ::testing::Test {
         return g;
     }
     CharacterInstance* Player(int32_t i) { return players[i].get(); }
+    // Puts every piece's template on the builder's template list (the editor
+    // frees the list's nodes).
+    BuilderListNode* nodes[kPieces] = {};
+    void ListTemplates()
+    {
+        for (auto& n : nodes)
+            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
+        for (int32_t i = 0; i < kPieces; ++i) {
+            nodes[i]->item = templates[i].get();
+            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
+            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
+        }
+        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
+    }
 };
 
 // The menu pages on the fixture level: the four builder buttons are bits
@@ -223,7 +237,6 @@ struct BuilderLevelFixture : ::testing::Test {
 // piece templates on the builder's template list.
 struct BuilderPageFixture : BuilderLevelFixture {
     uint32_t keptButtonMasks[4] = {};
-    BuilderListNode* nodes[kPieces] = {};
     // A gizmo of the given class made as an instance of piece i's template.
     template <class T> T* PlaceAs(int32_t i)
     {
@@ -250,18 +263,6 @@ struct BuilderPageFixture : BuilderLevelFixture {
     {
         std::memcpy(gBuilderButtonMasks, keptButtonMasks, sizeof keptButtonMasks);
         BuilderLevelFixture::TearDown();
-    }
-    // The editor frees the list's nodes.
-    void ListTemplates()
-    {
-        for (auto& n : nodes)
-            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
-        for (int32_t i = 0; i < kPieces; ++i) {
-            nodes[i]->item = templates[i].get();
-            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
-            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
-        }
-        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
     }
     // The instances of manager type.
     int32_t Listed(int32_t type = 0) const

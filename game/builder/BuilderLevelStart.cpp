@@ -1,5 +1,6 @@
 #include "game/builder/BuilderLevelStart.h"
 
+#include "game/builder/BuilderCapacity.h"
 #include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
@@ -10,7 +11,13 @@
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/support/Extras.h"
+#include "game/support/GamePads.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -37,10 +44,13 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
     if (IsBuilderLevel(w)) {
         // Navigation follows the pieces whenever play runs on them.
         if (gBuilderMode == 0 || pending == 2 || pending == 3 ||
-            (pending == 0 && BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3)))
+            (pending == 0 && BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3))) {
+            Builder_HideTemplates(b, w);
             Builder_RefreshNavigation(b, w);
+        }
         Builder_RebuildPlacements(b, w); // links only when build mode was in force before
         b->changed = 1;
+        b->rebuildNeeded = 1;
         b->restGizmo = nullptr;
         if (pending == 2 || pending == 3) {
             gBuilderMode = pending;
@@ -49,6 +59,19 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
             gBuilderMode = 1;
         }
         gBuilderPendingMode = 0;
+        if (gBuilderMode == 1 && w->gizmoSys) {
+            // Lifts stand at their full height while the level is built.
+            GizmoManager* lifts = GizmoLift_TypeId >= 0 ? GizmoSys_GetManager(w->gizmoSys, GizmoLift_TypeId) : nullptr;
+            for (GizmoBase* g = lifts ? lifts->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+                if (auto* lift = dynamic_cast<GizmoLift*>(g)) {
+                    const float height = static_cast<float>(lift->height) * kLiftStep;
+                    if (lift->offset != height) {
+                        lift->offset = height;
+                        GizmoLift_PlaceParts(lift);
+                    }
+                }
+            ComplexGizmos_HideBuilderOnlyParts(w);
+        }
         const bool testing = BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3);
         if ((testing || gBuilderMode == 0) && !skip)
             Builder_SpawnPieceCreatures(b, w);
@@ -57,6 +80,8 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
         if (BuilderTerrain* terrain = BuilderTerrain_Of(w))
             BuilderTerrain_ComputeRaisedBounds(terrain);
         Builder_ResetSurface(b, w);
+        if (GizmoPushblockManager* blocks = GizmoPushblock_GetManager(w))
+            GizmoPushblock_InitLevel(blocks, w);
         b->activeGroup[0] = b->activeGroup[1] = 255;
         for (BuilderObstacleGroup& group : b->obstacleGroups) {
             if (!group.gateCount)
@@ -77,6 +102,19 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
                     g->SetVisible(0);
                 return true;
             });
+        // The prompts follow the game's current button choice.
+        const int32_t kPromptWords[4] = {5, 4, 3, 2}; // triangle, circle, square, cross
+        for (int32_t k = 0; k < 4; ++k)
+            gBuilderButtonMasks[k] = gPadMasks[kPromptWords[k]];
+        // The goal counts the placed instances of the level's "zorezir" piece.
+        b->goalTotal = 0;
+        if (const BuilderPiece* goal = w->builderSpecialPieces[kSpecialZorezir])
+            Builder_ForEachGizmo(w, [&](GizmoBase* g) {
+                GizmoBase* root = g->templateGizmo ? GizmoBase::GetRootTemplate(g) : nullptr;
+                if (root && (root == goal->templateGizmo || root->builderPiece == goal))
+                    ++b->goalTotal;
+                return true;
+            });
         b->goalCount = 0;
     } else {
         gBuilderMode = 0;
@@ -85,4 +123,6 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
         Builder_ReloadShownSnapshot(b, w);
         b->restoreAfterTest = 0;
     }
+    if (gBuilderMode == 1 || b->tutorialActive)
+        Extras_SwitchOff(0);
 }

@@ -6,6 +6,8 @@
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPalette.h"
+#include "game/builder/BuilderPalettePage.h"
+#include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/CharacterInstance.h"
@@ -102,7 +104,7 @@ int32_t CycledCharacter(const WorldInfo* w, int32_t command)
 
 } // namespace
 
-BuilderGridServices gBuilderGridServices = {DrawIcon, DrawCharacter};
+BuilderGridServices gBuilderGridServices = {DrawIcon, DrawCharacter, nullptr};
 
 void Builder_PostPageTitle(int32_t p, const char* text)
 {
@@ -335,4 +337,134 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
     }
     const float below = top - static_cast<float>(rows) * rowStep;
     hud.print(label, x, below, 0.5f * s, 255, 255, 255, static_cast<uint8_t>(alpha * 128.0f));
+}
+
+namespace {
+
+// One piece grid, centred on (x, y): the highlighted cell 1.25 times larger
+// and pulsing. icon(i, alpha) gives piece i's icon and may change its alpha.
+// Answers the y under the last row (y itself for an empty list).
+template <class IconOf>
+float DrawPieceGrid(float x, float y, float s, int32_t n, int32_t highlighted, float alpha, IconOf&& icon)
+{
+    int32_t columns = 0, rows = 0;
+    Builder_GridLayout(n, &columns, &rows, 0, 0);
+    if (n <= 0 || columns <= 0 || rows <= 0)
+        return y;
+    float dx = 0.0f, size = 0.0f;
+    Builder_GridMetrics(s, &dx, &size);
+    const float rowStep = 0.2f * s;
+    const float top = y + static_cast<float>(rows - 1) * rowStep * 0.5f;
+    const float left = x - static_cast<float>(columns - 1) * dx * 0.5f;
+    const float pulse = Pulse();
+    for (int32_t i = 0; i < n; ++i) {
+        float a = alpha;
+        const BuilderIconHandle* shown = icon(i, &a);
+        const float cell = i == highlighted ? 1.25f * size * pulse : size;
+        if (shown && gBuilderGridServices.drawIcon)
+            gBuilderGridServices.drawIcon(shown, left + static_cast<float>(i % columns) * dx,
+                                          top - static_cast<float>(i / columns) * rowStep, cell, a);
+    }
+    return top - static_cast<float>(rows) * rowStep;
+}
+
+const char* PieceName(const BuilderPiece* piece)
+{
+    return piece ? (piece->nameText ? piece->nameText : piece->name) : "";
+}
+
+// The text a palette menu's title shows: its category command's name, or
+// null for a menu of no category (the character's name is used).
+const char* PaletteTitle(int32_t menu)
+{
+    int32_t command = -1;
+    if (menu >= 2 && menu <= 8)
+        command = 146 + (menu - 2);
+    else if (menu >= 11 && menu <= 13)
+        command = 157 + (menu - 11);
+    else if (menu >= 16 && menu <= 18)
+        command = 154 + (menu - 16);
+    return command >= 0 ? RowText(command) : nullptr;
+}
+
+} // namespace
+
+void Builder_DrawChangePage(BuilderEditor* b, CharacterInstance* c, float x, float y, float s)
+{
+    const int32_t p = Builder_PlayerSlot(c);
+    WorldInfo* w = gCurrentWorld;
+    if (!b || p < 0 || !b->targetGizmo[p] || !b->targetPiece[p])
+        return;
+    BuilderPiece* list[kBuilderListCapacity];
+    const int32_t n = Builder_CategoryPieces(b, w, b->targetPiece[p]->category, list, kBuilderListCapacity);
+    if (n == 0)
+        return;
+    const BuilderHudServices& hud = gBuilderHudServices;
+    int32_t columns = 0, rows = 0;
+    Builder_GridLayout(n, &columns, &rows, 0, 0);
+    const float top = y + static_cast<float>(rows - 1) * 0.1f * s;
+    if (hud.print)
+        hud.print(Builder_Text("BUILDER_CHANGE", "BUILDER_CHANGE"), x, top + 0.2f * s, 0.6f * s, 255, 255, 255, 128);
+    const int32_t cursor = b->pageCursor[p];
+    const float below = DrawPieceGrid(x, y, s, n, cursor, 1.0f, [&](int32_t i, float*) { return &list[i]->icon; });
+    if (cursor >= 0 && cursor < n && hud.print)
+        hud.print(PieceName(list[cursor]), x, below, 0.5f * s, 255, 255, 255, 128);
+}
+
+void Builder_DrawPalettePage(BuilderEditor* b, CharacterInstance* c, float x, float y, float s)
+{
+    const int32_t p = Builder_PlayerSlot(c);
+    WorldInfo* w = gCurrentWorld;
+    if (!b || p < 0)
+        return;
+    const int32_t menu = b->paletteMenu[p];
+    BuilderPiece* list[kBuilderListCapacity];
+    const int32_t n = Builder_MenuPieces(b, w, menu, list, kBuilderListCapacity);
+    if (n == 0)
+        return;
+    const char* title = PaletteTitle(menu);
+    const bool listed = title != nullptr;
+    if (!title) {
+        const BuilderPlayerServices& sv = gBuilderPlayerServices;
+        title = sv.displayName ? sv.displayName(c) : nullptr;
+    }
+    int32_t columns = 0, rows = 0;
+    Builder_GridLayout(n, &columns, &rows, 0, 0);
+    const float top = y + static_cast<float>(rows - 1) * 0.1f * s;
+    if (title)
+        Builder_DrawPageTitle(c, 0.0f, title, listed && !b->tutorialActive, x, top + 0.2f * s, 0.2f * s, s);
+    const int32_t cursor = b->pageCursor[p];
+    const float clock = b->playerClock[p];
+    const float below = DrawPieceGrid(x, y, s, n, cursor, 1.0f, [&](int32_t i, float*) -> const BuilderIconHandle* {
+        const BuilderPiece* piece = list[i];
+        if (Builder_PaletteLocked(b, piece) && i != cursor && !Empty(piece->iconHighlighted))
+            return &piece->iconHighlighted;
+        if (piece->category >= 0) {
+            BuilderPiece* members[kBuilderListCapacity];
+            const int32_t m = Builder_CategoryPieces(b, w, piece->category, members, kBuilderListCapacity);
+            if (m > 0)
+                return &members[Builder_VariantIndex(m, piece->category, clock)]->icon;
+        }
+        return &piece->icon;
+    });
+    const BuilderHudServices& hud = gBuilderHudServices;
+    if (cursor < 0 || cursor >= n || !hud.print)
+        return;
+    const BuilderPiece* piece = list[cursor];
+    hud.print(PieceName(piece), x, below, 0.5f * s, 255, 255, 255, 128);
+    if (!Builder_PaletteLocked(b, piece))
+        return;
+    const float line = below - 0.1f * s;
+    if (piece->cost <= 0) {
+        hud.print(Builder_Text("BUILDER_LOCKED", "BUILDER_LOCKED"), x, line, 0.5f * s, 255, 255, 255, 128);
+        return;
+    }
+    char price[24];
+    std::snprintf(price, sizeof price, "%d", static_cast<int>(piece->cost));
+    hud.print(price, x, line, 0.5f * s, 255, 255, 255, 128);
+    if (gBuilderGridServices.drawStudIcon) {
+        const float half = 0.03f * s * static_cast<float>(std::strlen(price) + 2);
+        gBuilderGridServices.drawStudIcon(x - half, line, 0.08f * s, 1.0f);
+        gBuilderGridServices.drawStudIcon(x + half, line, 0.08f * s, 1.0f);
+    }
 }

@@ -18,6 +18,8 @@ class BuilderEditor;
 struct BuilderGridServices {
     void (*drawIcon)(const BuilderIconHandle* icon, float x, float y, float size, float alpha);
     void (*drawCharacter)(int32_t characterId, float x, float y, float size, float alpha);
+    // The game's stud icon (null: none drawn).
+    void (*drawStudIcon)(float x, float y, float size, float alpha);
 };
 extern BuilderGridServices gBuilderGridServices;
 
@@ -41,6 +43,16 @@ void Builder_PostPageTitle(int32_t player, const char* text);
 void Builder_DrawMenuGrid(BuilderEditor* builder, CharacterInstance* character, float x, float y, float scale,
                           uint32_t flags, const uint8_t* layout, int32_t count, const uint8_t* available,
                           const uint8_t shape[2], int32_t highlighted, float alpha, GizmoBase* gizmo);
+
+// The change page: the pieces of the target piece's category under the text
+// of "BUILDER_CHANGE", the highlighted piece's name under the grid.
+void Builder_DrawChangePage(BuilderEditor* builder, CharacterInstance* character, float x, float y, float scale);
+// The palette page: the pieces of the player's palette menu under the menu's
+// title, each showing its category's current member; a locked piece shows
+// its highlighted icon (but under the cursor), with price 0 the locked label.
+// Under the grid the highlighted piece's name, and a locked piece's price
+// between two stud icons.
+void Builder_DrawPalettePage(BuilderEditor* builder, CharacterInstance* character, float x, float y, float scale);
 
 // The grid's column spacing and icon size at a scale, after the HUD's
 // wide-screen correction.

@@ -333,3 +333,240 @@ TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
 }
 
 } // namespace
+
+#include "game/builder/BuilderDefaultSet.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/CollectionGrid.h"
+
+namespace {
+
+// The player-character page: the level's character table as the character
+// grid, the row's text above and the highlighted character's name below.
+struct CharacterPageDrawFixture : MenuGridFixture {
+    GridServices keptGridServices = gGridServices;
+    GridLayout keptLayout = gGridLayout;
+    CollectionView* keptTable = gBuilderLevelObjects.characterTable;
+    BuilderPieceServices keptPieces = gBuilderPieceServices;
+    CharListEntry* keptList = gCharList;
+    int32_t keptListCount = gCharListCount;
+    AreaRecord* keptAreas = gAreas;
+    int32_t keptAreaCount = gAreaCount;
+    struct Cell {
+        int32_t type;
+        bool dim;
+        float y;
+    };
+    static inline std::vector<Cell> cells;
+    CollectionRecord records[3];
+    CollectionView table;
+    int16_t ids[3] = {4, 2, 7};
+    CharListEntry list[8];
+    CharacterParams params[8];
+    AreaRecord area;
+
+    void SetUp() override
+    {
+        MenuGridFixture::SetUp();
+        cells.clear();
+        gGridServices = GridServices{};
+        gGridServices.drawIcon = [](int32_t type, float, float y, float, float, const uint8_t*, bool dim, int32_t) {
+            cells.push_back({type, dim, y});
+        };
+        gBuilderPieceServices.characterName = [](int32_t id) { return id == 2 ? "Knight" : "Other"; };
+        for (int32_t i = 0; i < 3; ++i)
+            records[i].type = ids[i];
+        table.records = records;
+        table.count = 3;
+        table.columns = 2;
+        table.notDebug = 3;
+        gBuilderLevelObjects.characterTable = &table;
+        world.builderCharacters = ids;
+        world.builderCharacterCount = 3;
+        for (int32_t i = 0; i < 8; ++i) {
+            list[i].id = uint16_t(i);
+            list[i].params = &params[i];
+        }
+        gCharList = list;
+        gCharListCount = 8;
+        builder->playerState[0] = kBuilderStateCharacters;
+        builder->menuCommand[0] = 15;
+        builder->pageCursor[0] = 1;
+    }
+    void TearDown() override
+    {
+        gGridServices = keptGridServices;
+        gGridLayout = keptLayout;
+        gBuilderLevelObjects.characterTable = keptTable;
+        gBuilderPieceServices = keptPieces;
+        gCharList = keptList;
+        gCharListCount = keptListCount;
+        gAreas = keptAreas;
+        gAreaCount = keptAreaCount;
+        world.builderCharacters = nullptr;
+        world.builderCharacterCount = 0;
+        world.area = nullptr;
+        MenuGridFixture::TearDown();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const Drawn& d : drawn)
+            out.push_back(d.what);
+        return out;
+    }
+};
+
+TEST_F(CharacterPageDrawFixture, TheGridHighlightsTheCursorsCharacterBetweenTheRowAndItsName)
+{
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    ASSERT_EQ(cells.size(), 3u);
+    for (const Cell& c : cells)
+        EXPECT_EQ(c.dim, c.type != 2) << "only the highlighted character is lit, type " << c.type;
+    const std::string row = gBuilderItemTable[15].text ? gBuilderItemTable[15].text : "";
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{row, "Knight"}));
+    for (const Cell& c : cells) {
+        EXPECT_LT(c.y, drawn[0].y) << "the row's text is above the grid";
+        EXPECT_GT(c.y, drawn[1].y) << "the name below it";
+    }
+}
+
+TEST_F(CharacterPageDrawFixture, ACharacterThePageWouldRefuseShowsTheLockedLabel)
+{
+    params[2].unlockIndex = 3; // has an unlock entry and nobody has unlocked it
+    area.index = 0;
+    gAreas = &area;
+    gAreaCount = 1;
+    world.area = &area;
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].what, "~1BUILDER_LOCKED");
+    // An area default is never refused.
+    drawn.clear();
+    area.builderDefaultPlayers[1] = 2;
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].what, "Knight");
+    // Without a table the texts still show.
+    drawn.clear();
+    cells.clear();
+    gBuilderLevelObjects.characterTable = nullptr;
+    Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    EXPECT_TRUE(cells.empty());
+    EXPECT_EQ(drawn.size(), 2u);
+}
+
+} // namespace
+
+#include "game/builder/BuilderModes.h"
+
+namespace {
+
+// The palette and change pages: the listed pieces' icons in a grid under the
+// page's title, the highlighted piece's name (and a locked one's label or
+// price) under it.
+struct PiecePagesFixture : MenuGridFixture {
+    uint8_t* keptUnlocks = gBuilderUnlockSet;
+    uint8_t unlocks[64] = {};
+    static inline int32_t studIcons = 0;
+
+    void SetUp() override
+    {
+        MenuGridFixture::SetUp();
+        ListTemplates();
+        PlayerSlots[0] = Player(0);
+        gBuilderUnlockSet = unlocks;
+        studIcons = 0;
+        gBuilderGridServices.drawStudIcon = [](float, float, float, float) { ++studIcons; };
+        for (int32_t i = 0; i < kPieces; ++i) {
+            pieces[i].icon.special = Tag(100 + i);
+            pieces[i].iconHighlighted.special = Tag(200 + i);
+            pieces[i].menu = i < 3 ? 3 : 9;
+            std::snprintf(pieces[i].name, sizeof pieces[i].name, "Piece%d", i);
+        }
+        builder->paletteMenu[0] = 3;
+        builder->playerState[0] = kBuilderStatePalette;
+        builder->editRamp[0] = 1.0f;
+    }
+    void TearDown() override
+    {
+        gBuilderUnlockSet = keptUnlocks;
+        MenuGridFixture::TearDown();
+    }
+    std::vector<std::string> Printed() const
+    {
+        std::vector<std::string> out;
+        for (const Drawn& d : drawn)
+            if (d.what.rfind("icon ", 0) != 0)
+                out.push_back(d.what);
+        return out;
+    }
+    void Draw()
+    {
+        drawn.clear();
+        Builder_DrawPlayerMenu(builder.get(), &world, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+};
+
+TEST_F(PiecePagesFixture, ThePalettePageShowsItsMenusPiecesAndTheLockedOnesAsSuch)
+{
+    pieces[1].unlock = 5; // locked, price 0
+    builder->pageCursor[0] = 0;
+    Draw();
+    std::vector<std::string> icons;
+    for (const Drawn& d : Icons())
+        icons.push_back(d.what);
+    EXPECT_EQ(icons, (std::vector<std::string>{"icon 100", "icon 201", "icon 102"}))
+        << "the menu's three pieces; the locked one by its highlighted icon";
+    const std::vector<std::string> texts = Printed();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Piece0");
+
+    // Under the cursor the locked piece shows its own icon and the locked label.
+    builder->pageCursor[0] = 1;
+    Draw();
+    EXPECT_EQ(Icons()[1].what, "icon 101");
+    EXPECT_GT(Icons()[1].size, Icons()[0].size) << "the highlighted cell is larger";
+    ASSERT_GE(Printed().size(), 2u);
+    EXPECT_EQ(Printed()[Printed().size() - 2], "Piece1");
+    EXPECT_EQ(Printed().back(), "BUILDER_LOCKED");
+    EXPECT_EQ(studIcons, 0);
+
+    // With a price it shows the price between two stud icons.
+    pieces[1].cost = 250;
+    Draw();
+    EXPECT_EQ(Printed().back(), "250");
+    EXPECT_EQ(studIcons, 2);
+
+    // Unlocked, only its name.
+    unlocks[0] = 1u << 5;
+    Draw();
+    EXPECT_EQ(Printed().back(), "Piece1");
+}
+
+TEST_F(PiecePagesFixture, TheChangePageListsTheTargetsCategoryUnderItsTitle)
+{
+    for (int32_t i : {2, 4, 6})
+        pieces[i].category = 7;
+    GizmoBase* target = Place(4, 0.0f, 0.0f, 0.0f);
+    builder->playerState[0] = kBuilderStateChange;
+    builder->pageCursor[0] = 2;
+    Draw();
+    EXPECT_TRUE(Icons().empty()) << "no target, no page";
+    builder->targetGizmo[0] = target;
+    builder->targetPiece[0] = &pieces[4];
+    Draw();
+    std::vector<std::string> icons;
+    for (const Drawn& d : Icons())
+        icons.push_back(d.what);
+    EXPECT_EQ(icons, (std::vector<std::string>{"icon 102", "icon 104", "icon 106"}));
+    EXPECT_EQ(Printed(), (std::vector<std::string>{"BUILDER_CHANGE", "Piece6"}));
+    for (const Drawn& d : Icons())
+        EXPECT_LT(d.y, drawn[0].y) << "the title is above the grid";
+    builder->targetGizmo[0] = nullptr;
+    builder->targetPiece[0] = nullptr;
+}
+
+} // namespace

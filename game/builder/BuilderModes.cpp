@@ -163,6 +163,15 @@ int32_t Builder_ThemeOfNames(const char* areaName, const char* builderAreaName)
     return -1;
 }
 
+void Builder_ThemeAreas(int32_t theme, AreaRecord** builderArea, AreaRecord** area)
+{
+    const bool themed = theme >= 1 && theme < kBuilderThemes; // theme 0 has no areas of its own
+    if (builderArea)
+        *builderArea = themed ? Area_FindByName(kThemePairs[theme].builderArea, nullptr) : nullptr;
+    if (area)
+        *area = themed ? Area_FindByName(kThemePairs[theme].area, nullptr) : nullptr;
+}
+
 bool Builder_ThemeMusic(int32_t theme, int32_t* out[3])
 {
     if (theme < 0 || theme >= kBuilderThemes || !out)

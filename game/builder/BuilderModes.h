@@ -132,6 +132,9 @@ constexpr int32_t kBuilderScenes = 14;
 const char* Builder_SetName(const BuilderEditor* builder, int32_t index);
 const char* Builder_SceneName(const BuilderEditor* builder, int32_t index);
 int32_t Builder_ThemeOfNames(const char* areaName, const char* builderAreaName);
+// The area records the theme's pair names, for themes 1..7: its builder area,
+// then its area (null where the table has no such area); both null otherwise.
+void Builder_ThemeAreas(int32_t theme, struct AreaRecord** builderArea, struct AreaRecord** area);
 // The theme's three music track ids (kinds 1, 2 and 32), resolved through
 // the lookup on first use (-2 once not found); false for other indices.
 bool Builder_ThemeMusic(int32_t theme, int32_t* out[3]);

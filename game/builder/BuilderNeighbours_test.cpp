@@ -281,3 +281,181 @@ TEST_F(NeighboursFixture, PiecesBindToTheirTemplatesAndInstancesToTheirPieces)
 }
 
 } // namespace
+
+#include "game/builder/BuilderCapacity.h"
+#include "game/camera/GameCamera.h"
+#include "game/gizmos/GizmoMagic.h"
+
+namespace {
+
+// Obstacles with animation sets that the test names: the upkeep and the
+// target effect on real obstacles.
+class ObstacleUpkeepFixture : public NeighboursFixture {
+protected:
+    static inline GameAnimSet* knocked = nullptr;
+    static inline std::vector<GameAnimSet*> resets;
+    static inline std::vector<float> effects;
+    static inline float effectAt[3] = {};
+    GizmoMagicHooks savedMagic_ = gGizmoMagic;
+    uint8_t savedSwitch_ = gMagicTargetEffectOn;
+    GameCamera* savedCamera_ = gGameCamDefault;
+    uint8_t sets_[2] = {};
+    BuilderEditor editor_;
+
+    void SetUp() override
+    {
+        NeighboursFixture::SetUp();
+        knocked = reinterpret_cast<GameAnimSet*>(&sets_[0]);
+        resets.clear();
+        effects.clear();
+        gGizmoWorld.animQuery = [](GameAnimSet* set, uint32_t query) { return set == knocked && query == 2 ? 1u : 0u; };
+        gGizmoObstacle.resetToStart = [](GameAnimSet* set) { resets.push_back(set); };
+        gGizmoMagic.drawTargetEffect = [](WorldInfo*, const float* at, float intensity) {
+            effects.push_back(intensity);
+            std::memcpy(effectAt, at, sizeof effectAt);
+        };
+    }
+    void TearDown() override
+    {
+        for (GizmoBase* g = GizmoSys_GetManager(sys, kTypeObstacle)->gizmos.First(); g;
+             g = CSListHeader<GizmoBase>::Next(g))
+            static_cast<GizmoObstacle*>(g)->animSetPtr = nullptr;
+        gGizmoMagic = savedMagic_;
+        gMagicTargetEffectOn = savedSwitch_;
+        gGameCamDefault = savedCamera_;
+        NeighboursFixture::TearDown();
+    }
+    GizmoObstacle* WithSet(const char* name, int32_t set)
+    {
+        GizmoObstacle* o = Make<GizmoObstacle>(kTypeObstacle, name);
+        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&sets_[set]);
+        return o;
+    }
+};
+
+TEST_F(ObstacleUpkeepFixture, OutsideEditingKnockedObstaclesRestartAtTheirStart)
+{
+    GizmoObstacle* fallen = WithSet("Fallen", 0);
+    GizmoObstacle* standing = WithSet("Standing", 1);
+    for (GizmoObstacle* o : {fallen, standing}) {
+        o->stateFlags = 0x80 | 0x10; // destroyed, hit
+        o->direction = -1.0f;
+    }
+    gBuilderMode = 1;
+    Builder_ObstacleUpkeep(&editor_, &world);
+    EXPECT_TRUE(resets.empty()) << "editing leaves obstacles alone";
+
+    gBuilderMode = 2;
+    Builder_ObstacleUpkeep(&editor_, &world);
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0], fallen->animSetPtr);
+    EXPECT_EQ(fallen->stateFlags & 0x80, 0) << "stands again";
+    EXPECT_FLOAT_EQ(fallen->direction, 1.0f);
+    EXPECT_EQ(standing->stateFlags & 0x80, 0x80) << "an obstacle the query passes over keeps its state";
+}
+
+TEST_F(ObstacleUpkeepFixture, TheTargetEffectFollowsTheCurrentTargetsTimer)
+{
+    GizmoObstacle* target = WithSet("Target", 1);
+    target->position[0] = 4.0f;
+    auto* m = static_cast<GizmoObstacleManager*>(GizmoSys_GetManager(sys, kTypeObstacle));
+    Builder_TargetEffect(&editor_, &world);
+    EXPECT_TRUE(effects.empty()) << "no current target";
+
+    m->currentTarget = target;
+    const struct {
+        float timer, intensity;
+    } kCases[] = {{5.0f, 1.0f}, {3.0f, 1.0f}, {2.0f, 0.5f}, {1.0f, 0.0f}, {0.2f, 0.0f}};
+    for (const auto& c : kCases) {
+        effects.clear();
+        m->currentTargetTimer = c.timer;
+        Builder_TargetEffect(&editor_, &world);
+        ASSERT_EQ(effects.size(), 1u) << c.timer;
+        EXPECT_FLOAT_EQ(effects[0], c.intensity) << c.timer;
+        EXPECT_FLOAT_EQ(effectAt[0], 4.0f);
+    }
+
+    effects.clear();
+    gMagicTargetEffectOn = 0;
+    Builder_TargetEffect(&editor_, &world);
+    gMagicTargetEffectOn = 1;
+    GameCamera camera{};
+    camera.specialMode = 1;
+    gGameCamDefault = &camera;
+    Builder_TargetEffect(&editor_, &world);
+    EXPECT_TRUE(effects.empty()) << "switched off, or the camera in a special mode";
+    camera.specialMode = 0;
+    Builder_TargetEffect(&editor_, &world);
+    EXPECT_EQ(effects.size(), 1u);
+
+    // A deleted target is no target (and no stale pointer is followed).
+    effects.clear();
+    target->animSetPtr = nullptr;
+    GizmoManager::DeleteGizmo(m, target, 0);
+    EXPECT_EQ(m->currentTarget, nullptr);
+    Builder_TargetEffect(&editor_, &world);
+    EXPECT_TRUE(effects.empty());
+}
+
+} // namespace
+
+#include "game/items/GizItem.h"
+
+namespace {
+
+// A socket belongs to the object it is linked to: the sockets of pieces stay,
+// the others are switched off with the level's other unowned instances.
+TEST_F(NeighboursFixture, TemplateHidingKeepsTheSocketsOfPieces)
+{
+    const int32_t keptItemType = gGizItemType;
+    gGizItemType = -1;
+    BuilderEditor builder;
+    BuilderPiece piece{};
+    GizmoBase* lamp = Make<GizmoBase>(kTypeThing, "lamp");
+    lamp->builderPiece = &piece;
+    GizmoBase* stray = Make<GizmoBase>(kTypeThing, "stray");
+    auto* socketTemplate = Make<GizmoSocket>(kTypeSocket, "ConnectionIn_So");
+    auto socket = [&](const char* name, GizmoBase* linked) {
+        auto* s = Make<GizmoSocket>(kTypeSocket, name);
+        s->templateGizmo = socketTemplate;
+        s->linked = linked;
+        return s;
+    };
+    GizmoSocket* ofPiece = socket("ofPiece", lamp);
+    GizmoSocket* ofStray = socket("ofStray", stray);
+    GizmoSocket* loose = socket("loose", nullptr);
+    Builder_HideTemplates(&builder, &world);
+    EXPECT_TRUE(ofPiece->IsOn());
+    EXPECT_FALSE(ofStray->IsOn());
+    EXPECT_FALSE(loose->IsOn());
+    EXPECT_TRUE(socketTemplate->IsOn()) << "templates and placed gizmos are no instances";
+    EXPECT_TRUE(stray->IsOn());
+    for (GizmoSocket* s : {ofPiece, ofStray, loose})
+        s->templateGizmo = nullptr;
+    gGizItemType = keptItemType;
+}
+
+} // namespace
+
+#include "game/builder/BuilderFind.h"
+
+namespace {
+
+// The property the builder adjusts is the one it stretches: a socket piece
+// offers the stretch command, a plain piece without properties does not.
+TEST_F(NeighboursFixture, APieceWithAnAdjustablePropertyOffersTheStretch)
+{
+    auto* socket = Make<GizmoSocket>(kTypeSocket, "socket");
+    GizmoBase* plain = Make<GizmoBase>(kTypeThing, "plain");
+    ASSERT_TRUE(socket && plain);
+    EXPECT_EQ(socket->GetStretchProperty(), socket->GetActiveProperty());
+    BuilderPiece piece{};
+    piece.flags = kPieceSocketInput;
+    uint8_t row[kBuilderCommands] = {};
+    Builder_FillAvailability(&world, socket, nullptr, &piece, row, 1);
+    EXPECT_EQ(row[kCmdStretch], 1);
+    Builder_FillAvailability(&world, plain, nullptr, &piece, row, 1);
+    EXPECT_EQ(row[kCmdStretch], 0);
+}
+
+} // namespace

@@ -44,11 +44,11 @@ void LeaveCharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, in
         Builder_CloseMenu(b, c, p, 0, false);
 }
 
-// A character with an unlock entry, in a level of a listed area, must be
-// available to some player or be one of the area's two defaults.
-bool CharacterRefused(const WorldInfo* w, int32_t id)
+} // namespace
+
+bool Builder_CharacterRefused(const WorldInfo* w, int32_t id)
 {
-    const AreaRecord* area = w->area;
+    const AreaRecord* area = w ? w->area : nullptr;
     if (!area || id < 0 || id >= gCharListCount || !gCharList)
         return false;
     const CharacterParams* params = gCharList[id].params;
@@ -60,8 +60,6 @@ bool CharacterRefused(const WorldInfo* w, int32_t id)
         return false;
     return id != area->builderDefaultPlayers[0] && id != area->builderDefaultPlayers[1];
 }
-
-} // namespace
 
 float gBuilderPageFrameTime = 0.0f;
 
@@ -93,7 +91,7 @@ void Builder_CharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         const int32_t id = w->builderCharacters && at >= 0 && at < w->builderCharacterCount
                                ? w->builderCharacters[at]
                                : -1;
-        if (CharacterRefused(w, id)) {
+        if (Builder_CharacterRefused(w, id)) {
             Builder_Refuse(c, true);
             return;
         }

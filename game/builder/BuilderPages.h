@@ -42,6 +42,9 @@ int32_t Builder_ItemPage(BuilderEditor* builder, WorldInfo* world, CharacterInst
 void Builder_CharacterPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);         // 6
 // The position of the character id in the level's character table (-1: absent or no table).
 int32_t Builder_LevelCharacterPosition(const WorldInfo* world, int32_t id);
+// Whether the character page refuses the character: one with an unlock entry,
+// in a level of a listed area, that no player has and is neither area default.
+bool Builder_CharacterRefused(const WorldInfo* world, int32_t id);
 void Builder_OptionsWheelPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);      // 7
 void Builder_LandscapeWheelPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);    // 8
 void Builder_LayerPage(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);             // 9

@@ -37,5 +37,9 @@ int32_t Builder_TemplateEntries(BuilderEditor* builder, int32_t menu, BuilderEnt
 // whose class word shares a bit with the class mask (0: every class).
 int32_t Builder_PlacedPieces(BuilderEditor* builder, WorldInfo* world, int32_t menu, uint32_t classMask,
                              BuilderEntryList* out, int32_t items, int32_t category);
+// The placeable pieces of a category (template on the builder's list), in
+// chain order; answers the count (at most capacity).
+int32_t Builder_CategoryPieces(BuilderEditor* builder, WorldInfo* world, int32_t category, BuilderPiece** out,
+                               int32_t capacity);
 // Which of n variants of a category shows at the player's builder clock.
 int32_t Builder_VariantIndex(int32_t count, int32_t category, float clock);

@@ -1,21 +1,26 @@
 #include "game/builder/BuilderPlayerMenu.h"
 
+#include "game/builder/BuilderDefaultSet.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderMenuGrid.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/CollectionGrid.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -42,6 +47,45 @@ const char* CharacterName(int32_t id)
 {
     const char* n = id >= 0 && gBuilderPieceServices.characterName ? gBuilderPieceServices.characterName(id) : nullptr;
     return n ? n : "";
+}
+
+void PrintPulsing(const char* text, float x, float y, float s, float a)
+{
+    if (!text || !gBuilderHudServices.printBox)
+        return;
+    const float scale[3] = {0.6f * s, 0.6f * s, 0.6f * s};
+    gBuilderHudServices.printBox(text, x, y, scale, 0, 255, 255, 255, 0.85f, 1,
+                                 static_cast<uint8_t>(Pulse(1) * 128.0f * a));
+}
+
+// The level's character table as the character grid, the page's row text
+// above it and the highlighted character's name below (the locked label
+// when the page would refuse it).
+void DrawCharacterPage(BuilderEditor* b, int32_t p, float x, float y, float s, float a)
+{
+    const WorldInfo* w = gCurrentWorld;
+    const int32_t at = b->pageCursor[p];
+    const int32_t id =
+        w && w->builderCharacters && at >= 0 && at < w->builderCharacterCount ? w->builderCharacters[at] : -1;
+    // The grid gives an entry to the player of its list position.
+    CharIdItem highlight[3];
+    highlight[0].id = highlight[1].id = -2;
+    highlight[p].id = static_cast<int16_t>(id);
+    highlight[p + 1].id = kCharIdListEnd;
+    CollectionView* table = gBuilderLevelObjects.characterTable;
+    float top = y, bottom = y;
+    if (table && table->count && CollectionGrid_Draw(table, x, y, 0.75f * s, highlight, a, false, 0)) {
+        top = gGridLayout.top - gGridLayout.cellHeight;
+        bottom = gGridLayout.top + static_cast<float>(gGridLayout.rows) * gGridLayout.cellHeight;
+    }
+    PrintPulsing(RowText(b->menuCommand[p]), x, top, s, a);
+    char locked[96];
+    const char* name = CharacterName(id);
+    if (Builder_CharacterRefused(w, id)) {
+        std::snprintf(locked, sizeof locked, "~1%s", Builder_Text("BUILDER_LOCKED", "BUILDER_LOCKED"));
+        name = locked;
+    }
+    PrintPulsing(name, x, bottom, s, a);
 }
 
 } // namespace
@@ -124,7 +168,7 @@ void Builder_DrawMenuPage(BuilderEditor* b, CharacterInstance* c, int32_t p, flo
         title = b->targetPiece[p] && b->targetPiece[p]->nameText ? b->targetPiece[p]->nameText
                                                                  : CharacterName(c ? c->typeId : -1);
         break;
-    case kBuilderStateCharacters: return; // the level's character table is drawn by its page
+    case kBuilderStateCharacters: DrawCharacterPage(b, p, x, y, s, a); return;
     default: {
         // A piece marker's small grid of the piece's commands.
         GizmoBase* piece = g ? g : b->hoverGizmo[p] ? b->hoverGizmo[p] : b->targetGizmo[p];
@@ -164,7 +208,11 @@ void Builder_DrawPlayerMenu(BuilderEditor* b, WorldInfo*, int32_t p, float x, fl
         py = b->menuAnchor[p][1] + (y - b->menuAnchor[p][1]) * ease;
     }
     const int32_t state = b->playerState[p];
-    if (c && state >= kBuilderStateActionMenu && state <= kBuilderStatePlayMenu)
+    if (c && state == kBuilderStatePalette)
+        Builder_DrawPalettePage(b, c, px, py, size);
+    else if (c && state == kBuilderStateChange)
+        Builder_DrawChangePage(b, c, px, py, size);
+    else if (c && state >= kBuilderStateActionMenu && state <= kBuilderStatePlayMenu)
         Builder_DrawMenuPage(b, c, p, px, py, size, s, alpha, b->targetGizmo[p]);
     Builder_DrawHintBox(b, 0, p, alpha);
 }

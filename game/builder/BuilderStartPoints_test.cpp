@@ -302,3 +302,109 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
 }
 
 } // namespace
+
+#include "game/builder/BuilderPlayerUpdate.h"
+#include "game/support/Extras.h"
+#include "game/support/GamePads.h"
+
+namespace {
+
+// The level start's goal count, prompt buttons and extras.
+TEST_F(StartPointFixture, TheLevelStartCountsTheGoalsTakesThePromptButtonsAndSwitchesExtrasOff)
+{
+    const int32_t keptPending = gBuilderPendingMode;
+    const auto keptPads = gPadMasks;
+    uint32_t keptButtons[4];
+    std::memcpy(keptButtons, gBuilderButtonMasks, sizeof keptButtons);
+    const ExtrasState keptExtras = gExtras;
+    Extras_Init(Extras_GameList());
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    BuilderLevelRecord record;
+    world.level = &level;
+    world.builderRecord = &record;
+
+    world.builderSpecialPieces[kSpecialZorezir] = &pieces[5];
+    Place(5, 0.0f, 0.0f, 0.0f);
+    Place(5, 1.0f, 0.0f, 0.0f);
+    Place(4, 2.0f, 0.0f, 0.0f);
+    builder->goalCount = 3;
+    gPadMasks[5] = 0x1000; // triangle moved to up
+    gPadMasks[2] = 0x20;   // cross and circle swapped
+    gPadMasks[4] = 0x40;
+    const int32_t row = Extras_FindByName("CHEAT_SCOREX2");
+    ASSERT_GE(row, 0);
+    Extras_SetOn(gExtras.list[row].definition, 1);
+
+    gBuilderPendingMode = 2; // a test play keeps the extras
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(builder->goalTotal, 2);
+    EXPECT_EQ(builder->goalCount, 0);
+    EXPECT_EQ(gBuilderButtonMasks[0], 0x1000u);
+    EXPECT_EQ(gBuilderButtonMasks[1], 0x40u);
+    EXPECT_EQ(gBuilderButtonMasks[2], gPadMasks[3]);
+    EXPECT_EQ(gBuilderButtonMasks[3], 0x20u);
+    EXPECT_EQ(Extras_IsOn("CHEAT_SCOREX2"), 1);
+    EXPECT_EQ(builder->rebuildNeeded, 1);
+
+    gBuilderPendingMode = 1; // build mode switches every extra off
+    world.builderSpecialPieces[kSpecialZorezir] = nullptr;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(builder->goalTotal, 0) << "no goal piece, no goals";
+    EXPECT_EQ(Extras_IsOn("CHEAT_SCOREX2"), 0);
+
+    gExtras = keptExtras;
+    std::memcpy(gBuilderButtonMasks, keptButtons, sizeof keptButtons);
+    gPadMasks = keptPads;
+    gBuilderPendingMode = keptPending;
+    world.level = nullptr;
+    world.builderRecord = nullptr;
+}
+
+} // namespace
+
+#include "game/gizmos/GizmoLift.h"
+
+namespace {
+
+// Back in build mode every lift stands at its full height, its parts placed again.
+TEST_F(StartPointFixture, BuildModeRaisesEveryLiftToItsHeight)
+{
+    const int32_t keptPending = gBuilderPendingMode;
+    const int32_t keptType = GizmoLift_TypeId;
+    const GizmoLiftHooks keptHooks = gGizmoLift;
+    static int32_t placed = 0;
+    placed = 0;
+    gGizmoLift.setMatrix = [](KuboSpecial*, const float*) { ++placed; };
+    GizmoLift_TypeId = 1;
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    BuilderLevelRecord record;
+    world.level = &level;
+    world.builderRecord = &record;
+    auto* lift = new GizmoLift();
+    lift->manager = managers[1].get();
+    lift->height = 10;
+    lift->offset = 0.2f;
+    lift->parts[1] = reinterpret_cast<KuboSpecial*>(&record); // a part to place, never used as one
+    managers[1]->gizmos.Append(lift);
+
+    gBuilderPendingMode = 2;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_FLOAT_EQ(lift->offset, 0.2f) << "test play leaves lifts where they are";
+    gBuilderPendingMode = 1;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_FLOAT_EQ(lift->offset, 10.0f * kLiftStep);
+    EXPECT_EQ(placed, 1);
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(placed, 1) << "an unchanged height places nothing";
+
+    lift->parts[1] = nullptr;
+    gGizmoLift = keptHooks;
+    GizmoLift_TypeId = keptType;
+    gBuilderPendingMode = keptPending;
+    world.level = nullptr;
+    world.builderRecord = nullptr;
+}
+
+} // namespace

@@ -226,4 +226,5 @@ void Builder_FinishLevelLoad(WorldInfo* world)
     Builder_SetUpLayers(b, world);
     if (world->builderTerrain)
         BuilderTerrain_UpdateAreaCentre(world->builderTerrain, world);
+    Builder_LoadCharacterTable(b, world);
 }

@@ -62,6 +62,8 @@ struct GameCamera {
     float blendValue;
     float blendLastValue;
     uint32_t flags; // kCamFlagTopsyTurvy
+    // 0 while the camera works normally; a special camera sequence sets it.
+    int32_t specialMode;
 };
 // Set on player 1's camera and the two default records while a level turns
 // the view upside down (the maze).

@@ -161,10 +161,11 @@ public:
     virtual void GetUsePointD(float* out, int32_t) { CopyPosition(out); }
     virtual bool IsOn() { return (flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible); }
     virtual uint16_t GetEditorTag() { return editorTag; }
-    // What the level builder asks of a piece: the stretchable property (-1
-    // none), whether a part of option kind 0 dig, 1 build, 2 blow-up or
-    // 3 spell is present, and whether its ledges can be toggled.
-    virtual int32_t GetStretchProperty() { return -1; }
+    // What the level builder asks of a piece: the stretchable property (the
+    // property the builder adjusts, -1 none), whether a part of option kind
+    // 0 dig, 1 build, 2 blow-up or 3 spell is present, and whether its ledges
+    // can be toggled.
+    virtual int32_t GetStretchProperty() { return GetActiveProperty(); }
     virtual int32_t HasOptionPart(int32_t) { return 0; }
     virtual int32_t HasLedges() { return 0; }
     // The state of option k's parts and its flip, and the ledges' state, set

@@ -10,6 +10,13 @@
 #include <new>
 
 GizmoMagicHooks gGizmoMagic;
+uint8_t gMagicTargetEffectOn = 1;
+
+void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intensity)
+{
+    if (at && gGizmoMagic.drawTargetEffect)
+        gGizmoMagic.drawTargetEffect(level, at, intensity < 0.0f ? 0.0f : intensity > 1.0f ? 1.0f : intensity);
+}
 int32_t GizmoMagic_TypeId = -1;
 
 namespace {

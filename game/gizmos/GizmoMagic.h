@@ -307,8 +307,13 @@ struct GizmoMagicHooks {
     void (*sendBack)(void* bolt, const float* direction) = nullptr;
     void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr;
     bool (*casterCentre)(void* caster, float* out) = nullptr;
+    // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
+    void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
 extern GizmoMagicHooks gGizmoMagic;
+// The game's switch of the target effect; on at start.
+extern uint8_t gMagicTargetEffectOn;
+void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intensity);
 extern int32_t GizmoMagic_TypeId;
 
 void GizmoMagic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -241,8 +241,13 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* templateGizmo, const float* position, uint16_t angleX,
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
+    // A removed obstacle stops being the current target.
+    void OnGizmoRemoved(GizmoBase* gizmo) override;
 
     GizmoBase* cameraObstacle = nullptr;
+    // The obstacle the game marks as its current target, and the seconds it has been one.
+    GizmoObstacle* currentTarget = nullptr;
+    float currentTargetTimer = 0.0f;
 };
 
 // The level builder's fill-layer globals.
@@ -472,6 +477,9 @@ ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* obstacle, int32_t eng
 // obstacles without body ids).
 int32_t GizmoObstacle_IsPointInside(GizmoObstacle* obstacle, const float* origin, const float* aimOffset,
                                     const float* hitOffset, int32_t bodyId);
+// The current target obstacle and its timer; null (timer 0) when the level has none, or the
+// marked obstacle has left the manager.
+GizmoObstacle* GizmoObstacle_CurrentTarget(WorldInfo* level, float* timer);
 // The camera's obstacle: the first without the builder-camera rule, the second only with it.
 GizmoObstacle* GizmoObstacle_GetCameraObstacle(WorldInfo* level);
 GizmoObstacle* GizmoObstacle_GetBuilderCameraObstacle(WorldInfo* level);

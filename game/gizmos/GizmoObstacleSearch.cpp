@@ -102,6 +102,32 @@ GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level)
     return dynamic_cast<GizmoObstacleManager*>(GizmoSys_GetManager(sys, GizmoObstacle_TypeId));
 }
 
+void GizmoObstacleManager::OnGizmoRemoved(GizmoBase* gizmo)
+{
+    if (gizmo && static_cast<GizmoBase*>(currentTarget) == gizmo) {
+        currentTarget = nullptr;
+        currentTargetTimer = 0.0f;
+    }
+}
+
+GizmoObstacle* GizmoObstacle_CurrentTarget(WorldInfo* level, float* timer)
+{
+    if (timer)
+        *timer = 0.0f;
+    GizmoObstacleManager* m = GizmoObstacle_Manager(level);
+    if (!m || !m->currentTarget)
+        return nullptr;
+    // Only a gizmo still in the list counts: a deleted one leaves the mark behind.
+    for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g == m->currentTarget) {
+            if (timer)
+                *timer = m->currentTargetTimer;
+            return m->currentTarget;
+        }
+    m->currentTarget = nullptr;
+    return nullptr;
+}
+
 GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
                                         bool liveOnly, const GizmoObstacle* excluded)
 {

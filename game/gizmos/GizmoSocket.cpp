@@ -417,6 +417,16 @@ GizmoSocket* GizmoSocket_Create(WorldInfo* level, int32_t direction, const float
     return s;
 }
 
+GizmoBase* Gizmo_FindOwner(GizmoBase* gizmo)
+{
+    if (!gizmo)
+        return nullptr;
+    if (const auto* socket = dynamic_cast<const GizmoSocket*>(gizmo))
+        return socket->linked;
+    GizmoBase* leader = gizmo->GetGroupLeader();
+    return leader != gizmo ? leader : nullptr;
+}
+
 void GizmoSocket_RelinkAll(WorldInfo* level)
 {
     ForEachSocket(SocketManager(level), [&](GizmoSocket* s) { Link(level, s); });

@@ -113,4 +113,7 @@ void GizmoSocket_ResetProgress(WorldInfo* level, GizmoProgress* progress);
 GizmoSocket* GizmoSocket_Create(WorldInfo* level, int32_t direction, const float* position, uint16_t angle,
                                 GizmoBase* object);
 void GizmoSocket_RelinkAll(WorldInfo* level);
+// The gizmo another one belongs to, through its links: a socket's linked
+// object, else the leader of the gizmo's group; null for none.
+GizmoBase* Gizmo_FindOwner(GizmoBase* gizmo);
 void GizmoSocket_UpdateWiring(WorldInfo* level);
