@@ -321,6 +321,7 @@ void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
         if (!c)
             return true;
         c->builderSource = g;
+        c->placingGizmo = g; // revived and paid for at its spawner
         void* object = s.aiObjectByName ? s.aiObjectByName(world, g->name) : nullptr;
         if (s.configureCreature)
             s.configureCreature(c, spawner->kind10Bytes[0], spawner->kind10Bytes[1],

@@ -244,6 +244,7 @@ TEST_F(FindFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
     EXPECT_EQ(scripts[1], "guard");
     EXPECT_EQ(builder->creatures[0].typeId, 7);
     EXPECT_NE(made[0]->builderSource, nullptr);
+    EXPECT_EQ(made[0]->placingGizmo, made[0]->builderSource) << "the spawner placed it";
 }
 
 } // namespace
