@@ -10,10 +10,12 @@
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 
@@ -42,7 +44,6 @@ constexpr uint32_t kTimedFrames = 240;
 constexpr int kClearPresentFrames = 120;
 
 void (*gRealProfileFrame)() = nullptr;
-void (*gRealFrontEndAreaStart)(KuboGameThing*) = nullptr;
 uint32_t gFrames = 0;
 uint32_t gPlayFrames = 0;
 Clock::time_point gFrontEnd{}, gLoaded{}, gLastFrame{};
@@ -54,12 +55,29 @@ bool gReported = false;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The front end's area start is where the sample's level is asked for.
-void FrontEndAreaStart(KuboGameThing* thing)
+// The front end is up once its press-start page shows; a few frames on, the
+// game is started as the front end's start item ends, and that is the level's
+// request.
+constexpr uint32_t kFrontEndFrames = 10;
+constexpr uint32_t kWidth = 1280, kHeight = 720;
+uint32_t gFrontEndFrame = 0;
+Clock::time_point gRequested{};
+
+void FrontEndStep()
 {
-    if (gFrontEnd == Clock::time_point{})
+    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+    if (!flow || gRequested != Clock::time_point{})
+        return;
+    if (!gFrontEndFrame && flow->currentPage == 4) {
         gFrontEnd = Clock::now();
-    gRealFrontEndAreaStart(thing);
+        gFrontEndFrame = gFrames;
+        // The play is timed at 1280 x 720, in a window of that size.
+        RyDeviceSetMode(kWidth, kHeight, 60, 1, 0);
+    }
+    if (gFrontEndFrame && gFrames == gFrontEndFrame + kFrontEndFrames) {
+        gRequested = Clock::now();
+        flow->StartGame();
+    }
 }
 
 // Render thread, at a frame's end before its present: frames of only a clear
@@ -137,7 +155,7 @@ void Once(benchmark::State& state, double seconds)
 void Report()
 {
     static std::vector<double> frames = gFrameSeconds, clears = gClearPresentSeconds;
-    const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gFrontEnd);
+    const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gRequested);
     benchmark::RegisterBenchmark("SampleSet_StartToFrontEnd", Once, boot)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SampleSet_LevelRequestToLoaded", Once, level)
@@ -171,10 +189,7 @@ void Frame()
     if (gReported)
         return;
     ++gFrames;
-    if (!gRealFrontEndAreaStart && gGameServices.frontEndAreaStart) {
-        gRealFrontEndAreaStart = gGameServices.frontEndAreaStart;
-        gGameServices.frontEndAreaStart = FrontEndAreaStart;
-    }
+    FrontEndStep();
     const KuboGameThing* thing = KuboGameThing_Instance();
     const bool playing = gCurrentWorld && gCurrentWorld->loaded == 1 && thing && thing->mode == kModePlay;
     const Clock::time_point now = Clock::now();
@@ -187,7 +202,7 @@ void Frame()
         ryFrameEndCallback = ClearPresentFrames;
     const bool measured = gClearPresentDone.load(std::memory_order_acquire);
     if (measured || gFrames >= kFrameBudget) {
-        if (!measured || gFrontEnd == Clock::time_point{})
+        if (!measured || gRequested == Clock::time_point{})
             std::fprintf(stderr, "bench_sample_play: the sample level was not played within %u frames\n", kFrameBudget);
         else
             Report();

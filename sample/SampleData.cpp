@@ -143,15 +143,93 @@ std::string GUIPage(const char* name, const std::string& objects = "")
     return Named("page", name, objects);
 }
 
+// The press-start page the front end opens on, with its (empty) start menu.
+std::string PressStartPage()
+{
+    return GUIBlock("page", {{"Name", "\"PressStartScreen\""}, {"Layer", "1"}},
+                    "begin\nobjects\n" + Named("text", "PressStartText") +
+                        GUIBlock("Menu", {{"Name", "\"StartScreenMenu\""}}) + "end\n");
+}
+
+// A row template of a menu: its highlight clip with a bar, and a text the
+// menu writes the entry's label into; extra texts as given.
+std::string MenuRow(const std::string& name, const std::vector<std::string>& texts = {})
+{
+    const std::string bar = GUIBlock("panel", {{"Name", "\"Bar\""}, {"HorizontalAlign", "Centre"},
+                                               {"VerticalAlign", "Centre"}, {"Scale", "0.2 0.03 1"},
+                                               {"MultiplyColByParent", "1"}});
+    std::string more = Named("text", "Text");
+    for (const std::string& t : texts) more += Named("text", t.c_str());
+    return Named("clip", name.c_str(),
+                 Named("clip", "MenuEntry") +
+                     GUIBlock("clip", {{"Name", "\"MenuEntryX\""}, {"Colour", "255 63 191 255"}},
+                              "begin\nobjects\n" + bar + "end\n") +
+                     more);
+}
+
+// A menu of fixed entries, each drawn by the row template of its name.
+std::string FixedMenu(const char* name, const std::vector<std::string>& entries,
+                      std::map<std::string, std::string> more = {})
+{
+    std::string list;
+    for (const std::string& e : entries) list += GUIBlock("MenuEntry", {{"Name", "\"" + e + "\""}});
+    more["Name"] = std::string("\"") + name + "\"";
+    if (!more.count("EntryOffset"))
+        more["EntryOffset"] = "0 0.06 0";
+    return GUIBlock("Menu", more, "begin\ninstances\n" + list + "end\n");
+}
+
+// The message page's clip: the text, and the OK, yes/no and three-way menus
+// the message states choose from.
+std::string MessageClip()
+{
+    return Named("clip", "APIMenuPageClip",
+                 Named("text", "FullScreen") + FixedMenu("OKMenu", {"RowOK"}) +
+                     FixedMenu("YesNoMenu", {"RowYes", "RowNo"}) +
+                     FixedMenu("TriMenu", {"RowOne", "RowTwo", "RowThree"}));
+}
+
+// The save-slot list: one row template for every slot, filled by the slot functions.
+std::string SlotMenu()
+{
+    return FixedMenu("SaveSlotsMenu", {"RowSlot"},
+                     {{"DynamicMenu", "1"},
+                      {"GetDynamicEntryCountFunc", "\"OnSaveSlotsMenuGetCount\""},
+                      {"GetDynamicEntryFunc", "\"OnSaveSlotsMenuEntry\""},
+                      {"OnGUIEventFunc", "\"OnSaveSlotsMenu\""}});
+}
+
+// The row templates of every menu, on a page of their own. It comes first:
+// a menu's entries find their templates by name, and the rows a menu builds
+// carry the same names.
+std::string MenuRowsPage()
+{
+    std::string rows;
+    for (const char* row : {"RowOK", "RowYes", "RowNo", "RowOne", "RowTwo", "RowThree", "NewGame", "QuitGame"})
+        rows += MenuRow(row);
+    rows += MenuRow("RowSlot", {"SlotTitleText", "SlotDateText", "SlotProgressText"});
+    return GUIBlock("page", {{"Name", "\"MenuRows\""}, {"Layer", "15"}}, "begin\nobjects\n" + rows + "end\n");
+}
+
 // The system menu flow's pages, each under the name its handler answers to:
-// the composite that every message state is shown on, the message page whose
-// clip the composite takes in, the prompts and the main menu.
+// the composite that every message state is shown on, the message page and
+// the save-slot list whose clips the composite takes in, the prompts, the
+// press-start page and the main menu, whose menu takes the input when its
+// page plays.
 std::string SystemMenuPages()
 {
-    return GUIPage("APIMenuComposite", Named("clip", "PageClip")) +
-           GUIPage("APIMenuPage", Named("clip", "APIMenuPageClip", Named("text", "FullScreen"))) +
-           GUIPage("PromptsPage", Named("text", "SelectPrompt") + Named("text", "CancelPrompt")) +
-           GUIPage("MainMenuScreen", Named("text", "MainMenuTitle"));
+    // Each page shown beside another takes a display layer of its own.
+    return MenuRowsPage() +
+           GUIBlock("page", {{"Name", "\"APIMenuComposite\""}, {"Layer", "3"}},
+                    "begin\nobjects\n" + Named("clip", "PageClip") + "end\n") +
+           GUIPage("APIMenuPage", MessageClip()) +
+           GUIPage("SaveSlotsPage", Named("clip", "SaveSlotsPageClip", Named("text", "Title") + SlotMenu())) +
+           GUIBlock("page", {{"Name", "\"PromptsPage\""}, {"Layer", "2"}},
+                    "begin\nobjects\n" + Named("text", "SelectPrompt") + Named("text", "CancelPrompt") + "end\n") +
+           PressStartPage() +
+           GUIBlock("page", {{"Name", "\"MainMenuScreen\""}, {"Layer", "1"}, {"InputFocus", "\"MainMenu\""}},
+                    "begin\nobjects\n" + Named("text", "MainMenuTitle") +
+                        FixedMenu("MainMenu", {"NewGame", "QuitGame"}, {{"Position", "0 0.1 0"}}) + "end\n");
 }
 
 // The GUI's start-up files: the framework's own project with its font and

@@ -23,7 +23,35 @@ void Customiser_Step()
 
 namespace {
 FrameworkAPIMenu::APIMenuFlow* SystemMenuFlow() { return gGameFramework ? &gGameFramework->apiMenuFlow : nullptr; }
+constexpr int32_t kPressStartState = 4;
 } // namespace
+
+FrameworkFrontEndState gFrameworkFrontEnd;
+
+bool FrontEnd_FrameworkFrontEndWaits()
+{
+    FrameworkFrontEndState& f = gFrameworkFrontEnd;
+    FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow();
+    if (f.started || !flow || !flow->pressStartScreen.page)
+        return false;
+    if (!f.shown) {
+        f.shown = 1;
+        // As at a titles level, no area is current: pads join at the page.
+        gCurrentAreaIndex = -1;
+        flow->SetSelection(kPressStartState);
+        return true;
+    }
+    // The start-screen movie's end raises the front-end flag; the flow's game
+    // start lowers it again and leaves the system menu.
+    const bool frontEndOn = gGameFramework->movieEnded != 0;
+    if (frontEndOn)
+        f.entered = 1;
+    if (f.entered && !frontEndOn && flow->requestedPage <= 0) {
+        f.started = 1;
+        return false;
+    }
+    return true;
+}
 
 void SystemMenu_OpenPage(int32_t page)
 {

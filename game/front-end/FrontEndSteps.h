@@ -10,6 +10,16 @@ void FrontEnd_RefreshStep();
 void FrontEnd_SetUpNextArea();
 void FrontEnd_AreaLoader();
 void FrontEnd_Start();
+// A game without a titles level starts from the framework's own front end
+// when its GUI holds the press-start page: the first call shows that page;
+// true while the front end is up and its start item has not started the game.
+bool FrontEnd_FrameworkFrontEndWaits();
+struct FrameworkFrontEndState {
+    uint8_t shown = 0;   // the press-start page was asked for
+    uint8_t entered = 0; // the front end came up (the start-screen movie ended)
+    uint8_t started = 0; // its start item started the game
+};
+extern FrameworkFrontEndState gFrameworkFrontEnd;
 void FrontEnd_HubAreaStart();
 void FrontEnd_SequenceStart();
 void FrontEnd_LoadAreaData();

@@ -10,7 +10,10 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelExit.h"
 #include "game/support/LevelProgress.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/PlayFrameSteps.h"
+#include "game/support/SaveData.h"
+#include "game/support/SupportSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
@@ -18,6 +21,7 @@
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rysavecore.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <algorithm>
 #include <iterator>
@@ -131,6 +135,28 @@ void SelectLanguage(int32_t index)
         }
 }
 
+// The options page edits the save data's options record: its bytes 4 and 5
+// are the effects and music volumes (copied), 6 the master volume (0..10),
+// 7 the level-music switch and 12 the display flag.
+static_assert(sizeof(OptionsSettings) == 16, "the options record's first sixteen bytes");
+constexpr int32_t kEffects = 4, kMusic = 5, kMaster = 6, kLevelMusic = 7;
+OptionsSettings* StoredSettings()
+{
+    return gSaveData.options ? reinterpret_cast<OptionsSettings*>(gSaveData.options) : nullptr;
+}
+// The volumes follow the copy while it is edited.
+void ApplySettings(const OptionsSettings& settings) { GameSfx_ApplyOptions(settings.bytes); }
+// Leaving the page keeps the volumes and the switch in the engine's settings file.
+void SaveEngineSettings(const OptionsSettings& settings)
+{
+    RySettings& e = RyEngineSettings;
+    e.sfxVolume = settings.bytes[kEffects];
+    e.musicVolume = settings.bytes[kMusic];
+    e.masterVolume = settings.bytes[kMaster];
+    e.musicEnabled = settings.bytes[kLevelMusic];
+    RySaveSettings(&e);
+}
+
 template <typename F> void Connect(F*& slot, F* value)
 {
     if (!slot)
@@ -177,5 +203,8 @@ void GameMenus_Register()
     Connect(s.playNamed, &PlayNamed);
     Connect(s.markCompleted, &MarkCompleted);
     Connect(s.selectLanguage, &SelectLanguage);
+    Connect(s.storedSettings, &StoredSettings);
+    Connect(s.applySettings, &ApplySettings);
+    Connect(s.saveEngineSettings, &SaveEngineSettings);
     HubMenuPages_Connect();
 }

@@ -25,6 +25,7 @@
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
+#include "ry2api/rycore/rysettings.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,49 @@ TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
 
 // From 5 s on the level-completion page marks the level finished in story
 // play, every frame, in the level's best-time entry.
+// The options page in the running game edits the save data's options
+// record: the level item is its master volume, the switch its level music;
+// leaving with a change stores the copy in the record and the volumes and
+// the switch in the engine's settings.
+TEST_F(GameMenusTest, TheOptionsPageEditsTheSaveDatasVolumesAndKeepsThemInTheEngineSettings)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    const RySettings savedSettings = RyEngineSettings;
+    RyEngineSettings.noFile = 1;
+    uint8_t* options = gSaveData.options;
+    options[4] = 7; // effects
+    options[5] = 3; // music
+    options[6] = 9; // master
+    options[7] = 1; // level music
+    ASSERT_NE(gMenuPageServices.storedSettings, nullptr);
+    OptionsSettings* stored = gMenuPageServices.storedSettings();
+    ASSERT_EQ(stored->bytes, options);
+    gMenuPages.copy = *stored;
+    MenuPageInput in;
+    in.item = 0;
+    in.right = true;
+    OptionsPage_Actions(in);
+    OptionsPage_Actions(in);
+    EXPECT_EQ(gMenuPages.copy.bytes[6], 10) << "the master volume stops at 10";
+    EXPECT_EQ(options[6], 9) << "the record keeps its value while the copy is edited";
+    in = MenuPageInput{};
+    in.item = 1;
+    in.accept = true;
+    OptionsPage_Actions(in);
+    EXPECT_EQ(gMenuPages.copy.bytes[7], 0);
+    in.item = 5; // leave
+    OptionsPage_Actions(in);
+    EXPECT_EQ(options[6], 10);
+    EXPECT_EQ(options[7], 0);
+    EXPECT_EQ(RyEngineSettings.sfxVolume, 7);
+    EXPECT_EQ(RyEngineSettings.musicVolume, 3);
+    EXPECT_EQ(RyEngineSettings.masterVolume, 10);
+    EXPECT_EQ(RyEngineSettings.musicEnabled, 0);
+    EXPECT_EQ(gMenuPages.menuSound, 69) << "left with changes";
+    RyEngineSettings = savedSettings;
+}
+
 TEST_F(GameMenusTest, TheCompletionPageMarksTheLevelFinished)
 {
     LevelRecord level;

@@ -130,6 +130,9 @@ void OptionsPage_Enter()
 void OptionsPage_Actions(const MenuPageInput& in)
 {
     OptionsSettings& copy = gMenuPages.copy;
+    // The volumes follow the copy every frame the page is up.
+    if (S().applySettings)
+        S().applySettings(copy);
     if (in.back) {
         Pop();
         Sound(kSoundBack);

@@ -15,6 +15,7 @@ struct Record {
     OptionsSettings stored;
     std::vector<std::string> calls;
     int32_t below = 1;
+    std::vector<int> appliedLevels; // byte 6 of each applied copy
 };
 Record* gRec = nullptr;
 
@@ -33,6 +34,7 @@ protected:
         s.playNamed = [](const char* name) { gRec->calls.push_back(std::string("sound ") + name); };
         s.markCompleted = [] { gRec->calls.push_back("mark"); };
         s.selectLanguage = [](int32_t i) { gRec->calls.push_back("language " + std::to_string(i)); };
+        s.applySettings = [](const OptionsSettings& o) { gRec->appliedLevels.push_back(o.bytes[6]); };
         gMenuPageServices = s;
     }
     void TearDown() override
@@ -60,6 +62,17 @@ protected:
     MenuPageServices saved_;
     Record rec_;
 };
+
+// Every frame of the page applies the copy, before and after an edit.
+TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChanges)
+{
+    rec_.stored.bytes[6] = 4;
+    OptionsPage_Enter();
+    OptionsPage_Actions(At(1));
+    OptionsPage_Actions(At(0, false, false, true));
+    OptionsPage_Actions(At(0));
+    EXPECT_EQ(rec_.appliedLevels, (std::vector<int>{4, 4, 5, 5}));
+}
 
 TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
 {

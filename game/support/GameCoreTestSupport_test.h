@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/front-end/FrontEndSteps.h"
+
 // A harness for the game core's frame code: the neighbours' steps are kept
 // out and recorded by name (only the rows named as real run), the services
 // that choose modes are recording doubles, and every game global the frame
@@ -221,6 +223,7 @@ protected:
         gGameSpeed = 1.0f;
         gGamePauseOverride = 0;
         gAlternateFrontEnd = gNoSkipFrontEnd = 0;
+        gFrameworkFrontEnd = FrameworkFrontEndState{};
         gLegalScreenState = 0;
         gLogoMoviePlayed = 0;
         gStartupCutscene.store(nullptr);

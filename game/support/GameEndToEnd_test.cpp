@@ -17,6 +17,7 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "tools/testmain/FreshProcess.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -76,9 +77,16 @@ protected:
         GameRules_ResetDefaults();
         gFrame = 0;
         gFrameworkThing.startupState.store(-1);
+        savedSaveCore_ = RySave.core;
     }
     void TearDown() override
     {
+        // The game's start-up made its save core; it goes with the test.
+        if (RySaveCore* core = RySave.core; core && core != savedSaveCore_) {
+            RySaveCoreStop(core);
+            delete core;
+            RySave.core = savedSaveCore_;
+        }
         RyBgProcSystemShutdown(bgProc_);
         // The worker reads the system until it has seen the stop.
         WaitFor([this] { return !bgProc_->workerStarted.load() || bgProc_->workerExited.load(); });
@@ -96,6 +104,7 @@ protected:
         GameCoreTest::TearDown();
     }
 
+    RySaveCore* savedSaveCore_ = nullptr;
     static int32_t InitHardware(int32_t, ...) { return 1; }
     static void InstallStartUp()
     {

@@ -1,5 +1,6 @@
 #include "game/support/GameModes.h"
 
+#include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/support/CharCollection.h"
@@ -52,6 +53,13 @@ void ModeGoToTitles(KuboGameThing* thing)
         gPendingLevel = gTitlesLevel;
         gCurrentLevelIndex = gTitlesLevel->index;
         gCurrentAreaIndex = gTitlesLevel->firstArea;
+    } else if (FrontEnd_FrameworkFrontEndWaits()) {
+        // No titles level: the framework's front end stands in for it, and
+        // the game goes on once its start item has started it.
+        return;
+    } else if (gFrameworkFrontEnd.started && gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount) {
+        // The level the start chose begins in its first area.
+        gCurrentAreaIndex = gLevels[gCurrentLevelIndex].firstArea;
     }
     Game_SetMode(thing, kModePrepareArea);
 }
@@ -146,6 +154,8 @@ const ModeRow kModes[] = {
      [](KuboGameThing* t) {
          // The permanent data is in by now: what is left goes to the levels.
          LevelMemory_Setup();
+         // A game that starts (again) passes its front end again.
+         gFrameworkFrontEnd = FrameworkFrontEndState{};
          Game_StartGame(t);
          FrontEnd_OnGameStart();
      }},

@@ -1,6 +1,9 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/front-end/FrontEndSteps.h"
 #include "game/support/LevelMemory.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/gui/GUIClip.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -9,6 +12,79 @@
 namespace {
 
 using game_test::GameCoreTest;
+
+// Without a titles level the framework's own front end stands in for it:
+// the game waits in mode 5 behind the press-start page, with no area
+// current, until the front end's start item starts the game; then the level
+// it chose begins in its first area. A GUI without the page goes straight on.
+TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEndStartsTheGame)
+{
+    GameFramework* savedFramework = gGameFramework;
+    gGameFramework = &gKuboGameFramework;
+    FrameworkAPIMenu::APIMenuFlow& flow = gKuboGameFramework.apiMenuFlow;
+    FrameworkAPIMenu::APIMenuFlow* savedFlow = gAPIMenuFlow;
+    gAPIMenuFlow = &flow;
+    LevelRecord levels[2] = {};
+    levels[1].firstArea = 3;
+    gLevels = levels;
+    gLevelCount = 2;
+    GUIPage page;
+
+    for (const bool withPage : {false, true}) {
+        SCOPED_TRACE(withPage ? "press-start page" : "no page");
+        ResetGlobals();
+        gLevels = levels;
+        gLevelCount = 2;
+        gCurrentLevelIndex = 1;
+        gCurrentAreaIndex = 3;
+        flow.requestedPage = -1;
+        flow.currentPage = -1;
+        gKuboGameFramework.movieEnded = 0;
+        flow.pressStartScreen.page = withPage ? &page : nullptr;
+        rec_.areaStarts.clear();
+        Game_SetMode(&thing_, kModeGoToTitles);
+        Update(&thing_);
+        if (!withPage) {
+            EXPECT_EQ(thing_.mode, kModePrepareArea);
+            EXPECT_EQ(rec_.areaStarts.size(), 1u);
+            EXPECT_EQ(flow.requestedPage, -1);
+            continue;
+        }
+        EXPECT_EQ(thing_.mode, kModeGoToTitles);
+        EXPECT_EQ(flow.requestedPage, 4) << "the press-start page is asked for";
+        EXPECT_EQ(gCurrentAreaIndex, -1) << "no area while the front end shows";
+        flow.requestedPage = -1;
+        flow.currentPage = 4;
+        Update(&thing_);
+        // The page played: the start-screen movie ended and raised the front-end flag.
+        gKuboGameFramework.movieEnded = 1;
+        Update(&thing_);
+        flow.currentPage = 5;
+        Update(&thing_);
+        EXPECT_EQ(thing_.mode, kModeGoToTitles) << "waiting on the main menu";
+        EXPECT_EQ(flow.requestedPage, -1) << "the page is asked for once";
+        EXPECT_TRUE(rec_.areaStarts.empty());
+        // Its start item: the flow starts the game and leaves the system menu.
+        flow.saveOperation = 7;
+        flow.StartGame();
+        EXPECT_EQ(gKuboGameFramework.movieEnded, 0);
+        Update(&thing_);
+        EXPECT_EQ(thing_.mode, kModePrepareArea);
+        EXPECT_EQ(rec_.areaStarts.size(), 1u);
+        EXPECT_EQ(gCurrentAreaIndex, 3) << "the chosen level's first area";
+        // Back at mode 5 in the same game, the front end does not stand in again.
+        flow.requestedPage = -1;
+        Game_SetMode(&thing_, kModeGoToTitles);
+        Update(&thing_);
+        EXPECT_EQ(thing_.mode, kModePrepareArea);
+        EXPECT_EQ(flow.requestedPage, -1);
+    }
+    flow.pressStartScreen.page = nullptr;
+    flow.requestedPage = flow.currentPage = -1;
+    flow.saveOperation = 0;
+    gAPIMenuFlow = savedFlow;
+    gGameFramework = savedFramework;
+}
 
 TEST_F(GameCoreTest, SetModeStampsTheFrameAndKeepsTenPrevious)
 {

@@ -34,6 +34,8 @@
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "game/support/SaveData.h"
 #include "ry2api/rycore/rystring.h"
 
 uint8_t gLanguagePageFlag = 1;
@@ -81,6 +83,7 @@ const InitStep kInitSteps[] = {
     {"WorldInfo_InitOnce", [](KuboGameFramework*) { WorldInfo_InitOnce(); }},
     {"GameCam_InitializePerm", [](KuboGameFramework*) { GameCam_InitializePerm(); }},
     {"InitOnceAllPlatformsAfterRyInitHardware", KuboGameFramework_PlatformStartUp},
+    {nullptr, KuboGameFramework_StartSaves},
     {nullptr, KuboGameFramework_StartAlternateFrontEnd},
     // The framework's SetGameThing already scheduled the game thing (updates
     // 11 and 34, six render stages); a second registration would run the
@@ -118,6 +121,22 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
         f->sizeWords[1] = 512;
     }
     Game_InitControlsAndOptions();
+}
+
+void KuboGameFramework_StartSaves(KuboGameFramework* f)
+{
+    // The save block is the core's one kind of file; the framework's save
+    // object starts the core and hears its results.
+    if (!f || !gSaveData.block.data || RySave.core)
+        return;
+    RySaveCore* core = RySaveCoreCreate();
+    if (!core)
+        return;
+    RySave.core = core;
+    const uint32_t size = static_cast<uint32_t>(gSaveData.block.size);
+    const RySaveFileSet progress = {0, 1, "GameSave", 0, size, size, 1};
+    RySaveCoreSetKinds(core, &progress, nullptr);
+    f->save.Start(0, 0);
 }
 
 void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)

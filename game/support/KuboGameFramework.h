@@ -69,6 +69,8 @@ public:
 void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* framework);
 // The platform's start-up: the fixed time step, product code and size words.
 void KuboGameFramework_PlatformStartUp(KuboGameFramework* framework);
+// Brings up the save core for the game's save block (once it is set up).
+void KuboGameFramework_StartSaves(KuboGameFramework* framework);
 
 // The one framework object of the program.
 extern KuboGameFramework gKuboGameFramework;

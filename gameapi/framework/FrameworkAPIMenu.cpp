@@ -9,6 +9,7 @@
 #include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -251,6 +252,16 @@ void PressStartScreen_EndMovie()
         for (uint32_t& word : framework->startRequest)
             word = 0;
         framework->movieEnded = 1;
+    }
+    if (FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow) {
+        // The screen starts over from state 0: its menu shows, and the page
+        // takes its display slot unless it holds it already.
+        FrameworkAPIMenu::APIPage_PressStartScreen& screen = flow->pressStartScreen;
+        screen.words[0] = 0;
+        if (screen.startScreenMenu)
+            FrameworkGUIObject_SetShown(screen.startScreenMenu, true);
+        if (screen.page)
+            PlayEngine::SetDisplay(screen.page, false, 2, true);
     }
     gPressStartBytes[0] = 1;
     gPressStartBytes[1] = 1;

@@ -134,8 +134,12 @@ int32_t APISaveOptions_OnMenu(GUIObject* object, uint32_t code, void* data);
 class APIPage_PressStartScreen : public GUIPageHandler {
 public:
     APIPage_PressStartScreen() : GUIPageHandler("PressStartScreen") {}
+    // "init" keeps the page and finds its menu, "time" is the start step,
+    // "abouttoplay" ends the start-screen movie.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t minusOne = -1;
-    uint32_t words[2] = {};
+    uint32_t words[2] = {}; // words[0]: the screen's state word
+    GUIMenu* startScreenMenu = nullptr;
 };
 
 class APIPage_MainMenuScreen : public APIFlowPageHandler {

@@ -446,8 +446,13 @@ bool SaveCoreResult(uint32_t bit)
 
 void SaveCoreEnumerate()
 {
-    if (RySave.core)
+    if (RySave.core) {
         RySaveRequestScan(RySave.core);
+        return;
+    }
+    // Without a save core there are no slots to look through: the scan is
+    // over at once, having found none.
+    RySaveEventNotify();
 }
 
 bool SaveCoreNoSlotUsed()

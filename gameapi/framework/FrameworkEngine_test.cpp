@@ -281,6 +281,24 @@ TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
     RySave.core = before;
 }
 
+// Without a save core there is no slot to look through: the scan is over
+// at once, so the slot page waiting for it moves on.
+TEST_F(RealEngine, WithoutASaveCoreTheSlotScanIsReportedDoneAtOnce)
+{
+    static std::vector<uint32_t> codes;
+    codes.clear();
+    RySaveCore* const before = RySave.core;
+    RySave.core = nullptr;
+    const RyApiEventListenerTable savedListeners = RyApiEventListeners;
+    RyApiEventListeners = {};
+    RyAddEventCallback([](uint32_t code, RyApiEventData*) { codes.push_back(code); });
+    FrameworkEngine_Defaults().saveCoreEnumerate();
+    EXPECT_EQ(codes, std::vector<uint32_t>{RY_EVENT_SAVE_SCAN_DONE});
+    EXPECT_TRUE(FrameworkEngine_Defaults().saveCoreNoSlotUsed());
+    RyApiEventListeners = savedListeners;
+    RySave.core = before;
+}
+
 TEST_F(RealEngine, WithTheShortBootBytePressStartRequestsPage5)
 {
     class Answerer : public IFrameworkEventListener {

@@ -113,6 +113,23 @@ int32_t ChosenIndex(GUIMenu* menu)
 
 } // namespace
 
+void APIPage_PressStartScreen::Handle(GUIDrawObject* object, uint32_t code, void* data)
+{
+    (void)data;
+    if (code == kGUIEventInit) {
+        if (object)
+            page = object;
+        FrameworkEventMovieData movie;
+        movie.value = 0;
+        SendToFramework(kEventFrontEndMovie, &movie);
+        startScreenMenu = MenuBelow(page, "StartScreenMenu");
+    } else if (code == kGUIEventTime) {
+        PressStartScreen_SendMovieStart();
+    } else if (code == kGUIEventAboutToPlay) {
+        PressStartScreen_EndMovie();
+    }
+}
+
 void APIPage_MainMenuScreen::Handle(GUIDrawObject* object, uint32_t code, void* data)
 {
     (void)data;
@@ -365,9 +382,18 @@ bool APISaveSlotsPage::BindList()
         return false;
     }
     clip = GUIDrawObject_FindInTree(list, "SaveSlotsPageClip");
-    gAPISaveSlotsMenu = MenuBelow(list, skinned ? "SaveSlotsMenu_Skinned" : "SaveSlotsMenu");
-    gAPISaveOptionsMenu = MenuBelow(list, "SaveOptionsMenu");
-    title = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(list, "Title"));
+    // Once the composite page has taken the list's clip in, what the clip
+    // holds is found below it there.
+    const APIMenuFlow* flow = gAPIMenuFlow;
+    if (!clip && flow)
+        clip = skinned ? flow->compositePage.skinnedClip : flow->compositePage.slotClip;
+    auto below = [&](const char* name) {
+        GUIDrawObject* found = GUIDrawObject_FindInTree(list, name);
+        return found ? found : clip ? GUIDrawObject_FindInTree(clip, name) : nullptr;
+    };
+    gAPISaveSlotsMenu = dynamic_cast<GUIMenu*>(below(skinned ? "SaveSlotsMenu_Skinned" : "SaveSlotsMenu"));
+    gAPISaveOptionsMenu = dynamic_cast<GUIMenu*>(below("SaveOptionsMenu"));
+    title = dynamic_cast<GUIText*>(below("Title"));
     return true;
 }
 

@@ -3,6 +3,10 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUITestTree_test.h"
+#include "gameapi/gui/PlayEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +336,80 @@ TEST_F(FrameworkTest, TheEndOfTheFrontEndMovieClearsTheStartRequestAndSetsTheByt
     EXPECT_EQ(gPressStartReady, 1);
     EXPECT_EQ(watcher.types, std::vector<uint32_t>{kEventFrontEndMovie});
     gPressStartReady = 0;
+}
+
+// The press-start page's GUI events: "init" keeps the page, finds its menu
+// and tells the listeners no movie plays; "abouttoplay" ends the
+// start-screen movie (the front end is up, the page ready for a start); each
+// "time" is the start step, which asks for the start-up save check (14) once
+// a pad answers the start-pressed request, and never before the movie ended.
+TEST_F(FrameworkTest, ThePressStartPagesEventsEndItsMovieAndAskForTheSaveCheckOnceAPadStarts)
+{
+    class Starter : public IFrameworkEventListener {
+    public:
+        Starter() : IFrameworkEventListener(0x40000, 0) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+        {
+            types.push_back(type);
+            if (auto* request = dynamic_cast<FrameworkEventDataStartPressedRequest*>(event))
+                request->answer = pressed;
+            if (auto* movie = dynamic_cast<FrameworkEventMovieData*>(event))
+                movies.push_back(movie->value);
+            return 1;
+        }
+        std::vector<uint32_t> types;
+        std::vector<int32_t> movies;
+        int32_t pressed = 0;
+    } starter;
+    CMListBase::PushBack(&framework->listeners, &starter);
+    FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
+    FrameworkAPIMenu::APIMenuFlow* savedFlow = gAPIMenuFlow;
+    gAPIMenuFlow = &flow;
+    GUIPage page;
+    GUITest_SetName(&page, "PressStartScreen");
+    GUIMenu* menu = GUITest_Add(&page, new GUIMenu, "StartScreenMenu");
+    FrameworkAPIMenu::APIPage_PressStartScreen& screen = flow.pressStartScreen;
+    gPressStartReady = 0;
+    EventData record;
+
+    screen.Handle(&page, kGUIEventInit, &record);
+    EXPECT_EQ(screen.page, &page);
+    EXPECT_EQ(screen.startScreenMenu, menu);
+    EXPECT_EQ(starter.movies, std::vector<int32_t>{0});
+    starter.pressed = 1;
+    screen.Handle(&page, kGUIEventTime, &record);
+    EXPECT_EQ(flow.requestedPage, -1) << "no start before the movie ended";
+
+    FrameworkGUIObject_SetShown(menu, false);
+    screen.words[0] = 3;
+    screen.Handle(&page, kGUIEventAboutToPlay, &record);
+    EXPECT_EQ(framework->movieEnded, 1) << "the front end is up";
+    EXPECT_EQ(gPressStartReady, 1);
+    EXPECT_EQ(screen.words[0], 0u);
+    EXPECT_TRUE(menu->IsVisible());
+    bool shown = false;
+    for (GUIDrawObject* root : PlayEngine::roots)
+        shown |= root == &page;
+    EXPECT_TRUE(shown) << "the page holds its display slot";
+
+    starter.pressed = 0;
+    screen.Handle(&page, kGUIEventTime, &record);
+    EXPECT_EQ(flow.requestedPage, -1) << "no pad pressed start";
+    starter.pressed = 1;
+    screen.Handle(&page, kGUIEventTime, &record);
+    EXPECT_EQ(flow.requestedPage, 14);
+    EXPECT_EQ(flow.saveOperation, 1) << "the start-up check";
+    EXPECT_EQ(starter.movies, (std::vector<int32_t>{0, 1, 0, 1, 1}));
+
+    PlayEngine::ClearDisplay(-1);
+    flow.requestedPage = -1;
+    flow.requestedPagePointer = nullptr;
+    flow.saveOperation = 0;
+    screen.page = nullptr;
+    screen.startScreenMenu = nullptr;
+    framework->movieEnded = 0;
+    gPressStartReady = 0;
+    gAPIMenuFlow = savedFlow;
 }
 
 } // namespace

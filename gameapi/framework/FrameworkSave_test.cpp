@@ -565,6 +565,28 @@ protected:
     GUIText* title = nullptr;
 };
 
+// The composite page takes the list's clip in under its own page clip: the
+// list's menus and title are then found below the clip there.
+TEST_F(SlotListTest, TheListsMenusAreFoundOnceTheCompositePageHasTakenItsClipIn)
+{
+    GUIDrawObject* clip = GUIDrawObject_FindInTree(page, "SaveSlotsPageClip");
+    ASSERT_NE(clip, nullptr);
+    GUIClip composite;
+    GUIDrawObject_MoveUnder(clip, &composite);
+    flow().compositePage.slotClip = clip;
+    ASSERT_EQ(GUIDrawObject_FindInTree(page, "SaveSlotsMenu"), nullptr);
+    Play(3);
+    EXPECT_EQ(FrameworkAPIMenu::gAPISaveSlotsMenu, menu);
+    EXPECT_EQ(FrameworkAPIMenu::gAPISaveOptionsMenu, options);
+    EXPECT_STREQ(TextOf(title), "GEN_SAVEGAME");
+    EXPECT_EQ(PlayEngine::CurrentFocus(), menu);
+    Press(1, kGUIEventInputFirst + 6);
+    EXPECT_EQ(flow().requestedPage, 24) << "the slot list takes its input";
+    PlayEngine::ClearFocus();
+    GUIDrawObject_MoveUnder(clip, page);
+    flow().compositePage.slotClip = nullptr;
+}
+
 TEST_F(SlotListTest, FourSlotsNumberedOneToFourWithTheirStateProgressAndDate)
 {
     core.slots[0].inUse = 1;

@@ -14,11 +14,18 @@ bool VideoReady()
     return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-Mode FromSDL(const SDL_DisplayMode& m)
+// A driver without a screen (the offscreen one) lists one mode of no size:
+// it stands for the display's own size.
+Mode FromSDL(const SDL_DisplayMode& m, int display)
 {
     Mode mode;
     mode.width = m.w;
     mode.height = m.h;
+    SDL_Rect bounds;
+    if ((m.w <= 0 || m.h <= 0) && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        mode.width = bounds.w;
+        mode.height = bounds.h;
+    }
     mode.bitsPerPixel = SDL_BITSPERPIXEL(m.format) == 24 ? 32 : int(SDL_BITSPERPIXEL(m.format));
     if (mode.bitsPerPixel == 0)
         mode.bitsPerPixel = 32;
@@ -59,7 +66,7 @@ public:
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode m;
             if (SDL_GetDisplayMode(int(display - 1), i, &m) == 0)
-                modes.push_back(FromSDL(m));
+                modes.push_back(FromSDL(m, int(display - 1)));
         }
         return modes;
     }
@@ -69,7 +76,7 @@ public:
         SDL_DisplayMode m;
         if (!Valid(display) || SDL_GetCurrentDisplayMode(int(display - 1), &m) != 0)
             return false;
-        mode = FromSDL(m);
+        mode = FromSDL(m, int(display - 1));
         return true;
     }
 

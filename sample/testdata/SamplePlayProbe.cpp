@@ -22,6 +22,8 @@
 #include "game/support/LevelStart.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/gui/GUIMenu.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
@@ -59,6 +61,7 @@ constexpr uint32_t kFrameBudget = 3000;
 void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
 uint32_t gStartedFrame = 0;
+uint32_t gStoodAt = 0;
 bool gPictureAsked = false;
 bool gDone = false;
 std::vector<int32_t> gModes;
@@ -153,6 +156,8 @@ void ReadFrame()
     Saw("picture", text);
 }
 
+std::string PagesText();
+
 void Finish()
 {
     if (gDone)
@@ -161,6 +166,7 @@ void Finish()
     std::string modes;
     for (int32_t m : gModes) modes += std::to_string(m) + " ";
     Saw("modes", modes);
+    Saw("pages", PagesText());
     Saw("frames", std::to_string(gFrames));
     gKuboGameFramework.quit = 1;
 }
@@ -393,8 +399,13 @@ bool WalkFrame()
         }
         return false;
     case Walk::Join:
-        // A pressed during play joins the pad to port 0.
-        if (in == 1) {
+        // A pressed at the front end joined the pad to port 0; otherwise A
+        // pressed during play joins it.
+        if (in == 1 && RyPadPorts[0].active) {
+            Saw("joined", std::to_string(RyPadPorts[0].pad));
+            Saw("pads", PadsText());
+            Next(Walk::Joined);
+        } else if (in == 1) {
             Pad(0.0f, 0.0f, true);
         } else if (in == 4) {
             Pad(0.0f, 0.0f, false);
@@ -488,6 +499,77 @@ bool WalkFrame()
     return true;
 }
 
+// The front end: the pad plugged in at the press-start page, A pressed
+// there joins it to the game and opens the main menu, and A again chooses
+// the menu's first item, "NewGame".
+enum class Front { PressStart, Joining, MainMenu, Chosen };
+Front gFront = Front::PressStart;
+uint32_t gFrontFrame = 0;
+std::vector<int32_t> gPages;
+int32_t gChoicePage = -1;
+
+void FrontEndFrame()
+{
+    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+    if (!flow)
+        return;
+    if (gPages.empty() || gPages.back() != flow->currentPage)
+        gPages.push_back(flow->currentPage);
+    const uint32_t in = gFrames - gFrontFrame;
+    switch (gFront) {
+    case Front::PressStart:
+        if (flow->currentPage == 4 && in > 10 && PadAttach()) {
+            Pad(0.0f, 0.0f, true);
+            gFront = Front::Joining;
+            gFrontFrame = gFrames;
+        }
+        break;
+    case Front::Joining:
+        if (in == 4)
+            Pad(0.0f, 0.0f, false);
+        if (in > 4 && flow->currentPage == 5) {
+            const GUIMenu* menu = flow->mainMenuScreen.menu;
+            const GUIMenuEntry* newGame = flow->mainMenuScreen.entries[FrameworkAPIMenu::APIPage_MainMenuScreen::kNewGame];
+            Saw("main menu", std::string("entries ") + std::to_string(menu ? menu->VisibleCount() : -1) + " new game " +
+                                 (newGame && newGame->visibleEntry ? "shown" : "missing") + " port " +
+                                 std::to_string(RyPadPorts[0].active ? RyPadPorts[0].pad : -1));
+            gFront = Front::MainMenu;
+            gFrontFrame = gFrames;
+        }
+        break;
+    case Front::MainMenu:
+        if (in == 20)
+            Pad(0.0f, 0.0f, true);
+        if (in == 24) {
+            Pad(0.0f, 0.0f, false);
+            gFront = Front::Chosen;
+            gFrontFrame = gFrames;
+        }
+        break;
+    case Front::Chosen:
+        // A new game with saving: the first slot of the slot list (23), yes
+        // to saving there (24), and, the save made, past the autosave notice (28).
+        if (flow->currentPage != gChoicePage) {
+            // A new page: A is let go, so that the next press is a new one.
+            gChoicePage = flow->currentPage;
+            gFrontFrame = gFrames;
+            Pad(0.0f, 0.0f, false);
+        } else if ((gChoicePage == 23 || gChoicePage == 24 || gChoicePage == 28) && in == 20) {
+            Pad(0.0f, 0.0f, true);
+        } else if (in == 24) {
+            Pad(0.0f, 0.0f, false);
+        }
+        break;
+    }
+}
+
+std::string PagesText()
+{
+    std::string text;
+    for (int32_t p : gPages) text += (text.empty() ? "" : " ") + std::to_string(p);
+    return text;
+}
+
 void Frame()
 {
     if (gRealProfileFrame)
@@ -500,12 +582,13 @@ void Frame()
     if (gModes.empty() || gModes.back() != mode)
         gModes.push_back(mode);
 
+    if (!gStartedFrame)
+        FrontEndFrame();
     WorldInfo* world = gCurrentWorld;
     if (!gStartedFrame && world && world->loaded == 1 && gLevelStart.worldStarted && mode == kModePlay) {
         gStartedFrame = gFrames;
+        Saw("front end", PagesText());
         Saw("level", std::to_string(world->levelIndex));
-        if (CharacterInstance* c = PlayerSlots[0])
-            Saw("player", PositionText(c->position));
         // The level's physics: its scene, the bodies the level's physics file gave it, the walker's body.
         auto* kine = world->container ? dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine))
                                       : nullptr;
@@ -520,8 +603,15 @@ void Frame()
                       Collision_GetWorld() == world->physicsScene ? "level" : "other");
         Saw("physics", text);
     }
+    // Where the player character first stands: it comes into the level
+    // above its start point and drops onto it.
+    if (gStartedFrame && !gStoodAt && gFrames < gStartedFrame + 60)
+        if (CharacterInstance* c = PlayerSlots[0]; c && c->onGround) {
+            gStoodAt = gFrames;
+            Saw("player", PositionText(c->position));
+        }
     // What the standing walker plays, once its animations have run a while.
-    if (gStartedFrame && gFrames == gStartedFrame + 30)
+    if (gStoodAt && gFrames == gStoodAt + 30)
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("animation", std::to_string(c->animation.current) + " " + CharAnim_GetActionName(c->animation.current));
     if (gStartedFrame && gFrames == gStartedFrame + 59) {

@@ -280,8 +280,12 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
     if (s.requested.modeIndex < 0 || s.requested.modeIndex >= s.modeCount)
         s.requested.modeIndex = (s.modeInUse >= 0 && s.modeInUse < s.modeCount) ? s.modeInUse : 0;
     RyDisplayMode mode{640, 480, 60, kFormatA8R8G8B8};
-    if (s.modeCount > 0)
+    if (s.modeCount > 0) {
         mode = s.modes[s.requested.modeIndex];
+    } else if (s.requested.windowed && s.windowedSize[0] && s.windowedSize[1]) {
+        mode.width = s.windowedSize[0];
+        mode.height = s.windowedSize[1];
+    }
     p.BackBufferFormat =
         d3d->CheckDeviceType(0, kHal, mode.format, kFormatA8R8G8B8, p.Windowed) >= 0 ? kFormatA8R8G8B8 : mode.format;
     p.BackBufferWidth = mode.width;
@@ -491,6 +495,11 @@ void RyDeviceSetMode(uint32_t width, uint32_t height, uint32_t refresh, int wind
     }
     s.requested.modeIndex = chosen < s.modeCount ? chosen : s.modeInUse;
     s.requested.windowed = windowed == 1;
+    // Without a listed mode a window still takes the size asked for.
+    if (windowed == 1 && s.modeCount == 0) {
+        s.windowedSize[0] = width;
+        s.windowedSize[1] = height;
+    }
     RyDeviceCreateOrReset(&ryDeviceRecord, placement);
 }
 

@@ -80,6 +80,8 @@ struct RyDisplayDevice {
 
     Tevra::IDirect3DVertexBuffer9* shadowVolumeBuffer = nullptr;
     RyDynamicVBSlot dynamicBuffers[RY_DYNAMIC_VB_SLOTS];
+    // A windowed request's size while the mode table holds no mode to carry it.
+    uint32_t windowedSize[2] = {};
 };
 
 extern RyDisplayDevice ryDisplayDevice;

@@ -196,6 +196,43 @@ TEST_F(DeviceCreateTest, RefusedCreationRetriesThenTriesSmallModeThenReportsByRe
     }
 }
 
+// A display whose mode table is empty (a driver without a screen): a window
+// asked for at a size is made at that size; without a request the device
+// falls back to 640 x 480. A full-screen request has no mode to take.
+TEST_F(DeviceCreateTest, WithoutListedModesAWindowedRequestKeepsItsSize)
+{
+    struct Case {
+        const char* name;
+        bool request;
+        int windowed;
+        std::pair<UINT, UINT> size;
+    } cases[] = {
+        {"windowed request", true, 1, {1280, 720}},
+        {"no request", false, 1, {640, 480}},
+        {"full-screen request", true, 0, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* refusing = new RefusingDirect3D;
+        refusing->AddRef();
+        ryDeviceRecord = RYDEVICE{};
+        ryDeviceRecord.direct3d = refusing;
+        ryDisplayDevice.modeCount = 0;
+        ryDisplayDevice.windowedSize[0] = ryDisplayDevice.windowedSize[1] = 0;
+        ryDisplayDevice.requested.windowed = 1;
+        g_fatalTexts.clear();
+        if (c.request)
+            RyDeviceSetMode(1280, 720, 60, c.windowed, 0);
+        else
+            RyDeviceCreateOrReset(&ryDeviceRecord, 0);
+        ASSERT_FALSE(refusing->attempts.empty());
+        EXPECT_EQ(refusing->attempts[0], c.size);
+        ryDeviceRecord.direct3d = nullptr;
+        refusing->Release();
+    }
+    ryDisplayDevice.windowedSize[0] = ryDisplayDevice.windowedSize[1] = 0;
+}
+
 TEST_F(DeviceCreateTest, RestoreMakesTheShadowVolumeBuffer)
 {
     ASSERT_TRUE(Create());
