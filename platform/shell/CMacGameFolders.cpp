@@ -1,6 +1,7 @@
 // Data folders, path mapping, the data disk image and permission repair.
 #include "platform/shell/CMacGame.h"
 
+#include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
 #include "platform/foundation/files/BundleFiles.h"
 #include "host/fs/Catalog.h"
@@ -125,6 +126,11 @@ void CMacGame::SetUpDataFolders()
     CMacFilePath::AddKnownFolder(bundlePath);
     CMacFilePath::AddKnownFolder(fDataPath);
     CMacFilePath::AddKnownFolder(ColonPath(GetSupportFolder(CString(), false)));
+    // The user's own folders the game is handed (documents, application data,
+    // pictures) stay where they are rather than being placed below the data.
+    for (const CFile& folder : GetUserFolders())
+        if (folder.IsFolder())
+            CMacFilePath::AddKnownFolder(ColonPath(folder));
     CMacFilePath::SetFolderRedirect(bundlePath, fDataPath);
     const CString extraFolder = StringProperty(*this, FourCharCodeOf("cdpt"));
     if (extraFolder.IsNotEmpty())

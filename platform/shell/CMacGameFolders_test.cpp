@@ -1,10 +1,13 @@
 #include "platform/shell/CMacGame.h"
 
 #include "Pellum/FileHandle.h"
+#include "Pellum/GamePath.h"
 #include "Pellum/Win32FileSystem.h"
 #include "platform/shell/GameTestSupport.h"
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,27 @@ TEST_F(DataFolders, ADataRootNamedInTheEnvironmentServesInPlaceOfTheFolderBeside
         CKUBODovanBrenikGame game;
         ASSERT_EQ(game.MountDataImage(), noErr);
         EXPECT_EQ(ReadGamePath("levels\\hub.txt"), "beside the bundle");
+    }
+}
+
+TEST_F(DataFolders, TheUsersOwnFoldersStayWhereTheyAreAndAreNotMovedIntoTheData)
+{
+    CKUBODovanBrenikGame game;
+    ASSERT_EQ(game.MountDataImage(), noErr);
+    const std::vector<CFile> folders = GetUserFolders();
+    const int ids[] = {CSIDL_PERSONAL, CSIDL_APPDATA, CSIDL_MYPICTURES};
+    for (size_t i = 0; i < folders.size() && i < std::size(ids); ++i) {
+        char folder[1024] = {};
+        ASSERT_EQ(SHGetFolderPathA(nullptr, ids[i], nullptr, 0, folder), 0) << i;
+        std::string posix;
+        ASSERT_TRUE(Pellum::ResolveGamePath(CString(folder), posix)) << folder;
+        const std::string own = folders[i].GetPath(kCFURLPOSIXPathStyle).GetUTF8();
+        const auto trimmed = [](std::string path) {
+            while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+            return path;
+        };
+        EXPECT_EQ(trimmed(posix), trimmed(own)) << folder;
     }
 }
 
