@@ -8,6 +8,10 @@
 #include "game/characters/CharacterBumps.h"
 #include "game/support/GameMaths.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/front-end/TitleLevels.h"
+#include "game/front-end/AreaCharacters.h"
+#include "game/hub/AreaPurchase.h"
+#include "game/hub/AreaPurchaseMenu.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
@@ -241,4 +245,10 @@ void Game_InstallHooks()
     // The socks' "GAME" lines carry the game's per-sock flags.
     Socks_SetGameCommandHook(Sock_ParseGameFlags);
     GameTriggers_SetFootstepCallback(GameHook_AnimEvent);
+
+    // The service tables each folder fills with its own routines.
+    FrontEndTitleServices_Install();
+    AreaCharacterServices_Install();
+    AreaPurchaseServices_Install();
+    AreaPurchaseMenuServices_Install();
 }
