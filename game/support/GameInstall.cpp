@@ -12,6 +12,7 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
+#include "game/hub/HubState.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
@@ -251,4 +252,5 @@ void Game_InstallHooks()
     AreaCharacterServices_Install();
     AreaPurchaseServices_Install();
     AreaPurchaseMenuServices_Install();
+    HubCharacterServices_Install();
 }
