@@ -14,6 +14,7 @@
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubState.h"
 
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -253,4 +254,5 @@ void Game_InstallHooks()
     AreaPurchaseServices_Install();
     AreaPurchaseMenuServices_Install();
     HubCharacterServices_Install();
+    GizmoDigCharacter_Install();
 }
