@@ -4,6 +4,7 @@
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -273,4 +274,12 @@ void Potion_Drunk(CharacterInstance* c, PotionRecord* type)
         return;
     if (PotionObject* potion = Potion_ObjectOf(type))
         type->startRoutine(c, potion);
+}
+
+void PotionServices_Install()
+{
+    if (!gPotionServices.playerCharacter)
+        gPotionServices.playerCharacter = [](int32_t slot) {
+            return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+        };
 }

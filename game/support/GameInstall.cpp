@@ -1,4 +1,11 @@
 #include "game/support/GameGlue.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/Balloon.h"
+#include "game/actions/HomingPart.h"
+#include "game/actions/PotionEffects.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/VehicleLocomote.h"
 #include "game/support/GameInstall.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/AnimationIds.h"
@@ -255,4 +262,11 @@ void Game_InstallHooks()
     AreaPurchaseMenuServices_Install();
     HubCharacterServices_Install();
     GizmoDigCharacter_Install();
+    DisabledServices_Install();
+    BalloonServices_Install();
+    HomingPartServices_Install();
+    PotionServices_Install();
+    SonarServices_Install();
+    TractorBeamServices_Install();
+    VehicleLocomoteServices_Install();
 }
