@@ -4,6 +4,7 @@
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
@@ -29,6 +30,7 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     kept(gHomingPartServices, HomingPartServices{});
     kept(gPotionServices, PotionServices{});
     kept(gSonarServices, SonarServices{});
+    kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gTractorBeamServices, TractorBeamServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
     DisabledServices_Install();
@@ -36,6 +38,7 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     HomingPartServices_Install();
     PotionServices_Install();
     SonarServices_Install();
+    SpecialMoveServices_Install();
     TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
 
@@ -58,6 +61,13 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gDisabledServices.hasPlayerSlot(&pool[3]), 0);
     EXPECT_EQ(gDisabledServices.hasAnim(&pool[0], 3), 0) << "no record: no animation";
     EXPECT_EQ(gDisabledServices.animLength(&pool[0], 3), 0.0f);
+    EXPECT_EQ(gSpecialMoveServices.slot(&pool[2]), 2);
+    EXPECT_EQ(gSpecialMoveServices.playerIndex(&pool[2]), 1);
+    EXPECT_EQ(gSpecialMoveServices.playerIndex(&pool[3]), -1);
+    CharacterInstance outside;
+    EXPECT_EQ(gSpecialMoveServices.slot(&outside), -1) << "not a pool character";
+    EXPECT_EQ(gSpecialMoveServices.characters(&count), list);
+    EXPECT_EQ(count, 3);
 
     kept(PlayerSlots);
     PlayerSlots[1] = &pool[2];

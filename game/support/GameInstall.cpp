@@ -4,6 +4,7 @@
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleLocomote.h"
 #include "game/support/GameInstall.h"
@@ -267,6 +268,7 @@ void Game_InstallHooks()
     HomingPartServices_Install();
     PotionServices_Install();
     SonarServices_Install();
+    SpecialMoveServices_Install();
     TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
 }
