@@ -3,6 +3,7 @@
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/GamePads.h"
 
@@ -45,4 +46,16 @@ void ActionAsk_Rumble(CharacterInstance* c, float strength)
 {
     if (c)
         Character_RumblePattern(c, strength, 0);
+}
+
+float ActionAsk_AnimZSpeed(const CharacterInstance* c, int32_t anim)
+{
+    return c && c->record ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
+}
+
+int32_t ActionAsk_CurrentAnim(const CharacterInstance* c) { return c ? CharAnim_GetCurrentAction(&c->animation) : -1; }
+
+CharacterInstance* ActionAsk_PlayerSlot(int32_t slot)
+{
+    return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
 }

@@ -19,3 +19,9 @@ int32_t ActionAsk_YawLocked(const CharacterInstance* c);
 CharacterInstance** ActionAsk_Characters(int32_t* count);
 // A strength on a player-controlled character's pad.
 void ActionAsk_Rumble(CharacterInstance* c, float strength);
+// The animation's forward speed from its game data (0 without it).
+float ActionAsk_AnimZSpeed(const CharacterInstance* c, int32_t anim);
+// The action animation the controller plays now (-1 none).
+int32_t ActionAsk_CurrentAnim(const CharacterInstance* c);
+// Player slot i's character (null for none or a slot outside the table).
+CharacterInstance* ActionAsk_PlayerSlot(int32_t slot);

@@ -1,10 +1,11 @@
 #include "game/actions/PotionEffects.h"
 
+#include "game/actions/ActionAsks.h"
+
 #include "game/actions/MagicEffects.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/Players.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -279,7 +280,5 @@ void Potion_Drunk(CharacterInstance* c, PotionRecord* type)
 void PotionServices_Install()
 {
     if (!gPotionServices.playerCharacter)
-        gPotionServices.playerCharacter = [](int32_t slot) {
-            return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
-        };
+        gPotionServices.playerCharacter = ActionAsk_PlayerSlot;
 }

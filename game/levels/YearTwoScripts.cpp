@@ -1,5 +1,7 @@
 #include "game/levels/YearTwoScripts.h"
 
+#include "game/characters/CharacterPool.h"
+
 #include "game/actions/ControlSwap.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
@@ -160,4 +162,10 @@ void Frog_PlayUpdate(WorldInfo*)
         gWashroomFrog = GameHook_Call(gLevelAISystem, kWashroomFrog);
     if (gWashroomFrog && gWashroomFrog->velocity[1] < kFrogFallLimit)
         gWashroomFrog->velocity[1] = kFrogFallLimit;
+}
+
+void ChaseServices_Install()
+{
+    if (!gChaseServices.human)
+        gChaseServices.human = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
 }

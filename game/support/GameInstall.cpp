@@ -1,4 +1,16 @@
 #include "game/support/GameGlue.h"
+#include "game/support/Barrel.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/Cloak.h"
+#include "game/support/Minecarts.h"
+#include "game/support/Phobias.h"
+#include "game/support/RideSeats.h"
+#include "game/support/SocialActions.h"
+#include "game/support/Sparks.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/TargetHolds.h"
+#include "game/levels/YearTwoScripts.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/HomingPart.h"
@@ -271,4 +283,16 @@ void Game_InstallHooks()
     SpecialMoveServices_Install();
     TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
+    ChaseServices_Install();
+    BarrelServices_Install();
+    CharacterRules_Install();
+    CloakServices_Install();
+    MinecartServices_Install();
+    PhobiaServices_Install();
+    RideSeatServices_Install();
+    SocialServices_Install();
+    SparkServices_Install();
+    ChooseServices_Install();
+    SuperCarryServices_Install();
+    BoltTargets_Install();
 }
