@@ -11,6 +11,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/hud/GameTimers.h"
+#include "game/support/GamePads.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -79,6 +80,13 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     gVehicleAreaFlag = 1;
     EXPECT_EQ(gVehicleLocomoteServices.inVehicleArea(), 1);
     EXPECT_EQ(gVehicleLocomoteServices.technoOperator(&pool[0]), nullptr) << "no gizmo works it";
+    const float facing[3] = {1.0f, 2.0f, 3.0f};
+    GamePadState pad;
+    pad.lookAtPoint = facing;
+    pool[0].typeBlock.control = &pad;
+    EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[0]), facing);
+    EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[2]), nullptr);
+    pool[0].typeBlock.control = nullptr;
 
     kept(gGameTimers);
     gGameTimers.levelClock.time = 12.5f;

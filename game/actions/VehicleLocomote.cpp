@@ -629,4 +629,9 @@ void VehicleLocomoteServices_Install()
             CharacterInstance* player = nullptr;
             return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
         };
+    // The point the character's pad tells it to face.
+    if (!s.lookAtPoint)
+        s.lookAtPoint = [](const CharacterInstance* c) -> const float* {
+            return c && c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr;
+        };
 }

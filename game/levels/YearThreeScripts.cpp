@@ -9,6 +9,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/support/GamePads.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/support/ButtonGlyphs.h"
@@ -251,4 +252,12 @@ void Maze_PlayUpdate(WorldInfo*)
     // The two default records: the first two of the main block.
     for (int32_t i = 0; gGameCamDefault && i < 2; ++i)
         SetTopsyTurvy(&gGameCamDefault[i], on);
+}
+
+void MapCorridorServices_Install()
+{
+    if (!gMapCorridorServices.inputMagnitude)
+        gMapCorridorServices.inputMagnitude = [](const CharacterInstance* c) {
+            return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
+        };
 }

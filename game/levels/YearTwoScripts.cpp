@@ -1,6 +1,7 @@
 #include "game/levels/YearTwoScripts.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/support/GamePads.h"
 
 #include "game/actions/ControlSwap.h"
 #include "game/aiscript/AIGameTables.h"
@@ -168,4 +169,8 @@ void ChaseServices_Install()
 {
     if (!gChaseServices.human)
         gChaseServices.human = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
+    if (!gChaseServices.held)
+        gChaseServices.held = [](const CharacterInstance* c) {
+            return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u;
+        };
 }

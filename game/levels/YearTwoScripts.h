@@ -45,7 +45,7 @@ struct ChaseServices {
     bool (*riding)(const CharacterInstance* c) = nullptr;
 };
 extern ChaseServices gChaseServices;
-// Puts the character layer's player flag into the services still empty.
+// Puts the player flag and the pads' held buttons into the services still empty.
 void ChaseServices_Install();
 
 void Chase_Start(WorldInfo* world);

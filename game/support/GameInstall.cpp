@@ -11,6 +11,7 @@
 #include "game/support/SuperCarry.h"
 #include "game/support/TargetHolds.h"
 #include "game/levels/YearTwoScripts.h"
+#include "game/levels/YearThreeScripts.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/HomingPart.h"
@@ -284,6 +285,7 @@ void Game_InstallHooks()
     TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
     ChaseServices_Install();
+    MapCorridorServices_Install();
     BarrelServices_Install();
     CharacterRules_Install();
     CloakServices_Install();

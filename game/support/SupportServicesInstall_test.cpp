@@ -1,7 +1,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
+#include "game/support/GamePads.h"
 #include "game/support/Barrel.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
@@ -38,6 +40,7 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     kept(gSuperCarryServices, SuperCarryServices{});
     kept(gBoltTargets, BoltTargetServices{});
     kept(gChaseServices, ChaseServices{});
+    kept(gMapCorridorServices, MapCorridorServices{});
     BarrelServices_Install();
     CharacterRules_Install();
     CloakServices_Install();
@@ -50,6 +53,7 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     SuperCarryServices_Install();
     BoltTargets_Install();
     ChaseServices_Install();
+    MapCorridorServices_Install();
 
     auto pool = std::make_unique<CharacterInstance[]>(3);
     pool[1].stateFlags = kCharInUse | kCharPlayerControlled;
@@ -70,6 +74,14 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);
     EXPECT_TRUE(gChaseServices.human(&pool[1]));
     EXPECT_FALSE(gChaseServices.human(&pool[2]));
+    GamePadState pad;
+    pad.words[1] = 0x48;
+    pad.stickMagnitude = 0.75f;
+    pool[1].typeBlock.control = &pad;
+    EXPECT_EQ(gChaseServices.held(&pool[1]), 0x48u);
+    EXPECT_EQ(gChaseServices.held(&pool[2]), 0u) << "no pad";
+    EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[1]), 0.75f);
+    EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[2]), 0.0f);
     EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
 
     EXPECT_FALSE(gSocialServices.hasAnim(&pool[0], 4));
@@ -84,6 +96,7 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     // A character without a pad is not rumbled; the install's rumble leaves it alone.
     gSparkServices.rumble(&pool[0], 0.5f);
     gChooseServices.rumble(nullptr, 3);
+    pool[1].typeBlock.control = nullptr;
 }
 
 } // namespace
