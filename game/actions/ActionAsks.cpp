@@ -59,3 +59,10 @@ CharacterInstance* ActionAsk_PlayerSlot(int32_t slot)
 {
     return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
 }
+
+float ActionAsk_AnimTime(const CharacterInstance* c, int32_t anim, float from, float to, int32_t lessBlendOut)
+{
+    if (!c || !c->record)
+        return 0.0f;
+    return CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), from, to, lessBlendOut);
+}

@@ -25,3 +25,6 @@ float ActionAsk_AnimZSpeed(const CharacterInstance* c, int32_t anim);
 int32_t ActionAsk_CurrentAnim(const CharacterInstance* c);
 // Player slot i's character (null for none or a slot outside the table).
 CharacterInstance* ActionAsk_PlayerSlot(int32_t slot);
+// Seconds between two frames of the animation (to < 0: to its end), less its
+// blend-out time when asked; 0 without the animation.
+float ActionAsk_AnimTime(const CharacterInstance* c, int32_t anim, float from, float to, int32_t lessBlendOut);

@@ -127,6 +127,10 @@ void SpecialMoveServices_Install()
     SpecialMoveServices& s = gSpecialMoveServices;
     if (!s.hasAnim)
         s.hasAnim = ActionAsk_HasAnim;
+    if (!s.animTime)
+        s.animTime = [](const CharacterInstance* c, int32_t a, float first, float last) {
+            return ActionAsk_AnimTime(c, a, first, last, 0);
+        };
     if (!s.animFrameRate)
         s.animFrameRate = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFrameRate(c->record, a); };
     if (!s.animZSpeed)

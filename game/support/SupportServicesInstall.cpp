@@ -48,6 +48,8 @@ void CharacterRules_Install()
         s.animation = ActionAsk_CurrentAnim;
     if (!s.setAnimation)
         s.setAnimation = ActionAsk_PlayAnim;
+    if (!s.animLength)
+        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
     if (!s.isPlayer)
         s.isPlayer = Character_IsPlayerControlled;
     if (!s.player)
@@ -145,6 +147,10 @@ void SuperCarryServices_Install()
         s.hasAnim = HasAnim;
     if (!s.animZSpeed)
         s.animZSpeed = ActionAsk_AnimZSpeed;
+    if (!s.animTime)
+        s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
+        };
     if (!s.characterCount)
         s.characterCount = [] { return gCharacterInstances ? gCharacterCount : 0; };
     if (!s.characterAt)

@@ -88,6 +88,8 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_FALSE(gCloakServices.hasAnim(&pool[0], 4));
     EXPECT_FALSE(gSuperCarryServices.hasAnim(&pool[0], 4));
     EXPECT_EQ(gSuperCarryServices.animZSpeed(&pool[0], 4), 0.0f);
+    EXPECT_EQ(gSuperCarryServices.animTime(&pool[0], 4, true), 0.0f);
+    EXPECT_EQ(gCharacterRules.animLength(&pool[0], 4), 0.0f);
     float x = 1.0f, z = 1.0f;
     EXPECT_FALSE(gBarrelServices.animSpeeds(&pool[0], 4, &x, &z));
     EXPECT_FALSE(gSocialServices.animCurrent(&pool[0], -1)) << "no animation is never current";
