@@ -1,5 +1,6 @@
 #include "game/support/GameGlue.h"
 #include "game/support/Barrel.h"
+#include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
 #include "game/support/Minecarts.h"
@@ -287,6 +288,7 @@ void Game_InstallHooks()
     ChaseServices_Install();
     MapCorridorServices_Install();
     BarrelServices_Install();
+    BuilderWallServices_Install();
     CharacterRules_Install();
     CloakServices_Install();
     MinecartServices_Install();

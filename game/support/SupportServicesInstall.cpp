@@ -8,7 +8,9 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/items/ItemSlots.h"
+#include "game/characters/Players.h"
 #include "game/support/Barrel.h"
+#include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
 #include "game/support/GamePads.h"
@@ -165,4 +167,13 @@ void BoltTargets_Install()
 {
     if (!gBoltTargets.currentAnimation)
         gBoltTargets.currentAnimation = ActionAsk_CurrentAnim;
+}
+
+void BuilderWallServices_Install()
+{
+    BuilderWallServices& s = gBuilderWallServices;
+    if (!s.players) {
+        s.players = PlayerSlots;
+        s.playerCount = kMaxPlayers;
+    }
 }

@@ -5,6 +5,8 @@
 #include "game/levels/YearTwoScripts.h"
 #include "game/support/GamePads.h"
 #include "game/support/Barrel.h"
+#include "game/support/BuilderWalls.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
 #include "game/support/Minecarts.h"
@@ -40,6 +42,7 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     kept(gSuperCarryServices, SuperCarryServices{});
     kept(gBoltTargets, BoltTargetServices{});
     kept(gChaseServices, ChaseServices{});
+    kept(gBuilderWallServices, BuilderWallServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
     BarrelServices_Install();
     CharacterRules_Install();
@@ -53,6 +56,7 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     SuperCarryServices_Install();
     BoltTargets_Install();
     ChaseServices_Install();
+    BuilderWallServices_Install();
     MapCorridorServices_Install();
 
     auto pool = std::make_unique<CharacterInstance[]>(3);
@@ -83,6 +87,15 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[1]), 0.75f);
     EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[2]), 0.0f);
     EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
+    // A player in the wall-push action is seen through the real player slots.
+    kept(gFixedActions);
+    gFixedActions.builderPushWall = 12;
+    EXPECT_EQ(Builder_AnyPlayerPushingWall(), 0);
+    pool[1].typeBlock.action.id = 12;
+    EXPECT_EQ(Builder_AnyPlayerPushingWall(), 1);
+    PlayerSlots[0] = nullptr;
+    EXPECT_EQ(Builder_AnyPlayerPushingWall(), 0);
+    PlayerSlots[0] = &pool[1];
 
     EXPECT_FALSE(gSocialServices.hasAnim(&pool[0], 4));
     EXPECT_FALSE(gCloakServices.hasAnim(&pool[0], 4));
