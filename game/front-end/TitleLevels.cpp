@@ -14,6 +14,7 @@
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -333,5 +334,10 @@ void FrontEndTitleServices_Install()
             if (cover)
                 *cover = ScreenFade_GetLevel(&gScreenFadeTable);
             return ScreenFade_GetDirection(&gScreenFadeTable);
+        };
+    if (!s.clearSceneSlotBits)
+        s.clearSceneSlotBits = [](int32_t slot, uint32_t bits) {
+            if (slot >= 0 && slot < kSceneSlotCount)
+                gLevelEditor.slots[slot].flags &= ~bits;
         };
 }

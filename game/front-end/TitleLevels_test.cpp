@@ -16,6 +16,7 @@
 #include "game/hub/HubLevels.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,12 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     float cover = -1.0f;
     EXPECT_EQ(gFrontEndTitleServices.transition(&cover), 0);
     EXPECT_EQ(cover, 0.0f);
+    const uint32_t savedSlotFlags = gLevelEditor.slots[3].flags;
+    gLevelEditor.slots[3].flags = 0xF;
+    gFrontEndTitleServices.clearSceneSlotBits(3, 0x9);
+    EXPECT_EQ(gLevelEditor.slots[3].flags, 0x6u);
+    gFrontEndTitleServices.clearSceneSlotBits(kSceneSlotCount, 0x9); // outside the table: nothing
+    gLevelEditor.slots[3].flags = savedSlotFlags;
 
     gPlayerStudRecords[0] = saved[0];
     gPlayerStudRecords[1] = saved[1];
