@@ -13,7 +13,9 @@
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubState.h"
+#include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
+#include "game/support/BuilderWalls.h"
 #include "game/support/Barrel.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
@@ -77,6 +79,35 @@ protected:
         savedBumpBlend_ = gCharacterBumpBlend;
         savedThrown_ = gThrownItemServices;
         savedItemUse_ = gItemUseServices;
+        // The installation fills these; later tests find them as they were.
+        servicesKept_(gFrontEndTitleServices);
+        servicesKept_(gAreaCharacterServices);
+        servicesKept_(gAreaPurchaseServices);
+        servicesKept_(gAreaPurchaseMenuServices);
+        servicesKept_(gHubCharacterServices);
+        servicesKept_(gGizmoDigCharacter);
+        servicesKept_(gDisabledServices);
+        servicesKept_(gBalloonServices);
+        servicesKept_(gHomingPartServices);
+        servicesKept_(gPotionServices);
+        servicesKept_(gSonarServices);
+        servicesKept_(gSpecialMoveServices);
+        servicesKept_(gTractorBeamServices);
+        servicesKept_(gVehicleLocomoteServices);
+        servicesKept_(gChaseServices);
+        servicesKept_(gMapCorridorServices);
+        servicesKept_(gBarrelServices);
+        servicesKept_(gBuilderWallServices);
+        servicesKept_(gCharacterRules);
+        servicesKept_(gCloakServices);
+        servicesKept_(gMinecartServices);
+        servicesKept_(gPhobiaServices);
+        servicesKept_(gRideSeatServices);
+        servicesKept_(gSocialServices);
+        servicesKept_(gSparkServices);
+        servicesKept_(gChooseServices);
+        servicesKept_(gSuperCarryServices);
+        servicesKept_(gBoltTargets);
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
         for (int32_t i = 0; i < int32_t(levels_.size()); ++i)
@@ -104,6 +135,7 @@ protected:
         gCharacterBumpBlend = savedBumpBlend_;
         gThrownItemServices = savedThrown_;
         gItemUseServices = savedItemUse_;
+        servicesKept_.Restore();
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -118,6 +150,7 @@ protected:
     CharacterBumpBlendFn savedBumpBlend_ = nullptr;
     ThrownItemServices savedThrown_;
     ItemUseServices savedItemUse_;
+    ry::test::KeptGlobals servicesKept_;
 };
 
 TEST_F(GameInstallTest, LevelsLinkToTheirFirstStoryEntry)
