@@ -7,6 +7,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/hud/GameTimers.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
@@ -87,4 +88,10 @@ void Character_LetGoOfBalloon(CharacterInstance* character)
         Character_PopBalloon(character);
     else
         Character_SetAction(&character->typeBlock.action, -1);
+}
+
+void BalloonServices_Install()
+{
+    if (!gBalloonServices.levelClock)
+        gBalloonServices.levelClock = [] { return gGameTimers.levelClock.time; };
 }

@@ -26,6 +26,8 @@ struct BalloonServices {
     float (*levelClock)() = nullptr;
 };
 extern BalloonServices gBalloonServices;
+// Puts the level clock into the services still empty.
+void BalloonServices_Install();
 
 // The Ballooning action's state: the balloon locator (255 none) in its first
 // byte and the balloon's part variant (-1 none) in its scratch word.

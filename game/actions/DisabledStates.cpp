@@ -1,6 +1,9 @@
 #include "game/actions/DisabledStates.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -259,4 +262,27 @@ void CharAction_DisabledUpdate(CharacterInstance* c)
         Activate(c);
     else if (In(c, kActionDeactivated))
         Deactivated(c);
+}
+
+void DisabledServices_Install()
+{
+    DisabledServices& s = gDisabledServices;
+    if (!s.hasAnim)
+        s.hasAnim = ActionAsk_HasAnim;
+    if (!s.animLength)
+        s.animLength = ActionAsk_AnimLengthLessBlendOut;
+    if (!s.playAnim)
+        s.playAnim = ActionAsk_PlayAnim;
+    if (!s.playerControlled)
+        s.playerControlled = Character_IsPlayerControlled;
+    if (!s.hasPlayerSlot)
+        s.hasPlayerSlot = ActionAsk_HasPlayerSlot;
+    if (!s.yawLocked)
+        s.yawLocked = ActionAsk_YawLocked;
+    if (!s.characters)
+        s.characters = ActionAsk_Characters;
+    if (!s.deactivate)
+        s.deactivate = [](CharacterInstance* c, float time, int32_t) { return Character_StartDeactivated(c, time); };
+    if (!s.reactivate)
+        s.reactivate = Character_EndDeactivated;
 }

@@ -45,6 +45,8 @@ struct DisabledServices {
     void (*reactivate)(CharacterInstance* c) = nullptr;
 };
 extern DisabledServices gDisabledServices;
+// Puts the character records, the pool and the character layer into the entries still empty.
+void DisabledServices_Install();
 
 // One frame of Webbed, Deactivated, Activate and the operated-machine rule.
 void CharAction_DisabledUpdate(CharacterInstance* character);

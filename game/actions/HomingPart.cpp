@@ -2,6 +2,8 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
@@ -97,4 +99,15 @@ void Part_HomingUpdate(EffectPart* part, float step)
         if (count > 0)
             s.emitTrail(s.trailEffect, part->position, count, back);
     }
+}
+
+void HomingPartServices_Install()
+{
+    HomingPartServices& s = gHomingPartServices;
+    if (!s.emitTrail)
+        s.emitTrail = [](int32_t effect, const float* at, int32_t count, const float* velocity) {
+            Effect_EmitBurst(effect, at, count, velocity);
+        };
+    if (!s.rateCount)
+        s.rateCount = Rand_RateCount;
 }

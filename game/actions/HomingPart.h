@@ -30,6 +30,8 @@ struct HomingPartServices {
     int32_t trailEffect = -1; // the game's effect-id entry 290
 };
 extern HomingPartServices gHomingPartServices;
+// Puts the particle bursts and the rate count into the services still empty.
+void HomingPartServices_Install();
 
 // The per-frame update callback: the part's buffer holds a HomingPartState.
 void Part_HomingUpdate(EffectPart* part, float step);

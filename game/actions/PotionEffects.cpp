@@ -1,5 +1,7 @@
 #include "game/actions/PotionEffects.h"
 
+#include "game/actions/ActionAsks.h"
+
 #include "game/actions/MagicEffects.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterAnimation.h"
@@ -273,4 +275,10 @@ void Potion_Drunk(CharacterInstance* c, PotionRecord* type)
         return;
     if (PotionObject* potion = Potion_ObjectOf(type))
         type->startRoutine(c, potion);
+}
+
+void PotionServices_Install()
+{
+    if (!gPotionServices.playerCharacter)
+        gPotionServices.playerCharacter = ActionAsk_PlayerSlot;
 }

@@ -55,6 +55,8 @@ struct PotionServices {
     CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
 };
 extern PotionServices gPotionServices;
+// Puts the player slots into the services still empty.
+void PotionServices_Install();
 
 // The classification callback of the potion table's reader. The name is read within its
 // 32-character field; a name matching no rule is type 41.

@@ -11,6 +11,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
+#include "game/support/GameSfx.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "game/levels/Flocks.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
@@ -372,4 +374,21 @@ void SonarBats_Update(WorldInfo*)
         }
         Vec3_LerpFrameScaled(f->centre, f->centre, f->actionPoint, 1.0f);
     }
+}
+
+void SonarServices_Install()
+{
+    SonarServices& s = gSonarServices;
+    if (!s.playGameSound)
+        s.playGameSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
+    if (!s.rateCount)
+        s.rateCount = Rand_RateCount;
+    // The camera the frame's views are drawn from.
+    if (!s.cameraPosition)
+        s.cameraPosition = [](float* out) {
+            const float* m = ryFrameState.currentCamera.world;
+            for (int i = 0; i < 3; ++i)
+                out[i] = m[12 + i];
+            return true;
+        };
 }

@@ -62,6 +62,8 @@ struct SonarServices {
     int32_t (*victimPhase)(const CharacterInstance* c) = nullptr;
 };
 extern SonarServices gSonarServices;
+// Puts the game sounds, the drawn camera and the rate count into the services still empty.
+void SonarServices_Install();
 // The sonar cone switch (on from the start).
 extern int32_t gSonarCone;
 

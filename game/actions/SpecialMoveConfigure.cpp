@@ -1,3 +1,4 @@
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionSteps.h"
 
 #include "game/actions/ActionTypes.h"
@@ -5,7 +6,10 @@
 #include "game/actions/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterBody.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterHits.h"
@@ -114,4 +118,43 @@ void SpecialMoves_Configure()
         gCharacterServices.ridingUpdate = Character_UpdateRider;
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
+}
+
+// The moves' animations come from the character's record, the players and the
+// pool from the character layer.
+void SpecialMoveServices_Install()
+{
+    SpecialMoveServices& s = gSpecialMoveServices;
+    if (!s.hasAnim)
+        s.hasAnim = ActionAsk_HasAnim;
+    if (!s.animTime)
+        s.animTime = [](const CharacterInstance* c, int32_t a, float first, float last) {
+            return ActionAsk_AnimTime(c, a, first, last, 0);
+        };
+    if (!s.animFrameRate)
+        s.animFrameRate = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFrameRate(c->record, a); };
+    if (!s.animZSpeed)
+        s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
+    if (!s.animKeyFrame)
+        s.animKeyFrame = [](const CharacterInstance* c, int32_t a, int32_t key) {
+            return CharDef_GetAnimKeyFrame(c->record, a, key);
+        };
+    if (!s.playerIndex)
+        s.playerIndex = [](const CharacterInstance* c) { return int32_t(c->playerIndex); };
+    if (!s.slot)
+        s.slot = [](const CharacterInstance* c) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
+            if (!gCharacterInstances || at < first || (at - first) % sizeof(CharacterInstance))
+                return -1;
+            const uintptr_t index = (at - first) / sizeof(CharacterInstance);
+            return index < uintptr_t(gCharacterCount) ? int32_t(index) : -1;
+        };
+    if (!s.yawLocked)
+        s.yawLocked = ActionAsk_YawLocked;
+    if (!s.characters)
+        s.characters = ActionAsk_Characters;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+    if (!s.cameraJolt)
+        s.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
 }

@@ -274,6 +274,8 @@ struct SpecialMoveServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
 };
 extern SpecialMoveServices gSpecialMoveServices;
+// Puts the character records, the players and the pool into the services still empty.
+void SpecialMoveServices_Install();
 
 
 // Queries.

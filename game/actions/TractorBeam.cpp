@@ -11,6 +11,8 @@
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/sound/SfxPlayer.h"
@@ -140,4 +142,13 @@ void Character_Disorientate(CharacterInstance* c, const float* point, float rang
         else
             Character_RumbleHit(c);
     }
+}
+
+void TractorBeamServices_Install()
+{
+    TractorBeamServices& s = gTractorBeamServices;
+    if (!s.playGameSound)
+        s.playGameSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
+    if (!s.playNamed)
+        s.playNamed = Sfx_PlayNamed;
 }

@@ -22,6 +22,8 @@ struct TractorBeamServices {
     void (*playNamed)(const char* name, const float* position) = nullptr;
 };
 extern TractorBeamServices gTractorBeamServices;
+// Puts the game sounds into the services still empty.
+void TractorBeamServices_Install();
 
 // The point a beam pulls towards with no new aim (the beam's own mark).
 constexpr float kBeamFarPoint = 1.0e9f;

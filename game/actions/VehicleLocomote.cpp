@@ -11,6 +11,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -615,4 +616,22 @@ void Vehicle_Locomote(CharacterInstance* c)
     }
     Scrape(f);
     c->driveBits &= ~kDriveCollisionTurn;
+}
+
+void VehicleLocomoteServices_Install()
+{
+    VehicleLocomoteServices& s = gVehicleLocomoteServices;
+    if (!s.inVehicleArea)
+        s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
+    // A vehicle worked through a techno gizmo answers to the player operating it.
+    if (!s.technoOperator)
+        s.technoOperator = [](const CharacterInstance* c) -> CharacterInstance* {
+            CharacterInstance* player = nullptr;
+            return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
+        };
+    // The point the character's pad tells it to face.
+    if (!s.lookAtPoint)
+        s.lookAtPoint = [](const CharacterInstance* c) -> const float* {
+            return c && c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr;
+        };
 }

@@ -56,6 +56,8 @@ struct VehicleLocomoteServices {
     const float* (*lookAtPoint)(const CharacterInstance* c) = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;
+// Puts the vehicle-area word and the techno operators into the services still empty.
+void VehicleLocomoteServices_Install();
 
 // Game-wide values: the steering window of level paths in whole degrees at
 // zero and at full throttle, the path turn factor, the steering scale of

@@ -60,6 +60,10 @@ struct AreaCharacterServices {
     int32_t (*dependents)(const int16_t* ids, int32_t count, int16_t* out, int32_t capacity);
 };
 extern AreaCharacterServices gAreaCharacterServices;
+// Puts the game's routines into the services still empty.
+void AreaCharacterServices_Install();
+// The type a player's slot plays now (-1 none).
+int16_t Player_SlotCharacterType(int32_t player);
 
 // Appends the id unless listed or full; a later request with load flag 2
 // raises a listed entry's flag. 1 when added.

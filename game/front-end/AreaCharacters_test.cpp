@@ -1,5 +1,7 @@
 #include "game/front-end/AreaCharacters.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,3 +104,26 @@ TEST_F(AreaCharactersTest, OrderCollectionsAndCapacity)
 }
 
 } // namespace
+
+// After the start-up install the list reads the players' real slots: a level
+// built with no requested characters takes the characters the players play now.
+TEST_F(AreaCharactersTest, InstallReadsThePlayersSlots)
+{
+    AreaCharacterServices_Install();
+    auto first = std::make_unique<CharacterInstance>();
+    auto second = std::make_unique<CharacterInstance>();
+    first->typeId = 9;
+    second->typeId = 4;
+    CharacterInstance* saved[kMaxPlayers];
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        saved[i] = PlayerSlots[i];
+    PlayerSlots[0] = first.get();
+    PlayerSlots[1] = second.get();
+    area_.flags = 0;
+    AreaCharacters_Build(-1, -1, 0);
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        PlayerSlots[i] = saved[i];
+    EXPECT_EQ(Ids(), (std::vector<int>{9, 4}));
+    EXPECT_EQ(gPlayerCharacterTable[0], 9);
+    EXPECT_EQ(gPlayerCharacterTable[1], 4);
+}

@@ -7,9 +7,15 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/support/ProgressCounters.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/support/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -308,4 +314,30 @@ void FrontEnd_ResetGlobals()
     for (RyHSpecial& p : f.pictures)
         RySpecialClear(&p);
     f.pictureCount = 0;
+}
+
+void FrontEndTitleServices_Install()
+{
+    FrontEndTitleServices& s = gFrontEndTitleServices;
+    if (!s.topMenuId)
+        s.topMenuId = Menu_GetCurrentId;
+    if (!s.frontEndClock)
+        s.frontEndClock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    if (!s.bankPendingStuds)
+        s.bankPendingStuds = Progress_BankPendingStuds;
+    if (!s.drawFaded)
+        s.drawFaded = [](const RyHSpecial* object, const float* matrix, float opacity) {
+            RySpecialDrawFaded(object, matrix, opacity, nullptr);
+        };
+    if (!s.transition)
+        s.transition = [](float* cover) {
+            if (cover)
+                *cover = ScreenFade_GetLevel(&gScreenFadeTable);
+            return ScreenFade_GetDirection(&gScreenFadeTable);
+        };
+    if (!s.clearSceneSlotBits)
+        s.clearSceneSlotBits = [](int32_t slot, uint32_t bits) {
+            if (slot >= 0 && slot < kSceneSlotCount)
+                gLevelEditor.slots[slot].flags &= ~bits;
+        };
 }

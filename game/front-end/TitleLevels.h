@@ -67,3 +67,5 @@ void CreditsPictures_Draw();
 void Credits_Update(WorldInfo* world);
 void Credits_OnFrame(WorldInfo* world);
 void FrontEnd_ResetGlobals();
+// Puts the game's routines into the title services still empty.
+void FrontEndTitleServices_Install();

@@ -14,6 +14,9 @@
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/hub/HubLevels.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/StudValues.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -271,3 +274,42 @@ TEST_F(TitleLevelsTest, CreditsPictureSets)
 }
 
 } // namespace
+
+// The start-up install reaches the game's own routines: the credits bank every
+// player's pending studs into the total, and the title reads the real menu stack.
+TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
+{
+    const PlayerStudRecord saved[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
+    const uint64_t savedTotal = gPickupGame.sharedStuds;
+    gFrontEndTitleServices = FrontEndTitleServices{};
+    static int32_t ownMenu = 0;
+    gFrontEndTitleServices.topMenuId = [] { return ++ownMenu, 7; };
+    FrontEndTitleServices_Install();
+
+    gPlayerStudRecords[0].studs = 30;
+    gPlayerStudRecords[1].studs = 12;
+    gPickupGame.sharedStuds = 100;
+    Credits_OnLevelStarted(nullptr);
+    EXPECT_EQ(gPickupGame.sharedStuds, 142u);
+    EXPECT_EQ(gPlayerStudRecords[0].studs, 0u);
+    EXPECT_EQ(gPlayerStudRecords[1].studs, 0u);
+
+    // A hook already set stays; an empty one gets the menu stack's query.
+    EXPECT_EQ(gFrontEndTitleServices.topMenuId(), 7);
+    gFrontEndTitleServices.topMenuId = nullptr;
+    FrontEndTitleServices_Install();
+    EXPECT_EQ(gFrontEndTitleServices.topMenuId(), -1); // no menu open
+    float cover = -1.0f;
+    EXPECT_EQ(gFrontEndTitleServices.transition(&cover), 0);
+    EXPECT_EQ(cover, 0.0f);
+    const uint32_t savedSlotFlags = gLevelEditor.slots[3].flags;
+    gLevelEditor.slots[3].flags = 0xF;
+    gFrontEndTitleServices.clearSceneSlotBits(3, 0x9);
+    EXPECT_EQ(gLevelEditor.slots[3].flags, 0x6u);
+    gFrontEndTitleServices.clearSceneSlotBits(kSceneSlotCount, 0x9); // outside the table: nothing
+    gLevelEditor.slots[3].flags = savedSlotFlags;
+
+    gPlayerStudRecords[0] = saved[0];
+    gPlayerStudRecords[1] = saved[1];
+    gPickupGame.sharedStuds = savedTotal;
+}

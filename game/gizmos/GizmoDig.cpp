@@ -6,7 +6,9 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -882,4 +884,13 @@ int32_t DigAction_Move(DigCharacter* ch)
         ch->moveVelocity[2] = -std::cos(a);
     }
     return 1;
+}
+
+void GizmoDigCharacter_Install()
+{
+    GizmoDigCharacterHooks& h = gGizmoDigCharacter;
+    if (!h.playSound)
+        h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
+    if (!h.spawnEffect)
+        h.spawnEffect = [](int32_t entry, const float* at) { Effect_SpawnSlot(entry, at); };
 }

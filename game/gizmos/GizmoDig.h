@@ -237,6 +237,8 @@ struct GizmoDigCharacterHooks {
     void (*takeOutTool)(DigCharacter* character, uint32_t ability);
 };
 extern GizmoDigCharacterHooks gGizmoDigCharacter;
+// Puts the game's sounds and effect table into the hooks still empty.
+void GizmoDigCharacter_Install();
 
 // Game sounds and hints of the work.
 constexpr int32_t kDigSoundSpadeIn = 162;

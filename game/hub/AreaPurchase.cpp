@@ -1,5 +1,10 @@
 #include "game/hub/AreaPurchase.h"
 
+#include "game/pickups/PickupHooks.h"
+#include "game/support/GameSfx.h"
+#include "game/support/PlayFrameSteps.h"
+#include "gameapi/sound/SfxPlayer.h"
+
 AreaPurchaseState gAreaPurchase;
 AreaPurchaseServices gAreaPurchaseServices = {};
 
@@ -71,7 +76,7 @@ void AreaPurchase_Confirm(int32_t item)
     // Re-checked here: the studs may have changed while the question was up.
     if (item == 0 && AreaPurchase_CanBuy()) {
         *S().studs -= gAreaPurchase.price;
-        if (uint32_t* flags = S().areaFlags(gAreaPurchase.area))
+        if (uint32_t* flags = S().areaFlags ? S().areaFlags(gAreaPurchase.area) : nullptr)
             *flags |= kAreaBought;
         if (S().purchasesMade && *S().purchasesMade < 255)
             ++*S().purchasesMade;
@@ -104,4 +109,17 @@ void AreaPurchase_SetOffer(int32_t area, int32_t offer)
 {
     gAreaPurchase.area = area;
     gAreaPurchase.offer = offer;
+}
+
+void AreaPurchaseServices_Install()
+{
+    AreaPurchaseServices& s = gAreaPurchaseServices;
+    if (!s.studs)
+        s.studs = &gPickupGame.sharedStuds;
+    if (!s.requestSave)
+        s.requestSave = [] { FrameworkSave_RequestKind3(); };
+    if (!s.playSound)
+        s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
+    if (!s.playNamedSound)
+        s.playNamedSound = [](const char* name) { Sfx_PlayNamed(name, nullptr); };
 }

@@ -35,6 +35,8 @@ struct AreaPurchaseServices {
     void (*playNamedSound)(const char* name);
 };
 extern AreaPurchaseServices gAreaPurchaseServices;
+// Puts the game's stud total, save request and sounds into the services still empty.
+void AreaPurchaseServices_Install();
 
 // The price of an area after n purchases: (10 - count) x 1000 x 5^min(n, 4).
 uint32_t AreaPurchase_Price(uint32_t collectables, uint32_t purchases);

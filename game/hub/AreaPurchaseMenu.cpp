@@ -1,6 +1,8 @@
 #include "game/hub/AreaPurchaseMenu.h"
 
 #include "game/hub/AreaPurchase.h"
+#include "game/levels/AreaTable.h"
+#include "gameapi/framework/MenuStack.h"
 
 AreaPurchaseMenuServices gAreaPurchaseMenuServices;
 
@@ -98,4 +100,19 @@ void AreaPurchase_UpdateConfirm()
         gAreaPurchase.confirmOpen = 0;
         Run(S().pop);
     }
+}
+
+void AreaPurchaseMenuServices_Install()
+{
+    AreaPurchaseMenuServices& s = gAreaPurchaseMenuServices;
+    if (!s.areaCount)
+        s.areaCount = [] { return gAreas ? gAreaCount : 0; };
+    if (!s.areaFlags)
+        s.areaFlags = [](int32_t area) { return gAreas && area >= 0 && area < gAreaCount ? gAreas[area].flags : 0u; };
+    if (!s.push)
+        s.push = [](int32_t menu, int32_t item) { Menu_Push(uint32_t(menu), item); };
+    if (!s.pop)
+        s.pop = [] { Menu_Pop(); };
+    if (!s.resetMenus)
+        s.resetMenus = Menu_Reset;
 }

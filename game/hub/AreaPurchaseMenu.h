@@ -36,6 +36,8 @@ struct AreaPurchaseMenuServices {
     void (*armTrigger)(float delay); // the purchase-screen trigger latch
 };
 extern AreaPurchaseMenuServices gAreaPurchaseMenuServices;
+// Puts the area table and the menu stack into the services still empty.
+void AreaPurchaseMenuServices_Install();
 
 void AreaPurchase_UpdateBrowse();
 void AreaPurchase_UpdateConfirm();

@@ -1,6 +1,9 @@
 #include "game/hub/AreaPurchaseMenu.h"
 
 #include "game/hub/AreaPurchase.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/pickups/PickupHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -146,3 +149,38 @@ TEST_F(AreaPurchaseMenuTest, BackInTheConfirmationPopsWithoutBuying)
 }
 
 } // namespace
+
+// After the start-up install the screen browses the real area table and buys
+// with the game's stud total; a purchase with no progress flag word to mark
+// still takes the studs and does not crash.
+TEST_F(AreaPurchaseMenuTest, InstallBrowsesTheAreaTableAndBuysWithTheStudTotal)
+{
+    gAreaPurchaseMenuServices = AreaPurchaseMenuServices{};
+    gAreaPurchaseServices = AreaPurchaseServices{};
+    AreaPurchaseMenuServices_Install();
+    AreaPurchaseServices_Install();
+    AreaRecord areas[4];
+    for (AreaRecord& a : areas)
+        a.flags = 0;
+    areas[1].flags = kAreaForSale;
+    areas[3].flags = kAreaForSale;
+    gAreas = areas;
+    gAreaCount = 4;
+    const uint64_t savedStuds = gPickupGame.sharedStuds;
+    gPickupGame.sharedStuds = 20000;
+
+    EXPECT_EQ(AreaPurchase_NextForSale(1, 1), 3);
+    EXPECT_EQ(AreaPurchase_NextForSale(3, 1), 1) << "wraps";
+    EXPECT_EQ(AreaPurchase_NextForSale(0, -1), 3);
+
+    AreaPurchase_SetOffer(3, 1);
+    ASSERT_EQ(AreaPurchase_CanBuy(), 1); // ten left to collect: 10000
+    EXPECT_EQ(AreaPurchase_GetPrice(), 10000u);
+    gAreaPurchase.confirmOpen = 1;
+    gAreaPurchase.slideTimer = 0.0f;
+    AreaPurchase_Confirm(0);
+    EXPECT_EQ(gPickupGame.sharedStuds, 10000u);
+
+    gPickupGame.sharedStuds = savedStuds;
+    LevelsTest_ClearCatalogues();
+}

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/AreaCharacters.h"
 #include "game/support/CharCollection.h"
 
 #include "game/levels/AreaTable.h"
@@ -202,4 +203,10 @@ void Hub_SetSelectedLevel(const LevelRecord* level)
 {
     const bool inTable = level && gLevels && level >= gLevels && level < gLevels + gLevelCount;
     gHub.selectedLevel = inTable ? int32_t(level - gLevels) : -1;
+}
+
+void HubCharacterServices_Install()
+{
+    if (!gHubCharacterServices.playerCharacter)
+        gHubCharacterServices.playerCharacter = Player_SlotCharacterType;
 }

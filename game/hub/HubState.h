@@ -105,6 +105,8 @@ struct HubCharacterServices {
     int32_t (*dependents)(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity);
 };
 extern HubCharacterServices gHubCharacterServices;
+// Puts the players' slots into the services still empty.
+void HubCharacterServices_Install();
 // The area's list: {id, value} pairs of 16-bit words ended by id -1 (null: none).
 void Hub_BuildAreaCharacterList(const int16_t* areaList);
 

@@ -233,3 +233,20 @@ TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
 }
 
 } // namespace
+
+// After the start-up install the hub's list starts with the types the players'
+// slots play now; an empty slot gives no entry to the party.
+TEST_F(HubStateTest, InstallListsThePlayersSlotTypes)
+{
+    HubCharacterServices_Install();
+    CharacterInstance first;
+    first.typeId = 6;
+    kept_(PlayerSlots);
+    PlayerSlots[0] = &first;
+    PlayerSlots[1] = nullptr;
+    const int16_t area[] = {11, 0, -1};
+    Hub_BuildAreaCharacterList(area);
+    EXPECT_EQ(gHubParty[0], 6);
+    EXPECT_EQ(gHubParty[1], 0xFFFF);
+    EXPECT_EQ(gHubAreaCharacters[2].id, 11);
+}

@@ -11,6 +11,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/support/GamePads.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/items/ItemSlots.h"
@@ -364,3 +365,10 @@ void SnowFight_PlayUpdate(WorldInfo*)
 }
 
 void SnowFight_Exit(WorldInfo*) { ThrownItem_SetFlightSpeed(-1.0f); }
+void MapCorridorServices_Install()
+{
+    if (!gMapCorridorServices.inputMagnitude)
+        gMapCorridorServices.inputMagnitude = [](const CharacterInstance* c) {
+            return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
+        };
+}

@@ -47,6 +47,8 @@ struct MapCorridorServices {
     void (*drawMarker)(const CharacterInstance* c, const float* at, float alpha) = nullptr;
 };
 extern MapCorridorServices gMapCorridorServices;
+// Puts the pads' stick magnitude into the services still empty.
+void MapCorridorServices_Install();
 // The character the markers also follow outside the player slots (by name).
 extern const char* const kMarkedCharacter;
 void MapCorridor_DrawHud(WorldInfo* world);

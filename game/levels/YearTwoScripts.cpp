@@ -1,5 +1,8 @@
 #include "game/levels/YearTwoScripts.h"
 
+#include "game/characters/CharacterPool.h"
+#include "game/support/GamePads.h"
+
 #include "game/actions/ControlSwap.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
@@ -160,4 +163,14 @@ void Frog_PlayUpdate(WorldInfo*)
         gWashroomFrog = GameHook_Call(gLevelAISystem, kWashroomFrog);
     if (gWashroomFrog && gWashroomFrog->velocity[1] < kFrogFallLimit)
         gWashroomFrog->velocity[1] = kFrogFallLimit;
+}
+
+void ChaseServices_Install()
+{
+    if (!gChaseServices.human)
+        gChaseServices.human = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
+    if (!gChaseServices.held)
+        gChaseServices.held = [](const CharacterInstance* c) {
+            return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u;
+        };
 }

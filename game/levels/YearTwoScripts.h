@@ -45,6 +45,8 @@ struct ChaseServices {
     bool (*riding)(const CharacterInstance* c) = nullptr;
 };
 extern ChaseServices gChaseServices;
+// Puts the player flag and the pads' held buttons into the services still empty.
+void ChaseServices_Install();
 
 void Chase_Start(WorldInfo* world);
 void Chase_PlayUpdate(WorldInfo* world);

@@ -25,6 +25,8 @@ struct BarrelServices {
     uint16_t (*controlYaw)(const CharacterInstance* c) = nullptr;
 };
 extern BarrelServices gBarrelServices;
+// Puts the game's routines into the entries still empty (start-up).
+void BarrelServices_Install();
 // The InBarrel action id is gContactActions.inBarrel (-1: none).
 
 void Barrel_Update(CharacterInstance* character);

@@ -79,3 +79,5 @@ struct BuilderWallServices {
     int32_t playerCount = 0;
 };
 extern BuilderWallServices gBuilderWallServices;
+// Puts the player slots into the services when none are set (start-up).
+void BuilderWallServices_Install();

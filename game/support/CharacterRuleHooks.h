@@ -77,6 +77,8 @@ struct CharacterRuleServices {
     uint8_t glowSwitch = 0; // the game-wide glow
 };
 extern CharacterRuleServices gCharacterRules;
+// Puts the game's routines into the entries still empty (start-up).
+void CharacterRules_Install();
 
 void Surface_OnEnterSpecial(CharacterInstance* character, int32_t surface);
 void Surface_OnLeaveSpecial(CharacterInstance* character);

@@ -54,3 +54,5 @@ struct CloakServices {
     float jumpSpeed = 5.0f, gravity = 20.0f;
 };
 extern CloakServices gCloakServices;
+// Puts the game's routines into the entries still empty (start-up).
+void CloakServices_Install();

@@ -263,6 +263,11 @@ uint32_t Effect_SpawnRef(EffectRef ref, const float* position, int32_t parameter
     return 1;
 }
 
+uint32_t Effect_SpawnSlot(int32_t slot, const float* position)
+{
+    return slot >= 0 && slot < kEffectSlots ? Effect_SpawnRef(gEffectSlots[slot], position, 0) : 0;
+}
+
 uint32_t Effect_SpawnRefXYZ(EffectRef ref, float x, float y, float z, int32_t parameter)
 {
     const float at[3] = {x, y, z};

@@ -53,6 +53,8 @@ uint32_t Effect_Spawn(int32_t type, const float* position, int32_t parameter);
 uint32_t Effect_SpawnXYZ(int32_t type, float x, float y, float z, int32_t parameter);
 uint32_t Effect_SpawnRef(EffectRef ref, const float* position, int32_t parameter);
 uint32_t Effect_SpawnRefXYZ(EffectRef ref, float x, float y, float z, int32_t parameter);
+// The effect of a slot of the table at a point; nothing for a slot outside it.
+uint32_t Effect_SpawnSlot(int32_t slot, const float* position);
 uint32_t Effect_EmitBurst(int32_t type, const float* position, int32_t amount, const float* velocity);
 uint32_t Effect_EmitBurstTurned(int32_t type, const float* position, int32_t amount, const float* matrix);
 uint32_t Effect_EmitAngled(int32_t type, const float* position, int32_t amount, int32_t yaw, int32_t pitch);

@@ -1,5 +1,6 @@
 #include "game/support/EffectSlots.h"
 
+#include "game/gizmos/GizmoDig.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -123,6 +124,29 @@ TEST_F(EffectSlotsTest, NamesOfTwentyTwoCharactersAreIgnored)
     std::strcpy(defs_[2].name, "abcdefghijklmnopqrstu"); // 21 characters
     Load("Splash abcdefghijklmnopqrstu\nSplash abcdefghijklmnopqrstuv\n", 0);
     EXPECT_EQ(gEffectSlots[104].index, 2); // the second line kept the slot as it was
+}
+
+// A slot of the table spawns its reference; the dig's installed effect hook
+// reaches the same table, and a slot outside it spawns nothing.
+TEST_F(EffectSlotsTest, SlotsSpawnTheirReferenceAndTheDigReachesThem)
+{
+    const GizmoDigCharacterHooks savedDig = gGizmoDigCharacter;
+    gGizmoDigCharacter = GizmoDigCharacterHooks{};
+    GizmoDigCharacter_Install();
+    WorldInfo world;
+    gCurrentWorld = &world;
+    gEffectSlots[44] = EffectRef{5, kEffectRefVfx};
+    gEffectSlots[45] = EffectRef{kEffectNone, 0};
+    const float at[3] = {4, 5, 6};
+    gGizmoDigCharacter.spawnEffect(44, at);
+    gGizmoDigCharacter.spawnEffect(45, at);
+    EXPECT_EQ(Effect_SpawnSlot(-1, at), 0u);
+    EXPECT_EQ(Effect_SpawnSlot(kEffectSlots, at), 0u);
+    ASSERT_EQ(gStarts.size(), 1u);
+    EXPECT_EQ(gStarts[0].definition, 5);
+    EXPECT_EQ(gStarts[0].matrix[12], 4.0f);
+    EXPECT_EQ(gStarts[0].matrix[14], 6.0f);
+    gGizmoDigCharacter = savedDig;
 }
 
 TEST_F(EffectSlotsTest, ReferencesAreRefusedOrStartedByTheirKind)

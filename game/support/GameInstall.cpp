@@ -1,4 +1,26 @@
 #include "game/support/GameGlue.h"
+#include "game/support/Barrel.h"
+#include "game/support/BuilderWalls.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/Cloak.h"
+#include "game/support/Minecarts.h"
+#include "game/support/Phobias.h"
+#include "game/support/RideSeats.h"
+#include "game/support/SocialActions.h"
+#include "game/support/Sparks.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/TargetHolds.h"
+#include "game/levels/YearTwoScripts.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/Balloon.h"
+#include "game/actions/HomingPart.h"
+#include "game/actions/PotionEffects.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/VehicleLocomote.h"
 #include "game/support/GameInstall.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/AnimationIds.h"
@@ -8,7 +30,13 @@
 #include "game/characters/CharacterBumps.h"
 #include "game/support/GameMaths.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/front-end/TitleLevels.h"
+#include "game/front-end/AreaCharacters.h"
+#include "game/hub/AreaPurchase.h"
+#include "game/hub/AreaPurchaseMenu.h"
+#include "game/hub/HubState.h"
 
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -241,4 +269,34 @@ void Game_InstallHooks()
     // The socks' "GAME" lines carry the game's per-sock flags.
     Socks_SetGameCommandHook(Sock_ParseGameFlags);
     GameTriggers_SetFootstepCallback(GameHook_AnimEvent);
+
+    // The service tables each folder fills with its own routines.
+    FrontEndTitleServices_Install();
+    AreaCharacterServices_Install();
+    AreaPurchaseServices_Install();
+    AreaPurchaseMenuServices_Install();
+    HubCharacterServices_Install();
+    GizmoDigCharacter_Install();
+    DisabledServices_Install();
+    BalloonServices_Install();
+    HomingPartServices_Install();
+    PotionServices_Install();
+    SonarServices_Install();
+    SpecialMoveServices_Install();
+    TractorBeamServices_Install();
+    VehicleLocomoteServices_Install();
+    ChaseServices_Install();
+    MapCorridorServices_Install();
+    BarrelServices_Install();
+    BuilderWallServices_Install();
+    CharacterRules_Install();
+    CloakServices_Install();
+    MinecartServices_Install();
+    PhobiaServices_Install();
+    RideSeatServices_Install();
+    SocialServices_Install();
+    SparkServices_Install();
+    ChooseServices_Install();
+    SuperCarryServices_Install();
+    BoltTargets_Install();
 }

@@ -1,4 +1,33 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/actions/Balloon.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HomingPart.h"
+#include "game/actions/PotionEffects.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/VehicleLocomote.h"
+#include "game/front-end/AreaCharacters.h"
+#include "game/front-end/TitleLevels.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/hub/AreaPurchase.h"
+#include "game/hub/AreaPurchaseMenu.h"
+#include "game/hub/HubState.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/levels/YearTwoScripts.h"
+#include "game/support/BuilderWalls.h"
+#include "game/support/Barrel.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/Cloak.h"
+#include "game/support/Minecarts.h"
+#include "game/support/Phobias.h"
+#include "game/support/RideSeats.h"
+#include "game/support/SocialActions.h"
+#include "game/support/Sparks.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/TargetHolds.h"
+#include "tools/testmain/TestSupport.h"
 
 #include "game/hud/KuboapiText.h"
 #include "game/support/GameGlue.h"
@@ -50,6 +79,35 @@ protected:
         savedBumpBlend_ = gCharacterBumpBlend;
         savedThrown_ = gThrownItemServices;
         savedItemUse_ = gItemUseServices;
+        // The installation fills these; later tests find them as they were.
+        servicesKept_(gFrontEndTitleServices);
+        servicesKept_(gAreaCharacterServices);
+        servicesKept_(gAreaPurchaseServices);
+        servicesKept_(gAreaPurchaseMenuServices);
+        servicesKept_(gHubCharacterServices);
+        servicesKept_(gGizmoDigCharacter);
+        servicesKept_(gDisabledServices);
+        servicesKept_(gBalloonServices);
+        servicesKept_(gHomingPartServices);
+        servicesKept_(gPotionServices);
+        servicesKept_(gSonarServices);
+        servicesKept_(gSpecialMoveServices);
+        servicesKept_(gTractorBeamServices);
+        servicesKept_(gVehicleLocomoteServices);
+        servicesKept_(gChaseServices);
+        servicesKept_(gMapCorridorServices);
+        servicesKept_(gBarrelServices);
+        servicesKept_(gBuilderWallServices);
+        servicesKept_(gCharacterRules);
+        servicesKept_(gCloakServices);
+        servicesKept_(gMinecartServices);
+        servicesKept_(gPhobiaServices);
+        servicesKept_(gRideSeatServices);
+        servicesKept_(gSocialServices);
+        servicesKept_(gSparkServices);
+        servicesKept_(gChooseServices);
+        servicesKept_(gSuperCarryServices);
+        servicesKept_(gBoltTargets);
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
         for (int32_t i = 0; i < int32_t(levels_.size()); ++i)
@@ -77,6 +135,7 @@ protected:
         gCharacterBumpBlend = savedBumpBlend_;
         gThrownItemServices = savedThrown_;
         gItemUseServices = savedItemUse_;
+        servicesKept_.Restore();
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -91,6 +150,7 @@ protected:
     CharacterBumpBlendFn savedBumpBlend_ = nullptr;
     ThrownItemServices savedThrown_;
     ItemUseServices savedItemUse_;
+    ry::test::KeptGlobals servicesKept_;
 };
 
 TEST_F(GameInstallTest, LevelsLinkToTheirFirstStoryEntry)
@@ -143,6 +203,69 @@ TEST_F(GameInstallTest, AreasWithoutStoryLevelsLoseTheirStoryWord)
     EXPECT_EQ(levels_[2].flags2 & 0x20000u, 0u);
     EXPECT_NE(levels_[3].flags2 & 0x20000u, 0u);
     EXPECT_EQ(areas_[2].hasStoryLevels, 0u);
+}
+
+// The start-up fills every service table's empty entries with the game's
+// routines and keeps an entry something set before it.
+TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
+{
+    ry::test::KeptGlobals kept;
+    kept(gFrontEndTitleServices, FrontEndTitleServices{});
+    kept(gAreaCharacterServices, AreaCharacterServices{});
+    kept(gAreaPurchaseServices, AreaPurchaseServices{});
+    kept(gAreaPurchaseMenuServices, AreaPurchaseMenuServices{});
+    kept(gHubCharacterServices, HubCharacterServices{});
+    kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
+    kept(gDisabledServices, DisabledServices{});
+    kept(gBalloonServices, BalloonServices{});
+    kept(gHomingPartServices, HomingPartServices{});
+    kept(gPotionServices, PotionServices{});
+    kept(gSonarServices, SonarServices{});
+    kept(gSpecialMoveServices, SpecialMoveServices{});
+    kept(gTractorBeamServices, TractorBeamServices{});
+    kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
+    kept(gChaseServices, ChaseServices{});
+    kept(gBarrelServices, BarrelServices{});
+    kept(gCharacterRules, CharacterRuleServices{});
+    kept(gCloakServices, CloakServices{});
+    kept(gMinecartServices, MinecartServices{});
+    kept(gPhobiaServices, PhobiaServices{});
+    kept(gRideSeatServices, RideSeatServices{});
+    kept(gSocialServices, SocialServices{});
+    kept(gSparkServices, SparkServices{});
+    kept(gChooseServices, ChooseServices{});
+    kept(gSuperCarryServices, SuperCarryServices{});
+    kept(gBoltTargets, BoltTargetServices{});
+    static const auto ownSlot = [](int32_t) -> int16_t { return 77; };
+    gHubCharacterServices.playerCharacter = ownSlot;
+    Game_InstallHooks();
+
+    EXPECT_NE(gFrontEndTitleServices.bankPendingStuds, nullptr);
+    EXPECT_NE(gAreaCharacterServices.slotCharacter, nullptr);
+    EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
+    EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
+    EXPECT_EQ(gHubCharacterServices.playerCharacter(0), 77) << "a set entry stays";
+    EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
+    EXPECT_NE(gDisabledServices.characters, nullptr);
+    EXPECT_NE(gBalloonServices.levelClock, nullptr);
+    EXPECT_NE(gHomingPartServices.emitTrail, nullptr);
+    EXPECT_NE(gPotionServices.playerCharacter, nullptr);
+    EXPECT_NE(gSonarServices.cameraPosition, nullptr);
+    EXPECT_NE(gSpecialMoveServices.slot, nullptr);
+    EXPECT_NE(gTractorBeamServices.playNamed, nullptr);
+    EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
+    EXPECT_NE(gChaseServices.human, nullptr);
+    EXPECT_NE(gBarrelServices.animSpeeds, nullptr);
+    EXPECT_NE(gCharacterRules.player, nullptr);
+    EXPECT_NE(gCloakServices.setAnimNow, nullptr);
+    EXPECT_NE(gMinecartServices.playSample, nullptr);
+    EXPECT_NE(gPhobiaServices.detach, nullptr);
+    EXPECT_NE(gRideSeatServices.rumble, nullptr);
+    EXPECT_NE(gSocialServices.random, nullptr);
+    EXPECT_NE(gSparkServices.player, nullptr);
+    EXPECT_NE(gChooseServices.rumble, nullptr);
+    EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
+    EXPECT_NE(gBoltTargets.currentAnimation, nullptr);
 }
 
 TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)

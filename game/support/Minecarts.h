@@ -70,6 +70,8 @@ struct MinecartServices {
     float (*timerValue)() = nullptr; // the game timer that follows play time
 };
 extern MinecartServices gMinecartServices;
+// Puts the game's routines into the entries still empty (start-up).
+void MinecartServices_Install();
 
 // Takes the table from the level's bump region when its record has carts;
 // the world's cart-table pointer holds it (null without carts).

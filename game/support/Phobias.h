@@ -65,6 +65,8 @@ struct PhobiaServices {
     float (*moveSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
 };
 extern PhobiaServices gPhobiaServices;
+// Puts the game's routines into the entries still empty (start-up).
+void PhobiaServices_Install();
 
 void Phobia_GatherSources();
 int32_t Phobia_IsSafe(const float* position, CharacterInstance* c);

@@ -61,6 +61,8 @@ struct RideSeatServices {
     float (*bodyHeight)(const CharacterInstance* c) = nullptr; // the type's two body offsets summed, scaled
 };
 extern RideSeatServices gRideSeatServices;
+// Puts the game's routines into the entries still empty (start-up).
+void RideSeatServices_Install();
 
 void Seats_Clear();
 // The seated character's frame, or offering the seat within reach.

@@ -38,6 +38,8 @@ struct SocialServices {
     int32_t (*random)() = nullptr;
 };
 extern SocialServices gSocialServices;
+// Puts the game's routines into the entries still empty (start-up).
+void SocialServices_Install();
 
 void Character_StartShrug(CharacterInstance* c, int32_t anim, int32_t faceCamera, const float* point);
 void Character_UpdateShrug(CharacterInstance* c);

@@ -60,3 +60,5 @@ struct SparkServices {
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;
+// Puts the game's routines into the entries still empty (start-up).
+void SparkServices_Install();

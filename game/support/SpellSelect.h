@@ -147,6 +147,8 @@ struct ChooseServices {
     void (*drawText)(const char* text, float x, float y, float scale, float alpha) = nullptr;
 };
 extern ChooseServices gChooseServices;
+// Puts the game's routines into the entries still empty (start-up).
+void ChooseServices_Install();
 
 constexpr int32_t kChooseStepSound = 68;
 constexpr int32_t kChooseRefuseSound = 71;

@@ -174,6 +174,8 @@ struct SuperCarryServices {
     bool (*partShown)(EffectPart* part) = nullptr;            // null: shown
 };
 extern SuperCarryServices gSuperCarryServices;
+// Puts the game's routines into the entries still empty (start-up).
+void SuperCarryServices_Install();
 
 // ---- switches, phases and queries ----
 int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);

@@ -44,6 +44,8 @@ struct BoltTargetServices {
     int32_t (*currentAnimation)(const CharacterInstance* character) = nullptr;
 };
 extern BoltTargetServices gBoltTargets;
+// Puts the game's routines into the entries still empty (start-up).
+void BoltTargets_Install();
 int32_t Target_FindForBolt(CharacterInstance* character, int32_t bolt, float range, const float origin[3],
                            const float direction[3], int32_t* outAnimation);
 

@@ -1,0 +1,179 @@
+// The support units' service tables pointed at the game's own routines at
+// start-up: the character records' animations, the player slots, the pads,
+// the game sounds and the character pool. Entries already set stay.
+
+#include "game/actions/ActionAsks.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/items/ItemSlots.h"
+#include "game/characters/Players.h"
+#include "game/support/Barrel.h"
+#include "game/support/BuilderWalls.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/Cloak.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "game/support/Minecarts.h"
+#include "game/support/Phobias.h"
+#include "game/support/RideSeats.h"
+#include "game/support/SocialActions.h"
+#include "game/support/Sparks.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/TargetHolds.h"
+#include "gameapi/sound/SfxPlayer.h"
+
+namespace {
+
+bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
+bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
+void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
+
+} // namespace
+
+void BarrelServices_Install()
+{
+    BarrelServices& s = gBarrelServices;
+    if (!s.animSpeeds)
+        s.animSpeeds = [](const CharacterInstance* c, int32_t anim, float* x, float* z) {
+            return c && c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z) != 0;
+        };
+}
+
+void CharacterRules_Install()
+{
+    CharacterRuleServices& s = gCharacterRules;
+    if (!s.animation)
+        s.animation = ActionAsk_CurrentAnim;
+    if (!s.setAnimation)
+        s.setAnimation = ActionAsk_PlayAnim;
+    if (!s.animLength)
+        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    if (!s.isPlayer)
+        s.isPlayer = Character_IsPlayerControlled;
+    if (!s.player)
+        s.player = ActionAsk_PlayerSlot;
+    if (!s.holdsItem)
+        s.holdsItem = [](const CharacterInstance* c) {
+            return c && Character_GetHeldItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
+        };
+}
+
+void CloakServices_Install()
+{
+    CloakServices& s = gCloakServices;
+    if (!s.hasAnim)
+        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
+    if (!s.animZSpeed)
+        s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
+    if (!s.animCurrent)
+        s.animCurrent = [](CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); };
+    if (!s.setAnimNow)
+        s.setAnimNow = ActionAsk_PlayAnim;
+}
+
+void MinecartServices_Install()
+{
+    MinecartServices& s = gMinecartServices;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+    if (!s.playSample)
+        s.playSample = Sfx_PlayNamed;
+}
+
+void PhobiaServices_Install()
+{
+    PhobiaServices& s = gPhobiaServices;
+    if (!s.playSound)
+        s.playSound = [](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); };
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+}
+
+void RideSeatServices_Install()
+{
+    RideSeatServices& s = gRideSeatServices;
+    if (!s.playSound)
+        s.playSound = PlayGameSound;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+}
+
+void SocialServices_Install()
+{
+    SocialServices& s = gSocialServices;
+    if (!s.hasAnim)
+        s.hasAnim = HasAnim;
+    if (!s.animCurrent)
+        s.animCurrent = AnimCurrent;
+    if (!s.breakoutState)
+        s.breakoutState = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
+    if (!s.random)
+        s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
+}
+
+void SparkServices_Install()
+{
+    SparkServices& s = gSparkServices;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+    if (!s.player)
+        s.player = ActionAsk_PlayerSlot;
+}
+
+void ChooseServices_Install()
+{
+    ChooseServices& s = gChooseServices;
+    if (!s.hasAnim)
+        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
+    if (!s.setAnim)
+        s.setAnim = ActionAsk_PlayAnim;
+    if (!s.playSound)
+        s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
+    if (!s.rumble)
+        s.rumble = [](GamePadState* pad, int32_t frames) {
+            if (pad && pad->engineRecord)
+                GamePad_RumbleFrames(pad->engineRecord, frames);
+        };
+    if (!s.player)
+        s.player = ActionAsk_PlayerSlot;
+}
+
+void SuperCarryServices_Install()
+{
+    SuperCarryServices& s = gSuperCarryServices;
+    if (!s.hasAnim)
+        s.hasAnim = HasAnim;
+    if (!s.animZSpeed)
+        s.animZSpeed = ActionAsk_AnimZSpeed;
+    if (!s.animTime)
+        s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
+        };
+    if (!s.characterCount)
+        s.characterCount = [] { return gCharacterInstances ? gCharacterCount : 0; };
+    if (!s.characterAt)
+        s.characterAt = [](int32_t i) {
+            return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
+        };
+    if (!s.playerCharacter)
+        s.playerCharacter = ActionAsk_PlayerSlot;
+}
+
+void BoltTargets_Install()
+{
+    if (!gBoltTargets.currentAnimation)
+        gBoltTargets.currentAnimation = ActionAsk_CurrentAnim;
+}
+
+void BuilderWallServices_Install()
+{
+    BuilderWallServices& s = gBuilderWallServices;
+    if (!s.players) {
+        s.players = PlayerSlots;
+        s.playerCount = kMaxPlayers;
+    }
+}
