@@ -30,6 +30,9 @@ struct RiderServices {
     int32_t (*lookAt)(const CharacterInstance* rider, float out[3]) = nullptr; // null: the rider's pad's look-at point
 };
 extern RiderServices gRiderServices;
+// Fills each empty rider service with the game's own (the character's
+// locators, player flag, centre point and death); installed ones stay.
+void RiderServices_InstallDefaults();
 
 void Character_AttachRider(CharacterInstance* host, CharacterInstance* rider, int16_t hostLocator, int16_t riderLocator);
 // A created object carried by a character at one of its attachment points:

@@ -1,6 +1,8 @@
 #include "game/actions/Riders.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -203,6 +205,28 @@ TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)
     EXPECT_NEAR(r->model[13], 0.0f, 1e-5f);
     EXPECT_NEAR(r->model[14], 2.5f, 1e-5f);
     Character_PlaceRiderForDraw(r, nullptr);
+}
+
+// In play the rider link asks the character's own locators: the default fills
+// an empty locator query and leaves installed services alone.
+TEST_F(RiderTest, TheDefaultLocatorQueryIsTheCharactersOwnAndInstalledServicesStay)
+{
+    const CharacterServices savedCharacters = gCharacterServices;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 4); };
+    const auto killed = gRiderServices.killed;
+    gRiderServices.hasLocator = nullptr;
+    RiderServices_InstallDefaults();
+    EXPECT_EQ(gRiderServices.hasLocator, &Character_HasLocator);
+    EXPECT_EQ(gRiderServices.killed, killed);
+    EXPECT_NE(gRiderServices.playerControlled, nullptr);
+    CharacterInstance* h = host_.get();
+    CharacterInstance* r = rider_.get();
+    Character_AttachRider(h, r, 2, -1);
+    EXPECT_EQ(r->attachment.mode, kAttachNone) << "the host type has no locator 2";
+    Character_AttachRider(h, r, 4, -1);
+    EXPECT_EQ(r->attachment.mode, kAttachRider);
+    EXPECT_EQ(r->attachment.partner, h);
+    gCharacterServices = savedCharacters;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "game/levels/GroundContact.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -157,4 +159,38 @@ int32_t Character_LandingSound(const GroundContact& c, float height, int32_t fla
     const float depth = c.layerHeight - c.groundHeight;
     const bool wading = c.layerHeight != kNoHeight && depth >= 0.0f && depth < height * (2.0f / 3.0f);
     return 104 + (flag ? 1 : 0) + (wading ? 2 : 0);
+}
+
+void Character_SetGroundState(CharacterInstance* c, int32_t found, float height)
+{
+    if (!c)
+        return;
+    const GroundSlot* ground = Collision_GetGroundSlot(0);
+    const GroundSlot* layer = Collision_GetGroundSlot(2);
+    const int32_t t = Collision_GetGroundSurface3();
+    const bool hasLayer = t >= 0 && t < kLayerCount && layer->height != kNoHeight;
+    c->terrain = hasLayer ? uint8_t(t) : 255;
+    c->terrainHeight = hasLayer ? layer->height : kNoHeight;
+
+    // The surface, normal, object and reflection rules of a probe.
+    GroundProbe probe;
+    if (found && height != kNoHeight) {
+        probe.groundHeight = height;
+        probe.terrain = ground->surface;
+        std::memcpy(probe.normal, ground->normal, sizeof probe.normal);
+    }
+    GroundContact contact;
+    Character_ApplyGroundProbe(&contact, probe, GroundProbeOptions{});
+    const bool onGround = contact.probeState == 2;
+    c->surface = onGround ? contact.groundTerrain : 255;
+    std::memcpy(c->groundNormal, contact.groundNormal, sizeof c->groundNormal);
+    const intptr_t object = onGround ? Collision_GetLastHitObject2() : -1;
+    c->groundObject = object != -1 ? reinterpret_cast<Entity*>(object) : nullptr;
+    if (contact.reflectionHeight != kNoHeight) {
+        c->reflectionPlane = contact.reflectionHeight;
+        c->mirrorAxis = 2;
+    } else if (c->mirrorAxis == 2) {
+        c->reflectionPlane = kNoHeight;
+        c->mirrorAxis = 0;
+    }
 }

@@ -76,3 +76,12 @@ float Character_ApplyRoofLimit(const GroundContact& contact, float levelRoof, fl
 
 // The game sound of a landing: 104 to 107 by the flag and wading.
 int32_t Character_LandingSound(const GroundContact& contact, float height, int32_t flag);
+
+struct CharacterInstance;
+
+// Takes the last ground probe (one with the layer mask 0x3F) into the
+// character's ground state: its terrain layer and that layer's surface height
+// (ground slot 2), its contact surface, ground normal and ground object
+// (slot 0), and its reflection plane (axis Y at the ground height) on
+// reflect-flagged ground. found: the probe found ground at height.
+void Character_SetGroundState(CharacterInstance* character, int32_t found, float height);
