@@ -257,11 +257,6 @@ constexpr uint8_t kDoomedMud = 2;
 constexpr uint8_t kDoomedUpKill = 3;
 constexpr float kMudSinkSpeed = 0.25f;
 
-bool TerrainIs(uint8_t terrain, const char* name)
-{
-    return terrain < kLayerCount && std::strcmp(gLayers[terrain].name, name) == 0;
-}
-
 constexpr uint32_t kNeverFallsOut = 0x02000000; // bit 1 of byte +4535
 constexpr uint32_t kHitOnReturn = 0x80000;      // flags4536 bit 19
 constexpr uint32_t kEntryVehicle = 0x2000;      // list flag byte +17 bit 5

@@ -46,6 +46,7 @@ protected:
         Character_ResetPhysicsBody(c, 1);
         const float p[3] = {x, 0.5f, 0.0f};
         Character_SetPosition(c, p);
+        Character_UpdateCentrePoint(c); // its box, whose top the deadly volumes test
         return c;
     }
 };
@@ -226,7 +227,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         {kMud, 0.3f, 0, 0, 1, 2, false}, // while the camera blends it sinks
         {kMud, -0.3f, 1, 0, 0, 0, false}, // the surface is below the feet
         {kKill, 0.3f, 0, 0, 0, 1, false},
-        {kUpKill, 0.4f, 0, 0, 0, 0, false}, // below the body top at 1.0
+        {kUpKill, 0.4f, 0, 0, 0, 0, false}, // below the body top
         {kUpKill, 0.7f, 0, 0, 0, 3, false},
     };
     for (const Case& k : cases) {
@@ -236,7 +237,9 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         CharacterInstance* c = Walker(0.0f);
         c->visible = 1;
         c->terrain = k.terrain;
-        c->terrainHeight = c->position[1] + k.surfaceHeight;
+        // "upkill" is measured from the body top (0.5 above the position here).
+        c->terrainHeight =
+            k.terrain == kUpKill ? c->boxMax[1] + k.surfaceHeight - 0.5f : c->position[1] + k.surfaceHeight;
         c->surface = k.contactSurface;
         Character_MoveStep(c);
         const std::string label = std::to_string(k.terrain) + " " + std::to_string(k.surfaceHeight) + " " +
