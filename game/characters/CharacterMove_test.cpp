@@ -412,6 +412,46 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
 // A character put down where it was moved to stands on the ground under its
 // new place, not on the ground it probed before; with nothing under it, it
 // stays where it is. Lifted, its body goes with it and a step keeps it there.
+// Below the level's kill height a player, or a character with nowhere to go
+// back to, dies; one with a return point is hurt (when its type asks) and
+// walks back; the level's word and the never-falls-out bit keep it alive.
+TEST_F(CharacterEdgeTest, FallingOutOfTheLevelKillsOrSendsBackToTheReturnPoint)
+{
+    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
+    static const float home[3] = {0.0f, 0.5f, 0.0f};
+    struct Case {
+        const char* label;
+        float y;
+        bool player, returns;
+        uint32_t levelWord80, flags4532;
+        bool dies, hit;
+    } cases[] = {
+        {"above the kill height", -3.5f, true, false, 0, 0, false, false},
+        {"a player below it", -4.5f, true, false, 0, 0, true, false},
+        {"nowhere to go back to", -4.5f, false, false, 0, 0, true, false},
+        {"with a return point", -4.5f, false, true, 0, 0, false, true},
+        {"a level that keeps its fallers", -4.5f, true, false, 0x20, 0, false, false},
+        {"never falls out", -4.5f, true, false, 0, 0x02000000, false, false},
+    };
+    float x = -20.0f;
+    for (const Case& k : cases) {
+        Calls().clear();
+        gCharacterLevel.levelWord80 = k.levelWord80;
+        x -= 3.0f;
+        CharacterInstance* c = Walker(x);
+        if (k.player)
+            c->stateFlags |= kCharPlayerControlled;
+        c->returnPoint = k.returns ? home : nullptr;
+        c->flags4536 |= 0x80000; // hurt on the way back
+        c->flags4532 = k.flags4532;
+        const float at[3] = {x, k.y, 0.0f};
+        Character_SetPosition(c, at);
+        Character_MoveStep(c);
+        EXPECT_EQ((c->stateFlags >> 24) != 0, k.dies) << k.label;
+        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << k.label;
+    }
+}
+
 TEST_F(CharacterEdgeTest, PlacingOnTheGroundTakesTheGroundUnderTheNewPlace)
 {
     Build(0.5f); // the high floor's top at 0 up to x = 1, the low one's at -0.5 beyond
