@@ -155,6 +155,8 @@ void Character_DrawCartPassengers(CharacterInstance* character, int32_t mirror);
 // The cart-driving type (-1 none) and the drawing of a type's loaded record at
 // a character's locator, through the model draw.
 extern int16_t gCartDriverType;
+// The game's hat offset: where a hat being picked up sits on the hat locator.
+extern float gHatOffsetMatrix[16];
 // The two cast types the game's cast hook is called for (-1 none; the second
 // only while its controller plays animation 21), and the hook, with the centre
 // point, the base radius twice, 2 and 0; the game installs none.

@@ -1,5 +1,6 @@
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
@@ -749,6 +750,62 @@ TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget
     EXPECT_EQ(Draws()[0].instance, v->animation.instance);
     EXPECT_FALSE(Draws()[0].joints);
     EXPECT_FALSE(Draws()[0].mirror);
+}
+
+// The held item's hat object is drawn in the hand, or on the hat locator with
+// the game's hat offset while a hat is being picked up; nothing without one.
+TEST_F(CharacterExtrasTest, TheHeldItemsHatIsDrawnInTheHandOrOnTheHatLocatorWhilePickedUp)
+{
+    struct Seen {
+        const void* object;
+        int32_t locator;
+        const float* extra;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t, void* object, int32_t locator,
+                                                    const float*, int32_t, uint32_t, const float* extra, float) {
+        seen.push_back({object ? static_cast<RyHSpecial*>(object)->special : nullptr, locator, extra});
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    params[0].handleLocator = 7;
+    CharListEntry hat{};
+    CharacterParams hatParams{};
+    int32_t hatObject = 0;
+    hatParams.hatHandle.special = reinterpret_cast<RySpecial*>(&hatObject);
+    hat.params = &hatParams;
+    struct Case {
+        const char* label;
+        bool holds;
+        int16_t action;
+        uint8_t phase;
+        int32_t locator; // -2: none drawn; -1: the hand
+        bool offset;
+    } cases[] = {
+        {"nothing held", false, -1, 0, -2, false},
+        {"in the hand", true, -1, 0, -1, false},
+        {"picking a hat up", true, 93, 0, 7, true},
+        {"picking a hat up, later", true, 93, 1, -1, false},
+    };
+    for (const Case& k : cases) {
+        seen.clear();
+        c->heldItem = k.holds ? &hat : nullptr;
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.bytes[4] = k.phase;
+        Character_DrawExtras(c);
+        const Seen* found = nullptr;
+        for (const Seen& d : seen)
+            if (d.object == &hatObject)
+                found = &d;
+        if (k.locator == -2) {
+            EXPECT_EQ(found, nullptr) << k.label;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << k.label;
+        EXPECT_EQ(found->locator, k.locator == -1 ? Character_HandLocator(c) : k.locator) << k.label;
+        EXPECT_EQ(found->extra == gHatOffsetMatrix, k.offset) << k.label;
+    }
+    c->heldItem = nullptr;
 }
 
 TEST_F(CharacterExtrasTest, TheCarriedTargetSitsBeforeTheCharacterAtSixtyPercentOfItsHeight)

@@ -38,6 +38,7 @@
 float gFreezeTime = 10.0f;
 float gThawTime = 3.0f;
 int16_t gCartDriverType = -1;
+float gHatOffsetMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 int16_t gCastHookTypes[2] = {-1, -1};
 void (*gCastCharacterHook)(const float*, float, float, int32_t, int32_t) = nullptr;
 void (*gDrawCharTypeAtLocator)(CharacterInstance*, int32_t, int32_t, const float*, void*, int32_t, float) = nullptr;
@@ -216,6 +217,23 @@ void CallCastHook(CharacterInstance* c)
     const bool second = c->typeId == gCastHookTypes[1] && c->animation.current == 21;
     if ((first || second) && !Player_FindUsingGizmo(1, nullptr, -1))
         gCastCharacterHook(c->centre, c->baseRadius, c->baseRadius, 2, 0);
+}
+
+// Item 12: the hat object of the item the character holds, in its hand, or
+// on its hat locator with the game's hat offset while it picks a hat up.
+constexpr int16_t kActionPickingUpHat = 93;
+void DrawHeldItem(CharacterInstance* c)
+{
+    const CharacterParams* item = c->heldItem ? c->heldItem->params : nullptr;
+    const CharacterParams* params = Params(c);
+    if (!item || !item->hatHandle.special || !params || !gCharacterDrawServices.drawObjectAtLocator)
+        return;
+    const bool pickingUp = c->typeBlock.action.id == kActionPickingUpHat && c->typeBlock.action.bytes[4] == 0;
+    RyHSpecial handle = item->hatHandle;
+    gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle,
+                                               pickingUp ? params->handleLocator : Character_HandLocator(c),
+                                               JointBuffer(c), c->mirrorValid, c->layerMask,
+                                               pickingUp ? gHatOffsetMatrix : nullptr, 0.0f);
 }
 
 void DrawCartHandle(CharacterInstance* c)
@@ -523,6 +541,7 @@ void Character_DrawExtras(CharacterInstance* c)
     Character_DrawItems(c, c->mirrorValid);
     DrawTool(c);
     DrawDisguise(c);
+    DrawHeldItem(c);
     if (c->handThing && params)
         DrawThingAtLocator(c, c->handThing, Character_HandLocator(c));
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.superCarry) || (c->flags4536 & kCarryThrowRelease))

@@ -291,6 +291,7 @@ struct CharTypeBlock {
     uint8_t byte3826 = 0;
     CharMoveTuning tuning;      // +3936 to +4276
     float mudTimer = 0.0f;      // +3432, seconds of mud nearby left
+    float verticalHold = 0.0f;  // +3192, how long the vertical velocity is held after a type change
 };
 
 // ---- the record ------------------------------------------------------------
@@ -1085,6 +1086,15 @@ struct CharacterInstance {
     uint8_t chatterBlock = 0;
     // The path steering leaves a player-controlled character alone while set.
     uint8_t pathSteeringOff = 0;
+    // The item it holds (+4748, null none), the point a non-player walks back to
+    // after a fall (+4608, null: it dies instead), the two words that keep it
+    // from being free to stop on demand (+4352, +4468) and its dying animation
+    // choice (+5050, -1 none).
+    const struct CharListEntry* heldItem = nullptr;
+    const float* returnPoint = nullptr;
+    uint32_t word4352 = 0;
+    uint32_t word4468 = 0;
+    int16_t dyingAnimation = -1;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

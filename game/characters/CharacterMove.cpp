@@ -2,10 +2,16 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/Puppet.h"
+#include "game/actions/TakeOverSteering.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterQueries.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterTilt.h"
@@ -23,6 +29,9 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Jumping.h"
+#include "game/vehicles/VehicleRider.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -46,6 +55,45 @@ float FootOffset(const CharacterInstance* c) { return c->capsuleBottom * c->life
 
 bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0 || (c->stateFlags & kCharPlayerControlled); }
 
+bool Alive(const CharacterInstance* c) { return (c->stateFlags >> 24) == 0; }
+
+constexpr uint8_t kTerrainSwamp = 9;
+
+constexpr int16_t kActionMagicPushed = 27;
+constexpr int16_t kActionZipUp = 69;
+constexpr uint32_t kStayAwake = 0x40000000;      // state word A (+3800)
+constexpr uint32_t kRestsInTheAir = 0x400000;    // action type's third word
+constexpr uint32_t kMovesWithoutCollision = 0x40; // state flags, bit 6
+constexpr uint32_t kFrozenState = 0x80000;       // flags4544 bit 19
+
+const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+
+// Below this speed a character may rest; nothing slows a character that
+// still means to move (the stick held, a slide, slippery ground, an animation
+// that moves it, a type that always slides) to rest.
+float RestSpeed(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    if (!p)
+        return 0.0f;
+    const GamePadState* pad = c->typeBlock.control;
+    if ((pad && pad->stickMagnitude > 0.0f) || FixedAction_Is(c->typeBlock.action.id, gFixedActions.slide))
+        return 0.0f;
+    if (c->onGround) {
+        const bool slippery = c->surface < kTerrainCount && gTerrain[c->surface].friction < 1.0f;
+        const bool slipperyExtra =
+            gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(0x40000000u, 0) != 0;
+        if (slippery || slipperyExtra)
+            return 0.0f;
+    }
+    float x = 0.0f, z = 0.0f;
+    if (c->record && CharDef_GetAnimSpeeds(c->record, c->animation.current, &x, &z) && (x != 0.0f || z != 0.0f))
+        return 0.0f;
+    if (c->entry->kindFlags & 0x800u) // byte +17 bit 3
+        return 0.0f;
+    return p->restSpeed * c->scale;
+}
+
 // A character rests, and is left out of the ground probe and the terrain
 // tests, only while nothing about it can change on its own.
 bool ShouldRest(const CharacterInstance* c, float restSpeed)
@@ -53,13 +101,56 @@ bool ShouldRest(const CharacterInstance* c, float restSpeed)
     const int16_t action = c->typeBlock.action.id;
     if ((c->flags4536 & 0x2000) || !(c->sched & kCharSafeThisFrame) || c->ai.keepAwake || IsPlayer(c))
         return false;
-    if (c->typeBlock.byte3815 || FixedAction_Is(action, gFixedActions.jump))
+    if ((c->typeBlock.flags3800 & kStayAwake) || c->typeBlock.byte3815 || FixedAction_Is(action, gFixedActions.jump) ||
+        action == kActionMagicPushed)
         return false;
-    if (!c->onGround)
-        return false;
+    if (!c->onGround) {
+        // In the air only one that moves without collision, or in an action
+        // that may rest there.
+        const ActionType* type = Character_ActionType(c);
+        const bool freeBody = c->self && (c->self->stateFlags & kMovesWithoutCollision);
+        if (!freeBody && (c->playerIndex >= 0 || !(type && (type->flags3 & kRestsInTheAir))))
+            return false;
+    }
     if (c->standingOnBody && !PhysicsBody_IsAsleep(c->standingOnBody))
         return false;
-    return c->horizontalSpeed <= restSpeed;
+    if (c->horizontalSpeed > restSpeed)
+        return false;
+    if (FixedAction_Is(action, gFixedActions.teleport) || action == kActionTeleport ||
+        FixedAction_Is(action, gFixedActions.frozen) || (c->flags4544 & kFrozenState))
+        return false;
+    return true;
+}
+
+constexpr uint32_t kActionStopsOnDemand = 0x100; // third flag word
+constexpr uint32_t kActionKeepsHeldStill = 0x8000; // second flag word
+constexpr uint32_t kCharSkipsGroundProbe = 0x100;  // state flags bit 8
+constexpr uint32_t kCharInputSuppressed = 0x400;   // state flags bit 10
+constexpr uint32_t kCharNoStopOnDemand = 0x80000;  // state flags bit 19
+constexpr uint32_t kSchedHeldStill = 0x4000;       // +4540 bit 14
+
+// A type or action that never moves loses its horizontal velocity; otherwise
+// the held-still mark goes, unless a free character with its input held back
+// keeps it.
+void StopOnDemand(CharacterInstance* c)
+{
+    const ActionType* type = Character_ActionType(c);
+    if (CharText_HasFlag(c->entry, "dontmove") || (type && (type->flags3 & kActionStopsOnDemand))) {
+        c->velocity[0] = c->velocity[2] = 0.0f;
+        return;
+    }
+    if ((c->stateFlags & kCharSkipsGroundProbe) || (type && (type->flags2 & kActionKeepsHeldStill)) ||
+        (c->riding & 0x4))
+        return;
+    if (c->stateFlags & kCharInputSuppressed) {
+        const CharActionBlock& a = c->typeBlock.action;
+        const bool isFree = !c->word4352 && !c->word4468 && a.id != kActionMagicPushed &&
+                            !CharText_HasFlag(c->entry, "can_take_over");
+        const bool stunnedStart = a.id == kActionStunned && a.subState == 0;
+        if (isFree && a.id != kActionTechno && !(c->stateFlags & kCharNoStopOnDemand) && !stunnedStart)
+            return;
+    }
+    c->sched &= ~kSchedHeldStill;
 }
 
 bool Floats(const CharacterInstance* c)
@@ -166,49 +257,123 @@ constexpr uint8_t kDoomedMud = 2;
 constexpr uint8_t kDoomedUpKill = 3;
 constexpr float kMudSinkSpeed = 0.25f;
 
-bool TerrainIs(uint8_t terrain, const char* name)
+constexpr uint32_t kNeverFallsOut = 0x02000000; // bit 1 of byte +4535
+constexpr uint32_t kHitOnReturn = 0x80000;      // flags4536 bit 19
+constexpr uint32_t kEntryVehicle = 0x2000;      // list flag byte +17 bit 5
+constexpr uint32_t kEntryNoSwampDeath = 0x40;   // list flag byte +16 bit 6
+constexpr uint8_t kTerrainKillIndex = 3;
+constexpr uint8_t kTerrainUpKill = 5;
+constexpr int16_t kFallbackDyingAnim = 5;
+
+bool BuilderPlay() { return gBuilderPlayMode != 0; }
+
+bool OnLine(const CharacterInstance* c)
 {
-    return terrain < kLayerCount && std::strcmp(gLayers[terrain].name, name) == 0;
+    const int16_t id = c->typeBlock.action.id;
+    return !IsPlayer(c) && (FixedAction_Is(id, gFixedActions.grapple) || id == kActionZipUp ||
+                            FixedAction_Is(id, gFixedActions.grappleCatch));
+}
+
+// A non-player with a point to go back to is hurt (when its type asks) and,
+// still alive, walks back there instead of dying.
+void WalkBack(CharacterInstance* c)
+{
+    if ((c->flags4536 & kHitOnReturn) && gCharacterServices.takeHit)
+        gCharacterServices.takeHit(c);
+    if (Alive(c) && c->returnPoint) {
+        float to[3] = {c->returnPoint[0], c->returnPoint[1], c->returnPoint[2]};
+        Character_StartMoveTo(c, to, 0, 1.0f, 1.0f, 0, 0);
+    }
+}
+
+int16_t DyingAnimation(const CharacterInstance* c)
+{
+    const int16_t choice = c->dyingAnimation;
+    if (c->typeBlock.action.id != -1 && choice >= 0 && Character_ModelHasAnim(c, choice))
+        return choice;
+    return kFallbackDyingAnim;
 }
 
 void StartDoomed(CharacterInstance* c, uint8_t mode)
 {
     CharActionBlock& a = c->typeBlock.action;
-    a.id = gFixedActions.doomed;
-    a.mode = mode;
-    a.timer = 0.0f;
-    c->typeBlock.byte3815 = 0;
-    c->dyingHeight = c->terrainHeight;
-    if (mode == kDoomedMud)
-        c->velocity[1] = -kMudSinkSpeed;
+    const int16_t dying = DyingAnimation(c);
+    Character_ReleaseFromHolders(c);
+    Character_DetachFromGizmos(c, 0);
+    const bool hooked = c->terrain == kTerrainKillIndex && gTerrainKillHook && gTerrainKillHook(c);
+    if (!hooked) {
+        a.id = gFixedActions.doomed;
+        a.animation = dying;
+        a.mode = mode;
+        a.timer = 0.0f;
+        c->typeBlock.byte3815 = 0;
+        c->dyingHeight = c->terrainHeight;
+        if (mode == kDoomedMud) {
+            c->velocity[1] = -kMudSinkSpeed;
+            if (c->playerIndex >= 0 && gCharacterServices.rumblePlayer)
+                gCharacterServices.rumblePlayer(c->playerIndex, 1);
+        }
+    }
+    Character_PlayDeathSfx(c);
     if (gCharacterServices.loseAllHearts)
         gCharacterServices.loseAllHearts(c);
 }
 
 // Deadly volumes: a deadly terrain whose surface is above the feet, or an
 // "upkill" one over the head, starts the Doomed fall. Mud on safe ground
-// only hurts while the camera is settled.
+// only hurts while the camera is settled. Swamp over the head drowns.
 void DeadlyTerrain(CharacterInstance* c)
 {
     const uint8_t t = c->terrain;
-    if (t >= kLayerCount || c->terrainHeight == kNoCoordinate || (c->stateFlags >> 24) ||
+    if (t >= kLayerCount || c->terrainHeight == kNoCoordinate || !Alive(c) || (c->flags4532 & kNeverFallsOut) ||
         FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
         return;
-    const float top = c->position[1] + c->capsuleTop * c->lifeScale;
-    bool dies = (gLayers[t].flags & kTerrainDeadly) && c->terrainHeight > c->position[1];
-    if (!dies && TerrainIs(t, "upkill"))
-        dies = c->terrainHeight > top;
-    if (!dies)
+    const CharacterParams* p = Params(c);
+    const bool hazardProof = p && (p->flags & kParamsHazardProtection);
+    const bool vehicle = c->entry && (c->entry->kindFlags & kEntryVehicle);
+    if (t != kTerrainKillIndex && t != kTerrainUpKill) {
+        if (vehicle && !c->placingGizmo)
+            return;
+        if (hazardProof && !(vehicle && c->placingGizmo))
+            return;
+    }
+    if (BuilderPlay() || FixedAction_Is(c->typeBlock.action.id, gFixedActions.ballooning) ||
+        (t == kTerrainMudKill && CharText_HasFlag(c->entry, "hover_over_mud")))
         return;
-    const bool mud = TerrainIs(t, "mudkill");
+    const float h = c->terrainHeight;
+    bool dies = false;
+    if (gLayers[t].flags & kTerrainDeadly) {
+        const bool below = h <= c->position[1] && !(c->placingGizmo && vehicle && h > c->bottomPoint[1]);
+        const bool floatsOver = gVehicleAreaFlag && gBonusAreaFlag && c->hoverHeight > 0.0f;
+        dies = !(below || floatsOver || OnLine(c));
+    }
+    if (!dies) {
+        if (t == kTerrainUpKill) {
+            if (h <= c->boxMax[1] || OnLine(c))
+                return;
+            dies = true;
+        } else {
+            if (t == kTerrainSwamp && !BuilderPlay() && !(c->entry && (c->entry->kindFlags & kEntryNoSwampDeath)) &&
+                c->boxMax[1] < h)
+                Character_KillUnlessProtected(c, 4, nullptr, 1, 1, 1, 2.0f);
+            return;
+        }
+    }
+    if (!IsPlayer(c) && c->returnPoint) {
+        WalkBack(c);
+        return;
+    }
+    const bool mud = t == kTerrainMudKill;
     if (mud && c->surface < kTerrainCount && !(gTerrain[c->surface].flags & kTerrainDeadly) &&
         !(gCharacterLevel.levelWord84 & 0x2)) {
         const int32_t blend = gCharacterServices.cameraBlendState ? gCharacterServices.cameraBlendState() : 0;
-        if (blend == 0 && c->hurtCooldown <= 0.0f && gCharacterServices.takeHit)
-            gCharacterServices.takeHit(c);
-        return;
+        if (blend == 0) {
+            if (c->hurtCooldown <= 0.0f && gCharacterServices.takeHit)
+                gCharacterServices.takeHit(c);
+            return;
+        }
     }
-    StartDoomed(c, mud ? kDoomedMud : TerrainIs(t, "upkill") ? kDoomedUpKill : kDoomedKill);
+    StartDoomed(c, mud ? kDoomedMud : t == kTerrainUpKill ? kDoomedUpKill : kDoomedKill);
 }
 
 void FinishDoomed(CharacterInstance* c)
@@ -257,8 +422,6 @@ constexpr uint32_t kNoMudKinds = 0x2000u | 0x40000000u;
 constexpr int32_t kMudParticleSlot = 168; // "CharMud"
 
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
-
-bool Alive(const CharacterInstance* c) { return (c->stateFlags >> 24) == 0; }
 
 // Mud close by keeps a hazard-proof player's mud timer up (the sounds and the
 // particles of wading in it); a player sinking in mud always has it.
@@ -354,7 +517,6 @@ void MudRumble(CharacterInstance* c)
         Hint_MarkSeen(gMudHintIds[1]);
 }
 
-constexpr uint8_t kTerrainSwamp = 9;
 constexpr uint32_t kTerrainWater = 0x8;
 
 // The water or mud the character stands in: sinking once the mud is over its
@@ -488,44 +650,190 @@ void StoreContact(CharacterInstance* c, const KineContactList& list)
 
 } // namespace
 
+namespace {
+
+constexpr uint32_t kContactKinds = 0x3C0000;     // flags4556 bits 18-21, set by this step's contacts
+constexpr uint32_t kSurfaceNoticed = 0x18e441;   // surface flags that set bit 18
+constexpr uint32_t kSurfaceSlippy = 0x400;
+constexpr uint8_t kSurfaceSpinForwards = 30;
+constexpr uint8_t kSurfaceSpinBackwards = 31;
+constexpr uint32_t kSurfaceDamage = 0x80;
+constexpr uint32_t kTestsContacts = 0x04000000; // flags4536 bit 26
+constexpr uint32_t kSchedDamaged = 0x400;       // +4540 bit 10
+constexpr float kFlatLanding = 0.99619657f;     // cosine of 5 degrees
+
+constexpr uint32_t kGroundFound = 0x2;         // state word A bit 1
+constexpr uint32_t kNoMoveTail = 0x20;          // state word A bit 5
+constexpr uint32_t kSchedOnGround = 0x2;        // +4540 bit 1
+constexpr uint32_t kLeftTheGround = 0x02000000; // flags4548 bit 25
+
+// Ground under the character marks it; none sends it back where it was while
+// the game's snap-back switch is on.
+void GroundFound(CharacterInstance* c)
+{
+    if (c->groundHeight != kNoCoordinate) {
+        c->typeBlock.flags3800 |= kGroundFound;
+    } else {
+        c->typeBlock.flags3800 &= ~kGroundFound;
+        if (gSnapBack) {
+            const float back[3] = {c->previousPosition[0], c->position[1], c->previousPosition[2]};
+            Character_SetPosition(c, back);
+            c->velocity[0] = c->velocity[2] = 0.0f;
+        }
+    }
+    if (c->onGround) {
+        c->sched |= kSchedOnGround;
+        c->flags4548 &= ~kLeftTheGround;
+    }
+}
+
+// What this step's contacts touched: noticed surfaces, slippery ones and the
+// two spinning ones.
+void MarkContactKinds(CharacterInstance* c, const KineContactList& list)
+{
+    for (int32_t i = 0; i < list.count; ++i) {
+        const uint8_t surface = list.contacts[i].surfaceTagB;
+        if (surface >= kTerrainCount)
+            continue;
+        const uint32_t flags = gTerrain[surface].flags;
+        if (flags & kSurfaceNoticed)
+            c->flags4556 |= 0x40000;
+        if (flags & kSurfaceSlippy)
+            c->flags4556 |= 0x80000;
+        if (surface == kSurfaceSpinForwards)
+            c->flags4556 |= 0x100000;
+        if (surface == kSurfaceSpinBackwards)
+            c->flags4556 |= 0x200000;
+    }
+}
+
+// Damaging surfaces: the ground under it when nothing was touched (or in mud),
+// else each contact until one hurts or has an effect.
+void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t count)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    if (!Alive(c) || (gVehicleAreaFlag && !IsPlayer(c)) || !(c->flags4536 & kTestsContacts) ||
+        (c->flags4532 & kNeverFallsOut) || FixedAction_Is(a.id, gFixedActions.ballooning) ||
+        (FixedAction_Is(a.id, gFixedActions.doomed) && a.mode != kDoomedMud))
+        return;
+    if (!c->contactsFlag || c->terrain == kTerrainMudKill) {
+        if ((c->onGround & kOnGroundNear) && c->surface < kTerrainCount)
+            Character_CheckSurfaceKill(c, c->surface, nullptr);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t surface = contacts[i].surfaceTagB;
+        if (surface >= kTerrainCount)
+            continue;
+        const float point[3] = {contacts[i].pointB.x, contacts[i].pointB.y, contacts[i].pointB.z};
+        if (gTerrain[surface].flags & kSurfaceDamage) {
+            if (c->playerIndex >= 0 && !CharText_HasFlag(c->entry, "ghost") && gCharacterServices.rumblePlayer)
+                gCharacterServices.rumblePlayer(c->playerIndex, 2);
+            if (c->typeBlock.shield != 1.0f && gCharacterServices.takeHit)
+                gCharacterServices.takeHit(c);
+            c->sched |= kSchedDamaged;
+            return;
+        }
+        if (Character_CheckSurfaceKill(c, surface, point))
+            return;
+    }
+}
+
+// Landing hard from a fall onto flat ground in a driving area: the camera
+// jolts, the landing sounds and the character is pressed down.
+void HardLanding(CharacterInstance* c, float startVerticalSpeed)
+{
+    if (!gCharacterLevel.drivingVehicleArea || !IsPlayer(c) || !c->onGround || c->previousOnGround ||
+        !(c->position[1] < c->previousPosition[1]) || !(startVerticalSpeed < 0.0f) ||
+        !(c->groundNormal[1] > kFlatLanding))
+        return;
+    GameCam_Jolt(GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0), 0.2f, 0, nullptr);
+    Character_PlaySfx(Character_PlayImpactSfxId(c), c, c->centre);
+    c->velocity[1] = -10.0f;
+}
+
+// Below the level's kill height a character dies, or walks back to its
+// return point.
+void FallOutOfTheLevel(CharacterInstance* c)
+{
+    constexpr uint32_t kLevelKeepsFallers = 0xE0; // level word +80 bits 5-7
+    if ((c->flags4532 & kNeverFallsOut) || !Collision_GetWorld() || !Alive(c) ||
+        (gCharacterLevel.levelWord80 & kLevelKeepsFallers) || !(c->position[1] < float(gCharacterLevel.killHeight)))
+        return;
+    if (IsPlayer(c) || !c->returnPoint)
+        Character_KillUnlessProtected(c, 4, nullptr, 1, c->visible, 0, 0.0f);
+    else
+        WalkBack(c);
+}
+
+} // namespace
+
+uint32_t gTakeOverButtonMask = 0;
+int32_t gSnapBack = 0;
+int32_t gMoveInputLock = 0;
+int32_t (*gTerrainKillHook)(CharacterInstance*) = nullptr;
+
 void Character_MoveStep(CharacterInstance* c)
 {
     const float dt = Game_FrameTime;
+    // As the character was before the step.
     const float startVerticalSpeed = c->verticalSpeed;
     Entity* const standingBefore = c->standingOnBody;
+    c->flags4556 &= ~kContactKinds;
     const int16_t action = c->typeBlock.action.id;
-    const bool dying = (c->stateFlags >> 24) != 0;
+    const bool dying = !Alive(c);
+    const bool riding = Character_TestStateBit20(c) != 0;
     c->contactCount = -1;
+    KineContact contacts[kMoveContacts];
+    int32_t contactCount = 0;
 
-    if (!dying && !c->mover && !(c->typeBlock.controller && FixedAction_Is(action, gFixedActions.beenTakenOver))) {
-        if (ShouldRest(c, 0.0f))
-            c->stateFlags |= kCharResting;
-        else
-            c->stateFlags &= ~kCharResting;
+    bool moves = !dying && !c->mover;
+    if (moves && c->typeBlock.controller && FixedAction_Is(action, gFixedActions.beenTakenOver)) {
+        // The rider steers it.
+        const GamePadState* pad = c->typeBlock.control;
+        TakeOver_ControlPartner(c, (pad ? pad->requested : 0u) & gTakeOverButtonMask);
+        moves = false;
+    }
+    if (moves && action == kActionPuppet) {
+        Puppet_Tick(c);
+        moves = c->typeBlock.action.bytes2[1] != 0; // +1490: the puppet moves itself
+    }
 
+    if (moves) {
+        if (riding)
+            Vehicle_UpdateRider(c, 0);
         // The body stays awake while its hold runs; its snap to the ground
         // follows the character's hovering.
         if (c->holdTimer > 0.0f)
             c->holdTimer -= dt;
         Character_HoldBody(c);
         Character_UpdateBodyZoneFlag(nullptr, c);
+        StopOnDemand(c);
 
         Character* body = PhysicsCharacter(c->body);
         if (body && Collision_GetWorld())
             EdgeStop(c, dt);
         MudTimer(c, dt);
         EdgeTimer(c, dt);
+        if (ShouldRest(c, RestSpeed(c)))
+            c->stateFlags |= kCharResting;
+        else
+            c->stateFlags &= ~kCharResting;
+
+        bool bodyStepped = false;
         if (body && body->scene) {
             const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
             KineCharacter_SetVelocity(body, v);
             // The step's contacts, at most kMoveContacts of them.
-            KineContact contacts[kMoveContacts];
             KineContactList list{0, kMoveContacts, contacts};
             CharacterContacts_Set(&list, contacts, kMoveContacts);
             const bool moved = body->Move(dt, &list);
             CharacterContacts_Set(nullptr, nullptr, 0);
             c->contactCount = list.count;
+            contactCount = list.count;
             StoreContact(c, list);
+            MarkContactKinds(c, list);
+            bodyStepped = moved;
             if (moved) {
                 float point[3];
                 KineCharacter_GetPosition(body, point);
@@ -541,7 +849,7 @@ void Character_MoveStep(CharacterInstance* c)
             // skips its step and has no speed: the gravity of the frames it
             // rests must not pile up in the character's own.
             c->velocity[1] = dt != 0.0f ? std::fmin(body->velocity.y, std::fmax(v[1], 0.0f)) : 0.0f;
-            if (!(c->stateFlags & kCharResting)) {
+            if (!(c->stateFlags & (kCharResting | kCharSkipsGroundProbe))) {
                 // The ground the sweep ended on.
                 c->onGround = body->ground ? 1 : 0;
                 // Fixed world geometry is no body to stand on.
@@ -553,6 +861,7 @@ void Character_MoveStep(CharacterInstance* c)
                 c->groundNormal[2] = body->groundNormal.z;
                 if (Character_IsNearGround(c, 1.0f, nullptr, nullptr))
                     c->onGround |= kOnGroundNear;
+                GroundFound(c);
             }
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
@@ -568,18 +877,54 @@ void Character_MoveStep(CharacterInstance* c)
             if (CharacterInstance* carrier = Characters_FindByBody(standingBefore); carrier && Floats(carrier))
                 carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
         }
+        HardLanding(c, startVerticalSpeed);
 
-        if (FixedAction_Is(action, gFixedActions.doomed)) {
+        if (!Alive(c)) {
+            // Killed during the step: it comes to rest where it lies.
+            if (c->onGround) {
+                c->velocity[1] = 0.0f;
+                c->stateFlags |= kCharResting;
+            }
+            if (!(c->stateFlags & kCharResting) && gCharacterServices.actionUpdate)
+                gCharacterServices.actionUpdate(c);
+        } else if (FixedAction_Is(action, gFixedActions.doomed)) {
             DoomedStep(c);
         } else if (!(c->stateFlags & kCharResting)) {
             MudRumble(c);
             DeadlyTerrain(c);
+            // Without a body step, the contact it keeps from the last one.
+            KineContact kept{};
+            if (!bodyStepped) {
+                const CharacterInstance::StoredContact& k = c->storedContact;
+                kept.pointB = {k.point[0], k.point[1], k.point[2]};
+                kept.normal = {k.normal[0], k.normal[1], k.normal[2]};
+                kept.surfaceTagB = k.surface;
+            }
+            DamagingContacts(c, bodyStepped ? contacts : &kept, bodyStepped ? contactCount : 1);
             WaterAndMudState(c);
         }
+        FallOutOfTheLevel(c);
     }
 
-    if (c->visible)
-        Character_UpdateTilt(c, 2);
+    // The tail of a moving step: ground following, and the end of the move,
+    // which a player whose input is locked makes without its buttons.
+    if (moves && !(c->typeBlock.flags3800 & kNoMoveTail) && !BuilderPlay()) {
+        constexpr int16_t kActionDisorientate = 63;
+        if (c->visible && c->typeBlock.action.id != kActionDisorientate)
+            Character_UpdateTilt(c, 2);
+        GamePadState* pad = c->typeBlock.control;
+        const bool locked = pad && IsPlayer(c) && !(c->stateFlags & kCharInputSuppressed) &&
+                            (gMoveInputLock || (gCharacterServices.cameraBlendState &&
+                                                gCharacterServices.cameraBlendState() == 2));
+        const uint32_t held = pad ? pad->words[1] : 0, pressed = pad ? pad->requested : 0;
+        if (locked)
+            pad->words[1] = pad->requested = 0;
+        Character_EndMovementUpdate(c);
+        if (locked) {
+            pad->words[1] = held;
+            pad->requested = pressed;
+        }
+    }
 
     if (GamePadState* pad = c->typeBlock.control) {
         pad->previousAngle &= ~(0x20000u | 0x40000u | 0x100000u);
@@ -590,4 +935,6 @@ void Character_MoveStep(CharacterInstance* c)
     c->facing[0] = std::sin(radians);
     c->facing[1] = 0.0f;
     c->facing[2] = std::cos(radians);
+    if (riding)
+        Vehicle_UpdateRider(c, 1);
 }

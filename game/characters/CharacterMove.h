@@ -20,6 +20,16 @@ extern int32_t gMudNearby;
 extern int32_t gMudHintIds[2];
 extern int32_t gTeeterAnimation;
 extern int32_t gMoveWorkSplit[2];
+// The buttons a take-over passes on to the character it rides, and the
+// game's hook that may take a character dying in "kill" terrain off the
+// Doomed fall (null: it falls).
+extern uint32_t gTakeOverButtonMask;
+extern int32_t (*gTerrainKillHook)(CharacterInstance* character);
+// The snap-back switch: with no ground under it a character goes back to
+// where it stood (off in this game).
+extern int32_t gSnapBack;
+// The game's input lock: a player moves without its buttons while it is on.
+extern int32_t gMoveInputLock;
 
 // Moves the character by its velocity for the game's frame time.
 void Character_MoveStep(CharacterInstance* character);

@@ -3,6 +3,9 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/Terrain.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/actions/ActionTypes.h"
+#include "game/support/GamePads.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -43,6 +46,7 @@ protected:
         Character_ResetPhysicsBody(c, 1);
         const float p[3] = {x, 0.5f, 0.0f};
         Character_SetPosition(c, p);
+        Character_UpdateCentrePoint(c); // its box, whose top the deadly volumes test
         return c;
     }
 };
@@ -220,10 +224,10 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         {kMud, 0.3f, 32, 0, 0, 2, false},
         {kMud, 0.3f, 0, 0x2, 0, 2, false},
         {kMud, 0.3f, 0, 0, 0, 0, true},  // safe ground under the mud: a hit only
-        {kMud, 0.3f, 0, 0, 1, 0, false}, // not even that while the camera blends
+        {kMud, 0.3f, 0, 0, 1, 2, false}, // while the camera blends it sinks
         {kMud, -0.3f, 1, 0, 0, 0, false}, // the surface is below the feet
         {kKill, 0.3f, 0, 0, 0, 1, false},
-        {kUpKill, 0.4f, 0, 0, 0, 0, false}, // below the body top at 1.0
+        {kUpKill, 0.4f, 0, 0, 0, 0, false}, // below the body top
         {kUpKill, 0.7f, 0, 0, 0, 3, false},
     };
     for (const Case& k : cases) {
@@ -233,7 +237,9 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         CharacterInstance* c = Walker(0.0f);
         c->visible = 1;
         c->terrain = k.terrain;
-        c->terrainHeight = c->position[1] + k.surfaceHeight;
+        // "upkill" is measured from the body top (0.5 above the position here).
+        c->terrainHeight =
+            k.terrain == kUpKill ? c->boxMax[1] + k.surfaceHeight - 0.5f : c->position[1] + k.surfaceHeight;
         c->surface = k.contactSurface;
         Character_MoveStep(c);
         const std::string label = std::to_string(k.terrain) + " " + std::to_string(k.surfaceHeight) + " " +
@@ -406,6 +412,46 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
 // A character put down where it was moved to stands on the ground under its
 // new place, not on the ground it probed before; with nothing under it, it
 // stays where it is. Lifted, its body goes with it and a step keeps it there.
+// Below the level's kill height a player, or a character with nowhere to go
+// back to, dies; one with a return point is hurt (when its type asks) and
+// walks back; the level's word and the never-falls-out bit keep it alive.
+TEST_F(CharacterEdgeTest, FallingOutOfTheLevelKillsOrSendsBackToTheReturnPoint)
+{
+    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
+    static const float home[3] = {0.0f, 0.5f, 0.0f};
+    struct Case {
+        const char* label;
+        float y;
+        bool player, returns;
+        uint32_t levelWord80, flags4532;
+        bool dies, hit;
+    } cases[] = {
+        {"above the kill height", -3.5f, true, false, 0, 0, false, false},
+        {"a player below it", -4.5f, true, false, 0, 0, true, false},
+        {"nowhere to go back to", -4.5f, false, false, 0, 0, true, false},
+        {"with a return point", -4.5f, false, true, 0, 0, false, true},
+        {"a level that keeps its fallers", -4.5f, true, false, 0x20, 0, false, false},
+        {"never falls out", -4.5f, true, false, 0, 0x02000000, false, false},
+    };
+    float x = -20.0f;
+    for (const Case& k : cases) {
+        Calls().clear();
+        gCharacterLevel.levelWord80 = k.levelWord80;
+        x -= 3.0f;
+        CharacterInstance* c = Walker(x);
+        if (k.player)
+            c->stateFlags |= kCharPlayerControlled;
+        c->returnPoint = k.returns ? home : nullptr;
+        c->flags4536 |= 0x80000; // hurt on the way back
+        c->flags4532 = k.flags4532;
+        const float at[3] = {x, k.y, 0.0f};
+        Character_SetPosition(c, at);
+        Character_MoveStep(c);
+        EXPECT_EQ((c->stateFlags >> 24) != 0, k.dies) << k.label;
+        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << k.label;
+    }
+}
+
 TEST_F(CharacterEdgeTest, PlacingOnTheGroundTakesTheGroundUnderTheNewPlace)
 {
     Build(0.5f); // the high floor's top at 0 up to x = 1, the low one's at -0.5 beyond
@@ -482,6 +528,310 @@ TEST_F(CharacterMoveTest, TheContactFacingTheVelocityIsKeptWithItsSurface)
     Character_MoveStep(c);
     EXPECT_EQ(c->contactsFlag, 0);
     EXPECT_EQ(c->wallContact, 0);
+}
+
+// Rest needs a speed below the type's rest speed times the scale, and nothing
+// that keeps the character awake.
+TEST_F(CharacterMoveTest, RestingNeedsTheRestSpeedAndNothingThatKeepsItAwake)
+{
+    Terrain_ResetBuiltIns();
+    ActionType actions[2];
+    actions[1].flags3 = 0x400000; // may rest in the air
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    gFixedActions.slide = 50;
+    gFixedActions.frozen = 29;
+    CharacterInstance* c = Walker(0.0f);
+    GamePadState pad;
+    params[0].restSpeed = 0.5f;
+    struct Case {
+        const char* label;
+        float speed;
+        void (*set)(CharacterInstance*, GamePadState*);
+        bool rests;
+    } cases[] = {
+        {"slow", 0.8f, [](CharacterInstance*, GamePadState*) {}, true},
+        {"too fast", 1.2f, [](CharacterInstance*, GamePadState*) {}, false},
+        {"stick held", 0.8f, [](CharacterInstance*, GamePadState* p) { p->stickMagnitude = 0.3f; }, false},
+        {"sliding", 0.8f, [](CharacterInstance* c, GamePadState*) { c->typeBlock.action.id = 50; }, false},
+        {"always slides", 0.8f, [](CharacterInstance* c, GamePadState*) { c->entry->kindFlags |= 0x800; }, false},
+        {"slippery ground", 0.8f, [](CharacterInstance* c, GamePadState*) { c->surface = 17; }, false},
+        {"stays awake", 0.0f, [](CharacterInstance* c, GamePadState*) { c->typeBlock.flags3800 |= 0x40000000; }, false},
+        {"pushed by magic", 0.0f, [](CharacterInstance* c, GamePadState*) { c->typeBlock.action.id = 27; }, false},
+        {"teleporting", 0.0f, [](CharacterInstance* c, GamePadState*) { c->typeBlock.action.id = 14; }, false},
+        {"frozen", 0.0f, [](CharacterInstance* c, GamePadState*) { c->typeBlock.action.id = 29; }, false},
+        {"frozen state", 0.0f, [](CharacterInstance* c, GamePadState*) { c->flags4544 |= 0x80000; }, false},
+        {"in the air", 0.0f, [](CharacterInstance* c, GamePadState*) { c->onGround = 0; }, false},
+        {"in the air, may rest there", 0.0f,
+         [](CharacterInstance* c, GamePadState*) {
+             c->onGround = 0;
+             c->typeBlock.action.id = 1;
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        pad = GamePadState{};
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->typeBlock.flags3800 = 0;
+        c->flags4544 = 0;
+        c->entry->kindFlags = 0;
+        c->surface = 0;
+        c->scale = 2.0f; // a rest speed of 1.0
+        c->onGround = 1;
+        c->sched |= kCharSafeThisFrame;
+        c->stateFlags &= ~kCharResting;
+        c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+        c->horizontalSpeed = k.speed;
+        k.set(c, &pad);
+        Character_MoveStep(c);
+        EXPECT_EQ((c->stateFlags & kCharResting) != 0, k.rests) << k.label;
+    }
+    c->typeBlock.control = nullptr;
+}
+
+// A type or action that never moves stops; otherwise the held-still mark goes,
+// unless a free character with its input held back keeps it.
+TEST_F(CharacterMoveTest, StopOnDemandZeroesTheWalkOrLetsTheHeldStillMarkGo)
+{
+    ActionType actions[2];
+    actions[1].flags3 = 0x100; // never moves
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    CharacterInstance* c = Walker(0.0f);
+    struct Case {
+        const char* label;
+        bool dontMove;
+        int16_t action;
+        uint32_t stateFlags;
+        uint32_t word4352;
+        bool stops, keepsMark;
+    } cases[] = {
+        {"plain", false, -1, 0, 0, false, false},
+        {"a type that does not move", true, -1, 0, 0, true, true},
+        {"an action that does not move", false, 1, 0, 0, true, true},
+        {"input held back, free", false, -1, 0x400, 0, false, true},
+        {"input held back, held", false, -1, 0x400, 1, false, false},
+        {"input held back, in a techno gizmo", false, 77, 0x400, 0, false, false},
+        {"input held back, pushed by magic", false, 27, 0x400, 0, false, false},
+        {"input held back, no stop", false, -1, 0x400 | 0x80000, 0, false, false},
+        {"no ground probe", false, -1, 0x100, 0, false, true},
+    };
+    for (const Case& k : cases) {
+        params[0].flagWords[kFlagWordA] = k.dontMove ? 1u << 7 : 0u;
+        c->typeBlock.action.id = k.action;
+        c->stateFlags = (c->stateFlags & ~0xFFFFFFu & ~kCharResting) | k.stateFlags | kCharInUse | 2;
+        c->word4352 = k.word4352;
+        c->sched |= 0x4000;
+        c->velocity[0] = 1.0f;
+        c->velocity[1] = 0.0f;
+        const float x = c->position[0];
+        Character_MoveStep(c);
+        EXPECT_EQ(c->velocity[0] == 0.0f, k.stops) << k.label;
+        EXPECT_EQ(c->position[0] == x, k.stops) << k.label;
+        EXPECT_EQ((c->sched & 0x4000) != 0, k.keepsMark) << k.label;
+    }
+}
+
+// A puppet counts its time down and moves only while its action lets it; a
+// taken-over character is steered by its rider and makes no step of its own.
+TEST_F(CharacterMoveTest, APuppetCountsDownAndATakenOverCharacterIsSteered)
+{
+    CharacterInstance* c = Walker(0.0f);
+    c->typeBlock.action.id = 141;
+    c->typeBlock.action.timer = 1.0f;
+    for (uint8_t moves : {0, 1}) {
+        c->typeBlock.action.bytes2[1] = moves;
+        const float x = c->position[0];
+        c->velocity[0] = 3.0f;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->position[0] != x, moves == 1) << int(moves);
+    }
+    EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 1.0f - 2.0f * Game_FrameTime);
+
+    gFixedActions.beenTakenOver = 58;
+    CharacterInstance* rider = Walker(2.0f);
+    c->typeBlock.action.id = 58;
+    c->typeBlock.controller = rider;
+    const float x = c->position[0];
+    c->velocity[0] = 3.0f;
+    Character_MoveStep(c);
+    EXPECT_EQ(c->position[0], x);
+    c->typeBlock.controller = nullptr;
+    Character_MoveStep(c);
+    EXPECT_NE(c->position[0], x) << "without its rider it moves again";
+}
+
+// Landing from a fall on flat ground in a driving area jolts the player down.
+TEST_F(CharacterMoveTest, AHardLandingInADrivingAreaPressesThePlayerDown)
+{
+    struct Case {
+        const char* label;
+        int32_t driving;
+        bool player;
+        uint8_t wasOnGround;
+        float fall;
+        bool pressed;
+    } cases[] = {
+        {"landing", 1, true, 0, -3.0f, true},
+        {"not a driving area", 0, true, 0, -3.0f, false},
+        {"not a player", 1, false, 0, -3.0f, false},
+        {"on the ground already", 1, true, 1, -3.0f, false},
+        {"not falling", 1, true, 0, 0.0f, false},
+    };
+    float x = 0.0f;
+    for (const Case& k : cases) {
+        gCharacterLevel.drivingVehicleArea = k.driving;
+        x += 2.0f;
+        CharacterInstance* c = Walker(x);
+        if (k.player)
+            c->stateFlags |= kCharPlayerControlled;
+        const float above[3] = {x, 0.52f, 0.0f};
+        Character_SetPosition(c, above);
+        c->previousPosition[1] = 1.0f;
+        c->previousOnGround = k.wasOnGround;
+        c->verticalSpeed = k.fall;
+        c->velocity[1] = -3.0f;
+        Character_MoveStep(c);
+        ASSERT_NE(c->onGround & 1, 0) << k.label;
+        EXPECT_EQ(c->velocity[1] == -10.0f, k.pressed) << k.label;
+    }
+}
+
+// The special cases of deadly terrain: who it leaves alone, who walks back to
+// its return point, swamp over the head, and what the Doomed fall starts with.
+TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTheFallClean)
+{
+    Terrain_ResetBuiltIns();
+    gFixedActions.doomed = 42;
+    gFixedActions.ballooning = 89;
+    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
+    constexpr uint8_t kKill = 3, kMud = 6, kSwamp = 9;
+    static const float home[3] = {5.0f, 0.5f, 0.0f};
+    enum Outcome { kNothing, kDoomed, kBack, kDead };
+    struct Case {
+        const char* label;
+        uint8_t terrain;
+        void (*set)(CharacterInstance*);
+        Outcome outcome;
+    } cases[] = {
+        {"player in kill", kKill, [](CharacterInstance* c) { c->stateFlags |= kCharPlayerControlled; }, kDoomed},
+        {"hazard-proof in mud", kMud,
+         [](CharacterInstance* c) {
+             c->stateFlags |= kCharPlayerControlled;
+             c->entry->params->flags |= kParamsHazardProtection;
+         },
+         kNothing},
+        {"a vehicle in mud", kMud, [](CharacterInstance* c) { c->entry->kindFlags |= 0x2000; }, kNothing},
+        {"ballooning", kKill, [](CharacterInstance* c) { c->typeBlock.action.id = 89; }, kNothing},
+        {"never falls out", kKill, [](CharacterInstance* c) { c->flags4532 |= 0x02000000; }, kNothing},
+        {"in builder play", kKill, [](CharacterInstance*) { gBuilderPlayMode = 1; }, kNothing},
+        {"floating over mud", kMud, [](CharacterInstance* c) { c->entry->params->flagWords[kFlagWordC] |= 1u << 3; },
+         kNothing},
+        {"with a return point", kKill,
+         [](CharacterInstance* c) {
+             c->returnPoint = home;
+             c->flags4536 |= 0x80000;
+         },
+         kBack},
+        {"swamp over the head", kSwamp, [](CharacterInstance*) {}, kDead},
+    };
+    float x = 0.0f;
+    for (const Case& k : cases) {
+        Calls().clear();
+        gBuilderPlayMode = 0;
+        params[0] = CharacterParams{};
+        entries[0].kindFlags = 0;
+        x += 4.0f;
+        CharacterInstance* c = Walker(x);
+        CharacterInstance* holder = Walker(x + 2.0f);
+        holder->typeBlock.standOn = c;
+        c->visible = 1;
+        c->typeBlock.action.id = -1;
+        c->dyingAnimation = 77; // the model has no such animation
+        k.set(c);
+        c->terrain = k.terrain;
+        c->terrainHeight = c->boxMax[1] + 0.3f;
+        c->surface = 32;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->typeBlock.action.id == 42, k.outcome == kDoomed) << k.label;
+        EXPECT_EQ(!Calls().empty() && Calls()[0] == "hit", k.outcome == kBack) << k.label;
+        EXPECT_EQ((c->stateFlags >> 24) != 0, k.outcome == kDead) << k.label;
+        if (k.outcome == kDoomed) {
+            EXPECT_EQ(c->typeBlock.action.animation, 5) << "the fallback dying animation";
+            EXPECT_EQ(holder->typeBlock.standOn, nullptr) << "its holders let it go";
+        } else if (k.outcome == kNothing) {
+            EXPECT_EQ(holder->typeBlock.standOn, c) << k.label;
+        }
+        holder->typeBlock.standOn = nullptr;
+    }
+    gBuilderPlayMode = 0;
+}
+
+// A damaging surface touched hurts the character and marks it; without a
+// body step the contact it kept is the one examined.
+TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceAndMarksTheCharacter)
+{
+    Terrain_ResetBuiltIns();
+    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
+    struct Case {
+        const char* label;
+        uint8_t surface;
+        uint32_t flags4536;
+        float shield;
+        bool hit, marked;
+    } cases[] = {
+        {"damage", 23, 0x04000000, 0.0f, true, true},
+        {"damage, not tested", 23, 0, 0.0f, false, false},
+        {"damage, shielded", 23, 0x04000000, 1.0f, false, true},
+        {"plain ground", 0, 0x04000000, 0.0f, false, false},
+    };
+    for (const Case& k : cases) {
+        Calls().clear();
+        CharacterInstance* c = Take();
+        c->lifeScale = 1.0f;
+        c->flags4536 = k.flags4536;
+        c->typeBlock.shield = k.shield;
+        c->contactsFlag = 1;
+        c->storedContact.surface = k.surface;
+        c->sched &= ~0x400u;
+        Character_MoveStep(c);
+        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << k.label;
+        EXPECT_EQ((c->sched & 0x400) != 0, k.marked) << k.label;
+    }
+}
+
+// Ground found marks the character; with the snap-back switch on, no ground
+// sends it back to where it stood.
+TEST_F(CharacterMoveTest, NoGroundSnapsBackOnlyWithTheSwitchAndGroundMarksTheCharacter)
+{
+    Keep(gSnapBack);
+    for (int32_t snap : {0, 1}) {
+        gSnapBack = snap;
+        CharacterInstance* c = Walker(0.0f);
+        for (int32_t f = 0; f < 5; ++f) {
+            c->velocity[1] = -1.0f;
+            Character_MoveStep(c);
+        }
+        EXPECT_NE(c->typeBlock.flags3800 & 0x2, 0u);
+        EXPECT_NE(c->sched & 0x2, 0u);
+        const float open[3] = {-20.0f, 5.0f, 0.0f};
+        Character_SetPosition(c, open);
+        c->previousPosition[0] = -19.0f;
+        c->previousPosition[2] = 1.0f;
+        c->velocity[0] = 2.0f;
+        c->velocity[1] = -0.1f;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->typeBlock.flags3800 & 0x2, 0u) << snap;
+        if (snap) {
+            EXPECT_FLOAT_EQ(c->position[0], -19.0f);
+            EXPECT_FLOAT_EQ(c->position[2], 1.0f);
+            EXPECT_EQ(c->velocity[0], 0.0f);
+        } else {
+            EXPECT_LT(c->position[0], -19.5f);
+        }
+        c->stateFlags = 0;
+    }
 }
 
 } // namespace

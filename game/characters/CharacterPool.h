@@ -46,6 +46,10 @@ struct CharacterLevel {
     // The level's distance fade: full up to near, none from far on.
     uint8_t fadeNear = 0;
     uint8_t fadeFar = 0;
+    // Falling below the kill height kills (byte +319; -4 without a level),
+    // unless the level word +80 has any of bits 5 to 7.
+    int8_t killHeight = -4;
+    uint32_t levelWord80 = 0;
 };
 extern CharacterLevel gCharacterLevel;
 

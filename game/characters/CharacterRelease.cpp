@@ -1,6 +1,7 @@
 #include "game/characters/CharacterRelease.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
@@ -129,4 +130,16 @@ void Character_EndTimedStateC(CharacterInstance* c)
 {
     if (c)
         EndTimedState(c, c->typeBlock.timerC, 0x2000u, 0x4000u);
+}
+
+void Character_ReleaseFromHolders(CharacterInstance* c)
+{
+    if (!c || !gCharacterInstances)
+        return;
+    constexpr uint32_t kKeepsHold = 0x08000000; // bit 3 of byte +4535
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& o = gCharacterInstances[i];
+        if (&o != c && o.typeBlock.standOn == c && !(o.flags4532 & kKeepsHold))
+            o.typeBlock.standOn = nullptr;
+    }
 }

@@ -17,3 +17,6 @@ uint32_t Character_ResetFlags3804(CharacterInstance* character);
 uint32_t Character_ResetPadPressBits(CharacterInstance* character);
 void Character_EndTimedStateB(CharacterInstance* character);
 void Character_EndTimedStateC(CharacterInstance* character);
+// Every other character that holds the character (+3084) lets it go, unless
+// it keeps hold of what it carries (bit 3 of its byte +4535).
+void Character_ReleaseFromHolders(CharacterInstance* character);

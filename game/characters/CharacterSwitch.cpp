@@ -206,6 +206,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     const bool keepGrapple = InAction(c, gFixedActions.grapple) && target && (target->kindFlags & kEntryKeepsGrapple);
     const CharActionBlock grapple = keepGrapple ? c->typeBlock.action : CharActionBlock{};
     const int32_t oldType = c->typeId;
+    const uint8_t wasOnGround = c->onGround;
     if (!Character_ChangeType(c, found->id, oldType))
         return;
     Players_RecordCurrentTypes(&gPlayerTable, 0);
@@ -213,6 +214,9 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         s.postSwitchHook(c, oldType, previous);
     if (s.selectItem)
         s.selectItem(c);
+    // Switching in the air holds no vertical velocity.
+    if (!wasOnGround)
+        c->typeBlock.verticalHold = 0.0f;
     if (keepGrapple)
         c->typeBlock.action = grapple;
     c->typeBlock.switchRepeat = timer;

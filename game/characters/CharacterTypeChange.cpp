@@ -120,6 +120,7 @@ void Character_ResetActionState2(CharacterInstance* c)
     CharTypeBlock& t = c->typeBlock;
     for (uint16_t& v : t.preRotation)
         v = 0;
+    t.verticalHold = 0.0f;
     Character_ResetActionState(c);
     if (GamePadState* pad = t.control) {
         pad->words[0] = pad->words[1] = 0;
@@ -278,8 +279,11 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     c->typeBlock.glow = (c->typeBlock.flags3800 & 0x200000u) ? 1.0f : 0.0f;
     c->typeBlock.byte3816 = 0;
 
+    // Placed on the ground, the new type's vertical velocity is held a moment.
     if (!grounded)
         c->velocity[1] = oldVelocity[1];
+    else
+        c->typeBlock.verticalHold = 0.2f;
     if (FixedAction_Is(oldAction, gFixedActions.slide) && s.canKeepSliding && s.canKeepSliding(c)) {
         c->velocity[0] = oldVelocity[0];
         c->velocity[2] = oldVelocity[2];

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/characters/CharacterTypeChange.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
@@ -366,6 +367,31 @@ TEST_F(SwitchTest, HoldingNextRepeatsAfterOneSecondThenEveryQuarter)
     Frame(0, 0);
     Frame(0x1, 0x1);
     EXPECT_EQ(world.sounds.back(), kSoundSwitchPrevious);
+}
+
+// A change placed on the ground holds the new type's vertical velocity for 0.2 s;
+// a switch made in the air holds nothing, whatever the placing found.
+TEST_F(SwitchTest, OnlyASwitchFromTheGroundKeepsTheVerticalHold)
+{
+    struct Case {
+        uint8_t onGround;
+        int32_t grounded;
+        float hold;
+    } cases[] = {{1, 1, 0.2f}, {0, 1, 0.0f}, {1, 0, 0.0f}};
+    for (const Case& k : cases) {
+        const int32_t type = player->typeId;
+        player->onGround = k.onGround;
+        world.grounded = k.grounded;
+        player->typeBlock.verticalHold = 0.0f;
+        Frame(0x8, 0x8);
+        Frame(0, 0);
+        ASSERT_NE(player->typeId, type);
+        EXPECT_FLOAT_EQ(player->typeBlock.verticalHold, k.hold) << int(k.onGround) << k.grounded;
+    }
+    // Resetting the action state clears it.
+    player->typeBlock.verticalHold = 0.2f;
+    Character_ResetActionState2(player);
+    EXPECT_EQ(player->typeBlock.verticalHold, 0.0f);
 }
 
 TEST_F(SwitchTest, PreviousAndNextTogetherDoNothing)
