@@ -529,6 +529,7 @@ TEST_F(LevelStartRecordsTest, TheFlagsAskTheStoryForTheYearAndTheMenuStackForIts
     static std::map<std::string, GuiVariable> vars;
     vars.clear();
     gLevelStartServices.guiVariable = [](const char* name) { return &vars[name]; };
+    gLevelStartServices.menuDepth = [] { return 0; }; // no menu open, whatever an earlier test left
     for (int32_t year : {1, 5}) {
         gLevelStart.currentYear = year;
         GameFlags_Publish();
