@@ -362,7 +362,7 @@ TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsR
         EXPECT_EQ(height, k.height) << k.what;
         EXPECT_NEAR(top, float(k.height) * kStep, 0.006f) << k.what << ": the top at the base plus the height";
         EXPECT_STREQ(standing, "yes") << k.what << ": on the top's body";
-        EXPECT_EQ(ground, 1) << k.what;
+        EXPECT_EQ(ground & 1, 1) << k.what << ": on the ground (bit 1 also says near it)";
         EXPECT_NEAR(at[1], top, 0.03f) << k.what << ": the walker's feet on the top";
         EXPECT_NEAR(at[0], 5.0f, 0.5f) << k.what;
         EXPECT_NEAR(at[2], 0.0f, 0.5f) << k.what;

@@ -807,7 +807,9 @@ void Character_MoveStep(CharacterInstance* c)
         if (c->holdTimer > 0.0f)
             c->holdTimer -= dt;
         Character_HoldBody(c);
-        Character_UpdateBodyZoneFlag(nullptr, c);
+        // The snap to the ground is for a character on it: one in the air flies on.
+        if (c->onGround & 1)
+            Character_UpdateBodyZoneFlag(nullptr, c);
         StopOnDemand(c);
 
         Character* body = PhysicsCharacter(c->body);
