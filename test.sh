@@ -6,8 +6,8 @@ build="$root/build/test"
 
 "$root/tools/build.sh" "$build" \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DRY_SANITIZE=ON -DRY_TCMALLOC=OFF
 
 # The system libraries' one-time allocations are left out of the leak reports
