@@ -1,4 +1,6 @@
 #include "game/actions/ActionAsks.h"
+#include "game/actions/ActionServicesInstall.h"
+#include "game/actions/ActionServicesKept_test.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
@@ -26,22 +28,8 @@ namespace {
 TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
 {
     ry::test::KeptGlobals kept;
-    kept(gDisabledServices, DisabledServices{});
-    kept(gBalloonServices, BalloonServices{});
-    kept(gHomingPartServices, HomingPartServices{});
-    kept(gPotionServices, PotionServices{});
-    kept(gSonarServices, SonarServices{});
-    kept(gSpecialMoveServices, SpecialMoveServices{});
-    kept(gTractorBeamServices, TractorBeamServices{});
-    kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
-    DisabledServices_Install();
-    BalloonServices_Install();
-    HomingPartServices_Install();
-    PotionServices_Install();
-    SonarServices_Install();
-    SpecialMoveServices_Install();
-    TractorBeamServices_Install();
-    VehicleLocomoteServices_Install();
+    KeepActionServiceTables(kept);
+    ActionServices_Install();
 
     auto pool = std::make_unique<CharacterInstance[]>(4);
     pool[0].stateFlags = kCharInUse;

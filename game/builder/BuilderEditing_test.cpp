@@ -13,14 +13,12 @@
 #include "game/support/GamePads.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
 // Editing on the fixture level: the piece templates are listed, every spot
 // fits and rests at height 0, and the pad is read from the test's words.
 struct EditingFixture : BuilderLevelFixture {
-    BuilderListNode* nodes[kPieces] = {}; // the editor frees its list's nodes
     uint32_t keptMasks[4] = {};
     static inline uint32_t pressed = 0;
     static inline uint32_t held = 0;
@@ -36,14 +34,7 @@ struct EditingFixture : BuilderLevelFixture {
         std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        for (auto& n : nodes)
-            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
-        for (int32_t i = 0; i < kPieces; ++i) {
-            nodes[i]->item = templates[i].get();
-            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
-            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
-        }
-        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
+        ListTemplates();
         pressed = held = 0;
         characterClass = 0x1200;
         entries = 1;

@@ -1,27 +1,9 @@
 #include "game/support/GameGlue.h"
-#include "game/support/Barrel.h"
-#include "game/support/BuilderWalls.h"
-#include "game/support/CharacterRuleHooks.h"
-#include "game/support/Cloak.h"
-#include "game/support/Minecarts.h"
-#include "game/support/Phobias.h"
-#include "game/support/RideSeats.h"
-#include "game/support/SocialActions.h"
-#include "game/support/Sparks.h"
-#include "game/support/SpellSelect.h"
-#include "game/support/SuperCarry.h"
-#include "game/support/TargetHolds.h"
 #include "game/levels/YearTwoScripts.h"
 #include "game/levels/YearThreeScripts.h"
-#include "game/actions/DisabledStates.h"
-#include "game/actions/Balloon.h"
-#include "game/actions/HomingPart.h"
-#include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
-#include "game/actions/SpecialMoves.h"
-#include "game/actions/TractorBeam.h"
-#include "game/actions/VehicleLocomote.h"
 #include "game/support/GameInstall.h"
+#include "game/actions/ActionServicesInstall.h"
+#include "game/support/SupportServicesInstall.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharDefaultActions.h"
@@ -277,26 +259,8 @@ void Game_InstallHooks()
     AreaPurchaseMenuServices_Install();
     HubCharacterServices_Install();
     GizmoDigCharacter_Install();
-    DisabledServices_Install();
-    BalloonServices_Install();
-    HomingPartServices_Install();
-    PotionServices_Install();
-    SonarServices_Install();
-    SpecialMoveServices_Install();
-    TractorBeamServices_Install();
-    VehicleLocomoteServices_Install();
+    ActionServices_Install();
     ChaseServices_Install();
     MapCorridorServices_Install();
-    BarrelServices_Install();
-    BuilderWallServices_Install();
-    CharacterRules_Install();
-    CloakServices_Install();
-    MinecartServices_Install();
-    PhobiaServices_Install();
-    RideSeatServices_Install();
-    SocialServices_Install();
-    SparkServices_Install();
-    ChooseServices_Install();
-    SuperCarryServices_Install();
-    BoltTargets_Install();
+    SupportServices_Install();
 }

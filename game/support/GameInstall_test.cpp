@@ -1,4 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/actions/ActionServicesKept_test.h"
+#include "game/support/SupportServicesKept_test.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
@@ -216,26 +218,10 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gAreaPurchaseMenuServices, AreaPurchaseMenuServices{});
     kept(gHubCharacterServices, HubCharacterServices{});
     kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
-    kept(gDisabledServices, DisabledServices{});
-    kept(gBalloonServices, BalloonServices{});
-    kept(gHomingPartServices, HomingPartServices{});
-    kept(gPotionServices, PotionServices{});
-    kept(gSonarServices, SonarServices{});
-    kept(gSpecialMoveServices, SpecialMoveServices{});
-    kept(gTractorBeamServices, TractorBeamServices{});
-    kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
+    KeepActionServiceTables(kept);
+    KeepSupportServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
-    kept(gBarrelServices, BarrelServices{});
-    kept(gCharacterRules, CharacterRuleServices{});
-    kept(gCloakServices, CloakServices{});
-    kept(gMinecartServices, MinecartServices{});
-    kept(gPhobiaServices, PhobiaServices{});
-    kept(gRideSeatServices, RideSeatServices{});
-    kept(gSocialServices, SocialServices{});
-    kept(gSparkServices, SparkServices{});
-    kept(gChooseServices, ChooseServices{});
-    kept(gSuperCarryServices, SuperCarryServices{});
-    kept(gBoltTargets, BoltTargetServices{});
+    kept(gMapCorridorServices, MapCorridorServices{});
     static const auto ownSlot = [](int32_t) -> int16_t { return 77; };
     gHubCharacterServices.playerCharacter = ownSlot;
     Game_InstallHooks();

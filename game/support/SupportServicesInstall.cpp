@@ -2,6 +2,8 @@
 // start-up: the character records' animations, the player slots, the pads,
 // the game sounds and the character pool. Entries already set stay.
 
+#include "game/support/SupportServicesInstall.h"
+
 #include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -176,4 +178,20 @@ void BuilderWallServices_Install()
         s.players = PlayerSlots;
         s.playerCount = kMaxPlayers;
     }
+}
+
+void SupportServices_Install()
+{
+    BarrelServices_Install();
+    BuilderWallServices_Install();
+    CharacterRules_Install();
+    CloakServices_Install();
+    MinecartServices_Install();
+    PhobiaServices_Install();
+    RideSeatServices_Install();
+    SocialServices_Install();
+    SparkServices_Install();
+    ChooseServices_Install();
+    SuperCarryServices_Install();
+    BoltTargets_Install();
 }

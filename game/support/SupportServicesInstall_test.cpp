@@ -4,6 +4,8 @@
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
 #include "game/support/GamePads.h"
+#include "game/support/SupportServicesInstall.h"
+#include "game/support/SupportServicesKept_test.h"
 #include "game/support/Barrel.h"
 #include "game/support/BuilderWalls.h"
 #include "game/support/FixedActionIds.h"
@@ -30,33 +32,11 @@ namespace {
 TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
 {
     ry::test::KeptGlobals kept;
-    kept(gBarrelServices, BarrelServices{});
-    kept(gCharacterRules, CharacterRuleServices{});
-    kept(gCloakServices, CloakServices{});
-    kept(gMinecartServices, MinecartServices{});
-    kept(gPhobiaServices, PhobiaServices{});
-    kept(gRideSeatServices, RideSeatServices{});
-    kept(gSocialServices, SocialServices{});
-    kept(gSparkServices, SparkServices{});
-    kept(gChooseServices, ChooseServices{});
-    kept(gSuperCarryServices, SuperCarryServices{});
-    kept(gBoltTargets, BoltTargetServices{});
+    KeepSupportServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
-    kept(gBuilderWallServices, BuilderWallServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
-    BarrelServices_Install();
-    CharacterRules_Install();
-    CloakServices_Install();
-    MinecartServices_Install();
-    PhobiaServices_Install();
-    RideSeatServices_Install();
-    SocialServices_Install();
-    SparkServices_Install();
-    ChooseServices_Install();
-    SuperCarryServices_Install();
-    BoltTargets_Install();
+    SupportServices_Install();
     ChaseServices_Install();
-    BuilderWallServices_Install();
     MapCorridorServices_Install();
 
     auto pool = std::make_unique<CharacterInstance[]>(3);

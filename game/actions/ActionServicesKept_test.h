@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/actions/Balloon.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HomingPart.h"
+#include "game/actions/PotionEffects.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/VehicleLocomote.h"
+#include "tools/testmain/TestSupport.h"
+
+// Empties every action service table for one test and restores it after.
+inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
+{
+    kept(gDisabledServices, DisabledServices{});
+    kept(gBalloonServices, BalloonServices{});
+    kept(gHomingPartServices, HomingPartServices{});
+    kept(gPotionServices, PotionServices{});
+    kept(gSonarServices, SonarServices{});
+    kept(gSpecialMoveServices, SpecialMoveServices{});
+    kept(gTractorBeamServices, TractorBeamServices{});
+    kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
+}
