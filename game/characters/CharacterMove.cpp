@@ -22,7 +22,15 @@
 #include "game/chartypes/CharText.h"
 #include "game/actions/CharFacing.h"
 #include "game/hud/GameTimers.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GroundContact.h"
+#include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/LandingEffects.h"
+#include "game/actions/MovementTail.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
@@ -38,6 +46,7 @@
 #include "physics/Agent.h"
 #include "physics/Character.h"
 #include "physics/Geom.h"
+#include "physics/KineCast.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 
@@ -91,6 +100,8 @@ float RestSpeed(const CharacterInstance* c)
         return 0.0f;
     if (c->entry->kindFlags & 0x800u) // byte +17 bit 3
         return 0.0f;
+    if (gCharInFlaggedCameraZone && gCharInFlaggedCameraZone(nullptr, c))
+        return 0.0f;
     return p->restSpeed * c->scale;
 }
 
@@ -103,6 +114,9 @@ bool ShouldRest(const CharacterInstance* c, float restSpeed)
         return false;
     if ((c->typeBlock.flags3800 & kStayAwake) || c->typeBlock.byte3815 || FixedAction_Is(action, gFixedActions.jump) ||
         action == kActionMagicPushed)
+        return false;
+    // Nothing rests in the level's first two frames unless placed to (control bits 0 and 2).
+    if (gCharacterServices.frameCounter && gCharacterServices.frameCounter() < 2 && !(c->controlFlags & 0x5u))
         return false;
     if (!c->onGround) {
         // In the air only one that moves without collision, or in an action
@@ -169,9 +183,8 @@ float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
     return Character_ProbeGroundClear(c, point, kEdgeDrop, normalY);
 }
 
-// The reach of a ground probe that also reports the terrain layers under it:
-// the game's base ground mask with every layer flag.
-constexpr uint8_t kLayerProbeMask = 0x3F;
+// The layers every ground probe reports besides the character's own mask.
+constexpr uint8_t kLayerProbeMask = 0x1F;
 
 // A probe at a point that reports, besides the ground, the terrain layer over
 // it and that layer's surface height (2000000 none).
@@ -186,7 +199,7 @@ LayerProbe ProbeLayers(CharacterInstance* c, const float* point, float upReach)
 {
     const uint8_t flags = Character_HideFromQueries(c);
     LayerProbe p;
-    p.ground = Collision_FindGround(point, 0, upReach, upReach, kLayerProbeMask);
+    p.ground = Collision_FindGround(point, 0, upReach, upReach, Character_GroundMask(c) | kLayerProbeMask);
     Character_ShowToQueries(c, flags);
     p.normalY = Collision_GetGroundSlot(0)->normal[1];
     p.terrain = Collision_GetGroundSurface3();
@@ -286,6 +299,18 @@ void WalkBack(CharacterInstance* c)
     }
 }
 
+// The studs a character loses, scattered as pickups (the game may keep them
+// by its stud-drop id).
+bool DropStuds(CharacterInstance* c, const float* at, float floor)
+{
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    if (gStudDropId != -1)
+        return false;
+    if (const uint64_t lost = Character_GetStudLoss(c, 1))
+        Pickups_SpawnValue(lost, 0, 0, at, kUp, c->playerIndex, 2.0f, floor, nullptr, 1, 0);
+    return true;
+}
+
 int16_t DyingAnimation(const CharacterInstance* c)
 {
     const int16_t choice = c->dyingAnimation;
@@ -317,6 +342,12 @@ void StartDoomed(CharacterInstance* c, uint8_t mode)
     Character_PlayDeathSfx(c);
     if (gCharacterServices.loseAllHearts)
         gCharacterServices.loseAllHearts(c);
+    // A player's studs scatter where it went down, on the surface of a deadly terrain.
+    if (PlayerStudRecord* studs = IsPlayer(c) ? Pickups_StudRecordOf(c) : nullptr) {
+        const bool deadly = c->terrain < kLayerCount && (gLayers[c->terrain].flags & kTerrainDeadly);
+        if (DropStuds(c, c->centre, deadly ? c->dyingHeight : kNoHeight))
+            studs->pulse = 1.5f;
+    }
 }
 
 // Deadly volumes: a deadly terrain whose surface is above the feet, or an
@@ -326,7 +357,7 @@ void DeadlyTerrain(CharacterInstance* c)
 {
     const uint8_t t = c->terrain;
     if (t >= kLayerCount || c->terrainHeight == kNoCoordinate || !Alive(c) || (c->flags4532 & kNeverFallsOut) ||
-        FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+        FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed) || Character_TestExemptFlag(c))
         return;
     const CharacterParams* p = Params(c);
     const bool hazardProof = p && (p->flags & kParamsHazardProtection);
@@ -343,7 +374,8 @@ void DeadlyTerrain(CharacterInstance* c)
     const float h = c->terrainHeight;
     bool dies = false;
     if (gLayers[t].flags & kTerrainDeadly) {
-        const bool below = h <= c->position[1] && !(c->placingGizmo && vehicle && h > c->bottomPoint[1]);
+        const bool below = h <= c->position[1] && !(c->placingGizmo && vehicle && h > c->bottomPoint[1]) &&
+                           !Builder_ClaimsCharacter(nullptr, gCurrentWorld, c);
         const bool floatsOver = gVehicleAreaFlag && gBonusAreaFlag && c->hoverHeight > 0.0f;
         dies = !(below || floatsOver || OnLine(c));
     }
@@ -354,8 +386,10 @@ void DeadlyTerrain(CharacterInstance* c)
             dies = true;
         } else {
             if (t == kTerrainSwamp && !BuilderPlay() && !(c->entry && (c->entry->kindFlags & kEntryNoSwampDeath)) &&
-                c->boxMax[1] < h)
+                c->boxMax[1] < h) {
+                DropStuds(c, c->topPoint, kNoHeight);
                 Character_KillUnlessProtected(c, 4, nullptr, 1, 1, 1, 2.0f);
+            }
             return;
         }
     }
@@ -687,6 +721,64 @@ void GroundFound(CharacterInstance* c)
     }
 }
 
+constexpr uint32_t kOnKindThirteen = 0x4;  // +5428 bit 2
+constexpr uint8_t kObjectKindThirteen = 13;
+constexpr uint32_t kSurfaceReflects = 0x2;
+
+// The ground under the position and the terrain layers up to the body top,
+// taken into the character's ground state. Sunk into fixed ground after a
+// body step (by more than a tenth of its height, the ground not above its
+// head) the character is lifted onto it. A character on an object gets the
+// reflecting ground below that object as its mirror plane.
+void ProbeUnderfoot(CharacterInstance* c, bool stepped)
+{
+    const float ground = ProbeGround(c, c->position, nullptr);
+    const FirstPointCollector* hit = Collision_GetResultBlock();
+    const Entity* object = ground != kNoCoordinate && hit && hit->fraction < 1.0f ? hit->entity : nullptr;
+    c->controlFlags &= ~kOnKindThirteen;
+    if (object && object->type == kObjectKindThirteen)
+        c->controlFlags |= kOnKindThirteen;
+    // The layers up to the head, whichever of the box and the capsule is higher.
+    const float head = std::fmax(c->boxMax[1] - c->position[1], c->capsuleTop * c->lifeScale);
+    ProbeLayers(c, c->position, std::fmax(head, kEdgeDrop));
+    c->groundHeight = ground;
+    Character_SetGroundState(c, ground != kNoCoordinate, ground);
+
+    if (object && object->motion == MOTION_FIXED && stepped) {
+        const float bottom = c->position[1] + c->capsuleBottom * c->lifeScale;
+        const float top = c->position[1] + c->capsuleTop * c->lifeScale;
+        const float height = (c->capsuleTop - c->capsuleBottom) * c->lifeScale;
+        if (ground > bottom + 0.1f * height && ground <= top + 0.01f) {
+            const float raised[3] = {c->position[0], ground - c->capsuleBottom * c->lifeScale, c->position[2]};
+            Character_SetPosition(c, raised);
+        }
+    }
+
+    if (c->groundObject && c->mirrorAxis == 0 && !CharText_HasFlag(c->entry, "ghost")) {
+        const float below[3] = {c->position[0], ground - 0.01f, c->position[2]};
+        const float plane = ProbeGround(c, below, nullptr);
+        const int32_t surface = Collision_GetGroundSurface();
+        if (plane != kNoCoordinate && surface >= 0 && surface < kTerrainCount &&
+            (gTerrain[surface].flags & kSurfaceReflects)) {
+            c->reflectionPlane = plane;
+            c->mirrorAxis = 2;
+        }
+    }
+}
+
+// Off the ground on purpose: jumps, lunges and slams, and the jumping animations.
+bool IsJumping(const CharacterInstance* c)
+{
+    constexpr int16_t kBigJump = 30, kLandLunge = 12, kLandSlam = 13;
+    const int16_t id = c->typeBlock.action.id;
+    const ActionType* type = Character_ActionType(c);
+    if (FixedAction_Is(id, gFixedActions.jump) || id == kBigJump || id == kLandLunge || id == kLandSlam ||
+        (type && (type->flags2 & 0x4u)))
+        return true;
+    const int32_t anim = c->animation.current;
+    return anim == 5 || anim == 41 || anim == 77 || anim == 78;
+}
+
 // What this step's contacts touched: noticed surfaces, slippery ones and the
 // two spinning ones.
 void MarkContactKinds(CharacterInstance* c, const KineContactList& list)
@@ -712,7 +804,8 @@ void MarkContactKinds(CharacterInstance* c, const KineContactList& list)
 void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t count)
 {
     const CharActionBlock& a = c->typeBlock.action;
-    if (!Alive(c) || (gVehicleAreaFlag && !IsPlayer(c)) || !(c->flags4536 & kTestsContacts) ||
+    if (Character_TestExemptFlag(c) || !Alive(c) || (gVehicleAreaFlag && !IsPlayer(c)) ||
+        !(c->flags4536 & kTestsContacts) ||
         (c->flags4532 & kNeverFallsOut) || FixedAction_Is(a.id, gFixedActions.ballooning) ||
         (FixedAction_Is(a.id, gFixedActions.doomed) && a.mode != kDoomedMud))
         return;
@@ -729,8 +822,16 @@ void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t
         if (gTerrain[surface].flags & kSurfaceDamage) {
             if (c->playerIndex >= 0 && !CharText_HasFlag(c->entry, "ghost") && gCharacterServices.rumblePlayer)
                 gCharacterServices.rumblePlayer(c->playerIndex, 2);
-            if (c->typeBlock.shield != 1.0f && gCharacterServices.takeHit)
+            if (c->typeBlock.shield != 1.0f && gCharacterServices.takeHit) {
                 gCharacterServices.takeHit(c);
+                const LevelRecord* level = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount
+                                               ? &gLevels[gCurrentLevelIndex]
+                                               : nullptr;
+                if (!level || level != gNoKnockBackLevel) {
+                    const float normal[3] = {contacts[i].normal.x, contacts[i].normal.y, contacts[i].normal.z};
+                    Character_KnockBack(c, normal, 0.8f, 0.8f, 0.3f, 0);
+                }
+            }
             c->sched |= kSchedDamaged;
             return;
         }
@@ -769,6 +870,29 @@ void FallOutOfTheLevel(CharacterInstance* c)
 } // namespace
 
 uint32_t gTakeOverButtonMask = 0;
+uint8_t gGroundMaskBase = 0x20;
+uint8_t gGroundMaskOptions[3] = {0, 0, 0};
+int32_t gStudDropId = -1;
+const LevelRecord* gNoKnockBackLevel = nullptr;
+
+uint8_t Character_GroundMask(const CharacterInstance* c)
+{
+    uint8_t mask = gGroundMaskBase;
+    if (!c)
+        return mask;
+    const CharacterParams* p = Params(c);
+    const bool ghost = CharText_HasFlag(c->entry, "ghost");
+    if (c->entry && !(c->entry->kindFlags & 0x10u) && !ghost) // list flag byte +16 bit 4
+        mask |= gGroundMaskOptions[0];
+    if (!(p && (p->flags & kParamsHazardProtection)))
+        mask |= gGroundMaskOptions[1];
+    if (!c->typeBlock.variation || !(c->typeBlock.variation->named & 0x1u))
+        mask |= gGroundMaskOptions[2];
+    constexpr uint8_t kDragBombLayer = 0x40;
+    if ((c->stateFlags & kCharInputSuppressed) && CharText_HasFlag(c->entry, "dragbomb"))
+        mask |= kDragBombLayer;
+    return mask;
+}
 int32_t gSnapBack = 0;
 int32_t gMoveInputLock = 0;
 int32_t (*gTerrainKillHook)(CharacterInstance*) = nullptr;
@@ -778,6 +902,8 @@ void Character_MoveStep(CharacterInstance* c)
     const float dt = Game_FrameTime;
     // As the character was before the step.
     const float startVerticalSpeed = c->verticalSpeed;
+    const bool wasSinking = (c->flags4548 & kSinkingInMud) != 0;
+    const bool wasWading = c->wading != 0, wasSubmerged = c->submerged != 0;
     Entity* const standingBefore = c->standingOnBody;
     c->flags4556 &= ~kContactKinds;
     const int16_t action = c->typeBlock.action.id;
@@ -856,11 +982,14 @@ void Character_MoveStep(CharacterInstance* c)
                 c->onGround = body->ground ? 1 : 0;
                 // Fixed world geometry is no body to stand on.
                 c->standingOnBody = body->ground && !body->ground->IsFixed() ? body->ground : nullptr;
-                c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
-                                                       : body->ground ? c->position[1] : kNoCoordinate;
-                c->groundNormal[0] = body->groundNormal.x;
-                c->groundNormal[1] = body->groundNormal.y;
-                c->groundNormal[2] = body->groundNormal.z;
+                if (Collision_GetWorld()) {
+                    ProbeUnderfoot(c, moved);
+                } else {
+                    c->groundHeight = body->ground ? c->position[1] : kNoCoordinate;
+                    c->groundNormal[0] = body->groundNormal.x;
+                    c->groundNormal[1] = body->groundNormal.y;
+                    c->groundNormal[2] = body->groundNormal.z;
+                }
                 if (Character_IsNearGround(c, 1.0f, nullptr, nullptr))
                     c->onGround |= kOnGroundNear;
                 GroundFound(c);
@@ -911,6 +1040,11 @@ void Character_MoveStep(CharacterInstance* c)
     // The tail of a moving step: ground following, and the end of the move,
     // which a player whose input is locked makes without its buttons.
     if (moves && !(c->typeBlock.flags3800 & kNoMoveTail) && !BuilderPlay()) {
+        const bool startsSinking = (c->flags4548 & kSinkingInMud) && !wasSinking;
+        if (c->wading && !wasWading && !wasSubmerged && !startsSinking && IsJumping(c))
+            Character_Splash(c, c->centre, 0, -1, 1);
+        if (startsSinking)
+            Character_PlayMudSound(c, 0);
         constexpr int16_t kActionDisorientate = 63;
         if (c->visible && c->typeBlock.action.id != kActionDisorientate)
             Character_UpdateTilt(c, 2);
@@ -921,7 +1055,11 @@ void Character_MoveStep(CharacterInstance* c)
         const uint32_t held = pad ? pad->words[1] : 0, pressed = pad ? pad->requested : 0;
         if (locked)
             pad->words[1] = pad->requested = 0;
+        Character_UpdateRunAway(c);
+        CharAction_UpdateCharacter(c);
         Character_EndMovementUpdate(c);
+        if (!(c->entry && (c->entry->kindFlags & 0x200000u))) // list flag byte +18 bit 5
+            Character_UpdateLandingEffects(c);
         if (locked) {
             pad->words[1] = held;
             pad->requested = pressed;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -219,6 +220,8 @@ TEST_F(CharacterMoveTimersTest, TheMudTimerRunsOutAwayFromTheMudAndASinkingPlaye
 // while the camera blends.
 TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEvents)
 {
+    // Mud up to 0.7, over the players' middle (0.5).
+    AddTerrainVolume(KineVec(5.0f, 0.35f, 5.0f, 0), 0.0f, 0.35f, 0.0f, kMudTerrain);
     static std::vector<int32_t> rumbles;
     static int32_t events = 1, blend = 0;
     gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
@@ -244,8 +247,6 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
         CharacterInstance* c = Player(0.0f, 0.0f);
         c->playerIndex = 1;
         params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
-        c->terrain = kMudTerrain;
-        c->terrainHeight = 2000000.0f;
         c->flags4548 = k.sinking ? 0x10 : 0;
         Character_MoveStep(c);
         EXPECT_EQ(rumbles == std::vector<int32_t>{11}, k.rumbles);
@@ -388,6 +389,8 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
 
     gFixedActions.doomed = 42;
     constexpr uint8_t kWater = 1, kSwamp = 9, kSnow = 4;
+    // Each case stands in its own volume of the terrain, whose top is the
+    // terrain's surface: the step's ground probe reports it.
     const struct {
         uint8_t terrain;
         float surface; // above the position; the feet are 0.5 below it, the head 0.5 above, the centre 0.1 above
@@ -401,16 +404,20 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
         {kWater, 0.2f, false, 0, 1, 1},
         {kWater, 0.05f, false, 0, 0, 1},
         {kSwamp, -0.4f, false, 0, 0, 1},
-        {kWater, 0.7f, false, 0, 1, 0}, // over the head
+        {kWater, 0.45f, false, 0, 1, 1}, // up to the chin
+        {kWater, 0.7f, false, 0, 0, 0}, // over the head: beyond the probe, no terrain
         {kSnow, 0.2f, false, 0, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.terrain) << " " << k.surface);
-        CharacterInstance* m = Player(2.0f, 0.0f);
+        // Down to the floor's top (0); a surface below it is the floor's own.
+        const float top = 0.5f + k.surface;
+        RigidBody* volume =
+            top > 0.0f ? AddTerrainVolume(KineVec(1.0f, top / 2.0f, 1.0f, 0), 20.0f, top / 2.0f, 0.0f, k.terrain)
+                       : nullptr;
+        CharacterInstance* m = Player(20.0f, 0.0f);
         m->playerIndex = -1;
         m->stateFlags &= ~kCharPlayerControlled;
-        m->terrain = k.terrain;
-        m->terrainHeight = m->position[1] + k.surface;
         m->centre[1] = m->position[1] + 0.1f;
         m->flags4548 = k.sinking ? 0 : 0x10;
         Character_MoveStep(m);
@@ -421,6 +428,11 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
         EXPECT_EQ(m->underWater, k.submerged);
         EXPECT_EQ(m->waterSurface, k.wading);
         Drop(m);
+        if (volume) {
+            scene->RemoveEntity(volume);
+            owned.erase(std::find(owned.begin(), owned.end(), volume));
+            delete volume;
+        }
     }
 }
 
