@@ -6,6 +6,7 @@
 #include "game/actions/Puppet.h"
 #include "game/actions/TakeOverSteering.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -766,6 +767,112 @@ void ProbeUnderfoot(CharacterInstance* c, bool stepped)
     }
 }
 
+constexpr uint32_t kPacedSweep = 0x40000;         // flags4536 bit 18
+constexpr float kSweepPace = 2.5f;
+constexpr uint32_t kCharBodyFlagChoice = 0x8000;  // state flags bit 15
+constexpr uint32_t kBodyStopsAtWalkable = 0x8;    // the physics body's control flag 8
+constexpr uint32_t kStepsWhenRiding = 1u << 14;   // flag word D
+constexpr uint32_t kNoThrowUp = 0x02000000;       // flags4556 bit 25
+constexpr uint32_t kSchedAllAxes = 0x1000;        // +4540 bit 12: updated at full rate
+constexpr uint32_t kActionNoStillTime = 0x80;     // third flag word bit 7
+constexpr uint32_t kLeavesBlockers = 0x04000000;  // +4540 bit 26
+constexpr uint32_t kFreeOfCollision = 0xC0;       // state flags bits 6 and 7
+constexpr uint32_t kDontFixToFloor = 1u << 18;    // flag word E
+constexpr uint32_t kHoverAlways = 1u << 4;        // flag word F
+constexpr int16_t kActionLaunch = 43;
+
+// Time spent against steep contacts grows while it touches one, and runs out otherwise.
+void CountStillTime(CharacterInstance* c, const KineContactList& list, bool stepped, float dt)
+{
+    const ActionType* type = Character_ActionType(c);
+    bool steep = false;
+    if (stepped && list.count > 0 && c->contactsFlag && !(c->stateFlags & (kCharResting | kCharPlayerControlled)) &&
+        !(type && (type->flags3 & kActionNoStillTime)))
+        for (int32_t i = 0; i < list.count && !steep; ++i)
+            steep = list.contacts[i].normal.y < kWallContactSteepness;
+    c->stillTime = steep ? c->stillTime + dt : std::fmax(c->stillTime - dt, 0.0f);
+}
+
+// The moves that ignore the world: free bodies, moves without a tail, held
+// or carried characters, types that never touch the floor, and the first
+// phases of teleports, launches and zip lines.
+bool MovesWithoutCollision(const CharacterInstance* c, bool riding)
+{
+    if (riding)
+        return false;
+    const CharActionBlock& a = c->typeBlock.action;
+    const CharacterParams* p = Params(c);
+    return (c->stateFlags & kFreeOfCollision) || (c->typeBlock.flags3800 & kNoMoveTail) || c->word4352 ||
+           (p && (p->flagWords[kFlagWordE] & kDontFixToFloor)) ||
+           ((a.id == kActionTeleport || FixedAction_Is(a.id, gFixedActions.teleport)) && a.subState < 2) ||
+           (a.id == kActionLaunch && a.subState == 0) || (a.id == kActionZipUp && a.mode == 1);
+}
+
+void MoveWithoutCollision(CharacterInstance* c, float dt)
+{
+    c->stillTime = 0.0f;
+    c->typeBlock.flags3800 |= kGroundFound;
+    const float p[3] = {c->position[0] + c->velocity[0] * dt, c->position[1] + c->velocity[1] * dt,
+                        c->position[2] + c->velocity[2] * dt};
+    Character_SetPosition(c, p);
+    c->onGround = 0;
+    c->contactsFlag = 0;
+    c->storedContact.surface = 0;
+    c->standingOnBody = nullptr;
+    c->controlFlags &= ~kOnKindThirteen;
+    const CharacterParams* params = Params(c);
+    if (params && (params->flagWords[kFlagWordF] & kHoverAlways) && (c->stateFlags & 0x40u) && Collision_GetWorld())
+        c->groundHeight = Character_ProbeGroundClear(c, c->centre, 0.2f, nullptr);
+}
+
+// The blocker bodies taken out of the physics world for one step: the
+// character's own, a jumping character's partner's, and, for the characters
+// that must not collide with them, every carried platform's; always put back.
+class BlockerBodies {
+public:
+    void TakeOut(CharacterInstance* c)
+    {
+        if (!gCharacterServices.setBlockerBodyEnabled || (!IsPlayer(c) && (c->sched & kLeavesBlockers)))
+            return;
+        Add(c->blockerBody);
+        if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump) && c->magicPushTarget)
+            Add(c->magicPushTarget->blockerBody);
+        const int16_t id = c->typeBlock.action.id;
+        const bool passes = !IsPlayer(c) ||
+                            ((id == kActionFlatten || FixedAction_Is(id, gFixedActions.beenTakenOver)) &&
+                             c->typeBlock.controller) ||
+                            CharText_HasFlag(c->entry, "ghost") || CharText_HasFlag(c->entry, "can_take_over");
+        const CharPlatformTable* t = gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr;
+        if (!gVehicleAreaFlag && passes && t)
+            for (int32_t i = 0; i < t->count; ++i)
+                if (t->entries[i].character)
+                    Add(t->entries[i].character->blockerBody);
+        for (int32_t i = 0; i < count_; ++i)
+            gCharacterServices.setBlockerBodyEnabled(bodies_[i], 0);
+    }
+    void PutBack()
+    {
+        for (int32_t i = 0; i < count_; ++i)
+            gCharacterServices.setBlockerBodyEnabled(bodies_[i], 1);
+        count_ = 0;
+    }
+    ~BlockerBodies() { PutBack(); }
+
+private:
+    void Add(int32_t body)
+    {
+        if (body == -1 || count_ == kMax)
+            return;
+        for (int32_t i = 0; i < count_; ++i)
+            if (bodies_[i] == body)
+                return;
+        bodies_[count_++] = body;
+    }
+    static constexpr int32_t kMax = 66;
+    int32_t bodies_[kMax] = {};
+    int32_t count_ = 0;
+};
+
 // Off the ground on purpose: jumps, lunges and slams, and the jumping animations.
 bool IsJumping(const CharacterInstance* c)
 {
@@ -949,26 +1056,68 @@ void Character_MoveStep(CharacterInstance* c)
             c->stateFlags &= ~kCharResting;
 
         bool bodyStepped = false;
-        if (body && body->scene) {
-            const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
+        if (MovesWithoutCollision(c, riding)) {
+            MoveWithoutCollision(c, dt);
+        } else if (body && body->scene) {
+            // The bodies of other characters' platforms stay out of this step's way.
+            BlockerBodies blockers;
+            blockers.TakeOut(c);
+            const bool doomedFall = FixedAction_Is(action, gFixedActions.doomed) && c->typeBlock.action.mode == kDoomedMud &&
+                                    c->dyingHeight != kNoCoordinate;
+            // A type that runs fast sweeps as if at the common pace.
+            const CharacterParams* params = Params(c);
+            const float pace = (c->flags4536 & kPacedSweep) && params && params->runSpeed > 0.0f
+                                   ? kSweepPace / params->runSpeed
+                                   : 1.0f;
+            float v[3] = {c->velocity[0] * pace, c->velocity[1], c->velocity[2] * pace};
+            // The body stops only at walkable ground unless the character asks otherwise.
+            if (c->stateFlags & kCharBodyFlagChoice)
+                body->flags &= ~kBodyStopsAtWalkable;
+            else
+                body->flags |= kBodyStopsAtWalkable;
             KineCharacter_SetVelocity(body, v);
             // The step's contacts, at most kMoveContacts of them.
             KineContactList list{0, kMoveContacts, contacts};
             CharacterContacts_Set(&list, contacts, kMoveContacts);
-            const bool moved = body->Move(dt, &list);
+            const bool ridesStill = riding && !(params && (params->flagWords[kFlagWordD] & kStepsWhenRiding));
+            const bool stepsBody = !doomedFall && !ridesStill;
+            const bool moved = stepsBody && body->Move(dt, &list);
             CharacterContacts_Set(nullptr, nullptr, 0);
+            if (doomedFall) {
+                // Sinking: straight through whatever lies below.
+                const float p[3] = {c->position[0] + v[0] * dt, c->position[1] + v[1] * dt, c->position[2] + v[2] * dt};
+                Character_SetPosition(c, p);
+                c->onGround = 0;
+                c->contactsFlag = 0;
+                c->storedContact.surface = 0;
+                c->storedContact.extra = 0;
+            }
             c->contactCount = list.count;
             contactCount = list.count;
-            StoreContact(c, list);
-            MarkContactKinds(c, list);
+            if (!doomedFall) {
+                StoreContact(c, list);
+                MarkContactKinds(c, list);
+            }
             bodyStepped = moved;
+            const float before[3] = {c->position[0], c->position[1], c->position[2]};
             if (moved) {
                 float point[3];
                 KineCharacter_GetPosition(body, point);
                 c->position[0] = point[0];
                 c->position[1] = point[1] + Character_BodyFootOffset(body) - FootOffset(c);
                 c->position[2] = point[2];
+                // A body thrown up by more than a unit goes back to its height.
+                if ((c->flags4556 & kNoThrowUp) && c->position[1] > before[1] + 1.0f) {
+                    c->position[1] = before[1];
+                    Character_SetPosition(c, c->position);
+                }
+                if ((c->sched & kSchedAllAxes) && dt != 0.0f) {
+                    c->velocity[0] = (c->position[0] - before[0]) / (dt * pace);
+                    c->velocity[2] = (c->position[2] - before[2]) / (dt * pace);
+                }
             }
+            if (Alive(c))
+                CountStillTime(c, list, moved, dt);
             // The vertical speed is the body's as its step left it (a fall
             // stopped by the ground, a jump by a ceiling), never more than
             // the character asked for: being pushed out of the ground or
@@ -994,6 +1143,7 @@ void Character_MoveStep(CharacterInstance* c)
                     c->onGround |= kOnGroundNear;
                 GroundFound(c);
             }
+            blockers.PutBack();
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
                 c->position[i] += c->velocity[i] * dt;
