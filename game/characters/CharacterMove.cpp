@@ -757,7 +757,7 @@ void ProbeUnderfoot(CharacterInstance* c, bool stepped)
 
     if (c->groundObject && c->mirrorAxis == 0 && !CharText_HasFlag(c->entry, "ghost")) {
         const float below[3] = {c->position[0], ground - 0.01f, c->position[2]};
-        const float plane = ProbeGround(c, below, nullptr);
+        const float plane = Character_ProbeGroundClear(c, below, 0.0f, nullptr);
         const int32_t surface = Collision_GetGroundSurface();
         if (plane != kNoCoordinate && surface >= 0 && surface < kTerrainCount &&
             (gTerrain[surface].flags & kSurfaceReflects)) {
