@@ -8,6 +8,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterDeath.h"
@@ -873,6 +874,23 @@ private:
     int32_t count_ = 0;
 };
 
+// The character carrying a body: its own capsule, or the platform it
+// carries (the level's character platforms, by their blocker bodies).
+CharacterInstance* CarrierOf(Entity* body)
+{
+    if (!body)
+        return nullptr;
+    if (CharacterInstance* c = Characters_FindByBody(body))
+        return c;
+    const CharPlatformTable* t = gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr;
+    if (!t || !gCharacterContactServices.blockerEntity)
+        return nullptr;
+    for (int32_t i = 0; i < t->count; ++i)
+        if (t->entries[i].body != -1 && gCharacterContactServices.blockerEntity(t->entries[i].body) == body)
+            return CharPlatforms_FindByBody(t, t->entries[i].body);
+    return nullptr;
+}
+
 // Off the ground on purpose: jumps, lunges and slams, and the jumping animations.
 bool IsJumping(const CharacterInstance* c)
 {
@@ -1152,10 +1170,10 @@ void Character_MoveStep(CharacterInstance* c)
         // A character landing on a floating carrier presses it down; one
         // leaving it lifts it again.
         if (c->onGround && !standingBefore && c->standingOnBody && startVerticalSpeed < 0.0f) {
-            if (CharacterInstance* carrier = Characters_FindByBody(c->standingOnBody); carrier && Floats(carrier))
+            if (CharacterInstance* carrier = CarrierOf(c->standingOnBody); carrier && Floats(carrier))
                 carrier->verticalSpeed += 0.5f * startVerticalSpeed;
         } else if (!c->onGround && standingBefore && !c->standingOnBody) {
-            if (CharacterInstance* carrier = Characters_FindByBody(standingBefore); carrier && Floats(carrier))
+            if (CharacterInstance* carrier = CarrierOf(standingBefore); carrier && Floats(carrier))
                 carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
         }
         HardLanding(c, startVerticalSpeed);

@@ -6,6 +6,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharPlatforms.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -756,6 +757,56 @@ TEST_F(CharacterMoveTimersTest, BlockerBodiesAreOutOfTheWayOnlyForTheStep)
         Drop(c);
     }
     world->charPlatforms = nullptr;
+    Drop(carrier);
+}
+
+} // namespace
+
+namespace {
+
+// Landing on what a floating character carries (its capsule, or its platform
+// found through the level's platform table) presses the carrier down by half
+// the lander's falling speed; one not floating is left alone.
+TEST_F(CharacterMoveTimersTest, LandingOnAFloatingCarrierPressesItDown)
+{
+    Keep(gCurrentWorld);
+    Keep(gCharacterContactServices);
+    auto world = std::make_unique<WorldInfo>();
+    gCurrentWorld = world.get();
+    static RigidBody* deck = nullptr;
+    deck = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(10.0f, 0.25f, 0), 1.0f);
+    scene->AddEntity(deck);
+    owned.push_back(deck);
+    gCharacterContactServices.blockerEntity = [](int32_t body) -> Entity* { return body == 9 ? deck : nullptr; };
+    CharacterInstance* carrier = Player(-10.0f, 0.0f);
+    carrier->blockerBody = 9;
+    CharPlatform platforms[1];
+    platforms[0].character = carrier;
+    platforms[0].body = 9;
+    CharPlatformTable table{nullptr, 1, platforms};
+    world->charPlatforms = &table;
+    for (const float hover : {0.3f, 0.0f}) {
+        SCOPED_TRACE(hover > 0.0f ? "floating" : "standing");
+        carrier->hoverHeight = hover;
+        carrier->verticalSpeed = 0.0f;
+        CharacterInstance* lander = Player(10.0f, 0.0f);
+        lander->stateFlags &= ~kCharPlayerControlled;
+        lander->playerIndex = -1;
+        const float above[3] = {10.0f, 1.03f, 0.0f}; // its feet just over the deck's top
+        Character_SetPosition(lander, above);
+        Stand(lander);
+        lander->onGround = 0;
+        lander->standingOnBody = nullptr;
+        lander->verticalSpeed = -4.0f;
+        lander->velocity[1] = -4.0f;
+        for (int32_t f = 0; f < 10 && lander->standingOnBody != deck; ++f)
+            Character_MoveStep(lander);
+        ASSERT_EQ(lander->standingOnBody, static_cast<Entity*>(deck));
+        EXPECT_FLOAT_EQ(carrier->verticalSpeed, hover > 0.0f ? -2.0f : 0.0f);
+        Drop(lander);
+    }
+    world->charPlatforms = nullptr;
+    carrier->blockerBody = -1;
     Drop(carrier);
 }
 
