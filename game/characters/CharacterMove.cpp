@@ -42,6 +42,10 @@
 #include "game/support/Jumping.h"
 #include "game/vehicles/VehicleRider.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIRoute.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -52,6 +56,7 @@
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -874,6 +879,53 @@ private:
     int32_t count_ = 0;
 };
 
+constexpr uint32_t kGraphGliding = 0x10000000; // flags4556 bit 28
+
+const LevelRecord* CurrentLevel()
+{
+    return gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount ? &gLevels[gCurrentLevelIndex]
+                                                                                  : nullptr;
+}
+
+// A floating character glides along the navigation graph: over the cell
+// under it (looked up on the graph-lookup level, else its AI's current cell;
+// off a ledge cell, the one below), a tenth above it with a slow bob.
+void GlideOnTheGraph(CharacterInstance* c, float dt)
+{
+    c->onGround = 1;
+    const float bodyY = c->position[1] + FootOffset(c);
+    const float moved[3] = {c->position[0] + c->velocity[0] * dt, bodyY + 1.0f, c->position[2] + c->velocity[2] * dt};
+    Brain* brain = c->brain;
+    AIManager* manager = brain ? brain->Manager() : nullptr;
+    static const float kDown[3] = {0.0f, -100.0f, 0.0f};
+    ConvexNode* node = nullptr;
+    const LevelRecord* level = CurrentLevel();
+    if (level && level == gGraphLookupLevel) {
+        const float at[3] = {c->position[0], bodyY + 0.2f, c->position[2]};
+        node = ConvexGraph_FindNodeBelow(manager, at, kDown);
+    } else if (brain) {
+        node = brain->currentNode;
+    }
+    float y = c->position[1]; // no cell: it keeps its height
+    if (node) {
+        const NodeGroup* ledges = manager ? AIManager_FindNodeGroup(manager, "AllLedgeNodes") : nullptr;
+        if (ledges && std::find(ledges->nodes.begin(), ledges->nodes.end(), node) != ledges->nodes.end()) {
+            float onLedge[3];
+            ConvexNode_DistanceSquared(node, moved, onLedge);
+            onLedge[1] -= 0.015f;
+            if (ConvexNode* below = ConvexGraph_FindNodeBelow(manager, onLedge, kDown))
+                node = below;
+        }
+        float projected[3] = {moved[0], moved[1], moved[2]};
+        ConvexNode_DistanceSquared(node, moved, projected);
+        const float bob = std::sin(6.2831853f * std::fmod(gGameTimers.play.time, 0.9f) / 0.9f) / 80.0f;
+        y = Math_LerpFrameScaled(bodyY, projected[1] + 0.1f + bob, 2.8f);
+    }
+    // The glide keeps its height as the position itself.
+    const float p[3] = {moved[0], y, moved[2]};
+    Character_SetPosition(c, p);
+}
+
 // The character carrying a body: its own capsule, or the platform it
 // carries (the level's character platforms, by their blocker bodies).
 CharacterInstance* CarrierOf(Entity* body)
@@ -996,6 +1048,7 @@ void FallOutOfTheLevel(CharacterInstance* c)
 
 uint32_t gTakeOverButtonMask = 0;
 uint8_t gGroundMaskBase = 0x20;
+const LevelRecord* gGraphLookupLevel = nullptr;
 uint8_t gGroundMaskOptions[3] = {0, 0, 0};
 int32_t gStudDropId = -1;
 const LevelRecord* gNoKnockBackLevel = nullptr;
@@ -1098,7 +1151,8 @@ void Character_MoveStep(CharacterInstance* c)
             KineContactList list{0, kMoveContacts, contacts};
             CharacterContacts_Set(&list, contacts, kMoveContacts);
             const bool ridesStill = riding && !(params && (params->flagWords[kFlagWordD] & kStepsWhenRiding));
-            const bool stepsBody = !doomedFall && !ridesStill;
+            const bool glides = !doomedFall && (c->flags4556 & kGraphGliding);
+            const bool stepsBody = !doomedFall && !ridesStill && !glides;
             const bool moved = stepsBody && body->Move(dt, &list);
             CharacterContacts_Set(nullptr, nullptr, 0);
             if (doomedFall) {
@@ -1110,9 +1164,11 @@ void Character_MoveStep(CharacterInstance* c)
                 c->storedContact.surface = 0;
                 c->storedContact.extra = 0;
             }
+            if (glides)
+                GlideOnTheGraph(c, dt);
             c->contactCount = list.count;
             contactCount = list.count;
-            if (!doomedFall) {
+            if (!doomedFall && !glides) {
                 StoreContact(c, list);
                 MarkContactKinds(c, list);
             }

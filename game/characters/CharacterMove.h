@@ -38,6 +38,9 @@ extern uint8_t gGroundMaskBase;
 extern uint8_t gGroundMaskOptions[3];
 extern int32_t gStudDropId;
 extern const struct LevelRecord* gNoKnockBackLevel;
+// The level whose gliders look up the graph cell under them (null: none; the
+// others follow their AI's current cell).
+extern const struct LevelRecord* gGraphLookupLevel;
 
 // The layer mask of a character's ground probes: the base mask, the options
 // its type and variation allow, and the drag-bomb layer.

@@ -8,6 +8,10 @@
 #include "game/support/GamePads.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/ConvexCells_test.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 
@@ -912,6 +916,46 @@ TEST_F(CharacterMoveTest, NothingRestsInTheFirstTwoFramesOrInAFlaggedCameraZone)
         EXPECT_EQ((c->stateFlags & kCharResting) != 0, k.rests)
             << "frame " << k.frame << " control " << k.controlFlags << " zone " << k.zone;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A floating character gliding on the navigation graph moves by its velocity
+// over its AI's current cell and eases towards a tenth above it; it counts as
+// on the ground and its body is not swept through the scene.
+TEST_F(CharacterMoveTest, AGliderFollowsItsCellOfTheGraph)
+{
+    Keep(gGameTimers);
+    gGameTimers.play.time = 0.0f; // the bob at its middle
+    AIManager manager;
+    auto* graph = new ConvexGraph;
+    manager.graphs.Append(graph);
+    ConvexNode* cell = ai::test::SquareCell(-5.0f, -5.0f, 10.0f, 1.0f);
+    graph->AddNode(cell);
+    Brain brain(nullptr);
+    Brain_Register(&brain, &manager);
+    brain.currentNode = cell;
+    CharacterInstance* c = Walker(0.0f); // its body point at 0
+    c->brain = &brain;
+    c->flags4556 |= 0x10000000;
+    c->velocity[0] = 3.0f;
+    c->onGround = 0;
+    Character_MoveStep(c);
+    EXPECT_NEAR(c->position[0], 3.0f * Game_FrameTime, 1e-5f);
+    EXPECT_NEAR(c->position[1], Math_LerpFrameScaled(0.0f, 1.1f, 2.8f), 1e-5f);
+    EXPECT_GT(c->position[1], 0.0f);
+
+    // Without a cell it keeps its height and goes on.
+    brain.currentNode = nullptr;
+    const float y = c->position[1];
+    const float x = c->position[0];
+    Character_MoveStep(c);
+    EXPECT_FLOAT_EQ(c->position[1], y);
+    EXPECT_NEAR(c->position[0], x + 3.0f * Game_FrameTime, 1e-5f);
+    c->brain = nullptr;
+    Brain_Unregister(&brain, &manager);
 }
 
 } // namespace
