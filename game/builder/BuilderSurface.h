@@ -38,3 +38,6 @@ int32_t Builder_UnderWater(WorldInfo* world, float height, bool canDrown);
 int32_t Builder_InDeadlySurface(WorldInfo* world, float lowerHeight, bool canDrown);
 // 0 when a deadly surface lies more than 0.11 above the point.
 int32_t Builder_PointAboveSurface(const float* point);
+// Nonzero when the builder takes charge of a character caught in a deadly
+// terrain (only on builder levels).
+int32_t Builder_ClaimsCharacter(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);

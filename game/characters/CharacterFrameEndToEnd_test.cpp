@@ -21,18 +21,11 @@ using chartest::CharacterLevelTest;
 uint32_t gFrame = 0;
 constexpr float kPoolStart = 9.0f;
 constexpr uint8_t kMudkill = 6;
+constexpr uint8_t kKillSurface = 1;
 
 // Stands in for the action update: the request becomes velocity along the
-// requested angle, with gravity off the ground; a character over the pool is
-// in its "mudkill" volume, as the ground-state update would report.
-void ActionStandIn(CharacterInstance* c)
-{
-    chartesting::RequestToVelocity(c);
-    if (c->position[0] > kPoolStart && c->position[2] > -1.0f && c->position[2] < 1.0f) {
-        c->terrain = kMudkill;
-        c->terrainHeight = c->position[1] + 0.3f;
-    }
-}
+// requested angle, with gravity off the ground.
+void ActionStandIn(CharacterInstance* c) { chartesting::RequestToVelocity(c); }
 
 class CharacterFrameEndToEndTest : public CharacterLevelTest {
 protected:
@@ -55,6 +48,13 @@ protected:
         owned.push_back(r);
         AddBox(KineVec(1.5f, 0.02f, 2.0f, 0), 4.5f, 0.02f, 0.0f);
         AddBox(KineVec(3.0f, 0.25f, 2.0f, 0), -7.0f, 0.25f, -20.0f);
+        // The "mudkill" pool from x = 9 on, its surface 0.8 over the floor (over
+        // a walker's middle), on a bed of "kill" ground.
+        AddTerrainVolume(KineVec(3.0f, 0.4f, 1.0f, 0), kPoolStart + 3.0f, 0.4f, 0.0f, kMudkill);
+        RigidBody* bed = kinetest::MakeBoxBody(KineVec(3.0f, 0.005f, 1.0f, 0), KineIdentityAt(kPoolStart + 3.0f, 0.0f, 0), 0.0f);
+        bed->geom->material = kKillSurface;
+        scene->AddEntity(bed);
+        owned.push_back(bed);
 
         entries[0].bottom = -0.5f;
         entries[0].top = 0.5f;

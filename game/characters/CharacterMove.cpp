@@ -6,7 +6,9 @@
 #include "game/actions/Puppet.h"
 #include "game/actions/TakeOverSteering.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterDeath.h"
@@ -22,7 +24,15 @@
 #include "game/chartypes/CharText.h"
 #include "game/actions/CharFacing.h"
 #include "game/hud/GameTimers.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GroundContact.h"
+#include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/LandingEffects.h"
+#include "game/actions/MovementTail.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
@@ -32,15 +42,21 @@
 #include "game/support/Jumping.h"
 #include "game/vehicles/VehicleRider.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIRoute.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"
 #include "physics/Geom.h"
+#include "physics/KineCast.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,6 +107,8 @@ float RestSpeed(const CharacterInstance* c)
         return 0.0f;
     if (c->entry->kindFlags & 0x800u) // byte +17 bit 3
         return 0.0f;
+    if (gCharInFlaggedCameraZone && gCharInFlaggedCameraZone(nullptr, c))
+        return 0.0f;
     return p->restSpeed * c->scale;
 }
 
@@ -103,6 +121,9 @@ bool ShouldRest(const CharacterInstance* c, float restSpeed)
         return false;
     if ((c->typeBlock.flags3800 & kStayAwake) || c->typeBlock.byte3815 || FixedAction_Is(action, gFixedActions.jump) ||
         action == kActionMagicPushed)
+        return false;
+    // Nothing rests in the level's first two frames unless placed to (control bits 0 and 2).
+    if (gCharacterServices.frameCounter && gCharacterServices.frameCounter() < 2 && !(c->controlFlags & 0x5u))
         return false;
     if (!c->onGround) {
         // In the air only one that moves without collision, or in an action
@@ -169,9 +190,8 @@ float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
     return Character_ProbeGroundClear(c, point, kEdgeDrop, normalY);
 }
 
-// The reach of a ground probe that also reports the terrain layers under it:
-// the game's base ground mask with every layer flag.
-constexpr uint8_t kLayerProbeMask = 0x3F;
+// The layers every ground probe reports besides the character's own mask.
+constexpr uint8_t kLayerProbeMask = 0x1F;
 
 // A probe at a point that reports, besides the ground, the terrain layer over
 // it and that layer's surface height (2000000 none).
@@ -186,7 +206,7 @@ LayerProbe ProbeLayers(CharacterInstance* c, const float* point, float upReach)
 {
     const uint8_t flags = Character_HideFromQueries(c);
     LayerProbe p;
-    p.ground = Collision_FindGround(point, 0, upReach, upReach, kLayerProbeMask);
+    p.ground = Collision_FindGround(point, 0, upReach, upReach, Character_GroundMask(c) | kLayerProbeMask);
     Character_ShowToQueries(c, flags);
     p.normalY = Collision_GetGroundSlot(0)->normal[1];
     p.terrain = Collision_GetGroundSurface3();
@@ -286,6 +306,18 @@ void WalkBack(CharacterInstance* c)
     }
 }
 
+// The studs a character loses, scattered as pickups (the game may keep them
+// by its stud-drop id).
+bool DropStuds(CharacterInstance* c, const float* at, float floor)
+{
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    if (gStudDropId != -1)
+        return false;
+    if (const uint64_t lost = Character_GetStudLoss(c, 1))
+        Pickups_SpawnValue(lost, 0, 0, at, kUp, c->playerIndex, 2.0f, floor, nullptr, 1, 0);
+    return true;
+}
+
 int16_t DyingAnimation(const CharacterInstance* c)
 {
     const int16_t choice = c->dyingAnimation;
@@ -317,6 +349,12 @@ void StartDoomed(CharacterInstance* c, uint8_t mode)
     Character_PlayDeathSfx(c);
     if (gCharacterServices.loseAllHearts)
         gCharacterServices.loseAllHearts(c);
+    // A player's studs scatter where it went down, on the surface of a deadly terrain.
+    if (PlayerStudRecord* studs = IsPlayer(c) ? Pickups_StudRecordOf(c) : nullptr) {
+        const bool deadly = c->terrain < kLayerCount && (gLayers[c->terrain].flags & kTerrainDeadly);
+        if (DropStuds(c, c->centre, deadly ? c->dyingHeight : kNoHeight))
+            studs->pulse = 1.5f;
+    }
 }
 
 // Deadly volumes: a deadly terrain whose surface is above the feet, or an
@@ -326,7 +364,7 @@ void DeadlyTerrain(CharacterInstance* c)
 {
     const uint8_t t = c->terrain;
     if (t >= kLayerCount || c->terrainHeight == kNoCoordinate || !Alive(c) || (c->flags4532 & kNeverFallsOut) ||
-        FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+        FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed) || Character_TestExemptFlag(c))
         return;
     const CharacterParams* p = Params(c);
     const bool hazardProof = p && (p->flags & kParamsHazardProtection);
@@ -343,7 +381,8 @@ void DeadlyTerrain(CharacterInstance* c)
     const float h = c->terrainHeight;
     bool dies = false;
     if (gLayers[t].flags & kTerrainDeadly) {
-        const bool below = h <= c->position[1] && !(c->placingGizmo && vehicle && h > c->bottomPoint[1]);
+        const bool below = h <= c->position[1] && !(c->placingGizmo && vehicle && h > c->bottomPoint[1]) &&
+                           !Builder_ClaimsCharacter(nullptr, gCurrentWorld, c);
         const bool floatsOver = gVehicleAreaFlag && gBonusAreaFlag && c->hoverHeight > 0.0f;
         dies = !(below || floatsOver || OnLine(c));
     }
@@ -354,8 +393,10 @@ void DeadlyTerrain(CharacterInstance* c)
             dies = true;
         } else {
             if (t == kTerrainSwamp && !BuilderPlay() && !(c->entry && (c->entry->kindFlags & kEntryNoSwampDeath)) &&
-                c->boxMax[1] < h)
+                c->boxMax[1] < h) {
+                DropStuds(c, c->topPoint, kNoHeight);
                 Character_KillUnlessProtected(c, 4, nullptr, 1, 1, 1, 2.0f);
+            }
             return;
         }
     }
@@ -687,6 +728,234 @@ void GroundFound(CharacterInstance* c)
     }
 }
 
+constexpr uint32_t kOnKindThirteen = 0x4;  // +5428 bit 2
+constexpr uint8_t kObjectKindThirteen = 13;
+constexpr uint32_t kSurfaceReflects = 0x2;
+
+// The ground under the position and the terrain layers up to the body top,
+// taken into the character's ground state. Sunk into fixed ground after a
+// body step (by more than a tenth of its height, the ground not above its
+// head) the character is lifted onto it. A character on an object gets the
+// reflecting ground below that object as its mirror plane.
+void ProbeUnderfoot(CharacterInstance* c, bool stepped)
+{
+    const float ground = ProbeGround(c, c->position, nullptr);
+    const FirstPointCollector* hit = Collision_GetResultBlock();
+    const Entity* object = ground != kNoCoordinate && hit && hit->fraction < 1.0f ? hit->entity : nullptr;
+    c->controlFlags &= ~kOnKindThirteen;
+    if (object && object->type == kObjectKindThirteen)
+        c->controlFlags |= kOnKindThirteen;
+    // The layers up to the head, whichever of the box and the capsule is higher.
+    const float head = std::fmax(c->boxMax[1] - c->position[1], c->capsuleTop * c->lifeScale);
+    ProbeLayers(c, c->position, std::fmax(head, kEdgeDrop));
+    c->groundHeight = ground;
+    Character_SetGroundState(c, ground != kNoCoordinate, ground);
+
+    if (object && object->motion == MOTION_FIXED && stepped) {
+        const float bottom = c->position[1] + c->capsuleBottom * c->lifeScale;
+        const float top = c->position[1] + c->capsuleTop * c->lifeScale;
+        const float height = (c->capsuleTop - c->capsuleBottom) * c->lifeScale;
+        if (ground > bottom + 0.1f * height && ground <= top + 0.01f) {
+            const float raised[3] = {c->position[0], ground - c->capsuleBottom * c->lifeScale, c->position[2]};
+            Character_SetPosition(c, raised);
+        }
+    }
+
+    if (c->groundObject && c->mirrorAxis == 0 && !CharText_HasFlag(c->entry, "ghost")) {
+        const float below[3] = {c->position[0], ground - 0.01f, c->position[2]};
+        const float plane = Character_ProbeGroundClear(c, below, 0.0f, nullptr);
+        const int32_t surface = Collision_GetGroundSurface();
+        if (plane != kNoCoordinate && surface >= 0 && surface < kTerrainCount &&
+            (gTerrain[surface].flags & kSurfaceReflects)) {
+            c->reflectionPlane = plane;
+            c->mirrorAxis = 2;
+        }
+    }
+}
+
+constexpr uint32_t kPacedSweep = 0x40000;         // flags4536 bit 18
+constexpr float kSweepPace = 2.5f;
+constexpr uint32_t kCharBodyFlagChoice = 0x8000;  // state flags bit 15
+constexpr uint32_t kBodyStopsAtWalkable = 0x8;    // the physics body's control flag 8
+constexpr uint32_t kStepsWhenRiding = 1u << 14;   // flag word D
+constexpr uint32_t kNoThrowUp = 0x02000000;       // flags4556 bit 25
+constexpr uint32_t kSchedAllAxes = 0x1000;        // +4540 bit 12: updated at full rate
+constexpr uint32_t kActionNoStillTime = 0x80;     // third flag word bit 7
+constexpr uint32_t kLeavesBlockers = 0x04000000;  // +4540 bit 26
+constexpr uint32_t kFreeOfCollision = 0xC0;       // state flags bits 6 and 7
+constexpr uint32_t kDontFixToFloor = 1u << 18;    // flag word E
+constexpr uint32_t kHoverAlways = 1u << 4;        // flag word F
+constexpr int16_t kActionLaunch = 43;
+
+// Time spent against steep contacts grows while it touches one, and runs out otherwise.
+void CountStillTime(CharacterInstance* c, const KineContactList& list, bool stepped, float dt)
+{
+    const ActionType* type = Character_ActionType(c);
+    bool steep = false;
+    if (stepped && list.count > 0 && c->contactsFlag && !(c->stateFlags & (kCharResting | kCharPlayerControlled)) &&
+        !(type && (type->flags3 & kActionNoStillTime)))
+        for (int32_t i = 0; i < list.count && !steep; ++i)
+            steep = list.contacts[i].normal.y < kWallContactSteepness;
+    c->stillTime = steep ? c->stillTime + dt : std::fmax(c->stillTime - dt, 0.0f);
+}
+
+// The moves that ignore the world: free bodies, moves without a tail, held
+// or carried characters, types that never touch the floor, and the first
+// phases of teleports, launches and zip lines.
+bool MovesWithoutCollision(const CharacterInstance* c, bool riding)
+{
+    if (riding)
+        return false;
+    const CharActionBlock& a = c->typeBlock.action;
+    const CharacterParams* p = Params(c);
+    return (c->stateFlags & kFreeOfCollision) || (c->typeBlock.flags3800 & kNoMoveTail) || c->word4352 ||
+           (p && (p->flagWords[kFlagWordE] & kDontFixToFloor)) ||
+           ((a.id == kActionTeleport || FixedAction_Is(a.id, gFixedActions.teleport)) && a.subState < 2) ||
+           (a.id == kActionLaunch && a.subState == 0) || (a.id == kActionZipUp && a.mode == 1);
+}
+
+void MoveWithoutCollision(CharacterInstance* c, float dt)
+{
+    c->stillTime = 0.0f;
+    c->typeBlock.flags3800 |= kGroundFound;
+    const float p[3] = {c->position[0] + c->velocity[0] * dt, c->position[1] + c->velocity[1] * dt,
+                        c->position[2] + c->velocity[2] * dt};
+    Character_SetPosition(c, p);
+    c->onGround = 0;
+    c->contactsFlag = 0;
+    c->storedContact.surface = 0;
+    c->standingOnBody = nullptr;
+    c->controlFlags &= ~kOnKindThirteen;
+    const CharacterParams* params = Params(c);
+    if (params && (params->flagWords[kFlagWordF] & kHoverAlways) && (c->stateFlags & 0x40u) && Collision_GetWorld())
+        c->groundHeight = Character_ProbeGroundClear(c, c->centre, 0.2f, nullptr);
+}
+
+// The blocker bodies taken out of the physics world for one step: the
+// character's own, a jumping character's partner's, and, for the characters
+// that must not collide with them, every carried platform's; always put back.
+class BlockerBodies {
+public:
+    void TakeOut(CharacterInstance* c)
+    {
+        if (!gCharacterServices.setBlockerBodyEnabled || (!IsPlayer(c) && (c->sched & kLeavesBlockers)))
+            return;
+        Add(c->blockerBody);
+        if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump) && c->magicPushTarget)
+            Add(c->magicPushTarget->blockerBody);
+        const int16_t id = c->typeBlock.action.id;
+        const bool passes = !IsPlayer(c) ||
+                            ((id == kActionFlatten || FixedAction_Is(id, gFixedActions.beenTakenOver)) &&
+                             c->typeBlock.controller) ||
+                            CharText_HasFlag(c->entry, "ghost") || CharText_HasFlag(c->entry, "can_take_over");
+        const CharPlatformTable* t = gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr;
+        if (!gVehicleAreaFlag && passes && t)
+            for (int32_t i = 0; i < t->count; ++i)
+                if (t->entries[i].character)
+                    Add(t->entries[i].character->blockerBody);
+        for (int32_t i = 0; i < count_; ++i)
+            gCharacterServices.setBlockerBodyEnabled(bodies_[i], 0);
+    }
+    void PutBack()
+    {
+        for (int32_t i = 0; i < count_; ++i)
+            gCharacterServices.setBlockerBodyEnabled(bodies_[i], 1);
+        count_ = 0;
+    }
+    ~BlockerBodies() { PutBack(); }
+
+private:
+    void Add(int32_t body)
+    {
+        if (body == -1 || count_ == kMax)
+            return;
+        for (int32_t i = 0; i < count_; ++i)
+            if (bodies_[i] == body)
+                return;
+        bodies_[count_++] = body;
+    }
+    static constexpr int32_t kMax = 66;
+    int32_t bodies_[kMax] = {};
+    int32_t count_ = 0;
+};
+
+constexpr uint32_t kGraphGliding = 0x10000000; // flags4556 bit 28
+
+const LevelRecord* CurrentLevel()
+{
+    return gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount ? &gLevels[gCurrentLevelIndex]
+                                                                                  : nullptr;
+}
+
+// A floating character glides along the navigation graph: over the cell
+// under it (looked up on the graph-lookup level, else its AI's current cell;
+// off a ledge cell, the one below), a tenth above it with a slow bob.
+void GlideOnTheGraph(CharacterInstance* c, float dt)
+{
+    c->onGround = 1;
+    const float bodyY = c->position[1] + FootOffset(c);
+    const float moved[3] = {c->position[0] + c->velocity[0] * dt, bodyY + 1.0f, c->position[2] + c->velocity[2] * dt};
+    Brain* brain = c->brain;
+    AIManager* manager = brain ? brain->Manager() : nullptr;
+    static const float kDown[3] = {0.0f, -100.0f, 0.0f};
+    ConvexNode* node = nullptr;
+    const LevelRecord* level = CurrentLevel();
+    if (level && level == gGraphLookupLevel) {
+        const float at[3] = {c->position[0], bodyY + 0.2f, c->position[2]};
+        node = ConvexGraph_FindNodeBelow(manager, at, kDown);
+    } else if (brain) {
+        node = brain->currentNode;
+    }
+    float y = c->position[1]; // no cell: it keeps its height
+    if (node) {
+        const NodeGroup* ledges = manager ? AIManager_FindNodeGroup(manager, "AllLedgeNodes") : nullptr;
+        if (ledges && std::find(ledges->nodes.begin(), ledges->nodes.end(), node) != ledges->nodes.end()) {
+            float onLedge[3];
+            ConvexNode_DistanceSquared(node, moved, onLedge);
+            onLedge[1] -= 0.015f;
+            if (ConvexNode* below = ConvexGraph_FindNodeBelow(manager, onLedge, kDown))
+                node = below;
+        }
+        float projected[3] = {moved[0], moved[1], moved[2]};
+        ConvexNode_DistanceSquared(node, moved, projected);
+        const float bob = std::sin(6.2831853f * std::fmod(gGameTimers.play.time, 0.9f) / 0.9f) / 80.0f;
+        y = Math_LerpFrameScaled(bodyY, projected[1] + 0.1f + bob, 2.8f);
+    }
+    // The glide keeps its height as the position itself.
+    const float p[3] = {moved[0], y, moved[2]};
+    Character_SetPosition(c, p);
+}
+
+// The character carrying a body: its own capsule, or the platform it
+// carries (the level's character platforms, by their blocker bodies).
+CharacterInstance* CarrierOf(Entity* body)
+{
+    if (!body)
+        return nullptr;
+    if (CharacterInstance* c = Characters_FindByBody(body))
+        return c;
+    const CharPlatformTable* t = gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr;
+    if (!t || !gCharacterContactServices.blockerEntity)
+        return nullptr;
+    for (int32_t i = 0; i < t->count; ++i)
+        if (t->entries[i].body != -1 && gCharacterContactServices.blockerEntity(t->entries[i].body) == body)
+            return CharPlatforms_FindByBody(t, t->entries[i].body);
+    return nullptr;
+}
+
+// Off the ground on purpose: jumps, lunges and slams, and the jumping animations.
+bool IsJumping(const CharacterInstance* c)
+{
+    constexpr int16_t kBigJump = 30, kLandLunge = 12, kLandSlam = 13;
+    const int16_t id = c->typeBlock.action.id;
+    const ActionType* type = Character_ActionType(c);
+    if (FixedAction_Is(id, gFixedActions.jump) || id == kBigJump || id == kLandLunge || id == kLandSlam ||
+        (type && (type->flags2 & 0x4u)))
+        return true;
+    const int32_t anim = c->animation.current;
+    return anim == 5 || anim == 41 || anim == 77 || anim == 78;
+}
+
 // What this step's contacts touched: noticed surfaces, slippery ones and the
 // two spinning ones.
 void MarkContactKinds(CharacterInstance* c, const KineContactList& list)
@@ -712,7 +981,8 @@ void MarkContactKinds(CharacterInstance* c, const KineContactList& list)
 void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t count)
 {
     const CharActionBlock& a = c->typeBlock.action;
-    if (!Alive(c) || (gVehicleAreaFlag && !IsPlayer(c)) || !(c->flags4536 & kTestsContacts) ||
+    if (Character_TestExemptFlag(c) || !Alive(c) || (gVehicleAreaFlag && !IsPlayer(c)) ||
+        !(c->flags4536 & kTestsContacts) ||
         (c->flags4532 & kNeverFallsOut) || FixedAction_Is(a.id, gFixedActions.ballooning) ||
         (FixedAction_Is(a.id, gFixedActions.doomed) && a.mode != kDoomedMud))
         return;
@@ -729,8 +999,16 @@ void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t
         if (gTerrain[surface].flags & kSurfaceDamage) {
             if (c->playerIndex >= 0 && !CharText_HasFlag(c->entry, "ghost") && gCharacterServices.rumblePlayer)
                 gCharacterServices.rumblePlayer(c->playerIndex, 2);
-            if (c->typeBlock.shield != 1.0f && gCharacterServices.takeHit)
+            if (c->typeBlock.shield != 1.0f && gCharacterServices.takeHit) {
                 gCharacterServices.takeHit(c);
+                const LevelRecord* level = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount
+                                               ? &gLevels[gCurrentLevelIndex]
+                                               : nullptr;
+                if (!level || level != gNoKnockBackLevel) {
+                    const float normal[3] = {contacts[i].normal.x, contacts[i].normal.y, contacts[i].normal.z};
+                    Character_KnockBack(c, normal, 0.8f, 0.8f, 0.3f, 0);
+                }
+            }
             c->sched |= kSchedDamaged;
             return;
         }
@@ -769,6 +1047,30 @@ void FallOutOfTheLevel(CharacterInstance* c)
 } // namespace
 
 uint32_t gTakeOverButtonMask = 0;
+uint8_t gGroundMaskBase = 0x20;
+const LevelRecord* gGraphLookupLevel = nullptr;
+uint8_t gGroundMaskOptions[3] = {0, 0, 0};
+int32_t gStudDropId = -1;
+const LevelRecord* gNoKnockBackLevel = nullptr;
+
+uint8_t Character_GroundMask(const CharacterInstance* c)
+{
+    uint8_t mask = gGroundMaskBase;
+    if (!c)
+        return mask;
+    const CharacterParams* p = Params(c);
+    const bool ghost = CharText_HasFlag(c->entry, "ghost");
+    if (c->entry && !(c->entry->kindFlags & 0x10u) && !ghost) // list flag byte +16 bit 4
+        mask |= gGroundMaskOptions[0];
+    if (!(p && (p->flags & kParamsHazardProtection)))
+        mask |= gGroundMaskOptions[1];
+    if (!c->typeBlock.variation || !(c->typeBlock.variation->named & 0x1u))
+        mask |= gGroundMaskOptions[2];
+    constexpr uint8_t kDragBombLayer = 0x40;
+    if ((c->stateFlags & kCharInputSuppressed) && CharText_HasFlag(c->entry, "dragbomb"))
+        mask |= kDragBombLayer;
+    return mask;
+}
 int32_t gSnapBack = 0;
 int32_t gMoveInputLock = 0;
 int32_t (*gTerrainKillHook)(CharacterInstance*) = nullptr;
@@ -778,6 +1080,8 @@ void Character_MoveStep(CharacterInstance* c)
     const float dt = Game_FrameTime;
     // As the character was before the step.
     const float startVerticalSpeed = c->verticalSpeed;
+    const bool wasSinking = (c->flags4548 & kSinkingInMud) != 0;
+    const bool wasWading = c->wading != 0, wasSubmerged = c->submerged != 0;
     Entity* const standingBefore = c->standingOnBody;
     c->flags4556 &= ~kContactKinds;
     const int16_t action = c->typeBlock.action.id;
@@ -823,26 +1127,71 @@ void Character_MoveStep(CharacterInstance* c)
             c->stateFlags &= ~kCharResting;
 
         bool bodyStepped = false;
-        if (body && body->scene) {
-            const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
+        if (MovesWithoutCollision(c, riding)) {
+            MoveWithoutCollision(c, dt);
+        } else if (body && body->scene) {
+            // The bodies of other characters' platforms stay out of this step's way.
+            BlockerBodies blockers;
+            blockers.TakeOut(c);
+            const bool doomedFall = FixedAction_Is(action, gFixedActions.doomed) && c->typeBlock.action.mode == kDoomedMud &&
+                                    c->dyingHeight != kNoCoordinate;
+            // A type that runs fast sweeps as if at the common pace.
+            const CharacterParams* params = Params(c);
+            const float pace = (c->flags4536 & kPacedSweep) && params && params->runSpeed > 0.0f
+                                   ? kSweepPace / params->runSpeed
+                                   : 1.0f;
+            float v[3] = {c->velocity[0] * pace, c->velocity[1], c->velocity[2] * pace};
+            // The body stops only at walkable ground unless the character asks otherwise.
+            if (c->stateFlags & kCharBodyFlagChoice)
+                body->flags &= ~kBodyStopsAtWalkable;
+            else
+                body->flags |= kBodyStopsAtWalkable;
             KineCharacter_SetVelocity(body, v);
             // The step's contacts, at most kMoveContacts of them.
             KineContactList list{0, kMoveContacts, contacts};
             CharacterContacts_Set(&list, contacts, kMoveContacts);
-            const bool moved = body->Move(dt, &list);
+            const bool ridesStill = riding && !(params && (params->flagWords[kFlagWordD] & kStepsWhenRiding));
+            const bool glides = !doomedFall && (c->flags4556 & kGraphGliding);
+            const bool stepsBody = !doomedFall && !ridesStill && !glides;
+            const bool moved = stepsBody && body->Move(dt, &list);
             CharacterContacts_Set(nullptr, nullptr, 0);
+            if (doomedFall) {
+                // Sinking: straight through whatever lies below.
+                const float p[3] = {c->position[0] + v[0] * dt, c->position[1] + v[1] * dt, c->position[2] + v[2] * dt};
+                Character_SetPosition(c, p);
+                c->onGround = 0;
+                c->contactsFlag = 0;
+                c->storedContact.surface = 0;
+                c->storedContact.extra = 0;
+            }
+            if (glides)
+                GlideOnTheGraph(c, dt);
             c->contactCount = list.count;
             contactCount = list.count;
-            StoreContact(c, list);
-            MarkContactKinds(c, list);
+            if (!doomedFall && !glides) {
+                StoreContact(c, list);
+                MarkContactKinds(c, list);
+            }
             bodyStepped = moved;
+            const float before[3] = {c->position[0], c->position[1], c->position[2]};
             if (moved) {
                 float point[3];
                 KineCharacter_GetPosition(body, point);
                 c->position[0] = point[0];
                 c->position[1] = point[1] + Character_BodyFootOffset(body) - FootOffset(c);
                 c->position[2] = point[2];
+                // A body thrown up by more than a unit goes back to its height.
+                if ((c->flags4556 & kNoThrowUp) && c->position[1] > before[1] + 1.0f) {
+                    c->position[1] = before[1];
+                    Character_SetPosition(c, c->position);
+                }
+                if ((c->sched & kSchedAllAxes) && dt != 0.0f) {
+                    c->velocity[0] = (c->position[0] - before[0]) / (dt * pace);
+                    c->velocity[2] = (c->position[2] - before[2]) / (dt * pace);
+                }
             }
+            if (Alive(c))
+                CountStillTime(c, list, moved, dt);
             // The vertical speed is the body's as its step left it (a fall
             // stopped by the ground, a jump by a ceiling), never more than
             // the character asked for: being pushed out of the ground or
@@ -856,15 +1205,19 @@ void Character_MoveStep(CharacterInstance* c)
                 c->onGround = body->ground ? 1 : 0;
                 // Fixed world geometry is no body to stand on.
                 c->standingOnBody = body->ground && !body->ground->IsFixed() ? body->ground : nullptr;
-                c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
-                                                       : body->ground ? c->position[1] : kNoCoordinate;
-                c->groundNormal[0] = body->groundNormal.x;
-                c->groundNormal[1] = body->groundNormal.y;
-                c->groundNormal[2] = body->groundNormal.z;
+                if (Collision_GetWorld()) {
+                    ProbeUnderfoot(c, moved);
+                } else {
+                    c->groundHeight = body->ground ? c->position[1] : kNoCoordinate;
+                    c->groundNormal[0] = body->groundNormal.x;
+                    c->groundNormal[1] = body->groundNormal.y;
+                    c->groundNormal[2] = body->groundNormal.z;
+                }
                 if (Character_IsNearGround(c, 1.0f, nullptr, nullptr))
                     c->onGround |= kOnGroundNear;
                 GroundFound(c);
             }
+            blockers.PutBack();
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
                 c->position[i] += c->velocity[i] * dt;
@@ -873,10 +1226,10 @@ void Character_MoveStep(CharacterInstance* c)
         // A character landing on a floating carrier presses it down; one
         // leaving it lifts it again.
         if (c->onGround && !standingBefore && c->standingOnBody && startVerticalSpeed < 0.0f) {
-            if (CharacterInstance* carrier = Characters_FindByBody(c->standingOnBody); carrier && Floats(carrier))
+            if (CharacterInstance* carrier = CarrierOf(c->standingOnBody); carrier && Floats(carrier))
                 carrier->verticalSpeed += 0.5f * startVerticalSpeed;
         } else if (!c->onGround && standingBefore && !c->standingOnBody) {
-            if (CharacterInstance* carrier = Characters_FindByBody(standingBefore); carrier && Floats(carrier))
+            if (CharacterInstance* carrier = CarrierOf(standingBefore); carrier && Floats(carrier))
                 carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
         }
         HardLanding(c, startVerticalSpeed);
@@ -911,6 +1264,11 @@ void Character_MoveStep(CharacterInstance* c)
     // The tail of a moving step: ground following, and the end of the move,
     // which a player whose input is locked makes without its buttons.
     if (moves && !(c->typeBlock.flags3800 & kNoMoveTail) && !BuilderPlay()) {
+        const bool startsSinking = (c->flags4548 & kSinkingInMud) && !wasSinking;
+        if (c->wading && !wasWading && !wasSubmerged && !startsSinking && IsJumping(c))
+            Character_Splash(c, c->centre, 0, -1, 1);
+        if (startsSinking)
+            Character_PlayMudSound(c, 0);
         constexpr int16_t kActionDisorientate = 63;
         if (c->visible && c->typeBlock.action.id != kActionDisorientate)
             Character_UpdateTilt(c, 2);
@@ -921,7 +1279,11 @@ void Character_MoveStep(CharacterInstance* c)
         const uint32_t held = pad ? pad->words[1] : 0, pressed = pad ? pad->requested : 0;
         if (locked)
             pad->words[1] = pad->requested = 0;
+        Character_UpdateRunAway(c);
+        CharAction_UpdateCharacter(c);
         Character_EndMovementUpdate(c);
+        if (!(c->entry && (c->entry->kindFlags & 0x200000u))) // list flag byte +18 bit 5
+            Character_UpdateLandingEffects(c);
         if (locked) {
             pad->words[1] = held;
             pad->requested = pressed;

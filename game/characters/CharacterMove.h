@@ -31,6 +31,21 @@ extern int32_t gSnapBack;
 // The game's input lock: a player moves without its buttons while it is on.
 extern int32_t gMoveInputLock;
 
+// The game's base ground mask and its three optional masks (0 in this
+// game), the stud-drop id (-1: a character dying in a terrain drops its
+// studs) and the level without knock-back (null: none).
+extern uint8_t gGroundMaskBase;
+extern uint8_t gGroundMaskOptions[3];
+extern int32_t gStudDropId;
+extern const struct LevelRecord* gNoKnockBackLevel;
+// The level whose gliders look up the graph cell under them (null: none; the
+// others follow their AI's current cell).
+extern const struct LevelRecord* gGraphLookupLevel;
+
+// The layer mask of a character's ground probes: the base mask, the options
+// its type and variation allow, and the drag-bomb layer.
+uint8_t Character_GroundMask(const CharacterInstance* character);
+
 // Moves the character by its velocity for the game's frame time.
 void Character_MoveStep(CharacterInstance* character);
 // The pool character whose body is the entity, or null.

@@ -5,12 +5,16 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
+#include "game/characters/CharPlatforms.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
 #include "game/levels/Terrain.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
@@ -23,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -219,6 +226,8 @@ TEST_F(CharacterMoveTimersTest, TheMudTimerRunsOutAwayFromTheMudAndASinkingPlaye
 // while the camera blends.
 TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEvents)
 {
+    // Mud up to 0.7, over the players' middle (0.5).
+    AddTerrainVolume(KineVec(5.0f, 0.35f, 5.0f, 0), 0.0f, 0.35f, 0.0f, kMudTerrain);
     static std::vector<int32_t> rumbles;
     static int32_t events = 1, blend = 0;
     gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
@@ -244,8 +253,6 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
         CharacterInstance* c = Player(0.0f, 0.0f);
         c->playerIndex = 1;
         params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
-        c->terrain = kMudTerrain;
-        c->terrainHeight = 2000000.0f;
         c->flags4548 = k.sinking ? 0x10 : 0;
         Character_MoveStep(c);
         EXPECT_EQ(rumbles == std::vector<int32_t>{11}, k.rumbles);
@@ -388,6 +395,8 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
 
     gFixedActions.doomed = 42;
     constexpr uint8_t kWater = 1, kSwamp = 9, kSnow = 4;
+    // Each case stands in its own volume of the terrain, whose top is the
+    // terrain's surface: the step's ground probe reports it.
     const struct {
         uint8_t terrain;
         float surface; // above the position; the feet are 0.5 below it, the head 0.5 above, the centre 0.1 above
@@ -401,16 +410,20 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
         {kWater, 0.2f, false, 0, 1, 1},
         {kWater, 0.05f, false, 0, 0, 1},
         {kSwamp, -0.4f, false, 0, 0, 1},
-        {kWater, 0.7f, false, 0, 1, 0}, // over the head
+        {kWater, 0.45f, false, 0, 1, 1}, // up to the chin
+        {kWater, 0.7f, false, 0, 0, 0}, // over the head: beyond the probe, no terrain
         {kSnow, 0.2f, false, 0, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.terrain) << " " << k.surface);
-        CharacterInstance* m = Player(2.0f, 0.0f);
+        // Down to the floor's top (0); a surface below it is the floor's own.
+        const float top = 0.5f + k.surface;
+        RigidBody* volume =
+            top > 0.0f ? AddTerrainVolume(KineVec(1.0f, top / 2.0f, 1.0f, 0), 20.0f, top / 2.0f, 0.0f, k.terrain)
+                       : nullptr;
+        CharacterInstance* m = Player(20.0f, 0.0f);
         m->playerIndex = -1;
         m->stateFlags &= ~kCharPlayerControlled;
-        m->terrain = k.terrain;
-        m->terrainHeight = m->position[1] + k.surface;
         m->centre[1] = m->position[1] + 0.1f;
         m->flags4548 = k.sinking ? 0 : 0x10;
         Character_MoveStep(m);
@@ -421,6 +434,11 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
         EXPECT_EQ(m->underWater, k.submerged);
         EXPECT_EQ(m->waterSurface, k.wading);
         Drop(m);
+        if (volume) {
+            scene->RemoveEntity(volume);
+            owned.erase(std::find(owned.begin(), owned.end(), volume));
+            delete volume;
+        }
     }
 }
 
@@ -513,6 +531,283 @@ TEST_F(CharacterMoveTimersTest, DeepMudAheadStopsAnEdgeSafeWalkerThatIsNotProofA
         EXPECT_EQ(c->velocity[2] == 0.0f, k.stops);
         Drop(c);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The ground probe after a body step: a character sunk into fixed ground by
+// more than a tenth of its height is lifted onto it; a shallower dip is left
+// to the body. The kind-13 mark goes on ordinary ground.
+TEST_F(CharacterMoveTimersTest, ACharacterSunkIntoFixedGroundIsLiftedOntoIt)
+{
+    const struct {
+        float sunk;
+        bool lifted;
+    } cases[] = {{0.3f, true}, {0.05f, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sunk);
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->stateFlags &= ~kCharPlayerControlled;
+        c->playerIndex = -1;
+        const float p[3] = {0.0f, 0.5f - k.sunk, 0.0f};
+        Character_SetPosition(c, p);
+        Stand(c);
+        c->controlFlags |= 0x4;
+        Character_MoveStep(c);
+        const float bottom = c->position[1] + c->capsuleBottom * c->lifeScale;
+        if (k.lifted)
+            EXPECT_NEAR(bottom, 0.0f, 1e-4f);
+        else
+            EXPECT_LT(bottom, -0.01f);
+        EXPECT_EQ(c->controlFlags & 0x4, 0u) << "no object of kind 13 underfoot";
+        Drop(c);
+    }
+}
+
+// A character standing on an object over reflecting ground takes that ground
+// as its mirror plane (axis Y); a ghost does not.
+TEST_F(CharacterMoveTimersTest, OnAnObjectTheReflectingGroundBelowIsTheMirror)
+{
+    constexpr int8_t kReflect = 2;
+    owned[0]->geom->material = kReflect;
+    RigidBody* crate = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(0, 0.25f, 0), 1.0f);
+    scene->AddEntity(crate);
+    owned.push_back(crate);
+    for (const bool ghost : {false, true}) {
+        SCOPED_TRACE(ghost ? "ghost" : "walker");
+        params[0].flagWords[kFlagWordA] = ghost ? 1u << 15 : 0u;
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->stateFlags &= ~kCharPlayerControlled;
+        c->playerIndex = -1;
+        const float p[3] = {0.0f, 1.0f, 0.0f};
+        Character_SetPosition(c, p);
+        Stand(c);
+        c->groundHeight = 0.5f;
+        c->mirrorAxis = 0;
+        c->reflectionPlane = 2000000.0f;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->groundObject, static_cast<Entity*>(crate));
+        EXPECT_EQ(c->mirrorAxis, ghost ? 0 : 2);
+        EXPECT_NEAR(c->reflectionPlane, ghost ? 2000000.0f : 0.0f, 1e-4f);
+        Drop(c);
+    }
+}
+
+// Dying in a deadly terrain: a player's stud counter pulses (its studs, when
+// it has any, scatter) unless the game keeps them by its stud-drop id; an
+// exempt character is left alone.
+TEST_F(CharacterMoveTimersTest, APlayerDyingInATerrainLosesItsStudsUnlessExempt)
+{
+    Keep(gPlayerStudRecords);
+    Keep(gStudDropId);
+    constexpr uint8_t kKillTerrain = 3;
+    AddTerrainVolume(KineVec(5.0f, 0.4f, 5.0f, 0), 0.0f, 0.4f, 0.0f, kKillTerrain); // over the middle
+    gFixedActions.doomed = 42;
+    ActionType actions[2];
+    actions[1].flags = 0x2000000; // harms nobody's doer: exempt
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    const struct {
+        const char* label;
+        int32_t dropId;
+        int16_t action;
+        bool doomed;
+        float pulse;
+    } cases[] = {
+        {"drops", -1, -1, true, 1.5f},
+        {"the game keeps them", 7, -1, true, 1.0f},
+        {"exempt", -1, 1, false, 1.0f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        gPlayerStudRecords[0] = PlayerStudRecord{};
+        gStudDropId = k.dropId;
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        Pickups_AttachStudRecord(c, 0);
+        c->typeBlock.action.id = k.action;
+        Character_MoveStep(c);
+        EXPECT_EQ(c->typeBlock.action.id == 42, k.doomed);
+        EXPECT_FLOAT_EQ(gPlayerStudRecords[0].pulse, k.pulse);
+        c->typeBlock.coinCounter = nullptr;
+        Drop(c);
+    }
+}
+
+// A jump that lands in shallow water splashes (the pad rumbles); starting to
+// sink into mud plays the mud sound, the deep one here.
+TEST_F(CharacterMoveTimersTest, AJumpIntoTheShallowsSplashesAndSinkingIntoMudSounds)
+{
+    static std::vector<int32_t> rumbles, sounds;
+    rumbles.clear();
+    sounds.clear();
+    gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
+    gCharacterServices.playSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
+    constexpr uint8_t kWater = 1;
+    AddTerrainVolume(KineVec(2.0f, 0.1f, 2.0f, 0), 0.0f, 0.1f, 0.0f, kWater);          // 0.2 deep
+    AddTerrainVolume(KineVec(2.0f, 0.35f, 2.0f, 0), 10.0f, 0.35f, 0.0f, kMudTerrain); // 0.7 deep
+    const struct {
+        const char* label;
+        float x;
+        int16_t action;
+        std::vector<int32_t> rumbles, sounds;
+    } cases[] = {
+        {"lunging into the water", 0.0f, 12, {2}, {}},
+        {"walking into the water", 0.0f, -1, {}, {}},
+        {"sinking into mud", 10.0f, -1, {}, {104}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        rumbles.clear();
+        sounds.clear();
+        CharacterInstance* c = Player(k.x, 0.0f);
+        c->typeBlock.action.id = k.action;
+        c->wading = c->submerged = 0;
+        c->flags4548 &= ~0x10u;
+        Character_MoveStep(c);
+        EXPECT_EQ(rumbles, k.rumbles);
+        EXPECT_EQ(sounds, k.sounds);
+        Drop(c);
+    }
+}
+
+// Moving free of collision (a "dontfixtofloor" type, a free body) passes
+// through the floor; a Doomed fall in mud sinks straight through it too.
+TEST_F(CharacterMoveTimersTest, FreeMovesAndTheMudFallPassThroughTheFloor)
+{
+    gFixedActions.doomed = 42;
+    const struct {
+        const char* label;
+        void (*set)(CharacterInstance*);
+        bool through;
+    } cases[] = {
+        {"an ordinary walker", [](CharacterInstance*) {}, false},
+        {"a free body", [](CharacterInstance* c) { c->stateFlags |= 0x40; }, true},
+        {"never fixed to the floor", [](CharacterInstance* c) { c->entry->params->flagWords[kFlagWordE] |= 1u << 18; },
+         true},
+        {"sinking in a Doomed fall", [](CharacterInstance* c) {
+             c->typeBlock.action.id = 42;
+             c->typeBlock.action.mode = 2;
+             c->dyingHeight = 0.6f;
+         },
+         true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        params[0].flagWords[kFlagWordE] = 0;
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        c->stateFlags &= ~kCharPlayerControlled;
+        c->playerIndex = -1;
+        c->visible = 1;
+        k.set(c);
+        c->stillTime = 1.0f;
+        c->velocity[1] = -30.0f; // half a unit this frame
+        Character_MoveStep(c);
+        EXPECT_EQ(c->position[1] < 0.2f, k.through) << c->position[1];
+        if (k.through) {
+            EXPECT_EQ(c->onGround & 1, 0);
+        }
+        Drop(c);
+    }
+}
+
+// The blocker bodies of carried platforms are out of the way of a
+// non-player's step, and of nobody else's but the character's own; each goes
+// back after the step.
+TEST_F(CharacterMoveTimersTest, BlockerBodiesAreOutOfTheWayOnlyForTheStep)
+{
+    static std::vector<int32_t> toggles;
+    toggles.clear();
+    gCharacterServices.setBlockerBodyEnabled = [](int32_t body, int32_t on) { toggles.push_back(on ? body : -body); };
+    Keep(gCurrentWorld);
+    auto world = std::make_unique<WorldInfo>();
+    gCurrentWorld = world.get();
+    CharacterInstance* carrier = Player(5.0f, 0.0f);
+    carrier->blockerBody = 7;
+    CharPlatform platforms[1];
+    platforms[0].character = carrier;
+    CharPlatformTable table{nullptr, 1, platforms};
+    world->charPlatforms = &table;
+    const struct {
+        const char* label;
+        bool player;
+        int32_t own;
+        uint32_t sched;
+        std::vector<int32_t> toggles;
+    } cases[] = {
+        {"a non-player", false, -1, 0, {-7, 7}},
+        {"a non-player with its own", false, 3, 0, {-3, -7, 3, 7}},
+        {"a non-player that keeps them", false, 3, 0x04000000, {}},
+        {"a player", true, 3, 0, {-3, 3}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        toggles.clear();
+        CharacterInstance* c = Player(0.0f, 0.0f);
+        if (!k.player) {
+            c->stateFlags &= ~kCharPlayerControlled;
+            c->playerIndex = -1;
+        }
+        c->blockerBody = k.own;
+        c->sched |= k.sched;
+        Character_MoveStep(c);
+        EXPECT_EQ(toggles, k.toggles);
+        c->blockerBody = -1;
+        Drop(c);
+    }
+    world->charPlatforms = nullptr;
+    Drop(carrier);
+}
+
+} // namespace
+
+namespace {
+
+// Landing on what a floating character carries (its capsule, or its platform
+// found through the level's platform table) presses the carrier down by half
+// the lander's falling speed; one not floating is left alone.
+TEST_F(CharacterMoveTimersTest, LandingOnAFloatingCarrierPressesItDown)
+{
+    Keep(gCurrentWorld);
+    Keep(gCharacterContactServices);
+    auto world = std::make_unique<WorldInfo>();
+    gCurrentWorld = world.get();
+    static RigidBody* deck = nullptr;
+    deck = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(10.0f, 0.25f, 0), 1.0f);
+    scene->AddEntity(deck);
+    owned.push_back(deck);
+    gCharacterContactServices.blockerEntity = [](int32_t body) -> Entity* { return body == 9 ? deck : nullptr; };
+    CharacterInstance* carrier = Player(-10.0f, 0.0f);
+    carrier->blockerBody = 9;
+    CharPlatform platforms[1];
+    platforms[0].character = carrier;
+    platforms[0].body = 9;
+    CharPlatformTable table{nullptr, 1, platforms};
+    world->charPlatforms = &table;
+    for (const float hover : {0.3f, 0.0f}) {
+        SCOPED_TRACE(hover > 0.0f ? "floating" : "standing");
+        carrier->hoverHeight = hover;
+        carrier->verticalSpeed = 0.0f;
+        CharacterInstance* lander = Player(10.0f, 0.0f);
+        lander->stateFlags &= ~kCharPlayerControlled;
+        lander->playerIndex = -1;
+        const float above[3] = {10.0f, 1.03f, 0.0f}; // its feet just over the deck's top
+        Character_SetPosition(lander, above);
+        Stand(lander);
+        lander->onGround = 0;
+        lander->standingOnBody = nullptr;
+        lander->verticalSpeed = -4.0f;
+        lander->velocity[1] = -4.0f;
+        for (int32_t f = 0; f < 10 && lander->standingOnBody != deck; ++f)
+            Character_MoveStep(lander);
+        ASSERT_EQ(lander->standingOnBody, static_cast<Entity*>(deck));
+        EXPECT_FLOAT_EQ(carrier->verticalSpeed, hover > 0.0f ? -2.0f : 0.0f);
+        Drop(lander);
+    }
+    world->charPlatforms = nullptr;
+    carrier->blockerBody = -1;
+    Drop(carrier);
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include "game/support/GamePads.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/ConvexCells_test.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 
@@ -832,6 +836,126 @@ TEST_F(CharacterMoveTest, NoGroundSnapsBackOnlyWithTheSwitchAndGroundMarksTheCha
         }
         c->stateFlags = 0;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Killed while it moves (here by the slippery-ground look-up the rest speed
+// makes): on the ground it comes to rest at once; in the air it is not at
+// rest and its action update runs. The terrain tests are not made for it.
+TEST_F(CharacterMoveTest, ACharacterKilledDuringTheStepRestsOnTheGroundOrRunsItsAction)
+{
+    Terrain_ResetBuiltIns();
+    gFixedActions.doomed = 42;
+    static CharacterInstance* victim = nullptr;
+    static int32_t actionUpdates = 0;
+    gCharacterServices.extrasMaskFlags = [](uint32_t, uint32_t) -> uint64_t {
+        victim->stateFlags |= 1u << 24; // dying
+        return 0;
+    };
+    gCharacterServices.actionUpdate = [](CharacterInstance*) { ++actionUpdates; };
+    params[0].restSpeed = 0.5f;
+    for (const bool inTheAir : {false, true}) {
+        SCOPED_TRACE(inTheAir ? "in the air" : "on the ground");
+        CharacterInstance* c = Walker(inTheAir ? 10.0f : 0.0f);
+        victim = c;
+        actionUpdates = 0;
+        if (inTheAir) {
+            const float up[3] = {10.0f, 5.0f, 0.0f};
+            Character_Teleport(c, up);
+        }
+        c->onGround = 1;
+        c->velocity[1] = -2.0f;
+        c->terrain = 3; // "kill", over the head
+        c->terrainHeight = c->boxMax[1] + 1.0f;
+        Character_MoveStep(c);
+        ASSERT_NE(c->stateFlags >> 24, 0u);
+        EXPECT_NE(c->typeBlock.action.id, 42) << "no Doomed fall for the dead";
+        EXPECT_EQ((c->stateFlags & kCharResting) != 0, !inTheAir);
+        EXPECT_EQ(actionUpdates, inTheAir ? 1 : 0);
+        if (!inTheAir) {
+            EXPECT_EQ(c->velocity[1], 0.0f);
+        }
+    }
+    victim = nullptr;
+}
+
+// Nothing rests in the level's first two frames unless it was placed to
+// (control bits 0 or 2), nor in a flagged camera zone, where the rest speed is 0.
+TEST_F(CharacterMoveTest, NothingRestsInTheFirstTwoFramesOrInAFlaggedCameraZone)
+{
+    Terrain_ResetBuiltIns();
+    Keep(gCharInFlaggedCameraZone);
+    static uint32_t frame = 0;
+    static int32_t flaggedZone = 0;
+    gCharacterServices.frameCounter = [] { return frame; };
+    gCharInFlaggedCameraZone = [](const void*, const CharacterInstance*) { return flaggedZone; };
+    CharacterInstance* c = Walker(0.0f);
+    params[0].restSpeed = 0.5f;
+    const struct {
+        uint32_t frame;
+        uint32_t controlFlags;
+        int32_t zone;
+        bool rests;
+    } cases[] = {
+        {0, 0, 0, false}, {1, 0, 0, false}, {1, 0x1, 0, true}, {0, 0x4, 0, true}, {2, 0, 0, true}, {5, 0, 1, false},
+    };
+    for (const auto& k : cases) {
+        frame = k.frame;
+        flaggedZone = k.zone;
+        c->controlFlags = k.controlFlags;
+        c->onGround = 1;
+        c->sched |= kCharSafeThisFrame;
+        c->stateFlags &= ~kCharResting;
+        c->scale = 2.0f;
+        c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+        c->horizontalSpeed = 0.8f;
+        Character_MoveStep(c);
+        EXPECT_EQ((c->stateFlags & kCharResting) != 0, k.rests)
+            << "frame " << k.frame << " control " << k.controlFlags << " zone " << k.zone;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A floating character gliding on the navigation graph moves by its velocity
+// over its AI's current cell and eases towards a tenth above it; it counts as
+// on the ground and its body is not swept through the scene.
+TEST_F(CharacterMoveTest, AGliderFollowsItsCellOfTheGraph)
+{
+    Keep(gGameTimers);
+    gGameTimers.play.time = 0.0f; // the bob at its middle
+    AIManager manager;
+    auto* graph = new ConvexGraph;
+    manager.graphs.Append(graph);
+    ConvexNode* cell = ai::test::SquareCell(-5.0f, -5.0f, 10.0f, 1.0f);
+    graph->AddNode(cell);
+    Brain brain(nullptr);
+    Brain_Register(&brain, &manager);
+    brain.currentNode = cell;
+    CharacterInstance* c = Walker(0.0f); // its body point at 0
+    c->brain = &brain;
+    c->flags4556 |= 0x10000000;
+    c->velocity[0] = 3.0f;
+    c->onGround = 0;
+    Character_MoveStep(c);
+    EXPECT_NEAR(c->position[0], 3.0f * Game_FrameTime, 1e-5f);
+    EXPECT_NEAR(c->position[1], Math_LerpFrameScaled(0.0f, 1.1f, 2.8f), 1e-5f);
+    EXPECT_GT(c->position[1], 0.0f);
+
+    // Without a cell it keeps its height and goes on.
+    brain.currentNode = nullptr;
+    const float y = c->position[1];
+    const float x = c->position[0];
+    Character_MoveStep(c);
+    EXPECT_FLOAT_EQ(c->position[1], y);
+    EXPECT_NEAR(c->position[0], x + 3.0f * Game_FrameTime, 1e-5f);
+    c->brain = nullptr;
+    Brain_Unregister(&brain, &manager);
 }
 
 } // namespace

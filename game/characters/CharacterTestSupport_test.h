@@ -111,6 +111,19 @@ protected:
         gCharacterLevel.physics = scene;
     }
 
+    // A terrain volume (water, mud, swamp...) centred at (x, y, z): the ground
+    // probes report its top as the terrain's surface, while bodies pass
+    // through it.
+    RigidBody* AddTerrainVolume(const KineVec4& half, float x, float y, float z, uint8_t terrain)
+    {
+        RigidBody* v = kinetest::MakeBoxBody(half, KineIdentityAt(x, y, z), 0.0f);
+        v->geom->surfaceTag = terrain;
+        v->ignoreLayers = 0xFFFF;
+        scene->AddEntity(v);
+        owned.push_back(v);
+        return v;
+    }
+
     static KineMatrix KineIdentityAt(float x, float y, float z)
     {
         KineMatrix m = KineIdentity();

@@ -85,3 +85,10 @@ struct CharacterInstance;
 // (slot 0), and its reflection plane (axis Y at the ground height) on
 // reflect-flagged ground. found: the probe found ground at height.
 void Character_SetGroundState(CharacterInstance* character, int32_t found, float height);
+
+// True when the character's terrain surface lies above its ground by less
+// than two thirds of its wade depth (its collision height).
+bool Character_IsInShallows(const CharacterInstance* character);
+// The sound of sinking into mud at the character's centre: 106 in the
+// shallows, else 104.
+void Character_PlayMudSound(CharacterInstance* character, int32_t unused);

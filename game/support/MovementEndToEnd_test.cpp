@@ -317,7 +317,8 @@ TEST_F(MovementEndToEnd, JumpsToARaisedLedgeGrabsItHangsAndClimbsUp)
     EXPECT_EQ(c->groundHeight, kNoGround) << "nothing below the gap";
     EXPECT_NEAR(c->position[0] + c->scaledRadius, kLedgeFace, 0.05f);
     EXPECT_NEAR(c->typeBlock.action.point[1], ledgeTop, 0.01f);
-    EXPECT_EQ(c->facingYaw, 0x4000) << "facing the ledge";
+    // The velocity is the slide along the face: within a unit or two of square to it.
+    EXPECT_LE(std::abs(Angle_Diff16(c->facingYaw, 0x4000)), 2) << "facing the ledge";
 
     // It hangs: held with the hands at the ledge top for a second.
     for (int32_t i = 0; i < 60; ++i)
