@@ -39,6 +39,7 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -143,6 +144,11 @@ CutsceneServices CutsceneServices_Defaults()
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
+    // The records' handles are emitters, as the scene effects' are.
+    s.releaseRecordHandle = [](int32_t handle) {
+        if (gSceneAnimParticles.releaseEmitter)
+            gSceneAnimParticles.releaseEmitter(handle);
+    };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -223,6 +229,14 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         void* at = take(sizeof(LevelCutscene), alignof(LevelCutscene));
         if (!at)
             break;
+        // The binding counts this cutscene's records; the set keeps the most
+        // any one cutscene needs.
+        const uint32_t maxAttachments = set->attachmentMax, maxEffects = set->effectMax;
+        set->attachmentMax = set->effectMax = 0;
+        auto keepMaxima = [&] {
+            set->attachmentMax = std::max(set->attachmentMax, maxAttachments);
+            set->effectMax = std::max(set->effectMax, maxEffects);
+        };
         auto* c = new (at) LevelCutscene();
         LevelCutscene_SetDefaults(c, gCutsceneGizmoSystemRuns);
         Join(path, sizeof path, &d, ".txt");
@@ -236,6 +250,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         Join(path, sizeof path, &d, ".cu2");
         if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
             *cursor = mark;
+            keepMaxima();
             continue;
         }
         c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
@@ -252,6 +267,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         take(0, 16);
         c->def = &d;
         kept[count++] = c;
+        keepMaxima();
     }
     delete lists;
     if (count == 0) {
@@ -274,6 +290,19 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
     memcpy(objects, kept, sizeof(LevelCutscene*) * count);
     set->objects = objects;
     set->count = count;
+    // The records the cutscenes share; without room a cutscene fills none.
+    if (set->attachmentMax)
+        if (void* at = take(sizeof(CutsceneAttachmentRecord) * set->attachmentMax, alignof(CutsceneAttachmentRecord))) {
+            set->attachments = static_cast<CutsceneAttachmentRecord*>(at);
+            for (uint32_t i = 0; i < set->attachmentMax; ++i)
+                new (&set->attachments[i]) CutsceneAttachmentRecord{};
+        }
+    if (set->effectMax)
+        if (void* at = take(sizeof(CutsceneEffectRecord) * set->effectMax, alignof(CutsceneEffectRecord))) {
+            set->effects = static_cast<CutsceneEffectRecord*>(at);
+            for (uint32_t i = 0; i < set->effectMax; ++i)
+                new (&set->effects[i]) CutsceneEffectRecord{};
+        }
     return set;
 }
 
@@ -557,6 +586,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
             c->flags2 |= kCutscene2HeldForMusic | kCutscene2WaitMusic;
         }
     }
+    CutsceneActors_FillRecords(world ? world->cutscenes : nullptr, c);
     if (c->flags & kCutsceneTakesOver) {
         for (GamePanel* panel : gGamePanels)
             Panel_ResetForPlay(panel);
@@ -622,10 +652,11 @@ void Cutscene_Release(LevelCutscene* c)
         return;
     SceneAnim_Stop(c->instance);
     Cutscene_ForgetCamera(c->instance);
+    CutsceneActors_ReleaseRecords(gCurrentWorld ? gCurrentWorld->cutscenes : nullptr);
     Cutscene_RestoreWorld(gCurrentWorld, c);
 }
 
-void Cutscene_FinishEnded(WorldInfo*)
+void Cutscene_FinishEnded(WorldInfo* world)
 {
     for (int32_t i = 0; i < gCutscenes.endedCount; ++i) {
         LevelCutscene* c = gCutscenes.ended[i];
@@ -647,6 +678,9 @@ void Cutscene_FinishEnded(WorldInfo*)
     }
     gCutscenes.endedCount = 0;
     gCutscenes.endedCurrent = -1;
+    if (!world)
+        world = gCurrentWorld;
+    CutsceneActors_ReleaseRecords(world ? world->cutscenes : nullptr);
 }
 
 void Cutscenes_ResetState()

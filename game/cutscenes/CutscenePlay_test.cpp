@@ -1472,3 +1472,101 @@ TEST_F(CutscenePlayTest, APlayOnceInAreaCutscenePlaysOncePerVisitOfItsAreaAndAga
     gAreas = savedAreas;
     gAreaCount = savedCount;
 }
+
+namespace {
+
+TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFillsThemUntilTheFrameEnds)
+{
+    chartypes::test::LoaderScope loader;
+    CharacterParams heroParams, owlParams;
+    const uint8_t heroSlots[5] = {3, 255, 7, 255, 1};
+    std::memcpy(heroParams.attachmentSlots, heroSlots, sizeof heroSlots);
+    const int model = 0;
+    heroParams.effectModel = &model;
+    heroParams.effectId = 0x1234;
+    owlParams.attachmentSlots[4] = 2;
+    owlParams.effectId = 0x0102; // no effect model: not counted
+    CharListEntry list[2];
+    std::strcpy(list[0].name, "Hero");
+    std::strcpy(list[1].name, "Owl");
+    list[0].params = &heroParams;
+    list[1].params = &owlParams;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 2;
+    ASSERT_NE(CharTable_Create(2, 878, list, nullptr), nullptr);
+    ResContext level{};
+    CharRecord hero;
+    hero.id = 0;
+    hero.context = &level;
+    CharTable_AddRecord(nullptr, &hero);
+    ResContext* const savedCurrent = gResourceLoader->current;
+    gResourceLoader->current = &level;
+    static std::vector<int32_t> released;
+    released.clear();
+    gCutsceneServices.releaseRecordHandle = [](int32_t h) { released.push_back(h); };
+
+    gCutsceneServices.loadScene = CutsceneScene_Load;
+    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    cu2test::Cu2 a(12), b(12), none(12);
+    a.Actors({{"Owl", 0}, {"Hero", 0}});
+    b.Actors({{"Hero_i1", 0}});
+    none.Actors({{"Nobody", 0}});
+    for (cu2test::Cu2* s : {&a, &b, &none})
+        s->Light({0.0f, 9.0f}, {1, 0});
+    files_.Write("cut\\cs\\a.cu2", a.Text());
+    files_.Write("cut\\cs\\b.cu2", b.Text());
+    files_.Write("cut\\cs\\c.cu2", none.Text());
+    Defs(Def("b", "level LevelA\n") + Def("a", "level LevelA\n") + Def("c", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 3);
+    EXPECT_EQ(set->attachmentMax, 4u) << "the hero's three slots and the owl's one, in one cutscene";
+    EXPECT_EQ(set->effectMax, 1u) << "only a type with an effect model counts";
+    ASSERT_NE(set->attachments, nullptr);
+    ASSERT_NE(set->effects, nullptr);
+    const auto* at = reinterpret_cast<const uint8_t*>(set->attachments);
+    EXPECT_TRUE(at > reinterpret_cast<const uint8_t*>(set->objects) && at < cursor_) << "in the region after the set";
+
+    LevelCutscene* ca = LevelCutscenes_FindByName(set, "a");
+    ASSERT_NE(ca, nullptr);
+    ASSERT_EQ(Cutscene_Start(&world_, ca), 1);
+    // The owl has no record loaded: its state names no character.
+    const uint8_t wantSlots[4] = {3, 7, 1, 255};
+    const int16_t wantActors[4] = {1, 1, 1, -1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(set->attachments[i].slot, wantSlots[i]) << i;
+        EXPECT_EQ(set->attachments[i].actor, wantActors[i]) << i;
+    }
+    const CutsceneEffectRecord& e = set->effects[0];
+    EXPECT_EQ(e.id[0], 0x34);
+    EXPECT_EQ(e.id[1], 0x12);
+    EXPECT_EQ(e.model, &model);
+    EXPECT_TRUE(e.flags & kCutsceneEffectInUse);
+
+    // What the records were made with goes at the end of the frame.
+    set->attachments[0].handle = 5;
+    set->effects[0].handles[1] = 6;
+    Cutscene_FinishEnded(&world_);
+    EXPECT_EQ(released, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(set->attachments[0].handle, -1);
+    EXPECT_EQ(set->effects[0].handles[1], -1);
+    EXPECT_FALSE(set->effects[0].flags & kCutsceneEffectInUse);
+    EXPECT_EQ(set->attachments[0].slot, 3) << "the slots stay for the playing cutscene";
+
+    // Released cutscenes give theirs back too.
+    set->attachments[2].handle = 9;
+    gCurrentWorld = &world_;
+    Cutscene_Release(ca);
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(released.back(), 9);
+
+    LevelCutscenes_Destroy(set);
+    gResourceLoader->current = savedCurrent;
+    CharTable_Destroy();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace

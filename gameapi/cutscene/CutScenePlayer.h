@@ -193,6 +193,23 @@ struct CutSceneEventState {
     CutSceneAnimationRecord* record; // an animation event's record (null none)
 };
 
+// The lens of an instance's camera as its evaluation leaves it: the
+// depth-of-field block (index -1: none; SceneAnim_Create starts it so) with
+// aperture, focal length, focus, range and blur, the point the camera looks
+// at when it has one, and the camera's matrix (rows right, up, forward,
+// position). Plain data: instances are cleared as bytes.
+struct SceneAnimCameraLens {
+    int8_t dofIndex;
+    float aperture;
+    float focalLength;
+    float focus;
+    float range;
+    float blur;
+    uint8_t hasTarget;
+    float target[3];
+    float matrix[16];
+};
+
 struct CutScenePlayer {
     float origin[16];
     CutSceneData* current;
@@ -256,6 +273,8 @@ struct CutScenePlayer {
     struct SceneAnimEffectState* sceneEffectStates;
     // The animation's texture-animation set, advanced with the clock (null: none).
     struct RyTexAnimSet* texAnims;
+    // Its camera's lens, for the depth of field a cutscene camera hands on.
+    SceneAnimCameraLens cameraLens;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;
