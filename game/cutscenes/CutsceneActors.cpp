@@ -58,6 +58,39 @@ void* CutsceneActor_Find(const char* name, bool byType, int32_t* typeIndex)
     return nullptr;
 }
 
+namespace {
+
+// The lookup of one actor that has no character yet; a type it names
+// counts its records in the set.
+void BindActor(LevelCutsceneSet* set, CutSceneActor& a)
+{
+    if (a.character || !a.name)
+        return;
+    char name[kActorNameMax];
+    const size_t n = std::strlen(a.name);
+    if (n >= sizeof name) // longer than any character name: names nothing
+        return;
+    std::memcpy(name, a.name, n + 1);
+    if (EndsWithInstanceSuffix(name, n))
+        name[n - 3] = 0;
+    int32_t type = -1;
+    a.character = CutsceneActor_Find(name, true, &type);
+    a.characterType = static_cast<int16_t>(type);
+    if (type < 0 || !set)
+        return;
+    if (a.character && set->characterTypes && type < gCharListCount)
+        set->characterTypes[type / 32] |= 1u << (type % 32);
+    if (const CharacterParams* p = TypeParams(type)) {
+        for (uint8_t slot : p->attachmentSlots)
+            if (slot < 255)
+                ++set->attachmentMax;
+        if (p->effectModel && p->effectId != 0xFFFF)
+            ++set->effectMax;
+    }
+}
+
+} // namespace
+
 void CutsceneScene_BindActors(LevelCutsceneSet* set, CutSceneData* scene)
 {
     if (!scene || !scene->actors)
@@ -65,31 +98,16 @@ void CutsceneScene_BindActors(LevelCutsceneSet* set, CutSceneData* scene)
     for (uint32_t i = 0; i < scene->actorCount; ++i) {
         CutSceneActor& a = scene->actors[i];
         a.record[88] |= kActorBound;
-        if (a.character || !a.name)
-            continue;
-        char name[kActorNameMax];
-        const size_t n = std::strlen(a.name);
-        if (n >= sizeof name) // longer than any character name: names nothing
-            continue;
-        std::memcpy(name, a.name, n + 1);
-        if (EndsWithInstanceSuffix(name, n))
-            name[n - 3] = 0;
-        int32_t type = -1;
-        a.character = CutsceneActor_Find(name, true, &type);
-        a.characterType = static_cast<int16_t>(type);
-        if (type < 0 || !set)
-            continue;
-        if (a.character && set->characterTypes && type < gCharListCount)
-            set->characterTypes[type / 32] |= 1u << (type % 32);
-        if (const CharacterParams* p = TypeParams(type)) {
-            for (uint8_t slot : p->attachmentSlots)
-                if (slot < 255)
-                    ++set->attachmentMax;
-            if (p->effectModel && p->effectId != 0xFFFF)
-                ++set->effectMax;
+        BindActor(set, a);
+        if (a.numbered && a.number < 255) {
+            a.numberByte = static_cast<uint8_t>(a.number);
+            a.number = a.number * 100 + scene->actorNumberBase;
+        } else {
+            a.numberByte = 255;
         }
     }
 }
+
 
 namespace {
 

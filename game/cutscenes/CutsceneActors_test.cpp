@@ -266,4 +266,31 @@ TEST_F(CutsceneActorsTest, TheRecordsTypeIsTheGamesChoiceElseTheBoundTypeWhichTh
         list_[i].params = nullptr;
 }
 
+TEST_F(CutsceneActorsTest, ANumberedActorKeepsItsNumberAndGetsItsHundredsAboveTheScenesBase)
+{
+    CutSceneData* d = Load({{"Hero", 0}, {"Guard", 0}, {"Owl", 0}, {"Nobody", 0}});
+    ASSERT_NE(d, nullptr);
+    d->actorNumberBase = 20;
+    struct {
+        uint8_t numbered;
+        uint32_t number;
+        uint8_t wantByte;
+        uint32_t wantNumber;
+    } const cases[] = {
+        {1, 7, 7, 720},
+        {1, 254, 254, 25420},
+        {1, 255, 255, 255}, // 255 or more is no number
+        {0, 7, 255, 7},     // not numbered
+    };
+    for (uint32_t i = 0; i < 4; ++i) {
+        d->actors[i].numbered = cases[i].numbered;
+        d->actors[i].number = cases[i].number;
+    }
+    CutsceneScene_BindActors(nullptr, d);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(d->actors[i].numberByte, cases[i].wantByte) << i;
+        EXPECT_EQ(d->actors[i].number, cases[i].wantNumber) << i;
+    }
+}
+
 } // namespace

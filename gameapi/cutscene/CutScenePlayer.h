@@ -99,6 +99,12 @@ struct CutSceneActor {
     // Set: a character taken from a player slot is let go at a level's
     // opening instead of being looked up again among the players.
     uint8_t noRebind;
+    // A numbered actor (numbered set, number below 255): the binding keeps
+    // the number in numberByte (255 none) and turns number into
+    // number x 100 + the scene's actorNumberBase.
+    uint8_t numbered;
+    uint32_t number;
+    uint8_t numberByte;
 };
 
 struct CutSceneCamera {
@@ -162,6 +168,7 @@ struct CutSceneData {
     uint32_t versionWord;
     CutScenePathPoint* paths; // the path set, from the version-dependent word
     uint16_t pathCount;
+    uint32_t actorNumberBase; // added to a numbered actor's number x 100
 };
 
 struct CutSceneCueCursor {
