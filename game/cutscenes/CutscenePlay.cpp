@@ -12,6 +12,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/front-end/TitleLevels.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"
@@ -20,6 +21,7 @@
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/cutscene/SceneAnimEffects.h"
@@ -462,7 +464,7 @@ void Cutscene_StartLevelOpening(WorldInfo* world)
     gCutscenes.current = nullptr;
     gCutscenes.barsLevel = 0.0f;
     LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
-    if (!set) {
+    if (!set || gGameConfig.cutscenesOff) {
         gCutscenes.queueCount = 0;
         gCutscenes.requested = nullptr;
         return;
@@ -505,6 +507,11 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     }
     SceneAnimInstance* inst = c->instance;
     if (!inst)
+        return 0;
+    // The demo levels never show an intro meant to be seen once.
+    const uint32_t introOnce = kCutsceneDefLevelIntro | kCutsceneDefPlayOnce;
+    if (def && (def->flags & introOnce) == introOnce && gFrontEndTitleServices.demoMode &&
+        *gFrontEndTitleServices.demoMode)
         return 0;
     const bool played = def && gCutscenePlayedSet && Cutscene_IsPlayed(def);
     c->flags2 = (def && gCutscenePlayedSet && !played) ? c->flags2 | kCutscene2FirstViewing

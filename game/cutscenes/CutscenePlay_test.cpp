@@ -1570,3 +1570,52 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
 }
 
 } // namespace
+
+#include "game/front-end/TitleLevels.h"
+#include "game/support/GameRules.h"
+
+namespace {
+
+TEST_F(CutscenePlayTest, TheDemoLevelsSkipIntrosMeantOnceAndCutscenesSwitchedOffOpenNoLevel)
+{
+    Defs(Def("plain", "level LevelA\nlevel_intro\n") + Def("once", "level LevelA\nlevel_intro\nplay_once\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    LevelCutscene* plain = LevelCutscenes_FindByName(set, "plain");
+    LevelCutscene* once = LevelCutscenes_FindByName(set, "once");
+    ClipList list;
+    CutsceneClip clip;
+    list.clips = &clip;
+    list.count = 1;
+    list.selected = &clip; // replays may show what was seen once
+    gClipList = &list;
+    int32_t demo = 1;
+    int32_t* const savedDemo = gFrontEndTitleServices.demoMode;
+    gFrontEndTitleServices.demoMode = &demo;
+    EXPECT_EQ(Cutscene_Start(&world_, once), 0);
+    EXPECT_EQ(Cutscene_Start(&world_, plain), 1) << "an intro not meant once plays in the demo";
+    demo = 0;
+    EXPECT_EQ(Cutscene_Start(&world_, once), 1);
+    gFrontEndTitleServices.demoMode = savedDemo;
+    gClipList = nullptr;
+
+    SceneAnim_Stop(plain->instance);
+    SceneAnim_Stop(once->instance);
+    Cutscenes_ResetState();
+    const uint8_t savedOff = gGameConfig.cutscenesOff;
+    gGameConfig.cutscenesOff = 1;
+    ASSERT_EQ(Cutscene_Queue(once, set, nullptr), once);
+    gCutscenes.requested = plain->def;
+    Cutscene_StartLevelOpening(&world_);
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+    EXPECT_EQ(gCutscenes.requested, nullptr);
+    EXPECT_FALSE(plain->instance->state & kSceneAnimAnimating);
+    gGameConfig.cutscenesOff = 0;
+    Cutscene_StartLevelOpening(&world_);
+    EXPECT_EQ(gCutscenes.current, plain) << "switched on again, the level's intro opens it";
+    gGameConfig.cutscenesOff = savedOff;
+}
+
+} // namespace
