@@ -38,7 +38,10 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
+#include "gameapi/keyword-files/MusicTrackPlayer.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
@@ -575,6 +578,20 @@ TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
 
 TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
 {
+    // The framework streams the scene; the game's music plays on channel 1.
+    ry::test::FrameworkGlobalsKept kept;
+    auto framework = std::make_unique<GameFramework>();
+    gGameFramework = framework.get();
+    framework->streamMode = 13;
+    const MusicStreamOps savedOps = gMusicStreamOps;
+    const MusicPlayerState savedPlayer = gMusicPlayer;
+    const MusicTrackEntry tracks[1] = {{100}};
+    gMusicPlayer.tracks = tracks;
+    gMusicPlayer.trackCount = 1;
+    gMusicPlayer.main = 0;
+    gMusicPlayer.channel = 1;
+    gMusicStreamOps.command4 = [](int32_t channel) { R->calls.push_back("pause stream " + std::to_string(channel)); };
+
     Defs(Def("n", "level LevelA\nnext_playcutscene there\n") + Def("there", "level LevelB\n"));
     rec_.frames = 4.0f;
     LevelCutscene* c = LoadSet()->objects[0];
@@ -586,9 +603,15 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_EQ(gCutscenes.pendingFollowOn, &gCutsceneDefs[1]);
     EXPECT_EQ(gCutscenes.followOnFlag, 1u);
     EXPECT_TRUE(rec_.Has("fade 6 2"));
+    const auto pauseStream = std::find(rec_.calls.begin(), rec_.calls.end(), "pause stream 0");
+    ASSERT_NE(pauseStream, rec_.calls.end()) << "the stream the music is not on";
+    EXPECT_NE(std::find(pauseStream, rec_.calls.end(), "pause"), rec_.calls.end()) << "then the cutscene's music";
     Frame(); // the end routine tears it down
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+    gGameFramework = nullptr;
+    gMusicPlayer = savedPlayer;
+    gMusicStreamOps = savedOps;
 }
 
 TEST_F(CutscenePlayTest, ShadowsComeFromTheCurrentCutsceneElseTheLevel)
