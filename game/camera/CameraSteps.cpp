@@ -4,6 +4,7 @@
 #include "game/camera/CameraUtilities.h"
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
+#include "game/cutscenes/CutsceneDepthOfField.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
@@ -26,7 +27,12 @@ void Camera_WorldStep()
     Players_UpdateAverageSpeed();
 }
 void GameCam_PositionPlayers() { GameCam_UpdateReferences(); }
-void GameCam_Update() { GameCam_Update(0); }
+void GameCam_Update()
+{
+    GameCam_Update(0);
+    // A cutscene camera's lens, else the game view's own depth of field.
+    CutsceneCamera_SetupDepthOfField(nullptr, nullptr);
+}
 void GameCam_SecondPass() { GameCam_UpdateSplits(); }
 void GameCam_PostStep()
 {

@@ -226,6 +226,11 @@ struct CharacterParams {
     // "not_drivable": its vehicle follows the character and is never driven.
     uint8_t notDrivable = 0;
     float restSpeed = 0.0f;  // +28: slower than this (times the scale) a character may rest
+    // What a cutscene actor of the type wears: five attachment slots (255
+    // unused), and its effect: a model (null none) and an id (0xFFFF none).
+    uint8_t attachmentSlots[5] = {255, 255, 255, 255, 255};
+    const void* effectModel = nullptr;
+    uint16_t effectId = 0xFFFF;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

@@ -10,6 +10,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -194,6 +196,101 @@ TEST_F(CutsceneActorsTest, ALevelsOpeningLooksPlayerActorsUpAgainAndLetsGoThoseM
     EXPECT_EQ(d->actors[3].character, nullptr) << "no player has an owl now";
     CutsceneActors_RebindPlayers(nullptr);
     gCharacterInstances = savedPool;
+}
+
+TEST_F(CutsceneActorsTest, TheRecordsTypeIsTheGamesChoiceElseTheBoundTypeWhichTheSecondHookMayReplace)
+{
+    CharacterParams params[3];
+    params[0].attachmentSlots[0] = 4; // hero
+    params[1].attachmentSlots[1] = 5; // guard
+    params[1].attachmentSlots[3] = 6;
+    params[2].attachmentSlots[0] = 8; // owl
+    for (int i = 0; i < 3; ++i)
+        list_[i].params = &params[i];
+    auto pool = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);
+    CharacterInstance* const savedPool = gCharacterInstances;
+    gCharacterInstances = pool.get();
+    pool[3].typeId = 2;
+    CutSceneData* d = Load({{"Hero", 0}, {"Guard", 0}, {"Owl", 0}, {"Ghost", 0}});
+    ASSERT_NE(d, nullptr);
+    uint32_t types[1] = {};
+    LevelCutsceneSet set;
+    set.characterTypes = types;
+    CutsceneScene_BindActors(&set, d);
+    EXPECT_EQ(set.attachmentMax, 4u) << "each type named counts, found or not";
+    EXPECT_EQ(set.effectMax, 0u);
+    d->actors[2].record[88] &= uint8_t(~CU2_ACTOR_KEEP_STATE); // unbound: its live character's type
+    SceneAnimInstance instance;
+    std::memset(static_cast<void*>(&instance), 0, sizeof instance);
+    instance.base = d;
+    CutsceneObjectState states[4];
+    int guard = 0;
+    states[0].actor = &hero_;
+    states[1].actor = &guard;
+    states[2].actor = &pool[3];
+    LevelCutscene cutscene;
+    cutscene.instance = &instance;
+    cutscene.actorStates = states;
+    cutscene.actorStateCount = 4;
+    const CutsceneGameHooks savedHooks = gCutsceneGameHooks;
+
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 0), 0);
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 1), 1) << "bound by name to a type with no record";
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 2), 2);
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 3), -1);
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 4), -1);
+
+    // The second hook's offer holds only for a type the level has a record of.
+    gCutsceneGameHooks.boundActorType = [](LevelCutscene*, int32_t actor, int32_t) { return actor == 1 ? 0 : 2; };
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 1), 0);
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 0), 0) << "the owl has no record: the bound type stays";
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 2), 2) << "not asked for an unbound actor";
+    // The first hook's choice is taken as it is.
+    gCutsceneGameHooks.actorType = [](LevelCutscene*, int32_t actor) { return actor == 0 ? 2 : -1; };
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 0), 2);
+    EXPECT_EQ(CutsceneActor_RecordType(&cutscene, 1), 0) << "no choice: the bound type as before";
+
+    CutsceneAttachmentRecord records[4];
+    set.attachments = records;
+    records[3].slot = 9;
+    CutsceneActors_FillRecords(&set, &cutscene);
+    const uint8_t wantSlots[4] = {8, 4, 8, 255}; // owl (chosen), hero (offered), owl, unused
+    const int16_t wantActors[4] = {0, 1, 2, -1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(records[i].slot, wantSlots[i]) << i;
+        EXPECT_EQ(records[i].actor, wantActors[i]) << i;
+    }
+    gCutsceneGameHooks = savedHooks;
+    gCharacterInstances = savedPool;
+    for (int i = 0; i < 3; ++i)
+        list_[i].params = nullptr;
+}
+
+TEST_F(CutsceneActorsTest, ANumberedActorKeepsItsNumberAndGetsItsHundredsAboveTheScenesBase)
+{
+    CutSceneData* d = Load({{"Hero", 0}, {"Guard", 0}, {"Owl", 0}, {"Nobody", 0}});
+    ASSERT_NE(d, nullptr);
+    d->actorNumberBase = 20;
+    struct {
+        uint8_t numbered;
+        uint32_t number;
+        uint8_t wantByte;
+        uint32_t wantNumber;
+    } const cases[] = {
+        {1, 7, 7, 720},
+        {1, 254, 254, 25420},
+        {1, 255, 255, 255}, // 255 or more is no number
+        {0, 7, 255, 7},     // not numbered
+    };
+    for (uint32_t i = 0; i < 4; ++i) {
+        d->actors[i].numbered = cases[i].numbered;
+        d->actors[i].number = cases[i].number;
+    }
+    CutsceneScene_BindActors(nullptr, d);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(d->actors[i].numberByte, cases[i].wantByte) << i;
+        EXPECT_EQ(d->actors[i].number, cases[i].wantNumber) << i;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/front-end/TitleLevels.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"
@@ -20,6 +21,7 @@
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/cutscene/SceneAnimEffects.h"
@@ -39,6 +41,7 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -143,6 +146,11 @@ CutsceneServices CutsceneServices_Defaults()
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
+    // The records' handles are emitters, as the scene effects' are.
+    s.releaseRecordHandle = [](int32_t handle) {
+        if (gSceneAnimParticles.releaseEmitter)
+            gSceneAnimParticles.releaseEmitter(handle);
+    };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -223,6 +231,14 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         void* at = take(sizeof(LevelCutscene), alignof(LevelCutscene));
         if (!at)
             break;
+        // The binding counts this cutscene's records; the set keeps the most
+        // any one cutscene needs.
+        const uint32_t maxAttachments = set->attachmentMax, maxEffects = set->effectMax;
+        set->attachmentMax = set->effectMax = 0;
+        auto keepMaxima = [&] {
+            set->attachmentMax = std::max(set->attachmentMax, maxAttachments);
+            set->effectMax = std::max(set->effectMax, maxEffects);
+        };
         auto* c = new (at) LevelCutscene();
         LevelCutscene_SetDefaults(c, gCutsceneGizmoSystemRuns);
         Join(path, sizeof path, &d, ".txt");
@@ -236,6 +252,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         Join(path, sizeof path, &d, ".cu2");
         if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
             *cursor = mark;
+            keepMaxima();
             continue;
         }
         c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
@@ -252,6 +269,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         take(0, 16);
         c->def = &d;
         kept[count++] = c;
+        keepMaxima();
     }
     delete lists;
     if (count == 0) {
@@ -274,6 +292,19 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
     memcpy(objects, kept, sizeof(LevelCutscene*) * count);
     set->objects = objects;
     set->count = count;
+    // The records the cutscenes share; without room a cutscene fills none.
+    if (set->attachmentMax)
+        if (void* at = take(sizeof(CutsceneAttachmentRecord) * set->attachmentMax, alignof(CutsceneAttachmentRecord))) {
+            set->attachments = static_cast<CutsceneAttachmentRecord*>(at);
+            for (uint32_t i = 0; i < set->attachmentMax; ++i)
+                new (&set->attachments[i]) CutsceneAttachmentRecord{};
+        }
+    if (set->effectMax)
+        if (void* at = take(sizeof(CutsceneEffectRecord) * set->effectMax, alignof(CutsceneEffectRecord))) {
+            set->effects = static_cast<CutsceneEffectRecord*>(at);
+            for (uint32_t i = 0; i < set->effectMax; ++i)
+                new (&set->effects[i]) CutsceneEffectRecord{};
+        }
     return set;
 }
 
@@ -433,7 +464,7 @@ void Cutscene_StartLevelOpening(WorldInfo* world)
     gCutscenes.current = nullptr;
     gCutscenes.barsLevel = 0.0f;
     LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
-    if (!set) {
+    if (!set || gGameConfig.cutscenesOff) {
         gCutscenes.queueCount = 0;
         gCutscenes.requested = nullptr;
         return;
@@ -476,6 +507,11 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     }
     SceneAnimInstance* inst = c->instance;
     if (!inst)
+        return 0;
+    // The demo levels never show an intro meant to be seen once.
+    const uint32_t introOnce = kCutsceneDefLevelIntro | kCutsceneDefPlayOnce;
+    if (def && (def->flags & introOnce) == introOnce && gFrontEndTitleServices.demoMode &&
+        *gFrontEndTitleServices.demoMode)
         return 0;
     const bool played = def && gCutscenePlayedSet && Cutscene_IsPlayed(def);
     c->flags2 = (def && gCutscenePlayedSet && !played) ? c->flags2 | kCutscene2FirstViewing
@@ -557,6 +593,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
             c->flags2 |= kCutscene2HeldForMusic | kCutscene2WaitMusic;
         }
     }
+    CutsceneActors_FillRecords(world ? world->cutscenes : nullptr, c);
     if (c->flags & kCutsceneTakesOver) {
         for (GamePanel* panel : gGamePanels)
             Panel_ResetForPlay(panel);
@@ -622,10 +659,11 @@ void Cutscene_Release(LevelCutscene* c)
         return;
     SceneAnim_Stop(c->instance);
     Cutscene_ForgetCamera(c->instance);
+    CutsceneActors_ReleaseRecords(gCurrentWorld ? gCurrentWorld->cutscenes : nullptr);
     Cutscene_RestoreWorld(gCurrentWorld, c);
 }
 
-void Cutscene_FinishEnded(WorldInfo*)
+void Cutscene_FinishEnded(WorldInfo* world)
 {
     for (int32_t i = 0; i < gCutscenes.endedCount; ++i) {
         LevelCutscene* c = gCutscenes.ended[i];
@@ -647,6 +685,9 @@ void Cutscene_FinishEnded(WorldInfo*)
     }
     gCutscenes.endedCount = 0;
     gCutscenes.endedCurrent = -1;
+    if (!world)
+        world = gCurrentWorld;
+    CutsceneActors_ReleaseRecords(world ? world->cutscenes : nullptr);
 }
 
 void Cutscenes_ResetState()

@@ -68,6 +68,8 @@ struct CutsceneServices {
     void (*resetCamera)();
     // The game HUD told that a cutscene takes over the game.
     void (*tellHud)();
+    // Destroys the object an attachment or effect record was made with.
+    void (*releaseRecordHandle)(int32_t handle);
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();
@@ -147,6 +149,12 @@ void Area_ForgetPlayedCutscenes(AreaRecord* area);
 struct CutsceneGameHooks {
     void (*start)(LevelCutscene* cutscene);
     void (*restore)(LevelCutscene* cutscene);
+    // When the attachment and effect records are filled: the first picks an
+    // actor's character type outright (-1: no choice); the second may offer
+    // another type for a bound actor's (-1: none), taken only when the level
+    // has a character record of that type.
+    int32_t (*actorType)(LevelCutscene* cutscene, int32_t actor);
+    int32_t (*boundActorType)(LevelCutscene* cutscene, int32_t actor, int32_t type);
 };
 extern CutsceneGameHooks gCutsceneGameHooks;
 extern uint32_t CutsceneEventBits;

@@ -38,7 +38,10 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
+#include "gameapi/keyword-files/MusicTrackPlayer.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
@@ -575,6 +578,20 @@ TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
 
 TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
 {
+    // The framework streams the scene; the game's music plays on channel 1.
+    ry::test::FrameworkGlobalsKept kept;
+    auto framework = std::make_unique<GameFramework>();
+    gGameFramework = framework.get();
+    framework->streamMode = 13;
+    const MusicStreamOps savedOps = gMusicStreamOps;
+    const MusicPlayerState savedPlayer = gMusicPlayer;
+    const MusicTrackEntry tracks[1] = {{100}};
+    gMusicPlayer.tracks = tracks;
+    gMusicPlayer.trackCount = 1;
+    gMusicPlayer.main = 0;
+    gMusicPlayer.channel = 1;
+    gMusicStreamOps.command4 = [](int32_t channel) { R->calls.push_back("pause stream " + std::to_string(channel)); };
+
     Defs(Def("n", "level LevelA\nnext_playcutscene there\n") + Def("there", "level LevelB\n"));
     rec_.frames = 4.0f;
     LevelCutscene* c = LoadSet()->objects[0];
@@ -586,9 +603,15 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_EQ(gCutscenes.pendingFollowOn, &gCutsceneDefs[1]);
     EXPECT_EQ(gCutscenes.followOnFlag, 1u);
     EXPECT_TRUE(rec_.Has("fade 6 2"));
+    const auto pauseStream = std::find(rec_.calls.begin(), rec_.calls.end(), "pause stream 0");
+    ASSERT_NE(pauseStream, rec_.calls.end()) << "the stream the music is not on";
+    EXPECT_NE(std::find(pauseStream, rec_.calls.end(), "pause"), rec_.calls.end()) << "then the cutscene's music";
     Frame(); // the end routine tears it down
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+    gGameFramework = nullptr;
+    gMusicPlayer = savedPlayer;
+    gMusicStreamOps = savedOps;
 }
 
 TEST_F(CutscenePlayTest, ShadowsComeFromTheCurrentCutsceneElseTheLevel)
@@ -1472,3 +1495,150 @@ TEST_F(CutscenePlayTest, APlayOnceInAreaCutscenePlaysOncePerVisitOfItsAreaAndAga
     gAreas = savedAreas;
     gAreaCount = savedCount;
 }
+
+namespace {
+
+TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFillsThemUntilTheFrameEnds)
+{
+    chartypes::test::LoaderScope loader;
+    CharacterParams heroParams, owlParams;
+    const uint8_t heroSlots[5] = {3, 255, 7, 255, 1};
+    std::memcpy(heroParams.attachmentSlots, heroSlots, sizeof heroSlots);
+    const int model = 0;
+    heroParams.effectModel = &model;
+    heroParams.effectId = 0x1234;
+    owlParams.attachmentSlots[4] = 2;
+    owlParams.effectId = 0x0102; // no effect model: not counted
+    CharListEntry list[2];
+    std::strcpy(list[0].name, "Hero");
+    std::strcpy(list[1].name, "Owl");
+    list[0].params = &heroParams;
+    list[1].params = &owlParams;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 2;
+    ASSERT_NE(CharTable_Create(2, 878, list, nullptr), nullptr);
+    ResContext level{};
+    CharRecord hero;
+    hero.id = 0;
+    hero.context = &level;
+    CharTable_AddRecord(nullptr, &hero);
+    ResContext* const savedCurrent = gResourceLoader->current;
+    gResourceLoader->current = &level;
+    static std::vector<int32_t> released;
+    released.clear();
+    gCutsceneServices.releaseRecordHandle = [](int32_t h) { released.push_back(h); };
+
+    gCutsceneServices.loadScene = CutsceneScene_Load;
+    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    cu2test::Cu2 a(12), b(12), none(12);
+    a.Actors({{"Owl", 0}, {"Hero", 0}});
+    b.Actors({{"Hero_i1", 0}});
+    none.Actors({{"Nobody", 0}});
+    for (cu2test::Cu2* s : {&a, &b, &none})
+        s->Light({0.0f, 9.0f}, {1, 0});
+    files_.Write("cut\\cs\\a.cu2", a.Text());
+    files_.Write("cut\\cs\\b.cu2", b.Text());
+    files_.Write("cut\\cs\\c.cu2", none.Text());
+    Defs(Def("b", "level LevelA\n") + Def("a", "level LevelA\n") + Def("c", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 3);
+    EXPECT_EQ(set->attachmentMax, 4u) << "the hero's three slots and the owl's one, in one cutscene";
+    EXPECT_EQ(set->effectMax, 1u) << "only a type with an effect model counts";
+    ASSERT_NE(set->attachments, nullptr);
+    ASSERT_NE(set->effects, nullptr);
+    const auto* at = reinterpret_cast<const uint8_t*>(set->attachments);
+    EXPECT_TRUE(at > reinterpret_cast<const uint8_t*>(set->objects) && at < cursor_) << "in the region after the set";
+
+    LevelCutscene* ca = LevelCutscenes_FindByName(set, "a");
+    ASSERT_NE(ca, nullptr);
+    ASSERT_EQ(Cutscene_Start(&world_, ca), 1);
+    // The owl has no record loaded: its state names no character.
+    const uint8_t wantSlots[4] = {3, 7, 1, 255};
+    const int16_t wantActors[4] = {1, 1, 1, -1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(set->attachments[i].slot, wantSlots[i]) << i;
+        EXPECT_EQ(set->attachments[i].actor, wantActors[i]) << i;
+    }
+    const CutsceneEffectRecord& e = set->effects[0];
+    EXPECT_EQ(e.id[0], 0x34);
+    EXPECT_EQ(e.id[1], 0x12);
+    EXPECT_EQ(e.model, &model);
+    EXPECT_TRUE(e.flags & kCutsceneEffectInUse);
+
+    // What the records were made with goes at the end of the frame.
+    set->attachments[0].handle = 5;
+    set->effects[0].handles[1] = 6;
+    Cutscene_FinishEnded(&world_);
+    EXPECT_EQ(released, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(set->attachments[0].handle, -1);
+    EXPECT_EQ(set->effects[0].handles[1], -1);
+    EXPECT_FALSE(set->effects[0].flags & kCutsceneEffectInUse);
+    EXPECT_EQ(set->attachments[0].slot, 3) << "the slots stay for the playing cutscene";
+
+    // Released cutscenes give theirs back too.
+    set->attachments[2].handle = 9;
+    gCurrentWorld = &world_;
+    Cutscene_Release(ca);
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(released.back(), 9);
+
+    LevelCutscenes_Destroy(set);
+    gResourceLoader->current = savedCurrent;
+    CharTable_Destroy();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace
+
+#include "game/front-end/TitleLevels.h"
+#include "game/support/GameRules.h"
+
+namespace {
+
+TEST_F(CutscenePlayTest, TheDemoLevelsSkipIntrosMeantOnceAndCutscenesSwitchedOffOpenNoLevel)
+{
+    Defs(Def("plain", "level LevelA\nlevel_intro\n") + Def("once", "level LevelA\nlevel_intro\nplay_once\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 2);
+    LevelCutscene* plain = LevelCutscenes_FindByName(set, "plain");
+    LevelCutscene* once = LevelCutscenes_FindByName(set, "once");
+    ClipList list;
+    CutsceneClip clip;
+    list.clips = &clip;
+    list.count = 1;
+    list.selected = &clip; // replays may show what was seen once
+    gClipList = &list;
+    int32_t demo = 1;
+    int32_t* const savedDemo = gFrontEndTitleServices.demoMode;
+    gFrontEndTitleServices.demoMode = &demo;
+    EXPECT_EQ(Cutscene_Start(&world_, once), 0);
+    EXPECT_EQ(Cutscene_Start(&world_, plain), 1) << "an intro not meant once plays in the demo";
+    demo = 0;
+    EXPECT_EQ(Cutscene_Start(&world_, once), 1);
+    gFrontEndTitleServices.demoMode = savedDemo;
+    gClipList = nullptr;
+
+    SceneAnim_Stop(plain->instance);
+    SceneAnim_Stop(once->instance);
+    Cutscenes_ResetState();
+    const uint8_t savedOff = gGameConfig.cutscenesOff;
+    gGameConfig.cutscenesOff = 1;
+    ASSERT_EQ(Cutscene_Queue(once, set, nullptr), once);
+    gCutscenes.requested = plain->def;
+    Cutscene_StartLevelOpening(&world_);
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+    EXPECT_EQ(gCutscenes.requested, nullptr);
+    EXPECT_FALSE(plain->instance->state & kSceneAnimAnimating);
+    gGameConfig.cutscenesOff = 0;
+    Cutscene_StartLevelOpening(&world_);
+    EXPECT_EQ(gCutscenes.current, plain) << "switched on again, the level's intro opens it";
+    gGameConfig.cutscenesOff = savedOff;
+}
+
+} // namespace

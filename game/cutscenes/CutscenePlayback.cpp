@@ -9,6 +9,7 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkStreams.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -300,6 +301,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             LeaveViewer();
         ApplyDoor(world, d->arrivalDoor);
         if (followOn) {
+            Framework_PauseOtherStream();
             if (S().musicPause)
                 S().musicPause();
             if (S().soundUpdate)

@@ -136,16 +136,33 @@ struct LevelCutscene {
     uint8_t eventBitCount = 0;
 };
 
+// What the playing cutscene's actors wear: one record per used attachment
+// slot of an actor's character type, and one per effect of a type. The
+// handles are what the records' objects were made with (-1 none).
+struct CutsceneAttachmentRecord {
+    int32_t handle = -1;
+    uint8_t slot = 255;    // the type's attachment slot byte
+    int16_t actor = -1;    // the actor object it belongs to
+};
+struct CutsceneEffectRecord {
+    int32_t handles[2] = {-1, -1};
+    uint8_t id[2] = {0xFF, 0xFF}; // the type's effect id, low byte first
+    uint8_t flags = 0;            // kCutsceneEffectInUse
+    int16_t actor = -1;
+    const void* model = nullptr;  // the type's effect model
+};
+constexpr uint8_t kCutsceneEffectInUse = 0x1;
+
 struct LevelCutsceneSet {
     LevelCutscene** objects = nullptr;
     int32_t count = 0;
     uint32_t* characterTypes = nullptr;
     uint32_t attachmentMax = 0;
     uint8_t attachmentsUsed = 0;
-    void* attachments = nullptr;
+    CutsceneAttachmentRecord* attachments = nullptr;
     uint32_t effectMax = 0;
     uint8_t effectsUsed = 0;
-    void* effects = nullptr;
+    CutsceneEffectRecord* effects = nullptr;
 };
 
 // What reading a script asks of the level: the sound bank, names in the

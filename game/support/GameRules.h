@@ -96,6 +96,8 @@ struct GameConfigValues {
     uint8_t loseCoinsWhenDamaged = 0;
     int32_t depthOfFieldMode = 0;
     float maxBlendShapeDistance = 10.0f;
+    // Set: no cutscene opens a level.
+    uint8_t cutscenesOff = 0;
 };
 extern GameConfigValues gGameConfig;
 

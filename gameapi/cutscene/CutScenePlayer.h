@@ -99,6 +99,12 @@ struct CutSceneActor {
     // Set: a character taken from a player slot is let go at a level's
     // opening instead of being looked up again among the players.
     uint8_t noRebind;
+    // A numbered actor (numbered set, number below 255): the binding keeps
+    // the number in numberByte (255 none) and turns number into
+    // number x 100 + the scene's actorNumberBase.
+    uint8_t numbered;
+    uint32_t number;
+    uint8_t numberByte;
 };
 
 struct CutSceneCamera {
@@ -162,6 +168,7 @@ struct CutSceneData {
     uint32_t versionWord;
     CutScenePathPoint* paths; // the path set, from the version-dependent word
     uint16_t pathCount;
+    uint32_t actorNumberBase; // added to a numbered actor's number x 100
 };
 
 struct CutSceneCueCursor {
@@ -191,6 +198,23 @@ struct CutSceneEventState {
     int32_t state;
     int32_t handle; // or key; -1 none
     CutSceneAnimationRecord* record; // an animation event's record (null none)
+};
+
+// The lens of an instance's camera as its evaluation leaves it: the
+// depth-of-field block (index -1: none; SceneAnim_Create starts it so) with
+// aperture, focal length, focus, range and blur, the point the camera looks
+// at when it has one, and the camera's matrix (rows right, up, forward,
+// position). Plain data: instances are cleared as bytes.
+struct SceneAnimCameraLens {
+    int8_t dofIndex;
+    float aperture;
+    float focalLength;
+    float focus;
+    float range;
+    float blur;
+    uint8_t hasTarget;
+    float target[3];
+    float matrix[16];
 };
 
 struct CutScenePlayer {
@@ -256,6 +280,8 @@ struct CutScenePlayer {
     struct SceneAnimEffectState* sceneEffectStates;
     // The animation's texture-animation set, advanced with the clock (null: none).
     struct RyTexAnimSet* texAnims;
+    // Its camera's lens, for the depth of field a cutscene camera hands on.
+    SceneAnimCameraLens cameraLens;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

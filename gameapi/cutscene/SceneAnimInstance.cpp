@@ -154,6 +154,8 @@ void SceneAnim_Create(SceneAnimInstance* p, float frames, float fps)
     p->sceneSlot = -1;
     p->blendSlot = 255;
     p->blendSource = nullptr;
+    p->cameraLens = SceneAnimCameraLens{};
+    p->cameraLens.dofIndex = -1;
     Link(gStepping ? gPending : gList, p);
 }
 

@@ -1,0 +1,3 @@
+#include "gameapi/lights/PostProcessSettings.h"
+
+PostProcessSettings gPostProcessSettings;
