@@ -226,6 +226,8 @@ struct CharacterParams {
     // "not_drivable": its vehicle follows the character and is never driven.
     uint8_t notDrivable = 0;
     float restSpeed = 0.0f;  // +28: slower than this (times the scale) a character may rest
+    // +155: as a held item, it shows in the hand of a character another one draws.
+    uint8_t shownInPartnersHand = 0;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring
