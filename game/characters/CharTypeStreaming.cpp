@@ -6,7 +6,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/levels/SpecialNames.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharDefTables.h"
@@ -44,6 +46,7 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
     s.loadIcons = [](int32_t type, ResContext*) {
         const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
         CharIcons_LoadForList(one, 0, nullptr, nullptr);
+        SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
     };
     s.rebuildTables = [](ResContext* context) {
         CharTable_ForEachRecord(
