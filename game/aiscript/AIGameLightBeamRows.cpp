@@ -32,13 +32,7 @@ constexpr int16_t kBeamCaught = 236;
 constexpr int16_t kBeamFree = 21;
 
 // A player character's record in the beams' list, or null.
-LightBeamCharacter* BeamCharacterOf(const CharacterInstance* c)
-{
-    for (int32_t i = 0; c && i < kMaxPlayers && i < kLightCharacters; ++i)
-        if (PlayerSlots[i] == c)
-            return gLightBeamCharacters[i];
-    return nullptr;
-}
+LightBeamCharacter* BeamCharacterOf(const CharacterInstance* c) { return LightBeam_CharacterOf(c); }
 
 GizmoManager* BeamManager()
 {

@@ -2,10 +2,16 @@
 
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/levels/SpecialNames.h"
+#include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/charsys/CharDefTables.h"
 #include "game/support/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
@@ -31,6 +37,33 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
         return n;
     };
     s.isLoaded = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
+    s.loadedCount = [] {
+        int32_t n = 0;
+        for (int32_t t = 0; t < gCharListCount; ++t)
+            n += Character_LoadedRecord(t) ? 1 : 0;
+        return n;
+    };
+    s.loadIcons = [](int32_t type, ResContext*) {
+        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
+        CharIcons_LoadForList(one, 0, nullptr, nullptr);
+        SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
+    };
+    s.rebuildTables = [](ResContext* context) {
+        CharTable_ForEachRecord(
+            nullptr, context,
+            [](CharRecord* record, CharListEntry*, void* c) {
+                if (record->definition)
+                    CharDef_BuildAnimTable(record->definition, static_cast<ResContext*>(c));
+            },
+            context);
+    };
+    s.randomCandidate = CharTypes_IsRandomCandidate;
+    s.currentMenu = Menu_GetCurrentId;
+    s.menuInFixedSet = Menu_IsInFixedSet;
+    s.playersCentreKnown = [] {
+        float centre[3];
+        return Players_GetCentre(centre, nullptr);
+    };
     s.markFlag = CharFlags_Set;
     s.testFlag = CharFlags_Test;
     s.typeCount = [] { return gCharListCount; };
@@ -42,6 +75,13 @@ std::atomic<int32_t> gCharStreamLastLoaded{-1};
 float gCharStreamRetryDelay = 0.0f;
 float gCharStreamRequestTimer = 0.0f;
 const int16_t* const* gCharStreamWishLists[2] = {};
+
+int32_t CharTypes_IsRandomCandidate(int32_t type)
+{
+    if (type < 0 || type >= gCharListCount || !gCharList || (gCharList[type].kindFlags & kStreamExcludedClasses))
+        return 0;
+    return CharType_IsAvailable(type, -1, 0) != 0 ? 1 : 0;
+}
 
 namespace {
 

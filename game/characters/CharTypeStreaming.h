@@ -38,6 +38,10 @@ struct CharTypeStreamServices {
     ResContext* streamingContext = nullptr;
 };
 extern CharTypeStreamServices gCharTypeStreamServices;
+// The classes a random streaming choice leaves out, and whether a type may be
+// that choice: not of those classes and available anywhere now.
+constexpr uint32_t kStreamExcludedClasses = 0x4002000;
+int32_t CharTypes_IsRandomCandidate(int32_t type);
 
 // The game's memory region that loading fills: its start, top and end.
 struct CharStreamRegion {

@@ -1,6 +1,8 @@
 #include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/LevelHelpers.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -199,6 +201,33 @@ TEST(CharacterItemGlow, KindOneHundredTenPulsesOnlyBelowThreeCharges)
     EXPECT_EQ(Item_GlowPeriod(20, 5.0f, 1, 0x2, 2, &period), 0);
     EXPECT_NEAR(Item_GlowPulse(0.25f, 1.0f), 1.0f, 1e-5f);
     EXPECT_NEAR(Item_GlowPulse(0.75f, 1.0f), 0.0f, 1e-5f);
+}
+
+// The game's table stops streaming under the fixed menus and never picks a
+// type of the excluded classes at random.
+TEST(CharTypeStreamDefaultsTest, TheFixedMenusHoldStreamingAndExcludedClassesAreNoRandomChoice)
+{
+    for (const auto& [menu, fixed] : {std::pair{20, 1}, std::pair{21, 1}, std::pair{24, 1}, std::pair{25, 1},
+                                      std::pair{22, 0}, std::pair{17, 0}, std::pair{-1, 0}})
+        EXPECT_EQ(Menu_IsInFixedSet(menu), fixed) << menu;
+    EXPECT_EQ(gCharTypeStreamServices.menuInFixedSet, &Menu_IsInFixedSet);
+    EXPECT_EQ(gCharTypeStreamServices.currentMenu, &Menu_GetCurrentId);
+    ASSERT_NE(gCharTypeStreamServices.randomCandidate, nullptr);
+
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    CharListEntry entries[3];
+    entries[0].kindFlags = 0x2000;     // excluded class
+    entries[1].kindFlags = 0x4000000;  // excluded class
+    entries[2].kindFlags = 0x40000000; // another class
+    gCharList = entries;
+    gCharListCount = 3;
+    EXPECT_EQ(CharTypes_IsRandomCandidate(0), 0);
+    EXPECT_EQ(CharTypes_IsRandomCandidate(1), 0);
+    EXPECT_EQ(CharTypes_IsRandomCandidate(3), 0) << "not a type";
+    EXPECT_EQ(CharTypes_IsRandomCandidate(-1), 0);
+    gCharList = keptList;
+    gCharListCount = keptCount;
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,11 +138,57 @@ int32_t CharRecord_DrawInstance(CharRecord*, CharInst* instance, const float* ma
     return drawn;
 }
 
+namespace {
+
+// A shrunken drag bomb: the level's shrink object at the matrices, and the
+// model at half size; false for any other type or without the object.
+bool ShrinkDragBomb(const CharacterInstance* c, const float* matrix, const float* mirror, float* half,
+                    float* halfMirror)
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    const RyHSpecial* object = gCurrentWorld ? gCurrentWorld->shrinkObject : nullptr;
+    if (!p || !(p->traits & kTypeDragBomb) || !object || !gCharacterServices.shrinkActive ||
+        !gCharacterServices.shrinkActive())
+        return false;
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    auto draw = [&](const float* m) {
+        if (s.drawSpecial)
+            s.drawSpecial(object, m);
+        else
+            RySpecialDraw(object, m, nullptr);
+    };
+    draw(matrix);
+    if (mirror) {
+        RyRndrBeginOverride(0);
+        draw(mirror);
+        RyRndrEndOverride();
+    }
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const float* from = pass ? mirror : matrix;
+        float* to = pass ? halfMirror : half;
+        if (!from)
+            continue;
+        std::memcpy(to, from, 16 * sizeof(float));
+        for (int32_t i = 0; i < 12; ++i)
+            if (i % 4 != 3)
+                to[i] *= 0.5f;
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
                              const float* mirror, float* joints, CharacterInstance* character, uint32_t layerMask,
                              int32_t, const float* alpha)
 {
     const CharacterDrawServices& s = gCharacterDrawServices;
+    float half[16], halfMirror[16];
+    if (matrix && ShrinkDragBomb(character, matrix, mirror, half, halfMirror)) {
+        matrix = half;
+        if (mirror)
+            mirror = halfMirror;
+    }
     bool lightSet = false;
     if (record && s.modelInstance && s.modelInstance(record)) {
         if (ComplexShadow(character) && mirror) {
@@ -262,8 +310,6 @@ void DrawOne(CharacterInstance* c, bool inPass)
     const int32_t drawn =
         CharRecord_DrawModel(c->record, inst, c->model, ground, mirror, joints, c, c->layerMask, 0, alpha);
     c->visible |= drawn ? 1 : 0;
-    if (s.drawGrappleLine)
-        s.drawGrappleLine(c);
     if (drawn) {
         Character_DrawExtras(c);
         if (c->visible)

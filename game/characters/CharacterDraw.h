@@ -71,6 +71,12 @@ struct CharacterDrawServices {
     void (*postAttachmentHook)(CharacterInstance*, const float* joints) = nullptr;
     // Makes the character's own lighting current before its model is drawn.
     void (*applyLighting)(CharacterInstance*) = nullptr;
+    // Whether the grapple point the character hangs from carries its own
+    // rope (drawn with the point), not a bare hook the character draws.
+    int32_t (*grappleHasRope)(CharacterInstance*) = nullptr;
+    // The full ring or progress ring drawn around a character.
+    void (*drawRing)(const float* centre, float radius, uint32_t colour, float fraction,
+                     CharacterInstance* character) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 // The game's table: the model draw, its bounds, locators and view test
@@ -155,13 +161,38 @@ void Character_DrawCartPassengers(CharacterInstance* character, int32_t mirror);
 // The cart-driving type (-1 none) and the drawing of a type's loaded record at
 // a character's locator, through the model draw.
 extern int16_t gCartDriverType;
+// The two extras under which items show the level's boost and effect objects
+// in place of their own (null: none).
+extern const char* gItemBoostExtra;
+extern const char* gItemEffectExtra;
+// The cart passenger the item code gives the spade to: its type (-1 none),
+// type record and loaded record.
+extern int32_t gCartPassengerType;
+extern const struct CharacterParams* gCartPassengerParams;
+extern CharRecord* gCartPassengerRecord;
 // The game's hat offset: where a hat being picked up sits on the hat locator.
 extern float gHatOffsetMatrix[16];
+// The grapple hook's animation (-1 none: the hook is drawn by the game's
+// placement) and the flag set when it was.
+extern int16_t gGrappleHookAnimation;
+extern int32_t gGrappleHookDrawn;
+// The rings: the animation of a character forced back that shows the full
+// ring (-1 none), the push action (-1 none) and the two switches under which
+// a push shows its own progress (the first for use kinds 0 and 47, the
+// second for kind 6), and the three colours (0xAABBGGRR).
+extern int16_t gRingAnimation;
+extern int16_t gPushAction;
+extern int32_t gPushRingSwitches[2];
+extern uint32_t gFullRingColour;
+extern uint32_t gProgressRingColour;
+extern uint32_t gAltProgressRingColour;
 // The two cast types the game's cast hook is called for (-1 none; the second
 // only while its controller plays animation 21), and the hook, with the centre
 // point, the base radius twice, 2 and 0; the game installs none.
 extern int16_t gCastHookTypes[2];
 extern void (*gCastCharacterHook)(const float* centre, float radiusA, float radiusB, int32_t mode, int32_t flag);
+// The loaded record of a character type (null: not loaded).
+extern CharRecord* (*gCharTypeRecord)(int32_t type);
 extern void (*gDrawCharTypeAtLocator)(CharacterInstance* character, int32_t type, int32_t locator,
                                       const float* joints, void* animation, int32_t mirror, float scale);
 // The special-move victim's matrix: the yaw of the joint's third row turned

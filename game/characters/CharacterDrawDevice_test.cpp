@@ -6,7 +6,11 @@
 // back.
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/UseRings.h"
+#include "game/support/UseTargets.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/charsys/CharInst.h"
@@ -275,6 +279,46 @@ TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWi
         RyMtlRelease(gShadowMaterial);
     }
     gShadowMaterial = nullptr;
+}
+
+// The rings on the floor around a character, drawn by its extras through the
+// render core: a full ring all round, and a half-filled progress ring on the
+// side its sweep has reached only.
+TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversOneSide)
+{
+    Keep(gGizmoUse);
+    Keep(gProgressRingColour);
+    ASSERT_TRUE(device_.Create());
+    ASSERT_TRUE(rig_.Start(kClear));
+    gCharacterDrawServices.drawRing = Ring_Draw;
+    CharacterInstance* c = Place(1, 0.0f, 0.0f, kBlueVertex);
+    c->halfHeight = 2.0f; // a ring 3.5 across the middle of its band at 3.3
+    c->sched |= 0x4;       // no blob
+    c->flags4556 |= 0x10;  // the full ring
+    float farAfter = 0.0f;
+    ASSERT_TRUE(Frame(false, &farAfter));
+    constexpr uint32_t kYellowPixel = 0x7F7F00u; // the full ring's colour
+    for (const auto& [x, z] : {std::pair{3.3f, 0.0f}, std::pair{-3.3f, 0.0f}, std::pair{0.0f, 3.3f},
+                               std::pair{0.0f, -3.3f}})
+        EXPECT_EQ(PixelAt(x, 0.0f, z), kYellowPixel) << std::hex << PixelAt(x, 0.0f, z) << " at " << x << "," << z;
+    for (const auto& [x, z] : {std::pair{2.0f, 0.0f}, std::pair{4.2f, 0.0f}, std::pair{0.0f, 2.0f}})
+        EXPECT_EQ(PixelAt(x, 0.0f, z), kClear & 0xFFFFFFu) << "inside or outside the band at " << x << "," << z;
+
+    // Half way through a use: a green ring from +z round through +x.
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    link.glowLevel = 1.0f;
+    UseRecord_SetGlowTarget(&link, 2.0f);
+    const float radius = 3.5f;
+    std::memcpy(&link.words[0], &radius, sizeof radius);
+    gProgressRingColour = 0xFF00FF00u;
+    c->flags4556 &= ~0x10u;
+    ASSERT_TRUE(Frame(false, &farAfter));
+    EXPECT_EQ(PixelAt(3.3f, 0.0f, 0.0f), 0x007F00u) << std::hex << PixelAt(3.3f, 0.0f, 0.0f);
+    EXPECT_EQ(PixelAt(2.3f, 0.0f, 2.3f), 0x007F00u);
+    EXPECT_EQ(PixelAt(-3.3f, 0.0f, 0.0f), kClear & 0xFFFFFFu) << "the sweep has not reached -x";
+    EXPECT_EQ(PixelAt(-2.3f, 0.0f, -2.3f), kClear & 0xFFFFFFu);
 }
 
 // Without a shadow material the step still empties the queue, so a later

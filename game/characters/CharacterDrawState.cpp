@@ -6,6 +6,7 @@
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/UseRings.h"
 #include "game/levels/GameWorld.h"
 #include "game/chartypes/CharRecordVisibility.h"
 #include "game/chartypes/CharRecords.h"
@@ -58,6 +59,7 @@ CharacterDrawServices CharacterDrawServices_Defaults()
         Game_DrawObjectMirrored(nullptr, c, thing, static_cast<const RyHSpecial*>(object), locator, joints, mirror,
                                 extra, scale);
     };
+    s.drawRing = Ring_Draw;
     return s;
 }
 

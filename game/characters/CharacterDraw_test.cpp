@@ -2,6 +2,12 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharIcons.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/UseTargets.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/CharacterLightingApply.h"
@@ -340,7 +346,10 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
     static int moved;
     moved = 0;
     gCharacterDrawServices.effectStartOrMove = [](int32_t, int32_t, const float*) { return ++moved; };
-    // The lines to a bare grapple hook come with the character's own draw.
+    // The lines to a bare grapple hook come with the character's extras.
+    Keep(gFixedActions);
+    gFixedActions.grapple = 68;
+    c->typeBlock.action.id = 68;
     static int lines;
     lines = 0;
     gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++lines; };
@@ -951,8 +960,15 @@ TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEf
     area.itemList.first = nullptr;
 }
 
-TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsTheCartAndItsRider)
+// The cart driver draws the front seat at its extra character locator with
+// the spade in the passenger's first hand, then the back seat at its ride
+// locator, twice unless its animation's game data says once.
+TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithTheFrontSeatsSpade)
 {
+    Keep(gCharTypeRecord);
+    Keep(gCartPassengerType);
+    Keep(gCartPassengerParams);
+    Keep(gCartPassengerRecord);
     static std::vector<std::pair<int32_t, int32_t>> drawn;
     drawn.clear();
     gDrawCharTypeAtLocator = [](CharacterInstance*, int32_t type, int32_t locator, const float*, void*, int32_t,
@@ -960,31 +976,81 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsTheCartAndItsRider)
         EXPECT_FLOAT_EQ(scale, 1.0f);
         drawn.push_back({type, locator});
     };
+    static CharRecord records[4];
+    gCharTypeRecord = [](int32_t type) { return type >= 0 && type < 4 ? &records[type] : nullptr; };
+    std::vector<std::pair<int32_t, int32_t>> spades;
+    static std::vector<std::pair<int32_t, int32_t>>* spadeDraws;
+    spadeDraws = &spades;
+    gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t thing, void* object, int32_t locator,
+                                                    const float*, int32_t, uint32_t, const float* extra, float) {
+        if (thing == -1 && object && extra)
+            spadeDraws->push_back({locator, extra[5] < 0.0f ? 1 : 0}); // turned half a turn about X
+    };
     CharacterInstance* c = Make(0, 0, 0);
     c->typeId = 2;
-    params[0].partnerLocator = 8;
+    params[0].namedLocators[8] = 6;   // "ride_locator"
+    params[0].namedLocators[14] = 9;  // "extra_character_locator"
+    params[1].handLocators[0] = 3;    // the front passenger holds the spade
     MinecartRecord record;
     record.flags = kMinecartUsed;
     record.character = c->index;
-    record.riderType = 3;
-    record.cartType = 1;
+    record.riderType = 3; // the back seat
+    record.cartType = 1;  // the front seat
     int anim = 0;
     record.riderAnim = record.cartAnim = &anim;
     MinecartTable table;
     table.records = &record;
     table.count = table.usedCount = 1;
     world.cartTable = &table;
+    // The item table with a "spade" comes from the level.
+    ItemType spade;
+    std::strcpy(spade.name, "spade");
+    int spadeObject = 0;
+    spade.sceneObject.special = &spadeObject;
+    ItemTypeTable items{&spade, 1};
+    ItemTypes_AddContainer(&world, &items);
+
     gCartDriverType = 1;
     Character_DrawCartPassengers(c, 0);
     EXPECT_TRUE(drawn.empty()) << "another type drives no cart";
     gCartDriverType = 2;
     Character_DrawCartPassengers(c, 0);
-    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 8}, {3, 8}}));
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 9}, {3, 6}, {3, 6}}));
+    EXPECT_EQ(spades, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}}));
+    EXPECT_EQ(gCartPassengerType, 1) << "the spade holder is remembered for the item code";
+    EXPECT_EQ(gCartPassengerParams, &params[1]);
+    EXPECT_EQ(gCartPassengerRecord, &records[1]);
+
+    // Without a spade holder in front the back passenger is remembered.
     drawn.clear();
-    record.riderAnim = nullptr; // a seat without an animation state is empty
+    params[1].handLocators[0] = -1;
+    params[3].handLocators[0] = 2;
+    gCartPassengerType = -1;
     Character_DrawCartPassengers(c, 0);
-    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 8}}));
+    EXPECT_EQ(gCartPassengerType, 3);
+    EXPECT_EQ(spades.size(), 1u) << "no spade for the back seat";
+
+    // A back seat with an instance and no type ends the draw.
+    drawn.clear();
+    record.riderType = -1;
+    Character_DrawCartPassengers(c, 0);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 9}}));
+    // Without a ride locator the driver seats nobody.
+    drawn.clear();
+    record.riderType = 3;
+    params[0].namedLocators[8] = 255;
+    Character_DrawCartPassengers(c, 0);
+    EXPECT_TRUE(drawn.empty());
+    // A seat without an animation state, or of a type not loaded, is empty.
+    params[0].namedLocators[8] = 6;
+    record.cartAnim = nullptr;
+    record.riderType = 0;
+    gCharTypeRecord = [](int32_t type) { return type == 3 ? &records[3] : nullptr; };
+    Character_DrawCartPassengers(c, 0);
+    EXPECT_TRUE(drawn.empty());
     world.cartTable = nullptr;
+    params[3].handLocators[0] = -1;
+    ItemTypes_RemoveLevel(&world);
 }
 
 TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
@@ -1358,6 +1424,59 @@ TEST_F(CharacterDrawDefaultsTest, AShieldedCharactersSparkleIsTheLoadedThingAtIt
     EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], -2.0f);
 }
 
+// The extra thing asked for by state word A bit 20: the world's loaded thing
+// the type's byte names, at locators 11 and (while the tool is out) 10, for
+// one frame; a variation without its bit 2 keeps it away.
+TEST_F(CharacterDrawDefaultsTest, TheExtraThingIsTheWorldsLoadedThingAtLocatorsElevenAndTen)
+{
+    render_.hasLocator = [](const ResourceRef* model, int32_t l) {
+        return model == &Definition()->model && (l == 10 || l == 11);
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    c->record = &record_;
+    for (int32_t l : {10, 11}) {
+        std::memcpy(c->typeBlock.locators[l], RyMtxIdentity, 16 * sizeof(float));
+        c->typeBlock.locators[l][12] = float(l);
+    }
+    CharVariation plain{}, marked{};
+    marked.named = 0x4;
+    struct Case {
+        const char* label;
+        bool asked;
+        uint8_t thing;
+        float tool;
+        const CharVariation* variation;
+        std::vector<float> at;
+    } cases[] = {
+        {"not asked", false, kLoaded, 0.0f, nullptr, {}},
+        {"at locator 11", true, kLoaded, 0.0f, nullptr, {11.0f}},
+        {"and at 10 while the tool is out", true, kLoaded, 0.5f, nullptr, {11.0f, 10.0f}},
+        {"a variation with bit 2", true, kLoaded, 0.0f, &marked, {11.0f}},
+        {"a variation without it", true, kLoaded, 0.0f, &plain, {}},
+        {"a thing not loaded", true, kUnresolved, 0.0f, nullptr, {}},
+        {"no thing", true, 255, 0.0f, nullptr, {}},
+    };
+    for (const Case& k : cases) {
+        SpecialDraws().clear();
+        params[0].detonatorType = k.thing;
+        c->typeBlock.toolScale = k.tool;
+        c->typeBlock.variation = const_cast<CharVariation*>(k.variation);
+        c->typeBlock.flags3800 = k.asked ? 1u << 20 : 0u;
+        Character_DrawExtras(c);
+        std::vector<float> at;
+        for (const SpecialDraw& d : SpecialDraws())
+            if (d.special == reinterpret_cast<RySpecial*>(&objects_[0]))
+                at.push_back(d.matrix[12]);
+        EXPECT_EQ(at, k.at) << k.label;
+        EXPECT_EQ(c->typeBlock.flags3800 & (1u << 20), 0u) << k.label << ": asked for one frame";
+    }
+    EXPECT_EQ(Thing_Lookup(kLoaded), &handles_[kLoaded].special);
+    EXPECT_EQ(Thing_Lookup(255), nullptr);
+    c->typeBlock.variation = nullptr;
+    c->typeBlock.toolScale = 0.0f;
+    params[0].detonatorType = 255;
+}
+
 // ---- end to end on the device -------------------------------------------------
 
 // The draw state and the near pass drawing a character-system model through
@@ -1484,6 +1603,439 @@ TEST_F(CharacterDrawTest, ALightFactorTypesTintFollowsTheGamesLightFactor)
             EXPECT_NEAR(GameLightState.colours[0][i], k.colour[i], 1e-5f) << int(k.flag) << " " << i;
     }
     params[0].lightFactor = 0;
+}
+
+// A type's loaded record drawn at a character's locator (or a given matrix),
+// with its image in the character's plane; another scale takes the tested
+// draw at that scale.
+TEST_F(CharacterExtrasTest, ATypesLoadedRecordIsDrawnAtTheCharactersLocatorOrAGivenMatrix)
+{
+    Keep(gCharTypeRecord);
+    static CharRecord loaded;
+    gCharTypeRecord = [](int32_t type) { return type == 2 ? &loaded : nullptr; };
+    CharacterInstance* c = Make(0, 0, 0);
+    float* joint = c->typeBlock.locators[5];
+    std::memcpy(joint, RyMtxIdentity, 16 * sizeof(float));
+    joint[12] = 3.0f;
+    c->mirrorAxis = 1;
+    c->reflectionPlane = 1.0f;
+    CharInst passenger;
+    float given[16];
+    std::memcpy(given, RyMtxIdentity, sizeof given);
+    given[12] = -6.0f;
+    const float* joints = &c->typeBlock.locators[0][0];
+    struct Case {
+        const char* label;
+        int32_t type, locator;
+        const float* matrix;
+        int32_t mirror;
+        float scale;
+        int32_t drawn;
+        float x, axis;
+        bool image;
+    } cases[] = {
+        {"a type not loaded", 3, 5, nullptr, 0, 1.0f, 0, 0, 0, false},
+        {"no locator", 2, -1, nullptr, 0, 1.0f, 0, 0, 0, false},
+        {"a locator the model lacks", 2, 20, nullptr, 0, 1.0f, 0, 0, 0, false},
+        {"at the locator", 2, 5, nullptr, 0, 1.0f, 1, 3.0f, 1.0f, false},
+        {"with its image", 2, 5, nullptr, 1, 1.0f, 1, 3.0f, 1.0f, true},
+        {"at the given matrix", 2, -1, given, 0, 1.0f, 1, -6.0f, 1.0f, false},
+        {"at half scale", 2, 5, nullptr, 0, 0.5f, 1, 3.0f, 0.5f, false},
+    };
+    for (const Case& k : cases) {
+        Draws().clear();
+        EXPECT_EQ(Game_DrawCharTypeAtLocator(c, k.type, k.locator, joints, &passenger, k.matrix, k.mirror, k.scale, 0),
+                  k.drawn)
+            << k.label;
+        ASSERT_EQ(int(Draws().size()), k.drawn) << k.label;
+        if (!k.drawn)
+            continue;
+        EXPECT_EQ(Draws()[0].instance, &passenger) << k.label;
+        EXPECT_FLOAT_EQ(Draws()[0].matrix[12], k.x) << k.label;
+        EXPECT_FLOAT_EQ(Draws()[0].matrix[0], k.axis) << k.label;
+        EXPECT_EQ(Draws()[0].mirror, k.image) << k.label;
+    }
+}
+
+// The weapon: with flag word B bit 10 the type's scene object is drawn at its
+// tool locator (mirrored there), without the locator at the model matrix with
+// the character's mirror matrix; bit 11 means a vehicle decoration instead.
+TEST_F(CharacterExtrasTest, TheWeaponIsTheTypesSceneObjectAtItsToolLocatorOrItsModelMatrix)
+{
+    Keep(gCharIconServices);
+    Keep(gBonusAreaFlag);
+    static std::vector<float> at;
+    at.clear();
+    gCharIconServices.drawAtMatrix = [](const RyHSpecial*, const float* m) { at.push_back(m[12]); };
+    int scene = 0, object = 0;
+    CharLevelScenes scenes;
+    scenes.entries.resize(1);
+    scenes.entries[0].scene = reinterpret_cast<RyGScene*>(&scene);
+    scenes.entries[0].object = {reinterpret_cast<RyGScene*>(&scene), reinterpret_cast<RySpecial*>(&object)};
+    world.charScenes = &scenes;
+    CharacterInstance* c = Make(0, 0, 0);
+    std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
+    c->model[12] = 2.0f;
+    std::memcpy(c->mirrorMatrix, RyMtxIdentity, sizeof c->mirrorMatrix);
+    c->mirrorMatrix[12] = -9.0f;
+    float* tool = c->typeBlock.locators[5];
+    std::memcpy(tool, RyMtxIdentity, 16 * sizeof(float));
+    tool[12] = 3.0f;
+    c->mirrorAxis = 1; // the plane x = 1
+    c->reflectionPlane = 1.0f;
+    struct Case {
+        const char* label;
+        uint32_t flags;
+        int8_t toolLocator;
+        uint8_t mirror;
+        std::vector<float> drawn;
+    } cases[] = {
+        {"no scene element", 0, 5, 0, {}},
+        {"at the tool locator", 1u << 10, 5, 0, {3.0f}},
+        {"and its image in the plane", 1u << 10, 5, 1, {3.0f, -1.0f}},
+        {"a locator the model lacks: the model matrix", 1u << 10, 20, 0, {2.0f}},
+        {"with the character's mirror matrix", 1u << 10, 20, 1, {2.0f, -9.0f}},
+        {"a vehicle decoration instead", (1u << 10) | (1u << 11), 5, 1, {}},
+    };
+    for (const Case& k : cases) {
+        at.clear();
+        params[0].flagWords[kFlagWordB] = k.flags;
+        params[0].toolLocator = k.toolLocator;
+        c->mirrorValid = k.mirror;
+        Character_DrawExtras(c);
+        EXPECT_EQ(at, k.drawn) << k.label;
+    }
+    // In a vehicle bonus area the decoration draws instead, never the object.
+    gVehicleAreaFlag = gBonusAreaFlag = 1;
+    at.clear();
+    Character_DrawExtras(c);
+    EXPECT_TRUE(at.empty());
+    params[0].flagWords[kFlagWordB] = 0;
+    params[0].toolLocator = -1;
+    world.charScenes = nullptr;
+}
+
+// The grapple: a bare hook draws the character's rope and the hook thing at
+// the grapple locator (through the locator object during the hook
+// animation); a point with its own rope draws neither.
+TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
+{
+    Keep(gFixedActions);
+    Keep(gGrappleHookAnimation);
+    Keep(gGrappleHookDrawn);
+    Keep(gCharacterActionFrames);
+    gFixedActions.grapple = 68;
+    gFixedActions.grappleCatch = 99;
+    static int ropes;
+    static int32_t roped;
+    ropes = 0;
+    roped = 0;
+    gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++ropes; };
+    gCharacterDrawServices.grappleHasRope = [](CharacterInstance*) { return roped; };
+    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exit, float* frame) {
+        *k0 = 1.0f;
+        *k1 = 2.0f;
+        *exit = 10.0f;
+        *frame = 5.0f;
+        return 1;
+    };
+    gGrappleHookAnimation = 40;
+    CharacterInstance* c = Make(0, 0, 0);
+    params[0].grappleLocator = 4;
+    struct Case {
+        const char* label;
+        int16_t action;
+        int16_t animation;
+        int32_t roped;
+        int ropes;
+        int placed;  // the hook through the game's placement
+        int located; // the hook through the locator object
+    } cases[] = {
+        {"not grappling", -1, 0, 0, 0, 0, 0},
+        {"on a bare hook", 68, 0, 0, 1, 1, 0},
+        {"caught, in the hook animation", 99, 40, 0, 1, 0, 1},
+        {"on a point with its own rope", 68, 0, 1, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        ThingDraws().clear();
+        ropes = 0;
+        roped = k.roped;
+        gGrappleHookDrawn = 0;
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.animation = k.animation;
+        std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, 16 * sizeof(float));
+        Character_DrawExtras(c);
+        int placed = 0, located = 0;
+        for (const ThingDraw& d : ThingDraws())
+            if (d.thing == 263)
+                (d.locator == 4 ? placed : located) += 1;
+        EXPECT_EQ(ropes, k.ropes) << k.label;
+        EXPECT_EQ(placed, k.placed) << k.label;
+        EXPECT_EQ(located, k.located) << k.label;
+        EXPECT_EQ(gGrappleHookDrawn, k.placed) << k.label;
+    }
+    params[0].grappleLocator = -1;
+}
+
+// The rings: a full ring around a character forced back in the ring
+// animation or marked for it; otherwise the progress ring of its use record
+// for the listed kinds, its fraction from the progress values.
+TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
+{
+    Keep(gGizmoUse);
+    Keep(gRingAnimation);
+    Keep(gPushAction);
+    Keep(gPushRingSwitches);
+    struct Ring {
+        float centre[3];
+        float radius;
+        uint32_t colour;
+        float fraction;
+    };
+    static std::vector<Ring> rings;
+    gCharacterDrawServices.drawRing = [](const float* centre, float radius, uint32_t colour, float fraction,
+                                         CharacterInstance*) {
+        rings.push_back({{centre[0], centre[1], centre[2]}, radius, colour, fraction});
+    };
+    static UseLinkRecord link;
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    gRingAnimation = 12;
+    CharacterInstance* c = Make(1, 0, 3);
+    c->centre[0] = 1.0f;
+    c->centre[2] = 3.0f;
+    c->capsuleBottom = 0.0f;
+    c->capsuleTop = 2.0f;
+    c->halfWidth = 0.4f;
+    c->halfHeight = 0.8f;
+    // Forced back in the ring animation: a full ring halfway up the capsule.
+    rings.clear();
+    c->typeBlock.action.id = 33;
+    c->typeBlock.action.animation = 12;
+    Character_DrawExtras(c);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_FLOAT_EQ(rings[0].centre[1], 1.0f);
+    EXPECT_FLOAT_EQ(rings[0].radius, 1.75f * 0.8f);
+    EXPECT_FLOAT_EQ(rings[0].fraction, 1.0f);
+    EXPECT_EQ(rings[0].colour, gFullRingColour);
+    c->typeBlock.action.id = -1;
+
+    auto setUse = [](int32_t kind, float value, float target, float radius, float fine) {
+        link = UseLinkRecord{};
+        link.currentInfo = uint32_t(kind);
+        link.glowLevel = value;
+        UseRecord_SetGlowTarget(&link, target);
+        std::memcpy(&link.words[0], &radius, sizeof radius);
+        UseRecord_SetHoldTime(&link, fine);
+        link.aimPoint[1] = 0.25f;
+    };
+    struct Case {
+        const char* label;
+        int32_t kind;
+        float value, target, radius, fine;
+        int8_t player;
+        int rings;
+        float fraction;
+    } cases[] = {
+        {"a kind with no ring", 2, 1.0f, 2.0f, 1.0f, 0.0f, -1, 0, 0.0f},
+        {"halfway", 0, 1.0f, 2.0f, 1.0f, 0.5f, -1, 1, 0.5f},
+        {"no progress yet", 5, 0.0f, 2.0f, 1.0f, 0.0f, -1, 0, 0.0f},
+        {"no radius", 5, 1.0f, 2.0f, 0.0f, 0.0f, -1, 0, 0.0f},
+        {"reached, with little fine progress", 46, 2.0f, 2.0f, 1.0f, 0.05f, -1, 1, 0.025f},
+        {"kind 32 for a non-player", 32, 1.0f, 4.0f, 1.0f, 0.0f, -1, 0, 0.0f},
+        {"kind 32 for a player", 32, 1.0f, 4.0f, 1.0f, 0.0f, 0, 1, 0.25f},
+        {"no target", 7, 1.0f, 0.0f, 1.0f, 0.0f, -1, 1, 0.0f},
+    };
+    for (const Case& k : cases) {
+        rings.clear();
+        setUse(k.kind, k.value, k.target, k.radius, k.fine);
+        c->playerIndex = k.player;
+        Character_DrawExtras(c);
+        ASSERT_EQ(int(rings.size()), k.rings) << k.label;
+        if (k.rings) {
+            EXPECT_FLOAT_EQ(rings[0].fraction, k.fraction) << k.label;
+            EXPECT_FLOAT_EQ(rings[0].centre[1], 0.25f) << k.label;
+            EXPECT_EQ(rings[0].colour, gProgressRingColour) << k.label;
+        }
+    }
+    // A player pushing an object shows the push's own progress in kind 0
+    // while the first switch is on; a type without rings shows none.
+    setUse(0, 1.0f, 2.0f, 1.0f, 0.5f);
+    c->playerIndex = 0;
+    CharPushedObject pushed;
+    pushed.pushProgress = 0.75f;
+    c->pushedObject = &pushed;
+    gPushAction = 20;
+    c->typeBlock.action.id = 20;
+    rings.clear();
+    Character_DrawExtras(c);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_FLOAT_EQ(rings[0].fraction, 0.5f) << "the switch is off";
+    gPushRingSwitches[0] = 1;
+    rings.clear();
+    Character_DrawExtras(c);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_FLOAT_EQ(rings[0].fraction, 0.75f);
+    params[0].extrasFlags = kExtrasNoProgressRing;
+    rings.clear();
+    Character_DrawExtras(c);
+    EXPECT_TRUE(rings.empty());
+    params[0].extrasFlags = 0;
+    c->pushedObject = nullptr;
+}
+
+// A character drawn by its carrier shows its held item in its hand only when
+// the item is marked for it.
+TEST_F(CharacterExtrasTest, ACarriedPartnersHeldItemShowsOnlyWhenMarked)
+{
+    static std::vector<std::pair<const void*, int32_t>> seen;
+    seen.clear();
+    gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t, void* object, int32_t locator,
+                                                    const float*, int32_t, uint32_t, const float*, float) {
+        if (object)
+            seen.push_back({static_cast<RyHSpecial*>(object)->special, locator});
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    CharacterInstance* p = Make(3, 0, 0);
+    c->typeBlock.controller = p;
+    p->entry = &entries[1];
+    params[1].handLocators[0] = 2;
+    params[1].handLocators[1] = 6;
+    CharListEntry item{};
+    CharacterParams itemParams{};
+    int object = 0;
+    itemParams.hatHandle.special = reinterpret_cast<RySpecial*>(&object);
+    item.params = &itemParams;
+    p->heldItem = &item;
+    Character_DrawExtras(c);
+    EXPECT_TRUE(seen.empty()) << "not marked";
+    itemParams.shownInPartnersHand = 1;
+    Character_DrawExtras(c);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, &object);
+    EXPECT_EQ(seen[0].second, 6) << "the second hand first";
+    params[1].handLocators[0] = params[1].handLocators[1] = -1;
+}
+
+// A player's light-beam record follows its character's extras; others have none.
+TEST_F(CharacterExtrasTest, APlayersLightBeamRecordGlowsWithItsExtras)
+{
+    Keep(gGizmoLightBeam);
+    Keep(gLightBeamCharacters);
+    static std::vector<uint32_t> glows;
+    glows.clear();
+    gGizmoLightBeam.glowItem = [](LightBeamCharacter*, uint32_t flags) { glows.push_back(flags); };
+    LightBeamCharacter beam;
+    beam.inLightBeam = true;
+    gLightBeamCharacters[1] = &beam;
+    CharacterInstance* c = Make(0, 0, 0);
+    Character_DrawExtras(c);
+    EXPECT_TRUE(glows.empty()) << "not a player's character";
+    PlayerSlots[1] = c;
+    Character_DrawExtras(c);
+    EXPECT_EQ(glows, std::vector<uint32_t>{0xC00u});
+    EXPECT_EQ(LightBeam_CharacterOf(c), &beam);
+    EXPECT_EQ(LightBeam_CharacterOf(nullptr), nullptr);
+}
+
+// A drag bomb shrunk by its extra draws the level's shrink object at its
+// matrices and its model at half size.
+TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModelAtHalfSize)
+{
+    static std::vector<float> objects;
+    objects.clear();
+    gCharacterDrawServices.drawSpecial = [](const RyHSpecial*, const float* m) { objects.push_back(m[12]); };
+    static int32_t shrink;
+    shrink = 1;
+    gCharacterServices.shrinkActive = [] { return shrink; };
+    int object = 0;
+    RyHSpecial shrinkObject{nullptr, reinterpret_cast<RySpecial*>(&object)};
+    world.shrinkObject = &shrinkObject;
+    CharacterInstance* c = Make(0, 0, 0);
+    float m[16], mirror[16];
+    std::memcpy(m, RyMtxIdentity, sizeof m);
+    m[0] = m[5] = m[10] = 2.0f;
+    m[12] = 4.0f;
+    std::memcpy(mirror, m, sizeof mirror);
+    mirror[12] = -4.0f;
+    struct Case {
+        const char* label;
+        uint32_t traits;
+        int32_t on;
+        bool object;
+        float scale;
+        std::vector<float> objects;
+    } cases[] = {
+        {"a drag bomb, shrunk", kTypeDragBomb, 1, true, 1.0f, {4.0f, -4.0f}},
+        {"its extra off", kTypeDragBomb, 0, true, 2.0f, {}},
+        {"no shrink object", kTypeDragBomb, 1, false, 2.0f, {}},
+        {"another type", 0, 1, true, 2.0f, {}},
+    };
+    for (const Case& k : cases) {
+        objects.clear();
+        Draws().clear();
+        params[0].traits = k.traits;
+        shrink = k.on;
+        world.shrinkObject = k.object ? &shrinkObject : nullptr;
+        CharRecord_DrawModel(c->record, c->animation.instance, m, nullptr, mirror, nullptr, c, 0, 0, nullptr);
+        EXPECT_EQ(objects, k.objects) << k.label;
+        ASSERT_EQ(Draws().size(), 1u) << k.label;
+        EXPECT_FLOAT_EQ(Draws()[0].matrix[0], k.scale) << k.label;
+        EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 4.0f) << k.label << ": the place is kept";
+    }
+    params[0].traits = 0;
+    world.shrinkObject = nullptr;
+}
+
+// A glowing item pulses its carrier's tint for its own draw: the tint
+// update before the draw takes the pulse, the one after it the plain tint.
+TEST_F(CharacterExtrasTest, AGlowingItemTintsItsCarrierForItsOwnDraw)
+{
+    Keep(gCharacterOneShotTint);
+    Keep(gCharacterLightingTime);
+    Keep(GameLightState);
+    static std::vector<float> redAtDraw;
+    redAtDraw.clear();
+    gCharacterDrawServices.drawSpecial = [](const RyHSpecial*, const float*) {
+        redAtDraw.push_back(GameLightState.colours[0][0]);
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    for (int k = 0; k < 3; ++k)
+        c->lighting.colours[0][k] = 0.5f;
+    ItemType type;
+    int special = 0;
+    type.sceneObject.special = &special;
+    GizItem item;
+    item.type = &type;
+    ItemSlot held;
+    held.item = &item;
+    held.state = kSlotHeld;
+    c->typeBlock.items.itemList.first = &held;
+    // A quarter of the 0.5 s period: the pulse is at its height.
+    gCharacterLightingTime = 0.125f;
+    struct Case {
+        const char* label;
+        uint8_t typeId;
+        float charge;
+        float red;
+    } cases[] = {
+        {"an ordinary item", 3, 0.0f, -1.0f},
+        {"the glowing type, half charged", kItemTypeGlowing, 2.0f, 1.0f},
+        {"the glowing type, charged", kItemTypeGlowing, 3.0f, -1.0f},
+    };
+    for (const Case& k : cases) {
+        redAtDraw.clear();
+        GameLightState.colours[0][0] = -1.0f; // untouched without a tint update
+        type.typeId = k.typeId;
+        item.charge = k.charge;
+        Character_DrawItems(c, 0);
+        ASSERT_EQ(redAtDraw.size(), 1u) << k.label;
+        EXPECT_NEAR(redAtDraw[0], k.red, 1e-5f) << k.label << ": the red light (0.5 x (1 + f)) at the draw";
+        EXPECT_FLOAT_EQ(gCharacterOneShotTint[0], 1.0f) << k.label << ": used up by the tint update";
+        if (k.red > 0.0f) {
+            EXPECT_NEAR(GameLightState.colours[0][0], 0.5f, 1e-5f) << k.label << ": plain again after the draw";
+        }
+    }
+    c->typeBlock.items.itemList.first = nullptr;
 }
 
 } // namespace

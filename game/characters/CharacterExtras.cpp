@@ -5,7 +5,15 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/builder/BuilderDecoration.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharIcons.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/support/GameDrawing.h"
+#include "game/vehicles/VehicleDraw.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/UseRings.h"
 #include "game/hud/HudMarker.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
@@ -16,10 +24,12 @@
 #include "game/support/Extras.h"
 #include "game/support/Minecarts.h"
 #include "game/levels/CharacterLighting.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SuperCarry.h"
+#include "game/support/UseTargets.h"
 #include "gameapi/charsys/CharInst.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -40,8 +50,20 @@ float gThawTime = 3.0f;
 int16_t gCartDriverType = -1;
 float gHatOffsetMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 int16_t gCastHookTypes[2] = {-1, -1};
+int16_t gGrappleHookAnimation = -1;
+int16_t gRingAnimation = -1;
+int16_t gPushAction = -1;
+int32_t gPushRingSwitches[2] = {0, 0};
+uint32_t gFullRingColour = 0xFF00FFFFu;
+uint32_t gProgressRingColour = 0xFFFFFFFFu;
+uint32_t gAltProgressRingColour = 0xFF00FF00u;
+int32_t gGrappleHookDrawn = 0;
 void (*gCastCharacterHook)(const float*, float, float, int32_t, int32_t) = nullptr;
-void (*gDrawCharTypeAtLocator)(CharacterInstance*, int32_t, int32_t, const float*, void*, int32_t, float) = nullptr;
+void (*gDrawCharTypeAtLocator)(CharacterInstance*, int32_t, int32_t, const float*, void*, int32_t,
+                               float) = [](CharacterInstance* c, int32_t type, int32_t locator, const float* joints,
+                                           void* animation, int32_t mirror, float scale) {
+    Game_DrawCharTypeAtLocator(c, type, locator, joints, static_cast<CharInst*>(animation), nullptr, mirror, scale, 0);
+};
 
 namespace {
 
@@ -60,6 +82,11 @@ constexpr int32_t kThingSparkleFlash = 125;
 constexpr int32_t kThingSparkleMirror = 144;
 constexpr int32_t kThingSparkleFlashMirror = 145;
 constexpr int32_t kThingMarker = 428;
+constexpr int32_t kThingGrappleHook = 263;
+constexpr uint32_t kTypeHasSceneElement = 1u << 10;    // flag word B
+constexpr uint32_t kTypeVehicleDecoration = 1u << 11; // flag word B
+constexpr uint32_t kDrawsExtraThing = 1u << 20;        // state word A
+constexpr uint32_t kBuilderLevel = 0x2;                // level word +84
 constexpr uint32_t kVictimDrawnByAttacker = 0x20000000;
 constexpr uint32_t kGroundMatrixValid = 0x2000000; // +4536 bit 25
 constexpr uint32_t kCarriesTarget = 0x4;           // state word B bit 2
@@ -134,9 +161,39 @@ void DrawDisguise(CharacterInstance* c)
     DrawThingAtLocator(c, kThingDisguise, params->disguiseLocator);
 }
 
+// The hat object of the item a character holds, at the locator with the
+// extra matrix.
+void DrawHeldItemAt(CharacterInstance* c, int32_t locator, const float* extra)
+{
+    const CharacterParams* item = c->heldItem ? c->heldItem->params : nullptr;
+    if (!item || !item->hatHandle.special || !gCharacterDrawServices.drawObjectAtLocator)
+        return;
+    RyHSpecial handle = item->hatHandle;
+    gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle, locator, JointBuffer(c), c->mirrorValid, c->layerMask,
+                                               extra, 0.0f);
+}
+
+// Item 12: the held item in the hand, or on the hat locator with the game's
+// hat offset while the character picks a hat up.
+constexpr int16_t kActionPickingUpHat = 93;
+void DrawHeldItem(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    if (!params)
+        return;
+    const bool pickingUp = c->typeBlock.action.id == kActionPickingUpHat && c->typeBlock.action.bytes[4] == 0;
+    if (pickingUp)
+        DrawHeldItemAt(c, params->handleLocator, gHatOffsetMatrix);
+    else
+        DrawHeldItemAt(c, Character_HandLocator(c), nullptr);
+}
+
 // What a character drawn by another brings along once its model was drawn.
 void DrawCarriedAttachments(CharacterInstance* p)
 {
+    // Only an item marked for it shows in the hand of a carried character.
+    if (p->heldItem && p->heldItem->params && p->heldItem->params->shownInPartnersHand && Params(p))
+        DrawHeldItemAt(p, Character_HandLocator(p), nullptr);
     DrawDisguise(p);
     Character_DrawCartPassengers(p, p->mirrorValid);
     const uint8_t flagByte = RyRenderSetFlagByte(0);
@@ -217,23 +274,6 @@ void CallCastHook(CharacterInstance* c)
     const bool second = c->typeId == gCastHookTypes[1] && c->animation.current == 21;
     if ((first || second) && !Player_FindUsingGizmo(1, nullptr, -1))
         gCastCharacterHook(c->centre, c->baseRadius, c->baseRadius, 2, 0);
-}
-
-// Item 12: the hat object of the item the character holds, in its hand, or
-// on its hat locator with the game's hat offset while it picks a hat up.
-constexpr int16_t kActionPickingUpHat = 93;
-void DrawHeldItem(CharacterInstance* c)
-{
-    const CharacterParams* item = c->heldItem ? c->heldItem->params : nullptr;
-    const CharacterParams* params = Params(c);
-    if (!item || !item->hatHandle.special || !params || !gCharacterDrawServices.drawObjectAtLocator)
-        return;
-    const bool pickingUp = c->typeBlock.action.id == kActionPickingUpHat && c->typeBlock.action.bytes[4] == 0;
-    RyHSpecial handle = item->hatHandle;
-    gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle,
-                                               pickingUp ? params->handleLocator : Character_HandLocator(c),
-                                               JointBuffer(c), c->mirrorValid, c->layerMask,
-                                               pickingUp ? gHatOffsetMatrix : nullptr, 0.0f);
 }
 
 void DrawCartHandle(CharacterInstance* c)
@@ -465,6 +505,135 @@ void DrawFrozenBlock(CharacterInstance* c)
         gCharacterDrawServices.playSound(kSoundIceBlock, c->centre);
 }
 
+// Item 6: the type's scene object at the tool locator (the model matrix
+// without it), or its vehicle decoration in a vehicle bonus area.
+void DrawWeapon(CharacterInstance* c)
+{
+    const CharacterParams* params = Params(c);
+    if (!params)
+        return;
+    const uint32_t flags = params->flagWords[kFlagWordB];
+    if (flags & kTypeVehicleDecoration) {
+        if (gVehicleAreaFlag && gBonusAreaFlag)
+            Vehicle_DrawDecoration(c->typeId, c->model, c->mirrorAxis, c->reflectionPlane, kNoCoordinate);
+        return;
+    }
+    if (!(flags & kTypeHasSceneElement))
+        return;
+    const bool atTool = HasLocator(c, params->toolLocator);
+    const float* m = atTool ? Joint(c, params->toolLocator) : c->model;
+    // The mirror image of whichever matrix places it.
+    float mirrored[16];
+    const float* mirror = nullptr;
+    if (c->mirrorValid) {
+        if (!atTool)
+            mirror = c->mirrorMatrix;
+        else if (Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
+            mirror = mirrored;
+    }
+    CharScene_Draw(gCurrentWorld ? gCurrentWorld->charScenes : nullptr, c->typeId, m, mirror);
+}
+
+// Item 18: the scene object of the type's extra thing at locator 11 and,
+// while the tool is out, at locator 10; asked for one frame at a time.
+void DrawExtraThing(CharacterInstance* c)
+{
+    if (!(c->typeBlock.flags3800 & kDrawsExtraThing))
+        return;
+    const CharacterParams* params = Params(c);
+    const CharVariation* v = c->typeBlock.variation;
+    const RyHSpecial* object = params ? Thing_Lookup(params->detonatorType) : nullptr;
+    if (object && (!v || (v->named & 0x4)) && gCharacterDrawServices.drawObjectAtLocator) {
+        RyHSpecial handle = *object;
+        for (int32_t locator : {11, 10}) {
+            if (locator == 10 && !(c->typeBlock.toolScale > 0.0f))
+                break;
+            gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle, locator, JointBuffer(c), c->mirrorValid,
+                                                       c->layerMask, RyMtxIdentity, 0.0f);
+        }
+    }
+    c->typeBlock.flags3800 &= ~kDrawsExtraThing;
+}
+
+// Item 20: the full ring of a character forced back or marked for it, else
+// the progress ring of the use it is busy with.
+constexpr int16_t kActionForcedBack = 33;
+constexpr uint32_t kShowsFullRing = 0x10;          // +4556 bit 4
+constexpr uint16_t kUseKindFullWhenHeld = 0x8;     // the use-kind table's flag
+constexpr uint32_t kAltRingAbility = 1u << 25;     // ability set, low word
+float ProgressFraction(const UseLinkRecord* r, int32_t kind)
+{
+    const float value = r->glowLevel;
+    const float target = UseRecord_GlowTarget(r);
+    const float fine = UseRecord_HoldTime(r); // the same word holds the fine progress
+    float f = target != 0.0f ? value / target : 0.0f;
+    if (value == target && fine < 0.1f && target != 0.0f)
+        f = fine / target;
+    if (r->currentObject && (kUseKinds[kind].flags & kUseKindFullWhenHeld))
+        f = 1.0f;
+    return f;
+}
+void DrawRings(CharacterInstance* c)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    if (!s.drawRing)
+        return;
+    const bool forcedBack = c->typeBlock.action.id == kActionForcedBack && gRingAnimation >= 0 &&
+                            c->typeBlock.action.animation == gRingAnimation;
+    if (forcedBack || (c->flags4556 & kShowsFullRing)) {
+        const float centre[3] = {c->centre[0],
+                                 c->position[1] + (c->capsuleBottom + c->capsuleTop) / 2.0f * c->scale,
+                                 c->centre[2]};
+        s.drawRing(centre, 1.75f * std::max(c->halfWidth, c->halfHeight), gFullRingColour, 1.0f, c);
+        return;
+    }
+    const CharacterParams* params = Params(c);
+    const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    if (!r || (params && (params->extrasFlags & kExtrasNoProgressRing)))
+        return;
+    const int32_t kind = UseInfo_Kind(r->currentInfo);
+    const float radius = UseRecord_RingRadius(r);
+    static constexpr int32_t kRingKinds[] = {0, 1, 3, 5, 6, 7, 32, 46, 47};
+    if (std::find(std::begin(kRingKinds), std::end(kRingKinds), kind) == std::end(kRingKinds) ||
+        !(r->glowLevel > 0.0f) || !(radius > 0.0f))
+        return;
+    const bool player = c->playerIndex >= 0;
+    float fraction = ProgressFraction(r, kind);
+    uint32_t colour = gProgressRingColour;
+    if (kind == 32) {
+        if (player)
+            s.drawRing(r->aimPoint, radius, colour, fraction, c);
+        return;
+    }
+    const bool pushing = player && c->pushedObject && gPushAction >= 0 && c->typeBlock.action.id == gPushAction;
+    if (pushing && (((kind == 0 || kind == 47) && gPushRingSwitches[0]) || (kind == 6 && gPushRingSwitches[1])))
+        fraction = c->pushedObject->pushProgress;
+    if (kind == 5 && params && (params->abilities[0] & kAltRingAbility))
+        colour = gAltProgressRingColour;
+    s.drawRing(r->aimPoint, radius, colour, fraction, c);
+}
+
+// Item 24: a bare grapple hook's rope and the hook in the hand.
+void DrawGrappleHook(CharacterInstance* c)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    const int16_t id = c->typeBlock.action.id;
+    if (!FixedAction_Is(id, gFixedActions.grapple) && !FixedAction_Is(id, gFixedActions.grappleCatch))
+        return;
+    if (s.grappleHasRope && s.grappleHasRope(c))
+        return;
+    if (s.drawGrappleLine)
+        s.drawGrappleLine(c);
+    const CharacterParams* params = Params(c);
+    const int32_t locator = params ? params->grappleLocator : -1;
+    if (gGrappleHookAnimation >= 0 && c->typeBlock.action.animation == gGrappleHookAnimation) {
+        Character_DrawLocatorObject(c, kThingGrappleHook, -1, locator, c->mirrorValid, 1);
+        return;
+    }
+    gGrappleHookDrawn = 1;
+    DrawThingAtLocator(c, kThingGrappleHook, locator);
+}
+
 } // namespace
 
 void Character_FormatNumberLabel(int32_t number, char* text, int32_t size)
@@ -536,9 +705,11 @@ void Character_DrawExtras(CharacterInstance* c)
     else if ((steers && takenOver) || !DrawSpecialMoveVictim(c))
         DrawCarriedTarget(c);
     const uint8_t flagByte = RyRenderSetFlagByte(0);
+    DrawWeapon(c);
     Character_UpdateLocatorGlow(c, c->mirrorValid, c->typeBlock.glow > 0.0f ? c->typeBlock.glow : 0.0f);
     DrawCartHandle(c);
     Character_DrawItems(c, c->mirrorValid);
+    LightBeam_DrawCharacter(LightBeam_CharacterOf(c));
     DrawTool(c);
     DrawDisguise(c);
     DrawHeldItem(c);
@@ -554,9 +725,16 @@ void Character_DrawExtras(CharacterInstance* c)
         gCharacterDrawServices.postAttachmentHook(c, JointBuffer(c));
     RyRenderSetFlagByte(flagByte);
     UpdateTimerEffects(c);
+    DrawExtraThing(c);
     DrawShieldSparkle(c);
+    DrawRings(c);
     CallCastHook(c);
+    if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.buildIt))
+        BuildIt_DrawEffects(c, c->mirrorValid);
     DrawDetonators(c);
+    if (gCurrentWorld && gCurrentWorld->level && (gCurrentWorld->level->flags2 & kBuilderLevel))
+        Builder_DrawCharacterDecoration(c);
+    DrawGrappleHook(c);
     if (c->studContainer && c->studContainer->showsMarker)
         HudMarker_Draw(c);
     DrawNumberLabel(c);
@@ -624,6 +802,24 @@ float Balloon_TurnRate(int32_t loaded258, int32_t loaded259, int32_t loaded260)
 
 int32_t (*gCharacterPickUpFrames)(CharacterInstance*, float*, float*, float*, float*, float*) = nullptr;
 
+const char* gItemBoostExtra = nullptr;
+const char* gItemEffectExtra = nullptr;
+
+namespace {
+// The level's object a flagged item shows while its extra is on (null: its own).
+const RyHSpecial* StandInObject(const ItemType* type)
+{
+    const WorldInfo* w = gCurrentWorld;
+    if (!w)
+        return nullptr;
+    if ((type->drawFlags & kItemDrawsBoost) && w->boostObject && gItemBoostExtra && Extras_IsOn(gItemBoostExtra))
+        return w->boostObject;
+    if ((type->drawFlags & kItemDrawsEffect) && w->effectObject && gItemEffectExtra && Extras_IsOn(gItemEffectExtra))
+        return w->effectObject;
+    return nullptr;
+}
+} // namespace
+
 void Character_DrawItems(CharacterInstance* c, int32_t mirror)
 {
     CharItemArea* area = Character_ItemArea(c);
@@ -645,8 +841,21 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
         }
         float m[16];
         ItemSlot_GetLocatorMatrix(c, slot, m);
-        const RyHSpecial object{static_cast<RyGScene*>(type->sceneObject.scene),
-                                static_cast<RySpecial*>(type->sceneObject.special)};
+        RyHSpecial object{static_cast<RyGScene*>(type->sceneObject.scene),
+                          static_cast<RySpecial*>(type->sceneObject.special)};
+        if (const RyHSpecial* standIn = StandInObject(type))
+            object = *standIn;
+        // A glowing item tints its carrier for its own draw.
+        float period = 0.0f;
+        const GizItem* item = slot->item;
+        const bool glows = Item_GlowPeriod(type->typeId, item->charge, (type->drawFlags & kItemChargeable) != 0,
+                                           item->chargeFlags, item->chargeState, &period) != 0;
+        if (glows) {
+            const float f = Item_GlowPulse(gCharacterLightingTime, period);
+            gCharacterOneShotTint[0] = 1.0f + f;
+            gCharacterOneShotTint[1] = gCharacterOneShotTint[2] = 1.0f - f / 2.0f;
+            Character_UpdateTint(c);
+        }
         float mirrored[16];
         const bool mirrors =
             mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored);
@@ -671,8 +880,49 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
             }
         if (s.itemDrawHook)
             s.itemDrawHook(c, slot, m);
+        if (glows)
+            Character_UpdateTint(c);
     }
 }
+
+namespace {
+constexpr int32_t kNamedRideLocator = 8;
+constexpr int32_t kNamedExtraCharacterLocator = 14;
+constexpr uint32_t kAnimNoSecondRiderDraw = 1u << 25; // bit 1 of the game data's byte +11
+
+int32_t NamedLocator(const CharacterParams* p, int32_t slot)
+{
+    return p && p->namedLocators[slot] != 255 ? p->namedLocators[slot] : -1;
+}
+
+// A seat's passenger when it has an instance and its type is loaded.
+struct Seat {
+    int32_t type = -1;
+    void* animation = nullptr;
+    CharRecord* record = nullptr;
+};
+Seat SeatOf(MinecartTable* rails, int32_t cart, int32_t seat)
+{
+    Seat s;
+    s.type = Minecart_GetType(rails, cart, seat);
+    void** animation = Minecart_GetAnimController(rails, cart, seat);
+    s.animation = animation ? *animation : nullptr;
+    s.record = s.type >= 0 && gCharTypeRecord ? gCharTypeRecord(s.type) : nullptr;
+    return s;
+}
+
+void RememberPassenger(const Seat& seat, const CharacterParams* params)
+{
+    gCartPassengerType = seat.type;
+    gCartPassengerParams = params;
+    gCartPassengerRecord = seat.record;
+}
+} // namespace
+
+CharRecord* (*gCharTypeRecord)(int32_t) = [](int32_t type) { return CharTable_FindRecord(nullptr, nullptr, type); };
+int32_t gCartPassengerType = -1;
+const CharacterParams* gCartPassengerParams = nullptr;
+CharRecord* gCartPassengerRecord = nullptr;
 
 void Character_DrawCartPassengers(CharacterInstance* c, int32_t mirror)
 {
@@ -683,15 +933,48 @@ void Character_DrawCartPassengers(CharacterInstance* c, int32_t mirror)
     if (cart < 0)
         return;
     const CharacterParams* params = Params(c);
-    const int32_t locator = params ? params->partnerLocator : -1;
-    // The cart and its rider, each with its own animation state, at the
-    // driver's partner locator.
-    for (int32_t seat = 1; seat >= 0; --seat) {
-        const int32_t type = Minecart_GetType(rails, cart, seat);
-        void** animation = Minecart_GetAnimController(rails, cart, seat);
-        if (type < 0 || !animation || !*animation)
-            continue;
-        gDrawCharTypeAtLocator(c, type, locator, JointBuffer(c), *animation, mirror, 1.0f);
+    const bool rides = NamedLocator(params, kNamedRideLocator) >= 0;
+    float* joints = JointBuffer(c);
+    // The front seat, at the extra character locator, with the spade in its
+    // first hand when the game has one.
+    bool spade = false;
+    const Seat front = SeatOf(rails, cart, 1);
+    if (front.animation && front.record && rides) {
+        gDrawCharTypeAtLocator(c, front.type, NamedLocator(params, kNamedExtraCharacterLocator), joints,
+                               front.animation, mirror, 1.0f);
+        const CharacterParams* passenger = CharList_Params(front.type);
+        const ItemType* item = ItemType_FindByName(gCurrentWorld, "spade");
+        if (passenger && passenger->handLocators[0] >= 0 && item) {
+            RememberPassenger(front, passenger);
+            spade = true;
+            float turn[16];
+            RyMtxSetRotateX(turn, 0x8000);
+            RyHSpecial object{static_cast<RyGScene*>(item->sceneObject.scene),
+                              static_cast<RySpecial*>(item->sceneObject.special)};
+            if (gCharacterDrawServices.drawObjectAtLocator)
+                gCharacterDrawServices.drawObjectAtLocator(c, -1, &object, passenger->handLocators[0], joints, mirror,
+                                                           c->layerMask, turn, 0.0f);
+        }
+    }
+    // The back seat, at the ride locator; an instance without a type ends it.
+    const Seat back = SeatOf(rails, cart, 0);
+    if (back.animation && back.type == -1)
+        return;
+    int32_t lastLocator = -1;
+    void* lastAnimation = nullptr;
+    if (back.animation && back.record && rides) {
+        lastLocator = NamedLocator(params, kNamedRideLocator);
+        lastAnimation = back.animation;
+        gDrawCharTypeAtLocator(c, back.type, lastLocator, joints, lastAnimation, mirror, 1.0f);
+        const CharacterParams* passenger = CharList_Params(back.type);
+        if (!spade && passenger && passenger->handLocators[0] >= 0)
+            RememberPassenger(back, passenger);
+    }
+    // Unless the driver's animation says otherwise, the back seat once more.
+    if (back.type != -1 && lastAnimation) {
+        const GameAnimData* data = c->record ? CharDef_GetAnimGameData(c->record, c->animation.current) : nullptr;
+        if (!data || !(data->flags & kAnimNoSecondRiderDraw))
+            gDrawCharTypeAtLocator(c, back.type, lastLocator, joints, lastAnimation, mirror, 1.0f);
     }
 }
 

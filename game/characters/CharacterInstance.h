@@ -1095,6 +1095,12 @@ struct CharacterInstance {
     uint32_t word4352 = 0;
     uint32_t word4468 = 0;
     int16_t dyingAnimation = -1;
+    // The object it pushes (+4424, null none); the ring shows its push progress.
+    const struct CharPushedObject* pushedObject = nullptr;
+};
+// A pushed object as the characters read it: its push progress (+20), 0 to 1.
+struct CharPushedObject {
+    float pushProgress = 0.0f;
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off

@@ -9,6 +9,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/CharTable.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -103,6 +104,7 @@ CharIconServices CharIcons_DefaultServices()
     s.findObject = [](RyGScene* scene, RyHSpecial* out, const char* name) -> int32_t {
         return RySpecialFind(scene, out, name);
     };
+    s.drawAtMatrix = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
     return s;
 }
 
@@ -277,6 +279,17 @@ const RyHSpecial* CharScene_GetSpecial(const CharLevelScenes* level, int32_t id)
     if (level && id >= 0 && size_t(id) < level->entries.size() && Valid(level->entries[size_t(id)].object))
         return &level->entries[size_t(id)].object;
     return nullptr;
+}
+
+int32_t CharScene_Draw(const CharLevelScenes* level, int32_t id, const float* matrix1, const float* matrix2)
+{
+    const RyHSpecial* object = CharScene_GetSpecial(level, id);
+    if (!object)
+        return 0;
+    for (const float* m : {matrix1, matrix2})
+        if (m && gCharIconServices.drawAtMatrix)
+            gCharIconServices.drawAtMatrix(object, m);
+    return 1;
 }
 
 void CharScenes_ReleaseGlobal()

@@ -47,6 +47,8 @@ struct CharIconServices {
     void (*drawObject)(const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) = nullptr;
     void (*printLetter)(char letter, float x, float y, float depth, float size, const uint8_t rgb[3],
                         float alpha) = nullptr;
+    // A character's scene object at a world matrix.
+    void (*drawAtMatrix)(const RyHSpecial* object, const float* matrix) = nullptr;
 };
 extern CharIconServices gCharIconServices;
 CharIconServices CharIcons_DefaultServices();
@@ -97,6 +99,9 @@ void CharScenes_LoadLevel(CharLevelScenes* level, uint8_t** arena, uint8_t* aren
 // characters the list names with a load flag.
 void CharScenes_LoadForList(const CharIdItem* list, ResContext* context, uint8_t** arena, uint8_t* arenaEnd);
 const RyHSpecial* CharScene_GetSpecial(const CharLevelScenes* level, int32_t id);
+// Draws the character's scene object at each given matrix (the second may
+// be null); whether the object exists.
+int32_t CharScene_Draw(const CharLevelScenes* level, int32_t id, const float* matrix1, const float* matrix2);
 void CharScenes_ReleaseGlobal();
 void CharScenes_ReleaseLevel(CharLevelScenes* level);
 

@@ -253,6 +253,29 @@ TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
     EXPECT_EQ(CharScene_GetSpecial(&level, 1), nullptr);
 }
 
+TEST_F(CharIconsTest, ACharactersSceneObjectIsDrawnAtEachGivenMatrix)
+{
+    static std::vector<std::pair<std::string, float>> atMatrix;
+    atMatrix.clear();
+    gCharIconServices.drawAtMatrix = [](const RyHSpecial* h, const float* m) {
+        atMatrix.push_back({RySpecialGetName(h), m[12]});
+    };
+    params[1].flagWords[kFlagWordB] = 1u << 10;
+    CharLevelScenes level;
+    level.usesCharacter = [](int32_t id) { return id == 1 ? 1 : 0; };
+    CharScenes_LoadLevel(&level, nullptr, nullptr);
+    float a[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    float b[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 0, 0, 1};
+    EXPECT_EQ(CharScene_Draw(&level, 1, a, b), 1);
+    EXPECT_EQ(CharScene_Draw(&level, 1, a, nullptr), 1);
+    EXPECT_EQ(atMatrix, (std::vector<std::pair<std::string, float>>{{"b", 2.0f}, {"b", -2.0f}, {"b", 2.0f}}));
+    atMatrix.clear();
+    EXPECT_EQ(CharScene_Draw(&level, 0, a, b), 0) << "a type without a scene object";
+    EXPECT_EQ(CharScene_Draw(nullptr, 1, a, b), 0) << "no level table";
+    EXPECT_TRUE(atMatrix.empty());
+    CharScenes_ReleaseLevel(&level);
+}
+
 } // namespace
 
 TEST(CharIconCategoriesTest, TheStartUpSetsTheGamesFourteenCategories)

@@ -231,6 +231,8 @@ struct CharacterParams {
     uint8_t attachmentSlots[5] = {255, 255, 255, 255, 255};
     const void* effectModel = nullptr;
     uint16_t effectId = 0xFFFF;
+    // +155: as a held item, it shows in the hand of a character another one draws.
+    uint8_t shownInPartnersHand = 0;
 };
 constexpr uint8_t kExtrasNoDisguise = 0x1;     // never wears the disguise thing
 constexpr uint8_t kExtrasNoProgressRing = 0x2; // draws no gizmo progress ring

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -954,6 +956,13 @@ void Character_DrawBuildItBrick(BuildItCharacter* ch, bool drawMirror, int32_t a
     GizmoBuildIt* p = ch ? ch->actionObject : nullptr;
     if (p && p->assembling && p->state == 0 && p->Count() > 0)
         GizmoBuildIt_PoseFlyingBrick(p, drawMirror, axis, coordinate);
+}
+
+void BuildIt_DrawEffects(CharacterInstance* c, int32_t mirror)
+{
+    for (int32_t i = 0; c && i < kMaxPlayers && i < 8; ++i)
+        if (PlayerSlots[i] == c)
+            Character_DrawBuildItBrick(gBuildItPlayers[i], mirror != 0, c->mirrorAxis, c->reflectionPlane);
 }
 
 void Character_BuildItHit(BuildItCharacter* ch)

@@ -218,6 +218,10 @@ int32_t Character_BuildItMove(BuildItCharacter* character);
 float GizmoBuildIt_GetBuildAnimSpeed(const BuildItCharacter* character);
 void Character_StopBuildItAction(BuildItCharacter* character, bool finished);
 void Character_DrawBuildItBrick(BuildItCharacter* character, bool drawMirror, int32_t axis, float coordinate);
+// The builder effects of a player's character in the BuildIt action (its
+// flying brick), mirrored in the character's reflection plane when asked.
+struct CharacterInstance;
+void BuildIt_DrawEffects(CharacterInstance* character, int32_t mirror);
 // The hit of a builder: its pile scatters (bursts, kept quarters) unless it builds fast.
 void Character_BuildItHit(BuildItCharacter* character);
 // Releases the pile's brick list.

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/characters/Players.h"
 #include "game/support/GameAngles.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
@@ -1214,3 +1215,11 @@ void Character_GlowLightBeamWand(LightBeamCharacter* ch)
 }
 
 void LightBeam_DrawCharacter(LightBeamCharacter* character) { Character_GlowLightBeamWand(character); }
+
+LightBeamCharacter* LightBeam_CharacterOf(const CharacterInstance* c)
+{
+    for (int32_t i = 0; c && i < kMaxPlayers && i < kLightCharacters; ++i)
+        if (PlayerSlots[i] == c)
+            return gLightBeamCharacters[i];
+    return nullptr;
+}

@@ -256,4 +256,8 @@ void Character_AimLightBeam(LightBeamCharacter* character, const float* directio
 void Character_SetLightBeamTurn(LightBeamCharacter* character, int16_t pitch, int16_t turn);
 // The drawing of the mirror-holder's glowing wand and of the beam owner.
 void LightBeam_DrawCharacter(LightBeamCharacter* character);
+// The beams' record of a player's character (by its player slot), null for
+// any other character.
+struct CharacterInstance;
+LightBeamCharacter* LightBeam_CharacterOf(const CharacterInstance* character);
 void Character_GlowLightBeamWand(LightBeamCharacter* character);

@@ -132,11 +132,16 @@ uint32_t Random() { return Game_Random(); }
 void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
 void ActionSfx(GrappleHanger* h) { Character_PlayActionSfx(Of(h)); }
 // A hook without rope is held by lines the character draws with itself.
+int32_t HangsFromRope(CharacterInstance* c)
+{
+    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
+    return h && h->actionObject && h->actionObject->HasRope() ? 1 : 0;
+}
 void DrawBareHookLine(CharacterInstance* c)
 {
     const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
-    if (h && h->actionObject && !h->actionObject->HasRope())
-        Character_DrawGrappleRope(c, nullptr);
+    if (h && h->actionObject && !HangsFromRope(c))
+        Grapple_DrawRope(c, 0);
 }
 
 // The other character on the same grapple point.
@@ -299,6 +304,8 @@ void GrappleCharacter_InstallHooks()
         gGizmoGrapple.lowerHand = LowerHand;
     if (!gCharacterDrawServices.drawGrappleLine)
         gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
+    if (!gCharacterDrawServices.grappleHasRope)
+        gCharacterDrawServices.grappleHasRope = HangsFromRope;
     GrappleRope_InstallDrawing();
 }
 

@@ -31,6 +31,8 @@ int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* charac
 // Draws the rope the character holds from its grapple point through its
 // hands and, when given, the lower holder's; lines for a bare hook.
 void Character_DrawGrappleRope(CharacterInstance* character, CharacterInstance* lower);
+// The same from the character's own draw: its rope alone (the second word is 0).
+inline void Grapple_DrawRope(CharacterInstance* character, int32_t) { Character_DrawGrappleRope(character, nullptr); }
 // The rope type a character's whip is drawn with: its type's "has_whip" rope,
 // "Whip" for a type without a whip.
 int32_t Character_WhipRopeType(const CharacterInstance* character);

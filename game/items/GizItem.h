@@ -99,7 +99,13 @@ public:
     uint8_t timedLight = 0;
     // The clock the proximity trigger compares with the second fade value: it arms 0.5 s after it.
     float triggerClock = 0.0f;
+    // A chargeable item's charge, its charge state (1 charging, 2 charged)
+    // and its charge flags (kGizItemSteadyCharge).
+    float charge = 0.0f;
+    uint8_t chargeState = 0;
+    uint8_t chargeFlags = 0;
 };
+constexpr uint8_t kGizItemSteadyCharge = 0x2; // a charging item that does not pulse
 constexpr uint8_t kGizItemPlacedHidden = 0x40;
 constexpr uint8_t kGizItemNoGlow = 0x10;
 constexpr uint8_t kGizItemPlayerOwned = 0x80;

@@ -116,7 +116,16 @@ struct ItemType {
     int16_t customiserAnimation = -1;
     // The carried item's own sound plays only while it is in a character's hands or has a gizmo.
     uint8_t soundWhileHeldOnly = 0;
+    // How a character draws it: kItemChargeable, and whether the level's
+    // boost object (kItemDrawsBoost) or effect object (kItemDrawsEffect)
+    // stands in for it while its extra is on.
+    uint32_t drawFlags = 0;
 };
+constexpr uint32_t kItemChargeable = 0x1;
+constexpr uint32_t kItemDrawsEffect = 0x80;
+constexpr uint32_t kItemDrawsBoost = 0x100000;
+// The item type that glows while its charge is low.
+constexpr uint8_t kItemTypeGlowing = 110;
 constexpr uint32_t kItemCounted = 1u << 5;          // counted while carried (the held-item count)
 constexpr uint32_t kItemLight = 1u << 12;           // a light item
 constexpr uint32_t kItemLightFollowsTip = 1u << 20; // its effect follows the wand tip

@@ -25,5 +25,8 @@ void CharacterLighting_Update(CharacterInstance* character, const RTLBlock* sour
 // Makes the character's lighting current for its model's draw: unlit, its
 // target as it is, or its current lighting tinted.
 void Character_ApplyLighting(CharacterInstance* character);
+// The same under the name the item draw uses: the character's draw tint with
+// the game-wide tint scales, which go back to 1.0.
+inline void Character_UpdateTint(CharacterInstance* character) { Character_ApplyLighting(character); }
 // The characters' sampling and draw take these (a hook already set stays).
 void CharacterLighting_Install();

@@ -196,6 +196,13 @@ struct WorldInfo {
     int16_t* builderCharacters = nullptr;
     int32_t builderCharacterCount = 0;
     int32_t builderCharacterRows = 0;
+    // The level's character scenes (null: none), and the objects the
+    // character draw puts in place of a shrunken type or of a boosted or
+    // effect-marked item (null: none).
+    struct CharLevelScenes* charScenes = nullptr;
+    const struct RyHSpecial* shrinkObject = nullptr;
+    const struct RyHSpecial* boostObject = nullptr;
+    const struct RyHSpecial* effectObject = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -22,6 +22,16 @@ int32_t LevelMenuId(int32_t level)
 
 int32_t Menu_GetCurrentId() { return LevelMenuId(gMenuSystem.stack.current); }
 
+int32_t gFixedMenuSet[kFixedMenuSetSize] = {20, 21, 24, 25};
+
+int32_t Menu_IsInFixedSet(int32_t id)
+{
+    for (int32_t m : gFixedMenuSet)
+        if (m >= 0 && m == id)
+            return 1;
+    return 0;
+}
+
 int32_t Menu_GetCoveredId()
 {
     const int32_t top = gMenuSystem.stack.current;

@@ -12,6 +12,11 @@ int32_t Menu_GetCoveredId();
 // 1 when a level from just below the top down to level 1 has the menu id
 // (level 0 is not examined); 0 otherwise.
 int32_t Menu_IsInStack(int32_t id);
+// The game's fixed menu set (installed at start-up; -1 ends a shorter set):
+// 1 when the id is one of them.
+constexpr int32_t kFixedMenuSetSize = 4;
+extern int32_t gFixedMenuSet[kFixedMenuSetSize];
+int32_t Menu_IsInFixedSet(int32_t id);
 // The level title's alpha byte: sin(timer x quarter turn) x 128, scaled by
 // (1 - cover) of the covering transition and of the prompt overlay.
 uint8_t LevelTitle_AlphaByte(float timer, float transitionCover, float promptCover);

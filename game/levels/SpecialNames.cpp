@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -161,6 +162,26 @@ int32_t SpecialNames_Add(const char* name, uint8_t kind)
     gNames.entries[gNames.count++] = {kind, 0, at};
     ++gNames.added;
     return 1;
+}
+
+int32_t SpecialNames_ResolveIconNames(WorldInfo* world, RyGScene* iconScene)
+{
+    if (!world || !world->specialHandles || !iconScene)
+        return 0;
+    int32_t resolved = 0;
+    for (int32_t i = 0; i < gNames.count; ++i) {
+        const SpecialNameEntry& e = gNames.entries[i];
+        SpecialHandle& h = world->specialHandles[i];
+        if (e.kind != 4 || !e.name || std::atomic_ref<uint8_t>(h.resolved).load(std::memory_order_acquire))
+            continue;
+        RyHSpecial found{};
+        if (!FindIn(iconScene, &found, e.name))
+            continue;
+        h.special = found;
+        std::atomic_ref<uint8_t>(h.resolved).store(1, std::memory_order_release);
+        ++resolved;
+    }
+    return resolved;
 }
 
 const char* SpecialNames_GetName(int32_t index)

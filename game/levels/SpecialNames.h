@@ -38,6 +38,11 @@ int32_t SpecialNames_MapPair(int32_t index);
 int32_t SpecialNames_Count();
 void SpecialNames_ResolveForWorld(WorldInfo* world);
 void SpecialNames_RefreshLevelKind(WorldInfo* world);
+// The world's handles of character-icon names (kind 4) not resolved yet,
+// looked up in a newly loaded icon scene; the count resolved. The handle is
+// complete before its resolved byte is set (a streamed type's icons arrive on
+// the background thread).
+int32_t SpecialNames_ResolveIconNames(WorldInfo* world, RyGScene* iconScene);
 // Drops the table (for tests and a new start-up).
 void SpecialNames_Reset();
 

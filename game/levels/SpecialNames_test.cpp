@@ -183,4 +183,37 @@ TEST_F(SpecialNamesTest, ResolveAgainstRealScenes)
     EXPECT_EQ(small.specialHandles, nullptr);
 }
 
+// A streamed type's icon scene resolves the character-icon names the level
+// has not found yet, and only those.
+TEST_F(SpecialNamesTest, ANewIconSceneResolvesTheIconNamesStillMissing)
+{
+    int32_t icon = -1, other = -1;
+    for (int32_t i = 0; i < SpecialNames_Count(); ++i) {
+        if (kBuiltInSpecialNames[i].kind == 4 && kBuiltInSpecialNames[i].name && icon < 0)
+            icon = i;
+        else if (kBuiltInSpecialNames[i].kind == 2 && kBuiltInSpecialNames[i].name && other < 0)
+            other = i;
+    }
+    ASSERT_GE(icon, 0);
+    ASSERT_GE(other, 0);
+    RySpecial specials[2] = {};
+    specials[0].namePtr = SpecialNames_GetName(icon);
+    specials[1].namePtr = SpecialNames_GetName(other);
+    RySceneDisplay display{};
+    display.specialCount = 2;
+    display.specials = specials;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    WorldInfo world;
+    world.specialHandles = handles.data();
+    EXPECT_EQ(SpecialNames_ResolveIconNames(&world, &scene), 1);
+    EXPECT_EQ(handles[size_t(icon)].resolved, 1);
+    EXPECT_EQ(handles[size_t(icon)].special.special, &specials[0]);
+    EXPECT_EQ(handles[size_t(other)].resolved, 0) << "a name of another kind";
+    EXPECT_EQ(SpecialNames_ResolveIconNames(&world, &scene), 0) << "found already";
+    EXPECT_EQ(SpecialNames_ResolveIconNames(&world, nullptr), 0);
+    EXPECT_EQ(SpecialNames_ResolveIconNames(nullptr, &scene), 0);
+}
+
 } // namespace

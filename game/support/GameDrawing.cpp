@@ -1,5 +1,6 @@
 #include "game/support/GameDrawing.h"
 
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
@@ -17,6 +18,7 @@
 #include "ry2api/rycore/ryvideomodes.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -167,6 +169,12 @@ const SpecialHandle* LoadedThing(const WorldInfo* world, int32_t thing)
 
 bool Game_ThingLoaded(const WorldInfo* world, int32_t thing) { return LoadedThing(world, thing) != nullptr; }
 
+const RyHSpecial* Thing_Lookup(uint8_t thing)
+{
+    const SpecialHandle* h = thing == 255 ? nullptr : LoadedThing(nullptr, thing);
+    return h ? &h->special : nullptr;
+}
+
 void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
 {
     const SpecialHandle* h = LoadedThing(world, thing);
@@ -201,6 +209,35 @@ void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* c,
     alignas(16) float mirrored[16];
     if (mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
         gGameServices.drawSpecial(special, mirrored, 1.0f, 0);
+}
+
+int32_t Game_DrawCharTypeAtLocator(CharacterInstance* c, int32_t type, int32_t locator, const float* joints,
+                                   CharInst* instance, const float* matrix, int32_t mirror, float scale,
+                                   uint32_t layerMask)
+{
+    CharRecord* record = c && gCharTypeRecord ? gCharTypeRecord(type) : nullptr;
+    if (!record)
+        return 0;
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    alignas(16) float m[16];
+    if (matrix) {
+        std::memcpy(m, matrix, sizeof m);
+    } else {
+        if (locator < 0 || locator >= 64 || !joints || !s.hasLocator || !s.hasLocator(c->record, locator))
+            return 0;
+        std::memcpy(m, joints + locator * 16, sizeof m);
+    }
+    if (scale != 1.0f)
+        for (int32_t i = 0; i < 12; ++i)
+            if (i % 4 != 3)
+                m[i] *= scale;
+    alignas(16) float mirrored[16];
+    const float* image =
+        mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored) ? mirrored : nullptr;
+    return scale == 1.0f
+               ? CharRecord_DrawModel(record, instance, m, nullptr, image, nullptr, nullptr, layerMask, 0, nullptr)
+               : CharRecord_DrawModelTested(record, instance, m, nullptr, image, nullptr, nullptr, layerMask, 0,
+                                            nullptr);
 }
 
 void Game_DrawCameraObject(const RyHSpecial* special, const float* matrix)

@@ -30,6 +30,9 @@ int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix);
 struct WorldInfo;
 bool Game_ThingLoaded(const WorldInfo* world, int32_t thing);
 void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix);
+// The current world's loaded object of a character's extra thing (a game
+// data byte, 255 none); null when none.
+const RyHSpecial* Thing_Lookup(uint8_t thing);
 // A thing (or, for thing -1, the scene object) placed at the character's
 // locator through its joint matrices, the extra matrix applied in the
 // locator's frame first and a scale of 0 taken as 1; with mirror set also
@@ -39,6 +42,17 @@ struct CharacterInstance;
 void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* character, int32_t thing,
                              const RyHSpecial* object, int32_t locator, const float* joints, int32_t mirror,
                              const float* extra, float scale);
+
+// The loaded record of a character type drawn with the animation instance at
+// the character's locator (joints: 16 floats each), or at the matrix when
+// one is given; nothing for locator -1 or one the character's definition
+// lacks. With mirror also its image in the character's reflection plane.
+// Scale 1.0 draws the plain model; another scale the tested draw with the
+// matrix's axes scaled. Whether it was drawn.
+struct CharInst;
+int32_t Game_DrawCharTypeAtLocator(CharacterInstance* character, int32_t type, int32_t locator, const float* joints,
+                                   CharInst* instance, const float* matrix, int32_t mirror, float scale,
+                                   uint32_t layerMask);
 
 // The special at matrix taken into the current camera's frame, so it stays
 // fixed on the screen; the alpha form draws nothing at opacity 0 or below.

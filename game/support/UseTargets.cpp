@@ -116,6 +116,12 @@ float UseRecord_HoldTime(const UseLinkRecord* r)
     return f;
 }
 void UseRecord_SetHoldTime(UseLinkRecord* r, float value) { std::memcpy(&r->words[1], &value, sizeof value); }
+float UseRecord_RingRadius(const UseLinkRecord* r)
+{
+    float f;
+    std::memcpy(&f, &r->words[0], sizeof f);
+    return f;
+}
 
 void* Character_GetUsedPullChain(CharacterInstance* c) { return Guard(c, kUsePullChain); }
 void* Character_GetUsedMixer(CharacterInstance* c) { return Guard(c, kUseMixer); }

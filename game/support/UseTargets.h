@@ -90,3 +90,5 @@ float UseRecord_GlowTarget(const UseLinkRecord* record);
 void UseRecord_SetGlowTarget(UseLinkRecord* record, float value);
 float UseRecord_HoldTime(const UseLinkRecord* record);
 void UseRecord_SetHoldTime(UseLinkRecord* record, float value);
+// The radius of the progress ring around the use point (its first word).
+float UseRecord_RingRadius(const UseLinkRecord* record);

@@ -323,4 +323,8 @@ void Vehicle_UpdateEffects(VehicleInstance* vi)
     Vehicle_EmitDriveEffect(vi);
 }
 
-
+void Vehicle_DrawDecoration(int32_t, const float*, int32_t, float, float)
+{
+    // The vehicle bonus areas of this game give their characters no
+    // decoration besides their own vehicle models.
+}

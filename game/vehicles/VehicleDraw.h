@@ -19,3 +19,9 @@ void Vehicle_BurstEffect(const VehicleInstance* vi, int32_t n, const float* p, c
 // burst, the vehicle's own emitters and the wading effect.
 void Vehicle_UpdateEffects(VehicleInstance* vi);
 void Vehicle_UpdateWheelEffects(VehicleInstance* vi);
+
+// The decoration of a character in a vehicle bonus area, drawn at its draw
+// matrix and mirrored in the reflection plane (the plane's alternative
+// coordinate last).
+void Vehicle_DrawDecoration(int32_t characterId, const float* matrix, int32_t mirrorAxis, float reflectionPlane,
+                            float alternative);
