@@ -70,6 +70,9 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
     return s;
 }();
 CharStreamRegion gCharStreamRegion;
+namespace {
+uint8_t* const* gRegionWords[3] = {};
+} // namespace
 std::atomic<int32_t> gCharStreamRequest{-1};
 std::atomic<int32_t> gCharStreamLastLoaded{-1};
 float gCharStreamRetryDelay = 0.0f;
@@ -209,8 +212,13 @@ void CharTypes_StreamNextNeeded()
     const bool centreKnown = S().playersCentreKnown && S().playersCentreKnown();
     if (noStreaming && !centreKnown && gPlayerTable.count > 0)
         return;
+    if (gRegionWords[0] && gRegionWords[1] && gRegionWords[2])
+        gCharStreamRegion = CharStreamRegion{reinterpret_cast<uintptr_t>(*gRegionWords[0]),
+                                             reinterpret_cast<uintptr_t>(*gRegionWords[1]),
+                                             reinterpret_cast<uintptr_t>(*gRegionWords[2])};
     const CharStreamRegion& r = gCharStreamRegion;
-    if (r.end < r.top || r.end < r.start || r.end - r.top < CharTypes_StreamReserve(r.end - r.start))
+    // A region of no size (not set up) has no room for a type.
+    if (r.end <= r.start || r.end < r.top || r.end - r.top < CharTypes_StreamReserve(r.end - r.start))
         return;
     const int32_t type = ChooseNext();
     if (type < 0)
@@ -218,6 +226,20 @@ void CharTypes_StreamNextNeeded()
     gCharStreamRequest.store(type, std::memory_order_release);
     gCharStreamRequestTimer = 0.0f;
     RyBgProcPost(LoadPendingJob, nullptr, nullptr, 0);
+}
+
+void CharTypes_FollowRegion(uint8_t* const* start, uint8_t* const* top, uint8_t* const* end)
+{
+    const bool all = start && top && end;
+    gRegionWords[0] = all ? start : nullptr;
+    gRegionWords[1] = all ? top : nullptr;
+    gRegionWords[2] = all ? end : nullptr;
+}
+
+void HubCharacterStateUpdate()
+{
+    CharTypes_StreamNextNeeded();
+    CharTypes_TakeLastLoaded();
 }
 
 void CharTypeList_Clear(CharTypeList* list)

@@ -50,6 +50,10 @@ struct CharStreamRegion {
     uintptr_t end = 0;
 };
 extern CharStreamRegion gCharStreamRegion;
+// The game's memory set-up: the region follows the game arena's three words
+// (loading moves its top up) and is read afresh before each choice. Nulls
+// stop following; the region then keeps its last values.
+void CharTypes_FollowRegion(uint8_t* const* start, uint8_t* const* top, uint8_t* const* end);
 
 // The request (-1 none) and the last loaded type (-1 none), shared with the
 // background thread: released there, acquired here.
@@ -78,5 +82,8 @@ void CharTypes_StreamNextNeeded();
 uintptr_t CharTypes_StreamReserve(uintptr_t regionSize);
 // The hub's consumer: the last loaded type, then -1.
 int32_t CharTypes_TakeLastLoaded();
+// The hub's per-frame character-state update: streams the next needed type,
+// then takes the last loaded one (back to -1).
+void HubCharacterStateUpdate();
 // Frees the nodes of a list filled by CharTypes_LoadOnDemand.
 void CharTypeList_Clear(CharTypeList* list);

@@ -110,9 +110,13 @@ TEST_F(CharTypeStreamingTest, TheFreeSpaceRuleAndTheLoadedLimit)
 {
     EXPECT_EQ(CharTypes_StreamReserve(7077888), 1048576u);
     EXPECT_EQ(CharTypes_StreamReserve(7077888 * 2 + 1), 2097152u + 1024u);
-    gCharStreamRegion = CharStreamRegion{0, 7077888 - 1048575, 7077888};
-    CharTypes_StreamNextNeeded();
-    EXPECT_EQ(gCharStreamRequest.load(), -1);
+    // Too little free space, a region of no size (not set up) and one whose top is past its end.
+    for (const CharStreamRegion& r : {CharStreamRegion{0, 7077888 - 1048575, 7077888}, CharStreamRegion{},
+                                      CharStreamRegion{4096, 4096, 4096}, CharStreamRegion{0, 9000000, 7077888}}) {
+        gCharStreamRegion = r;
+        CharTypes_StreamNextNeeded();
+        EXPECT_EQ(gCharStreamRequest.load(), -1) << r.start << " " << r.top << " " << r.end;
+    }
     gCharStreamRegion = CharStreamRegion{0, 0, 7077888};
     for (int32_t t = 100; t < 354; ++t)
         loader.loaded.insert(t);

@@ -7,6 +7,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/characters/CharTypeStreaming.h"
+#include "game/characters/Players.h"
+#include "game/hub/HubLevels.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/charsys/CharSysLookups.h"
@@ -20,10 +24,15 @@
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -206,6 +215,96 @@ TEST_F(CharLoadDefaults, TheDefinitionRequestNamesTheFileAndItsProjectAndTheVari
     }
     std::strcpy(entries[1].name, "HERO");
     EXPECT_NE(CharLoad_DefinitionRequest(1, 0), nullptr) << "names match in any letter case";
+}
+
+// The hub's frame streams a type its player remembers into the streaming
+// context on the background thread; the next hub frame takes it, once.
+std::atomic<bool> gStreamGate{true};
+std::atomic<int32_t> gStreamedOnBackground{0};
+void* (*gDefaultLoadType)(int32_t, ResContext*, int32_t) = nullptr;
+
+TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNextFrameTakesIt)
+{
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    const CharTypeStreamServices savedStream = gCharTypeStreamServices;
+    const HubLevelServices hub = gHubLevelServices;
+    const PlayerTable savedTable = gPlayerTable;
+    ASSERT_EQ(hub.characterStateUpdate, HubCharacterStateUpdate) << "the hub's default runs the characters' update";
+
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    gCharTypeStreamServices.streamingContext = level;
+    // The real loader, held at a gate so the first frame cannot see it finish.
+    gDefaultLoadType = gCharTypeStreamServices.loadType;
+    gCharTypeStreamServices.loadType = [](int32_t type, ResContext* context, int32_t flags) -> void* {
+        while (!gStreamGate.load())
+            std::this_thread::yield();
+        if (RyBgProcIsThread())
+            gStreamedOnBackground = 1;
+        return gDefaultLoadType(type, context, flags);
+    };
+    gCharTypeStreamServices.loadIcons = nullptr; // the project has no icons
+    gCharTypeStreamServices.currentMenu = nullptr;
+    gCharTypeStreamServices.isLoaded = [](int32_t type) {
+        return CharTable_FindRecord(nullptr, gCharTypeStreamServices.streamingContext, type) ? 1 : 0;
+    };
+    PlayerInfo infos[1];
+    infos[0].rememberedA = 0; // "hero"
+    gPlayerTable = PlayerTable{1, infos};
+    gCharStreamRequest = -1;
+    gCharStreamLastLoaded = -1;
+    gCharStreamRetryDelay = 0.0f;
+    auto world = std::make_unique<WorldInfo>();
+
+    // Not set up, the region has no size and nothing streams.
+    gCharStreamRegion = CharStreamRegion{};
+    Hub_Update(world.get());
+    EXPECT_EQ(gCharStreamRequest.load(), -1);
+
+    // The region follows the arena's words, as the memory set-up leaves them.
+    static uint8_t arena[4096];
+    uint8_t* words[3] = {arena, arena + 64, arena + sizeof arena};
+    CharTypes_FollowRegion(&words[0], &words[1], &words[2]);
+    gStreamGate = false;
+    Hub_Update(world.get());
+    EXPECT_EQ(gCharStreamRegion.top, reinterpret_cast<uintptr_t>(arena + 64));
+    EXPECT_EQ(gCharStreamRequest.load(), 0);
+    EXPECT_EQ(gCharStreamLastLoaded.load(), -1);
+    EXPECT_EQ(CharTable_FindRecord(nullptr, level, 0), nullptr);
+
+    gStreamGate = true;
+    RyBgProcFlush();
+    EXPECT_EQ(gStreamedOnBackground.load(), 1);
+    EXPECT_EQ(gCharStreamRequest.load(), -1);
+    EXPECT_EQ(gCharStreamLastLoaded.load(), 0);
+    CharRecord* hero = CharTable_FindRecord(nullptr, level, 0);
+    EXPECT_TRUE(hero && hero->definition) << "the type's record and definition are in the streaming context";
+    if (hero && hero->definition) {
+        EXPECT_EQ(hero->definition->firstEntry.size(), 878u) << "its action tables were built for the context";
+    }
+
+    Hub_Update(world.get());
+    EXPECT_EQ(gCharStreamLastLoaded.load(), -1) << "taken by the next hub frame";
+    EXPECT_EQ(gCharStreamRequest.load(), -1) << "nothing else was asked in that frame";
+
+    // A full arena keeps the next type out.
+    words[1] = arena + sizeof arena - 16;
+    Hub_Update(world.get());
+    EXPECT_EQ(gCharStreamRequest.load(), -1);
+
+    RyBgProcFlush();
+    CharTable_UnloadContext(nullptr, level);
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &level);
+    CharTypes_FollowRegion(nullptr, nullptr, nullptr);
+    gCharStreamRegion = CharStreamRegion{};
+    gCharStreamRequest = -1;
+    gCharStreamLastLoaded = -1;
+    gCharStreamRetryDelay = 0.0f;
+    gCharTypeStreamServices = savedStream;
+    gPlayerTable = savedTable;
+    gDefaultLoadType = nullptr;
 }
 
 } // namespace

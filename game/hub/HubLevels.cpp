@@ -1,5 +1,6 @@
 #include "game/hub/HubLevels.h"
 
+#include "game/characters/CharTypeStreaming.h"
 #include "game/hub/HubHud.h"
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubScripts.h"
@@ -43,6 +44,7 @@ HubLevelServices DefaultServices()
     };
     s.playersInZone = Players_OnTerrainFlags;
     s.runScript = Hub_RunLabelScript;
+    s.characterStateUpdate = HubCharacterStateUpdate;
     return s;
 }
 
@@ -280,6 +282,8 @@ void Hub_Update(WorldInfo* world)
     if (Ask(S().systemMenuActive) && S().hidePanelCounters)
         S().hidePanelCounters();
     gHub.pulseAlpha = Hub_PulseAt(S().clock ? S().clock() : 0.0f);
+    if (S().characterStateUpdate)
+        S().characterStateUpdate();
     Hub_TitleStep(FrameTime());
     EpisodeTrigger();
     uint32_t shopFlags = 0;

@@ -86,6 +86,8 @@ struct HubLevelServices {
     // Going to the hub through its door: the game's target level and the sound.
     void (*setTargetLevel)(LevelRecord* level);
     void (*playSound)(int32_t id);
+    // The characters' per-frame update in the hub (type streaming).
+    void (*characterStateUpdate)();
 };
 extern HubLevelServices gHubLevelServices;
 

@@ -3,6 +3,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
+#include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharTypeSteps.h"
@@ -76,9 +77,11 @@ const InitStep kInitSteps[] = {
          FrontEnd_InstallSkinHooks();
      }},
     {nullptr,
-     [](KuboGameFramework*) {
+     [](KuboGameFramework* f) {
          RyMemPushContext("Perm");
          gCurrentLevelIndex = -1;
+         // Types stream into the game arena while it keeps room.
+         CharTypes_FollowRegion(&f->frame.memoryStart, &f->frame.memoryCurrent, &f->frame.memoryEnd);
      }},
     {"WorldInfo_InitOnce", [](KuboGameFramework*) { WorldInfo_InitOnce(); }},
     {"GameCam_InitializePerm", [](KuboGameFramework*) { GameCam_InitializePerm(); }},
