@@ -809,6 +809,7 @@ bool MovesWithoutCollision(const CharacterInstance* c, bool riding)
     const CharActionBlock& a = c->typeBlock.action;
     const CharacterParams* p = Params(c);
     return (c->stateFlags & kFreeOfCollision) || (c->typeBlock.flags3800 & kNoMoveTail) || c->word4352 ||
+           c->customUpdate ||
            (p && (p->flagWords[kFlagWordE] & kDontFixToFloor)) ||
            ((a.id == kActionTeleport || FixedAction_Is(a.id, gFixedActions.teleport)) && a.subState < 2) ||
            (a.id == kActionLaunch && a.subState == 0) || (a.id == kActionZipUp && a.mode == 1);
