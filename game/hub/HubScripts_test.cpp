@@ -44,8 +44,9 @@ TEST_F(HubBuilderMessages, FollowTheBuilderLevelsCompletionAndCarryTheirFlag)
     gLevelCount = 3;
     gSaveData.levels = progress.data();
 
-    HubBuilder_SetMessages(&world);
     KUBOMessageSys* ms = KUBOMessageSys::Get();
+    const auto globalsBefore = ms->globals.messages.count; // another test's may stay
+    HubBuilder_SetMessages(&world);
     const uintptr_t scope = reinterpret_cast<uintptr_t>(&world);
     const float expected[kHubBuilderLevels] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     for (int32_t n = 1; n <= kHubBuilderLevels; ++n) {
@@ -55,7 +56,7 @@ TEST_F(HubBuilderMessages, FollowTheBuilderLevelsCompletionAndCarryTheirFlag)
         EXPECT_EQ(m->value, expected[n - 1]) << name;
         EXPECT_TRUE(m->flags & kMessageBuilderLevel) << name;
     }
-    EXPECT_EQ(ms->globals.messages.count, 0u) << "level-scoped, none global";
+    EXPECT_EQ(ms->globals.messages.count, globalsBefore) << "level-scoped, none global";
 
     // Completing the second level shows on the next start.
     progress[1 * SaveLayout::kLevelEntryBytes + 3] = 1;
