@@ -276,4 +276,17 @@ TEST_F(CharacterRelease, AFreedRecordTakesItsBodyOutOfTheSceneWithIt)
     EXPECT_EQ(scene->entityCount, withBody - 1); // and the sanitizer sees no body left behind
 }
 
+TEST_F(CharacterRelease, ARecordTakenAgainReleasesABodyLeftWithIt)
+{
+    MakeScene();
+    CharacterInstance* c = Take();
+    Character_CreatePhysicsBody(c);
+    Character_ResetPhysicsBody(c, 1);
+    const int32_t withBody = scene->entityCount;
+    c->stateFlags = 0; // let go without its body
+    ASSERT_EQ(Take(), c);
+    EXPECT_EQ(c->body, nullptr);
+    EXPECT_EQ(scene->entityCount, withBody - 1);
+}
+
 } // namespace
