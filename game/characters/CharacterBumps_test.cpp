@@ -1,5 +1,6 @@
 #include "game/characters/CharacterBumps.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -260,6 +261,32 @@ TEST_F(CharacterRelease, AFreedRecordLeavesEverySightWordButNotOthersContactMask
     EXPECT_EQ(b->typeName, nullptr);
     CharacterPool_Free(nullptr, a);
     CharacterPool_Free(pool, nullptr);
+}
+
+TEST_F(CharacterRelease, AFreedRecordTakesItsBodyOutOfTheSceneWithIt)
+{
+    MakeScene();
+    CharacterInstance* c = Take();
+    Character_CreatePhysicsBody(c);
+    Character_ResetPhysicsBody(c, 1);
+    ASSERT_NE(c->body, nullptr);
+    const int32_t withBody = scene->entityCount;
+    CharacterPool_Free(pool, c);
+    EXPECT_EQ(c->body, nullptr);
+    EXPECT_EQ(scene->entityCount, withBody - 1); // and the sanitizer sees no body left behind
+}
+
+TEST_F(CharacterRelease, ARecordTakenAgainReleasesABodyLeftWithIt)
+{
+    MakeScene();
+    CharacterInstance* c = Take();
+    Character_CreatePhysicsBody(c);
+    Character_ResetPhysicsBody(c, 1);
+    const int32_t withBody = scene->entityCount;
+    c->stateFlags = 0; // let go without its body
+    ASSERT_EQ(Take(), c);
+    EXPECT_EQ(c->body, nullptr);
+    EXPECT_EQ(scene->entityCount, withBody - 1);
 }
 
 } // namespace

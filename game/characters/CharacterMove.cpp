@@ -788,6 +788,25 @@ constexpr uint32_t kHoverAlways = 1u << 4;        // flag word F
 constexpr int16_t kActionLaunch = 43;
 
 // Time spent against steep contacts grows while it touches one, and runs out otherwise.
+// A throttled character on its update frame: the body is sent to the point
+// it coasted to (the saved position), over the time since its last update.
+bool MovesToPoint(const CharacterInstance* c)
+{
+    return (c->sched & (kCharUpdatedThisFrame | kCharFullRate)) == kCharUpdatedThisFrame;
+}
+
+void MoveToPointVelocity(const CharacterInstance* c, float dt, float* v)
+{
+    const float base = c->updateTime;
+    const float d = std::fmax(base, dt - base);
+    if (!(d > 0.0f))
+        return;
+    v[0] = (c->savedPosition[0] - c->position[0]) / d;
+    v[2] = (c->savedPosition[2] - c->position[2]) / d;
+    const float h = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    v[1] = std::fmax(-h, std::fmin(h, c->velocity[1] * dt / d));
+}
+
 void CountStillTime(CharacterInstance* c, const KineContactList& list, bool stepped, float dt)
 {
     const ActionType* type = Character_ActionType(c);
@@ -809,6 +828,7 @@ bool MovesWithoutCollision(const CharacterInstance* c, bool riding)
     const CharActionBlock& a = c->typeBlock.action;
     const CharacterParams* p = Params(c);
     return (c->stateFlags & kFreeOfCollision) || (c->typeBlock.flags3800 & kNoMoveTail) || c->word4352 ||
+           c->customUpdate ||
            (p && (p->flagWords[kFlagWordE] & kDontFixToFloor)) ||
            ((a.id == kActionTeleport || FixedAction_Is(a.id, gFixedActions.teleport)) && a.subState < 2) ||
            (a.id == kActionLaunch && a.subState == 0) || (a.id == kActionZipUp && a.mode == 1);
@@ -1141,6 +1161,8 @@ void Character_MoveStep(CharacterInstance* c)
                                    ? kSweepPace / params->runSpeed
                                    : 1.0f;
             float v[3] = {c->velocity[0] * pace, c->velocity[1], c->velocity[2] * pace};
+            if (MovesToPoint(c))
+                MoveToPointVelocity(c, dt, v);
             // The body stops only at walkable ground unless the character asks otherwise.
             if (c->stateFlags & kCharBodyFlagChoice)
                 body->flags &= ~kBodyStopsAtWalkable;

@@ -684,6 +684,7 @@ TEST_F(CharacterMoveTimersTest, FreeMovesAndTheMudFallPassThroughTheFloor)
     } cases[] = {
         {"an ordinary walker", [](CharacterInstance*) {}, false},
         {"a free body", [](CharacterInstance* c) { c->stateFlags |= 0x40; }, true},
+        {"with a custom update", [](CharacterInstance* c) { c->customUpdate = [](CharacterInstance*) {}; }, true},
         {"never fixed to the floor", [](CharacterInstance* c) { c->entry->params->flagWords[kFlagWordE] |= 1u << 18; },
          true},
         {"sinking in a Doomed fall", [](CharacterInstance* c) {
@@ -705,6 +706,7 @@ TEST_F(CharacterMoveTimersTest, FreeMovesAndTheMudFallPassThroughTheFloor)
         c->velocity[1] = -30.0f; // half a unit this frame
         Character_MoveStep(c);
         EXPECT_EQ(c->position[1] < 0.2f, k.through) << c->position[1];
+        c->customUpdate = nullptr;
         if (k.through) {
             EXPECT_EQ(c->onGround & 1, 0);
         }

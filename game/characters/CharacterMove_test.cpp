@@ -959,3 +959,60 @@ TEST_F(CharacterMoveTest, AGliderFollowsItsCellOfTheGraph)
 }
 
 } // namespace
+
+namespace {
+
+// A throttled character's update frame: its body is sent from where the last
+// update left it to the point it coasted to, over the time since then.
+TEST_F(CharacterMoveTest, AThrottledCharacterIsSentToThePointItCoastedTo)
+{
+    const float t = 3.0f / 60.0f; // three frames since the last update
+    struct Case {
+        const char* name;
+        uint32_t sched;
+        float velocity[3];
+        float target[3];
+        float x, z, rise;
+    } cases[] = {
+        {"throttled: to its coasted point", kCharUpdatedThisFrame, {5.0f, 0.0f, -5.0f}, {0.6f, 0.5f, 0.3f}, 0.6f, 0.3f,
+         0.0f},
+        {"full rate: by its velocity", kCharUpdatedThisFrame | kCharFullRate, {5.0f, 0.0f, -5.0f}, {0.6f, 0.5f, 0.3f},
+         0.25f, -0.25f, 0.0f},
+        {"throttled: rising no faster than it goes across", kCharUpdatedThisFrame, {0.0f, 30.0f, 0.0f},
+         {0.3f, 0.5f, 0.4f}, 0.3f, 0.4f, 0.5f},
+    };
+    for (const Case& k : cases) {
+        CharacterInstance* c = Walker(0.0f);
+        c->sched = k.sched;
+        c->updateTime = t;
+        for (int32_t i = 0; i < 3; ++i) {
+            c->velocity[i] = k.velocity[i];
+            c->savedPosition[i] = k.target[i];
+        }
+        const float y0 = c->position[1];
+        Game_FrameTime = t;
+        Character_MoveStep(c);
+        EXPECT_NEAR(c->position[0], k.x, 0.02f) << k.name;
+        EXPECT_NEAR(c->position[2], k.z, 0.02f) << k.name;
+        EXPECT_NEAR(c->position[1] - y0, k.rise, 0.05f) << k.name;
+        Character_ResetPhysicsBody(c, 0); // out of the next case's way
+    }
+}
+
+TEST_F(CharacterMoveTest, AThrottledCharacterSentToItsPointIsStoppedByAWallOnTheWay)
+{
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(0.1f, 2.0f, 2.0f, 0.0f), KineIdentityAt(0.6f, 1.0f, 0.0f), 0.0f);
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    CharacterInstance* c = Walker(0.0f);
+    c->sched = kCharUpdatedThisFrame;
+    c->updateTime = Game_FrameTime = 3.0f / 60.0f;
+    const float target[3] = {1.2f, 0.5f, 0.0f};
+    for (int32_t i = 0; i < 3; ++i)
+        c->savedPosition[i] = target[i];
+    Character_MoveStep(c);
+    EXPECT_GT(c->position[0], 0.1f) << "it set out";
+    EXPECT_LT(c->position[0], 0.5f - c->baseRadius + 0.05f) << "and stopped at the wall";
+}
+
+} // namespace

@@ -80,6 +80,21 @@ void CharacterPool_Destroy(CharacterPool* pool)
     delete pool;
 }
 
+namespace {
+
+// A body left with a record goes with the record.
+void ReleaseBody(CharacterInstance& c)
+{
+    if (Entity* body = c.body) {
+        if (body->scene)
+            body->scene->RemoveEntity(body);
+        delete body;
+        c.body = nullptr;
+    }
+}
+
+} // namespace
+
 CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
 {
     if (!pool || !pool->instances)
@@ -89,6 +104,7 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
         if (c.stateFlags & kCharInUse)
             continue;
         Character_ReleaseScriptSettings(&c);
+        ReleaseBody(c);
         c = CharacterInstance{};
         c.stateFlags = kCharInUse;
         c.index = static_cast<uint8_t>(i);
@@ -118,11 +134,7 @@ void CharacterPool_Clear(CharacterPool* pool)
     for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
         Character_ReleaseScriptSettings(&pool->instances[i]);
         // The last level's bodies go with their records.
-        if (Entity* body = pool->instances[i].body) {
-            if (body->scene)
-                body->scene->RemoveEntity(body);
-            delete body;
-        }
+        ReleaseBody(pool->instances[i]);
         pool->instances[i] = CharacterInstance{};
     }
     gCharacterCount = 0;

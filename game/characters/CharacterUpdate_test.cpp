@@ -135,7 +135,8 @@ TEST_F(CharacterUpdateTest, ThrottledCharacterCoastsAndSnapsBackBeforeEachUpdate
     c->velocity[0] = 6.0f;
     static std::vector<std::array<float, 2>> seen; // position and saved position at the update
     seen.clear();
-    c->customUpdate = [](CharacterInstance* self) { seen.push_back({self->position[0], self->savedPosition[0]}); };
+    // The type's control routine sees the character as its update starts; the control step runs on.
+    entries[0].callbacks[0] = [](CharacterInstance* self) { seen.push_back({self->position[0], self->savedPosition[0]}); };
 
     const float dt = Game_FrameTime;
     float lastUpdatedAt = 0.0f;

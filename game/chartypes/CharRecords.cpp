@@ -4,6 +4,8 @@
 #include "game/characters/CharacterServices.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 CharListEntry* CharList_Entry(int32_t id)
 {
@@ -40,5 +42,11 @@ void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
         gCharacterServices.removeCustomiser(c->customiser);
     if (c->brain && gCharacterServices.deleteBrain)
         gCharacterServices.deleteBrain(c->brain);
+    // A body the record still holds (a set-up that failed after making it) goes with it.
+    if (Entity* body = c->body) {
+        if (body->scene)
+            body->scene->RemoveEntity(body);
+        delete body;
+    }
     *c = CharacterInstance{};
 }

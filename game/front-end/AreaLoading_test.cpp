@@ -14,6 +14,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
         gTransitionPicture = TransitionPicture{};
         region_.assign(1 << 16, 0);
         AreaRegion_Set(region_.data(), region_.data() + region_.size());
-        Game_FrameTime = 0.0f;
+        keep_(Game_FrameTime, 0.0f);
 
         AreaLoadServices s{};
         s.backgroundLoading = [] { return gRec->background; };
@@ -132,6 +133,7 @@ protected:
         gLastLoadedLevel = -1;
         gLevelFlow.lastLevel = -1;
         gRec = nullptr;
+        keep_.Restore();
     }
     static void ResetLoadState()
     {
@@ -172,6 +174,7 @@ protected:
 
     Record rec_;
     AreaLoadServices savedServices_;
+    ry::test::KeptGlobals keep_;
     AreaRecord areas_[2];
     LevelRecord levels_[2];
     std::vector<uint8_t> region_;

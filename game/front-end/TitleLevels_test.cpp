@@ -11,6 +11,8 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/MenuStack.h"
+#include "tools/testmain/TestSupport.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/hub/HubLevels.h"
@@ -35,6 +37,7 @@ protected:
     {
         savedLanguage_ = gGameLanguage;
         savedFrame_ = Game_FrameTime;
+        keep_(gMenuSystem); // the title's start opens its menu on the real stack
         calls_.clear();
         gCalls = &calls_;
         gFrontEndTitleServices = FrontEndTitleServices{};
@@ -54,7 +57,9 @@ protected:
         gSpecialRun = SpecialRunState{};
         LevelsTest_ClearCatalogues();
         gCurrentLevelIndex = -1;
+        keep_.Restore();
     }
+    ry::test::KeptGlobals keep_;
     uint32_t savedLanguage_ = 0;
     float savedFrame_ = 0.0f;
     std::vector<std::string> calls_;

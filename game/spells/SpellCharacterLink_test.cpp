@@ -47,6 +47,7 @@ protected:
             return int32_t(a == 5 || a == 40 || a == 67 || a == 704);
         };
         ForcePoints_Clear();
+        Game_FrameTime = 1.0f / 60.0f; // the movements ease by the frame time
     }
     void TearDown() override
     {

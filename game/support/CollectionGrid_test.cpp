@@ -4,6 +4,7 @@
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SaveDataTestSupport_test.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         CollectionFixture::SetUp();
+        keep_(Game_FrameTime, 1.0f / 60.0f); // the cycle runs on the frame time
         savedServices_ = gGridServices;
         savedCursors_ = gGridCursors;
         gGridServices = GridServices{};
@@ -40,6 +42,7 @@ protected:
     {
         gGridServices = savedServices_;
         gGridCursors = savedCursors_;
+        keep_.Restore();
         CollectionFixture::TearDown();
     }
     // A view copied from the collection into the test's own arena.
@@ -60,6 +63,7 @@ protected:
     }
     GridServices savedServices_;
     GridCursorState savedCursors_;
+    ry::test::KeptGlobals keep_;
     std::vector<uint8_t> viewArena_;
 };
 
