@@ -1095,6 +1095,11 @@ struct CharacterInstance {
     uint32_t word4352 = 0;
     uint32_t word4468 = 0;
     int16_t dyingAnimation = -1;
+    // Its HUD display record, made on first need at the HUD's default place
+    // (its other values zero): the display code (509 the portrait) and the place.
+    uint8_t hudDisplayMade = 0;
+    int32_t hudDisplayCode = 0;
+    float hudDisplayPosition[2] = {};
 };
 // CharacterInstance::driveBits.
 constexpr uint32_t kDriveSlide = 0x1;          // slides along the wall it bounced off
