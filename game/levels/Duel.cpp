@@ -9,6 +9,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/levels/LevelVfx.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 
 const char* const kDuelHeroName = "Dovan";
+const char* const kDuelCentreEffect = "VFX_DUEL";
 const char* const kDuelBossActive = "BossActive";
 
 DuelState gDuel;
@@ -95,6 +97,16 @@ bool IsFreePlay() { return gPlayState.freePlay != 0; }
 bool Human(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
 
+// Each duellist's lightning (the beam definition named after it) from its wand tip to the meeting point.
+void Beams(int32_t* handles, const float* hero, const float* boss, const float* meeting)
+{
+    const CharacterInstance* duellists[2] = {gDuel.hero, gDuel.boss};
+    const float* tips[2] = {hero, boss};
+    for (int32_t who = 0; who < 2; ++who)
+        if (duellists[who] && duellists[who]->entry)
+            LevelVfx_Beam(&handles[who], duellists[who]->entry->name, tips[who], meeting);
+}
+
 void PushAway(CharacterInstance* c, const float* centre, float radius)
 {
     Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, c, nullptr, 0, kPushStrength, 1);
@@ -111,6 +123,11 @@ DuelServices DuelServices_Defaults()
     s.humanControlled = Human;
     s.live = Live;
     s.pushAway = PushAway;
+    s.beams = Beams;
+    s.startCentre = [](const float* at) { return LevelVfx_StartAt(kDuelCentreEffect, at); };
+    s.moveCentre = LevelVfx_MoveTo;
+    s.centreAlive = LevelVfx_IsAlive;
+    s.stopCentre = LevelVfx_Stop;
     return s;
 }
 DuelServices gDuelServices = DuelServices_Defaults();

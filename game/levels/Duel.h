@@ -21,6 +21,7 @@ constexpr int16_t kDuelRecover = 20;
 
 extern const char* const kDuelHeroName;   // "Dovan"
 extern const char* const kDuelBossActive; // the boss-active message
+extern const char* const kDuelCentreEffect; // "VFX_DUEL"
 
 struct DuelState {
     CharacterInstance* hero = nullptr;

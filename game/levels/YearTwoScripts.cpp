@@ -14,6 +14,14 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameDrawing.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
@@ -173,4 +181,129 @@ void ChaseServices_Install()
         gChaseServices.held = [](const CharacterInstance* c) {
             return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u;
         };
+}
+
+const char* const kFamilyObstacle = "obstacle";
+const char* const kFamilyMother = "FamilyMother";
+uint16_t gFamilyDaughter = 0xFFFF;
+FamilyHouseState gFamilyHouse;
+
+void FamilyHouse_Start(WorldInfo* world)
+{
+    FamilyHouseState& f = gFamilyHouse;
+    f.obstacle = world ? GizmoObstacle_FindByName(world, kFamilyObstacle, true) : nullptr;
+    f.mother = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, kFamilyMother, 0, nullptr);
+}
+
+void FamilyHouse_PlayUpdate(WorldInfo*)
+{
+    FamilyHouseState& f = gFamilyHouse;
+    if (!f.obstacle || !f.mother)
+        return;
+    constexpr uint8_t kObstacleBeenHit = 0x10;
+    const auto* hitter = static_cast<const CharacterInstance*>(f.obstacle->pusher);
+    bool daughter = false;
+    if ((f.obstacle->stateFlags & kObstacleBeenHit) && hitter) {
+        const CharacterParams* type = hitter->entry ? hitter->entry->params : nullptr;
+        daughter = (gFamilyDaughter != 0xFFFF && uint16_t(hitter->typeId) == gFamilyDaughter) ||
+                   (type && type->variant == kFamilyHitterClass);
+    }
+    f.mother->value = daughter ? 1.0f : 0.0f;
+}
+
+void FamilyHouse_Exit(WorldInfo*) { SecurityDoor_SetLabelScale(kSecurityDoorLabelScale); }
+
+const char* const kDarkShopChains[2] = {"pullchain", "pullchain1"};
+DarkShopState gDarkShop;
+
+namespace {
+
+GizmoPullChain* FindChain(WorldInfo* world, const char* name)
+{
+    GizmoSys* sys = world ? GizmoWorld_GizmoSys(world) : nullptr;
+    return sys && gGizmoPullChainType >= 0
+               ? dynamic_cast<GizmoPullChain*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizmoPullChainType, name)))
+               : nullptr;
+}
+
+} // namespace
+
+void DarkShop_Start(WorldInfo* world)
+{
+    DarkShopState& d = gDarkShop;
+    for (int32_t i = 0; i < 2; ++i)
+        d.chains[i] = FindChain(world, kDarkShopChains[i]);
+    if (d.chains[0])
+        d.chains[0]->SetVisible(0);
+    if (d.chains[1])
+        d.chains[1]->displayOffset += kDarkShopChainOffset;
+}
+
+void DarkShop_BeginPlay(WorldInfo*)
+{
+    if (GizmoPullChain* p1 = gDarkShop.chains[0]) {
+        p1->SetVisible(0);
+        Gizmo_SetVisibleBit(p1, 0);
+    }
+}
+
+void DarkShop_PlayUpdate(WorldInfo* world)
+{
+    GizmoPullChain* p1 = gDarkShop.chains[0];
+    if (!p1)
+        return;
+    // The first chain is drawn here, through the display object, not by its manager.
+    p1->SetVisible(1);
+    Gizmo_SetVisibleBit(p1, 0);
+    auto* manager = dynamic_cast<GizmoPullChainManager*>(p1->manager);
+    Game_SetSpecialMatrix(world, p1->position, p1->angleY, p1->angleX, 1.0f, 1.0f,
+                          manager ? manager->objects[kChainBase] : nullptr, 0);
+    GizmoPullChain* p2 = gDarkShop.chains[1];
+    if (!p2)
+        return;
+    p2->SetActive((p1->flags & kGizmoActive) ? 1 : 0);
+    p2->displayOffset = kDarkShopChainOffset;
+    p2->chainFlags = (p2->chainFlags & ~kDarkShopMirroredBits) | (p1->chainFlags & kDarkShopMirroredBits);
+    if (!(p1->chainFlags & kChainHold))
+        p2->amount = p1->amount;
+}
+
+const char* const kGhostGirl = "GhostGirl";
+int32_t gGhostGirlAction = -1;
+CharacterInstance* gGhostGirl = nullptr;
+
+namespace {
+
+uint32_t* GhostTypeFlags(CharacterInstance* c)
+{
+    CharacterParams* type = c && c->entry ? c->entry->params : nullptr;
+    return type ? &type->flagWords[kFlagWordB] : nullptr;
+}
+
+} // namespace
+
+void GhostGirl_BeginPlay(WorldInfo*)
+{
+    gGhostGirl = GameHook_Call(gLevelAISystem, kGhostGirl);
+    if (uint32_t* flags = GhostTypeFlags(gGhostGirl))
+        *flags |= kGhostGirlTypeFlag;
+}
+
+void GhostGirl_PlayUpdate(WorldInfo*)
+{
+    if (!gGhostGirl)
+        gGhostGirl = GameHook_Call(gLevelAISystem, kGhostGirl);
+    if (!gGhostGirl)
+        return;
+    CharActionBlock& action = gGhostGirl->typeBlock.action;
+    if (gGhostGirlAction >= 0 && action.id == gGhostGirlAction && action.subState == 2 && action.object)
+        action.value = 0.5f;
+    if (uint32_t* flags = GhostTypeFlags(gGhostGirl))
+        *flags |= kGhostGirlTypeFlag;
+}
+
+void GhostGirl_Exit(WorldInfo*)
+{
+    if (uint32_t* flags = GhostTypeFlags(gGhostGirl))
+        *flags &= ~kGhostGirlTypeFlag;
 }

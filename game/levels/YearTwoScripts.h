@@ -71,3 +71,45 @@ extern const char* const kWashroomFrog;
 extern CharacterInstance* gWashroomFrog;
 void Frog_BeginPlay(WorldInfo* world);
 void Frog_PlayUpdate(WorldInfo* world);
+
+// The family house: its mother message tells the AI who hit the garden
+// obstacle (1.0 for the youngest daughter or a type of class 13).
+extern const char* const kFamilyObstacle; // "obstacle"
+extern const char* const kFamilyMother;   // the mother's message
+constexpr uint8_t kFamilyHitterClass = 13;
+// The youngest daughter's character id (bound by name; 0xFFFF unknown).
+extern uint16_t gFamilyDaughter;
+struct FamilyHouseState {
+    class GizmoObstacle* obstacle = nullptr;
+    struct KUBOMessage* mother = nullptr;
+};
+extern FamilyHouseState gFamilyHouse;
+void FamilyHouse_Start(WorldInfo* world);
+void FamilyHouse_PlayUpdate(WorldInfo* world);
+void FamilyHouse_Exit(WorldInfo* world);
+
+// The dark shop: its second pull chain mirrors the first, whose own chain is
+// drawn through the display object.
+extern const char* const kDarkShopChains[2]; // "pullchain", "pullchain1"
+constexpr float kDarkShopChainOffset = 0.01f;
+// The chain state bits the mirror copies: 0, 1 and 4 to 10.
+constexpr uint32_t kDarkShopMirroredBits = 0x7F3;
+struct DarkShopState {
+    class GizmoPullChain* chains[2] = {};
+};
+extern DarkShopState gDarkShop;
+void DarkShop_Start(WorldInfo* world);
+void DarkShop_BeginPlay(WorldInfo* world);
+void DarkShop_PlayUpdate(WorldInfo* world);
+
+// The first washroom's ghost girl: her type keeps flag 0x4000 of its second
+// flags word while she is in the level; holding something in phase 2 of the
+// level's special action, her action keeps a timing value of 0.5.
+extern const char* const kGhostGirl;
+constexpr uint32_t kGhostGirlTypeFlag = 0x4000;
+// The level's special action (a game action id; -1 none).
+extern int32_t gGhostGirlAction;
+extern CharacterInstance* gGhostGirl;
+void GhostGirl_BeginPlay(WorldInfo* world);
+void GhostGirl_PlayUpdate(WorldInfo* world);
+void GhostGirl_Exit(WorldInfo* world);

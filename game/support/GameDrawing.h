@@ -57,6 +57,11 @@ void Game_DrawScreenObjectAlpha(float x, float y, float z, float scaleX, float s
                                 int32_t angleY, int32_t angleZ, const RyHSpecial* special, int32_t order,
                                 float opacity);
 extern float gScreenObjectRoll;
+// The special's world matrix from a position, its yaw and pitch (16-bit
+// angles) and a uniform scale times factor; nothing for a null special.
+class KuboSpecial;
+void Game_SetSpecialMatrix(WorldInfo* world, const float* position, uint16_t yaw, uint16_t pitch, float scale,
+                           float factor, KuboSpecial* special, int32_t flag);
 
 // value nearer than near to the camera, 0 from far on, linear between; 0 for
 // a value of 0 or below.
