@@ -14,6 +14,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/levels/LevelVfx.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelCharacterIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/ShockWave.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -89,6 +90,7 @@ float FirstBoss_SlowPhaseEnd(const CharacterInstance* boss)
 
 void FirstBoss_BeginPlay(WorldInfo*)
 {
+    LevelCharacterIds_Bind();
     gFirstBoss.boss = Creature("Boss");
     gFirstBoss.normalBolts = Global("NormalBoltsFired");
 }

@@ -23,6 +23,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameDrawing.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelCharacterIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
@@ -190,6 +191,7 @@ FamilyHouseState gFamilyHouse;
 
 void FamilyHouse_Start(WorldInfo* world)
 {
+    LevelCharacterIds_Bind();
     FamilyHouseState& f = gFamilyHouse;
     f.obstacle = world ? GizmoObstacle_FindByName(world, kFamilyObstacle, true) : nullptr;
     f.mother = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, kFamilyMother, 0, nullptr);
