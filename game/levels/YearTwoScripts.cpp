@@ -24,6 +24,7 @@
 #include "game/support/GameDrawing.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
@@ -35,6 +36,8 @@ int32_t gBroomSafeArea = -1;
 void (*gBroomForestRelease)(CharacterInstance* c, const float* position) = TakeOver_Release;
 ChaseState gChase;
 ChaseServices gChaseServices;
+int16_t gChaseRunAction = -1;
+int16_t gChaseBoostAction = -1;
 
 namespace {
 
@@ -47,6 +50,7 @@ bool ActiveAlive(const CharacterInstance* c) { return (c->stateFlags & kCharActi
 
 const ChaseServices& S() { return gChaseServices; }
 bool Ask(bool (*q)(const CharacterInstance*), const CharacterInstance* c) { return q && q(c); }
+bool InAction(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
 
 } // namespace
 
@@ -181,6 +185,28 @@ void ChaseServices_Install()
     if (!gChaseServices.held)
         gChaseServices.held = [](const CharacterInstance* c) {
             return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u;
+        };
+    if (!gChaseServices.running)
+        gChaseServices.running = [](const CharacterInstance* c) { return InAction(c, gChaseRunAction); };
+    if (!gChaseServices.chasing)
+        gChaseServices.chasing = [](const CharacterInstance* c) {
+            return Character_TestStateBit20(c) != 0 || InAction(c, gChaseRunAction);
+        };
+    if (!gChaseServices.inBoost)
+        gChaseServices.inBoost = [](const CharacterInstance* c) { return InAction(c, gChaseBoostAction); };
+    if (!gChaseServices.startBoost)
+        gChaseServices.startBoost = [](CharacterInstance* c) {
+            if (c && gChaseBoostAction >= 0)
+                Character_SetAction(&c->typeBlock.action, gChaseBoostAction);
+        };
+    if (!gChaseServices.endAction)
+        gChaseServices.endAction = [](CharacterInstance* c) {
+            if (c)
+                Character_SetAction(&c->typeBlock.action, -1);
+        };
+    if (!gChaseServices.riding)
+        gChaseServices.riding = [](const CharacterInstance* c) {
+            return c && TakeOver_Partner(const_cast<CharacterInstance*>(c)) != nullptr;
         };
 }
 

@@ -45,7 +45,11 @@ struct ChaseServices {
     bool (*riding)(const CharacterInstance* c) = nullptr;
 };
 extern ChaseServices gChaseServices;
-// Puts the player flag and the pads' held buttons into the services still empty.
+// The chase-run and boost actions (game action ids; -1 none).
+extern int16_t gChaseRunAction;
+extern int16_t gChaseBoostAction;
+// Puts the player flag, the pads' held buttons and the characters' own
+// actions, state bit 20 and take-over rides into the services still empty.
 void ChaseServices_Install();
 
 void Chase_Start(WorldInfo* world);
