@@ -10,9 +10,11 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/LevelVfx.h"
+#include "game/support/Extras.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <cctype>
 #include <cstring>
@@ -97,6 +99,31 @@ bool IsFreePlay() { return gPlayState.freePlay != 0; }
 bool Human(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
 
+const char* DuellistName(int32_t who)
+{
+    const CharacterInstance* c = who ? gDuel.boss : gDuel.hero;
+    return c && c->entry ? c->entry->name : nullptr;
+}
+
+// A duellist's spark effect is the debris effect named after it; its length
+// is the sum of the effect's four phase times (bursts and gaps).
+float SparkLength(int32_t who)
+{
+    const char* name = DuellistName(who);
+    const ParticleType* t = name ? Particles_TypeAt(Debris_FindByName(name)) : nullptr;
+    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
+}
+
+void Spark(int32_t who, const float* at)
+{
+    const char* name = DuellistName(who);
+    const int32_t type = name ? Debris_FindByName(name) : -1;
+    if (type < 0 || !at)
+        return;
+    int16_t handle = -1; // started once, left to run out
+    Particles_StartEmitterAt(&handle, type, at, 1);
+}
+
 // Each duellist's lightning (the beam definition named after it) from its wand tip to the meeting point.
 void Beams(int32_t* handles, const float* hero, const float* boss, const float* meeting)
 {
@@ -124,6 +151,8 @@ DuelServices DuelServices_Defaults()
     s.live = Live;
     s.pushAway = PushAway;
     s.beams = Beams;
+    s.sparkLength = SparkLength;
+    s.spark = Spark;
     s.startCentre = [](const float* at) { return LevelVfx_StartAt(kDuelCentreEffect, at); };
     s.moveCentre = LevelVfx_MoveTo;
     s.centreAlive = LevelVfx_IsAlive;
