@@ -14,7 +14,6 @@
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
-#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -29,15 +28,6 @@ namespace {
 int32_t PanelScreenState() { return gGamePanels[0] ? gGamePanels[0]->screenState : 0; }
 float PanelIconScale() { return gGamePanels[0] ? gGamePanels[0]->iconScale : 1.0f; }
 bool IsFreePlay() { return gPlayState.freePlay != 0; }
-
-bool DrawSceneSpecial(WorldInfo* world, const char* name, float x, float y, float z, float scale, float alpha)
-{
-    RyHSpecial special = {};
-    if (!world || !world->levelScene || !RySpecialFind(world->levelScene, &special, name))
-        return false;
-    Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, &special, 2, alpha);
-    return true;
-}
 
 void DrawIcon(int32_t characterId, float x, float y, float, float scale, float alpha)
 {
@@ -81,7 +71,7 @@ HeroPortraitServices HeroPortraitServices_Defaults()
     s.debris = Debris_FindByName;
     s.createEmitter = Particles_CreateEmitter;
     s.moveEmitter = Particles_MoveEmitter;
-    s.drawSpecial = DrawSceneSpecial;
+    s.drawSpecial = Game_DrawSceneSpecialAlpha;
     s.drawIcon = DrawIcon;
     return s;
 }

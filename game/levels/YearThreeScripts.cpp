@@ -23,6 +23,8 @@
 #include "game/support/UseTargets.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameDrawing.h"
+#include "game/chartypes/CharIcon.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/scene/SceneObject.h"
 
@@ -370,5 +372,11 @@ void MapCorridorServices_Install()
     if (!gMapCorridorServices.inputMagnitude)
         gMapCorridorServices.inputMagnitude = [](const CharacterInstance* c) {
             return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
+        };
+    // The scroll under the character's icon, at the marker point.
+    if (!gMapCorridorServices.drawMarker)
+        gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float* at, float alpha) {
+            Game_DrawSceneSpecialAlpha(gCurrentWorld, "scroll_icon", at[0], at[1] - 0.025f, at[2], 0.23f, alpha);
+            CharIcon_Draw(c->typeId, 0, at[0], at[1], 0.09f, alpha, 0);
         };
 }

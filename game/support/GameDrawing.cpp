@@ -342,3 +342,12 @@ void Game_SetSpecialMatrix(WorldInfo*, const float* position, uint16_t yaw, uint
     m[14] = position[2];
     special->SetMatrix(m);
 }
+
+bool Game_DrawSceneSpecialAlpha(WorldInfo* world, const char* name, float x, float y, float z, float scale, float alpha)
+{
+    RyHSpecial special = {};
+    if (!world || !world->levelScene || !name || !RySpecialFind(world->levelScene, &special, name))
+        return false;
+    Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, &special, 2, alpha);
+    return true;
+}

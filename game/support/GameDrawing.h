@@ -57,6 +57,10 @@ void Game_DrawScreenObjectAlpha(float x, float y, float z, float scaleX, float s
                                 int32_t angleY, int32_t angleZ, const RyHSpecial* special, int32_t order,
                                 float opacity);
 extern float gScreenObjectRoll;
+// The special of that name of the world's icon scene (its level scene) at a
+// screen point with a size and alpha; false without the scene or the special.
+bool Game_DrawSceneSpecialAlpha(WorldInfo* world, const char* name, float x, float y, float z, float scale,
+                                float alpha);
 // The special's world matrix from a position, its yaw and pitch (16-bit
 // angles) and a uniform scale times factor; nothing for a null special.
 class KuboSpecial;
