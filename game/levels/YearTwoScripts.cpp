@@ -3,7 +3,10 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/GamePads.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ControlSwap.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/vehicles/VehicleRequests.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/actions/TakeOver.h"
@@ -38,6 +41,8 @@ ChaseState gChase;
 ChaseServices gChaseServices;
 int16_t gChaseRunAction = -1;
 int16_t gChaseBoostAction = -1;
+const char* const kChaseRunActionName = "ChaseRun";
+const char* const kChaseBoostActionName = "ChaseBoost";
 
 namespace {
 
@@ -74,7 +79,16 @@ void BroomForest_PlayUpdate(WorldInfo*)
     }
 }
 
-void Chase_Start(WorldInfo*) { gChase.firstFrame = 1; }
+void Chase_Start(WorldInfo*)
+{
+    gChase.firstFrame = 1;
+    const auto bind = [](const char* name) {
+        const int32_t id = CharAnim_FindActionByName(name);
+        return int16_t(id >= 0 && id < 0x7FFF ? id : -1);
+    };
+    gChaseRunAction = bind(kChaseRunActionName);
+    gChaseBoostAction = bind(kChaseBoostActionName);
+}
 
 void Chase_PlayUpdate(WorldInfo*)
 {
@@ -87,6 +101,8 @@ void Chase_PlayUpdate(WorldInfo*)
         const bool human = Ask(S().human, c);
         if (S().setDrive)
             S().setDrive(c, false);
+        if (S().allowHorn)
+            S().allowHorn(c, true);
         float speed = human ? 1.0f : 1.1f;
         if (human) {
             const uint32_t held = S().held ? S().held(c) : 0u;
@@ -120,8 +136,12 @@ void Chase_PlayUpdate(WorldInfo*)
             if (Ask(S().inBoost, c) && S().setDrive)
                 S().setDrive(c, true);
         }
-        if (Ask(S().running, c) && S().setDrive)
-            S().setDrive(c, true);
+        if (Ask(S().running, c)) {
+            if (S().setDrive)
+                S().setDrive(c, true);
+            if (S().setPair)
+                S().setPair(c, kChaseRunPair[0], kChaseRunPair[1]);
+        }
         if (human && Ask(S().riding, c))
             speed = 0.75f;
         if (S().setSpeedFactor)
@@ -196,8 +216,17 @@ void ChaseServices_Install()
         gChaseServices.inBoost = [](const CharacterInstance* c) { return InAction(c, gChaseBoostAction); };
     if (!gChaseServices.startBoost)
         gChaseServices.startBoost = [](CharacterInstance* c) {
-            if (c && gChaseBoostAction >= 0)
-                Character_SetAction(&c->typeBlock.action, gChaseBoostAction);
+            if (!c || gChaseBoostAction < 0)
+                return;
+            CharActionBlock& action = c->typeBlock.action;
+            Character_SetAction(&action, gChaseBoostAction);
+            // The boost's own animation, when the character has one: played
+            // at once, its length the action's phase length.
+            if (ActionAsk_HasAnim(c, gChaseBoostAction)) {
+                ActionAsk_PlayAnim(c, gChaseBoostAction);
+                action.animation = gChaseBoostAction;
+                action.value = CharDef_GetAnimTime(c->typeId, gChaseBoostAction, 0.0f, 0.0f, 0);
+            }
         };
     if (!gChaseServices.endAction)
         gChaseServices.endAction = [](CharacterInstance* c) {
@@ -208,6 +237,20 @@ void ChaseServices_Install()
         gChaseServices.riding = [](const CharacterInstance* c) {
             return c && TakeOver_Partner(const_cast<CharacterInstance*>(c)) != nullptr;
         };
+    if (!gChaseServices.horn)
+        gChaseServices.horn = [](CharacterInstance* c) {
+            for (int32_t i = 0; i < kMaxPlayers && i < int32_t(sizeof gChase.horns / sizeof *gChase.horns); ++i)
+                if (PlayerSlots[i] == c)
+                    ++gChase.horns[i];
+        };
+    if (!gChaseServices.setDrive)
+        gChaseServices.setDrive = [](CharacterInstance* c, bool on) { Vehicle_SetDriveFlag(c, on); };
+    if (!gChaseServices.setSpeedFactor)
+        gChaseServices.setSpeedFactor = [](CharacterInstance* c, float f) { Vehicle_SetSpeedFactor(c, f); };
+    if (!gChaseServices.allowHorn)
+        gChaseServices.allowHorn = [](CharacterInstance* c, bool on) { Vehicle_SetHornAllowed(c, on); };
+    if (!gChaseServices.setPair)
+        gChaseServices.setPair = [](CharacterInstance* c, float a, float b) { Vehicle_SetParamPair(c, a, b); };
 }
 
 const char* const kFamilyObstacle = "obstacle";

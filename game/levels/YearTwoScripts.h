@@ -25,6 +25,8 @@ struct ChaseState {
     uint8_t boostAvailable = 1;
     float boostTimer = 0.0f;
     uint8_t hornLatch = 0;
+    // Horn presses per player slot.
+    uint32_t horns[8] = {};
 };
 extern ChaseState gChase;
 
@@ -43,13 +45,23 @@ struct ChaseServices {
     void (*setSpeedFactor)(CharacterInstance* c, float factor) = nullptr;
     void (*horn)(CharacterInstance* c) = nullptr;
     bool (*riding)(const CharacterInstance* c) = nullptr;
+    void (*allowHorn)(CharacterInstance* c, bool on) = nullptr;
+    // The vehicle's value pair a chase-run character drives with.
+    void (*setPair)(CharacterInstance* c, float a, float b) = nullptr;
 };
 extern ChaseServices gChaseServices;
 // The chase-run and boost actions (game action ids; -1 none).
 extern int16_t gChaseRunAction;
 extern int16_t gChaseBoostAction;
-// Puts the player flag, the pads' held buttons and the characters' own
-// actions, state bit 20 and take-over rides into the services still empty.
+// Their names in the action tables; the chase's start binds them (-1 when
+// the tables lack them).
+extern const char* const kChaseRunActionName;
+extern const char* const kChaseBoostActionName;
+constexpr float kChaseRunPair[2] = {3.0f, 2.0f};
+// Puts the player flag, the pads' held buttons, the characters' own actions
+// (the boost playing its animation when the character has it), state bit 20,
+// take-over rides, the horn count and the vehicle settings by driver into the
+// services still empty.
 void ChaseServices_Install();
 
 void Chase_Start(WorldInfo* world);
