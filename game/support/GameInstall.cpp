@@ -287,6 +287,7 @@ void Game_InstallHooks()
     VehicleLocomoteServices_Install();
     ChaseServices_Install();
     MapCorridorServices_Install();
+    TrainServices_Install();
     BarrelServices_Install();
     BuilderWallServices_Install();
     CharacterRules_Install();
