@@ -1,5 +1,6 @@
 #include "game/levels/Duel.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
@@ -16,6 +17,7 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -141,6 +143,16 @@ void PushAway(CharacterInstance* c, const float* centre, float radius)
 
 } // namespace
 
+namespace {
+float BossPush(const CharacterInstance* boss)
+{
+    const SpecialMove* m = SpecialMove_Of(boss);
+    if (m && (m->flags & kSmTugOfWar))
+        gDuel.bossPush = std::clamp(1.0f - boss->specialMove.meter, 0.0f, 1.0f);
+    return gDuel.bossPush;
+}
+} // namespace
+
 DuelServices DuelServices_Defaults()
 {
     DuelServices s;
@@ -157,6 +169,7 @@ DuelServices DuelServices_Defaults()
     s.moveCentre = LevelVfx_MoveTo;
     s.centreAlive = LevelVfx_IsAlive;
     s.stopCentre = LevelVfx_Stop;
+    s.bossPush = BossPush;
     return s;
 }
 DuelServices gDuelServices = DuelServices_Defaults();
@@ -172,6 +185,7 @@ void Duel_BeginPlay(WorldInfo*)
     for (int32_t who = 0; who < 2; ++who)
         gDuel.sparkLength[who] = S().sparkLength ? S().sparkLength(who) : 0.0f;
     gDuel.beams[0] = gDuel.beams[1] = -1;
+    gDuel.bossPush = 0.5f;
 }
 
 void Duel_PlayUpdate(WorldInfo*)

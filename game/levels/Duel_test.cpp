@@ -5,6 +5,7 @@
 
 #include "game/levels/Duel.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -110,6 +111,40 @@ TEST_F(DuelTest, TheLockedDuelRunsTheTugAndOutsideItTheCentreGoes)
     }
     EXPECT_EQ(gDuel.centre, -1);
     EXPECT_TRUE(calls_.empty()) << "stopped once";
+}
+
+// The default push is the boss's side of its tug-of-war move (1 less the
+// move's meter), kept while the boss runs another move, and back to the
+// middle at each start of play.
+TEST_F(DuelTest, TheBossesPushIsItsSideOfTheTugOfWarItRuns)
+{
+    const SpecialMoveTable savedMoves = gSpecialMoves;
+    SpecialMove moves[2];
+    moves[1].flags = kSmTugOfWar;
+    gSpecialMoves = SpecialMoveTable{moves, 2};
+    gDuelServices.bossPush = DuelServices_Defaults().bossPush;
+    Lock();
+    struct Case {
+        int32_t move;
+        float meter, meeting;
+    } cases[] = {
+        {1, 0.2f, 0.4f},  // the hero near losing: the beams meet near his tip
+        {1, 0.75f, 1.5f},
+        {0, 0.0f, 1.5f},  // not a tug: the last push is kept
+        {1, -3.0f, 0.0f}, // the push stays within 0..1
+        {1, 4.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        boss_.specialMove.move = c.move;
+        boss_.specialMove.meter = c.meter;
+        Duel_PlayUpdate(nullptr);
+        EXPECT_NEAR(gDuel.meeting[0], c.meeting, 1e-5f) << c.move << " " << c.meter;
+    }
+    Duel_BeginPlay(nullptr);
+    boss_.specialMove.move = 0;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_NEAR(gDuel.meeting[0], 1.0f, 1e-5f) << "a new start meets in the middle";
+    gSpecialMoves = savedMoves;
 }
 
 TEST_F(DuelTest, BothDuellistsLosingInOneFrameIsTheHerosLoss)
