@@ -56,6 +56,15 @@ bool ActiveAlive(const CharacterInstance* c) { return (c->stateFlags & kCharActi
 const ChaseServices& S() { return gChaseServices; }
 bool Ask(bool (*q)(const CharacterInstance*), const CharacterInstance* c) { return q && q(c); }
 bool InAction(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
+// The player slot of a character of the chase's state, -1 none.
+int32_t ChaseSlot(const CharacterInstance* c)
+{
+    constexpr int32_t n = int32_t(sizeof gChase.horns / sizeof *gChase.horns);
+    for (int32_t i = 0; c && i < kMaxPlayers && i < n; ++i)
+        if (PlayerSlots[i] == c)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -101,6 +110,12 @@ void Chase_PlayUpdate(WorldInfo*)
         const bool human = Ask(S().human, c);
         if (S().setDrive)
             S().setDrive(c, false);
+        const int32_t slot = ChaseSlot(c);
+        uint8_t spare = 0;
+        uint8_t& ride = slot >= 0 ? st.rideWord[slot] : spare;
+        if (st.firstFrame && slot >= 0)
+            std::memset(st.slotValues[slot], 0, sizeof st.slotValues[slot]);
+        ride &= uint8_t(~kChaseRideDriven);
         if (S().allowHorn)
             S().allowHorn(c, true);
         float speed = human ? 1.0f : 1.1f;
@@ -133,10 +148,14 @@ void Chase_PlayUpdate(WorldInfo*)
             }
             if (st.boostTimer <= 0.0f)
                 st.boostAvailable = 1;
-            if (Ask(S().inBoost, c) && S().setDrive)
-                S().setDrive(c, true);
+            if (Ask(S().inBoost, c)) {
+                if (S().setDrive)
+                    S().setDrive(c, true);
+                ride |= kChaseRideDriven;
+            }
         }
         if (Ask(S().running, c)) {
+            ride |= kChaseRideDriven;
             if (S().setDrive)
                 S().setDrive(c, true);
             if (S().setPair)
@@ -239,9 +258,8 @@ void ChaseServices_Install()
         };
     if (!gChaseServices.horn)
         gChaseServices.horn = [](CharacterInstance* c) {
-            for (int32_t i = 0; i < kMaxPlayers && i < int32_t(sizeof gChase.horns / sizeof *gChase.horns); ++i)
-                if (PlayerSlots[i] == c)
-                    ++gChase.horns[i];
+            if (const int32_t slot = ChaseSlot(c); slot >= 0)
+                ++gChase.horns[slot];
         };
     if (!gChaseServices.setDrive)
         gChaseServices.setDrive = [](CharacterInstance* c, bool on) { Vehicle_SetDriveFlag(c, on); };

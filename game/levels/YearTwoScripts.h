@@ -27,7 +27,12 @@ struct ChaseState {
     uint8_t hornLatch = 0;
     // Horn presses per player slot.
     uint32_t horns[8] = {};
+    // Per player slot: its eight chase values, cleared on the first frame,
+    // and its ride word, whose bit 1 marks a driven ride (boost or run).
+    float slotValues[8][8] = {};
+    uint8_t rideWord[8] = {};
 };
+constexpr uint8_t kChaseRideDriven = 0x2;
 extern ChaseState gChase;
 
 // What the chase reaches of the characters and their vehicles (null: nothing).

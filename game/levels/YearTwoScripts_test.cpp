@@ -254,6 +254,8 @@ TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle
     gChaseServices.held = [](const CharacterInstance* c) { return c == PlayerSlots[0] ? held : 0u; };
     ChaseServices_Install();
     gChase = ChaseState{};
+    gChase.slotValues[0][7] = gChase.slotValues[2][0] = 5.0f;
+    gChase.rideWord[1] = kChaseRideDriven; // no chaser in slot 1
     Chase_Start(nullptr);
     EXPECT_EQ(gChaseBoostAction, 1);
     EXPECT_EQ(gChaseRunAction, 3);
@@ -274,6 +276,17 @@ TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle
     EXPECT_EQ(cars[0]->turnRates[0], 0.0f) << "only the runner takes the pair";
     EXPECT_EQ(gChase.horns[0], 1u);
     EXPECT_EQ(gChase.horns[2], 0u);
+    EXPECT_EQ(gChase.slotValues[0][7], 0.0f);
+    EXPECT_EQ(gChase.slotValues[2][0], 0.0f);
+    EXPECT_EQ(gChase.rideWord[0], kChaseRideDriven) << "boosting";
+    EXPECT_EQ(gChase.rideWord[2], kChaseRideDriven) << "running";
+    EXPECT_EQ(gChase.rideWord[1], kChaseRideDriven) << "only the chasers' words change";
+    gChase.slotValues[0][3] = 2.0f;
+    held = 0;
+    Character_SetAction(&driver.typeBlock.action, -1);
+    Chase_PlayUpdate(nullptr);
+    EXPECT_EQ(gChase.rideWord[0], 0) << "neither boosting nor running";
+    EXPECT_EQ(gChase.slotValues[0][3], 2.0f) << "cleared on the first frame only";
 
     // Without the names in the tables both actions stay unbound.
     CharAnim_SetActionNameTables(names, 4, nullptr);
