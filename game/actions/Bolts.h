@@ -85,6 +85,8 @@ struct Bolt {
     // Where a charge bolt set out, and its charge bits (kBoltFromCharge...).
     float start[3];
     uint32_t chargeFlags;
+    // The sideways weave a level script gives a young bolt.
+    float weave;
 };
 
 struct BoltHooks {

@@ -353,6 +353,20 @@ TEST_F(AIGameObjectPhysicsRows, ABreakoutStartsTheNamedEffectAtTheCreature)
     const int32_t id = LevelVfx_StartAt("Other", at);
     ASSERT_GE(id, 0);
     EXPECT_EQ(VfxInstance_Find(thing->set, id)->definition, 0);
+    // A running effect is alive, moves to a new point and is gone once stopped.
+    EXPECT_TRUE(LevelVfx_IsAlive(id));
+    EXPECT_FALSE(LevelVfx_IsAlive(-1));
+    const float to[3] = {7.0f, 8.0f, 9.0f};
+    LevelVfx_MoveTo(id, to);
+    EXPECT_FLOAT_EQ(VfxInstance_Find(thing->set, id)->matrix[12], 7.0f);
+    EXPECT_FLOAT_EQ(VfxInstance_Find(thing->set, id)->matrix[14], 9.0f);
+    EXPECT_FLOAT_EQ(VfxInstance_Find(thing->set, id)->matrix[0], 1.0f) << "its orientation kept";
+    LevelVfx_Stop(id);
+    EXPECT_FALSE(LevelVfx_IsAlive(id));
+    LevelVfx_Stop(id);
+    int32_t beam = -1;
+    LevelVfx_Beam(&beam, "NoSuchBeam", at, to);
+    EXPECT_EQ(beam, -1) << "no beam definition of that name";
 
     level_.container = nullptr;
     container.vfxThing = nullptr;

@@ -1097,6 +1097,11 @@ struct CharacterInstance {
     int16_t dyingAnimation = -1;
     // The object it pushes (+4424, null none); the ring shows its push progress.
     const struct CharPushedObject* pushedObject = nullptr;
+    // Its HUD display record, made on first need at the HUD's default place
+    // (its other values zero): the display code (509 the portrait) and the place.
+    uint8_t hudDisplayMade = 0;
+    int32_t hudDisplayCode = 0;
+    float hudDisplayPosition[2] = {};
 };
 // A pushed object as the characters read it: its push progress (+20), 0 to 1.
 struct CharPushedObject {

@@ -5,6 +5,8 @@
 
 #include "game/gizmos/GizmoAIGraph.h"
 
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadder.h"
@@ -32,6 +34,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,8 +42,9 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Ledge_Register, nullptr},
                                         {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
-                                        {Lift_Register, nullptr}, {nullptr, nullptr}};
-constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4;
+                                        {Lift_Register, nullptr}, {Door_Register, nullptr},
+                                        {nullptr, nullptr}};
+constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5;
 constexpr uint32_t kDisabled = 0x80000000u;
 constexpr int32_t kSlot = 5; // the scene slot the level stands in
 
@@ -67,6 +71,8 @@ protected:
         savedLiftGraph_ = gLiftAIGraph;
         savedLadderGraph_ = gLadderAIGraph;
         savedNav_ = gGizmoNav;
+        savedDoor_ = gGizmoDoor;
+        savedDoorId_ = GizmoDoor_TypeId;
         savedFlags_ = gAILinkFlags;
         savedIds_[0] = GizmoLedge_TypeId;
         savedIds_[1] = GizmoLadder_TypeId;
@@ -81,9 +87,10 @@ protected:
         gLiftAIGraph = LiftAIGraphHooks{};
         gLadderAIGraph = LadderAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
+        gGizmoDoor = GizmoDoorHooks{};
         AINavLinkFlags_Reset();
         for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
-                                        {"LedgeMove", 128u}})
+                                        {"LedgeMove", 128u}, {"Door", 256u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
         GizmoLedgeAI_Install();
@@ -126,6 +133,8 @@ protected:
         GizmoLadder_TypeId = savedIds_[1];
         GizmoGrapple_TypeId = savedIds_[2];
         GizmoLift_TypeId = savedIds_[3];
+        gGizmoDoor = savedDoor_;
+        GizmoDoor_TypeId = savedDoorId_;
         GizmoLadder_SetTypes(nullptr);
     }
     ConvexNode* Add(ConvexNode* n)
@@ -183,6 +192,8 @@ private:
     LiftAIGraphHooks savedLiftGraph_{};
     LadderAIGraphHooks savedLadderGraph_{};
     GizmoNavHooks savedNav_{};
+    GizmoDoorHooks savedDoor_{};
+    int32_t savedDoorId_ = -1;
     AILinkFlagRegistry savedFlags_{};
     int32_t savedIds_[4] = {-1, -1, -1, -1};
 };
@@ -376,3 +387,55 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
 }
 
 } // namespace
+
+// A door whose destination is its own level joins the cell in front of it to
+// the cell of its first entry: two locators named after it and a "Door" link
+// it owns, which the link traversal gives back as the door. A door to another
+// level, or one whose entry has no cell below it, links nothing.
+TEST_F(ClimbAIGraphTest, ADoorWithinTheLevelLinksItsCellToItsEntrysCellThroughItsOwnDoorLink)
+{
+    ConvexNode* hall = Add(Cell(0.0f, 0.0f, 2.0f, 0.0f));
+    ConvexNode* cellar = Add(Cell(10.0f, 0.0f, 2.0f, -3.0f));
+    gGizmoDoor.currentLevel = [](WorldInfo*) { return 4; };
+    const auto makeDoor = [&](const char* name, int16_t level, float entryX) {
+        auto* d = Make<GizmoDoor>(kTypeDoor, name, 1.0f, 0.5f, 1.0f);
+        d->level = level;
+        d->entryCount = 1;
+        d->entries[0].position[0] = entryX;
+        d->entries[0].position[1] = 0.5f;
+        d->entries[0].position[2] = 1.0f;
+        return d;
+    };
+    GizmoDoor* trap = makeDoor("trap", 4, 11.0f);
+    makeDoor("exit", 7, 11.0f);      // leads to another level
+    makeDoor("nowhere", 4, 50.0f);   // its entry stands over no cell
+    SetUpGraph();
+
+    std::vector<std::string> names;
+    for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+        names.push_back(l->GetName() ? l->GetName() : "");
+    EXPECT_EQ(names, (std::vector<std::string>{"trap_0_a", "trap_0_b"}));
+    int32_t doorLinks = 0;
+    for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l)) {
+        ++doorLinks;
+        EXPECT_EQ(l->capabilityFlags, 256u);
+        EXPECT_EQ(l->data, GizmoAIGraph_OwnerId(trap));
+        ASSERT_NE(l->madeEdge, nullptr);
+        EXPECT_EQ(l->madeEdge->source, hall);
+        EXPECT_EQ(l->madeEdge->destination, cellar);
+        EXPECT_EQ(l->madeEdge->required & 256u, 256u);
+        GizmoBase* gizmo = nullptr;
+        GizmoLedge* ledge = nullptr;
+        GizmoAIGraph_LinkGizmos(&world, l->madeEdge, &gizmo, &ledge);
+        EXPECT_EQ(gizmo, trap);
+        EXPECT_EQ(ledge, nullptr);
+    }
+    EXPECT_EQ(doorLinks, 1);
+
+    // Built again, the door keeps its one link.
+    SetUpGraph();
+    doorLinks = 0;
+    for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
+        doorLinks += l->data == GizmoAIGraph_OwnerId(trap);
+    EXPECT_EQ(doorLinks, 1);
+}

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoAIGraph.h"
 
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadder.h"
@@ -339,6 +340,29 @@ void LocatorLink(uint32_t graph, void* from, void* to, uint32_t bits, float cost
         link->data = GizmoAIGraph_OwnerId(owner);
 }
 
+// ---- doors within the level ----
+
+// The cell 1000 units below the point, the point moved onto it.
+void* DoorNodeBelow(uint32_t graph, float* point) { return NodeBelow(graph, point, 1000.0f, point); }
+
+void* DoorLocator(uint32_t graph, const char* name, const float* point, float size, float height)
+{
+    return CreateLocator(graph, point, size, height, name, nullptr);
+}
+
+// The "Door" link between the door's two locators, owned by the door (an
+// existing link only takes the new owner).
+void DoorLink(void* from, void* to, GizmoDoor* owner)
+{
+    auto* a = static_cast<AIConvexLocator*>(from);
+    auto* b = static_cast<AIConvexLocator*>(to);
+    AIConvexLocatorLink* link =
+        a && b ? AILocatorLink_Ensure(AI_GetSlotData(a->GetSceneSlot()), a, b, 0, AINavLinkFlags_Find("Door"), 0.0f)
+               : nullptr;
+    if (link)
+        link->data = GizmoAIGraph_OwnerId(owner);
+}
+
 // ---- the platforms' link builder ----
 
 const float* NodeCentre(void* node)
@@ -511,6 +535,11 @@ void GizmoAIGraph_Install()
     Fill(d.nodeBelow, NodeBelow);
     Fill(d.createLocator, CreateLocator);
     Fill(d.link, LocatorLink);
+
+    GizmoDoorHooks& door = gGizmoDoor;
+    Fill(door.nodeBelow, DoorNodeBelow);
+    Fill(door.createLocator, DoorLocator);
+    Fill(door.linkLocators, DoorLink);
 
     GizmoNavHooks& n = gGizmoNav;
     Fill(n.nodeCentre, NodeCentre);

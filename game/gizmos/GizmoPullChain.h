@@ -47,6 +47,8 @@ public:
     float amount = 0.0f;
     uint32_t chainFlags = 0;
     KuboSpecial* special = nullptr;
+    // An offset the level scripts give a chain that mirrors another.
+    float displayOffset = 0.0f;
 };
 
 // The five shared scene objects, by their index here.
@@ -111,6 +113,8 @@ inline void GizmoPullChain_Register(uint32_t typeIndex, GizmoTypeDescriptor* des
 GizmoManager* GizmoPullChainManager_Create(WorldInfo* level);
 void GizmoPullChain_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 void GizmoPullChain_SetVisibleBit(GizmoBase* gizmo, int32_t on);
+// The scripts' name for the same: the visible bit alone, the special left as it is.
+inline void Gizmo_SetVisibleBit(GizmoBase* gizmo, int32_t on) { GizmoPullChain_SetVisibleBit(gizmo, on); }
 // The matrix and the stand point, with the ground below it.
 void GizmoPullChain_Measure(GizmoPullChain* chain);
 // The condition of the strength hints (6 strong, 7 weak): a free chain with such a player at its stand point.

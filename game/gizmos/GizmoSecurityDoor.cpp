@@ -29,6 +29,7 @@
 
 SecurityDoorHooks gSecurityDoor = SecurityDoorHooks_Defaults();
 int32_t securityDoorPromptMaterial = 0;
+float securityDoorLabelScale = kSecurityDoorLabelScale;
 
 namespace {
 // How far above the stand point the ground is looked for.
@@ -763,6 +764,7 @@ void SecurityDoor_PlaceParts(GizmoSecurityDoor* d, WorldInfo* level, float hatch
 }
 
 void SecurityDoor_SetPromptMaterial(int32_t value) { securityDoorPromptMaterial = value; }
+void SecurityDoor_SetLabelScale(float value) { securityDoorLabelScale = value; }
 
 void GizmoSecurityDoorManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 {

@@ -248,6 +248,10 @@ void SecurityDoor_GetFramePlacement(const GizmoSecurityDoor* door, float* positi
 void SecurityDoor_PlaceParts(GizmoSecurityDoor* door, WorldInfo* level, float hatchFrame, float doorFrame);
 extern int32_t securityDoorPromptMaterial;
 void SecurityDoor_SetPromptMaterial(int32_t value);
+// The scale of the security doors' world-text label; 2.25 at start-up.
+constexpr float kSecurityDoorLabelScale = 2.25f;
+extern float securityDoorLabelScale;
+void SecurityDoor_SetLabelScale(float value);
 
 void SecurityDoor_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoSecurityDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);

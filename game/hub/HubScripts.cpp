@@ -8,6 +8,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/levels/RestrictedRoute.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/hub/HubLevels.h"
@@ -311,7 +312,9 @@ void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, flo
         return;
     }
     Episode_Summarise(i, -1);
-    const int32_t have = int32_t(gEpisodeSummary[kSumAchieved]), need = int32_t(gEpisodeSummary[kSumPossible]);
+    const int32_t have = int32_t(gEpisodeSummary[kSumAchieved]);
+    // The restricted route needs its own count.
+    const int32_t need = RestrictedRoute_On() ? kRouteLabelNeed : int32_t(gEpisodeSummary[kSumPossible]);
     const char* name = gEpisodes && i < gEpisodeCount ? gEpisodes[i].nameText : nullptr;
     char key[12];
     if (!name) {

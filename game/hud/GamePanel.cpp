@@ -1,5 +1,6 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/hud/CharacterHud.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
@@ -8,6 +9,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
 #include "gameapi/framework/FrameworkText.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
 #include "game/levels/GameWorld.h"
 #include "game/transitions/FrameFx.h"
 #include "game/characters/CharacterInstance.h"
@@ -260,6 +262,52 @@ GamePanel::GamePanel()
             slot = this;
             break;
         }
+    Panel_SetLayoutFactors(this, 0);
+}
+
+void Panel_GetAnchor(float* y, float* x)
+{
+    Panel_GetIconAnchor(y, nullptr);
+    if (x)
+        *x = 0.0f;
+}
+
+void Panel_SetTrackedCharacters(GamePanel* panel, const CharacterInstance* first, const CharacterInstance* second)
+{
+    if (!panel)
+        return;
+    panel->tracked[0] = first;
+    panel->tracked[1] = second;
+}
+
+void Panel_ShowCharacterPrompt(GamePanel* panel, int32_t characterId)
+{
+    if (!panel)
+        return;
+    panel->promptValue = 1.0f;
+    panel->promptCharacter = characterId;
+}
+
+void Panel_HideCharacterPrompt(GamePanel* panel, int32_t characterId)
+{
+    if (panel && panel->promptCharacter == characterId)
+        panel->promptValue = 0.0f;
+}
+
+void Panel_SetLayoutFactors(GamePanel* panel, int32_t flag)
+{
+    if (!panel)
+        return;
+    float a = 0.6055647f, b = 0.3384280f;
+    if (!flag) {
+        a = 0.5237316f;
+        b = 0.3912664f;
+    } else if (RenderDisplayMode == 2 || (RenderDisplayMode == 3 && SaveDisplaySetting == 2)) {
+        a = 0.5728314f;
+        b = 0.3554585f;
+    }
+    panel->layoutFactors[0] = a;
+    panel->layoutFactors[1] = b;
 }
 
 GamePanel::~GamePanel()
@@ -283,13 +331,16 @@ void GamePanel::Reset()
 
 void Panel_ResetForPlay(GamePanel* panel)
 {
-    if (panel)
-        panel->Reset();
+    if (!panel)
+        return;
+    panel->Reset();
+    CharacterHud_Reset();
 }
 
 void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
 {
     const float dt = Game_FrameTime;
+    Panel_SetLayoutFactors(this, 1);
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
     const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;

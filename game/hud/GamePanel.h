@@ -146,9 +146,29 @@ public:
     // player's name shows while its character flashes (a third value of 0: nowhere).
     float multiplierOffset = 0.1f;
     float namePlaces[2][3] = {};
+    // The panel's screen state (12: portraits fade in) and the scale of the icons it draws.
+    int32_t screenState = 0;
+    float iconScale = 1.0f;
+    // The character prompt (1.0 shown) and the character it is for (-1 none),
+    // and the panel's two layout factors.
+    float promptValue = 0.0f;
+    int32_t promptCharacter = -1;
+    float layoutFactors[2] = {};
+    // The characters the panel keeps in its two tracked slots (null none).
+    const CharacterInstance* tracked[2] = {};
 };
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];
 // A panel back to its state at the start of play (at each start of play and
 // when a cutscene takes over); nothing for null.
 void Panel_ResetForPlay(GamePanel* panel);
+// The in-game panel's anchor as it slides: its icon row's height and its
+// centre column.
+void Panel_GetAnchor(float* y, float* x);
+// The character prompt shown for a character; hidden only by the same character.
+void Panel_ShowCharacterPrompt(GamePanel* panel, int32_t characterId);
+void Panel_HideCharacterPrompt(GamePanel* panel, int32_t characterId);
+// The panel's two tracked characters (null for an empty slot).
+void Panel_SetTrackedCharacters(GamePanel* panel, const CharacterInstance* first, const CharacterInstance* second);
+// The layout factors: one pair with flag 0, else by the display mode.
+void Panel_SetLayoutFactors(GamePanel* panel, int32_t flag);

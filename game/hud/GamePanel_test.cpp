@@ -1,6 +1,7 @@
 #include "game/hud/GamePanel.h"
 
 #include "game/support/KuboGameFramework.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,46 @@ TEST_F(GamePanelDrawTest, DrawShowsThePurchaserAndTheFrameRate)
     printed.clear();
     panel.DrawMultiplierText(4, 1.0f);
     EXPECT_EQ(printed.back(), "x4");
+}
+
+} // namespace
+
+namespace {
+
+// The character prompt shows for a character and is hidden only by that
+// character; the layout factors follow the flag and the display mode.
+TEST(GamePanelPrompt, APromptIsHiddenOnlyByItsOwnCharacterAndTheLayoutFollowsTheDisplayMode)
+{
+    GamePanel panel;
+    Panel_ShowCharacterPrompt(&panel, 12);
+    EXPECT_EQ(panel.promptValue, 1.0f);
+    EXPECT_EQ(panel.promptCharacter, 12);
+    Panel_HideCharacterPrompt(&panel, 13);
+    EXPECT_EQ(panel.promptValue, 1.0f) << "another character's leaving";
+    Panel_HideCharacterPrompt(&panel, 12);
+    EXPECT_EQ(panel.promptValue, 0.0f);
+    Panel_ShowCharacterPrompt(nullptr, 1);
+    Panel_HideCharacterPrompt(nullptr, 1);
+
+    EXPECT_FLOAT_EQ(panel.layoutFactors[0], 0.5237316f) << "as created";
+    const uint32_t savedMode = RenderDisplayMode, savedSetting = SaveDisplaySetting;
+    struct Case {
+        int32_t flag;
+        uint32_t mode, setting;
+        float a, b;
+    } cases[] = {
+        {0, 2, 0, 0.5237316f, 0.3912664f}, {1, 2, 0, 0.5728314f, 0.3554585f}, {1, 3, 2, 0.5728314f, 0.3554585f},
+        {1, 3, 1, 0.6055647f, 0.3384280f}, {1, 0, 2, 0.6055647f, 0.3384280f},
+    };
+    for (const Case& c : cases) {
+        RenderDisplayMode = c.mode;
+        SaveDisplaySetting = c.setting;
+        Panel_SetLayoutFactors(&panel, c.flag);
+        EXPECT_FLOAT_EQ(panel.layoutFactors[0], c.a) << c.flag << " " << c.mode << " " << c.setting;
+        EXPECT_FLOAT_EQ(panel.layoutFactors[1], c.b) << c.flag << " " << c.mode << " " << c.setting;
+    }
+    RenderDisplayMode = savedMode;
+    SaveDisplaySetting = savedSetting;
 }
 
 } // namespace

@@ -10,13 +10,18 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/hud/CharacterHud.h"
+#include "game/hud/GamePanel.h"
+#include "game/levels/LevelVfx.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelCharacterIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/ShockWave.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "ry2api/rycore/rymaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
 #include <cstdio>
@@ -85,6 +90,7 @@ float FirstBoss_SlowPhaseEnd(const CharacterInstance* boss)
 
 void FirstBoss_BeginPlay(WorldInfo*)
 {
+    LevelCharacterIds_Bind();
     gFirstBoss.boss = Creature("Boss");
     gFirstBoss.normalBolts = Global("NormalBoltsFired");
 }
@@ -105,6 +111,19 @@ void SlowFireBolt_Launch(Bolt* b)
     Set(gFirstBoss.normalBolts, 0.0f);
 }
 
+int32_t gFireBoltWeaveSeed = 1;
+
+void FireBolt_Weave(Bolt* b)
+{
+    const CharacterInstance* caster = b ? b->owner : nullptr;
+    if (!caster)
+        return;
+    float w = RySinAngle(caster->yaw) * RyRandFloatSeeded(&gFireBoltWeaveSeed) + caster->position[0];
+    if (w > 2.0f)
+        w -= std::floor(w);
+    b->weave = w;
+}
+
 void FireBolt_Update(Bolt* b)
 {
     if (!(b->state & 1u) || !b->type)
@@ -114,6 +133,7 @@ void FireBolt_Update(Bolt* b)
     if (b->age < kSlowPhase) {
         b->speed = full * 0.25f;
         Bolt_Home(b);
+        FireBolt_Weave(b);
         b->speed = full * 0.25f;
     } else if (b->age < slowEnd) {
         b->speed = full * 0.5f;
@@ -132,11 +152,21 @@ void SlowFireBolt_End(Bolt*) { Kill(gFirstBoss.fireball); }
 
 void FirstBoss_PlayUpdate(WorldInfo*)
 {
+    if (const CharacterInstance* boss = gFirstBoss.boss) {
+        Hud_SetCharacterFlag(boss->typeId, kBossHudFlagA, false);
+        Hud_SetCharacterFlag(boss->typeId, kBossHudFlagB, true);
+    }
     if (gFirstBoss.fireball && !(gFirstBoss.fireball->stateFlags & kCharActive))
         Kill(gFirstBoss.fireball);
 }
 
-void FirstBoss_Exit(WorldInfo*) {}
+void FirstBoss_Exit(WorldInfo*)
+{
+    if (const CharacterInstance* boss = gFirstBoss.boss) {
+        Hud_SetCharacterFlag(boss->typeId, kBossHudFlagA, true);
+        Hud_SetCharacterFlag(boss->typeId, kBossHudFlagB, false);
+    }
+}
 
 // ---- the serpent -------------------------------------------------------------
 
@@ -159,6 +189,7 @@ SerpentServices SerpentServices_Defaults()
     SerpentServices s;
     s.creature = Creature;
     s.actionFrame = DefaultActionFrame;
+    s.startSplash = [](const float* at) { LevelVfx_StartAt(kSerpentSplashVfx, at); };
     return s;
 }
 SerpentServices gSerpentServices = SerpentServices_Defaults();
@@ -320,4 +351,8 @@ void RoofDragon_PlayUpdate(WorldInfo*)
 }
 
 void RoofCreature_BeginPlay(WorldInfo*) { gRoofCreature = Creature("Creature006"); }
-void RoofCreature_PlayUpdate(WorldInfo*) {}
+void RoofCreature_PlayUpdate(WorldInfo*)
+{
+    if (gRoofCreature)
+        Panel_SetTrackedCharacters(gGamePanels[0], gRoofCreature, nullptr);
+}

@@ -22,6 +22,9 @@ extern const char* const kSerpentSplashVfx;
 extern const char* const kRoofCompanion;
 extern const char* const kRoofDragon;
 
+// The HUD flag bits of the boss's character id during its fight (20 off, 21 on) and after.
+constexpr int32_t kBossHudFlagA = 20;
+constexpr int32_t kBossHudFlagB = 21;
 struct FirstBossState {
     CharacterInstance* boss = nullptr;
     CharacterInstance* fireball = nullptr;
@@ -38,6 +41,10 @@ void FirstBoss_Exit(WorldInfo* world);
 void FireBolt_Launch(Bolt* bolt);
 void SlowFireBolt_Launch(Bolt* bolt);
 void FireBolt_Update(Bolt* bolt);
+// A young bolt's weave: sin(caster's yaw) x a seeded random number in [0, 1)
+// plus the caster's x, its fractional part when above 2.0.
+extern int32_t gFireBoltWeaveSeed;
+void FireBolt_Weave(Bolt* bolt);
 void SlowFireBolt_End(Bolt* bolt);
 
 struct SerpentBossState {

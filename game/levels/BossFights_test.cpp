@@ -8,14 +8,18 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/hud/CharacterHud.h"
+#include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/ShockWave.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -249,6 +253,71 @@ TEST(RoofDragon, StuckAdvancesTheChaseOnlyUpToTheLastLocator)
     gRoofDragon = RoofDragonState{};
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
+}
+
+} // namespace
+
+namespace {
+
+// During the first boss's fight its character id carries HUD flag 21 and not
+// 20, afterwards the other way round; a young bolt weaves by its caster's yaw
+// and x (its fractional part above 2.0), an older one keeps its weave.
+TEST(FirstBoss, TheFightSetsTheBossesHudFlagsAndYoungBoltsWeave)
+{
+    const FirstBossState saved = gFirstBoss;
+    CharacterInstance boss;
+    boss.typeId = 17;
+    gFirstBoss = FirstBossState{};
+    gFirstBoss.boss = &boss;
+    Hud_SetCharacterFlag(17, kBossHudFlagA, true);
+    FirstBoss_PlayUpdate(nullptr);
+    EXPECT_EQ(Hud_CharacterFlags(17) & ((1u << 20) | (1u << 21)), 1u << 21);
+    FirstBoss_Exit(nullptr);
+    EXPECT_EQ(Hud_CharacterFlags(17) & ((1u << 20) | (1u << 21)), 1u << 20);
+    Hud_SetCharacterFlag(17, kBossHudFlagA, false);
+    Hud_SetCharacterFlag(kHudCharacterIds, 3, true); // out of the list: ignored
+    EXPECT_EQ(Hud_CharacterFlags(kHudCharacterIds), 0u);
+
+    BoltType type;
+    type.speed = 4.0f;
+    Bolt bolt{};
+    bolt.type = &type;
+    bolt.state = 1;
+    bolt.owner = &boss;
+    const int32_t savedSeed = gFireBoltWeaveSeed;
+    for (const float x : {0.5f, 7.25f}) {
+        boss.position[0] = x;
+        boss.yaw = 0x4000; // facing along x: sin is 1
+        gFireBoltWeaveSeed = 99;
+        int32_t seed = 99;
+        const float r = RyRandFloatSeeded(&seed);
+        bolt.age = 0.1f;
+        FireBolt_Update(&bolt);
+        const float raw = r + x;
+        EXPECT_NEAR(bolt.weave, raw > 2.0f ? raw - std::floor(raw) : raw, 1e-5f) << x;
+    }
+    bolt.weave = 42.0f;
+    bolt.age = 0.7f;
+    FireBolt_Update(&bolt);
+    EXPECT_EQ(bolt.weave, 42.0f);
+    gFireBoltWeaveSeed = savedSeed;
+    gFirstBoss = saved;
+}
+
+// The rooftop creature stays in the panel's first tracked slot.
+TEST(RoofCreature, TheCreatureIsKeptOnThePanel)
+{
+    CharacterInstance* const saved = gRoofCreature;
+    CharacterInstance creature;
+    GamePanel panel;
+    gRoofCreature = nullptr;
+    RoofCreature_PlayUpdate(nullptr);
+    EXPECT_EQ(panel.tracked[0], nullptr);
+    gRoofCreature = &creature;
+    RoofCreature_PlayUpdate(nullptr);
+    EXPECT_EQ(panel.tracked[0], &creature);
+    EXPECT_EQ(panel.tracked[1], nullptr);
+    gRoofCreature = saved;
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/HeroPortrait.h"
+#include "game/levels/RestrictedRoute.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -127,6 +130,8 @@ CounterMinigameServices CounterMinigameServices_Defaults()
     CounterMinigameServices s;
     s.drawRow = PanelDrawRow;
     s.characterId = TypeId;
+    // The HUD's slide (0 hidden, 1 shown) as a quarter turn.
+    s.slideAngle = [] { return int32_t(gGameHud.slide * 16384.0f); };
     return s;
 }
 CounterMinigameServices gCounterMinigameServices = CounterMinigameServices_Defaults();
@@ -190,6 +195,7 @@ void SportsCampB_BeginPlay(WorldInfo* world)
     m.messages[1] = GlobalMessage(kCampEnemyKills);
     m.messages[2] = GlobalMessage("SnakesKilled");
     m.messages[3] = GlobalMessage("SetupIcons");
+    m.portrait = HeroPortrait_Assign();
 }
 
 void SportsCampB_PlayUpdate(WorldInfo*)
@@ -219,8 +225,17 @@ void SportsCampB_DrawHud(WorldInfo*)
 {
     CounterMinigame& m = M();
     const KUBOMessage* wave = m.messages[0];
-    if (!wave || wave->value < 1.0f)
+    if (!wave || wave->value < 1.0f) {
+        // Before the first wave the hero's portrait shows while the panel asks for it.
+        HeroPortrait_Fade(&m.portraitFade, kCampPortraitFadeRate);
+        if (!(gHeroPortraitServices.freePlay && gHeroPortraitServices.freePlay())) {
+            float y = 0.0f, x = 0.0f;
+            if (gHeroPortraitServices.anchor)
+                gHeroPortraitServices.anchor(&y, &x);
+            HeroPortrait_DrawIcon(m.portrait, y, std::clamp(m.portraitFade, 0.0f, 1.0f));
+        }
         return;
+    }
     const float kills[2] = {m.messages[1] ? m.messages[1]->value : 0.0f, m.messages[2] ? m.messages[2]->value : 0.0f};
     uint8_t ticks[kMinigameIcons] = {};
     int32_t seen[2] = {};
@@ -312,18 +327,20 @@ void CharmLesson_BeginPlay(WorldInfo* world)
         m.messages[i] = LevelMessage(world, name);
     }
     m.iconCount = 3;
+    CharmRoute_BeginPlay(world);
 }
 
-void CharmLesson_PlayUpdate(WorldInfo*)
+void CharmLesson_PlayUpdate(WorldInfo* world)
 {
     CounterMinigame& m = M();
     if (m.ids[0] == kMinigameNoIcon)
         for (int32_t i = 0; i < 3; ++i)
             m.ids[i] = IdOf(kCharmStudents[i]);
     CountDownWhen(Done(m.messages[0]) && Done(m.messages[1]) && Done(m.messages[2]));
+    CharmRoute_PlayUpdate(world);
 }
 
-void CharmLesson_DrawHud(WorldInfo*)
+void CharmLesson_DrawHud(WorldInfo* world)
 {
     CounterMinigame& m = M();
     uint8_t ticks[kMinigameIcons] = {};
@@ -337,6 +354,7 @@ void CharmLesson_DrawHud(WorldInfo*)
     if (m.timer <= 0.0f)
         EaseAway(3);
     DrawRow(ticks, 3, 1.0f, -1, 0.0f, 0);
+    CharmRoute_DrawHud(world);
 }
 
 void PixieLesson_BeginPlay(WorldInfo* world)

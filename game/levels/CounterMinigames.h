@@ -35,6 +35,9 @@ struct CounterMinigame {
     float timer = kMinigameCompleteDelay;
     RyHSpecial tick = {};
     RyHSpecial greenIcon = {};
+    // The sports camp's hero portrait before its first wave, and its fade.
+    struct CharacterInstance* portrait = nullptr;
+    float portraitFade = 0.0f;
 };
 extern CounterMinigame gCounterMinigame;
 

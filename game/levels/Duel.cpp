@@ -1,5 +1,6 @@
 #include "game/levels/Duel.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
@@ -9,14 +10,19 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/levels/LevelVfx.h"
+#include "game/support/Extras.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
 const char* const kDuelHeroName = "Dovan";
+const char* const kDuelCentreEffect = "VFX_DUEL";
 const char* const kDuelBossActive = "BossActive";
 
 DuelState gDuel;
@@ -95,11 +101,56 @@ bool IsFreePlay() { return gPlayState.freePlay != 0; }
 bool Human(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
 
+const char* DuellistName(int32_t who)
+{
+    const CharacterInstance* c = who ? gDuel.boss : gDuel.hero;
+    return c && c->entry ? c->entry->name : nullptr;
+}
+
+// A duellist's spark effect is the debris effect named after it; its length
+// is the sum of the effect's four phase times (bursts and gaps).
+float SparkLength(int32_t who)
+{
+    const char* name = DuellistName(who);
+    const ParticleType* t = name ? Particles_TypeAt(Debris_FindByName(name)) : nullptr;
+    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
+}
+
+void Spark(int32_t who, const float* at)
+{
+    const char* name = DuellistName(who);
+    const int32_t type = name ? Debris_FindByName(name) : -1;
+    if (type < 0 || !at)
+        return;
+    int16_t handle = -1; // started once, left to run out
+    Particles_StartEmitterAt(&handle, type, at, 1);
+}
+
+// Each duellist's lightning (the beam definition named after it) from its wand tip to the meeting point.
+void Beams(int32_t* handles, const float* hero, const float* boss, const float* meeting)
+{
+    const CharacterInstance* duellists[2] = {gDuel.hero, gDuel.boss};
+    const float* tips[2] = {hero, boss};
+    for (int32_t who = 0; who < 2; ++who)
+        if (duellists[who] && duellists[who]->entry)
+            LevelVfx_Beam(&handles[who], duellists[who]->entry->name, tips[who], meeting);
+}
+
 void PushAway(CharacterInstance* c, const float* centre, float radius)
 {
     Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, c, nullptr, 0, kPushStrength, 1);
 }
 
+} // namespace
+
+namespace {
+float BossPush(const CharacterInstance* boss)
+{
+    const SpecialMove* m = SpecialMove_Of(boss);
+    if (m && (m->flags & kSmTugOfWar))
+        gDuel.bossPush = std::clamp(1.0f - boss->specialMove.meter, 0.0f, 1.0f);
+    return gDuel.bossPush;
+}
 } // namespace
 
 DuelServices DuelServices_Defaults()
@@ -111,6 +162,14 @@ DuelServices DuelServices_Defaults()
     s.humanControlled = Human;
     s.live = Live;
     s.pushAway = PushAway;
+    s.beams = Beams;
+    s.sparkLength = SparkLength;
+    s.spark = Spark;
+    s.startCentre = [](const float* at) { return LevelVfx_StartAt(kDuelCentreEffect, at); };
+    s.moveCentre = LevelVfx_MoveTo;
+    s.centreAlive = LevelVfx_IsAlive;
+    s.stopCentre = LevelVfx_Stop;
+    s.bossPush = BossPush;
     return s;
 }
 DuelServices gDuelServices = DuelServices_Defaults();
@@ -126,6 +185,7 @@ void Duel_BeginPlay(WorldInfo*)
     for (int32_t who = 0; who < 2; ++who)
         gDuel.sparkLength[who] = S().sparkLength ? S().sparkLength(who) : 0.0f;
     gDuel.beams[0] = gDuel.beams[1] = -1;
+    gDuel.bossPush = 0.5f;
 }
 
 void Duel_PlayUpdate(WorldInfo*)

@@ -21,6 +21,7 @@ constexpr int16_t kDuelRecover = 20;
 
 extern const char* const kDuelHeroName;   // "Dovan"
 extern const char* const kDuelBossActive; // the boss-active message
+extern const char* const kDuelCentreEffect; // "VFX_DUEL"
 
 struct DuelState {
     CharacterInstance* hero = nullptr;
@@ -34,6 +35,9 @@ struct DuelState {
     int32_t centre = -1; // the centre effect's instance
     int32_t beams[2] = {-1, -1};
     float meeting[3] = {};
+    // The boss's push, 0..1: its side of the tug of war it runs as the
+    // special move's attacker (1 less its meter), kept between its moves.
+    float bossPush = 0.5f;
 };
 extern DuelState gDuel;
 // The special-move id a duelling hero is given (set at start-up).

@@ -5,10 +5,13 @@
 
 #include "game/levels/Duel.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/support/Debris.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,40 @@ TEST_F(DuelTest, TheLockedDuelRunsTheTugAndOutsideItTheCentreGoes)
     EXPECT_TRUE(calls_.empty()) << "stopped once";
 }
 
+// The default push is the boss's side of its tug-of-war move (1 less the
+// move's meter), kept while the boss runs another move, and back to the
+// middle at each start of play.
+TEST_F(DuelTest, TheBossesPushIsItsSideOfTheTugOfWarItRuns)
+{
+    const SpecialMoveTable savedMoves = gSpecialMoves;
+    SpecialMove moves[2];
+    moves[1].flags = kSmTugOfWar;
+    gSpecialMoves = SpecialMoveTable{moves, 2};
+    gDuelServices.bossPush = DuelServices_Defaults().bossPush;
+    Lock();
+    struct Case {
+        int32_t move;
+        float meter, meeting;
+    } cases[] = {
+        {1, 0.2f, 0.4f},  // the hero near losing: the beams meet near his tip
+        {1, 0.75f, 1.5f},
+        {0, 0.0f, 1.5f},  // not a tug: the last push is kept
+        {1, -3.0f, 0.0f}, // the push stays within 0..1
+        {1, 4.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        boss_.specialMove.move = c.move;
+        boss_.specialMove.meter = c.meter;
+        Duel_PlayUpdate(nullptr);
+        EXPECT_NEAR(gDuel.meeting[0], c.meeting, 1e-5f) << c.move << " " << c.meter;
+    }
+    Duel_BeginPlay(nullptr);
+    boss_.specialMove.move = 0;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_NEAR(gDuel.meeting[0], 1.0f, 1e-5f) << "a new start meets in the middle";
+    gSpecialMoves = savedMoves;
+}
+
 TEST_F(DuelTest, BothDuellistsLosingInOneFrameIsTheHerosLoss)
 {
     Lock();
@@ -168,6 +205,65 @@ TEST_F(DuelTest, OtherPlayersArePushedFromTheBeams)
         if (c.rfind("push", 0) == 0)
             pushes.push_back(c);
     EXPECT_EQ(pushes, (std::vector<std::string>{"push 0.2", "push 0.2", "push 0.4"})) << "the locked hero is not pushed";
+}
+
+} // namespace
+
+namespace {
+
+// Each duellist's spark effect is the debris effect named after it: its
+// length is the sum of the effect's burst and gap times, and a spark starts
+// one emitter of it at the wand tip. A duellist without such an effect has
+// none.
+TEST(DuelSparks, TheSparkEffectIsTheDebrisNamedAfterTheDuellist)
+{
+    ParticleSystemScope scope;
+    ParticleType* sparkType = Particles_CreateType();
+    ASSERT_NE(sparkType, nullptr);
+    int32_t index = -1;
+    for (int32_t i = 0; i < PARTICLE_TYPE_SLOTS && index < 0; ++i)
+        if (Particles_TypeAt(i) == sparkType)
+            index = i;
+    ASSERT_GE(index, 0);
+    sparkType->burstBase = 0.25f;
+    sparkType->burstRange = 0.5f;
+    sparkType->gapBase = 1.0f;
+    sparkType->gapRange = 0.125f;
+    std::vector<const char*> names(size_t(index) + 1, nullptr);
+    names[size_t(index)] = "DovanRobes";
+    DebrisTable table;
+    table.nameCount = int32_t(names.size());
+    table.names = names.data();
+    DebrisTable* const savedTable = gDebrisTable;
+    gDebrisTable = &table;
+    const DuelState savedDuel = gDuel;
+    CharListEntry heroType, bossType;
+    std::snprintf(heroType.name, sizeof heroType.name, "dovanrobes");
+    std::snprintf(bossType.name, sizeof bossType.name, "Boss");
+    CharacterInstance hero, boss;
+    hero.entry = &heroType;
+    boss.entry = &bossType;
+    gDuel.hero = &hero;
+    gDuel.boss = &boss;
+    const DuelServices defaults = DuelServices_Defaults();
+
+    EXPECT_FLOAT_EQ(defaults.sparkLength(0), 1.875f);
+    EXPECT_FLOAT_EQ(defaults.sparkLength(1), 0.0f) << "no debris effect of the boss's name";
+    const auto sparks = [index] {
+        int32_t n = 0;
+        for (int32_t i = 0; Particles_EmitterAt(i); ++i)
+            n += Particles_EmitterAt(i)->inUse && Particles_EmitterAt(i)->type == index;
+        return n;
+    };
+    const int32_t before = sparks();
+    const float tip[3] = {1.0f, 2.0f, 3.0f};
+    defaults.spark(0, tip);
+    EXPECT_EQ(sparks(), before + 1);
+    defaults.spark(1, tip);
+    EXPECT_EQ(sparks(), before + 1);
+
+    gDuel = savedDuel;
+    gDebrisTable = savedTable;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/levels/GuideManager.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoHighlight.h"
 #include "game/levels/AreaTable.h"
@@ -15,6 +16,8 @@
 #include "game/support/KuboGame.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIPathSearch.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -143,6 +146,14 @@ void RemoveGuide(CharacterInstance* c) { Character_Killed(c, 6, nullptr, 0, 1, 0
 
 } // namespace
 
+GizmoBase* LinkGizmo(WorldInfo* world, const AStarItem* link)
+{
+    GizmoBase* gizmo = nullptr;
+    GizmoLedge* ledge = nullptr;
+    GizmoAIGraph_LinkGizmos(world, link, &gizmo, &ledge);
+    return gizmo;
+}
+
 GuideServices GuideServices_Defaults()
 {
     GuideServices s;
@@ -159,11 +170,14 @@ GuideServices GuideServices_Defaults()
     s.setDoorOpen = DefaultSetDoorOpen;
     s.collectLocators = CollectLocators;
     s.locatorPlace = LocatorPlace;
+    s.navigation = GizmoAIGraph_LevelManager;
+    s.linkGizmo = LinkGizmo;
     return s;
 }
 GuideServices gGuideServices = GuideServices_Defaults();
 
 GuideManager::GuideManager() : IFrameworkEventListener(kGuideEventReset) {}
+GuideManager::~GuideManager() { ReleaseNavQuery(); }
 
 GuideManager* GuideManager_Create()
 {
@@ -217,6 +231,7 @@ int32_t GuideManager::HandleEvent(uint32_t type, FrameworkEventData*)
     entry_ = nullptr;
     guideDoor_ = nullptr;
     playerPassed_ = 0;
+    pathLinks_.clear();
     ChooseTask(gCurrentWorld);
     return 1;
 }
@@ -284,6 +299,7 @@ void GuideManager::OnLevelStarted(WorldInfo* world)
     current_ = nullptr;
     entry_ = nullptr;
     marker.visible = 0;
+    pathLinks_.clear();
     ChooseTask(world);
     state_ &= ~3u;
     playerPassed_ = 1;
@@ -365,6 +381,7 @@ void GuideManager::PlanRoute(WorldInfo* world)
         void* locator = world->aiData && locatorCount_[slot] ? locators_[slot][0] : nullptr;
         current_->guideCharacter = SpawnGuide(entry_, current_, true, locator, nullptr);
     }
+    RefreshNavQuery(world);
 }
 
 CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, bool atDoor, void* locator,
@@ -411,6 +428,7 @@ void GuideManager::Update(float dt, WorldInfo* world)
     if (!enabled)
         return;
     PlanRoute(world);
+    PollNavQuery(world, dt);
     uint32_t pressed = 0, status = 0;
     if (gGuideMarkerServices.pad && gGuideMarkerServices.pad(&pressed, &status))
         GuideManager_DebugInput(pressed, status);
@@ -421,7 +439,7 @@ void GuideManager::Update(float dt, WorldInfo* world)
     const LevelLightPool* lights = world ? world->lightPool : nullptr;
     GuideMarker_PlaceLight(&marker, lights ? lights->lightList : -1,
                            hasGuide ? current_->guideCharacter->position : nullptr);
-    if (GizmoBase* t = PickTarget())
+    if (GizmoBase* t = PickTarget(world))
         target_ = t;
 }
 
@@ -435,9 +453,74 @@ void GuideManager::Draw(WorldInfo* world)
     GuideMarker_Draw(&marker, current_ ? current_->guideCharacter : nullptr);
 }
 
-GizmoBase* GuideManager::PickTarget() const
+GizmoBase* GuideManager::PickTarget(WorldInfo* world) const
 {
-    return route_.count && route_.doors[0]->gizmo ? route_.doors[0]->gizmo : nullptr;
+    GizmoDoor* first = route_.count ? route_.doors[0]->gizmo : nullptr;
+    if (!first)
+        return nullptr;
+    // A shown door on the way inside the level comes first.
+    const uint32_t doorFlag = AINavLinkFlags_Find("Door");
+    for (const AStarItem* link : pathLinks_) {
+        if (link->Kind() == kConvexEdge || !doorFlag || !(link->required & doorFlag))
+            continue;
+        GizmoBase* gizmo = gGuideServices.linkGizmo ? gGuideServices.linkGizmo(world, link) : nullptr;
+        if (gizmo && (gizmo->flags & kGizmoVisible))
+            return gizmo;
+    }
+    return first;
+}
+
+void GuideManager::ReleaseNavQuery()
+{
+    delete navQuery_; // leaves its manager's queue
+    navQuery_ = nullptr;
+}
+
+void GuideManager::RefreshNavQuery(WorldInfo* world)
+{
+    ReleaseNavQuery();
+    const GuideServices& s = gGuideServices;
+    AIManager* navigation = world && s.navigation ? s.navigation(world) : nullptr;
+    const GizmoDoor* door = route_.count ? route_.doors[0]->gizmo : nullptr;
+    CharacterInstance* player = s.firstPlayer ? s.firstPlayer() : nullptr;
+    if (!navigation || !door || !player)
+        return;
+    auto* q = new SearchQuery;
+    std::memcpy(q->startPosition, PositionOf(player), sizeof q->startPosition);
+    std::memcpy(q->goalPosition, door->position, sizeof q->goalPosition);
+    q->radius = 0.1f;
+    q->zoneMask = 511;
+    q->capabilities = AINavLinkFlags_Find("Door") | player->ai.creature.capability | 0xC0000000u;
+    q->manager = navigation;
+    q->FindEndNodes();
+    AIManager_SubmitQuery(navigation, q, 0);
+    if (q->state == kQueryFailed) {
+        delete q;
+        return;
+    }
+    navQuery_ = q;
+}
+
+void GuideManager::PollNavQuery(WorldInfo* world, float dt)
+{
+    if (!navQuery_) {
+        navRetry_ -= dt;
+        if (navRetry_ <= 0.0f) {
+            navRetry_ = 2.0f;
+            RefreshNavQuery(world);
+        }
+        return;
+    }
+    if (navQuery_->state == kQueryFinished) {
+        pathLinks_.clear();
+        const SearchResult* result = navQuery_->result;
+        for (const AIRoutePoint* p = result && result->route ? result->route->head : nullptr; p; p = p->next)
+            if (p->item)
+                pathLinks_.push_back(p->item);
+        ReleaseNavQuery();
+    } else if (navQuery_->state == kQueryFailed) {
+        ReleaseNavQuery();
+    }
 }
 
 CharacterInstance* gGuideCharacters[2] = {};
@@ -471,6 +554,8 @@ void GuideManager::OnLevelEnding(WorldInfo*)
     target_ = nullptr;
     route_ = DoorWebRoute{};
     GuideMarker_Release(&marker);
+    ReleaseNavQuery();
+    pathLinks_.clear();
     if (current_)
         current_->guideFlags &= ~kTaskRoutePlanned;
 }

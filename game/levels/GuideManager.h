@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+class AIManager;
+class AStarItem;
+class SearchQuery;
 struct AreaGuide;
 struct AreaRecord;
 struct AreaTask;
@@ -80,6 +83,10 @@ struct GuideServices {
     // The level's AI locators whose names start with prefix (case ignored), in list order.
     int32_t (*collectLocators)(WorldInfo* world, const char* prefix, void** out, int32_t max) = nullptr;
     void (*locatorPlace)(void* locator, float* position, uint16_t* yaw) = nullptr;
+    // The level's navigation data (its AI manager), null without one.
+    AIManager* (*navigation)(WorldInfo* world) = nullptr;
+    // The gizmo a navigation link belongs to, null for none.
+    GizmoBase* (*linkGizmo)(WorldInfo* world, const AStarItem* link) = nullptr;
 };
 GuideServices GuideServices_Defaults();
 extern GuideServices gGuideServices;
@@ -95,6 +102,7 @@ extern uint8_t gGuideDebugForce;
 class GuideManager : public IFrameworkEventListener {
 public:
     GuideManager();
+    ~GuideManager() override;
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
 
     // The hub's undone task of the lowest priority (one at random among equals).
@@ -118,8 +126,17 @@ public:
                                   const char* name);
     // The point in front of (or behind) the route's first door; false without one.
     bool GetDoorMarkerPosition(float* out, bool behind) const;
-    // The gizmo the marker points at: the route's first door, or null.
-    GizmoBase* PickTarget() const;
+    // The gizmo the marker points at: the first shown door on the navigation
+    // path inside the level, else the route's first door; null without one.
+    GizmoBase* PickTarget(WorldInfo* world) const;
+    // The navigation search from the first player to the route's first door:
+    // made again on request, polled each frame (asked again every 2 s while
+    // there is none), its path's links kept in order.
+    void RefreshNavQuery(WorldInfo* world);
+    void PollNavQuery(WorldInfo* world, float dt);
+    void ReleaseNavQuery();
+    const SearchQuery* NavQuery() const { return navQuery_; }
+    const std::vector<AStarItem*>& PathLinks() const { return pathLinks_; }
     bool IsDone(const AreaTask* task) const;
 
     AreaTask* CurrentTask() const { return current_; }
@@ -190,6 +207,9 @@ private:
     uint8_t playerPassed_ = 0;
     uint8_t playerFollowed_ = 0;
     char guideDoorName_[32] = "NO DOOR";
+    SearchQuery* navQuery_ = nullptr;
+    std::vector<AStarItem*> pathLinks_;
+    float navRetry_ = 2.0f;
 };
 
 extern GuideManager* gGuideManager;

@@ -1,5 +1,7 @@
 #include "game/levels/GuideMarker.h"
 
+#include "gameapi/ai/AIData.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -9,6 +11,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelLightPool.h"
+#include "gameapi/ai/AIData.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryprim_gen.h"
@@ -250,10 +253,15 @@ void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world)
     }
     // Lines from the first player to the route's first door and to its marker point.
     const CharacterInstance* p1 = PlayerSlots[0];
-    if (!gGuideMarkerServices.drawLine || !p1 || !first || !first->gizmo)
+    if (!gGuideMarkerServices.drawLine)
         return;
-    gGuideMarkerServices.drawLine(p1->position, first->gizmo->position, 0xFF007FFFu);
-    float point[4];
-    if (guide->GetDoorMarkerPosition(point, false))
-        gGuideMarkerServices.drawLine(p1->position, point, 0xFFFFFF00u);
+    if (p1 && first && first->gizmo) {
+        gGuideMarkerServices.drawLine(p1->position, first->gizmo->position, 0xFF007FFFu);
+        float point[4];
+        if (guide->GetDoorMarkerPosition(point, false))
+            gGuideMarkerServices.drawLine(p1->position, point, 0xFFFFFF00u);
+    }
+    // The navigation path's links, end to end.
+    for (const AStarItem* link : guide->PathLinks())
+        gGuideMarkerServices.drawLine(link->min, link->max, 0xFF00FF00u);
 }

@@ -7,6 +7,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoHighlight.h"
 #include "game/levels/AreaTable.h"
@@ -14,6 +15,11 @@
 #include "game/levels/GuideMarker.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelLightPool.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AILocatorLinks.h"
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIWorld.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
@@ -838,6 +844,180 @@ TEST_F(GuideTest, ByDefaultTheFirstPlayersEnginePadTogglesThePage)
     guide_.Draw(&world_);
     gGuideDebugPage = savedPage;
     gGamePads = savedPads;
+}
+
+} // namespace
+
+namespace {
+
+// A flat square cell at height y.
+ConvexNode* NavCell(float x0, float z0, float side, float y)
+{
+    const float v[16] = {x0, y, z0, 1, x0, y, z0 + side, 1, x0 + side, y, z0 + side, 1, x0 + side, y, z0, 1};
+    auto* n = new ConvexNode;
+    n->SetVertices(v, 4);
+    return n;
+}
+
+// The library's navigation graph: the player's floor and, down a trapdoor,
+// the cellar where the task's door stands; only the trapdoor's "Door" link
+// joins them.
+class GuideNavigationTest : public GuideTest {
+protected:
+    static constexpr int32_t kSlot = 6;
+    void SetUp() override
+    {
+        GuideTest::SetUp();
+        savedFlags_ = gAILinkFlags;
+        AINavLinkFlags_Reset();
+        AINavLinkFlags_Register("Jump", "Jump", 1);
+        AINavLinkFlags_Register("Door", "Door", 256);
+        container_ = LevelContainer_Create("Library", nullptr);
+        ai_ = AIManager_Attach(container_);
+        gLevelEditor.slots[kSlot].container = container_;
+        ai_->sceneIndex = kSlot;
+        auto* graph = new ConvexGraph;
+        ai_->graphs.Append(graph);
+        graph->AddNode(floor_ = NavCell(0.0f, 0.0f, 4.0f, 0.0f));
+        graph->AddNode(cellar_ = NavCell(10.0f, 0.0f, 4.0f, -3.0f));
+        trapdoor_ = Door("trapdoor");
+        trapdoor_->flags |= kGizmoVisible;
+        const float top[3] = {2.0f, 0.0f, 2.0f}, bottom[3] = {12.0f, -3.0f, 2.0f};
+        AIConvexLocatorHelper* locators = AIConvexLocatorHelper_Get();
+        AIConvexLocator* a = locators->CreateLocator(ai_, top, 0.1f, 0.0f, 0, "trapdoor_0_a", nullptr);
+        AIConvexLocator* b = locators->CreateLocator(ai_, bottom, 0.25f, 0.0f, 0, "trapdoor_0_b", nullptr);
+        link_ = AILocatorLink_Ensure(ai_, a, b, 0, 256, 0.0f);
+        link_->attributes &= ~kAIAutoCreated; // placed with the level, so the set-up keeps it
+        link_->data = GizmoAIGraph_OwnerId(trapdoor_);
+        ai_->setUp = 0;
+        AIWorld_SetUpGraph(ai_);
+        self2 = this;
+        gGuideServices.navigation = [](WorldInfo*) { return self2->ai_; };
+        // The test's doors stand in no gizmo system: a link's owner word is the door itself.
+        gGuideServices.linkGizmo = [](WorldInfo*, const AStarItem* link) {
+            return const_cast<GizmoBase*>(static_cast<const GizmoBase*>(GizmoAIGraph_Owner(link->data)));
+        };
+        player_.position[0] = 1.0f;
+        player_.position[1] = 0.5f;
+        player_.position[2] = 1.0f;
+        player_.ai.creature.capability = 0x20000000u;
+    }
+    void TearDown() override
+    {
+        guide_.ReleaseNavQuery();
+        gLevelEditor.slots[kSlot].container = nullptr;
+        AIManager_Detach(container_);
+        delete container_;
+        gAILinkFlags = savedFlags_;
+        GuideTest::TearDown();
+    }
+    // The route to the potions room's door, which the level's door manager links in the cellar.
+    GizmoDoor* PlanToTheCellarDoor()
+    {
+        AddTask("Potions", 0, 3);
+        AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+        GizmoDoor* door = Door("potionsDoor");
+        door->flags |= kGizmoVisible;
+        door->position[0] = 13.0f;
+        door->position[1] = -2.5f;
+        door->position[2] = 3.0f;
+        StartLevel(2);
+        guide_.Update(0.0f, &world_);
+        EXPECT_EQ(guide_.Route().count, 1);
+        if (guide_.Route().count == 1)
+            guide_.Route().doors[0]->gizmo = door;
+        return door;
+    }
+
+public:
+    static GuideNavigationTest* self2;
+    LevelContainer* container_ = nullptr;
+    AIManager* ai_ = nullptr;
+    ConvexNode* floor_ = nullptr;
+    ConvexNode* cellar_ = nullptr;
+    GizmoDoor* trapdoor_ = nullptr;
+    AIConvexLocatorLink* link_ = nullptr;
+    AILinkFlagRegistry savedFlags_{};
+};
+GuideNavigationTest* GuideNavigationTest::self2 = nullptr;
+
+// Without a query the guide asks again every 2 s; the search runs in the AI's
+// queue, and its path's trapdoor (a shown door on the way) becomes the target
+// in place of the task's door. Hidden, it gives way to the task's door; the
+// debug page draws the path; the level's end lets the query and path go.
+TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsThereWhileItIsShown)
+{
+    ASSERT_NE(link_->madeEdge, nullptr);
+    ASSERT_EQ(link_->madeEdge->destination, cellar_);
+    GizmoDoor* door = PlanToTheCellarDoor();
+    ASSERT_EQ(guide_.CurrentDoor(), door);
+    EXPECT_EQ(guide_.NavQuery(), nullptr) << "no door gizmo yet when the route was planned";
+    EXPECT_EQ(guide_.PickTarget(&world_), door) << "no path yet: the route's first door";
+
+    guide_.Update(1.5f, &world_);
+    EXPECT_EQ(guide_.NavQuery(), nullptr);
+    guide_.Update(0.5f, &world_);
+    ASSERT_NE(guide_.NavQuery(), nullptr) << "asked again after 2 s";
+    ai_->RunQueries(1000.0f);
+    ASSERT_EQ(guide_.NavQuery()->state, kQueryFinished);
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(guide_.NavQuery(), nullptr) << "a finished query is released";
+    ASSERT_EQ(guide_.PathLinks().size(), 1u);
+    EXPECT_EQ(guide_.PathLinks()[0], static_cast<AStarItem*>(link_->madeEdge));
+    EXPECT_EQ(guide_.Target(), trapdoor_);
+
+    trapdoor_->flags &= ~kGizmoVisible;
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(guide_.Target(), door) << "a hidden door on the way is passed over";
+    trapdoor_->flags |= kGizmoVisible;
+
+    // The debug page draws each path link end to end.
+    struct Line {
+        std::vector<float> from, to;
+    };
+    static std::vector<Line> drawn;
+    drawn.clear();
+    const GuideMarkerServices savedMarker = gGuideMarkerServices;
+    CharacterInstance* const savedFirst = PlayerSlots[0];
+    PlayerSlots[0] = nullptr;
+    gGuideMarkerServices.print = nullptr;
+    gGuideMarkerServices.drawLine = [](const float* a, const float* b, uint32_t) {
+        drawn.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}});
+    };
+    GuideManager_DrawDebug(&guide_, &world_);
+    gGuideMarkerServices = savedMarker;
+    PlayerSlots[0] = savedFirst;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].from, std::vector<float>(link_->madeEdge->min, link_->madeEdge->min + 3));
+    EXPECT_EQ(drawn[0].to, std::vector<float>(link_->madeEdge->max, link_->madeEdge->max + 3));
+
+    // A player standing off the graph: the search fails and the path stays as it was.
+    player_.position[0] = 50.0f;
+    guide_.RefreshNavQuery(&world_);
+    ASSERT_NE(guide_.NavQuery(), nullptr);
+    ai_->RunQueries(1000.0f);
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(guide_.NavQuery(), nullptr) << "a failed query is released";
+    EXPECT_EQ(guide_.PathLinks().size(), 1u);
+
+    guide_.RefreshNavQuery(&world_);
+    guide_.OnLevelEnding(&world_);
+    EXPECT_EQ(guide_.NavQuery(), nullptr);
+    EXPECT_TRUE(guide_.PathLinks().empty());
+    EXPECT_EQ(guide_.PickTarget(&world_), nullptr) << "no route";
+}
+
+// Without navigation data or a first player no query is made.
+TEST_F(GuideNavigationTest, NoNavigationDataOrNoPlayerMakesNoQuery)
+{
+    PlanToTheCellarDoor();
+    gGuideServices.navigation = [](WorldInfo*) -> AIManager* { return nullptr; };
+    guide_.RefreshNavQuery(&world_);
+    EXPECT_EQ(guide_.NavQuery(), nullptr);
+    gGuideServices.navigation = [](WorldInfo*) { return self2->ai_; };
+    gGuideServices.firstPlayer = []() -> CharacterInstance* { return nullptr; };
+    guide_.RefreshNavQuery(&world_);
+    EXPECT_EQ(guide_.NavQuery(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/HeroPortrait.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/BossFights.h"
 #include "game/levels/CounterMinigames.h"
@@ -154,6 +155,12 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         Fn fn;
     } cases[] = {
         {"Y1FlyingMatchA", kSlotStart, FlyingMatch_Start},
+        {"Y1Forest_A", kSlotStart, ForestPortrait_Start},
+        {"Y1Forest_A", kSlotDrawHud, ForestPortrait_DrawHud},
+        {"Y1Forest_A", kSlotExit, ForestPortrait_ExitA},
+        {"Y1Forest_B", kSlotStart, ForestPortrait_Start},
+        {"Y1Forest_B", kSlotDrawHud, ForestPortrait_DrawHud},
+        {"Y1Forest_B", kSlotExit, ForestPortrait_ExitB},
         {"Y1Corridor", kSlotBeginPlay, Corridor_BeginPlay},
         {"Y1Corridor", kSlotPlayUpdate, Corridor_PlayUpdate},
         {"Y1Corridor", kSlotExit, Corridor_Exit},
@@ -164,6 +171,15 @@ TEST(LevelScriptRows, EachLevelsScriptSitsInItsSlotsOfItsRow)
         {"Y2PixieLesson", kSlotPlayUpdate, PixieLesson_PlayUpdate},
         {"Y2PixieLesson", kSlotDrawHud, PixieLesson_DrawHud},
         {"Y2Forest", kSlotBeginPlay, BroomForest_BeginPlay},
+        {"Y2FamilyHouse", kSlotStart, FamilyHouse_Start},
+        {"Y2FamilyHouse", kSlotPlayUpdate, FamilyHouse_PlayUpdate},
+        {"Y2FamilyHouse", kSlotExit, FamilyHouse_Exit},
+        {"Y2DarkShop", kSlotStart, DarkShop_Start},
+        {"Y2DarkShop", kSlotBeginPlay, DarkShop_BeginPlay},
+        {"Y2DarkShop", kSlotPlayUpdate, DarkShop_PlayUpdate},
+        {"Y2WashroomB", kSlotBeginPlay, GhostGirl_BeginPlay},
+        {"Y2WashroomB", kSlotPlayUpdate, GhostGirl_PlayUpdate},
+        {"Y2WashroomB", kSlotExit, GhostGirl_Exit},
         {"Y2Forest", kSlotPlayUpdate, BroomForest_PlayUpdate},
         {"Y2Infirmary", kSlotBeginPlay, Infirmary_BeginPlay},
         {"Y2Infirmary", kSlotPlayUpdate, Infirmary_PlayUpdate},

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelCharacterIds.h"
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
@@ -129,6 +130,7 @@ CorridorServices gCorridorServices = CorridorServices_Defaults();
 
 void Corridor_BeginPlay(WorldInfo* world)
 {
+    LevelCharacterIds_Bind();
     CorridorState& s = gCorridor;
     for (int32_t i = 0; i < 2; ++i)
         s.paintings[i] = world ? GizmoObstacle_FindByName(world, kCorridorPaintings[i], false) : nullptr;

@@ -3,10 +3,13 @@
 // duel's stud total from the players' stud records.
 
 #include "game/levels/YearOneScripts.h"
+#include "game/levels/LevelCharacterIds.h"
+#include "game/levels/YearTwoScripts.h"
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GameMaths.h"
@@ -34,8 +37,14 @@ protected:
         gForms = &forms_;
         gCalls = &calls_;
         gHitter = nullptr;
-        gHeroGirlForm = 40;
-        gFriendGirlForm = 41;
+        // The girl forms are bound by name from the character list as play begins.
+        savedCharList_ = gCharList;
+        savedCharCount_ = gCharListCount;
+        chars_.resize(42);
+        std::snprintf(chars_[40].name, sizeof chars_[40].name, "DovanGirl");
+        std::snprintf(chars_[41].name, sizeof chars_[41].name, "DovanFriendGirl");
+        gCharList = chars_.data();
+        gCharListCount = int32_t(chars_.size());
         hero_.typeId = 1;
         friend_.typeId = 2;
         PlayerSlots[0] = &hero_;
@@ -71,6 +80,8 @@ protected:
         gCorridor = CorridorState{};
         gForms = nullptr;
         gCalls = nullptr;
+        gCharList = savedCharList_;
+        gCharListCount = savedCharCount_;
     }
     void Frames(int32_t n)
     {
@@ -82,6 +93,9 @@ protected:
     float savedFrame_ = 0.0f;
     CharacterInstance* savedSlot_ = nullptr;
     CharacterInstance hero_, friend_;
+    std::vector<CharListEntry> chars_;
+    CharListEntry* savedCharList_ = nullptr;
+    int32_t savedCharCount_ = 0;
     std::map<const CharacterInstance*, int32_t> forms_;
     std::vector<std::string> calls_;
 };
@@ -171,6 +185,20 @@ TEST(BonusDuel, AMillionStudsBetweenThePlayersOpenTheWayOut)
     PlayerSlots[1] = saved[1];
     gPlayerStudRecords[0] = savedStuds[0];
     gPlayerStudRecords[1] = savedStuds[1];
+}
+
+
+// The girl forms are the character list's types of those names, bound as the
+// corridor's play begins; a name the list lacks leaves 0xFFFF.
+TEST_F(CorridorTest, TheGirlFormsAreBoundByNameFromTheCharacterList)
+{
+    EXPECT_EQ(gHeroGirlForm, 40);
+    EXPECT_EQ(gFriendGirlForm, 41);
+    gCharListCount = 41;
+    LevelCharacterIds_Bind();
+    EXPECT_EQ(gHeroGirlForm, 40);
+    EXPECT_EQ(gFriendGirlForm, 0xFFFF);
+    EXPECT_EQ(gFamilyDaughter, 0xFFFF);
 }
 
 } // namespace

@@ -23,8 +23,13 @@
 #include "game/support/UseTargets.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameDrawing.h"
+#include "game/chartypes/CharIcon.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +66,9 @@ void Train_Start(WorldInfo* world)
 void Train_PlayUpdate(WorldInfo*)
 {
     const TrainServices& s = gTrainServices;
-    if (!s.place || !s.camera)
-        return;
     float camera[3];
-    s.camera(camera);
+    if (!s.place || !s.camera || !s.camera(camera))
+        return;
     void* chosen = nullptr;
     float best = 1e9f, chosenZ = 0.0f;
     for (void* wall : gTrainWalls) {
@@ -90,6 +94,54 @@ void Train_PlayUpdate(WorldInfo*)
         s.setAlpha(chosen, alpha);
     if (alpha <= 0.0f && s.setVisible)
         s.setVisible(chosen, false);
+}
+
+namespace {
+SceneObject* AsSceneObject(void* wall) { return static_cast<SceneObject*>(wall); }
+} // namespace
+
+void TrainServices_Install()
+{
+    TrainServices& s = gTrainServices;
+    if (!s.find)
+        s.find = [](WorldInfo* world, const char* name) -> void* {
+            auto* objects = world && world->container && name
+                                ? dynamic_cast<SceneObjectManager*>(
+                                      LevelContainer_GetManager(world->container, kManagerSceneObject))
+                                : nullptr;
+            for (SceneObject* o = objects ? objects->first : nullptr; o; o = o->next) {
+                const char* text = o->GetName();
+                if (text && RyStrICmp(text, name) == 0)
+                    return o;
+            }
+            return nullptr;
+        };
+    if (!s.place)
+        s.place = [](void* wall, float* at, float* maxX) {
+            SceneObject* o = AsSceneObject(wall);
+            float position[4]; // the placeable writes four values
+            o->GetPosition(position);
+            std::memcpy(at, position, 3 * sizeof(float));
+            float lo[3] = {}, hi[3] = {};
+            if (o->HasValidSpecial())
+                RySpecialGetExtents(&o->drawn.special, lo, hi);
+            *maxX = hi[0];
+        };
+    if (!s.setVisible)
+        s.setVisible = [](void* wall, bool on) { AsSceneObject(wall)->SetVisible(on ? 1 : 0); };
+    if (!s.setAlpha)
+        s.setAlpha = [](void* wall, float alpha) {
+            const float a = alpha * 255.0f;
+            AsSceneObject(wall)->drawn.opacity = a >= 255.0f ? 255 : a > 0.0f ? uint8_t(a) : 0;
+        };
+    if (!s.camera)
+        s.camera = [](float* at) {
+            const GameCamera* cam = GameCam_ForCharacter(PlayerSlots[0]);
+            if (!cam)
+                return false;
+            at[0] = cam->output[12], at[1] = cam->output[13], at[2] = cam->output[14];
+            return true;
+        };
 }
 
 void MapCorridor_DrawHud(WorldInfo*)
@@ -370,5 +422,11 @@ void MapCorridorServices_Install()
     if (!gMapCorridorServices.inputMagnitude)
         gMapCorridorServices.inputMagnitude = [](const CharacterInstance* c) {
             return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
+        };
+    // The scroll under the character's icon, at the marker point.
+    if (!gMapCorridorServices.drawMarker)
+        gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float* at, float alpha) {
+            Game_DrawSceneSpecialAlpha(gCurrentWorld, "scroll_icon", at[0], at[1] - 0.025f, at[2], 0.23f, alpha);
+            CharIcon_Draw(c->typeId, 0, at[0], at[1], 0.09f, alpha, 0);
         };
 }

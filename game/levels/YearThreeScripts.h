@@ -25,9 +25,14 @@ struct TrainServices {
     void (*place)(void* instance, float* position, float* maxX) = nullptr;
     void (*setVisible)(void* instance, bool on) = nullptr;
     void (*setAlpha)(void* instance, float alpha) = nullptr;
-    void (*camera)(float* position) = nullptr;
+    // False without a camera (nothing fades).
+    bool (*camera)(float* position) = nullptr;
 };
 extern TrainServices gTrainServices;
+// The walls are the level container's scene objects of those names: their
+// position, visibility, opacity and special's extents; the camera is the
+// engine's view of player 1's camera. Fills the services still empty.
+void TrainServices_Install();
 extern void* gTrainWalls[kTrainWalls];
 
 // The chosen wall's alpha with the camera dz in front of it; 0 hides it.

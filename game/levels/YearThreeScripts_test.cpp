@@ -21,11 +21,16 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,7 +70,10 @@ TEST(TrainWalls, OfTwoWallsAtOneDistanceTheFirstFoundFades)
     };
     gTrainServices.setVisible = [](void* w, bool on) { static_cast<Wall*>(w)->visible = on; };
     gTrainServices.setAlpha = [](void* w, float a) { static_cast<Wall*>(w)->alpha = a; };
-    gTrainServices.camera = [](float* out) { std::memcpy(out, gCamera, sizeof gCamera); };
+    gTrainServices.camera = [](float* out) {
+        std::memcpy(out, gCamera, sizeof gCamera);
+        return true;
+    };
     Train_Start(nullptr);
     EXPECT_EQ(gTrainWalls[3], nullptr);
 
@@ -84,6 +92,88 @@ TEST(TrainWalls, OfTwoWallsAtOneDistanceTheFirstFoundFades)
     gWalls = nullptr;
     for (void*& w : gTrainWalls)
         w = nullptr;
+}
+
+// The defaults over the level container's real scene objects: the walls are
+// found by name in any case, the nearest one's opacity and visibility follow
+// the default camera, the others stay shown, and a world without the scene
+// objects or a game without cameras changes nothing.
+TEST(TrainWalls, TheWallsAreTheContainersSceneObjectsFadedFromTheDefaultCamera)
+{
+    const TrainServices saved = gTrainServices;
+    GameCamera* const savedCamera = gGameCamDefault;
+    CharacterInstance* const savedPlayer = PlayerSlots[0];
+    PlayerSlots[0] = nullptr;
+    gTrainServices = TrainServices{};
+    TrainServices_Install();
+
+    // Specials: an unrelated one, then walls 0 (named in lower case), 2 and 1.
+    const char* names[] = {"Seat_01", "daytrainfade_1_inst_dir_0_unique", kTrainWallNames[2], kTrainWallNames[1]};
+    const float xs[] = {0.0f, 0.0f, 20.0f, 40.0f};
+    std::vector<RySpecial> specials(4);
+    RyGScene scene;
+    RySceneDisplay display{};
+    display.specialCount = 4;
+    display.specials = specials.data();
+    scene.displayRecord = &display;
+    LevelContainer container{"Train", nullptr};
+    SceneObjectManager manager(&container);
+    container.managers[kManagerSceneObject] = static_cast<EdClassManager*>(&manager);
+    WorldInfo world;
+    world.container = &container;
+    EdCreationContext context{1, 0, 0};
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    for (int32_t i = 0; i < 4; ++i) {
+        RySpecial& sp = specials[size_t(i)];
+        sp.namePtr = names[i];
+        sp.instance = -1;
+        sp.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        sp.extentB[0] = 4.0f; // centred 2 units right of its position
+        objects.push_back(std::make_unique<SceneObject>(&context, RyHSpecial{&scene, &sp}, uint8_t(0)));
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, xs[i], 0, 5, 1};
+        objects.back()->SetMatrix(m);
+        manager.Append(objects.back().get());
+    }
+    Train_Start(&world);
+    EXPECT_EQ(gTrainWalls[0], objects[1].get());
+    EXPECT_EQ(gTrainWalls[1], objects[3].get());
+    EXPECT_EQ(gTrainWalls[2], objects[2].get());
+    EXPECT_EQ(gTrainWalls[3], nullptr);
+
+    Train_PlayUpdate(&world);
+    EXPECT_EQ(objects[1]->drawn.opacity, 255) << "no camera: nothing changes";
+    GameCamera camera{};
+    gGameCamDefault = &camera;
+    camera.output[12] = 22.0f; // wall 2's centre
+    camera.output[14] = 5.0f - 1.15f;
+    objects[2]->drawn.opacity = 0;
+    Train_PlayUpdate(&world);
+    EXPECT_NEAR(objects[2]->drawn.opacity, 127, 1) << "half-way between 1.0 and 1.3";
+    EXPECT_TRUE(objects[2]->IsVisible());
+    EXPECT_EQ(objects[1]->drawn.opacity, 255);
+    EXPECT_TRUE(objects[1]->IsVisible());
+    EXPECT_EQ(objects[3]->drawn.opacity, 255);
+    camera.output[14] = 4.5f;
+    Train_PlayUpdate(&world);
+    EXPECT_EQ(objects[2]->drawn.opacity, 0);
+    EXPECT_FALSE(objects[2]->IsVisible());
+    EXPECT_EQ(RySpecialIsVisible(&objects[2]->drawn.special), 0) << "the special goes too";
+    camera.output[12] = 2.0f; // now wall 0 is nearest: wall 2 is shown again
+    Train_PlayUpdate(&world);
+    EXPECT_TRUE(objects[2]->IsVisible());
+    EXPECT_EQ(objects[2]->drawn.opacity, 255);
+    EXPECT_FALSE(objects[1]->IsVisible());
+
+    WorldInfo bare;
+    Train_Start(&bare);
+    for (void* w : gTrainWalls)
+        EXPECT_EQ(w, nullptr);
+
+    for (auto& o : objects)
+        manager.Unlink(o.get());
+    gGameCamDefault = savedCamera;
+    PlayerSlots[0] = savedPlayer;
+    gTrainServices = saved;
 }
 
 std::map<const CharacterInstance*, float>* gDrawn = nullptr;

@@ -3,7 +3,10 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/GamePads.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ControlSwap.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/vehicles/VehicleRequests.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/actions/TakeOver.h"
@@ -14,7 +17,17 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameDrawing.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelCharacterIds.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
@@ -26,6 +39,10 @@ int32_t gBroomSafeArea = -1;
 void (*gBroomForestRelease)(CharacterInstance* c, const float* position) = TakeOver_Release;
 ChaseState gChase;
 ChaseServices gChaseServices;
+int16_t gChaseRunAction = -1;
+int16_t gChaseBoostAction = -1;
+const char* const kChaseRunActionName = "ChaseRun";
+const char* const kChaseBoostActionName = "ChaseBoost";
 
 namespace {
 
@@ -38,6 +55,16 @@ bool ActiveAlive(const CharacterInstance* c) { return (c->stateFlags & kCharActi
 
 const ChaseServices& S() { return gChaseServices; }
 bool Ask(bool (*q)(const CharacterInstance*), const CharacterInstance* c) { return q && q(c); }
+bool InAction(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
+// The player slot of a character of the chase's state, -1 none.
+int32_t ChaseSlot(const CharacterInstance* c)
+{
+    constexpr int32_t n = int32_t(sizeof gChase.horns / sizeof *gChase.horns);
+    for (int32_t i = 0; c && i < kMaxPlayers && i < n; ++i)
+        if (PlayerSlots[i] == c)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -61,7 +88,16 @@ void BroomForest_PlayUpdate(WorldInfo*)
     }
 }
 
-void Chase_Start(WorldInfo*) { gChase.firstFrame = 1; }
+void Chase_Start(WorldInfo*)
+{
+    gChase.firstFrame = 1;
+    const auto bind = [](const char* name) {
+        const int32_t id = CharAnim_FindActionByName(name);
+        return int16_t(id >= 0 && id < 0x7FFF ? id : -1);
+    };
+    gChaseRunAction = bind(kChaseRunActionName);
+    gChaseBoostAction = bind(kChaseBoostActionName);
+}
 
 void Chase_PlayUpdate(WorldInfo*)
 {
@@ -74,6 +110,14 @@ void Chase_PlayUpdate(WorldInfo*)
         const bool human = Ask(S().human, c);
         if (S().setDrive)
             S().setDrive(c, false);
+        const int32_t slot = ChaseSlot(c);
+        uint8_t spare = 0;
+        uint8_t& ride = slot >= 0 ? st.rideWord[slot] : spare;
+        if (st.firstFrame && slot >= 0)
+            std::memset(st.slotValues[slot], 0, sizeof st.slotValues[slot]);
+        ride &= uint8_t(~kChaseRideDriven);
+        if (S().allowHorn)
+            S().allowHorn(c, true);
         float speed = human ? 1.0f : 1.1f;
         if (human) {
             const uint32_t held = S().held ? S().held(c) : 0u;
@@ -104,11 +148,19 @@ void Chase_PlayUpdate(WorldInfo*)
             }
             if (st.boostTimer <= 0.0f)
                 st.boostAvailable = 1;
-            if (Ask(S().inBoost, c) && S().setDrive)
-                S().setDrive(c, true);
+            if (Ask(S().inBoost, c)) {
+                if (S().setDrive)
+                    S().setDrive(c, true);
+                ride |= kChaseRideDriven;
+            }
         }
-        if (Ask(S().running, c) && S().setDrive)
-            S().setDrive(c, true);
+        if (Ask(S().running, c)) {
+            ride |= kChaseRideDriven;
+            if (S().setDrive)
+                S().setDrive(c, true);
+            if (S().setPair)
+                S().setPair(c, kChaseRunPair[0], kChaseRunPair[1]);
+        }
         if (human && Ask(S().riding, c))
             speed = 0.75f;
         if (S().setSpeedFactor)
@@ -173,4 +225,174 @@ void ChaseServices_Install()
         gChaseServices.held = [](const CharacterInstance* c) {
             return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u;
         };
+    if (!gChaseServices.running)
+        gChaseServices.running = [](const CharacterInstance* c) { return InAction(c, gChaseRunAction); };
+    if (!gChaseServices.chasing)
+        gChaseServices.chasing = [](const CharacterInstance* c) {
+            return Character_TestStateBit20(c) != 0 || InAction(c, gChaseRunAction);
+        };
+    if (!gChaseServices.inBoost)
+        gChaseServices.inBoost = [](const CharacterInstance* c) { return InAction(c, gChaseBoostAction); };
+    if (!gChaseServices.startBoost)
+        gChaseServices.startBoost = [](CharacterInstance* c) {
+            if (!c || gChaseBoostAction < 0)
+                return;
+            CharActionBlock& action = c->typeBlock.action;
+            Character_SetAction(&action, gChaseBoostAction);
+            // The boost's own animation, when the character has one: played
+            // at once, its length the action's phase length.
+            if (ActionAsk_HasAnim(c, gChaseBoostAction)) {
+                ActionAsk_PlayAnim(c, gChaseBoostAction);
+                action.animation = gChaseBoostAction;
+                action.value = CharDef_GetAnimTime(c->typeId, gChaseBoostAction, 0.0f, 0.0f, 0);
+            }
+        };
+    if (!gChaseServices.endAction)
+        gChaseServices.endAction = [](CharacterInstance* c) {
+            if (c)
+                Character_SetAction(&c->typeBlock.action, -1);
+        };
+    if (!gChaseServices.riding)
+        gChaseServices.riding = [](const CharacterInstance* c) {
+            return c && TakeOver_Partner(const_cast<CharacterInstance*>(c)) != nullptr;
+        };
+    if (!gChaseServices.horn)
+        gChaseServices.horn = [](CharacterInstance* c) {
+            if (const int32_t slot = ChaseSlot(c); slot >= 0)
+                ++gChase.horns[slot];
+        };
+    if (!gChaseServices.setDrive)
+        gChaseServices.setDrive = [](CharacterInstance* c, bool on) { Vehicle_SetDriveFlag(c, on); };
+    if (!gChaseServices.setSpeedFactor)
+        gChaseServices.setSpeedFactor = [](CharacterInstance* c, float f) { Vehicle_SetSpeedFactor(c, f); };
+    if (!gChaseServices.allowHorn)
+        gChaseServices.allowHorn = [](CharacterInstance* c, bool on) { Vehicle_SetHornAllowed(c, on); };
+    if (!gChaseServices.setPair)
+        gChaseServices.setPair = [](CharacterInstance* c, float a, float b) { Vehicle_SetParamPair(c, a, b); };
+}
+
+const char* const kFamilyObstacle = "obstacle";
+const char* const kFamilyMother = "FamilyMother";
+uint16_t gFamilyDaughter = 0xFFFF;
+FamilyHouseState gFamilyHouse;
+
+void FamilyHouse_Start(WorldInfo* world)
+{
+    LevelCharacterIds_Bind();
+    FamilyHouseState& f = gFamilyHouse;
+    f.obstacle = world ? GizmoObstacle_FindByName(world, kFamilyObstacle, true) : nullptr;
+    f.mother = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, kFamilyMother, 0, nullptr);
+}
+
+void FamilyHouse_PlayUpdate(WorldInfo*)
+{
+    FamilyHouseState& f = gFamilyHouse;
+    if (!f.obstacle || !f.mother)
+        return;
+    constexpr uint8_t kObstacleBeenHit = 0x10;
+    const auto* hitter = static_cast<const CharacterInstance*>(f.obstacle->pusher);
+    bool daughter = false;
+    if ((f.obstacle->stateFlags & kObstacleBeenHit) && hitter) {
+        const CharacterParams* type = hitter->entry ? hitter->entry->params : nullptr;
+        daughter = (gFamilyDaughter != 0xFFFF && uint16_t(hitter->typeId) == gFamilyDaughter) ||
+                   (type && type->variant == kFamilyHitterClass);
+    }
+    f.mother->value = daughter ? 1.0f : 0.0f;
+}
+
+void FamilyHouse_Exit(WorldInfo*) { SecurityDoor_SetLabelScale(kSecurityDoorLabelScale); }
+
+const char* const kDarkShopChains[2] = {"pullchain", "pullchain1"};
+DarkShopState gDarkShop;
+
+namespace {
+
+GizmoPullChain* FindChain(WorldInfo* world, const char* name)
+{
+    GizmoSys* sys = world ? GizmoWorld_GizmoSys(world) : nullptr;
+    return sys && gGizmoPullChainType >= 0
+               ? dynamic_cast<GizmoPullChain*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizmoPullChainType, name)))
+               : nullptr;
+}
+
+} // namespace
+
+void DarkShop_Start(WorldInfo* world)
+{
+    DarkShopState& d = gDarkShop;
+    for (int32_t i = 0; i < 2; ++i)
+        d.chains[i] = FindChain(world, kDarkShopChains[i]);
+    if (d.chains[0])
+        d.chains[0]->SetVisible(0);
+    if (d.chains[1])
+        d.chains[1]->displayOffset += kDarkShopChainOffset;
+}
+
+void DarkShop_BeginPlay(WorldInfo*)
+{
+    if (GizmoPullChain* p1 = gDarkShop.chains[0]) {
+        p1->SetVisible(0);
+        Gizmo_SetVisibleBit(p1, 0);
+    }
+}
+
+void DarkShop_PlayUpdate(WorldInfo* world)
+{
+    GizmoPullChain* p1 = gDarkShop.chains[0];
+    if (!p1)
+        return;
+    // The first chain is drawn here, through the display object, not by its manager.
+    p1->SetVisible(1);
+    Gizmo_SetVisibleBit(p1, 0);
+    auto* manager = dynamic_cast<GizmoPullChainManager*>(p1->manager);
+    Game_SetSpecialMatrix(world, p1->position, p1->angleY, p1->angleX, 1.0f, 1.0f,
+                          manager ? manager->objects[kChainBase] : nullptr, 0);
+    GizmoPullChain* p2 = gDarkShop.chains[1];
+    if (!p2)
+        return;
+    p2->SetActive((p1->flags & kGizmoActive) ? 1 : 0);
+    p2->displayOffset = kDarkShopChainOffset;
+    p2->chainFlags = (p2->chainFlags & ~kDarkShopMirroredBits) | (p1->chainFlags & kDarkShopMirroredBits);
+    if (!(p1->chainFlags & kChainHold))
+        p2->amount = p1->amount;
+}
+
+const char* const kGhostGirl = "GhostGirl";
+int32_t gGhostGirlAction = -1;
+CharacterInstance* gGhostGirl = nullptr;
+
+namespace {
+
+uint32_t* GhostTypeFlags(CharacterInstance* c)
+{
+    CharacterParams* type = c && c->entry ? c->entry->params : nullptr;
+    return type ? &type->flagWords[kFlagWordB] : nullptr;
+}
+
+} // namespace
+
+void GhostGirl_BeginPlay(WorldInfo*)
+{
+    gGhostGirl = GameHook_Call(gLevelAISystem, kGhostGirl);
+    if (uint32_t* flags = GhostTypeFlags(gGhostGirl))
+        *flags |= kGhostGirlTypeFlag;
+}
+
+void GhostGirl_PlayUpdate(WorldInfo*)
+{
+    if (!gGhostGirl)
+        gGhostGirl = GameHook_Call(gLevelAISystem, kGhostGirl);
+    if (!gGhostGirl)
+        return;
+    CharActionBlock& action = gGhostGirl->typeBlock.action;
+    if (gGhostGirlAction >= 0 && action.id == gGhostGirlAction && action.subState == 2 && action.object)
+        action.value = 0.5f;
+    if (uint32_t* flags = GhostTypeFlags(gGhostGirl))
+        *flags |= kGhostGirlTypeFlag;
+}
+
+void GhostGirl_Exit(WorldInfo*)
+{
+    if (uint32_t* flags = GhostTypeFlags(gGhostGirl))
+        *flags &= ~kGhostGirlTypeFlag;
 }

@@ -25,7 +25,14 @@ struct ChaseState {
     uint8_t boostAvailable = 1;
     float boostTimer = 0.0f;
     uint8_t hornLatch = 0;
+    // Horn presses per player slot.
+    uint32_t horns[8] = {};
+    // Per player slot: its eight chase values, cleared on the first frame,
+    // and its ride word, whose bit 1 marks a driven ride (boost or run).
+    float slotValues[8][8] = {};
+    uint8_t rideWord[8] = {};
 };
+constexpr uint8_t kChaseRideDriven = 0x2;
 extern ChaseState gChase;
 
 // What the chase reaches of the characters and their vehicles (null: nothing).
@@ -43,9 +50,23 @@ struct ChaseServices {
     void (*setSpeedFactor)(CharacterInstance* c, float factor) = nullptr;
     void (*horn)(CharacterInstance* c) = nullptr;
     bool (*riding)(const CharacterInstance* c) = nullptr;
+    void (*allowHorn)(CharacterInstance* c, bool on) = nullptr;
+    // The vehicle's value pair a chase-run character drives with.
+    void (*setPair)(CharacterInstance* c, float a, float b) = nullptr;
 };
 extern ChaseServices gChaseServices;
-// Puts the player flag and the pads' held buttons into the services still empty.
+// The chase-run and boost actions (game action ids; -1 none).
+extern int16_t gChaseRunAction;
+extern int16_t gChaseBoostAction;
+// Their names in the action tables; the chase's start binds them (-1 when
+// the tables lack them).
+extern const char* const kChaseRunActionName;
+extern const char* const kChaseBoostActionName;
+constexpr float kChaseRunPair[2] = {3.0f, 2.0f};
+// Puts the player flag, the pads' held buttons, the characters' own actions
+// (the boost playing its animation when the character has it), state bit 20,
+// take-over rides, the horn count and the vehicle settings by driver into the
+// services still empty.
 void ChaseServices_Install();
 
 void Chase_Start(WorldInfo* world);
@@ -71,3 +92,45 @@ extern const char* const kWashroomFrog;
 extern CharacterInstance* gWashroomFrog;
 void Frog_BeginPlay(WorldInfo* world);
 void Frog_PlayUpdate(WorldInfo* world);
+
+// The family house: its mother message tells the AI who hit the garden
+// obstacle (1.0 for the youngest daughter or a type of class 13).
+extern const char* const kFamilyObstacle; // "obstacle"
+extern const char* const kFamilyMother;   // the mother's message
+constexpr uint8_t kFamilyHitterClass = 13;
+// The youngest daughter's character id (bound by name; 0xFFFF unknown).
+extern uint16_t gFamilyDaughter;
+struct FamilyHouseState {
+    class GizmoObstacle* obstacle = nullptr;
+    struct KUBOMessage* mother = nullptr;
+};
+extern FamilyHouseState gFamilyHouse;
+void FamilyHouse_Start(WorldInfo* world);
+void FamilyHouse_PlayUpdate(WorldInfo* world);
+void FamilyHouse_Exit(WorldInfo* world);
+
+// The dark shop: its second pull chain mirrors the first, whose own chain is
+// drawn through the display object.
+extern const char* const kDarkShopChains[2]; // "pullchain", "pullchain1"
+constexpr float kDarkShopChainOffset = 0.01f;
+// The chain state bits the mirror copies: 0, 1 and 4 to 10.
+constexpr uint32_t kDarkShopMirroredBits = 0x7F3;
+struct DarkShopState {
+    class GizmoPullChain* chains[2] = {};
+};
+extern DarkShopState gDarkShop;
+void DarkShop_Start(WorldInfo* world);
+void DarkShop_BeginPlay(WorldInfo* world);
+void DarkShop_PlayUpdate(WorldInfo* world);
+
+// The first washroom's ghost girl: her type keeps flag 0x4000 of its second
+// flags word while she is in the level; holding something in phase 2 of the
+// level's special action, her action keeps a timing value of 0.5.
+extern const char* const kGhostGirl;
+constexpr uint32_t kGhostGirlTypeFlag = 0x4000;
+// The level's special action (a game action id; -1 none).
+extern int32_t gGhostGirlAction;
+extern CharacterInstance* gGhostGirl;
+void GhostGirl_BeginPlay(WorldInfo* world);
+void GhostGirl_PlayUpdate(WorldInfo* world);
+void GhostGirl_Exit(WorldInfo* world);

@@ -4,6 +4,13 @@
 #include "game/levels/YearTwoScripts.h"
 
 #include "game/actions/ControlSwap.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "game/support/ActionBlock.h"
+#include "game/vehicles/VehicleManager.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -21,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -189,6 +197,114 @@ TEST_F(ChaseTest, AnEarlyReleaseResumesFromTheTimeLeft)
     Frames(1);
     EXPECT_NEAR(gChase.boostTimer, 0.4f, 1e-5f);
     EXPECT_EQ(car_.speed, 1.2f);
+}
+
+// The chase's own defaults over a real vehicle manager and a real character
+// definition: the start binds both actions by name, the human driver's boost
+// plays the boost's animation and drives at 1.2, the computer runner drives
+// with the run pair, both may use the horn and the driver's horn is counted.
+TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle)
+{
+    const ChaseServices savedServices = gChaseServices;
+    const ChaseState savedChase = gChase;
+    const int16_t savedRun = gChaseRunAction, savedBoost = gChaseBoostAction;
+    const float savedFrame = Game_FrameTime;
+    VehicleManager* savedManager = gVehicleManager;
+    CharacterInstance* savedSlots[kMaxPlayers];
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        savedSlots[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+
+    // Action 1 is the boost, with a one-second animation; action 3 the run.
+    charsys::test::CharWorld anims;
+    CharAnimEntry* boostAnim = anims.Add({.action = 1, .entryFrame = 0, .exitFrame = 31, .fps = 30});
+    boostAnim->loaded = 1;
+    CharRecord record;
+    record.definition = &anims.definition;
+    ResourceLoader* loader = ResLoader_Create(0, 0, 8);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(CharTable_Create(4, 878, nullptr, nullptr), nullptr);
+    record.id = 2;
+    record.context = loader->current;
+    CharTable_AddRecord(nullptr, &record);
+    const char* const names[] = {"Jump", "Other", "Third", "Fourth"};
+    const CharActionAlias aliases[] = {{"chaseboost", 1}, {"ChaseRun", 3}, {nullptr, 0}};
+    CharAnim_SetActionNameTables(names, 4, aliases);
+
+    auto manager = std::make_unique<VehicleManager>();
+    gVehicleManager = manager.get();
+    manager->flags = VEHICLE_MANAGER_LOADED;
+    CharacterInstance driver, runner;
+    driver.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    driver.flags4548 = 1u << 20;
+    driver.record = &record;
+    driver.typeId = 2;
+    runner.stateFlags = kCharInUse | kCharActive;
+    VehicleInstance* cars[2] = {&manager->instances[0], &manager->instances[1]};
+    cars[0]->character = &driver;
+    cars[1]->character = &runner;
+    for (VehicleInstance* v : cars)
+        manager->active[manager->activeCount++] = v;
+    PlayerSlots[0] = &driver;
+    PlayerSlots[2] = &runner;
+    Game_FrameTime = 0.1f;
+
+    static uint32_t held;
+    held = kChaseBoostButton | kChaseHornButton;
+    gChaseServices = ChaseServices{};
+    gChaseServices.held = [](const CharacterInstance* c) { return c == PlayerSlots[0] ? held : 0u; };
+    ChaseServices_Install();
+    gChase = ChaseState{};
+    gChase.slotValues[0][7] = gChase.slotValues[2][0] = 5.0f;
+    gChase.rideWord[1] = kChaseRideDriven; // no chaser in slot 1
+    Chase_Start(nullptr);
+    EXPECT_EQ(gChaseBoostAction, 1);
+    EXPECT_EQ(gChaseRunAction, 3);
+    Character_SetAction(&runner.typeBlock.action, gChaseRunAction);
+    Chase_PlayUpdate(nullptr);
+    Chase_PlayUpdate(nullptr); // the horn counts once while held
+
+    EXPECT_EQ(driver.typeBlock.action.id, 1);
+    EXPECT_EQ(driver.typeBlock.action.animation, 1);
+    EXPECT_EQ(driver.animation.current, 1) << "the boost's animation plays at once";
+    EXPECT_NEAR(driver.typeBlock.action.value, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(cars[0]->speedScale, 1.2f);
+    EXPECT_FLOAT_EQ(cars[1]->speedScale, 1.1f);
+    for (VehicleInstance* v : cars)
+        EXPECT_EQ(v->secondFlags & 0xA0u, 0xA0u) << "drive flag and horn allowed";
+    EXPECT_FLOAT_EQ(cars[1]->turnRates[0], kChaseRunPair[0]);
+    EXPECT_FLOAT_EQ(cars[1]->turnRates[1], kChaseRunPair[1]);
+    EXPECT_EQ(cars[0]->turnRates[0], 0.0f) << "only the runner takes the pair";
+    EXPECT_EQ(gChase.horns[0], 1u);
+    EXPECT_EQ(gChase.horns[2], 0u);
+    EXPECT_EQ(gChase.slotValues[0][7], 0.0f);
+    EXPECT_EQ(gChase.slotValues[2][0], 0.0f);
+    EXPECT_EQ(gChase.rideWord[0], kChaseRideDriven) << "boosting";
+    EXPECT_EQ(gChase.rideWord[2], kChaseRideDriven) << "running";
+    EXPECT_EQ(gChase.rideWord[1], kChaseRideDriven) << "only the chasers' words change";
+    gChase.slotValues[0][3] = 2.0f;
+    held = 0;
+    Character_SetAction(&driver.typeBlock.action, -1);
+    Chase_PlayUpdate(nullptr);
+    EXPECT_EQ(gChase.rideWord[0], 0) << "neither boosting nor running";
+    EXPECT_EQ(gChase.slotValues[0][3], 2.0f) << "cleared on the first frame only";
+
+    // Without the names in the tables both actions stay unbound.
+    CharAnim_SetActionNameTables(names, 4, nullptr);
+    Chase_Start(nullptr);
+    EXPECT_EQ(gChaseBoostAction, -1);
+    EXPECT_EQ(gChaseRunAction, -1);
+
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    CharTable_Destroy();
+    ResLoader_Destroy();
+    gVehicleManager = savedManager;
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        PlayerSlots[i] = savedSlots[i];
+    Game_FrameTime = savedFrame;
+    gChaseRunAction = savedRun;
+    gChaseBoostAction = savedBoost;
+    gChase = savedChase;
+    gChaseServices = savedServices;
 }
 
 } // namespace

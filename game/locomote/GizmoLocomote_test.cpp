@@ -10,6 +10,7 @@
 #include "physics/Joint.h"
 #include "physics/KineScene.h"
 #include "game/gizmos/GizmoAIGraph.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGraphLinks.h"
@@ -1353,6 +1354,7 @@ protected:
     void SetUp() override
     {
         savedNav_ = gGizmoNav;
+        savedDoor_ = gGizmoDoor;
         savedBits_[0] = gAIJumpBit;
         savedBits_[1] = gAIDoubleJumpBit;
         savedBits_[2] = gAIBigJumpBit;
@@ -1394,6 +1396,7 @@ protected:
         AIManager_Detach(levelContainer);
         delete levelContainer;
         gGizmoNav = savedNav_;
+        gGizmoDoor = savedDoor_;
         gAIJumpBit = savedBits_[0];
         gAIDoubleJumpBit = savedBits_[1];
         gAIBigJumpBit = savedBits_[2];
@@ -1448,6 +1451,7 @@ protected:
 private:
     EdCreationContext context_{1, 0, 0};
     GizmoNavHooks savedNav_{};
+    GizmoDoorHooks savedDoor_{};
     uint32_t savedBits_[3] = {};
 };
 

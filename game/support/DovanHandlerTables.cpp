@@ -4,6 +4,8 @@
 #include "game/levels/BossFights.h"
 #include "game/levels/CounterMinigames.h"
 #include "game/levels/Duel.h"
+#include "game/levels/HeroPortrait.h"
+#include "game/levels/RestrictedRoute.h"
 #include "game/levels/YearOneScripts.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
@@ -38,7 +40,7 @@ void Nothing(WorldInfo*) {}
 #define EMPTY_PLAY_SLOTS {nullptr, nullptr, Nothing, nullptr, Nothing}
 #define EMPTY_PLAY_EXIT_SLOTS {nullptr, nullptr, Nothing, nullptr, Nothing, nullptr, nullptr, nullptr, Nothing, nullptr}
 #define CORRIDOR_SLOTS                                                                                             \
-    {nullptr, Nothing, Corridor_BeginPlay, nullptr, Corridor_PlayUpdate, nullptr, nullptr, nullptr, Corridor_Exit,    \
+    {nullptr, RouteMarkLevel_Start, Corridor_BeginPlay, nullptr, Corridor_PlayUpdate, nullptr, nullptr, nullptr, Corridor_Exit,    \
      nullptr}
 #define FIRST_BOSS_SLOTS                                                                                           \
     {nullptr, nullptr, FirstBoss_BeginPlay, nullptr, FirstBoss_PlayUpdate, nullptr, nullptr, nullptr, FirstBoss_Exit, \
@@ -56,6 +58,18 @@ void Nothing(WorldInfo*) {}
 #define SNOW_FIGHT_SLOTS                                                                                           \
     {nullptr, nullptr, SnowFight_BeginPlay, nullptr, SnowFight_PlayUpdate, nullptr, nullptr, nullptr, SnowFight_Exit, \
      nullptr}
+// The forest parts: the hero's portrait with its sparkles.
+#define FOREST_SLOTS(exit)                                                                                         \
+    {nullptr, ForestPortrait_Start, nullptr, nullptr, nullptr, nullptr, nullptr, ForestPortrait_DrawHud, exit, nullptr}
+#define FAMILY_HOUSE_SLOTS                                                                                         \
+    {nullptr, FamilyHouse_Start, nullptr, nullptr, FamilyHouse_PlayUpdate, nullptr, nullptr, nullptr, FamilyHouse_Exit, \
+     nullptr}
+#define DARK_SHOP_SLOTS {nullptr, DarkShop_Start, DarkShop_BeginPlay, nullptr, DarkShop_PlayUpdate}
+#define GHOST_GIRL_SLOTS                                                                                           \
+    {nullptr, nullptr, GhostGirl_BeginPlay, nullptr, GhostGirl_PlayUpdate, nullptr, nullptr, nullptr, GhostGirl_Exit, \
+     nullptr}
+// A level whose script only acts as it is left (under the restricted-route option).
+#define EXIT_SLOT(exit) {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, exit, nullptr}
 #define DUEL_SLOTS {nullptr, nullptr, Duel_BeginPlay, nullptr, Duel_PlayUpdate, nullptr, nullptr, nullptr, Duel_Exit, nullptr}
 } // namespace
 
@@ -80,16 +94,18 @@ const GameHandlerEntry kDovanAreaHandlers[kDovanAreaCount + 1] = {
 const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"StudioIdent", &gDovanLevelWords[0], {}},
     {"Y1Charms", &gDovanLevelWords[1], CHARM_LESSON_SLOTS},
-    {"Y1Forest_A", &gDovanLevelWords[2], {}},
-    {"Y1Forest_B", &gDovanLevelWords[3], {}},
+    {"Y1Forest_A", &gDovanLevelWords[2], FOREST_SLOTS(ForestPortrait_ExitA)},
+    {"Y1Forest_B", &gDovanLevelWords[3], FOREST_SLOTS(ForestPortrait_ExitB)},
     {"Y1OwlTower", &gDovanLevelWords[4], OWL_TOWER_SLOTS},
     {"Y1Corridor", &gDovanLevelWords[5], CORRIDOR_SLOTS},
     {"Y1FirstBoss", &gDovanLevelWords[6], FIRST_BOSS_SLOTS},
     {"Y1BankHall", &gDovanLevelWords[7], EMPTY_PLAY_SLOTS},
     {"Y1FlyingMatchA", &gDovanLevelWords[8], {nullptr, FlyingMatch_Start}},
-    {"Y1Level09", &gDovanLevelWords[9], {}},
-    {"Y1Level10", &gDovanLevelWords[10], {}},
-    {"Y1Level11", &gDovanLevelWords[11], {}},
+    {"Y1LightCharm", &gDovanLevelWords[9], EXIT_SLOT(LightCharmRoute_Exit)},
+    {"Y1Forest_Outro", &gDovanLevelWords[10], EXIT_SLOT(ForestOutroRoute_Exit)},
+    {"Y1TrollWashroom", &gDovanLevelWords[11],
+     {nullptr, RouteMarkLevel_Start, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, TrollWashroomRoute_Exit,
+      nullptr}},
     {"Y1Level12", &gDovanLevelWords[12], {}},
     {"Y1Level13", &gDovanLevelWords[13], {}},
     {"Y1Level14", &gDovanLevelWords[14], {}},
@@ -103,9 +119,9 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y2SerpentBoss", &gDovanLevelWords[22], SERPENT_BOSS_SLOTS},
     {"Y2Infirmary", &gDovanLevelWords[23], PLAY_SLOTS(Infirmary)},
     {"Y2WashroomC", &gDovanLevelWords[24], PLAY_SLOTS(Frog)},
-    {"Y2Level11", &gDovanLevelWords[25], {}},
-    {"Y2Level12", &gDovanLevelWords[26], {}},
-    {"Y2Level13", &gDovanLevelWords[27], {}},
+    {"Y2FamilyHouse", &gDovanLevelWords[25], FAMILY_HOUSE_SLOTS},
+    {"Y2DarkShop", &gDovanLevelWords[26], DARK_SHOP_SLOTS},
+    {"Y2WashroomB", &gDovanLevelWords[27], GHOST_GIRL_SLOTS},
     {"Y2Level14", &gDovanLevelWords[28], {}},
     {"Y3Train", &gDovanLevelWords[29], TRAIN_SLOTS},
     {"Y3CorridorA", &gDovanLevelWords[30], MAP_CORRIDOR_SLOTS},

@@ -9,6 +9,9 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
+#include "game/specials/KuboSpecial.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
@@ -359,4 +362,29 @@ void TargetMarkers_Draw(RyGScene* scene, const float* position, int32_t x, int32
         RyMtxTranslate(m, position);
         gGameServices.drawSpecial(&special, m, brightness, 1);
     }
+}
+
+void Game_SetSpecialMatrix(WorldInfo*, const float* position, uint16_t yaw, uint16_t pitch, float scale, float factor,
+                           KuboSpecial* special, int32_t)
+{
+    if (!special || !position)
+        return;
+    float m[16];
+    RyMtxSetIdentity(m);
+    RyMtxPreRotateY(m, yaw);
+    RyMtxPreRotateX(m, pitch);
+    RyMtxScaleUniform(m, scale * factor);
+    m[12] = position[0];
+    m[13] = position[1];
+    m[14] = position[2];
+    special->SetMatrix(m);
+}
+
+bool Game_DrawSceneSpecialAlpha(WorldInfo* world, const char* name, float x, float y, float z, float scale, float alpha)
+{
+    RyHSpecial special = {};
+    if (!world || !world->levelScene || !name || !RySpecialFind(world->levelScene, &special, name))
+        return false;
+    Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, &special, 2, alpha);
+    return true;
 }

@@ -71,6 +71,15 @@ void Game_DrawScreenObjectAlpha(float x, float y, float z, float scaleX, float s
                                 int32_t angleY, int32_t angleZ, const RyHSpecial* special, int32_t order,
                                 float opacity);
 extern float gScreenObjectRoll;
+// The special of that name of the world's icon scene (its level scene) at a
+// screen point with a size and alpha; false without the scene or the special.
+bool Game_DrawSceneSpecialAlpha(WorldInfo* world, const char* name, float x, float y, float z, float scale,
+                                float alpha);
+// The special's world matrix from a position, its yaw and pitch (16-bit
+// angles) and a uniform scale times factor; nothing for a null special.
+class KuboSpecial;
+void Game_SetSpecialMatrix(WorldInfo* world, const float* position, uint16_t yaw, uint16_t pitch, float scale,
+                           float factor, KuboSpecial* special, int32_t flag);
 
 // value nearer than near to the camera, 0 from far on, linear between; 0 for
 // a value of 0 or below.

@@ -263,4 +263,5 @@ void Game_InstallHooks()
     ChaseServices_Install();
     MapCorridorServices_Install();
     SupportServices_Install();
+    TrainServices_Install();
 }

@@ -77,3 +77,16 @@ inline void Vehicle_SetCurrentSpline(const CharacterInstance* character, const c
 {
     Vehicles_SetPathSpline(character, spline, strength);
 }
+
+// The same requests by the vehicle's driver, as the level scripts name them.
+inline void Vehicle_SetSpeedFactor(const CharacterInstance* driver, float factor)
+{
+    Vehicles_SetSpeedScale(driver, factor);
+}
+inline void Vehicle_SetDriveFlag(const CharacterInstance* driver, bool on) { Vehicles_SetSecondFlag7(driver, on); }
+inline void Vehicle_SetHornAllowed(const CharacterInstance* driver, bool on) { Vehicles_SetHornAllowed(driver, on); }
+// The pair is the vehicle's two turn rates (0.0 keeps one).
+inline void Vehicle_SetParamPair(const CharacterInstance* driver, float a, float b)
+{
+    Vehicles_SetTurnRates(driver, a, b);
+}

@@ -5,6 +5,7 @@
 // system when missing, and named after their edge group or their ends.
 
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIWorld.h"
 
 #include <cstdint>
 
@@ -27,8 +28,7 @@ AIConvexLocatorLink* AILocatorLink_Ensure(AIManager* manager, AIConvexLocator* a
 // edge group (or AI data), from its ends' places in their locator lists.
 void AILocatorLink_UpdateName(AIConvexLocatorLink* link);
 
-// The auto-created mark of links and areas in their attributes word.
-constexpr uint32_t kAIAutoCreated = 0x10000000;
+// The auto-created mark of links and areas in their attributes word is kAIAutoCreated (AIWorld.h).
 
 // The name the AI world's own code uses for the same routine.
 inline void LocatorLink_GenerateName(AIConvexLocatorLink* link) { AILocatorLink_UpdateName(link); }

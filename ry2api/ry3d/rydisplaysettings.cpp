@@ -3,6 +3,8 @@
 #include "ry2api/rycore/rysettings.h"
 
 RyDisplaySettings ryDisplaySettings;
+uint32_t RenderDisplayMode = 0;
+uint32_t SaveDisplaySetting = 0;
 
 void RyDisplaySettings_Refresh(RyDisplaySettings* settings)
 {

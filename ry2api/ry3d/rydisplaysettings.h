@@ -21,3 +21,9 @@ extern RyDisplaySettings ryDisplaySettings;
 
 // Takes the engine's current settings into the object.
 void RyDisplaySettings_Refresh(RyDisplaySettings* settings);
+
+// The render core's display-mode word, written as the display is set up, and
+// a display setting kept with the saved settings; the in-game panel's layout
+// reads both (mode 2, or mode 3 with the setting 2).
+extern uint32_t RenderDisplayMode;
+extern uint32_t SaveDisplaySetting;

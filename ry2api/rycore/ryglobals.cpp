@@ -9,6 +9,7 @@
 
 RyEngineStateBlock RyEngineState;
 uint8_t RyRenderFlags[16];
+uint8_t RyRestrictedRouteOption = 0;
 uint8_t RyEngineGlobalsBuilt;
 
 void RyDebugColoursBuild(uint32_t* table)

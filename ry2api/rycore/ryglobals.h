@@ -53,6 +53,9 @@ void RyDebugColoursShuffle(uint32_t* table);
 extern uint8_t RyRenderFlags[16];
 void RySetRenderFlag(int index, uint8_t value);
 
+// The restricted-route option: 0 from engine start; nothing in the game sets it.
+extern uint8_t RyRestrictedRouteOption;
+
 // A list of up to 8 ids; a ninth distinct id is not taken.
 struct RyIdList {
     int32_t count;

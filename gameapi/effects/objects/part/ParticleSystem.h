@@ -219,6 +219,8 @@ void Particles_StartEmitterScaled(int16_t* handle, int32_t type, const float* po
                                   const float* velocity, int32_t cycles, float scale);
 void Particles_StartEmitterAt(int16_t* handle, int32_t type, const float* position, int32_t cycles);
 void Particles_SetEmitterPos(int32_t index, float x, float y, float z);
+// The scripts' name for the same move of a running emitter.
+inline void Particles_MoveEmitter(int32_t index, float x, float y, float z) { Particles_SetEmitterPos(index, x, y, z); }
 void Particles_SetEmitterMatrix(int32_t index, const float* matrix);
 void Particles_PrewarmEmitter(int32_t index, float seconds);
 void Particles_ReleaseEmitterBlocks(int16_t* handle);

@@ -1,0 +1,246 @@
+// The hero's portrait on a real in-game panel: the forest's fade, sparkles
+// and portrait, its exits, the HUD slot it takes, and the sports camp's
+// portrait before the first wave; the drawing reaches recording doubles.
+
+#include "game/levels/HeroPortrait.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/hud/CharacterHud.h"
+#include "game/hud/GamePanel.h"
+#include "game/hud/Panel.h"
+#include "game/levels/CounterMinigames.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PlayModes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gizmo_test;
+
+struct Drawn {
+    std::string what;
+    float x, y, z, scale, alpha;
+};
+std::vector<Drawn>* gDrawn = nullptr;
+
+class HeroPortraitTest : public GizmoFixture {
+protected:
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        savedServices_ = gHeroPortraitServices;
+        savedForest_ = gForestPortrait;
+        savedFrame_ = Game_FrameTime;
+        savedFreePlay_ = gPlayState.freePlay;
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::memcpy(savedHud_, gCharacterHudSlots, sizeof savedHud_);
+        std::memset(PlayerSlots, 0, sizeof savedSlots_);
+        CharacterHud_Reset();
+        gPlayState.freePlay = 0;
+        Game_FrameTime = 0.25f;
+        gForestPortrait = ForestPortraitState{};
+        gDrawn = &drawn_;
+        std::snprintf(friendType_.name, sizeof friendType_.name, "FriendJacket");
+        std::snprintf(heroType_.name, sizeof heroType_.name, "DOVANjacket");
+        friend_.entry = &friendType_;
+        friend_.typeId = 7;
+        hero_.entry = &heroType_;
+        hero_.typeId = 42;
+        PlayerSlots[0] = &friend_;
+        PlayerSlots[1] = &hero_;
+        panel_ = std::make_unique<GamePanel>();
+        panel_->iconScale = 0.8f;
+        // The panel's own screen state, icon scale and anchor; the particles and drawing recorded.
+        HeroPortraitServices& s = gHeroPortraitServices;
+        s.debris = [](const char* name) { return std::string(name) == kPortraitSparkle ? 5 : -1; };
+        s.createEmitter = [](int16_t* handle, int32_t debris, float x, float y, float z) {
+            *handle = 3;
+            gDrawn->push_back({"emitter " + std::to_string(debris), x, y, z, 0.0f, 0.0f});
+        };
+        s.moveEmitter = [](int32_t handle, float x, float y, float z) {
+            gDrawn->push_back({"move " + std::to_string(handle), x, y, z, 0.0f, 0.0f});
+        };
+        s.drawSpecial = [](WorldInfo*, const char* name, float x, float y, float z, float scale, float alpha) {
+            gDrawn->push_back({name, x, y, z, scale, alpha});
+            return true;
+        };
+        s.drawIcon = [](int32_t id, float x, float y, float z, float scale, float alpha) {
+            gDrawn->push_back({"icon " + std::to_string(id), x, y, z, scale, alpha});
+        };
+        Panel_GetAnchor(&anchorY_, nullptr);
+    }
+    void TearDown() override
+    {
+        panel_.reset();
+        gHeroPortraitServices = savedServices_;
+        gForestPortrait = savedForest_;
+        Game_FrameTime = savedFrame_;
+        gPlayState.freePlay = savedFreePlay_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        std::memcpy(gCharacterHudSlots, savedHud_, sizeof savedHud_);
+        gDrawn = nullptr;
+        GizmoFixture::TearDown();
+    }
+    std::vector<std::string> What() const
+    {
+        std::vector<std::string> out;
+        for (const Drawn& d : drawn_)
+            out.push_back(d.what);
+        return out;
+    }
+
+    CharListEntry friendType_, heroType_;
+    CharacterInstance friend_, hero_;
+    std::unique_ptr<GamePanel> panel_;
+    std::vector<Drawn> drawn_;
+    float anchorY_ = 0.0f;
+
+private:
+    HeroPortraitServices savedServices_;
+    ForestPortraitState savedForest_;
+    float savedFrame_ = 0.0f;
+    int32_t savedFreePlay_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    int16_t savedHud_[kCharacterHudSlots] = {};
+};
+
+// The forest's start gives the first "dovan" of the player slots (any case)
+// its display record with the portrait code and HUD slot 2. Each drawn frame
+// the sparkles sit under the panel's anchor, made once; the border and the
+// icon fade in while the panel's screen state is 12 and out otherwise.
+TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderItsSparkles)
+{
+    ForestPortrait_Start(&world);
+    ASSERT_EQ(gForestPortrait.character, &hero_);
+    EXPECT_TRUE(hero_.hudDisplayMade);
+    EXPECT_EQ(hero_.hudDisplayCode, kHudDisplayPortrait);
+    EXPECT_FALSE(friend_.hudDisplayMade);
+    EXPECT_EQ(gCharacterHudSlots[kPortraitHudSlot], 42);
+    EXPECT_EQ(gForestPortrait.sparkle, 5);
+
+    ForestPortrait_DrawHud(&world);
+    ASSERT_EQ(What(), (std::vector<std::string>{"emitter 5", "move 3", kPortraitBorder, "icon 42"}));
+    for (int32_t i : {0, 1}) {
+        EXPECT_FLOAT_EQ(drawn_[size_t(i)].y, anchorY_ - 0.2f);
+        EXPECT_FLOAT_EQ(drawn_[size_t(i)].z, 2.0f);
+    }
+    EXPECT_FLOAT_EQ(drawn_[2].y, anchorY_);
+    EXPECT_FLOAT_EQ(drawn_[2].z, 1.0f);
+    EXPECT_FLOAT_EQ(drawn_[2].scale, 0.8f) << "the panel's icon scale";
+    EXPECT_FLOAT_EQ(drawn_[3].alpha, 0.0f) << "not faded in outside screen state 12";
+
+    panel_->screenState = kPortraitScreenState;
+    for (float expected : {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
+        drawn_.clear();
+        ForestPortrait_DrawHud(&world);
+        ASSERT_EQ(What(), (std::vector<std::string>{"move 3", kPortraitBorder, "icon 42"})) << "one emitter";
+        EXPECT_NEAR(drawn_[1].alpha, expected, 1e-5f);
+        EXPECT_NEAR(drawn_[2].alpha, expected, 1e-5f);
+    }
+    panel_->screenState = 0;
+    drawn_.clear();
+    ForestPortrait_DrawHud(&world);
+    EXPECT_NEAR(drawn_.back().alpha, 0.85f, 1e-5f);
+
+    // Free play draws nothing and makes no sparkles.
+    gPlayState.freePlay = 1;
+    drawn_.clear();
+    ForestPortrait_DrawHud(&world);
+    EXPECT_TRUE(drawn_.empty());
+}
+
+// Either exit lets the sparkles start again on the next drawn frame and gives
+// the hero the plain display code; without a hero only the sparkles show.
+TEST_F(HeroPortraitTest, TheExitsRestartTheSparklesAndTakeThePortraitCodeAway)
+{
+    for (void (*exitFn)(WorldInfo*) : {ForestPortrait_ExitA, ForestPortrait_ExitB}) {
+        ForestPortrait_Start(&world);
+        ForestPortrait_DrawHud(&world);
+        exitFn(&world);
+        EXPECT_EQ(gForestPortrait.emitter, -1);
+        EXPECT_EQ(gForestPortrait.restart, 1);
+        EXPECT_EQ(hero_.hudDisplayCode, kHudDisplayPlain);
+        drawn_.clear();
+        ForestPortrait_DrawHud(&world);
+        ASSERT_FALSE(drawn_.empty());
+        EXPECT_EQ(drawn_[0].what, "emitter 5");
+    }
+
+    PlayerSlots[1] = nullptr;
+    ForestPortrait_Start(&world);
+    EXPECT_EQ(gForestPortrait.character, nullptr);
+    drawn_.clear();
+    ForestPortrait_DrawHud(&world);
+    EXPECT_EQ(What(), (std::vector<std::string>{"move 3"}));
+}
+
+// The HUD's slots take a character only while the in-game panel exists and
+// only for kinds 0 to 3; the start of play empties them.
+TEST_F(HeroPortraitTest, TheHudSlotsTakeACharacterOnlyWithThePanelAndOfKindsZeroToThree)
+{
+    CharacterHud_Assign(9, 4);
+    CharacterHud_Assign(9, -1);
+    for (int16_t slot : gCharacterHudSlots)
+        EXPECT_EQ(slot, kCharacterHudNone);
+    CharacterHud_Assign(9, 3);
+    EXPECT_EQ(gCharacterHudSlots[3], 9);
+    Panel_ResetForPlay(panel_.get());
+    EXPECT_EQ(gCharacterHudSlots[3], kCharacterHudNone);
+    panel_.reset();
+    CharacterHud_Assign(9, 3);
+    EXPECT_EQ(gCharacterHudSlots[3], kCharacterHudNone) << "the HUD is off";
+
+    // A display record is made once; later calls keep its code.
+    CharacterHud_EnsureDisplay(&friend_);
+    friend_.hudDisplayCode = kHudDisplayPortrait;
+    CharacterHud_EnsureDisplay(&friend_);
+    EXPECT_EQ(friend_.hudDisplayCode, kHudDisplayPortrait);
+}
+
+// The sports camp gives the hero the portrait at its play's start; before the
+// first wave the portrait fades at 0.3 per second with the screen state, and
+// from the first wave it is gone.
+TEST_F(HeroPortraitTest, TheCampShowsTheHeroBeforeItsFirstWave)
+{
+    const CounterMinigameServices savedCounter = gCounterMinigameServices;
+    gCounterMinigameServices.drawRow = nullptr;
+    SportsCampB_BeginPlay(&world);
+    EXPECT_EQ(gCounterMinigame.portrait, &hero_);
+    EXPECT_EQ(hero_.hudDisplayCode, kHudDisplayPortrait);
+    EXPECT_EQ(gCharacterHudSlots[kPortraitHudSlot], 42);
+    KUBOMessage* wave = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "WaveNumber", 0, nullptr);
+    ASSERT_NE(wave, nullptr);
+    wave->value = 0.0f;
+    panel_->screenState = kPortraitScreenState;
+    SportsCampB_DrawHud(&world);
+    SportsCampB_DrawHud(&world);
+    ASSERT_EQ(What(), (std::vector<std::string>{"icon 42", "icon 42"}));
+    EXPECT_NEAR(drawn_[1].alpha, 0.15f, 1e-5f);
+    EXPECT_FLOAT_EQ(drawn_[1].y, anchorY_);
+    panel_->screenState = 0;
+    drawn_.clear();
+    SportsCampB_DrawHud(&world);
+    EXPECT_NEAR(drawn_[0].alpha, 0.075f, 1e-5f);
+
+    gPlayState.freePlay = 1;
+    drawn_.clear();
+    SportsCampB_DrawHud(&world);
+    EXPECT_TRUE(drawn_.empty()) << "not in free play";
+    gPlayState.freePlay = 0;
+    wave->value = 1.0f;
+    SportsCampB_DrawHud(&world);
+    EXPECT_TRUE(drawn_.empty()) << "from the first wave on";
+    gCounterMinigameServices = savedCounter;
+}
+
+} // namespace
