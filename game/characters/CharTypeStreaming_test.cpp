@@ -64,6 +64,7 @@ protected:
         gCharTypeStreamServices = s;
         gCharStreamRequest = -1;
         gCharStreamLastLoaded = -1;
+        CharTypes_FollowRegion(nullptr, nullptr, nullptr); // the region each test sets
         gCharStreamRetryDelay = 0.0f;
         gCharStreamRegion = CharStreamRegion{0, 0, 7077888};
         gPlayerTable = PlayerTable{1, infos};

@@ -258,6 +258,7 @@ TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNex
     auto world = std::make_unique<WorldInfo>();
 
     // Not set up, the region has no size and nothing streams.
+    CharTypes_FollowRegion(nullptr, nullptr, nullptr);
     gCharStreamRegion = CharStreamRegion{};
     Hub_Update(world.get());
     EXPECT_EQ(gCharStreamRequest.load(), -1);

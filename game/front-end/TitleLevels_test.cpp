@@ -38,6 +38,7 @@ protected:
         savedLanguage_ = gGameLanguage;
         savedFrame_ = Game_FrameTime;
         keep_(gMenuSystem); // the title's start opens its menu on the real stack
+        Menu_ResetStack();      // and no menu is open before it
         calls_.clear();
         gCalls = &calls_;
         gFrontEndTitleServices = FrontEndTitleServices{};

@@ -162,6 +162,8 @@ KuboGameFramework::~KuboGameFramework()
 {
     delete irradianceModifier;
     irradianceModifier = nullptr;
+    // The streaming region followed this framework's arena words.
+    CharTypes_FollowRegion(nullptr, nullptr, nullptr);
 }
 
 int32_t KuboGameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
