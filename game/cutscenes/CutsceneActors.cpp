@@ -60,21 +60,28 @@ void* CutsceneActor_Find(const char* name, bool byType, int32_t* typeIndex)
 
 namespace {
 
+// The character an actor's name names, its instance suffix dropped; a name
+// longer than any character's names nothing.
+void* FindByActorName(const char* actorName, bool byType, int32_t* type)
+{
+    char name[kActorNameMax];
+    const size_t n = std::strlen(actorName);
+    if (n >= sizeof name)
+        return nullptr;
+    std::memcpy(name, actorName, n + 1);
+    if (EndsWithInstanceSuffix(name, n))
+        name[n - 3] = 0;
+    return CutsceneActor_Find(name, byType, type);
+}
+
 // The lookup of one actor that has no character yet; a type it names
 // counts its records in the set.
 void BindActor(LevelCutsceneSet* set, CutSceneActor& a)
 {
     if (a.character || !a.name)
         return;
-    char name[kActorNameMax];
-    const size_t n = std::strlen(a.name);
-    if (n >= sizeof name) // longer than any character name: names nothing
-        return;
-    std::memcpy(name, a.name, n + 1);
-    if (EndsWithInstanceSuffix(name, n))
-        name[n - 3] = 0;
     int32_t type = -1;
-    a.character = CutsceneActor_Find(name, true, &type);
+    a.character = FindByActorName(a.name, true, &type);
     a.characterType = static_cast<int16_t>(type);
     if (type < 0 || !set)
         return;
@@ -133,15 +140,8 @@ void CutsceneActors_RebindPlayers(LevelCutsceneSet* set)
             a.characterType = -1;
             if (a.noRebind || !a.name)
                 continue;
-            char name[kActorNameMax];
-            const size_t n = std::strlen(a.name);
-            if (n >= sizeof name)
-                continue;
-            std::memcpy(name, a.name, n + 1);
-            if (EndsWithInstanceSuffix(name, n))
-                name[n - 3] = 0;
             int32_t type = -1;
-            a.character = CutsceneActor_Find(name, false, &type);
+            a.character = FindByActorName(a.name, false, &type);
             a.characterType = static_cast<int16_t>(type);
         }
     }
