@@ -1141,24 +1141,48 @@ TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginO
 
 namespace {
 
+// Two types, "Hero" and "Owl", on the real character table, Hero's record in a
+// level context made current; all put back when it goes.
+struct HeroAndOwlTable {
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    ResContext* const savedCurrent = gResourceLoader->current;
+    CharListEntry list[2];
+    ResContext level{};
+    CharRecord hero;
+    bool made = false;
+
+    explicit HeroAndOwlTable(CharacterParams* heroParams = nullptr, CharacterParams* owlParams = nullptr)
+    {
+        std::strcpy(list[0].name, "Hero");
+        std::strcpy(list[1].name, "Owl");
+        if (heroParams)
+            list[0].params = heroParams;
+        if (owlParams)
+            list[1].params = owlParams;
+        gCharList = list;
+        gCharListCount = 2;
+        made = CharTable_Create(2, 878, list, nullptr) != nullptr;
+        hero.id = 0;
+        hero.context = &level;
+        if (made)
+            CharTable_AddRecord(nullptr, &hero);
+        gResourceLoader->current = &level;
+    }
+    ~HeroAndOwlTable()
+    {
+        gResourceLoader->current = savedCurrent;
+        CharTable_Destroy();
+        gCharList = savedList;
+        gCharListCount = savedCount;
+    }
+};
+
 TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAState)
 {
     chartypes::test::LoaderScope loader;
-    CharListEntry list[2];
-    std::strcpy(list[0].name, "Hero");
-    std::strcpy(list[1].name, "Owl");
-    CharListEntry* const savedList = gCharList;
-    const int32_t savedCount = gCharListCount;
-    gCharList = list;
-    gCharListCount = 2;
-    ASSERT_NE(CharTable_Create(2, 878, list, nullptr), nullptr);
-    ResContext level{};
-    CharRecord hero;
-    hero.id = 0;
-    hero.context = &level;
-    CharTable_AddRecord(nullptr, &hero);
-    ResContext* const savedCurrent = gResourceLoader->current;
-    gResourceLoader->current = &level;
+    HeroAndOwlTable table;
+    ASSERT_TRUE(table.made);
     cutSceneHooks.draw.store(nullptr);
 
     gCutsceneServices.loadScene = CutsceneScene_Load;
@@ -1178,17 +1202,13 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     EXPECT_FALSE(LevelCutscenes_UseCharacterType(set, 1)) << "the owl's record is not loaded";
     LevelCutscene* c = set->objects[0];
     ASSERT_EQ(c->actorStateCount, 2);
-    EXPECT_EQ(c->actorStates[0].actor, &hero);
+    EXPECT_EQ(c->actorStates[0].actor, &table.hero);
     EXPECT_EQ(c->actorStates[1].actor, nullptr);
     EXPECT_EQ(c->actorStates[0].requested, 255) << "no action requested yet";
     EXPECT_EQ(cutSceneHooks.draw.load(), &CutsceneChar_Draw);
 
     LevelCutscenes_Destroy(set);
     cutSceneHooks.draw.store(nullptr);
-    gResourceLoader->current = savedCurrent;
-    CharTable_Destroy();
-    gCharList = savedList;
-    gCharListCount = savedCount;
 }
 
 TEST_F(CutscenePlayTest, ACutsceneThatTakesOverResetsThePanelAndKeepsTheStatusDisplayAway)
@@ -1509,23 +1529,8 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     heroParams.effectId = 0x1234;
     owlParams.attachmentSlots[4] = 2;
     owlParams.effectId = 0x0102; // no effect model: not counted
-    CharListEntry list[2];
-    std::strcpy(list[0].name, "Hero");
-    std::strcpy(list[1].name, "Owl");
-    list[0].params = &heroParams;
-    list[1].params = &owlParams;
-    CharListEntry* const savedList = gCharList;
-    const int32_t savedCount = gCharListCount;
-    gCharList = list;
-    gCharListCount = 2;
-    ASSERT_NE(CharTable_Create(2, 878, list, nullptr), nullptr);
-    ResContext level{};
-    CharRecord hero;
-    hero.id = 0;
-    hero.context = &level;
-    CharTable_AddRecord(nullptr, &hero);
-    ResContext* const savedCurrent = gResourceLoader->current;
-    gResourceLoader->current = &level;
+    HeroAndOwlTable table(&heroParams, &owlParams);
+    ASSERT_TRUE(table.made);
     static std::vector<int32_t> released;
     released.clear();
     gCutsceneServices.releaseRecordHandle = [](int32_t h) { released.push_back(h); };
@@ -1586,10 +1591,6 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     EXPECT_EQ(released.back(), 9);
 
     LevelCutscenes_Destroy(set);
-    gResourceLoader->current = savedCurrent;
-    CharTable_Destroy();
-    gCharList = savedList;
-    gCharListCount = savedCount;
 }
 
 } // namespace
