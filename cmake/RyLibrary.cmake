@@ -1,12 +1,23 @@
-# ry_library(<name> [DIRS <folder>...] [DEPS <target>...] [TEST_DEPS <target>...])
+# ry_library(<name> [DIRS <folder>...] [DEPS <target>...] [TEST_DEPS <target>...]
+#            [TEST_SUPPORT <file>...] [ONE_RUN_SUITES <suite>...])
 #
 # One static library per unit: every .cpp under the unit's folders except *_test.cpp.
 # A main.cpp is a program entry point and stays out of the library.
 # Tests (*_test.cpp) form one GoogleTest executable, <name>_tests, labelled <name>.
+# TEST_SUPPORT names test files that hold fixtures other units' tests (and the
+# benchmarks) use too: they form the static library <name>_test_support, compiled
+# once and linked by every program that needs them, <name>_tests first.
+# ONE_RUN_SUITES names test suites whose tests are steps of one shared run (the
+# game booted once on a sample level): see ry_test_program.
 # DIRS defaults to the calling folder; folders are scanned recursively. Files in
 # testdata/ folders are found through ry::test::SourcePath.
 function(ry_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;TEST_DEPS;TEST_SUPPORT;ONE_RUN_SUITES" ${ARGN})
+  set(support)
+  foreach(f IN LISTS ARG_TEST_SUPPORT)
+    get_filename_component(f ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND support ${f})
+  endforeach()
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -16,7 +27,9 @@ function(ry_library name)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
     foreach(f IN LISTS found)
-      if(f MATCHES "_test\\.cpp$")
+      if(f IN_LIST support)
+        continue()
+      elseif(f MATCHES "_test\\.cpp$")
         list(APPEND tests ${f})
       elseif(NOT f MATCHES "/testdata/" AND NOT f MATCHES "/main\\.cpp$")
         list(APPEND sources ${f})
@@ -36,12 +49,48 @@ function(ry_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
+  if(support AND (RY_TESTS OR RY_BENCH))
+    add_library(${name}_test_support STATIC ${support})
+    target_link_libraries(${name}_test_support PUBLIC ${name})
+  endif()
+
   if(RY_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} ry_testmain)
-    gtest_discover_tests(${name}_tests
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${name})
+    if(support)
+      target_link_libraries(${name}_tests PRIVATE ${name}_test_support)
+    endif()
+    ry_test_program(${name}_tests ${name} ONE_RUN_SUITES ${ARG_ONE_RUN_SUITES})
   endif()
+endfunction()
+
+# ry_test_program(<test program> <label> [ONE_RUN_SUITES <suite>...])
+#
+# A GoogleTest program: its own files are compiled without optimisation, which
+# halves their compile time under the sanitizers (the libraries it tests keep
+# the build's flags and every check). Each of its tests is a CTest test with the
+# label; a test that hangs fails on its own with its name after RY_TEST_TIMEOUT
+# seconds, also when CTest is run without test.sh.
+# A suite in ONE_RUN_SUITES is one CTest test named after the suite instead: its
+# tests run in one process, each reading the one run the suite shares (a booted
+# game), and GoogleTest's report names each failing test.
+set(RY_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may take before it fails as hung")
+function(ry_test_program program label)
+  cmake_parse_arguments(ARG "" "" "ONE_RUN_SUITES" ${ARGN})
+  target_compile_options(${program} PRIVATE -O0)
+  set(filter)
+  foreach(suite IN LISTS ARG_ONE_RUN_SUITES)
+    list(APPEND filter ${suite}.*)
+    add_test(NAME ${suite} COMMAND ${program} --gtest_filter=${suite}.*)
+    set_tests_properties(${suite} PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT})
+  endforeach()
+  if(filter)
+    list(JOIN filter ":" filter)
+    set(filter TEST_FILTER -${filter})
+  endif()
+  gtest_discover_tests(${program}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    ${filter}
+    PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT})
 endfunction()
