@@ -1,6 +1,8 @@
 // The application on the sample data set, headless: it boots, starts the
 // sample level and plays it, driven from inside its frame by the play probe
-// linked beside the game; the probe prints what it saw.
+// linked beside the game; the probe prints what it saw. Each probe phase waits
+// for its own outcome and each test checks the lines of its phases, so the
+// tests share one boot and a failure still names its test.
 #include "platform/foundation/system/ChildRun_test.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -53,17 +55,31 @@ PlayRun Play(const fs::path& data, const fs::path& home)
     return run;
 }
 
+// The sample level played once for every test here: each reads the steps of the
+// one run it checks. The suite runs in one process (sample/CMakeLists.txt), so
+// the game boots once; the data and home folders go as soon as the run ends.
+const PlayRun& SamplePlayRun()
+{
+    static const PlayRun run = [] {
+        ry::test::TempDir temp;
+        const fs::path data = temp.path() / "data", home = temp.path() / "home";
+        fs::create_directories(data);
+        fs::create_directories(home);
+        // The set as ./run.sh writes it: by the writer program.
+        const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+        if (std::system(write.c_str()) != 0) {
+            PlayRun failed;
+            failed.output = "the sample data writer failed: " + write;
+            return failed;
+        }
+        return Play(data, home);
+    }();
+    return run;
+}
+
 TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    // The set as ./run.sh writes it: by the writer program.
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     // Everything the set exercises is built: no call on the way waits for a subsystem.
@@ -138,14 +154,7 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
 // and heads the walker's velocity that way; released, the walker stops.
 TEST(SamplePlay, APadJoinsPortZeroAndItsHeldStickDrivesTheWalker)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     int slot = -1;
@@ -176,14 +185,7 @@ TEST(SamplePlay, APadJoinsPortZeroAndItsHeldStickDrivesTheWalker)
 // still again in its idle entry.
 TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     // The level's physics scene holds the physics file's bodies (the floor, the two boxes and the top the
@@ -229,14 +231,7 @@ TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
 // the character that went through to its first entry.
 TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     int used = 0;
@@ -262,14 +257,7 @@ TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
 // stays computer-driven, reads no pad and stands while the first walks.
 TEST(SamplePlay, ThePadOnPortZeroDrivesTheFirstPlayerOnly)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     int joined = -1;
@@ -300,14 +288,7 @@ TEST(SamplePlay, ThePadOnPortZeroDrivesTheFirstPlayerOnly)
 // "Height" property, raised by two steps, puts the top 6 steps up.
 TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     constexpr float kStep = 0.09144f;
@@ -336,14 +317,7 @@ TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
 // at the next late update and the walker standing on it with it.
 TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsRaised)
 {
-    ry::test::TempDir temp;
-    const fs::path data = temp.path() / "data", home = temp.path() / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    const PlayRun run = Play(data, home);
+    const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     constexpr float kStep = 0.09144f;
