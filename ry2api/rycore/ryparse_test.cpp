@@ -156,7 +156,6 @@ TEST_F(RyParTest, CommandLevelsHideOuterTables)
     calls.clear();
     struct H {
         static void Outer(RyParser*) { calls.push_back("outer"); }
-        static void Begin(RyParser* p);
         static void End(RyParser* p)
         {
             calls.push_back("end");
@@ -166,7 +165,6 @@ TEST_F(RyParTest, CommandLevelsHideOuterTables)
         static void Unknown(RyParser* p) { calls.push_back(std::string("?") + p->wordPtr); }
     };
     static const RyParCommand block[] = {{"inner", H::Inner}, {"END", H::End}, {nullptr, nullptr}};
-    static const RyParCommand top[] = {{"outer", H::Outer}, {"begin", H::Begin}, {nullptr, nullptr}};
     struct B {
         static void Begin(RyParser* p)
         {
@@ -186,7 +184,6 @@ TEST_F(RyParTest, CommandLevelsHideOuterTables)
     EXPECT_EQ(calls, (std::vector<std::string>{"outer", "begin", "inner4", "?outer", "end", "outer", "?zzz"}));
     EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 0, 1, 1, 0}));
     EXPECT_EQ(RyParSetUnknownHandler(nullptr), &H::Unknown);
-    (void)top;
 }
 
 TEST_F(RyParTest, ExtendedTablesPassTheArgument)
