@@ -2,6 +2,7 @@
 // loop until its main window is asked to close.
 
 #include "platform/foundation/system/ChildRun_test.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,11 @@ struct Outcome {
 
 Outcome RunProbe(const std::string& environment)
 {
-    char home[] = "/tmp/ry-engine-run-XXXXXX";
-    if (!mkdtemp(home))
-        return {};
+    const ry::test::TempDir folder;
+    const std::string home = folder.path().string();
     // Headless whatever display the test program has (an earlier test may
     // have started a server and pointed DISPLAY at it).
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + std::string(home) + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" +
                                 home + "/data SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
                                 " timeout 120 '" RY_ENGINE_PROBE "' 2>&1";
     const ry::test::ChildRun run = ry::test::RunChildPastLeakCheckerFaults(command);

@@ -11,6 +11,7 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/testdata/StartupDouble.h"
 #include "ry2api/rysound3/rysoundsystem.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,15 +114,15 @@ TEST(StartupValues, ShaderModelAboveTwoNeedsHighResolution)
 }
 
 // Start-up runs once per process, so each run below is a child process
-// with its own home folder.
+// with its own home folder, made below the parent's temporary folder.
 void PrepareChild()
 {
-    char folder[] = "/tmp/ry-startup-XXXXXX";
-    if (!mkdtemp(folder))
+    std::string folder = (std::filesystem::temp_directory_path() / "ry-startup-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
         std::_Exit(3);
-    setenv("HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     ry::test::StartupDoubleReset();
 }
 
@@ -225,20 +227,30 @@ void StartWithSoundParameters()
     std::_Exit(0);
 }
 
+// The children end with _Exit: their home folders go with the parent's
+// folder, whatever the children did.
+struct ChildrensFolder {
+    ry::test::TempDir folder;
+    ry::test::ScopedEnv tmp{"TMPDIR", folder.path().string()};
+};
+
 TEST(StartupDeathTest, SoundParameterTableAndFrameCapture)
 {
+    const ChildrensFolder children;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWithSoundParameters(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupDeathTest, DefaultsOrderAndTwoWarmUpFrames)
 {
+    const ChildrensFolder children;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWithDefaults(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupDeathTest, FrameBuffersTitleAndFolders)
 {
+    const ChildrensFolder children;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWith(0x300000, 0x400000), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(StartWith(0x800000, 0x800000), ::testing::ExitedWithCode(0), "");

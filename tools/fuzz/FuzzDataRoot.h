@@ -14,11 +14,15 @@
 #include <cstdlib>
 #include <string>
 
-// The root's folder; `pattern` is a mkdtemp pattern such as "/tmp/fuzz_XXXXXX".
+// The root's folder; `pattern` is a mkdtemp pattern such as "/tmp/fuzz_XXXXXX",
+// made below $TMPDIR instead of /tmp when that is set.
 inline const std::string& FuzzDataRoot(const char* pattern)
 {
     static std::string root = [pattern] {
         std::string buffer = pattern;
+        const char* tmp = std::getenv("TMPDIR");
+        if (tmp && *tmp && buffer.rfind("/tmp/", 0) == 0)
+            buffer = tmp + buffer.substr(4);
         const char* made = mkdtemp(buffer.data());
         std::string r = made ? made : "/tmp";
         RyMemInit();

@@ -4,6 +4,7 @@
 #include "FuzzReplay.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +23,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no fuzz target %s\n", argv[1]);
         return 2;
     }
+    // What the target writes in the temporary folder goes with the replay.
+    std::string scratch = (std::filesystem::temp_directory_path() / "fuzz-replay-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    setenv("TMPDIR", scratch.c_str(), 1);
     std::error_code error;
     std::vector<std::filesystem::path> inputs;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[2], error))
         if (entry.is_regular_file()) inputs.push_back(entry.path());
     if (error || inputs.empty()) {
         std::fprintf(stderr, "no corpus in %s\n", argv[2]);
+        std::filesystem::remove_all(scratch, error);
         return 2;
     }
     for (const auto& path : inputs) {
@@ -38,5 +47,6 @@ int main(int argc, char** argv)
         target->run(bytes.empty() ? &none : bytes.data(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
+    std::filesystem::remove_all(scratch, error);
     return 0;
 }

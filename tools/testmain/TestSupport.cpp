@@ -1,10 +1,12 @@
 #include "tools/testmain/TestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace ry::test {
 
@@ -43,6 +45,29 @@ ScopedEnv::~ScopedEnv()
         setenv(name_, old_.c_str(), 1);
     else
         unsetenv(name_);
+}
+
+bool WaitUntilBlocked(const std::atomic<pid_t>& thread)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        const pid_t id = thread.load();
+        if (id == 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        std::ifstream in("/proc/self/task/" + std::to_string(id) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The state follows the name, which is in parentheses and may hold spaces.
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 2 >= text.size())
+            return false;
+        const char state = text[close + 2];
+        if (state == 'S' || state == 'D')
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)

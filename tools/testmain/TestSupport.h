@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -86,6 +88,12 @@ public:
 private:
     std::vector<std::function<void()>> restore_;
 };
+
+// Waits until the thread whose kernel id (gettid()) the other thread stores in
+// `thread` sleeps in the kernel, as one blocked on a lock or a wait does; false
+// when it has not within the bound, or has ended. For checks that something has
+// not happened while a thread waits: the check follows the wait, not a guessed delay.
+bool WaitUntilBlocked(const std::atomic<pid_t>& thread);
 
 // Writes bytes to a file, creating its parent folders.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -9,6 +9,7 @@
 
 #include "Pellum/GamePath.h"
 #include "Pellum/Win32FileSystem.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@
 namespace {
 
 // The user folders are looked up once per process: point them at a
-// temporary home before anything asks.
+// temporary home before anything asks; it goes when the process ends.
 const std::filesystem::path& UserHome()
 {
+    static const ry::test::TempDir folder;
     static const std::filesystem::path home = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("ry-shadercache-" + std::to_string(::getpid()));
+        const std::filesystem::path& p = folder.path();
         std::filesystem::create_directories(p / "data");
         std::filesystem::create_directories(p / "config");
         std::filesystem::create_directories(p / "Documents");
