@@ -1,9 +1,12 @@
 #include "host/events/EventLoop.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -296,8 +299,9 @@ TEST_F(EventLoopTest, TimerInstalledFromAnotherThreadFiresOnTheMainThread)
 {
     // Installed while the main thread already waits; its procedure runs on
     // the main thread and its event ends the wait.
+    const std::atomic<pid_t> mainThread{gettid()};
     std::thread installer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(mainThread));
         ev::TimerId t = 0;
         ev::InstallTimer(0.02, 0, &PostWake, nullptr, &t);
     });

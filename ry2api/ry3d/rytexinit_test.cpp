@@ -3,8 +3,11 @@
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rycore/rytimer.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <set>
 #include <thread>
@@ -83,12 +86,14 @@ TEST_F(TexInit, TextureLockExcludesAnotherThread)
     RyTexInit(1);
     RyTexLock();
     std::atomic<int> inside{0};
+    std::atomic<pid_t> otherId{0};
     std::thread other([&] {
+        otherId = gettid();
         RyTexLock();
         inside = 1;
         RyTexUnlock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(otherId));
     EXPECT_EQ(inside.load(), 0);
     RyTexUnlock();
     other.join();

@@ -4,12 +4,15 @@
 #include "Pellum/Win32Sync.h"
 
 #include "Pellum/Win32Thread.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -143,9 +146,11 @@ TEST(RyCriticalSection, SleepingWaitersAreWokenInTurn)
     ASSERT_EQ(RyCriticalSectionEnter(id, 1), 1);
     std::atomic<int> inside{0};
     std::atomic<int> done{0};
+    std::array<std::atomic<pid_t>, 3> waiterIds{};
     std::vector<std::thread> waiters;
     for (int t = 0; t < 3; ++t) {
-        waiters.emplace_back([&] {
+        waiters.emplace_back([&, t] {
+            waiterIds[size_t(t)] = gettid();
             RyCriticalSectionEnter(id, 1);
             RyCriticalSectionEnter(id, 1);
             EXPECT_EQ(inside.fetch_add(1), 0);
@@ -158,7 +163,8 @@ TEST(RyCriticalSection, SleepingWaitersAreWokenInTurn)
             done.fetch_add(1);
         });
     }
-    std::this_thread::sleep_for(20ms); // past every waiter's pauses
+    for (const auto& waiter : waiterIds) // past its pauses, asleep
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(waiter));
     EXPECT_EQ(done.load(), 0);
     RyCriticalSectionLeave(id);
     for (auto& t : waiters)
@@ -211,11 +217,13 @@ TEST(RyThreadQueue, EightEntriesFitAndTheNinthPostBlocks)
     for (uintptr_t i = 0; i < 8; ++i)
         queue.Post(i, RY_QUEUE_TAG_ITEM);
     std::atomic<bool> posted{false};
+    std::atomic<pid_t> producerId{0};
     std::thread producer([&] {
+        producerId = gettid();
         queue.Post(8, RY_QUEUE_TAG_ITEM);
         posted = true;
     });
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(producerId));
     EXPECT_FALSE(posted.load());
     EXPECT_EQ(queue.Get(), 0u);
     producer.join();

@@ -1,8 +1,11 @@
 #include "platform/foundation/system/CMutex.h"
 
 #include "platform/foundation/system/CDebugLog.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,14 +35,16 @@ TEST(CMutex, RecursiveLockIsHeldUntilTheLastUnlock)
     EXPECT_FALSE(TryLockFromOtherThread(mutex));
 
     std::atomic<bool> acquired{false};
+    std::atomic<pid_t> waiterId{0};
     std::thread waiter([&] {
+        waiterId = gettid();
         mutex.Lock();
         acquired = true;
         mutex.Unlock();
     });
     mutex.Unlock();
     mutex.Unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(waiterId));
     EXPECT_FALSE(acquired.load());
     mutex.Unlock();
     waiter.join();

@@ -2,8 +2,11 @@
 
 #include "host/events/EventLoop.h"
 #include "platform/foundation/threads/CTimerTask.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -117,8 +120,10 @@ TEST_F(PumpEventsTest, OffTheMainThreadTheEventPartIsSkipped)
 
 TEST_F(PumpEventsTest, EventTimeoutWaitsForALateEvent)
 {
-    std::thread poster([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Posted once the main thread waits.
+    const std::atomic<pid_t> mainThread{gettid()};
+    std::thread poster([&] {
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(mainThread));
         ev::PostEvent(ev::MakeEvent(kTestClass, 1));
     });
     EXPECT_EQ(PumpEvents(kPumpEvents, 0, 0.3, kNoThreadID, 0), noErr);
