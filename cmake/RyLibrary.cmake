@@ -68,7 +68,7 @@ endfunction()
 #
 # A GoogleTest program: its own files are compiled without optimisation, which
 # halves their compile time under the sanitizers (the libraries it tests keep
-# the build's flags and every check). Each of its tests is a CTest test with the
+# the build's flags and every check), and it is not position-independent. Each of its tests is a CTest test with the
 # label; a test that hangs fails on its own with its name after RY_TEST_TIMEOUT
 # seconds, also when CTest is run without test.sh.
 # A suite in ONE_RUN_SUITES is one CTest test named after the suite instead: its
@@ -78,11 +78,15 @@ set(RY_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may take before it fails 
 function(ry_test_program program label)
   cmake_parse_arguments(ARG "" "" "ONE_RUN_SUITES" ${ARGN})
   target_compile_options(${program} PRIVATE -O0)
+  # Linked at a fixed address: each of the thousands of test processes starts
+  # sooner, with no run-time relocation of the millions of pointers in its data.
+  target_link_options(${program} PRIVATE -no-pie)
   set(filter)
   foreach(suite IN LISTS ARG_ONE_RUN_SUITES)
     list(APPEND filter ${suite}.*)
     add_test(NAME ${suite} COMMAND ${program} --gtest_filter=${suite}.*)
-    set_tests_properties(${suite} PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT})
+    # A long test: started first, so that it does not end the run alone.
+    set_tests_properties(${suite} PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT} COST 1000)
   endforeach()
   if(filter)
     list(JOIN filter ":" filter)
@@ -93,4 +97,18 @@ function(ry_test_program program label)
     DISCOVERY_TIMEOUT 60
     ${filter}
     PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT})
+endfunction()
+
+# ry_path_definitions(<target> FILES <source>... DEFINITIONS <NAME="path">...)
+#
+# Definitions that hold build or source paths, given only to the target's files
+# that read them: a path differs between checkouts, so every file compiled with
+# it would miss the compiler cache a fresh clone shares with the last build.
+function(ry_path_definitions target)
+  cmake_parse_arguments(ARG "" "" "FILES;DEFINITIONS" ${ARGN})
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(file IN LISTS ARG_FILES)
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${dir})
+    set_property(SOURCE ${file} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+  endforeach()
 endfunction()
