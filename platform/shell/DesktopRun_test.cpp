@@ -389,6 +389,8 @@ protected:
     Display* display_ = nullptr;
 };
 
+// Each test boots the application alone: each ends it its own way (the window
+// closed, a signal, a leak), and the end is what it checks.
 TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplication)
 {
     Home home;

@@ -45,6 +45,8 @@ bool InOrder(const std::string& text, const std::vector<std::string>& lines)
     return true;
 }
 
+// Each test boots the engine alone: the request it makes (close, quit,
+// suspend) is given at start-up and ends the run its own way.
 TEST(EngineRun, StartsRunsFramesAndQuitsWhenTheWindowCloses)
 {
     const Outcome outcome = RunProbe("RY_PROBE_CLOSE_AFTER=5");
