@@ -29,6 +29,7 @@
 #include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "game/support/SupportSteps.h"
+#include "platform/shell/CMacGame.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
@@ -153,6 +154,9 @@ void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)
 
 KuboGameFramework::KuboGameFramework()
 {
+    // The title is the product name the shell shows: the window carries it.
+    if (CMacGame* shell = CMacGame::GetInstance())
+        options.titleName = shell->GetStringProperty(FourCharCodeOf("pnam"));
     productCode = kProductCodes[0];
     menuFade = 1; // the system menus' pages fade in and out
     KuboGameThingHooks_Install();

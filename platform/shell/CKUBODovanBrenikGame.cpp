@@ -234,6 +234,8 @@ bool CKUBODovanBrenikGame::FillPathMap(CMacFilePath::NameMap& map)
 
 OSStatus CKUBODovanBrenikGame::PrepareSettings()
 {
+    // Each line is flushed as it is logged, so a pipe or a file sees it then.
+    CDebugLog::GetInstance()->SetBuffered(false);
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
 
     const auto writeIfMissing = [](const char* key, const char* name, DWORD value) {

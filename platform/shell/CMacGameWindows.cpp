@@ -143,6 +143,11 @@ void CMacGame::PlaceMainWindow(bool center)
 
 void CMacGame::SetCursorCaptured(bool captured)
 {
+    // Only a full-screen game with the focus holds the pointer: a window must
+    // stay movable and closable, and another application must get it back.
+    SDL_Window* focused = fMainWindow ? Pellum_SDLWindow(fMainWindow) : nullptr;
+    if (!fFullScreen || !focused || !(SDL_GetWindowFlags(focused) & SDL_WINDOW_INPUT_FOCUS))
+        captured = false;
     if (!captured || !fMainWindow) {
         AssociateMouseAndCursor(true);
         if (!fKeepCursorHidden)
