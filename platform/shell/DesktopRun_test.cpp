@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -284,15 +282,6 @@ struct Shot {
                 return false;
         return true;
     }
-    void SavePNG(const std::string& path) const
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), width, height,
-                                                                  32, width * 4, SDL_PIXELFORMAT_RGB888);
-        if (surface) {
-            IMG_SavePNG(surface, path.c_str());
-            SDL_FreeSurface(surface);
-        }
-    }
 };
 
 Shot TakeShot(Display* display, Window window)
@@ -404,7 +393,6 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
         shot = TakeShot(display_, dialog.id);
         return TextRuns(shot, 20, 60, 20, shot.width - 20) >= 5;
     });
-    shot.SavePNG("DesktopRun_dialog.png");
     // Five tabs (about, video, extras, support, advanced) along the top, Play
     // and Quit at the bottom right, the check box's label at the bottom left.
     EXPECT_GE(TextRuns(shot, 20, 60, 20, shot.width - 20), 5) << "blank tab titles";
@@ -451,7 +439,6 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
         })) << "no frame drew over the mark " << std::hex << mark;
     }
     XFreeGC(display_, gc);
-    frame.SavePNG("DesktopRun_game.png");
 
     // Closing the window, as the window manager asks it, ends the process.
     XEvent close{};
