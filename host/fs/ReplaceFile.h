@@ -17,8 +17,7 @@ struct ByteRun {
     size_t size;
 };
 
-// The runs, in order, become the file's contents; the file is the user's
-// alone (mode 0600). False on any failure.
+// The runs, in order, become the file's contents. False on any failure.
 bool ReplaceFile(const std::string& posixPath, const std::vector<ByteRun>& runs);
 
 } // namespace host::fs

@@ -8,7 +8,7 @@
 #include <string>
 
 enum : UInt32 {
-    kLogConsole = 1, // standard error
+    kLogConsole = 1, // standard output
     kLogFile = 2,    // "<process> log.txt"
 };
 
