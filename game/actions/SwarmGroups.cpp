@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -314,7 +315,7 @@ bool KrawlyMarchHandler::Build()
     if (pack || !manager || !g || !g->swarm.path || g->swarm.path->count <= 0)
         return false;
     VadadazPackSpec spec;
-    std::strncpy(spec.name, g->swarm.path->name, sizeof spec.name - 1);
+    std::snprintf(spec.name, sizeof spec.name, "%s", g->swarm.path->name); // always ended
     spec.pathSource = g->swarm.path;
     spec.memberSystem = g;
     spec.handler = this;

@@ -7,6 +7,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -66,7 +67,7 @@ void ApplyField(RyParser* p, AreaSplitEntry* e, const char* keyword)
         switch (f.kind) {
         case Kind::Name:
             std::memset(e->name, 0, sizeof e->name);
-            std::strncpy(e->name, value, sizeof e->name - 1);
+            std::snprintf(e->name, sizeof e->name, "%s", value); // cut to the field
             break;
         case Kind::Float: {
             const float v = RyStrToFloat(value);

@@ -18,6 +18,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 InteractiveDisplayManager theInteractiveDisplayManager;
@@ -28,8 +29,7 @@ namespace {
 
 void CopyCut(char* out, size_t size, const char* text)
 {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
+    std::snprintf(out, size, "%s", text ? text : "");
 }
 
 const char* WorldName(const WorldInfo* world) { return world ? world->levelPath : nullptr; }

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -37,8 +38,7 @@ uint16_t Id16(int32_t v) { return v < 0 ? kItemNone : static_cast<uint16_t>(v); 
 
 void CopyName(char* out, int32_t size, const char* in)
 {
-    std::strncpy(out, in, static_cast<size_t>(size - 1));
-    out[size - 1] = 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s", in);
 }
 
 struct Word {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "ry2api/rycore/rystring.h"
@@ -32,7 +33,7 @@ void CopyName(char (&to)[kFightGroupNameLength + 1], const char* value)
 {
     std::memset(to, 0, sizeof to);
     if (value)
-        std::strncpy(to, value, kFightGroupNameLength);
+        std::snprintf(to, sizeof to, "%s", value);
 }
 
 void SetBit32(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }

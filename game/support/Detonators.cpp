@@ -14,6 +14,7 @@
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 float gDetonateHoldTime = kDetonatorFuseDelay + kDetonatorTapTime;
@@ -239,7 +240,7 @@ int32_t Detonators_RegisterType(const DetonatorType* definition)
     t = *definition;
     std::memset(t.name, 0, sizeof t.name);
     const char* name = definition->name[0] ? definition->name : "default";
-    std::strncpy(t.name, name, kDetonatorNameChars - 1);
+    std::snprintf(t.name, sizeof t.name, "%s", name);
     return gTable->typeCount++;
 }
 
