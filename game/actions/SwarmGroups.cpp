@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -315,7 +314,7 @@ bool KrawlyMarchHandler::Build()
     if (pack || !manager || !g || !g->swarm.path || g->swarm.path->count <= 0)
         return false;
     VadadazPackSpec spec;
-    std::snprintf(spec.name, sizeof spec.name, "%s", g->swarm.path->name); // always ended
+    RyStrNCpy(spec.name, g->swarm.path->name, int32_t(sizeof spec.name)); // always ended
     spec.pathSource = g->swarm.path;
     spec.memberSystem = g;
     spec.handler = this;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -32,7 +31,7 @@ void VadadazPack_Init(SwarmPack* pack, const VadadazPackSpec& spec)
     pack->handler = spec.handler;
     pack->manager = spec.manager;
     std::memset(pack->name, 0, sizeof pack->name);
-    std::snprintf(pack->name, sizeof pack->name, "%s", spec.name);
+    RyStrNCpy(pack->name, spec.name, int32_t(sizeof pack->name));
     VadadazPlacement_Make(pack->placement, spec.yaw, spec.position);
     std::memcpy(pack->fitted, pack->placement, sizeof pack->fitted);
     pack->colour = spec.colour;

@@ -7,7 +7,6 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -67,7 +66,7 @@ void ApplyField(RyParser* p, AreaSplitEntry* e, const char* keyword)
         switch (f.kind) {
         case Kind::Name:
             std::memset(e->name, 0, sizeof e->name);
-            std::snprintf(e->name, sizeof e->name, "%s", value); // cut to the field
+            RyStrNCpy(e->name, value, int32_t(sizeof e->name)); // cut to the field
             break;
         case Kind::Float: {
             const float v = RyStrToFloat(value);

@@ -18,7 +18,6 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 InteractiveDisplayManager theInteractiveDisplayManager;
@@ -29,7 +28,7 @@ namespace {
 
 void CopyCut(char* out, size_t size, const char* text)
 {
-    std::snprintf(out, size, "%s", text ? text : "");
+    RyStrNCpy(out, text ? text : "", int32_t(size));
 }
 
 const char* WorldName(const WorldInfo* world) { return world ? world->levelPath : nullptr; }

@@ -31,7 +31,7 @@ float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a
 
 void Copy32(char* destination, const char* source)
 {
-    std::snprintf(destination, 32, "%s", source ? source : "");
+    RyStrNCpy(destination, source ? source : "", 32);
 }
 
 // A level name as read: not found reads level 0; the empty name stands for "none".
@@ -54,7 +54,7 @@ void WriteName32(const char* text)
 {
     char field[32] = {};
     if (text)
-        std::snprintf(field, sizeof field, "%s", text);
+        RyStrNCpy(field, text, int32_t(sizeof field));
     GizmoFile_WriteBytes(field, 32);
 }
 

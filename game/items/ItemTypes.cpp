@@ -11,11 +11,11 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -38,7 +38,7 @@ uint16_t Id16(int32_t v) { return v < 0 ? kItemNone : static_cast<uint16_t>(v); 
 
 void CopyName(char* out, int32_t size, const char* in)
 {
-    std::snprintf(out, static_cast<size_t>(size), "%s", in);
+    RyStrNCpy(out, in, size);
 }
 
 struct Word {

@@ -12,9 +12,9 @@
 #include "game/support/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 float gDetonateHoldTime = kDetonatorFuseDelay + kDetonatorTapTime;
@@ -240,7 +240,7 @@ int32_t Detonators_RegisterType(const DetonatorType* definition)
     t = *definition;
     std::memset(t.name, 0, sizeof t.name);
     const char* name = definition->name[0] ? definition->name : "default";
-    std::snprintf(t.name, sizeof t.name, "%s", name);
+    RyStrNCpy(t.name, name, int32_t(sizeof t.name));
     return gTable->typeCount++;
 }
 

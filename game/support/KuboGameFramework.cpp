@@ -154,9 +154,6 @@ void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)
 
 KuboGameFramework::KuboGameFramework()
 {
-    // The title is the product name the shell shows: the window carries it.
-    if (CMacGame* shell = CMacGame::GetInstance())
-        options.titleName = shell->GetStringProperty(FourCharCodeOf("pnam"));
     productCode = kProductCodes[0];
     menuFade = 1; // the system menus' pages fade in and out
     KuboGameThingHooks_Install();
@@ -187,6 +184,9 @@ int32_t KuboGameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
 int32_t KuboGameFramework::ParseCommandLine()
 {
     GameFramework::ParseCommandLine();
+    // The title is the product name the shell shows: the window carries it.
+    if (CMacGame* shell = CMacGame::GetInstance())
+        options.titleName = shell->GetStringProperty(FourCharCodeOf("pnam"));
     noSkipFrontEnd = FindArgument("noskipfrontend", 0) == 1 ? 1 : 0;
     gNoSkipFrontEnd = noSkipFrontEnd;
     pathMode = 2;

@@ -136,6 +136,11 @@ void CMacGame::PlaceMainWindow(bool center)
             const Rect r = ComputeMainWindowRect(placement);
             SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          SWP_NOREDRAW | SWP_NOACTIVATE);
+            // Over the display with no frame: the window system's full screen,
+            // the picture scaled to it; a window otherwise.
+            const bool shown = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            if (shown != fFullScreen)
+                SDL_SetWindowFullscreen(native, fFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         }
     }
     SetCursorCaptured(fCaptureMouse);

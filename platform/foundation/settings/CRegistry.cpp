@@ -326,7 +326,9 @@ OSErr WriteAtomically(const std::string& target, const std::string& bytes)
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return fnfErr;
-    OSErr result = ::fchmod(fd, 0600) == 0 ? noErr : FromWriteErrno(errno);
+    OSErr result = noErr;
+    if (::fchmod(fd, 0600) != 0)
+        result = FromWriteErrno(errno);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
