@@ -314,7 +314,7 @@ bool KrawlyMarchHandler::Build()
     if (pack || !manager || !g || !g->swarm.path || g->swarm.path->count <= 0)
         return false;
     VadadazPackSpec spec;
-    std::strncpy(spec.name, g->swarm.path->name, sizeof spec.name - 1);
+    RyStrNCpy(spec.name, g->swarm.path->name, int32_t(sizeof spec.name)); // always ended
     spec.pathSource = g->swarm.path;
     spec.memberSystem = g;
     spec.handler = this;

@@ -31,7 +31,7 @@ void VadadazPack_Init(SwarmPack* pack, const VadadazPackSpec& spec)
     pack->handler = spec.handler;
     pack->manager = spec.manager;
     std::memset(pack->name, 0, sizeof pack->name);
-    std::strncpy(pack->name, spec.name, sizeof pack->name - 1);
+    RyStrNCpy(pack->name, spec.name, int32_t(sizeof pack->name));
     VadadazPlacement_Make(pack->placement, spec.yaw, spec.position);
     std::memcpy(pack->fitted, pack->placement, sizeof pack->fitted);
     pack->colour = spec.colour;

@@ -66,7 +66,7 @@ void ApplyField(RyParser* p, AreaSplitEntry* e, const char* keyword)
         switch (f.kind) {
         case Kind::Name:
             std::memset(e->name, 0, sizeof e->name);
-            std::strncpy(e->name, value, sizeof e->name - 1);
+            RyStrNCpy(e->name, value, int32_t(sizeof e->name)); // cut to the field
             break;
         case Kind::Float: {
             const float v = RyStrToFloat(value);

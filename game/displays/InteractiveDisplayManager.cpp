@@ -28,8 +28,7 @@ namespace {
 
 void CopyCut(char* out, size_t size, const char* text)
 {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
+    RyStrNCpy(out, text ? text : "", int32_t(size));
 }
 
 const char* WorldName(const WorldInfo* world) { return world ? world->levelPath : nullptr; }

@@ -1008,7 +1008,7 @@ void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* p)
     float centre[3], lo[3], hi[3];
     float radius = 0.0f;
     if (p->buildFlags & kBuildItPushNearest) {
-        const GizBuildItItem* nearest = nullptr;
+        const GizBuildItItem* nearest = &bricks.front(); // also for a builder farther than any bound
         float best = 1e9f;
         for (const GizBuildItItem& b : bricks) {
             const float dx = b.startMatrix[12] - builder->centrePoint[0], dz = b.startMatrix[14] - builder->centrePoint[2];

@@ -393,6 +393,11 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     GizmoBuildIt_PushCharactersAway(&builder, p);
     EXPECT_EQ(pushRadius, 0.25f);
     EXPECT_EQ(pushCentre[0], 3.0f); // the brick nearest the builder
+    // A builder far past every brick still pushes about one of them.
+    builder.centrePoint[0] = 1e6f;
+    pushRadius = -1.0f;
+    GizmoBuildIt_PushCharactersAway(&builder, p);
+    EXPECT_EQ(pushRadius, 0.25f);
     GizmoBuildIt_SpawnShine(p);
     EXPECT_EQ(shines, 4);
 }

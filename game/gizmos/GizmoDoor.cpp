@@ -31,8 +31,7 @@ float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a
 
 void Copy32(char* destination, const char* source)
 {
-    std::strncpy(destination, source ? source : "", 31);
-    destination[31] = 0;
+    RyStrNCpy(destination, source ? source : "", 32);
 }
 
 // A level name as read: not found reads level 0; the empty name stands for "none".
@@ -55,7 +54,7 @@ void WriteName32(const char* text)
 {
     char field[32] = {};
     if (text)
-        std::strncpy(field, text, 31);
+        RyStrNCpy(field, text, int32_t(sizeof field));
     GizmoFile_WriteBytes(field, 32);
 }
 

@@ -11,6 +11,7 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cerrno>
 #include <cmath>
@@ -37,8 +38,7 @@ uint16_t Id16(int32_t v) { return v < 0 ? kItemNone : static_cast<uint16_t>(v); 
 
 void CopyName(char* out, int32_t size, const char* in)
 {
-    std::strncpy(out, in, static_cast<size_t>(size - 1));
-    out[size - 1] = 0;
+    RyStrNCpy(out, in, size);
 }
 
 struct Word {

@@ -32,7 +32,7 @@ void CopyName(char (&to)[kFightGroupNameLength + 1], const char* value)
 {
     std::memset(to, 0, sizeof to);
     if (value)
-        std::strncpy(to, value, kFightGroupNameLength);
+        RyStrNCpy(to, value, int32_t(sizeof to));
 }
 
 void SetBit32(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }

@@ -209,8 +209,8 @@ void GizmoLocomote_LinkBridgeEnds(uint32_t graph, void*, GizmoLocomote* g)
     if (!spline || spline->vertexCount < 3)
         return;
     float a[3], b[3];
-    PartPosition(g->plates[0].get(), a);
-    PartPosition(g->plates[1].get(), b);
+    if (!PartPosition(g->plates[0].get(), a) || !PartPosition(g->plates[1].get(), b))
+        return; // a plate not there has no end to link
     const float axis[2] = {b[0] - a[0], b[2] - a[2]};
     const bool alongX = std::fabs(axis[0]) > std::fabs(axis[1]);
     // Each end is the middle of the spline's side beyond its plate; its one

@@ -12,6 +12,7 @@
 #include "game/support/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
 #include <cstring>
@@ -239,7 +240,7 @@ int32_t Detonators_RegisterType(const DetonatorType* definition)
     t = *definition;
     std::memset(t.name, 0, sizeof t.name);
     const char* name = definition->name[0] ? definition->name : "default";
-    std::strncpy(t.name, name, kDetonatorNameChars - 1);
+    RyStrNCpy(t.name, name, int32_t(sizeof t.name));
     return gTable->typeCount++;
 }
 

@@ -29,6 +29,7 @@
 #include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "game/support/SupportSteps.h"
+#include "platform/shell/CMacGame.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
@@ -183,6 +184,9 @@ int32_t KuboGameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
 int32_t KuboGameFramework::ParseCommandLine()
 {
     GameFramework::ParseCommandLine();
+    // The title is the product name the shell shows: the window carries it.
+    if (CMacGame* shell = CMacGame::GetInstance())
+        options.titleName = shell->GetStringProperty(FourCharCodeOf("pnam"));
     noSkipFrontEnd = FindArgument("noskipfrontend", 0) == 1 ? 1 : 0;
     gNoSkipFrontEnd = noSkipFrontEnd;
     pathMode = 2;

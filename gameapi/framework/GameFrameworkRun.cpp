@@ -238,9 +238,11 @@ void GameFramework_StartUp(GameFramework* framework)
     BeginScope("RyInitHardware");
     if (s.initHardware) {
         const uint8_t* f = options.flags11;
-        s.initHardware(40, options.names[0], 1, options.word1, 4, 0x300000, 27, options.words27[1], 10,
+        // The window and the saves carry the game's own title once it has given one.
+        const char* title = options.titleName && options.titleName[0] ? options.titleName : options.names[0];
+        s.initHardware(40, title, 1, options.word1, 4, 0x300000, 27, options.words27[1], 10,
                        &frame.pads[0], 11, &frame.pads[1], 12, &frame.pads[2], 13, &frame.pads[3], 41,
-                       options.names[0], 42, options.names[1], 43, options.companyName, 44, options.names[2], 48,
+                       title, 42, options.names[1], 43, options.companyName, 44, options.names[2], 48,
                        int32_t(options.flags6[1]), 54, options.words54[0], 46, int32_t(options.flags6[5]), 85,
                        options.word85, 62, 200, 90, int32_t(options.bytes9091[0]), 91,
                        int32_t(options.bytes9091[1]), 64, int32_t(f[0]), 65, int32_t(f[1]), 66, int32_t(f[2]), 68,

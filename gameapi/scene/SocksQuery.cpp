@@ -127,8 +127,8 @@ int32_t Socks_Locate(const SockRecord* table, const float* position, int32_t soc
         const int32_t i = k < 0 ? sockHint : k;
         if ((k >= 0 && i == sockHint) || !Usable(table, i))
             continue;
-        int32_t segment;
-        float fraction, mid[3], dist;
+        int32_t segment = 0;
+        float fraction = 0.0f, mid[3] = {}, dist = 0.0f;
         if (!LocateIn(table[i], position, k < 0 ? pointHint : -1, &segment, &fraction, mid, &dist))
             continue;
         if (bestSock >= 0 && !(dist < bestDist))

@@ -2901,7 +2901,9 @@ std::string Translator::Text(const std::string& header)
         for (const Src& s : ins.src) {
             out += firstOperand ? " " : ", ";
             firstOperand = false;
-            out += (s.neg ? "-" : "") + regText(s.reg) + s.swizzle;
+            if (s.neg)
+                out += '-';
+            out += regText(s.reg) + s.swizzle;
         }
         out += ins.tail + ";\n";
     }

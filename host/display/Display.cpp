@@ -33,6 +33,34 @@ Mode FromSDL(const SDL_DisplayMode& m, int display)
     return mode;
 }
 
+// A game window can take any size the desktop holds, and full screen shows
+// it scaled over the desktop: the usual sizes below the desktop's are modes
+// too, where the display lists none of that size (a virtual X server lists
+// only its own).
+void AddWindowSizes(uint32_t display, std::vector<Mode>& modes)
+{
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(int(display - 1), &desktop) != 0)
+        return;
+    const Mode top = FromSDL(desktop, int(display - 1));
+    static const int kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},  {1280, 800},
+                                    {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1680, 1050},
+                                    {1920, 1080}, {1920, 1200}, {2560, 1440}};
+    for (const auto& size : kSizes) {
+        if (size[0] > top.width || size[1] > top.height)
+            continue;
+        const bool listed = std::any_of(modes.begin(), modes.end(), [&](const Mode& m) {
+            return m.width == size[0] && m.height == size[1];
+        });
+        if (listed)
+            continue;
+        Mode mode = top;
+        mode.width = size[0];
+        mode.height = size[1];
+        modes.push_back(mode);
+    }
+}
+
 class SDLBackend : public DisplayBackend {
 public:
     ~SDLBackend() override { ReleaseAll(); }
@@ -68,6 +96,7 @@ public:
             if (SDL_GetDisplayMode(int(display - 1), i, &m) == 0)
                 modes.push_back(FromSDL(m, int(display - 1)));
         }
+        AddWindowSizes(display, modes);
         return modes;
     }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host::fs {
@@ -28,10 +29,10 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
 bool ReplaceFile(const std::string& posixPath, const std::vector<ByteRun>& runs)
 {
     const std::string temp = posixPath + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = true;
+    bool ok = ::fchmod(fd, 0600) == 0; // whatever the umask
     for (const ByteRun& run : runs)
         ok = ok && (run.size == 0 || WriteAll(fd, static_cast<const uint8_t*>(run.data), run.size));
     ok = (::fsync(fd) == 0) && ok;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace host::gl {
 
@@ -241,16 +242,32 @@ GLContext* GLContext::Current()
 
 void GLContext::SwapBuffers()
 {
-    SDL_GL_SwapWindow(drawable_ ? drawable_ : window_);
+    SDL_Window* window = drawable_ ? drawable_ : window_;
+    SDL_GL_SwapWindow(window);
+    if (pacedInterval_ <= 0)
+        return;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    const int hertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                          ? mode.refresh_rate
+                          : 60;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacedInterval_) / hertz);
+    const auto now = Clock::now();
+    // A late frame starts the count afresh rather than rushing to catch up.
+    nextSwap_ = nextSwap_ + period < now ? now : nextSwap_ + period;
+    std::this_thread::sleep_until(nextSwap_);
 }
 
 bool GLContext::SetSwapInterval(int interval)
 {
     if (t_current != this && !MakeCurrent())
         return false;
-    if (SDL_GL_SetSwapInterval(interval) != 0) {
-        SetError(std::string("swap interval: ") + SDL_GetError());
-        return false;
+    pacedInterval_ = 0;
+    // A driver without swap control has no vertical sync to turn off either.
+    if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 0) {
+        pacedInterval_ = interval;
+        nextSwap_ = std::chrono::steady_clock::now();
     }
     return true;
 }
@@ -306,7 +323,7 @@ bool GLContext::GetParameter(int parameter, int* value) const
 {
     if (parameter != kSwapIntervalParameter || !value || t_current != this)
         return false;
-    *value = SDL_GL_GetSwapInterval();
+    *value = pacedInterval_ > 0 ? pacedInterval_ : SDL_GL_GetSwapInterval();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,9 @@ public:
     // The context current on the calling thread, or null.
     static GLContext* Current();
 
+    // With a swap interval of n > 0 that the driver cannot keep (no vertical
+    // blank, as on a virtual X server), the swap itself waits out n refresh
+    // periods of the window's display (60 Hz when it reports none).
     void SwapBuffers();
     bool SetSwapInterval(int interval);
 
@@ -143,6 +147,8 @@ private:
     GLContextConfig config_;
     PixelFormatRequest format_;
     SDL_Window* drawable_ = nullptr;
+    int pacedInterval_ = 0;                           // kept by SwapBuffers, not the driver
+    std::chrono::steady_clock::time_point nextSwap_;  // when a paced swap may return
     std::string extensions_;
     std::string renderer_;
     std::string version_;

@@ -140,9 +140,13 @@ TEST(GLContext, DrawsIntoACompatibleWindowAndBack)
     int value = 0;
     EXPECT_FALSE(context->SetParameter(510, 4));
     EXPECT_FALSE(context->GetParameter(510, &value));
-    EXPECT_TRUE(context->SetParameter(kSwapIntervalParameter, 0));
-    EXPECT_TRUE(context->GetParameter(kSwapIntervalParameter, &value));
-    EXPECT_EQ(value, 0);
+    // The swap interval asked for is kept, by the driver or by the swap itself.
+    for (const int interval : {1, 0}) {
+        EXPECT_TRUE(context->SetParameter(kSwapIntervalParameter, interval));
+        EXPECT_TRUE(context->GetParameter(kSwapIntervalParameter, &value));
+        EXPECT_EQ(value, interval);
+        context->SwapBuffers();
+    }
     GLContext::ReleaseCurrent();
     SDL_DestroyWindow(window);
 }

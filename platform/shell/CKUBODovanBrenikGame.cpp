@@ -47,6 +47,8 @@ const IntEntry kInts[] = {
     {FourCharCodeOf("bloc"), 1},
     {FourCharCodeOf("diab"), 1},
     {FourCharCodeOf("dmou"), 1},
+    {FourCharCodeOf("dwnw"), 1024}, // the first start's window
+    {FourCharCodeOf("dwnh"), 768},
     {FourCharCodeOf("dvby"), 100},
     {FourCharCodeOf("itun"), 0},
     {FourCharCodeOf("sdis"), 1},
@@ -129,6 +131,13 @@ void CKUBODovanBrenikGame::WriteDefaultDisplaySettings(bool reset)
     DisplaySettings settings;
     settings.width = services.GetLargestWidth();
     settings.height = services.GetLargestHeight();
+    // Before the engine has started it knows no size: the stored one stays.
+    if (settings.width <= 0 || settings.height <= 0) {
+        DisplaySettings stored;
+        ReadDisplaySettings(stored, CString());
+        settings.width = stored.width;
+        settings.height = stored.height;
+    }
     settings.depth = 32;
     settings.refreshRate = services.GetRefreshRate();
     if (EnhancedGraphicsBlocked())
@@ -234,6 +243,8 @@ bool CKUBODovanBrenikGame::FillPathMap(CMacFilePath::NameMap& map)
 
 OSStatus CKUBODovanBrenikGame::PrepareSettings()
 {
+    // Each line is flushed as it is logged, so a pipe or a file sees it then.
+    CDebugLog::GetInstance()->SetBuffered(false);
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
 
     const auto writeIfMissing = [](const char* key, const char* name, DWORD value) {
@@ -244,7 +255,7 @@ OSStatus CKUBODovanBrenikGame::PrepareSettings()
     writeIfMissing(kDirect3DConfigKey, "RenderTargetMethod", 4);
     writeIfMissing(kDirect3DConfigKey, "UseVBO", 1);
     writeIfMissing(kDirect3DConfigKey, "UseAllFBOs", 1);
-    writeIfMissing(key, "FullScreen", 1);
+    writeIfMissing(key, "FullScreen", 0); // a window, until the user asks for the full screen
     writeIfMissing(key, "ScreenD", 32);
     writeIfMissing(key, "PauseSoundOnSuspend", 0);
     if (!RegValueExists(HKEY_CURRENT_USER, key, "KDBBrightnessCorrection")) {
@@ -265,7 +276,7 @@ OSStatus CKUBODovanBrenikGame::CheckDisplaySetup()
     const OSStatus status = CMacGame::CheckDisplaySetup();
     if (status != noErr)
         return status;
-    bool fullScreen = true;
+    bool fullScreen = false;
     RegQueryBool(HKEY_CURRENT_USER, GetStringProperty(FourCharCodeOf("regk")), "FullScreen", &fullScreen);
     SetFullScreen(fullScreen);
     DisplaySettings settings;

@@ -37,7 +37,8 @@ TEST(KUBOProperties, OwnCodesFirstThenTheBaseTable)
     EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("stfe")), 67);
     EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("dvby")), 100);
     EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("itun")), 0);
-    EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("dwnw")), 800); // the base's
+    EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("dwnw")), 1024); // the first start's window
+    EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("dwnh")), 768);
     EXPECT_EQ(game.GetIntProperty(FourCharCodeOf("hmou")), 1);
     EXPECT_NE(game.GetFunctionProperty(FourCharCodeOf("main")), nullptr);
     EXPECT_EQ(game.GetAdvancedOptionsKey(), game.GetStringProperty(FourCharCodeOf("regk")));
@@ -61,7 +62,7 @@ TEST_F(KUBOGame, FirstStartWritesDefaultsAndASecondKeepsTheUsersValues)
     const char* d3d = "Software\\Tevra\\Direct3D\\Config";
     const Case cases[] = {
         {d3d, "RenderTargetMethod", 4, 2},          {d3d, "UseVBO", 1, 0},
-        {d3d, "UseAllFBOs", 1, 0},                  {SetupKey(), "FullScreen", 1, 0},
+        {d3d, "UseAllFBOs", 1, 0},                  {SetupKey(), "FullScreen", 0, 1},
         {SetupKey(), "ScreenD", 32, 16},            {SetupKey(), "PauseSoundOnSuspend", 0, 1},
         {SetupKey(), "UseEnhancedGraphics", 1, 0},  {SetupKey(), "CenterWindow", 1, 0},
         {SetupKey(), "PauseOnSuspend", 1, 0},       {SetupKey(), "PauseTimersOnSuspend", 1, 0},
@@ -145,7 +146,7 @@ TEST_F(KUBOGame, DefaultDisplaySettingsComeFromTheEngine)
     game.WriteDefaultDisplaySettings(true);
     EXPECT_EQ(engine_.calls.front(), "ReloadSettings");
     EXPECT_FALSE(engine_.enhancedAvailable);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW"), 800u); // reset: the 'dwnw' default
+    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW"), 1024u); // reset: the 'dwnw' default
     EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Tevra\\Direct3D\\Config", "FSAALevel"), 0u);
     EXPECT_EQ(engine_.width, 1280);
     EXPECT_EQ(engine_.antialiasMode, 2);

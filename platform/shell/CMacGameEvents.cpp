@@ -283,6 +283,8 @@ OSStatus CMacGame::HandleAppDeactivated()
     if (fSetIChatAway)
         RestoreChatStatus();
     fSuspended = true;
+    // The pointer goes back to the desktop with the focus.
+    SetCursorCaptured(false);
     fSavedDisplayBounds = GetCurrentDisplay().GetRect();
     if (SetupFlag(*this, "RestoreMouseOnSuspend")) {
         int x = 0, y = 0;
@@ -371,6 +373,7 @@ OSStatus CMacGame::HandleAppActivated()
     }
     fSuspended = false;
     fSavedDisplayBounds = {0, 0, 0, 0};
+    SetCursorCaptured(fCaptureMouse);
     if (GetPauseOnSuspend())
         ResumeFromSuspend();
     return ev::kEventNotHandledErr;

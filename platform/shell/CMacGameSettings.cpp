@@ -7,6 +7,7 @@
 #include "platform/foundation/services/ChatAndMusic.h"
 #include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/CArgumentList.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/DiskImages.h"
 #include "platform/foundation/system/LocalizedStrings.h"
 #include "platform/foundation/threads/CTimerTask.h"
@@ -59,6 +60,60 @@ void WriteDWORDIfMissing(const char* key, const char* name, DWORD value, bool al
 }
 
 } // namespace
+
+bool SettleStoredMode(DisplaySettings& settings, SInt32 defaultWidth, SInt32 defaultHeight, const char* key)
+{
+    if (settings.useDesktopResolution)
+        return false;
+    SInt32 widest = 0, tallest = 0;
+    const UInt32 modes = CDisplayManager::GetModeCount();
+    for (UInt32 i = 0; i < modes; ++i) {
+        DisplayModeRecord r;
+        if (CDisplayManager::GetMode(i, r)) {
+            widest = std::max<SInt32>(widest, r.width);
+            tallest = std::max<SInt32>(tallest, r.height);
+        }
+    }
+    const SInt32 width = settings.width, height = settings.height;
+    const char* why = nullptr;
+    if (width <= 0 || height <= 0) {
+        why = width == 0 && height == 0 ? "no screen mode stored" : "the stored screen mode cannot be used";
+        settings.width = defaultWidth;
+        settings.height = defaultHeight;
+    } else if (widest > 0 && (width > widest || height > tallest)) {
+        why = "the stored screen mode is larger than any display";
+        settings.width = defaultWidth;
+        settings.height = defaultHeight;
+    }
+    // The nearest size the displays list, by the difference in area.
+    if (modes > 0) {
+        SInt64 best = -1;
+        SInt32 bestWidth = settings.width, bestHeight = settings.height;
+        for (UInt32 i = 0; i < modes; ++i) {
+            DisplayModeRecord r;
+            if (!CDisplayManager::GetMode(i, r))
+                continue;
+            const SInt64 miss = std::llabs(SInt64(r.width) * r.height - SInt64(settings.width) * settings.height) +
+                                std::llabs(SInt64(r.width) - settings.width) + std::llabs(SInt64(r.height) - settings.height);
+            if (best < 0 || miss < best) {
+                best = miss;
+                bestWidth = r.width;
+                bestHeight = r.height;
+            }
+        }
+        if (best > 0 && !why)
+            why = "the display cannot show the stored screen mode";
+        settings.width = bestWidth;
+        settings.height = bestHeight;
+    }
+    if (!why)
+        return false;
+    CDebugLog::GetInstance()->Log("CMacGame", kLogWarning, "%s (%d x %d): starting at %d x %d", why, int(width),
+                                  int(height), int(settings.width), int(settings.height));
+    RegWriteDWORD(HKEY_CURRENT_USER, key, "ScreenW", DWORD(settings.width));
+    RegWriteDWORD(HKEY_CURRENT_USER, key, "ScreenH", DWORD(settings.height));
+    return true;
+}
 
 void CMacGame::ReadDisplaySettings(DisplaySettings& settings, const CString& suffix)
 {

@@ -34,8 +34,8 @@ TEST_F(ShellSettings, DisplaySettingsReadDefaultsAndSuffixedNames)
     DisplaySettings settings;
     settings.width = 5;
     game.ReadDisplaySettings(settings, CString());
-    EXPECT_EQ(settings.width, 800);
-    EXPECT_EQ(settings.height, 600);
+    EXPECT_EQ(settings.width, 1024); // the game's first-start window
+    EXPECT_EQ(settings.height, 768);
     EXPECT_EQ(settings.depth, 16);
     EXPECT_EQ(settings.refreshRate, 0);
     EXPECT_FALSE(settings.useDesktopResolution);
@@ -45,7 +45,7 @@ TEST_F(ShellSettings, DisplaySettingsReadDefaultsAndSuffixedNames)
     RegWriteDWORD(HKEY_CURRENT_USER, "Software\\Tevra\\Direct3D\\Config", "FSAALevel2", 4);
     game.ReadDisplaySettings(settings, CString("2"));
     EXPECT_EQ(settings.width, 1920);
-    EXPECT_EQ(settings.height, 600);
+    EXPECT_EQ(settings.height, 768);
     EXPECT_TRUE(settings.useDesktopDepth);
     EXPECT_EQ(settings.fsaaLevel, 4);
 
@@ -62,15 +62,15 @@ TEST_F(ShellSettings, DisplaySettingsReadDefaultsAndSuffixedNames)
 TEST_F(ShellSettings, DefaultDisplaySettingsKeepExistingValuesUnlessReset)
 {
     CKUBODovanBrenikGame game;
-    RegWriteDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW", 1024);
+    RegWriteDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW", 1280);
     game.CMacGame::WriteDefaultDisplaySettings(false);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW"), 1024u);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenH"), 600u);
+    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW"), 1280u);
+    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenH"), 768u);
     EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Tevra\\DirectDraw\\Config", "BlankAllScreens"), 1u);
     EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Tevra\\DirectDraw\\Config", "FadeOnFullScreen"), 1u);
     EXPECT_TRUE(std::filesystem::exists(SupportFolder() / "Registry.xml"));
     game.CMacGame::WriteDefaultDisplaySettings(true);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW"), 800u);
+    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "ScreenW"), 1024u);
 }
 
 TEST_F(ShellSettings, StoredCommandLineReplacesTheLaunchArguments)

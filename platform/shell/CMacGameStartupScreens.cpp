@@ -87,6 +87,9 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
     WriteDefaultDisplaySettings(false);
     DisplaySettings settings;
     ReadDisplaySettings(settings, CString());
+    // The dialog shows the mode the game will open in.
+    SettleStoredMode(settings, GetIntProperty(FourCharCodeOf("dwnw")), GetIntProperty(FourCharCodeOf("dwnh")),
+                     GetStringProperty(FourCharCodeOf("regk")));
     DisplayModeSpec mode = RequestedModeOf(settings);
     // The selection's refresh word is 16.16 fixed point, as the video panel keeps it.
     mode.refresh = settings.refreshRate > 0 ? UInt32(settings.refreshRate) << 16 : 0;

@@ -69,6 +69,7 @@ std::vector<UInt8> MakeShutterClick()
 {
     constexpr UInt32 kRate = 22050, kSamples = 2205;
     std::vector<UInt8> wav;
+    wav.reserve(44 + kSamples * 2);
     auto put32 = [&](UInt32 v) {
         for (int i = 0; i < 4; ++i)
             wav.push_back(UInt8(v >> (8 * i)));

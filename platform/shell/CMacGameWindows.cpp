@@ -136,6 +136,11 @@ void CMacGame::PlaceMainWindow(bool center)
             const Rect r = ComputeMainWindowRect(placement);
             SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          SWP_NOREDRAW | SWP_NOACTIVATE);
+            // Over the display with no frame: the window system's full screen,
+            // the picture scaled to it; a window otherwise.
+            const bool shown = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            if (shown != fFullScreen)
+                SDL_SetWindowFullscreen(native, fFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         }
     }
     SetCursorCaptured(fCaptureMouse);
@@ -143,6 +148,11 @@ void CMacGame::PlaceMainWindow(bool center)
 
 void CMacGame::SetCursorCaptured(bool captured)
 {
+    // Only a full-screen game with the focus holds the pointer: a window must
+    // stay movable and closable, and another application must get it back.
+    SDL_Window* focused = fMainWindow ? Pellum_SDLWindow(fMainWindow) : nullptr;
+    if (!fFullScreen || !focused || !(SDL_GetWindowFlags(focused) & SDL_WINDOW_INPUT_FOCUS))
+        captured = false;
     if (!captured || !fMainWindow) {
         AssociateMouseAndCursor(true);
         if (!fKeepCursorHidden)

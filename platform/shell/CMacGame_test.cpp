@@ -237,14 +237,14 @@ TEST_F(StartupChain, FailedStepAndItsStatusAreLogged)
     CDebugLog* log = CDebugLog::GetInstance();
     const UInt32 outputs = log->GetOutputs();
     log->SetOutputs(kLogConsole);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         RecordingGame game;
         game.statuses["CheckSystem"] = -27;
         game.Run();
     }
-    std::fflush(stdout);
-    const std::string gLogText = testing::internal::GetCapturedStdout();
+    std::fflush(stderr);
+    const std::string gLogText = testing::internal::GetCapturedStderr();
     log->SetOutputs(outputs);
     EXPECT_NE(gLogText.find("CheckSystem (-27)"), std::string::npos) << gLogText;
 }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,11 +19,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -203,6 +204,41 @@ bool SettingsWhole(const fs::path& path)
            text.compare(end - 10, 11, "</registry>") == 0;
 }
 
+// The integer the store holds under the game's Setup key, or -1.
+long long SetupValue(const fs::path& settings, const std::string& name)
+{
+    const std::string text = ry::test::ReadFile(settings);
+    const std::string tag = "<value name=\"" + name + "\" type=\"integer\">";
+    const size_t at = text.find(tag);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + tag.size());
+}
+
+// The store a user left behind: the game's Setup key with the values given.
+void WriteSettings(const fs::path& settings, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    fs::create_directories(settings.parent_path());
+    std::ofstream out(settings);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<registry>\n<key name=\"HKEY_CURRENT_USER\">"
+           "<key name=\"Software\"><key name=\"Orvex Interactive\"><key name=\"KUBO Dovan Brenik\">"
+           "<key name=\"Setup\">\n";
+    for (const auto& [name, value] : values)
+        out << "<value name=\"" << name << "\" type=\"integer\">" << value << "</value>\n";
+    out << "</key></key></key></key></key>\n</registry>\n";
+}
+
+// Folders and files below the root that others may read, write or enter.
+std::vector<std::string> NotPrivate(const fs::path& root)
+{
+    std::vector<std::string> open;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+        const fs::perms p = entry.symlink_status().permissions();
+        if ((p & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            open.push_back(entry.path().string());
+    }
+    return open;
+}
+
 const char* const kGame = RY_GAME_BUNDLE "/Contents/MacOS/Game";
 
 // --- the X server side ---
@@ -283,15 +319,6 @@ struct Shot {
             if (p != pixels.front())
                 return false;
         return true;
-    }
-    void SavePNG(const std::string& path) const
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), width, height,
-                                                                  32, width * 4, SDL_PIXELFORMAT_RGB888);
-        if (surface) {
-            IMG_SavePNG(surface, path.c_str());
-            SDL_FreeSurface(surface);
-        }
     }
 };
 
@@ -394,7 +421,10 @@ protected:
 TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplication)
 {
     Home home;
+    // The most open umask: what the game makes is still the user's alone.
+    const mode_t umaskBefore = umask(0);
     std::unique_ptr<ChildRun> game = StartGame(home);
+    umask(umaskBefore);
     ASSERT_GT(game->Pid(), 0);
 
     TopWindow dialog;
@@ -406,7 +436,6 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
         shot = TakeShot(display_, dialog.id);
         return TextRuns(shot, 20, 60, 20, shot.width - 20) >= 5;
     });
-    shot.SavePNG("DesktopRun_dialog.png");
     // Five tabs (about, video, extras, support, advanced) along the top, Play
     // and Quit at the bottom right, the check box's label at the bottom left.
     EXPECT_GE(TextRuns(shot, 20, 60, 20, shot.width - 20), 5) << "blank tab titles";
@@ -431,6 +460,17 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
         return false;
     })) << "no 1024 x 768 game window\n"
         << game->Output();
+    EXPECT_EQ(window.name, "KUBO Dovan Brenik");
+    // A window never holds the pointer: another client can take it.
+    EXPECT_TRUE(WaitFor(Left(), [&] {
+        const int grabbed = XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                                         GrabModeAsync, None, None, CurrentTime);
+        XUngrabPointer(display_, CurrentTime);
+        XSync(display_, False);
+        return grabbed == GrabSuccess;
+    })) << "the pointer is held by the game window";
+    // The log reaches the pipe while the game runs, not at its exit.
+    EXPECT_NE(game->Output().find("main loop"), std::string::npos) << game->Output();
     EXPECT_TRUE(WaitFor(Left(), [&] {
         for (const TopWindow& candidate : ViewableWindows(display_))
             if (candidate.id == dialog.id)
@@ -453,7 +493,6 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
         })) << "no frame drew over the mark " << std::hex << mark;
     }
     XFreeGC(display_, gc);
-    frame.SavePNG("DesktopRun_game.png");
 
     // Closing the window, as the window manager asks it, ends the process.
     XEvent close{};
@@ -469,6 +508,43 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
     EXPECT_EQ(game->ExitStatus(), 0) << game->Output();
     EXPECT_TRUE(SettingsWhole(home.Settings()));
     EXPECT_NE(ry::test::ReadFile(home.Settings()).find("GameOptionsDialogShown"), std::string::npos);
+    // The store holds the mode the dialog showed and the window opened in: the first start's.
+    EXPECT_EQ(SetupValue(home.Settings(), "ScreenW"), 1024);
+    EXPECT_EQ(SetupValue(home.Settings(), "ScreenH"), 768);
+    EXPECT_EQ(SetupValue(home.Settings(), "FullScreen"), 0);
+    EXPECT_EQ(NotPrivate(home.folder / "data"), std::vector<std::string>{});
+    EXPECT_EQ(NotPrivate(home.folder / "config"), std::vector<std::string>{});
+}
+
+TEST_F(DesktopRun, AStoredModeNoDisplayCanShowStartsAtTheDefaultAndTheStoreIsKept)
+{
+    for (const auto& [width, height] : {std::pair<const char*, const char*>{"0", "0"}, {"99999", "768"}}) {
+        Home home;
+        WriteSettings(home.Settings(), {{"ScreenW", width}, {"ScreenH", height}, {"UserOwnValue", "7"}});
+        std::unique_ptr<ChildRun> game = StartGame(home);
+        TopWindow dialog;
+        ASSERT_TRUE(WaitForDialog(&dialog)) << game->Output();
+        XSetInputFocus(display_, dialog.id, RevertToParent, CurrentTime);
+        const KeyCode enter = XKeysymToKeycode(display_, XK_Return);
+        XTestFakeKeyEvent(display_, enter, True, CurrentTime);
+        XTestFakeKeyEvent(display_, enter, False, CurrentTime);
+        XFlush(display_);
+        TopWindow window;
+        EXPECT_TRUE(WaitFor(Left(), [&] {
+            for (const TopWindow& candidate : ViewableWindows(display_))
+                if (candidate.width == 1024 && candidate.height == 768 && candidate.id != dialog.id) {
+                    window = candidate;
+                    return true;
+                }
+            return false;
+        })) << width << " x " << height << ": no 1024 x 768 game window\n" << game->Output();
+        kill(game->Pid(), SIGTERM);
+        ASSERT_TRUE(game->WaitForExit(30.0)) << game->Output();
+        const std::string said = std::string("(") + width + " x " + height + "): starting at 1024 x 768";
+        EXPECT_NE(game->Output().find(said), std::string::npos) << game->Output();
+        EXPECT_EQ(SetupValue(home.Settings(), "ScreenW"), 1024);
+        EXPECT_EQ(SetupValue(home.Settings(), "UserOwnValue"), 7) << "the store was lost";
+    }
 }
 
 TEST_F(DesktopRun, AQuitSignalWhileTheDialogIsUpEndsTheApplicationCleanly)

@@ -31,6 +31,12 @@ inline DisplayModeSpec RequestedModeOf(const DisplaySettings& settings)
     return mode;
 }
 
+// Settles the stored screen size on one a display can show. None stored, a
+// negative one or one larger than every display gives the default size; one
+// that no display lists gives the nearest listed size. Either change is
+// logged and written to the settings under key. True when it changed.
+bool SettleStoredMode(DisplaySettings& settings, SInt32 defaultWidth, SInt32 defaultHeight, const char* key);
+
 // The keys of the settings store the shell writes besides the game's own.
 inline constexpr const char* kDirect3DConfigKey = "Software\\Tevra\\Direct3D\\Config";
 inline constexpr const char* kDirectDrawConfigKey = "Software\\Tevra\\DirectDraw\\Config";

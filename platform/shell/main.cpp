@@ -3,10 +3,14 @@
 #include "platform/shell/CKUBODovanBrenikGame.h"
 #include "platform/shell/QuitSignals.h"
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
     // First of all, so that a signal during start-up already ends the process cleanly.
     shell::InstallQuitSignals();
+    // Everything the game makes (settings, saves, caches, logs) is the user's alone.
+    umask(077);
     CArgumentList& arguments = GetCommandLineArguments();
     arguments.Clear();
     for (int i = 0; i < argc; ++i)

@@ -115,15 +115,16 @@ void RyDListGlobalInit(int32_t capacity)
     RyDListGlobal& g = ryDListGlobal;
     std::memset(static_cast<void*>(&g), 0, sizeof g);
     if (capacity > RY_DLIST_CAPACITY_MAX) {
-        // The engine's default of 1200 material records is one above the
-        // scratch, so this is the usual case: a warning, once a process.
+        // Only a game that asks for more material records than the default
+        // meets this: once a process.
         static std::atomic<bool> warned{false};
         if (!warned.exchange(true))
             CDebugLog::GetInstance()->Log("ry3d", kLogWarning,
-                                          "display-list capacity %d above the sort scratch; %d material records get "
-                                          "display-list slots (engine start-up option 30, the number of material "
-                                          "records, at most %d avoids this)",
-                                          int(capacity), int(RY_DLIST_CAPACITY_MAX), int(RY_DLIST_CAPACITY_MAX));
+                                          "%d material records asked for, but display lists have room for %d: "
+                                          "materials past the first %d get no display-list slot; start the engine "
+                                          "with at most %d material records (start-up option 30) to avoid this",
+                                          int(capacity), int(RY_DLIST_CAPACITY_MAX), int(RY_DLIST_CAPACITY_MAX),
+                                          int(RY_DLIST_CAPACITY_MAX));
         capacity = RY_DLIST_CAPACITY_MAX;
     }
     g.capacity = capacity < 0 ? 0 : capacity;

@@ -146,7 +146,8 @@ struct RYDLISTSET {
 };
 
 // The global set doubles as the registered-material table.
-constexpr int32_t RY_DLIST_CAPACITY_MAX = 1199;
+// Room for the engine's default of 1200 material records (start-up option 30).
+constexpr int32_t RY_DLIST_CAPACITY_MAX = 1200;
 struct RyDListGlobal {
     RYDLISTSET set;
     int32_t capacity;

@@ -3,10 +3,13 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +83,34 @@ TEST_F(MtlRegister, RegisterQueuesUntilTheListIsFullAndSlotsRunOut)
     // Every slot is taken: acquiring refuses.
     EXPECT_EQ(RyMtlDListAcquire(d), 0);
     EXPECT_EQ(d->dlistRecord, nullptr);
+}
+
+// The engine's default count of material records fits the display lists:
+// a default start logs nothing about them; only a larger count is warned
+// about, once, with the count that avoids it.
+TEST_F(MtlRegister, TheDefaultMaterialCountFitsAndOnlyALargerOneIsWarnedAbout)
+{
+    CDebugLog* log = CDebugLog::GetInstance();
+    const UInt32 outputs = log->GetOutputs();
+    log->SetOutputs(kLogConsole);
+    testing::internal::CaptureStderr();
+    Init(int32_t(RyStartupOptions().materialCount));
+    const int32_t defaultCapacity = ryDListGlobal.capacity;
+    const std::string quiet = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    Init(5000);
+    const int32_t clamped = ryDListGlobal.capacity;
+    Init(5000);
+    const std::string warned = testing::internal::GetCapturedStderr();
+    log->SetOutputs(outputs);
+
+    EXPECT_EQ(defaultCapacity, int32_t(RyStartupOptions().materialCount));
+    EXPECT_EQ(quiet.find("material records"), std::string::npos) << quiet;
+    EXPECT_EQ(clamped, RY_DLIST_CAPACITY_MAX);
+    const std::string advice = "at most " + std::to_string(RY_DLIST_CAPACITY_MAX) + " material records";
+    EXPECT_NE(warned.find("5000 material records asked for"), std::string::npos) << warned;
+    EXPECT_NE(warned.find(advice), std::string::npos) << warned;
+    EXPECT_EQ(warned.find("asked for"), warned.rfind("asked for")) << "warned twice: " << warned;
 }
 
 } // namespace

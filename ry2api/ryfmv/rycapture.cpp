@@ -33,6 +33,7 @@ bool Swapped()
 struct Writer {
     std::vector<uint8_t> bytes;
     bool swap = Swapped();
+    Writer() { bytes.reserve(256); } // a header's worth: no growth while it is written
     void U32(uint32_t v)
     {
         for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (swap ? 24 - 8 * i : 8 * i)));

@@ -247,10 +247,10 @@ TEST_F(DrawTest, AnUndrawableVertexTypeIsRefusedAndLoggedOnce)
     std::memcpy(vertices, kRedTriangle, sizeof(vertices));
     ASSERT_EQ(device_->SetFVF(0x048), D3D_OK);
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3DERR_INVALIDCALL);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     CDebugLog::GetInstance()->SetOutputs(0);
     const size_t first = log.find("Unsupported vertex type 0x48");
     EXPECT_NE(first, std::string::npos) << log;
@@ -604,9 +604,9 @@ template <typename Draw>
 std::string LoggedBy(Draw draw)
 {
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     draw();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     CDebugLog::GetInstance()->SetOutputs(0);
     return log;
 }

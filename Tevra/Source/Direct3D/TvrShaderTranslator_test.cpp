@@ -71,18 +71,18 @@ public:
     LogCapture()
     {
         CDebugLog::GetInstance()->SetOutputs(kLogConsole);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
     }
     ~LogCapture()
     {
         if (!taken_)
-            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
         CDebugLog::GetInstance()->SetOutputs(0);
     }
     std::string Take()
     {
         taken_ = true;
-        return testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
     }
 
 private:

@@ -166,13 +166,13 @@ TEST(CCachedFile, AFlushFailingAtTheEndIsLogged)
     UInt32 outputs = log->GetOutputs();
     log->SetOutputs(kLogConsole);
     log->SetBuffered(false);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         CCachedFile cached(fork.ref);
         UInt32 put = 0;
         cached.Write("lost", 4, &put);
     }
-    std::string text = testing::internal::GetCapturedStdout();
+    std::string text = testing::internal::GetCapturedStderr();
     log->SetOutputs(outputs);
     EXPECT_NE(text.find("CCachedFile E: buffered bytes of fork"), std::string::npos) << text;
 }

@@ -322,14 +322,13 @@ OSErr FromWriteErrno(int error)
 OSErr WriteAtomically(const std::string& target, const std::string& bytes)
 {
     const std::string temp = target + ".tmp";
-    mode_t mode = 0644;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // The settings are the user's alone, whatever the umask or an older file's mode.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return fnfErr;
     OSErr result = noErr;
+    if (::fchmod(fd, 0600) != 0)
+        result = FromWriteErrno(errno);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -379,6 +378,14 @@ std::string SaveTarget(const std::string& path)
 std::string PosixPathOf(const CFile& file)
 {
     return file.GetPath(kCFURLPOSIXPathStyle).GetUTF8();
+}
+
+std::string FolderPathOf(const CFile& folder)
+{
+    std::string path = PosixPathOf(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 } // namespace
@@ -459,6 +466,12 @@ OSStatus CRegistry::Open(const CString& relativePath, SInt16 domain, OSType fold
         return err;
     if (!parent.IsFolder())
         return dirNFErr;
+    // The folders between the base folder and the file hold the user's own
+    // data: private, also when they were made before.
+    for (std::string at = FolderPathOf(parent), base = FolderPathOf(folder);
+         !at.empty() && at.size() > base.size() && at.compare(0, base.size(), base) == 0;
+         at = at.substr(0, at.find_last_of('/')))
+        ::chmod(at.c_str(), 0700);
     fFile = CFile(parent, name);
     fCreator = creator;
     fFileType = fileType;

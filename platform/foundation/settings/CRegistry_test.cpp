@@ -502,6 +502,27 @@ TEST_F(SharedStore, NewStoreHoldsTheRootKeys)
                   "</registry>\n");
 }
 
+// The store's folders and file are the user's alone, whatever the umask,
+// also when an older file or folder was open to others.
+TEST_F(SharedStore, TheStoreAndItsFoldersArePrivateAfterEverySave)
+{
+    const fs::path folder = home / "data" / "Company" / "Game";
+    fs::create_directories(folder);
+    fs::permissions(home / "data" / "Company", fs::perms(0755));
+    ry::test::WriteFile(folder / "Settings.xml", Header() + "<registry></registry>\n");
+    fs::permissions(folder / "Settings.xml", fs::perms(0644));
+    const mode_t before = umask(0);
+    const OSStatus opened = OpenRegistryFile("Company:Game:Settings.xml", -32763, 0x61737570);
+    GetSharedRegistryRoot()->SetDWORDValue(CString("Saved"), 1);
+    const OSStatus saved = GetSharedRegistry().Save();
+    umask(before);
+    ASSERT_EQ(opened, 0);
+    ASSERT_EQ(saved, 0);
+    for (const fs::path& made : {home / "data" / "Company", folder})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms(0700)) << made;
+    EXPECT_EQ(fs::status(folder / "Settings.xml").permissions() & fs::perms::all, fs::perms(0600));
+}
+
 TEST_F(SharedStore, HandlesAndPathsResolveThroughTheRootKeys)
 {
     ASSERT_EQ(OpenRegistryFile("Game:Settings.xml", -32763, 0x61737570), 0);

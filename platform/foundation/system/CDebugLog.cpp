@@ -117,10 +117,11 @@ void CDebugLog::SetOutputs(UInt32 outputs)
             fFile = nullptr;
         }
     }
-    // Messages go to standard output; the console stream is that output
-    // reopened, only flushed and closed.
+    // The console here is the standard error stream, where a terminal, a
+    // pipe or a file sees each line as it is written; the console stream is
+    // that output reopened, only flushed and closed.
     if ((on & kLogConsole) && fOpen && !fConsole)
-        fConsole = fOpen("/dev/stdout", "a");
+        fConsole = fOpen("/dev/stderr", "a");
     if ((on & kLogFile) && !fFile)
         OpenLogFile();
     fOutputs = outputs;
@@ -193,7 +194,7 @@ void CDebugLog::WriteV(const char* source, SInt32 level, const char* format, va_
         }
     }
     if (fOutputs & kLogConsole)
-        std::printf("%s", fLine);
+        std::fputs(fLine, stderr);
     if ((fOutputs & kLogFile) && fFile) {
         if (fPrint)
             fPrint(fFile, "%s", fLine);
@@ -202,7 +203,7 @@ void CDebugLog::WriteV(const char* source, SInt32 level, const char* format, va_
     }
     if (!fBuffered) {
         if (fOutputs & kLogConsole)
-            std::fflush(stdout);
+            std::fflush(stderr);
         if (fFlush && fConsole)
             fFlush(fConsole);
         if (fFile)

@@ -39,9 +39,9 @@ int RecordingPrint(FILE* stream, const char* format, ...)
 // Output of one console log call.
 std::string Console(CDebugLog& log, const char* source, SInt32 level, const char* text)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     log.Log(source, level, "%s", text);
-    return testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
 }
 
 // "[MM/DD hh:mm:ss] " followed by rest (a prefix of what follows).

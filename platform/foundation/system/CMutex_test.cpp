@@ -171,27 +171,27 @@ TEST(CMutex, DestroyingAHeldLockWakesNothing)
 TEST(CMutex, DebugBuildsReportUnlockByAnotherThreadAsAnAssertion)
 {
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CMutex mutex;
     mutex.Lock();
     std::thread([&] { mutex.Unlock(); }).join();
     CMutex spin(kMutexSpin);
     spin.Lock();
     std::thread([&] { spin.Unlock(); }).join();
-    std::string report = testing::internal::GetCapturedStdout();
+    std::string report = testing::internal::GetCapturedStderr();
     CDebugLog::GetInstance()->SetOutputs(0);
     EXPECT_NE(report.find(" E: CMutex.cpp, "), std::string::npos) << report;
     EXPECT_NE(report.find("CMutex: recursive lock unlocked by a thread that does not hold it\n"), std::string::npos) << report;
     EXPECT_NE(report.find("CMutex: spin lock unlocked by a thread that does not hold it\n"), std::string::npos) << report;
     // The holder's own unlocks are not reported.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
     mutex.Lock();
     mutex.Unlock();
     spin.Lock();
     spin.Unlock();
     CDebugLog::GetInstance()->SetOutputs(0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 #endif
 

@@ -24,11 +24,11 @@ TEST(Pending, ReportsEachSiteOnceToTheDebugLog)
 {
     CDebugLog* log = CDebugLog::GetInstance();
     log->SetOutputs(kLogConsole);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(NotBuiltYet());
     EXPECT_FALSE(NotBuiltYet());
     PENDING("OtherSite");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = testing::internal::GetCapturedStderr();
     log->SetOutputs(0);
     EXPECT_EQ(Count(out, " W: pending: NotBuiltYet\n"), 1u) << out;
     EXPECT_EQ(Count(out, " W: pending: OtherSite\n"), 1u) << out;
@@ -38,9 +38,9 @@ TEST(Pending, ReportsEachSiteOnceToTheDebugLog)
 TEST(Pending, SilentWhileTheLogIsOff)
 {
     CDebugLog::GetInstance()->SetOutputs(0);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     PENDING("Quiet");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -37,12 +37,12 @@ protected:
         TAssert::SetAlertPresenter(&Answer);
         TAssert::SetShowAlerts(true);
         CDebugLog::GetInstance()->SetOutputs(kLogConsole);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
     }
     void TearDown() override
     {
         // Ends the capture SetUp began; the next test starts its own.
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
         CDebugLog::GetInstance()->SetOutputs(0);
         TAssert::SetShowAlerts(false);
         TAssert::SetAlertPresenter(nullptr);
@@ -51,8 +51,8 @@ protected:
     // Debug log output since the last call.
     std::string Log()
     {
-        std::string out = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
+        std::string out = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
         return out;
     }
 };

@@ -233,11 +233,11 @@ TEST_F(BundleStrings, ABrokenStringsFileIsRefusedWholeAndTheLookupFallsBack)
     CDebugLog* log = CDebugLog::GetInstance();
     const UInt32 outputs = log->GetOutputs();
     log->SetOutputs(kLogConsole);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const CString first = GetIndexedString(kStringsStartup, 1);
     const CString debug = GetIndexedString(kStringsDebug, 1);
-    std::fflush(stdout);
-    const std::string logged = testing::internal::GetCapturedStdout();
+    std::fflush(stderr);
+    const std::string logged = testing::internal::GetCapturedStderr();
     log->SetOutputs(outputs);
 
     EXPECT_EQ(first, CString("From the resource")); // not the first half of the cut file

@@ -217,6 +217,7 @@ bool RyShaderCacheVersionCheck(const char* folder)
     }
     MakeFolders(folder);
     std::vector<uint8_t> out;
+    out.reserve(20);
     Put32(out, RY_SHADER_CACHE_FORMAT);
     out.insert(out.end(), ryShaderBuildStamp, ryShaderBuildStamp + 16);
     WriteWhole(version.c_str(), out);

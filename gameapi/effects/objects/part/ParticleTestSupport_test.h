@@ -8,10 +8,11 @@
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 class ParticleSystemScope {
@@ -69,7 +70,7 @@ struct PtlBytes {
     void Name(const char* s)
     {
         char n[16] = {};
-        std::strncpy(n, s, 16);
+        std::memcpy(n, s, std::min(std::strlen(s), sizeof n)); // a fixed field, ended only when shorter
         for (char c : n) U8(uint8_t(c));
     }
     void Curve(float v0, float v1)
