@@ -66,8 +66,8 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
                                     "end\nend\n");
 
     auto* gui = new GameGUIThing;
+    // The load itself loads the fonts the file names.
     ASSERT_NE(gui->LoadGUIFile("gui\\e2e.gix", false, false), nullptr);
-    gui->LoadPendingAssets();
     ASSERT_NE(gGUIDefaultFont, nullptr);
     ASSERT_NE(gGUIDefaultFont->layerFonts[0], nullptr) << "the font file loads";
     gui->skipCounter = 0;
