@@ -281,7 +281,14 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
         s.requested.modeIndex = (s.modeInUse >= 0 && s.modeInUse < s.modeCount) ? s.modeInUse : 0;
     RyDisplayMode mode{640, 480, 60, kFormatA8R8G8B8};
     if (s.modeCount > 0) {
-        mode = s.modes[s.requested.modeIndex];
+        // A window's entry takes the window's size, as a windowed mode change
+        // writes it: the back buffer is then presented pixel for pixel.
+        RyDisplayMode& entry = s.modes[s.requested.modeIndex];
+        if (p.Windowed && RyEngineSettings.windowWidth > 0 && RyEngineSettings.windowHeight > 0) {
+            entry.width = uint32_t(RyEngineSettings.windowWidth);
+            entry.height = uint32_t(RyEngineSettings.windowHeight);
+        }
+        mode = entry;
     } else if (s.requested.windowed && s.windowedSize[0] && s.windowedSize[1]) {
         mode.width = s.windowedSize[0];
         mode.height = s.windowedSize[1];
@@ -495,6 +502,11 @@ void RyDeviceSetMode(uint32_t width, uint32_t height, uint32_t refresh, int wind
     }
     s.requested.modeIndex = chosen < s.modeCount ? chosen : s.modeInUse;
     s.requested.windowed = windowed == 1;
+    // The window is that size now, and its back buffer with it.
+    if (windowed == 1) {
+        RyEngineSettings.windowWidth = int32_t(width);
+        RyEngineSettings.windowHeight = int32_t(height);
+    }
     // Without a listed mode a window still takes the size asked for.
     if (windowed == 1 && s.modeCount == 0) {
         s.windowedSize[0] = width;
