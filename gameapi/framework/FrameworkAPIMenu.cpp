@@ -14,6 +14,7 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/PostEffectObjects.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -119,6 +120,9 @@ void APIMenuFlow::ApplySelection()
     const int32_t r = requestedPage;
     if (r == -1)
         return;
+    // Page 1 is the fade between two pages, not one of its own.
+    if (r != 1)
+        CDebugLog::GetInstance()->Log("FrontEnd", kLogInfo, "page %d", int(r));
     TakeOutLogo();
     bool wanted = true;
     if (r != 1 && r != 2) {

@@ -94,6 +94,12 @@ int32_t RyKeyCodeTranslate(int32_t kind, int32_t, int32_t keyCode)
     return code < 0 ? 0 : code;
 }
 
+bool RyKeyCodeHasPlatformKey(int32_t keyCode)
+{
+    return keyCode >= 0 && keyCode <= 255 &&
+           TranslateKeyCode(kKeySetDirectInput, kKeySetMac, uint32_t(keyCode), false) >= 0;
+}
+
 void RyKeyNameQuery(int32_t platformKeyCode, CString& out)
 {
     out = platformKeyCode < 0 ? CString("UNKNOWN") : GetKeyName(UInt32(platformKeyCode));
