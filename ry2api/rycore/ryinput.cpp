@@ -48,9 +48,10 @@ void RyPadRecordsInit(void** const holders[4])
 {
     RyPadRecordsReset();
     RyPadMultiPort = 0;
+    RyPadRefreshPortViews();
     for (int i = 0; i < 4; ++i)
         if (holders && holders[i])
-            *holders[i] = &RyPadRecords[i];
+            *holders[i] = &RyPadPortViews[i];
 }
 
 void RyPadUpdate()

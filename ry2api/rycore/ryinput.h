@@ -19,7 +19,7 @@ int32_t RyInputMouseType();
 void RyInputSetSelection(uint8_t first, uint8_t second);
 // Frees the 16 pad slots and clears the four port records; makes the default
 // pad record and one for each pad whose holder is given (pads 0 to 3), its
-// address stored in the holder.
+// address stored in the holder: the view of port 0 to 3 (RyPadPortViews).
 void RyPadRecordsInit(void** const holders[4]);
 // Polls the pads once per frame.
 void RyPadUpdate();

@@ -274,6 +274,12 @@ struct RyPadInputContext {
 
 // The engine's pad layer state.
 extern RyPadRecord RyPadRecords[RY_PAD_RECORDS];
+// What each controller port's player gives the menus: the record of the
+// port's pad while the port is active (port 0 also in single-port mode,
+// following the pad in use), else a record that reads disconnected.
+// Refreshed by the per-frame update.
+extern RyPadRecord RyPadPortViews[RY_PAD_PORT_COUNT];
+void RyPadRefreshPortViews();
 extern RyPadPort RyPadPorts[RY_PAD_PORT_COUNT];
 extern int32_t RyPadPortCount;
 extern uint32_t RyPadMultiPort;
