@@ -143,11 +143,26 @@ std::string GUIPage(const char* name, const std::string& objects = "")
     return Named("page", name, objects);
 }
 
+// A text object that shows its own words, centred on its position, in the
+// colour given ("alpha red green blue").
+std::string Label(const char* name, const char* words, const char* position, const char* colour = "255 0 0 0",
+                  const char* scale = "2 2 1")
+{
+    return GUIBlock("text", {{"Name", std::string("\"") + name + "\""},
+                             {"Text", std::string("\"") + words + "\""},
+                             {"Position", position},
+                             {"Scale", scale},
+                             {"Colour", colour},
+                             {"HorizontalAlign", "Centre"},
+                             {"VerticalAlign", "Centre"},
+                             {"SmartTextMaxWidth", "1.5"}});
+}
+
 // The press-start page the front end opens on, with its (empty) start menu.
 std::string PressStartPage()
 {
     return GUIBlock("page", {{"Name", "\"PressStartScreen\""}, {"Layer", "1"}},
-                    "begin\nobjects\n" + Named("text", "PressStartText") +
+                    "begin\nobjects\n" + Label("PressStartText", "Press Start", "0 0 0", "255 255 255 0", "3 3 1") +
                         GUIBlock("Menu", {{"Name", "\"StartScreenMenu\""}}) + "end\n");
 }
 
@@ -158,8 +173,13 @@ std::string MenuRow(const std::string& name, const std::vector<std::string>& tex
     const std::string bar = GUIBlock("panel", {{"Name", "\"Bar\""}, {"HorizontalAlign", "Centre"},
                                                {"VerticalAlign", "Centre"}, {"Scale", "0.2 0.03 1"},
                                                {"MultiplyColByParent", "1"}});
-    std::string more = Named("text", "Text");
-    for (const std::string& t : texts) more += Named("text", t.c_str());
+    // The menu writes the labels; the row's texts only place and colour them.
+    std::string more = Label("Text", "", "0 0 0", "255 0 0 0", "1.5 1.5 1");
+    float x = 0.25f;
+    for (const std::string& t : texts) {
+        more += Label(t.c_str(), "", (std::to_string(x) + " 0 0").c_str(), "255 0 0 0", "1 1 1");
+        x += 0.25f;
+    }
     return Named("clip", name.c_str(),
                  Named("clip", "MenuEntry") +
                      GUIBlock("clip", {{"Name", "\"MenuEntryX\""}, {"Colour", "255 63 191 255"}},
@@ -171,8 +191,17 @@ std::string MenuRow(const std::string& name, const std::vector<std::string>& tex
 std::string FixedMenu(const char* name, const std::vector<std::string>& entries,
                       std::map<std::string, std::string> more = {})
 {
+    // Each entry's label: its name in words.
+    static const std::map<std::string, std::string> kWords = {
+        {"NewGame", "New Game"}, {"QuitGame", "Quit Game"}, {"RowOK", "OK"},   {"RowYes", "Yes"},
+        {"RowNo", "No"},         {"RowOne", "One"},         {"RowTwo", "Two"}, {"RowThree", "Three"}};
     std::string list;
-    for (const std::string& e : entries) list += GUIBlock("MenuEntry", {{"Name", "\"" + e + "\""}});
+    for (const std::string& e : entries) {
+        std::map<std::string, std::string> entry = {{"Name", "\"" + e + "\""}};
+        if (auto words = kWords.find(e); words != kWords.end())
+            entry["String"] = "\"" + words->second + "\"";
+        list += GUIBlock("MenuEntry", entry);
+    }
     more["Name"] = std::string("\"") + name + "\"";
     if (!more.count("EntryOffset"))
         more["EntryOffset"] = "0 0.06 0";
@@ -184,7 +213,7 @@ std::string FixedMenu(const char* name, const std::vector<std::string>& entries,
 std::string MessageClip()
 {
     return Named("clip", "APIMenuPageClip",
-                 Named("text", "FullScreen") + FixedMenu("OKMenu", {"RowOK"}) +
+                 Label("FullScreen", "", "0 0.12 0") + FixedMenu("OKMenu", {"RowOK"}) +
                      FixedMenu("YesNoMenu", {"RowYes", "RowNo"}) +
                      FixedMenu("TriMenu", {"RowOne", "RowTwo", "RowThree"}));
 }
@@ -223,13 +252,14 @@ std::string SystemMenuPages()
            GUIBlock("page", {{"Name", "\"APIMenuComposite\""}, {"Layer", "3"}},
                     "begin\nobjects\n" + Named("clip", "PageClip") + "end\n") +
            GUIPage("APIMenuPage", MessageClip()) +
-           GUIPage("SaveSlotsPage", Named("clip", "SaveSlotsPageClip", Named("text", "Title") + SlotMenu())) +
+           GUIPage("SaveSlotsPage", Named("clip", "SaveSlotsPageClip", Label("Title", "", "0 0.17 0", "255 255 255 0", "2.5 2.5 1") + SlotMenu())) +
            GUIBlock("page", {{"Name", "\"PromptsPage\""}, {"Layer", "2"}},
-                    "begin\nobjects\n" + Named("text", "SelectPrompt") + Named("text", "CancelPrompt") + "end\n") +
+                    "begin\nobjects\n" + Label("SelectPrompt", "", "-0.2 -0.21 0") + Label("CancelPrompt", "", "0.2 -0.21 0") +
+                        "end\n") +
            PressStartPage() +
            GUIBlock("page", {{"Name", "\"MainMenuScreen\""}, {"Layer", "1"}, {"InputFocus", "\"MainMenu\""}},
-                    "begin\nobjects\n" + Named("text", "MainMenuTitle") +
-                        FixedMenu("MainMenu", {"NewGame", "QuitGame"}, {{"Position", "0 0.1 0"}}) + "end\n");
+                    "begin\nobjects\n" + Label("MainMenuTitle", "Main Menu", "0 0.15 0", "255 255 255 0", "3 3 1") +
+                        FixedMenu("MainMenu", {"NewGame", "QuitGame"}, {{"Position", "0 0.02 0"}}) + "end\n");
 }
 
 // The GUI's start-up files: the framework's own project with its font and

@@ -4,6 +4,7 @@
 #include "game/front-end/FrontEndLevels.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/transitions/Fade.h"
 #include "game/levels/LevelDescriptors.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
@@ -39,6 +40,9 @@ bool FrontEnd_FrameworkFrontEndWaits()
         // As at a titles level, no area is current: pads join at the page.
         gCurrentAreaIndex = -1;
         flow->SetSelection(kPressStartState);
+        // And as a titles level's start does, the screen uncovers: the
+        // start-up's closing fade leaves it black.
+        Transition_LevelStart();
         return true;
     }
     // The start-screen movie's end raises the front-end flag; the flow's game

@@ -162,7 +162,6 @@ TEST_F(FirstScreensDrawn, TheHighlightedRowIsWhiteTheOthersBlueAndTheVirtualPadM
     FrameworkAPIMenu::RegisterGUICallbacks();
     ASSERT_NE(gui_->LoadGUIFile("framework-data\\GUI\\APIMenu.gix", false, true), nullptr);
     FrameworkAPIMenu::APIMenuFlow_BuildPages(&flow);
-    gui_->LoadPendingAssets();
     gui_->skipCounter = 0;
 
     flow.SetSelection(5);

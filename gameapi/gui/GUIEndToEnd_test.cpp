@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -66,8 +67,8 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
                                     "end\nend\n");
 
     auto* gui = new GameGUIThing;
+    // The load itself loads the fonts the file names.
     ASSERT_NE(gui->LoadGUIFile("gui\\e2e.gix", false, false), nullptr);
-    gui->LoadPendingAssets();
     ASSERT_NE(gGUIDefaultFont, nullptr);
     ASSERT_NE(gGUIDefaultFont->layerFonts[0], nullptr) << "the font file loads";
     gui->skipCounter = 0;
@@ -138,6 +139,86 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     GUI_Fonts().assets.DeleteAll();
     GUI_PendingAssets().clear();
     gGUIDefaultFont = nullptr;
+}
+
+// A text object's known string through the game's text path: the GUI file
+// names the font, its load loads it, the GUI thing draws the text. Its
+// glyphs are lit in the text's colour inside its box, nothing outside it,
+// and the space between its words is empty. A font file that is missing is
+// stood in for by the built-in font.
+TEST_F(GUIEndToEnd, ATextsGlyphsAreLitInItsColourInsideItsBoxAndNothingOutside)
+{
+    constexpr uint32_t kBlack = 0xFF000000u;
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kBlack));
+    struct Case {
+        const char* name;
+        bool fontWritten;
+    };
+    for (const Case& c : {Case{"font file", true}, Case{"missing font file", false}}) {
+        ry::test::FileLayerRoot files;
+        if (c.fontWritten)
+            files.Write("gui\\font\\main_RUV.ft2",
+                        std::string(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize));
+        const std::string font = GUIBlock("font", {{"Name", "\"Main\""}, {"FullPath", "\"gui\\font\\main.ft2\""},
+                                                   {"DefaultFont", "1"}, {"EditorOnly", "0"}, {"ForExport", "1"},
+                                                   {"Language", "-1"}, {"Platforms", "-1"}});
+        // Green, centred on the middle of the view.
+        const std::string text = GUIBlock("text", {{"Name", "\"Label\""}, {"Text", "\"I I\""},
+                                                   {"Colour", "255 0 255 0"}, {"HorizontalAlign", "Centre"},
+                                                   {"VerticalAlign", "Centre"}, {"SmartTextMaxWidth", "1.2"},
+                                                   {"Scale", "5 5 1"}});
+        const std::string collection = GUIBlock(
+            "collection", {{"Name", "\"C\""}},
+            "begin\nPages\n" + GUIBlock("page", {{"Name", "\"Main\""}}, "begin\nobjects\n" + text + "end\n") + "end\n");
+        files.Write("gui\\text.gix",
+                    "FileVersion 40\nbegin\ngui\n" + font + "begin\nPageCollections\n" + collection + "end\nend\n");
+
+        auto* gui = new GameGUIThing;
+        ASSERT_NE(gui->LoadGUIFile("gui\\text.gix", false, false), nullptr) << c.name;
+        ASSERT_NE(gGUIDefaultFont, nullptr) << c.name;
+        ASSERT_NE(gGUIDefaultFont->layerFonts[0], nullptr) << c.name;
+        gui->skipCounter = 0;
+        ASSERT_NE(PlayEngine::ShowPage("Main", false, true, 0, false), nullptr) << c.name;
+        ASSERT_TRUE(rig_.Frame([gui] { gui->RenderFrame(); }, true)) << c.name;
+        ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
+
+        // The lit pixels' bounds, the green ones among them, and which
+        // columns hold any.
+        int lit = 0, hue = 0, green = 0, left = 64, right = -1, top = 64, bottom = -1;
+        std::vector<int> columns(64, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = At(x, y);
+                if (p == 0)
+                    continue;
+                ++lit;
+                ++columns[size_t(x)];
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+                hue += r == 0 && b == 0;
+                green += r == 0 && b == 0 && g > 32;
+            }
+        EXPECT_GT(green, 20) << c.name << ": the glyphs in the text's colour";
+        EXPECT_EQ(hue, lit) << c.name << ": every lit pixel is the text's (its edges dimmer)";
+        // The box: the two letters and the space, about the middle.
+        EXPECT_GT(left, 12) << c.name;
+        EXPECT_LT(right, 52) << c.name;
+        EXPECT_GT(top, 16) << c.name;
+        EXPECT_LT(bottom, 48) << c.name;
+        // Two strokes with empty columns between them: the space is a space.
+        int runs = 0;
+        for (int x = left; x <= right; ++x)
+            runs += columns[size_t(x)] != 0 && (x == left || columns[size_t(x) - 1] == 0);
+        EXPECT_EQ(runs, 2) << c.name << ": two letters and the gap of the space";
+
+        PlayEngine::ClearDisplay(-1);
+        delete gui;
+        GUI_Fonts().assets.DeleteAll();
+        GUI_PendingAssets().clear();
+        gGUIDefaultFont = nullptr;
+    }
 }
 
 } // namespace

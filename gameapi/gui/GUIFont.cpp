@@ -7,7 +7,9 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/rydeferredrelease.h"
+#include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -168,6 +170,18 @@ int32_t GameGUI::GUIFont::Load(const char* fileName)
     {
         std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
         RyQFnt* loaded = RyQFntLoad(name, nullptr, 4, 1, nullptr, nullptr);
+        if (!loaded) {
+            // A missing or unreadable font still shows its texts, in the
+            // engine's own font.
+            static bool logged = false;
+            if (!logged) {
+                logged = true;
+                CDebugLog::GetInstance()->Log("GUI", kLogWarning,
+                                              "the font %s cannot be read: its texts are drawn in the built-in font",
+                                              fileName);
+            }
+            loaded = RyBuiltInFontLoad();
+        }
         if (!loaded)
             return 0;
         GUIFont_ReleaseCopies(&baseFont, layerFonts);

@@ -488,7 +488,7 @@ TEST_F(GUITextObjectTest, AssetsAreSharedByNameAndPathAndReleasedLate)
                               GUIBlock("panel", {{"Name", "\"p2\""}, {"Bitmap", "\"B\""}});
     ASSERT_NE(Load(bitmap("B", "a") + bitmap("B", "a") + bitmap("B", "other"), panel), nullptr);
     ASSERT_EQ(GUI_Bitmaps().assets.count, 2);
-    EXPECT_EQ(GUI_PendingAssets().size(), 2u);
+    EXPECT_TRUE(GUI_PendingAssets().empty()) << "the file's load loads its assets";
     auto* b = static_cast<GUIBitmap*>(GUI_Bitmaps().assets.First());
     auto* p1 = dynamic_cast<GUIPanel*>(gui_->FindDrawObject("p1"));
     auto* p2 = dynamic_cast<GUIPanel*>(gui_->FindDrawObject("p2"));
@@ -498,6 +498,7 @@ TEST_F(GUITextObjectTest, AssetsAreSharedByNameAndPathAndReleasedLate)
     EXPECT_FLOAT_EQ(p1->scale[0], 0.1f);
 
     GUIAsset* other = static_cast<GUIAsset*>(ISerialiseList::Next(b));
+    GUI_PendingAssets() = {b, other}; // as a load in progress holds them
     b->Delete();
     EXPECT_EQ(p1->bitmap, nullptr);
     EXPECT_EQ(p2->bitmap, nullptr);

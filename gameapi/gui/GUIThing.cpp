@@ -238,6 +238,11 @@ PageCollection* GameGUIThing::LoadGUIFile(const char* path, bool intoNewCollecti
         return result;
     const char* savedProject = gGUIProjectPath;
     gGUIProjectPath = path;
+    // The assets this file names, loaded in one batch once it is read.
+    {
+        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+        GUI_PendingAssets().clear();
+    }
     const int32_t loaded = parser.Load(path);
     gGUIProjectPath = savedProject;
     std::vector<PageCollection*> taken;
@@ -276,6 +281,7 @@ PageCollection* GameGUIThing::LoadGUIFile(const char* path, bool intoNewCollecti
         else if (!intoNewCollection)
             FixUpInstances(nullptr);
     }
+    LoadPendingAssets();
     return result;
 }
 

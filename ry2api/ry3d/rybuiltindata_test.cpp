@@ -65,6 +65,7 @@ TEST(BuiltInImages, DefaultTextureIsWhiteAndTheSpotsFadeToTheRim)
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/rycore/ryqfnt.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 
 namespace {
 
@@ -85,7 +86,11 @@ TEST(BuiltInFont, LoadsThroughTheQuickFontReader)
     ASSERT_NE(font->glyphs, nullptr);
     for (uint32_t i = 1; i < font->codeCount; ++i)
         EXPECT_LT(font->codes[i - 1].values[0], font->codes[i].values[0]);
-    EXPECT_EQ(font->codes[0].values[0], uint16_t('!'));
+    // The space is glyph 32, the one the text drawing advances over.
+    EXPECT_EQ(font->codes[0].values[0], uint16_t(' '));
+    EXPECT_EQ(RyQFontFindGlyph(font, ' '), 32u);
+    EXPECT_NE(RyQFontFindGlyph(font, 'A'), 32u);
+    EXPECT_EQ(font->codes[1].values[0], uint16_t('!'));
     for (uint32_t i = 0; i < font->glyphCount; ++i) {
         float g[3];
         std::memcpy(g, font->glyphs[i].words, sizeof(g));

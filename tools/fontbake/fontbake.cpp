@@ -144,6 +144,18 @@ int main(int argc, char** argv)
         penX += width + kPadding;
     }
 
+    // The text drawing takes glyph 32 for a space: the space is that glyph,
+    // with no coverage, and code 32 leads to it.
+    if (glyphs.size() < 32) {
+        std::fprintf(stderr, "ry_fontbake: the face has too few glyphs\n");
+        return 1;
+    }
+    glyphs.insert(glyphs.begin() + 32, Glyph{32, 0.0f, 0.0f, spaceWidth});
+    std::vector<uint16_t> byCode(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        byCode[i] = uint16_t(i);
+    std::sort(byCode.begin(), byCode.end(), [&](uint16_t a, uint16_t b) { return glyphs[a].code < glyphs[b].code; });
+
     std::vector<uint8_t> file;
     Be32(file, 0);           // leading word
     Be32(file, 1);           // a new description object
@@ -166,9 +178,9 @@ int main(int argc, char** argv)
         BeFloat(file, g.width);
     }
     Be32(file, uint32_t(glyphs.size())); // code array, sorted by code
-    for (size_t i = 0; i < glyphs.size(); ++i) {
+    for (uint16_t i : byCode) {
         Be16(file, glyphs[i].code);
-        Be16(file, uint16_t(i));
+        Be16(file, i);
     }
     Be32(file, 0);                       // no kerning pairs
     AppendTexture(file, coverage);

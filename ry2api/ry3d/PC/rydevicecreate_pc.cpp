@@ -281,7 +281,14 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
         s.requested.modeIndex = (s.modeInUse >= 0 && s.modeInUse < s.modeCount) ? s.modeInUse : 0;
     RyDisplayMode mode{640, 480, 60, kFormatA8R8G8B8};
     if (s.modeCount > 0) {
-        mode = s.modes[s.requested.modeIndex];
+        // A window's entry takes the window's size, as a windowed mode change
+        // writes it: the back buffer is then presented pixel for pixel.
+        RyDisplayMode& entry = s.modes[s.requested.modeIndex];
+        if (p.Windowed && RyEngineSettings.windowWidth > 0 && RyEngineSettings.windowHeight > 0) {
+            entry.width = uint32_t(RyEngineSettings.windowWidth);
+            entry.height = uint32_t(RyEngineSettings.windowHeight);
+        }
+        mode = entry;
     } else if (s.requested.windowed && s.windowedSize[0] && s.windowedSize[1]) {
         mode.width = s.windowedSize[0];
         mode.height = s.windowedSize[1];
