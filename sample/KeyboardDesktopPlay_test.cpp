@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -229,7 +230,8 @@ protected:
             if (Left() <= 0.0 || game.Exited() ||
                 std::chrono::duration<double>(Clock::now() - start).count() > backstop)
                 return done();
-            game.Read(40);
+            // Paced, so that reading the window leaves the game and the server their time.
+            game.Read(150);
         }
         return true;
     }
@@ -265,9 +267,18 @@ protected:
         shot.width = a.width;
         shot.height = a.height;
         shot.pixels.resize(size_t(a.width) * size_t(a.height));
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                shot.pixels[size_t(y) * size_t(a.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+        const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+        for (int y = 0; y < a.height; ++y) {
+            const char* row = image->data + size_t(y) * size_t(image->bytes_per_line);
+            for (int x = 0; x < a.width; ++x) {
+                uint32_t p = 0;
+                if (direct)
+                    std::memcpy(&p, row + size_t(x) * 4, 4);
+                else
+                    p = uint32_t(XGetPixel(image, x, y));
+                shot.pixels[size_t(y) * size_t(a.width) + size_t(x)] = p & 0xFFFFFF;
+            }
+        }
         XDestroyImage(image);
         return shot;
     }
@@ -298,19 +309,22 @@ protected:
         Key(symbol, false);
         return ok;
     }
-    // Return on a front-end page, pressed again as a user would while the
-    // page, still fading in, takes no input: each press is held until the
-    // front end leaves the page (for its fade or the next page) or a user's
-    // long press has passed; then the page wanted is waited for.
+    // Return on a front-end page, pressed again as a user would when
+    // nothing happens: a page takes no input while it fades in, and the
+    // game reads the keys once a frame (the press-start page's join only
+    // every fifth frame), so a press is held until the front end leaves the
+    // page (for its fade or the next page), each time longer, then let go
+    // for as long again. Then the page wanted is waited for.
     bool Accept(Game& game, int page)
     {
-        while (Left() > 0.0 && !game.Exited()) {
+        for (double hold = 0.5; Left() > 0.0 && !game.Exited(); hold = std::min(hold * 2.0, 8.0)) {
             game.Read(0);
             const size_t mark = game.Mark();
             const auto moved = [&] { return game.Output().find("FrontEnd I: page", mark) != std::string::npos; };
             Key(XK_Return, true);
-            WaitFor(game, moved, 1.5);
+            WaitFor(game, moved, hold);
             Key(XK_Return, false);
+            WaitFor(game, moved, hold);
             if (moved())
                 return WaitFor(game, [&] { return game.EnteredSince(mark, page); });
         }
