@@ -14,9 +14,11 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/PostEffectObjects.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -119,6 +121,12 @@ void APIMenuFlow::ApplySelection()
     const int32_t r = requestedPage;
     if (r == -1)
         return;
+    CDebugLog::GetInstance()->Log("FrontEnd", kLogInfo, "page %d", int(r));
+    // While a page is up the keyboard works the menus by their keys (Return
+    // accepts, Escape goes back, the arrows move); in play it is a pad again.
+    // Page 1 is the fade between two pages.
+    if (r != 1)
+        RyInputSetMode(r == 0 ? 0 : 1);
     TakeOutLogo();
     bool wanted = true;
     if (r != 1 && r != 2) {

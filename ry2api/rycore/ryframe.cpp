@@ -74,8 +74,9 @@ void FillStore()
     for (int32_t code = 1; code < RY_KEY_NAMES; ++code) {
         char* entry = RyKeyNameStore[code];
         const int32_t platform = RyKeyCodeTranslate(3, 0, code);
-        CString name;
-        RyKeyNameQuery(platform, name);
+        CString name("UNKNOWN");
+        if (RyKeyCodeHasPlatformKey(code))
+            RyKeyNameQuery(platform, name);
         const char* text = name.IsNotEmpty() ? name.GetUTF8() : nullptr;
         if (!text)
             text = "UNKNOWN";

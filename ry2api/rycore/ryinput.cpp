@@ -48,9 +48,10 @@ void RyPadRecordsInit(void** const holders[4])
 {
     RyPadRecordsReset();
     RyPadMultiPort = 0;
+    RyPadRefreshPortViews();
     for (int i = 0; i < 4; ++i)
         if (holders && holders[i])
-            *holders[i] = &RyPadRecords[i];
+            *holders[i] = &RyPadPortViews[i];
 }
 
 void RyPadUpdate()
@@ -92,6 +93,12 @@ int32_t RyKeyCodeTranslate(int32_t kind, int32_t, int32_t keyCode)
         return 0;
     const int32_t code = TranslateKeyCode(kKeySetDirectInput, kKeySetMac, uint32_t(keyCode), false);
     return code < 0 ? 0 : code;
+}
+
+bool RyKeyCodeHasPlatformKey(int32_t keyCode)
+{
+    return keyCode >= 0 && keyCode <= 255 &&
+           TranslateKeyCode(kKeySetDirectInput, kKeySetMac, uint32_t(keyCode), false) >= 0;
 }
 
 void RyKeyNameQuery(int32_t platformKeyCode, CString& out)

@@ -19,7 +19,7 @@ int32_t RyInputMouseType();
 void RyInputSetSelection(uint8_t first, uint8_t second);
 // Frees the 16 pad slots and clears the four port records; makes the default
 // pad record and one for each pad whose holder is given (pads 0 to 3), its
-// address stored in the holder.
+// address stored in the holder: the view of port 0 to 3 (RyPadPortViews).
 void RyPadRecordsInit(void** const holders[4]);
 // Polls the pads once per frame.
 void RyPadUpdate();
@@ -34,5 +34,8 @@ void RyPadInputLatch();
 uint8_t* RyKeyboardRead();
 // With kind 3 a DirectInput key code to the platform's key code (0 for none).
 int32_t RyKeyCodeTranslate(int32_t kind, int32_t unused, int32_t keyCode);
+// Whether a DirectInput key code stands for a platform key at all: the
+// translation's 0 means none but is also the platform code of one key.
+bool RyKeyCodeHasPlatformKey(int32_t keyCode);
 // The current layout's name for a platform key code, "UNKNOWN" without one.
 void RyKeyNameQuery(int32_t platformKeyCode, CString& out);

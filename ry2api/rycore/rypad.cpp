@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 RyPadRecord RyPadRecords[RY_PAD_RECORDS];
+RyPadRecord RyPadPortViews[RY_PAD_PORT_COUNT];
 RyPadPort RyPadPorts[RY_PAD_PORT_COUNT] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
 int32_t RyPadPortCount = 2;
 uint32_t RyPadMultiPort;
@@ -301,6 +302,25 @@ void RyPadUpdateFrame()
         const bool active =
             r.connected && r.port >= 0 && r.port < RY_PAD_PORT_COUNT && RyPadPorts[r.port].active;
         r.flags = active ? r.flags | RY_PAD_FLAG_ACTIVE : r.flags & ~RY_PAD_FLAG_ACTIVE;
+    }
+    RyPadRefreshPortViews();
+}
+
+void RyPadRefreshPortViews()
+{
+    for (int32_t p = 0; p < RY_PAD_PORT_COUNT; ++p) {
+        const RyPadPort& port = RyPadPorts[p];
+        const bool follows = port.active || (p == 0 && !RyPadMultiPort);
+        if (follows && port.pad >= 0 && port.pad < RY_PAD_SLOTS) {
+            RyPadPortViews[p] = RyPadRecords[port.pad];
+        } else {
+            RyPadRecord idle{};
+            idle.port = -1;
+            idle.extraPairOut[0] = idle.extraPairOut[1] = 127;
+            for (uint8_t& s : idle.sticks)
+                s = 128;
+            RyPadPortViews[p] = idle;
+        }
     }
 }
 

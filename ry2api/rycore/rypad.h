@@ -274,6 +274,12 @@ struct RyPadInputContext {
 
 // The engine's pad layer state.
 extern RyPadRecord RyPadRecords[RY_PAD_RECORDS];
+// What each controller port's player gives the menus: the record of the
+// port's pad while the port is active (port 0 also in single-port mode,
+// following the pad in use), else a record that reads disconnected.
+// Refreshed by the per-frame update.
+extern RyPadRecord RyPadPortViews[RY_PAD_PORT_COUNT];
+void RyPadRefreshPortViews();
 extern RyPadPort RyPadPorts[RY_PAD_PORT_COUNT];
 extern int32_t RyPadPortCount;
 extern uint32_t RyPadMultiPort;
@@ -344,6 +350,15 @@ int RyPadEvaluateControls(RyPadInputContext* context, int32_t slot, RyPadDeviceR
 int RyMouseRead(RyPadInputContext* context);
 void RyMouseSteer(RyPadInputContext* context, RyPadDeviceRecord* output);
 uint32_t RyPadMenuKeys(RyPadInputContext* context, int32_t slot, uint32_t buttons);
+// Return, keypad Enter and Space: the keys that accept in menus and join the
+// keyboard's first player.
+extern const int32_t RyPadAcceptKeys[3];
+bool RyPadIsAcceptKey(int32_t key);
+// The key that also feeds the control on a first player's keyboard slot (10,
+// 11) where its data leaves that key free: the arrows beside the left stick,
+// Space beside cross; -1 for none, or when the slot, or another keyboard slot
+// playing on a port, already gives the key a control.
+int32_t RyPadKeyboardDefaultKey(const RyPadInputContext* context, int32_t slot, int32_t control);
 void RyPadRumble(const int32_t* port, const void* small, uint32_t large);
 // The record form: the two motors of the record's port, scaled by the port's
 // strengths; (0, 0) stops the rumble. A null record does nothing.

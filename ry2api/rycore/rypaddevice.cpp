@@ -16,12 +16,9 @@ namespace {
 enum : int {
     kKeyEscape = 0x01,
     kKeyBackspace = 0x0E,
-    kKeyReturn = 0x1C,
-    kKeySpace = 0x39,
     kKeyCapsLock = 0x3A,
     kKeyF1 = 0x3B,
     kKeyF2 = 0x3C,
-    kKeyPadEnter = 0x9C,
     kKeyUp = 0xC8,
     kKeyLeft = 0xCB,
     kKeyRight = 0xCD,
@@ -361,7 +358,10 @@ uint32_t RyPadMenuKeys(RyPadInputContext* c, int32_t slot, uint32_t buttons)
     const bool mouse = c->mouseEnabled != 0;
     const uint8_t* mb = c->mouse.buttons;
     const float wheel = c->mouse.deltas[2];
-    if (k[kKeyReturn] || k[kKeyPadEnter] || k[kKeySpace] || (mouse && (mb[0] || mb[2])))
+    for (const int32_t key : RyPadAcceptKeys)
+        if (k[key])
+            b |= RY_PAD_CROSS;
+    if (mouse && (mb[0] || mb[2]))
         b |= RY_PAD_CROSS;
     if (!c->escapeReserved) {
         if (keyboard)
@@ -459,6 +459,13 @@ int RyPadEvaluateControls(RyPadInputContext* c, int32_t slot, RyPadDeviceRecord*
                 break;
             default:
                 break;
+            }
+        }
+        if (keys && (e.kind == KEYDIGITAL || e.kind == NOTSET) && RyPadIsKeyboard(slot)) {
+            const int32_t extra = RyPadKeyboardDefaultKey(c, slot, ci);
+            if (extra >= 0 && keys[extra]) {
+                state = true;
+                bitAllowed = true;
             }
         }
         if (bitAllowed && control.buttonBit >= 0 && control.buttonBit < 32) {

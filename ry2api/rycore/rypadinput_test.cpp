@@ -166,6 +166,77 @@ TEST_F(PadKeyboard, F2LearntOnAKeyboardSlotJoinsPortOne)
     EXPECT_EQ(RyPadFindJoinDevice(0, 0, &slot, 0), 0);
 }
 
+// Return, keypad Enter and Space join the keyboard's first player as F1
+// does; port 1 still wants F2.
+TEST_F(PadKeyboard, TheAcceptKeysJoinPortZero)
+{
+    const struct {
+        SDL_Scancode scancode;
+        SDL_Keycode symbol;
+    } keys[] = {{SDL_SCANCODE_RETURN, SDLK_RETURN}, {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER}, {SDL_SCANCODE_SPACE, SDLK_SPACE}};
+    for (const auto& key : keys) {
+        context->learnRequestMask = 0xFFFFFFFFu;
+        Key(SDL_KEYDOWN, key.scancode, key.symbol);
+        Frame(); // captured
+        Frame(); // latched
+        int32_t slot = 0;
+        EXPECT_EQ(RyPadFindJoinDevice(0, 0, &slot, 0), 1) << SDL_GetScancodeName(key.scancode);
+        EXPECT_EQ(slot, 11);
+        EXPECT_EQ(RyPadFindJoinDevice(1, 0, &slot, 0), 0) << SDL_GetScancodeName(key.scancode);
+        Key(SDL_KEYUP, key.scancode, key.symbol);
+        Frame();
+        Frame();
+    }
+}
+
+// The game's layouts leave the arrows and Space free on "Keyboard1": there
+// the arrows also drive its left stick and Space is also cross; keys the
+// layout gives a control keep that meaning, and so do the keys of the second
+// keyboard once it plays on a port.
+TEST_F(PadKeyboard, KeyboardOneTakesTheArrowsAndSpaceWhereItsLayoutLeavesThemFree)
+{
+    constexpr uint16_t U = 0xFFFF;
+    // The first layout: A D W S, cross Y, start Return; the second: the arrows.
+    const uint16_t first[25] = {30, 32, 17, 31, U, U, U, U, 2, 3, 16, 18, 36, 35, 21, 34, U, U, U, 28, U, U, U, U, U};
+    const uint16_t second[25] = {203, 205, 200, 208, U, U, U, U, 12, 13, 25, 27, 43, 40, 26, 39, U, U, U, 14, U, U, U, U, U};
+    RyPadSetKeyboardLayouts(first, nullptr, second, nullptr, nullptr);
+    RyPadAssign(0, 11);
+    const auto held = [&](SDL_Scancode scancode, SDL_Keycode symbol) {
+        Key(SDL_KEYDOWN, scancode, symbol);
+        for (int i = 0; i < 8; ++i)
+            Frame();
+        const RyPadRecord record = RyPadRecords[11];
+        Key(SDL_KEYUP, scancode, symbol);
+        for (int i = 0; i < 8; ++i)
+            Frame();
+        return record;
+    };
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode symbol;
+        uint8_t stick[2]; // left x, left y
+    } sticks[] = {{SDL_SCANCODE_UP, SDLK_UP, {128, 0}},      {SDL_SCANCODE_W, SDLK_w, {128, 0}},
+                  {SDL_SCANCODE_DOWN, SDLK_DOWN, {128, 255}}, {SDL_SCANCODE_LEFT, SDLK_LEFT, {0, 128}},
+                  {SDL_SCANCODE_RIGHT, SDLK_RIGHT, {255, 128}}};
+    for (const Case& c : sticks) {
+        const RyPadRecord r = held(c.scancode, c.symbol);
+        EXPECT_EQ(r.sticks[0], c.stick[0]) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(r.sticks[1], c.stick[1]) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(r.sticks[2], 128) << SDL_GetScancodeName(c.scancode) << ": the right stick stays";
+    }
+    EXPECT_EQ(held(SDL_SCANCODE_SPACE, SDLK_SPACE).buttons, RY_PAD_CROSS);
+    EXPECT_EQ(held(SDL_SCANCODE_Y, SDLK_y).buttons, RY_PAD_CROSS);
+    EXPECT_EQ(held(SDL_SCANCODE_RETURN, SDLK_RETURN).buttons, RY_PAD_START);
+
+    // The second keyboard joins port 1: its arrows are its own.
+    RyPadAssign(1, 13);
+    const RyPadRecord up = held(SDL_SCANCODE_UP, SDLK_UP);
+    EXPECT_EQ(up.sticks[1], 128);
+    EXPECT_EQ(held(SDL_SCANCODE_SPACE, SDLK_SPACE).buttons, RY_PAD_CROSS);
+    RyPadResetPorts(0);
+    RyPadResetBuiltInDescriptions();
+}
+
 // The join search asks for learning every frame, so the learn poll runs
 // first and marks slots read; the frame's own read, and a second read
 // before the latch, must still find the keyboards and move their sticks.

@@ -336,7 +336,8 @@ int RyPadFindJoinDevice(int32_t p, uint8_t anyKey, int32_t* out, uint32_t exclud
             key = -2; // a mouse button, never a join key
         if (key == -1)
             continue;
-        if (anyKey || key == 0x3B + p) {
+        // F1 joins port 0, F2 port 1, ...; the accept keys join the first player too.
+        if (anyKey || key == 0x3B + p || (p == 0 && RyPadIsAcceptKey(key))) {
             if (out)
                 *out = RyPadKeyboardSlotFor(10, p);
             return 1;

@@ -198,6 +198,10 @@ int32_t RyKeyCodeTranslate(int32_t, int32_t, int32_t keyCode)
 {
     return keyCode; // the tests name keys by their own codes
 }
+bool RyKeyCodeHasPlatformKey(int32_t keyCode)
+{
+    return keyCode >= 0;
+}
 void RyKeyNameQuery(int32_t platformKeyCode, CString& out)
 {
     const auto& names = StartupDouble().keyNames;

@@ -1,0 +1,447 @@
+// The sample set played as a keyboard-only user plays it on a desktop: the
+// real application started as ./run.sh starts it, on a private X server,
+// with a fresh home, given keys through the server (XTEST) and seen through
+// its window's pixels. Return passes the options dialog, joins at the
+// press-start page, chooses "NewGame", the first slot, the confirmation and
+// the save notice; in play W walks the walker away from the camera.
+#include "host/ui/Toolkit.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The whole route, start to end, stays within this.
+constexpr double kBound = 120.0;
+
+// The game with its output on a terminal of its own, so that each log line
+// arrives as it is written.
+class Game {
+public:
+    Game(const std::string& program, const std::vector<std::string>& add)
+    {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            bool replaced = text.rfind("SDL_VIDEODRIVER=", 0) == 0;
+            for (const std::string& a : add)
+                replaced = replaced || text.rfind(a.substr(0, a.find('=') + 1), 0) == 0;
+            if (!replaced)
+                environment.push_back(text);
+        }
+        environment.insert(environment.end(), add.begin(), add.end());
+        std::vector<char*> envp;
+        for (std::string& text : environment)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            return;
+        const int terminal = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, terminal, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
+        std::string path = program;
+        char* argv[] = {path.data(), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(terminal);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Game()
+    {
+        if (pid_ > 0 && !Exited()) {
+            kill(pid_, SIGTERM);
+            const auto start = Clock::now();
+            while (!Exited() && Clock::now() - start < std::chrono::seconds(20))
+                Read(50);
+            if (!Exited()) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+        if (master_ >= 0)
+            close(master_);
+    }
+
+    bool Started() const { return pid_ > 0; }
+    const std::string& Output()
+    {
+        Read(0);
+        return output_;
+    }
+    // Whether the front end logged entering the page after the mark.
+    bool EnteredSince(size_t mark, int page) const
+    {
+        const std::string text = "page " + std::to_string(page);
+        for (size_t at = output_.find(text, mark); at != std::string::npos; at = output_.find(text, at + 1)) {
+            const size_t end = at + text.size();
+            if (end < output_.size() && (output_[end] == '\r' || output_[end] == '\n'))
+                return true;
+        }
+        return false;
+    }
+    size_t Mark() const { return output_.size(); }
+    // Reads what the game wrote, waiting at most the milliseconds for it.
+    void Read(int milliseconds)
+    {
+        if (master_ < 0)
+            return;
+        pollfd poller{master_, POLLIN, 0};
+        if (poll(&poller, 1, milliseconds) <= 0)
+            return;
+        char buffer[4096];
+        for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;)
+            output_.append(buffer, size_t(got));
+    }
+    bool Exited()
+    {
+        if (exited_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = status;
+        }
+        return exited_;
+    }
+    int ExitStatus() const { return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    std::string output_;
+};
+
+// A window's pixels as 0xRRGGBB words.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    bool OneColour() const
+    {
+        return std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
+    }
+    // The share of pixels (0-1) that differ from the other shot's by more
+    // than a little in some channel.
+    double Differs(const Shot& other) const
+    {
+        if (other.pixels.size() != pixels.size() || pixels.empty())
+            return 1.0;
+        size_t count = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(pixels[i] >> shift & 0xFF) - int(other.pixels[i] >> shift & 0xFF)) > 24) {
+                    ++count;
+                    break;
+                }
+        return double(count) / double(pixels.size());
+    }
+    // The share of the lower half's pixels in the floor's colour (0x7A8A6A
+    // under white light: green over red over blue in its proportions).
+    double FloorShare() const
+    {
+        size_t count = 0, all = 0;
+        for (int y = height / 2; y < height; ++y)
+            for (int x = 0; x < width; ++x, ++all) {
+                const uint32_t p = At(x, y);
+                const double r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                if (g < 24 || !(g > r && r > b))
+                    continue;
+                if (std::abs(r / g - 122.0 / 138.0) < 0.07 && std::abs(b / g - 106.0 / 138.0) < 0.09)
+                    ++count;
+            }
+        return all ? double(count) / double(all) : 0.0;
+    }
+};
+
+class KeyboardDesktopPlay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_ = Clock::now();
+        if (!host::ui::EnsureDisplay())
+            GTEST_SKIP() << "no X server: Xvfb cannot be started here";
+        // A server left by an earlier test takes connections again once its last client has gone.
+        while (!(display_ = XOpenDisplay(nullptr)) && Left() > kBound - 10.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(display_, nullptr);
+        // Windows come and go while the test looks at them.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the server has no XTEST";
+    }
+    void TearDown() override
+    {
+        if (display_) {
+            for (KeyCode held : held_)
+                XTestFakeKeyEvent(display_, held, False, CurrentTime);
+            XCloseDisplay(display_);
+        }
+    }
+
+    double Left() const
+    {
+        return std::max(0.0, kBound - std::chrono::duration<double>(Clock::now() - start_).count());
+    }
+    // Polls until done() holds, or the route's time or the given backstop is
+    // up, reading the game's output meanwhile.
+    bool WaitFor(Game& game, const std::function<bool()>& done, double backstop = kBound)
+    {
+        const auto start = Clock::now();
+        while (!done()) {
+            if (Left() <= 0.0 || game.Exited() ||
+                std::chrono::duration<double>(Clock::now() - start).count() > backstop)
+                return done();
+            // Paced, so that reading the window leaves the game and the server their time.
+            game.Read(150);
+        }
+        return true;
+    }
+
+    std::vector<Window> Viewable(int minimum)
+    {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable && a.width >= minimum &&
+                a.height >= minimum)
+                found.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+    static bool IsGameSize(const XWindowAttributes& a) { return a.width == 1024 && a.height == 768; }
+
+    Shot Take(Window window)
+    {
+        Shot shot;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, window, &a))
+            return shot;
+        XImage* image = XGetImage(display_, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return shot;
+        shot.width = a.width;
+        shot.height = a.height;
+        shot.pixels.resize(size_t(a.width) * size_t(a.height));
+        const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+        for (int y = 0; y < a.height; ++y) {
+            const char* row = image->data + size_t(y) * size_t(image->bytes_per_line);
+            for (int x = 0; x < a.width; ++x) {
+                uint32_t p = 0;
+                if (direct)
+                    std::memcpy(&p, row + size_t(x) * 4, 4);
+                else
+                    p = uint32_t(XGetPixel(image, x, y));
+                shot.pixels[size_t(y) * size_t(a.width) + size_t(x)] = p & 0xFFFFFF;
+            }
+        }
+        XDestroyImage(image);
+        return shot;
+    }
+
+    void Focus(Window window)
+    {
+        XRaiseWindow(display_, window);
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+    KeyCode Code(KeySym symbol) { return XKeysymToKeycode(display_, symbol); }
+    void Key(KeySym symbol, bool down)
+    {
+        const KeyCode code = Code(symbol);
+        XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+        XSync(display_, False);
+        if (down)
+            held_.push_back(code);
+        else
+            held_.erase(std::remove(held_.begin(), held_.end(), code), held_.end());
+    }
+    // The key held down until done() holds (the game reads the keys' state
+    // once a frame, as a user's press lasts), then let go.
+    bool Press(Game& game, KeySym symbol, const std::function<bool()>& done)
+    {
+        Key(symbol, true);
+        const bool ok = WaitFor(game, done);
+        Key(symbol, false);
+        return ok;
+    }
+    // Return on a front-end page, pressed again as a user would when
+    // nothing happens: a page takes no input while it fades in, and the
+    // game reads the keys once a frame (the press-start page's join only
+    // every fifth frame), so a press is held until the front end leaves the
+    // page (for its fade or the next page), each time longer, then let go
+    // for as long again. Then the page wanted is waited for.
+    bool Accept(Game& game, int page)
+    {
+        for (double hold = 0.5; Left() > 0.0 && !game.Exited(); hold = std::min(hold * 2.0, 8.0)) {
+            game.Read(0);
+            const size_t mark = game.Mark();
+            const auto moved = [&] { return game.Output().find("FrontEnd I: page", mark) != std::string::npos; };
+            Key(XK_Return, true);
+            WaitFor(game, moved, hold);
+            Key(XK_Return, false);
+            WaitFor(game, moved, hold);
+            if (moved())
+                return WaitFor(game, [&] { return game.EnteredSince(mark, page); });
+        }
+        return false;
+    }
+
+    Clock::time_point start_;
+    Display* display_ = nullptr;
+    std::vector<KeyCode> held_;
+};
+
+TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp / "data", home = temp / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    Game game(RY_GAME_BUNDLE "/Contents/MacOS/Game",
+              {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+               "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+               "RY_DATA_ROOT=" + data.string(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(game.Started());
+
+    // The options dialog, drawn: Return plays.
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor(game, [&] {
+        for (Window w : Viewable(200)) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, w, &a) && !IsGameSize(a) && !Take(w).OneColour()) {
+                dialog = w;
+                return true;
+            }
+        }
+        return false;
+    })) << "no options dialog\n"
+        << game.Output();
+    Focus(dialog);
+    Window window = 0;
+    ASSERT_TRUE(Press(game, XK_Return, [&] {
+        for (Window w : Viewable(200)) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, w, &a) && IsGameSize(a)) {
+                window = w;
+                return true;
+            }
+        }
+        return false;
+    })) << "Return on the dialog opened no 1024 x 768 game window\n"
+        << game.Output();
+
+    // The keys go to the game window, as they would once it is clicked.
+    ASSERT_TRUE(WaitFor(game, [&] {
+        Focus(window);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == window;
+    }));
+
+    // Each page, once the front end has entered it and drawn it: not one
+    // colour, and visibly not the page before.
+    Shot before;
+    auto page = [&](const char* what, int number, const Shot* previous) {
+        EXPECT_TRUE(WaitFor(game, [&] { return game.EnteredSince(0, number); })) << "never entered " << what << "\n"
+                                                                                   << game.Output();
+        // A page is drawn within some frames of being entered; the backstop
+        // leaves the rest of the route its time when it never is.
+        Shot shot;
+        const bool drawn = WaitFor(
+            game,
+            [&] {
+                shot = Take(window);
+                return !shot.pixels.empty() && !shot.OneColour() && (!previous || shot.Differs(*previous) > 0.005);
+            },
+            15.0);
+        EXPECT_TRUE(drawn) << what << " is not drawn in the window: "
+                           << (shot.OneColour() ? "one colour" : "the page before");
+        return shot;
+    };
+
+    const Shot pressStart = page("the press-start page", 4, nullptr);
+    // Return joins the keyboard as player 1 and opens the main menu.
+    ASSERT_TRUE(Accept(game, 5)) << "Return on the press-start page did not open the main menu\n" << game.Output();
+    const Shot mainMenu = page("the main menu", 5, &pressStart);
+    // Return on its first row, "NewGame": the slot list.
+    ASSERT_TRUE(Accept(game, 23)) << "Return on NewGame did not open the slot list\n" << game.Output();
+    const Shot slots = page("the slot list", 23, &mainMenu);
+    // Return on slot 1, Return to confirm, Return on the save notice.
+    for (const int next : {24, 28, 0}) {
+        ASSERT_TRUE(Accept(game, next)) << "Return did not lead on to page " << next << "\n" << game.Output();
+    }
+
+    // The level: the floor's colours fill much of the lower half.
+    Shot level;
+    EXPECT_TRUE(WaitFor(game, [&] {
+        level = Take(window);
+        return level.FloorShare() > 0.2;
+    })) << "the level's floor is not in the window (share " << level.FloorShare() << ")\n"
+        << game.Output();
+    EXPECT_GT(level.Differs(slots), 0.005);
+
+    // W held walks the walker away from the camera: the picture changes
+    // while it is held.
+    for (const KeySym walk : {XK_w, XK_Up}) {
+        const Shot still = Take(window);
+        Shot walking;
+        EXPECT_TRUE(Press(game, walk, [&] {
+            walking = Take(window);
+            return walking.Differs(still) > 0.01;
+        })) << XKeysymToString(walk) << " held changed nothing in the picture\n"
+            << game.Output();
+    }
+
+    ASSERT_FALSE(game.Exited()) << game.Output();
+}
+
+} // namespace
