@@ -551,13 +551,8 @@ bool ComplexGizmoManager::Load(WorldInfo* level, int32_t fileVersion)
             break;
         }
     }
-    const int32_t count = GizmoFile_Overrun() ? 0 : GizmoFile_ReadS32();
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++i) {
-        GizmoBase* g = CreateGizmo(this, level, nullptr, 0, 0);
-        if (!g)
-            break;
-        g->Load(level, fileVersion, version);
-    }
+    if (!GizmoFile_Overrun())
+        LoadRecords(this, level, fileVersion, version, GizmoFile_ReadS32());
     if (baseplate)
         DropFileDefinitions(this);
     return true;
