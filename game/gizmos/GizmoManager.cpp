@@ -357,7 +357,9 @@ bool GizmoManager::Load(WorldInfo* level, int32_t fileVersion)
 void GizmoManager::LoadRecords(GizmoManager* manager, WorldInfo* level, int32_t fileVersion, int32_t sectionVersion,
                                int32_t count)
 {
-    // Every record takes at least a byte, so no section holds more records than bytes.
+    // Every record takes at least a byte, so no section holds more records
+    // than bytes; a count past them, or a record that reads nothing (a
+    // version its type does not read), refuses the file.
     if (count < 0 || count > GizmoFile_ReadLeft()) {
         GizmoFile_Refuse("Gizmo section counts more records than it has bytes");
         return;
@@ -369,7 +371,6 @@ void GizmoManager::LoadRecords(GizmoManager* manager, WorldInfo* level, int32_t 
         const int64_t before = GizmoFile_ReadLeft();
         gizmo->Load(level, fileVersion, sectionVersion);
         if (GizmoFile_ReadLeft() >= before) {
-            // A record of a version its type does not read: nothing more of the section can be.
             DeleteGizmo(manager, gizmo, 0);
             GizmoFile_Refuse("Gizmo record of an unknown version or empty");
             return;

@@ -91,8 +91,7 @@ public:
                                     int16_t groupId, int32_t groupFlag, int32_t cloneArg, int32_t runtime);
     static void DeleteGizmo(GizmoManager* manager, GizmoBase* gizmo, int32_t flag);
     // Reads count records of a section into new gizmos; stops at the end of
-    // the section or when no gizmo can be made. A count larger than the
-    // section's bytes, or a record that reads nothing, refuses the file.
+    // the section or when no gizmo can be made.
     static void LoadRecords(GizmoManager* manager, WorldInfo* level, int32_t fileVersion, int32_t sectionVersion,
                             int32_t count);
     static void DeleteGizmoTree(GizmoManager* manager, GizmoBase* gizmo);
