@@ -156,8 +156,9 @@ TEST_F(FlocksTest, EmptyArraysAreNoObjectAndTakeNoBuffer)
         EXPECT_EQ(data->boids == nullptr, c.boids == 0);
         EXPECT_EQ(data->volumes == nullptr, c.volumes == 0);
         EXPECT_EQ(data->flockCapacity, c.flocks);
-        if (!c.flocks && !c.boids && !c.volumes)
+        if (!c.flocks && !c.boids && !c.volumes) {
             EXPECT_LE(size_t(cursor - buffer_.data()), sizeof(FlockLevelData) + 16) << "the head only";
+        }
         Section s;
         s.U32(2);
         s.U32(1);
