@@ -283,7 +283,8 @@ TEST_F(PlugTest, SectionsWhoseRecordsReadNothingOrCountPastTheirBytesRefuseTheFi
         int32_t version, count;
         const char* reason;
     };
-    for (const Case c : {Case{"version -1", -1, 0x7FFFFFFF, "unknown version or empty"},
+    for (const Case c : {Case{"version -1, the fuzzed count", -1, 0x7FFFFFFF, "more records than it has bytes"},
+                         Case{"version -1, three records", -1, 3, "unknown version or empty"},
                          Case{"version 0, one record", 0, 1, "unknown version or empty"},
                          Case{"count past the bytes", 13, 1000, "more records than it has bytes"},
                          Case{"negative count", 13, -1, "more records than it has bytes"}}) {
