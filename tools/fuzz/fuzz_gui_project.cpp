@@ -2,8 +2,9 @@
 // (the framework's project, the system menu's, the library, the boot and
 // legal pages), one replaced by the input (the first byte picks which, the
 // rest are its bytes). Each project is loaded into the GUI thing, every page
-// of every collection is shown in turn, and frames run while each pad button
-// is pressed in turn; then the GUI is emptied and the file written back.
+// of every collection is shown in turn and drawn, a frame runs for each pad
+// button pressed in turn and the page is drawn again; then the GUI is emptied
+// and the file written back.
 #include "tools/fuzz/FuzzSampleSet.h"
 
 #include "gameapi/gui/GUIAsset.h"
@@ -21,7 +22,7 @@ namespace {
 const char* const kProjects[] = {"gui\\boot.gix", "gui\\legal.gix", "framework-data\\GUI\\GameFramework.gix",
                                  "framework-data\\GUI\\APIMenu.gix"};
 
-// One frame with the pad's button word pressed this frame (0: none).
+// One GUI frame with the pad's button word pressed this frame (0: none).
 void Frame(GameGUIThing& gui, uint32_t pressed)
 {
     RyPadRecord pad{};
@@ -29,7 +30,6 @@ void Frame(GameGUIThing& gui, uint32_t pressed)
     pad.buttons = pad.pressed = pressed;
     void* pads[1] = {&pad};
     gui.UpdateFrame(1.0f / 30, pads, 1);
-    gui.RenderFrame();
 }
 } // namespace
 
@@ -59,12 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     pages.push_back(page->Name());
         for (const std::string& name : pages) {
             PlayEngine::ShowPage(name.c_str(), true, true, 2, false);
-            for (int frame = 0; frame < 4; ++frame)
-                Frame(gui, 0);
-            for (int bit = 0; bit < 32; ++bit) {
+            Frame(gui, 0);
+            gui.RenderFrame();
+            for (int bit = 0; bit < 32; ++bit)
                 Frame(gui, 1u << bit);
-                Frame(gui, 0);
-            }
+            gui.RenderFrame();
         }
         gui.FindDrawObject("PopupMessage");
     }
