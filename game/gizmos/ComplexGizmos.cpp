@@ -1,5 +1,6 @@
 #include "game/gizmos/ComplexGizmos.h"
 
+#include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGroups.h"
@@ -502,9 +503,9 @@ namespace {
 // A "baseplate_builder" level keeps no definition of its file, nor the complex gizmos that use one.
 void DropFileDefinitions(ComplexGizmoManager* m)
 {
-    ForEachComplex(m, [&](ComplexGizmo* c) {
-        if (c->definition && (c->definition->defFlags & kComplexDefBaseplateBuilder))
-            GizmoManager::DeleteGizmo(m, c, 0);
+    GizmoManager_DeleteWhere(m, [](GizmoBase* g) {
+        auto* c = dynamic_cast<ComplexGizmo*>(g);
+        return c && c->definition && (c->definition->defFlags & kComplexDefBaseplateBuilder);
     });
     auto& defs = m->definitions;
     for (auto it = defs.begin(); it != defs.end();) {
