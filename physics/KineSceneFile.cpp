@@ -8,6 +8,7 @@
 #include "physics/KineVecOps.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -457,6 +458,12 @@ bool ReadMeshPayload(Reader& r, KineMeshDesc& m, int32_t faceForm)
 
 void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_t rv)
 {
+    // A negative version names the face form by its magnitude; the most
+    // negative word has none.
+    if (rv == INT32_MIN) {
+        r.Fail("a mesh record version out of range");
+        return;
+    }
     if (!AllocArray(r, a, count, 32))
         return;
     for (uint16_t i = 0; i < a.count && r.ok; ++i) {

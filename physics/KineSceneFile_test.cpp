@@ -434,7 +434,7 @@ TEST(KineSceneFile, CorruptCountsAndIndicesAreRefused)
 
 // A layout-B or layout-C file: one named box body (entity and geometry record
 // version 14), no joints.
-std::string LegacyFile(int version, bool big)
+std::string LegacyFile(int version, bool big, uint32_t meshRv = 0)
 {
     KneWriter w(big);
     w.U32((uint32_t)version);
@@ -456,7 +456,14 @@ std::string LegacyFile(int version, bool big)
     w.Align();
     for (int k = 0; k < 16; ++k)
         w.F32(k % 5 == 0 ? 1.0f : (k == 13 ? 4.0f : 0.0f));
-    array(0, 15);  // meshesA
+    if (!meshRv) {
+        array(0, 15);  // meshesA
+    } else {
+        array(1, meshRv);  // one empty mesh of that record version
+        for (int k = 0; k < 8; ++k)
+            w.U32(0);
+        w.Str("m");
+    }
     array(1, 14);  // geoms
     w.F32(0.5f);
     w.F32(0.5f);
@@ -487,6 +494,17 @@ std::string LegacyFile(int version, bool big)
     array(0, 14);
     array(0, 14);
     return w.bytes;
+}
+
+// A mesh record version of -2^31 was negated into an overflow; it is refused.
+TEST(KineSceneFile, MeshRecordVersionWithoutMagnitudeIsRefused)
+{
+    Loaded l(LegacyFile(16, false, 0x80000000u));
+    EXPECT_EQ(l.file, nullptr);
+    ASSERT_NE(l.error, nullptr);
+    EXPECT_NE(std::string(l.error).find("version out of range"), std::string::npos) << l.error;
+    Loaded next(LegacyFile(16, false, 0x80000001u));
+    EXPECT_TRUE(next.file || next.error);
 }
 
 TEST(KineSceneFile, LegacyLayoutsBAndC)

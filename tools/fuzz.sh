@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # fuzz.sh <seconds per target> [target...]
 # Builds the fuzz targets with clang and libFuzzer (address, undefined and
-# float-cast sanitizers) and runs each for the given time on a copy of its
-# corpus. New crashing inputs are written into build/fuzz/findings/<target>/;
-# once fixed, add them to tools/fuzz/corpus/<target>/ so every test run
-# replays them.
+# float-cast sanitizers), replays every target's corpus once, then runs each
+# for the given time on a copy of its corpus. New crashing inputs are written
+# into build/fuzz/findings/<target>/; once fixed, add them to
+# tools/fuzz/corpus/<target>/ so every test run replays them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
@@ -28,17 +28,32 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DRY_FUZZ=ON -DRY_TESTS=OFF -DRY_BENCH=OFF -DRY_SANITIZE=OFF -DRY_TCMALLOC=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
 status=0
+# Every corpus first, each input run once as it is (nothing is written
+# beside it): a finding that was mended must stay mended before new ones are
+# looked for.
+for t in "${targets[@]}"; do
+  findings="$build/findings/$t"
+  mkdir -p "$findings"
+  inputs=("$root/tools/fuzz/corpus/$t/"*)
+  [ -e "${inputs[0]}" ] || continue
+  if ! (cd "$findings" && "$build/tools/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2048 "${inputs[@]}" \
+        >"$findings/replay.log" 2>&1); then
+    echo "!! $t: the corpus replay failed (see $findings/replay.log)"
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] || exit $status
+
 for t in "${targets[@]}"; do
   work="$build/corpus/$t"
   findings="$build/findings/$t"
   mkdir -p "$work" "$findings"
   cp -n "$root/tools/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
   echo "== $t ($seconds s)"
-  if ! (cd "$findings" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-        LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" \
-        "$build/tools/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" 2>&1 | grep -E "average_exec_per_sec|ERROR|SUMMARY|Test unit written"); then
+  if ! (cd "$findings" && "$build/tools/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$work" 2>&1 | grep -E "number_of_executed_units|average_exec_per_sec|ERROR|SUMMARY|Test unit written"); then
     :
   fi
   if compgen -G "$findings/crash-*" >/dev/null || compgen -G "$findings/timeout-*" >/dev/null ||

@@ -1,5 +1,6 @@
 #include "game/gizmos/ComplexGizmos.h"
 
+#include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGroups.h"
@@ -502,9 +503,9 @@ namespace {
 // A "baseplate_builder" level keeps no definition of its file, nor the complex gizmos that use one.
 void DropFileDefinitions(ComplexGizmoManager* m)
 {
-    ForEachComplex(m, [&](ComplexGizmo* c) {
-        if (c->definition && (c->definition->defFlags & kComplexDefBaseplateBuilder))
-            GizmoManager::DeleteGizmo(m, c, 0);
+    GizmoManager_DeleteWhere(m, [](GizmoBase* g) {
+        auto* c = dynamic_cast<ComplexGizmo*>(g);
+        return c && c->definition && (c->definition->defFlags & kComplexDefBaseplateBuilder);
     });
     auto& defs = m->definitions;
     for (auto it = defs.begin(); it != defs.end();) {
@@ -551,13 +552,8 @@ bool ComplexGizmoManager::Load(WorldInfo* level, int32_t fileVersion)
             break;
         }
     }
-    const int32_t count = GizmoFile_Overrun() ? 0 : GizmoFile_ReadS32();
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++i) {
-        GizmoBase* g = CreateGizmo(this, level, nullptr, 0, 0);
-        if (!g)
-            break;
-        g->Load(level, fileVersion, version);
-    }
+    if (!GizmoFile_Overrun())
+        LoadRecords(this, level, fileVersion, version, GizmoFile_ReadS32());
     if (baseplate)
         DropFileDefinitions(this);
     return true;

@@ -6,6 +6,7 @@
 #include "game/support/GizmoAnimSets.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryfilevalues.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rystring.h"
@@ -23,6 +24,8 @@ namespace {
 // Bytes the current window still allows (-1: the whole file).
 int64_t gWindow = -1;
 bool gOverrun = false;
+// The first reason a section refused the file being read (null: none).
+const char* gRefused = nullptr;
 
 void Put(const void* data, int32_t n)
 {
@@ -378,7 +381,7 @@ ReferenceRead ReadReference(GizmoSys* gizmoSys, WorldInfo* level, int32_t versio
 
 namespace {
 template <typename Open>
-bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
+bool Load(GizmoSys* gizmoSys, WorldInfo* level, const char* fileName, Open open)
 {
     if (!gizmoSys)
         return false;
@@ -392,6 +395,7 @@ bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
     }
     gWindow = -1;
     gOverrun = false;
+    gRefused = nullptr;
     gLoadingSys = gizmoSys;
     bool whole = true;
     const int32_t version = GizmoFile_ReadS32();
@@ -418,6 +422,8 @@ bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
             break;
         }
         ReadSection(gizmoSys, level, version, name, size);
+        if (gRefused)
+            whole = false;
     }
     if (whole && version >= 2) {
         // Group templates know their members before instances join their groups.
@@ -436,12 +442,16 @@ bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
             }
         }
     }
-    if (!whole)
+    if (!whole) {
         AppendError(gizmoSys, "Gizmo file cut short or damaged\n");
+        CDebugLog::GetInstance()->Log("GizmoFile", kLogWarning, "gizmo file %s refused: %s", fileName,
+                                      gRefused ? gRefused : "cut short or damaged");
+    }
     GizmoGroups_FinishLoad(gizmoSys, level);
     BufferedDataFile_Close();
     gWindow = -1;
     gOverrun = false;
+    gRefused = nullptr;
     gLoadingSys = nullptr;
     GizmoSys_EndLoad(gizmoSys, level);
     gizmoSys->flags &= ~kGizmoSysLoading;
@@ -453,6 +463,8 @@ void GizmoFile_Refuse(const char* reason)
 {
     if (gLoadingSys && reason)
         AppendLine(gLoadingSys, reason, nullptr, nullptr);
+    if (!gRefused)
+        gRefused = reason ? reason : "refused";
     GizmoFile_Skip(GizmoFile_ReadLeft());
     gOverrun = true;
 }
@@ -474,10 +486,10 @@ KuboSpecial* Gizmo_FindSpecialReported(WorldInfo* level, const char* name, Gizmo
 
 bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
 {
-    return Load(gizmoSys, level, [&] {
-        char path[512] = {};
-        if (basePath)
-            std::snprintf(path, sizeof path, "%s.giz", basePath);
+    char path[512] = {};
+    if (basePath)
+        std::snprintf(path, sizeof path, "%s.giz", basePath);
+    return Load(gizmoSys, level, path, [&] {
         BufferedDataFile_SetSource(BDF_SOURCE_FILE);
         return BufferedDataFile_Open(path, 0) != 0;
     });
@@ -485,7 +497,7 @@ bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
 
 bool LoadGizmoSysOpen(GizmoSys* gizmoSys, WorldInfo* level)
 {
-    return Load(gizmoSys, level, [] { return BufferedDataFile_IsOpen(); });
+    return Load(gizmoSys, level, "(open data file)", [] { return BufferedDataFile_IsOpen(); });
 }
 
 namespace {

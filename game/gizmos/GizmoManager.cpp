@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GizmoAnimSets.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -356,11 +357,24 @@ bool GizmoManager::Load(WorldInfo* level, int32_t fileVersion)
 void GizmoManager::LoadRecords(GizmoManager* manager, WorldInfo* level, int32_t fileVersion, int32_t sectionVersion,
                                int32_t count)
 {
+    // Every record takes at least a byte, so no section holds more records
+    // than bytes; a count past them, or a record that reads nothing (a
+    // version its type does not read), refuses the file.
+    if (count < 0 || count > GizmoFile_ReadLeft()) {
+        GizmoFile_Refuse("Gizmo section counts more records than it has bytes");
+        return;
+    }
     for (int32_t i = 0; i < count && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++i) {
         GizmoBase* gizmo = CreateGizmo(manager, level, nullptr, 0, 0);
         if (!gizmo)
             break; // the rest of the section is skipped by the reader
+        const int64_t before = GizmoFile_ReadLeft();
         gizmo->Load(level, fileVersion, sectionVersion);
+        if (GizmoFile_ReadLeft() >= before) {
+            DeleteGizmo(manager, gizmo, 0);
+            GizmoFile_Refuse("Gizmo record of an unknown version or empty");
+            return;
+        }
     }
 }
 

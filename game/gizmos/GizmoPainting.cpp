@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoPainting.h"
 
+#include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterDraw.h"
@@ -671,13 +672,10 @@ void GizmoPaintingManager::Draw(WorldInfo* level, float)
 
 void GizmoPaintingManager::SaveGizmos(WorldInfo* level, int32_t fileVersion)
 {
-    std::vector<GizmoBase*> bare;
-    ForEachPainting(this, [&](GizmoPainting* p) {
-        if (!p->special)
-            bare.push_back(p);
+    GizmoManager_DeleteWhere(this, [](GizmoBase* g) {
+        auto* p = dynamic_cast<GizmoPainting*>(g);
+        return p && !p->special;
     });
-    for (GizmoBase* g : bare)
-        DeleteGizmo(this, g, 0);
     GizmoManager::SaveGizmos(level, fileVersion);
 }
 

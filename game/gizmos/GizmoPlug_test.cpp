@@ -270,6 +270,41 @@ TEST_F(PlugTest, SectionVersions)
     EXPECT_EQ(back->plugFlags, savedFlags);
 }
 
+// A Plug section of a version no record reads (-1) once made gizmos until
+// memory ran out; a count past the section's bytes is refused the same way.
+// Either refuses the file; the sections before it stay.
+TEST_F(PlugTest, SectionsWhoseRecordsReadNothingOrCountPastTheirBytesRefuseTheFile)
+{
+    Giz v13;
+    v13.u16(0).u16(0x100).u16(0).u16(0x3).u8(0).f32(1.5f).str("");
+    v13.str("p").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
+    struct Case {
+        const char* what;
+        int32_t version, count;
+        const char* reason;
+    };
+    for (const Case c : {Case{"version -1, the fuzzed count", -1, 0x7FFFFFFF, "more records than it has bytes"},
+                         Case{"version -1, three records", -1, 3, "unknown version or empty"},
+                         Case{"version 0, one record", 0, 1, "unknown version or empty"},
+                         Case{"count past the bytes", 13, 1000, "more records than it has bytes"},
+                         Case{"negative count", 13, -1, "more records than it has bytes"}}) {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        Giz before;
+        before.i32(0).i32(1).gizmo(1, "before");
+        Giz plugs;
+        plugs.i32(c.version).i32(c.count).raw(v13.bytes.data(), v13.bytes.size()).raw(v13.bytes.data(), 40);
+        Giz file;
+        file.i32(11).section("TestA", before).section("Plug", plugs).i32(0).u8(0);
+        EXPECT_FALSE(LoadGizBytes(file.bytes)) << c.what;
+        EXPECT_EQ(Plugs()->gizmos.count, 0u) << c.what;
+        EXPECT_NE(GizmoSys_FindGizmo(sys, kTypeA, "before"), nullptr) << c.what;
+        ASSERT_NE(sys->errorText, nullptr);
+        EXPECT_NE(std::string(sys->errorText).find(c.reason), std::string::npos) << c.what << ": " << sys->errorText;
+        EXPECT_FALSE(BufferedDataFile_IsOpen());
+    }
+}
+
 TEST_F(PlugTest, ProgressPutsHomeItemsBackAndKeepsWhatIsPlugged)
 {
     GizmoPlug* home = Make(0x1, 0.0f, kPlugKeepItem | kPlugHomeItem);

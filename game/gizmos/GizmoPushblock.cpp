@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoPushblock.h"
 
+#include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -294,9 +295,9 @@ void GizmoPushblockManager::LoadProgress(WorldInfo* level, GizmoProgress* progre
 
 void GizmoPushblockManager::EndLoad(WorldInfo* level)
 {
-    ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
-        if (!b->special)
-            GizmoManager::DeleteGizmo(this, b, 0);
+    GizmoManager_DeleteWhere(this, [](GizmoBase* g) {
+        auto* b = dynamic_cast<GizmoPushblock*>(g);
+        return b && !b->special;
     });
     ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
         if (gGizmoPushblock.markSpecialEntry)

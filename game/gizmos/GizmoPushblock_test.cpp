@@ -127,6 +127,25 @@ private:
     GizmoPushblockHooks savedHooks_{};
 };
 
+// A block without its special goes at the end of the load with the instances
+// made of it; the walk over the blocks outlives those deletions (a fuzzed
+// file once made it read a freed instance).
+TEST_F(PushblockTest, BlocksWithoutASpecialGoWithTheirInstancesAtTheEndOfTheLoad)
+{
+    auto* kept = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
+    ASSERT_NE(kept, nullptr);
+    kept->special = reinterpret_cast<KuboSpecial*>(&Special("crate"));
+    auto* bare = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
+    ASSERT_NE(bare, nullptr);
+    for (int i = 0; i < 3; ++i)
+        GizmoManager::InstanceGizmo(Blocks(), &world, bare, nullptr, 0, 0, 0, -1, 0, 0, 0);
+    ASSERT_GE(Blocks()->gizmos.count, 2u);
+    Blocks()->EndLoad(&world);
+    for (GizmoBase* g = Blocks()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        EXPECT_NE(static_cast<GizmoPushblock*>(g)->special, nullptr) << g->name;
+    EXPECT_EQ(Blocks()->gizmos.count, 1u);
+}
+
 TEST_F(PushblockTest, AVersion10SectionTakesTargetsFromTheAnimationAndRoundTrips)
 {
     Special("crate", 3.0f, 10.0f);

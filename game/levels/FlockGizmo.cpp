@@ -45,9 +45,9 @@ uintptr_t CreateLevelValue(WorldInfo* level)
     void* f = flocks ? Game_BumpAlloc(&level->bufferCursor, &end, sizeof(FlockRecord) * flocks) : nullptr;
     void* b = boids ? Game_BumpAlloc(&level->bufferCursor, &end, sizeof(FlockBoid) * boids) : nullptr;
     if (f && (b || !boids)) {
-        data->spawned = new (f) FlockRecord[flocks]();
+        data->spawned = Flock_ConstructArray<FlockRecord>(f, flocks);
         data->spawnedCapacity = flocks;
-        data->spawnedBoids = boids ? new (b) FlockBoid[boids]() : nullptr;
+        data->spawnedBoids = Flock_ConstructArray<FlockBoid>(b, boids);
         data->spawnedBoidCapacity = boids;
     }
     level->flocks = data;

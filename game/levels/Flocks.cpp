@@ -114,11 +114,11 @@ FlockLevelData* Flock_CreateLevelData(uint8_t** cursor, uint8_t* end, uint16_t f
     if (!head || (flocks && !f) || (boids && !b) || (volumes && !v))
         return nullptr;
     auto* data = new (head) FlockLevelData();
-    data->flocks = new (f) FlockRecord[flocks]();
+    data->flocks = Flock_ConstructArray<FlockRecord>(f, flocks);
     data->flockCapacity = flocks;
-    data->boids = new (b) FlockBoid[boids]();
+    data->boids = Flock_ConstructArray<FlockBoid>(b, boids);
     data->boidCapacity = boids;
-    data->volumes = new (v) FlockVolume[volumes]();
+    data->volumes = Flock_ConstructArray<FlockVolume>(v, volumes);
     data->volumeCapacity = volumes;
     return data;
 }

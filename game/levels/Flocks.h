@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
+#include <new>
 
 struct FlockBoid {
     float position[3] = {};
@@ -137,6 +138,13 @@ void Flock_SetExtraFlocks(uint8_t count);
 void Flock_SetExtraBoids(uint16_t count);
 uint8_t Flock_ExtraFlocks();
 uint16_t Flock_ExtraBoids();
+
+// Value-initialises `count` records in `block`; an empty array is no object,
+// so no count or no block gives null rather than a placement new on null.
+template <class T> T* Flock_ConstructArray(void* block, uint16_t count)
+{
+    return block && count ? new (block) T[count]() : nullptr;
+}
 
 // Takes the arrays from the buffer (null when they do not fit).
 FlockLevelData* Flock_CreateLevelData(uint8_t** cursor, uint8_t* end, uint16_t flocks, uint16_t boids,

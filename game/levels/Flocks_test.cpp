@@ -140,6 +140,36 @@ TEST_F(FlocksTest, ModelsResolveAsExtrasFirstThenCharacterTypes)
     EXPECT_EQ(data->flocks[0].characterType, 5);
 }
 
+// A level without flocks (the sample level's own record) takes only the head:
+// each empty array is no object, and a section read into it stops at once.
+TEST_F(FlocksTest, EmptyArraysAreNoObjectAndTakeNoBuffer)
+{
+    struct Case {
+        uint16_t flocks, boids, volumes;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{0, 8, 0}, Case{2, 0, 0}, Case{0, 0, 3}}) {
+        uint8_t* cursor = buffer_.data();
+        FlockLevelData* data =
+            Flock_CreateLevelData(&cursor, buffer_.data() + buffer_.size(), c.flocks, c.boids, c.volumes);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->flocks == nullptr, c.flocks == 0);
+        EXPECT_EQ(data->boids == nullptr, c.boids == 0);
+        EXPECT_EQ(data->volumes == nullptr, c.volumes == 0);
+        EXPECT_EQ(data->flockCapacity, c.flocks);
+        if (!c.flocks && !c.boids && !c.volumes) {
+            EXPECT_LE(size_t(cursor - buffer_.data()), sizeof(FlockLevelData) + 16) << "the head only";
+        }
+        Section s;
+        s.U32(2);
+        s.U32(1);
+        s.Flock(2, "a", 4);
+        Flock_ReadSection(data, s.bytes.data(), uint32_t(s.bytes.size()), resolve_);
+        EXPECT_EQ(data->flockCount, c.flocks ? 1 : 0);
+    }
+    EXPECT_EQ(Flock_ConstructArray<FlockRecord>(nullptr, 4), nullptr);
+    EXPECT_EQ(Flock_ConstructArray<FlockRecord>(buffer_.data(), 0), nullptr);
+}
+
 TEST_F(FlocksTest, CapacitiesStopFlocksBoidsAndVolumes)
 {
     FlockLevelData* data = Make(2, 5, 2);

@@ -164,11 +164,18 @@ void GUIDrawObject::CopyFrom(const ISerialise& source)
     visible = other.visible;
 
     children.DeleteAll();
-    for (ISerialise* child = other.children.First(); child; child = ISerialiseList::Next(child)) {
-        if (!static_cast<GUIDrawObject*>(child)->Passes())
-            continue;
-        if (ISerialise* copy = GUIParser::Copy(child))
-            children.Adopt(copy);
+    // Copies nest no deeper than a tree the parser reads; a deeper one is a
+    // copy of itself and stops with no children.
+    static thread_local int32_t depth = 0;
+    if (depth < TreeParser::kMaxBlockDepth) {
+        ++depth;
+        for (ISerialise* child = other.children.First(); child; child = ISerialiseList::Next(child)) {
+            if (!static_cast<GUIDrawObject*>(child)->Passes())
+                continue;
+            if (ISerialise* copy = GUIParser::Copy(child))
+                children.Adopt(copy);
+        }
+        --depth;
     }
     GUIParser::CopyList(&instances, other.instances);
 

@@ -12,11 +12,13 @@
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -457,6 +459,43 @@ void ShowEntryPictures(GUIDrawObject* copy, GUISceneGSC* scene, GUIBitmap* first
         image->SetBitmap(second);
 }
 
+// Whether copying `goal` would copy a menu that copies `goal` again: a menu in
+// its tree (or in the tree of any template such a menu uses) whose rows or
+// scroll clip are `goal`.
+bool CopiesItself(GUIDrawObject* tree, const GUIDrawObject* goal, std::set<const GUIDrawObject*>& seen)
+{
+    if (!tree || !seen.insert(tree).second)
+        return false;
+    if (auto* menu = dynamic_cast<GUIMenu*>(tree)) {
+        GUIDrawObject* scroll = menu->scrollClip;
+        if (!scroll && menu->scrollClipName && *GUIString_Text(menu->scrollClipName))
+            scroll = PlayEngine::FindInCollections(GUIString_Text(menu->scrollClipName));
+        if (scroll == goal || CopiesItself(scroll, goal, seen))
+            return true;
+        for (ISerialise* i = menu->instances.First(); i; i = ISerialiseList::Next(i)) {
+            auto* row = IsMenuEntry(i) ? dynamic_cast<GUIDrawObject*>(static_cast<GUIMenuEntry*>(i)->target) : nullptr;
+            if (row == goal || CopiesItself(row, goal, seen))
+                return true;
+        }
+    }
+    for (ISerialise* c = tree->children.First(); c; c = ISerialiseList::Next(c))
+        if (CopiesItself(dynamic_cast<GUIDrawObject*>(c), goal, seen))
+            return true;
+    return false;
+}
+
+// A row template or scroll clip that holds the menu using it would be copied
+// without end; it is refused once, with a log line, and the menu goes without.
+bool RefuseSelfCopy(const GUIMenu* menu, GUIDrawObject* templ, const char* what)
+{
+    std::set<const GUIDrawObject*> seen;
+    if (!templ || !CopiesItself(templ, templ, seen))
+        return false;
+    CDebugLog::GetInstance()->Log("GUI", kLogWarning, "menu %s refused its %s %s: it holds the menu",
+                                  menu->Name() ? menu->Name() : "", what, templ->Name() ? templ->Name() : "");
+    return true;
+}
+
 } // namespace
 
 void GUIMenu::FillDynamicEntry(GUIDrawObject* row, int32_t index)
@@ -598,6 +637,10 @@ void GUIMenu::Build()
     }
     if (scrollClipName && *GUIString_Text(scrollClipName) && !scrollClip)
         scrollClip = PlayEngine::FindInCollections(GUIString_Text(scrollClipName));
+    if (RefuseSelfCopy(this, scrollClip, "scroll clip")) {
+        scrollClip = nullptr;
+        GUIString_Free(&scrollClipName);
+    }
     if (auto* clip = dynamic_cast<GUIClip*>(scrollClip)) {
         auto* copy = new GUIClip(*clip);
         // Named after its menu, so each menu's scroll copy is found apart.
@@ -623,6 +666,8 @@ void GUIMenu::Build()
         if (i)
             last = i;
         auto* entry = static_cast<GUIMenuEntry*>(i ? i : last);
+        if (i && RefuseSelfCopy(this, dynamic_cast<GUIDrawObject*>(entry->target), "row template"))
+            entry->target = nullptr;
         auto* target = dynamic_cast<GUIClip*>(entry->target);
         if (!target) {
             ++index;

@@ -76,6 +76,7 @@ TEST(GUIMenuEntryData, FloatValueUpDownAndCopies)
 #include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/gui/TreeParser.h"
 
 namespace {
 
@@ -131,6 +132,69 @@ TEST(GUIMenuBuild, TheScrollClipIsCopiedUnderTheMenusNameAndHoldsTheRows)
     EXPECT_NE(copy, &scroll);
     EXPECT_EQ(menu.entryHolder, GUIDrawObject_FindInTree(copy, "MenuEntry")) << "the rows go into the copy";
     EXPECT_EQ(menu.VisibleCount(), 1);
+}
+
+// A row template or scroll clip that holds the menu using it (itself or
+// through another menu's template) was copied without end; it is refused and
+// the menu builds without it. A template that merely holds another menu stays.
+TEST(GUIMenuBuild, TemplatesThatHoldTheirOwnMenuAreRefused)
+{
+    enum Kind { kRowHoldsMenu, kThroughOtherMenu, kScrollHoldsMenu, kRowHoldsOtherMenu };
+    for (Kind kind : {kRowHoldsMenu, kThroughOtherMenu, kScrollHoldsMenu, kRowHoldsOtherMenu}) {
+        SCOPED_TRACE(int(kind));
+        GUIClip page, other;
+        GUITest_SetName(&page, "Page");
+        GUITest_SetName(&other, "Other");
+        auto* row = GUITest_Add(&page, new GUIClip, "Row");
+        auto* menu = GUITest_Add(kind == kRowHoldsOtherMenu ? static_cast<GUIDrawObject*>(&page) : row,
+                                 new GUIMenu, "Main");
+        auto* entry = new GUIMenuEntry;
+        menu->instances.Adopt(entry);
+        entry->target = kind == kThroughOtherMenu ? static_cast<GUIDrawObject*>(&other) : row;
+        if (kind == kThroughOtherMenu) {
+            // Other holds a menu whose rows are Row, which holds Main.
+            auto* inner = GUITest_Add(&other, new GUIMenu, "Inner");
+            auto* innerEntry = new GUIMenuEntry;
+            innerEntry->target = row;
+            inner->instances.Adopt(innerEntry);
+        }
+        if (kind == kScrollHoldsMenu) {
+            entry->target = &other;
+            menu->scrollClip = row;
+        }
+        if (kind == kRowHoldsOtherMenu) {
+            auto* inner = GUITest_Add(row, new GUIMenu, "Inner");
+            auto* innerEntry = new GUIMenuEntry;
+            innerEntry->target = &other;
+            inner->instances.Adopt(innerEntry);
+        }
+        menu->Build();
+        if (kind == kScrollHoldsMenu) {
+            EXPECT_EQ(menu->scrollClip, nullptr);
+            EXPECT_EQ(menu->VisibleCount(), 1) << "the rows stay, the scroll clip goes";
+        } else if (kind == kRowHoldsOtherMenu) {
+            EXPECT_EQ(entry->target, row);
+            EXPECT_EQ(menu->VisibleCount(), 1);
+        } else {
+            EXPECT_EQ(entry->target, nullptr);
+            EXPECT_EQ(menu->VisibleCount(), 0);
+        }
+        menu->Build();
+    }
+}
+
+// Copying a tree deeper than the parser reads stops at that depth.
+TEST(GUIMenuBuild, CopiesStopAtTheTreeDepthLimit)
+{
+    GUIClip top;
+    GUIDrawObject* at = &top;
+    for (int32_t i = 0; i < 3 * TreeParser::kMaxBlockDepth; ++i)
+        at = GUITest_Add(at, new GUIClip, "Deep");
+    GUIClip copy(top);
+    int32_t depth = 0;
+    for (GUIDrawObject* c = &copy; c->children.First(); c = static_cast<GUIDrawObject*>(c->children.First()))
+        ++depth;
+    EXPECT_EQ(depth, TreeParser::kMaxBlockDepth);
 }
 
 TEST(GUIMenuBuild, LaysOutRowsColumnsAndCircle)

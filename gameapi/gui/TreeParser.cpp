@@ -435,8 +435,31 @@ ParseNode* TreeParser::ReadObject(ParseNode* parent)
     return node;
 }
 
+// The rest of a block whose "begin" was just read, to its matching "end".
+void TreeParser::SkipBlock()
+{
+    for (int32_t open = 1; open > 0;) {
+        ReadToken();
+        if (!token.Length() && AtEnd())
+            return;
+        if (TokenIs("begin"))
+            ++open;
+        else if (TokenIs("end"))
+            --open;
+    }
+}
+
 void TreeParser::ParseBlock(ParseNode* parent)
 {
+    if (blockDepth_ >= kMaxBlockDepth) {
+        SkipBlock();
+        return;
+    }
+    struct Nest {
+        int32_t& depth;
+        explicit Nest(int32_t& d) : depth(d) { ++depth; }
+        ~Nest() { --depth; }
+    } nest(blockDepth_);
     const size_t depth = sources_.size();
     ReadToken();
     ParseNode* node = ReadObject(parent);

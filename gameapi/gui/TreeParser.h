@@ -83,6 +83,8 @@ class TreeParser : public ISerialiser {
 public:
     static constexpr uint32_t kMaxToken = 255;
     static constexpr uint32_t kMaxIncludeDepth = 16;
+    // Blocks nested deeper are passed over whole; copies of a tree stop there too.
+    static constexpr int32_t kMaxBlockDepth = 64;
 
     TreeParser();
     TreeParser(const TreeParser&) = delete;
@@ -141,6 +143,7 @@ private:
     void Floats(const char* name, float* values, int count);
     ParseNode* ReadObject(ParseNode* parent);
     void ParseBlock(ParseNode* parent);
+    void SkipBlock();
     void OpenInclude();
     void CloseInclude();
     void CloseAll();
@@ -148,6 +151,7 @@ private:
     std::vector<Source*> sources_; // the current file last
     uint32_t tokenStart_ = 0;      // where the last token began in the current file
     uint32_t generation_ = 0;      // of the pool the root's children came from
+    int32_t blockDepth_ = 0;       // blocks open in ParseBlock
 };
 
 // Exchanges one bit of a word as a Bool property.

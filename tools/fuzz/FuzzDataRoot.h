@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // The root's folder; `pattern` is a mkdtemp pattern such as "/tmp/fuzz_XXXXXX",
@@ -25,6 +26,13 @@ inline const std::string& FuzzDataRoot(const char* pattern)
             buffer = tmp + buffer.substr(4);
         const char* made = mkdtemp(buffer.data());
         std::string r = made ? made : "/tmp";
+        // The folder and what the target wrote there go when the process ends.
+        static std::string madeFolder = made ? r : std::string();
+        std::atexit([] {
+            std::error_code ignored;
+            if (!madeFolder.empty())
+                std::filesystem::remove_all(madeFolder, ignored);
+        });
         RyMemInit();
         RyThreadInitMain();
         CMacFilePath::ResetConfiguration();

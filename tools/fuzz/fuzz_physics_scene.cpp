@@ -1,4 +1,5 @@
 // Physics scene files: parse, then instantiate bodies, joints and controllers.
+#include "physics/Controller.h"
 #include "physics/KineSceneBuild.h"
 #include "physics/KineSceneFile.h"
 
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KineSceneBuild build(file);
         build.BuildEntitiesAndJoints();
         build.BuildControllers();
+        // The controllers are the caller's, with the bodies and joints they hold.
+        for (uint32_t i = 0; i < build.controllerCount; ++i)
+            delete build.controllers[i];
         build.Clear();
     }
     KineSceneFileDestroy(file);
