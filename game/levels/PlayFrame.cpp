@@ -19,6 +19,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/GameAngles.h"
 #include "ry2api/rycore/rymathsconv.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/characters/Players.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/cutscenes/CutsceneSteps.h"
@@ -47,6 +48,9 @@
 #include "game/support/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/keyword-files/MusicTrackPlayer.h"
 #include "gameapi/charsys/WorldViewCamera.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -100,6 +104,7 @@ GameStep gWorldStart[] = {
     {"Gui_FrameStep", Gui_FrameStep},
     {"MenuInput_Update", MenuInput_WorldStep},
     {"GameMusic_Update", GameMusic_Update},
+    {"Music_Update", [] { Music_Update(Game_FrameTime); }},
 };
 // 4: the play branch.
 GameStep gWorldPlay[] = {
@@ -114,6 +119,7 @@ GameStep gWorldPlay[] = {
     {"Camera_WorldStep", Camera_WorldStep},
     {"Characters_SupportSteps", Characters_SupportSteps},
     {"Effects_Step", Effects_Step},
+    {"ObjectEffects_Update", [] { ObjectEffects_Update(Game_FrameTime); }},
     {"Framework_ObjectSetStep", Framework_ObjectSetStep},
     {"Characters_SetSupportStep", Characters_SetSupportStep},
     {"Characters_InteractionStep", Characters_InteractionStep},
@@ -327,6 +333,7 @@ GameStep gStage800Always[] = {
     {"Characters_DamageDraw", Characters_DamageDraw},
     {"PostEffects_Draw", PostEffects_Draw},
     {"Particles_Draw", Particles_Draw},
+    {"Parts_Draw", [] { Parts_Draw(Paused() ? 1 : 0, RyFrameCounter.load()); }},
     {"Game_MainPassFades", [] {
          float amounts[2];
          const int32_t n = Game_MainPassFades(gCurrentWorld, gGameSpeed, amounts);

@@ -16,6 +16,14 @@
 #include "gameapi/charsys/WorldViewCamera.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/SuperCarry.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
@@ -230,6 +238,105 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
         EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
     }
+}
+
+// The world update runs the numbered-track music player and the effect links
+// of the scenes' specials; the main pass runs the parts' draw pass with the
+// framework's pause flag.
+TEST_F(GameCoreTest, TheFrameRunsTheMusicPlayerTheEffectLinksAndThePartsDraw)
+{
+    for (const char* row : {"Music_Update", "ObjectEffects_Update", "Parts_Draw"})
+        rec_.real.insert(row);
+    Game_FrameTime = 1.0f / 60.0f;
+
+    // A playing track counts its frames.
+    const MusicPlayerState savedMusic = gMusicPlayer;
+    gMusicPlayer.state = 4;
+    gMusicPlayer.frames = 0;
+
+    // A link that plays its special's animation once its scene is loaded.
+    ObjectEffects_Reset();
+    RySpecial special{};
+    for (int r = 0; r < 4; ++r)
+        special.matrix.m[r][r] = 1.0f;
+    special.instance = -1;
+    special.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    SpecialAnimState state{};
+    state.speed = 1.0f;
+    state.frameCount = 40;
+    special.linkPtr = &state;
+    RySceneDisplay display{};
+    display.specialCount = 1;
+    display.specials = &special;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    ObjectEffectLink& link = objectEffects.links[0];
+    link.objectIndex = 0;
+    link.sceneSlot = 0;
+    link.sceneKind = 1;
+    link.action = 11;
+    objectEffects.scenes[0][0] = &scene;
+    objectEffects.loaded[0] = 1;
+
+    World_Update(nullptr, nullptr);
+    EXPECT_EQ(gMusicPlayer.frames, 1);
+    EXPECT_TRUE(state.flags & SPECIAL_ANIM_PLAYING);
+    EXPECT_EQ(link.special, &special);
+    ObjectEffects_Reset();
+    gMusicPlayer = savedMusic;
+
+    // A part without a model ends in the main pass, unless the framework is paused.
+    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16);
+    uint8_t* bump = memory.data();
+    const EffectPartPool savedPool = effectParts;
+    const PartModuleState savedModule = partModule;
+    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    const float still[3] = {};
+    PartDesc desc = partModule.defaults;
+    desc.position = at;
+    desc.velocity = still;
+    EffectPart* part = Part_Create(&desc, 0);
+    ASSERT_NE(part, nullptr);
+    Game_SetMode(&thing_, kModePlay);
+    gKuboGameFramework.frame.paused = 1;
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_TRUE(part->flags & PART_STATE_LIVE);
+    gKuboGameFramework.frame.paused = 0;
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_FALSE(part->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(rec_.InOrder({"Particles_Draw", "Parts_Draw", "Game_MainPassFades"}));
+    Parts_Reset();
+    effectParts = savedPool;
+    partModule = savedModule;
+}
+
+// The main pass's particle draw keeps a layer's draw list in order: one
+// record out of order moves to its place on the sixth frame.
+TEST_F(GameCoreTest, TheMainPassKeepsTheParticleDrawListsInOrder)
+{
+    rec_.real.insert("Particles_Draw");
+    Particles_Configure(8, 0, 0);
+    particleSort = ParticleSortState{};
+    ParticleType types[2]{};
+    ParticleDrawRecord records[2]{};
+    for (int i = 0; i < 2; ++i) {
+        records[i].list = -1;
+        records[i].sortKey = 5;
+        records[i].type = &types[1 - i];
+        records[i].firstBlock = reinterpret_cast<RyPartBlock*>(&records[i]);
+        Particles_LinkDrawRecord(&records[i]);
+    }
+    ASSERT_EQ(particleModule.layers[0], &records[1]); // equal keys: the lower type first
+    records[0].sortKey = 9;
+    Game_SetMode(&thing_, kModePlay);
+    for (int frame = 0; frame < 5; ++frame)
+        Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_EQ(particleModule.layers[0], &records[1]);
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_EQ(particleModule.layers[0], &records[0]);
+    Particles_Configure(0, 0, 0);
+    particleSort = ParticleSortState{};
 }
 
 // The gameplay draw runs the area's then the level's EarlyUpdate hook, then the guide's draw.

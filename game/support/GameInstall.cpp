@@ -7,6 +7,7 @@
 #include "game/camera/SockRules.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharDefaultActions.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterBumps.h"
@@ -44,6 +45,7 @@
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/ThrownItems.h"
+#include "gameapi/cutscene/CutsceneBlock.h"
 
 int32_t gGameRegionWord = 0;
 
@@ -182,6 +184,8 @@ void Game_InstallHooks()
     h.characterSoundSet = GameHook_False;
     h.hitHandling = GameHook_False;
     h.cutscene = GameHook_True;
+    // Cut-scene actors are named by the character list.
+    gCutsceneBindServices.findCharacter = CharList_FindByName;
     h.matrixMirror = GameHook_True;
     GameIdTables_FillMain(gGameRegionWord);
 

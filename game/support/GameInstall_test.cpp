@@ -1,4 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "gameapi/cutscene/CutsceneBlock.h"
 #include "game/actions/ActionServicesKept_test.h"
 #include "game/support/SupportServicesKept_test.h"
 #include "game/actions/Balloon.h"
@@ -253,6 +255,26 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
     EXPECT_NE(gBoltTargets.currentAnimation, nullptr);
+}
+
+// After the installation a cut-scene's actor names are found in the character list.
+TEST_F(GameInstallTest, CutsceneActorsAreFoundInTheCharacterList)
+{
+    ry::test::KeptGlobals kept;
+    kept(gCutsceneBindServices, CutsceneBindServices{});
+    CharListEntry entries[2];
+    std::strcpy(entries[0].name, "Wizard");
+    std::strcpy(entries[1].name, "Guard");
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = entries;
+    gCharListCount = 2;
+    Game_InstallHooks();
+    ASSERT_NE(gCutsceneBindServices.findCharacter, nullptr);
+    EXPECT_EQ(gCutsceneBindServices.findCharacter("guard"), 1);
+    EXPECT_EQ(gCutsceneBindServices.findCharacter("Nobody"), -1);
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)

@@ -17,6 +17,7 @@
 #include "game/support/Minecarts.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 namespace {
 // The cutscene state of the last play goes; the skip rules and special levels the
@@ -82,8 +83,11 @@ void LevelStart_InstallResets(LevelStartServices& s)
             gGuideManager->Restart(w);
     };
     t[kReset_redLetterLookup] = [](WorldInfo* w, int32_t) { RedLetter_Lookup(w); };
-    // Timed effects left running by the last play all end.
-    t[kReset_effectRoutinesReset] = [](WorldInfo*, int32_t) { TimedEffect_ResetAll(); };
+    // Timed effects left running by the last play all end, and its flying parts go.
+    t[kReset_effectRoutinesReset] = [](WorldInfo*, int32_t) {
+        TimedEffect_ResetAll();
+        Parts_Reset();
+    };
     t[kReset_charLogicDamageReset] = [](WorldInfo* w, int32_t) { CharLogic_ResetWorld(w); };
     t[kReset_aiSystemReset] = [](WorldInfo* w, int32_t) { AISystem_LevelReset(w); };
     t[kReset_characterLogicReset] = [](WorldInfo*, int32_t slot) { CharacterLogic_ResetSlot(slot); };

@@ -35,6 +35,7 @@
 #include "game/hub/HubState.h"
 #include "game/support/Minecarts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -432,12 +433,27 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return carts[0].rail == reinterpret_cast<RySceneSpline*>(&cartTable) && carts[0].character == 2 &&
                     carts[0].lean == 0.0f && carts[0].flags == kMinecartUsed;
          }},
+        // The last play's timed effects end and its flying parts go.
         {kReset_effectRoutinesReset,
          [](LevelStartRecordsTest*) {
              timedEffects.records[0].state = 5;
              timedEffects.anyActive = 1;
+             alignas(16) static uint8_t pool[sizeof(EffectPart) * 2 + 16];
+             uint8_t* bump = pool;
+             Parts_Init(2, &bump, pool + sizeof pool, 0);
+             static const float at[3] = {0.0f, 1.0f, 0.0f};
+             static const float still[3] = {};
+             PartDesc desc = partModule.defaults;
+             desc.position = at;
+             desc.velocity = still;
+             Part_Create(&desc, 0);
          },
-         [](const LevelStartRecordsTest*) { return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0; }},
+         [](const LevelStartRecordsTest*) {
+             bool partLive = false;
+             for (int32_t i = 0; i < effectParts.count; ++i)
+                 partLive |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
+             return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !partLive;
+         }},
         // No piece marker of the builder HUD still points at a gizmo of the last play.
         {kReset_builderHudReset,
          [](LevelStartRecordsTest* t) {

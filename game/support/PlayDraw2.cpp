@@ -11,6 +11,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/vehicles/VehicleSteps.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -77,9 +78,12 @@ void Characters_DamageDraw() {}
 void PostEffects_Draw() {}
 
 // The world layers: 1 then 0, then the small blocks when any are live. The
-// particle store's own pause switch holds them still.
+// particle store's own pause switch holds them still. The frame's particle
+// render first keeps the layers' draw lists in order, a step a frame.
 void Particles_Draw()
 {
+    Particles_RefreshSortKeys();
+    Particles_SortStep();
     Particles_RenderLayer(0, 1);
     Particles_RenderLayer(0, 0);
     Particles_RenderLayer2();

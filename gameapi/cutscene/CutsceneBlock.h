@@ -26,6 +26,7 @@
 // Name references: 0 name, 4 kind bits. Set-up records: 0 id word, 4 data.
 // Names are offsets of terminated texts; an offset of 0 means none.
 
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "ry2api/rycore/ryblockoffset.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -82,15 +83,16 @@ struct CutsceneBlock {
 // does not fit. The bytes are not copied: they must outlive the block.
 bool CutsceneBlock_Load(CutsceneBlock* block, uint8_t* data, uint32_t size);
 
-// What binding reaches beyond the block: the scene's specials, the game's
-// tables and hooks. Each is used only when set.
+// What binding reaches beyond the block: the scene's specials, the loaded
+// particle types, the game's tables and hooks. Each is used only when set;
+// the game's start-up installs the character lookup.
 struct CutsceneBindServices {
     int (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = RySpecialFind;
-    void (*bindHook)(CutsceneBlock* block) = nullptr;
-    int32_t (*findParticleType)(const char* name) = nullptr; // 1-based, -1 none
-    int32_t (*findGameEntry)(const char* name) = nullptr;
+    void (*bindHook)(CutsceneBlock* block) = nullptr; // optional: the game's binding hook
+    int32_t (*findParticleType)(const char* name) = Particles_FindType; // 1-based, -1 none
+    int32_t (*findGameEntry)(const char* name) = nullptr; // optional: the game's second table
     int32_t (*findCharacter)(const char* name) = nullptr;
-    int32_t (*resolveReference)(const CutsceneNameRef* ref) = nullptr; // below 65535: found
+    int32_t (*resolveReference)(const CutsceneNameRef* ref) = nullptr; // optional: the game's second hook; below 65535: found
     const void* (*findSetupRecord)(RyGScene* scene, uint32_t id) = nullptr;
 };
 extern CutsceneBindServices gCutsceneBindServices;

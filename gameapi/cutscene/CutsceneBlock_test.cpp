@@ -4,6 +4,7 @@
 #include "gameapi/cutscene/CutsceneBlock.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,26 @@ TEST_F(CutsceneBinding, BindResolvesNamesParentsAndSounds)
     EXPECT_TRUE(other.entries[0].flags & kCutsceneEntryBound);
     EXPECT_EQ(other.entries[0].parentOffset, other.objects[1].offset);
     EXPECT_EQ(other.nameRefs[1].index, 7);
+}
+
+// Without a game lookup installed, a particle name reference is found among
+// the loaded particle types; the game's own tables stay unasked.
+TEST(CutsceneBindingDefaults, AParticleReferenceFindsTheLoadedType)
+{
+    const CutsceneBindServices saved = gCutsceneBindServices;
+    gCutsceneBindServices = CutsceneBindServices{};
+    ParticleType none{}, sparks{};
+    std::strcpy(sparks.name, "Sparks");
+    const std::vector<const ParticleType*> savedTypes = particleModule.types;
+    particleModule.types = {&none, &sparks};
+    std::vector<uint8_t> bytes = SampleBlock();
+    CutsceneBlock block;
+    ASSERT_TRUE(CutsceneBlock_Load(&block, bytes.data(), uint32_t(bytes.size())));
+    CutsceneBlock_Bind(&block, nullptr, nullptr, 0);
+    EXPECT_EQ(block.nameRefs[0].index, 1);
+    EXPECT_EQ(block.nameRefs[1].index, -1); // the character: no game table installed
+    particleModule.types = savedTypes;
+    gCutsceneBindServices = saved;
 }
 
 TEST(CutsceneStreaming, TheNextPartLoadsIntoTheOtherBuffer)

@@ -139,7 +139,9 @@ void CountingGrabDraw(FrameworkScreenGrabThing* grab)
 // waits for its condition, and the run ends after a bounded number of frames.
 class EndToEndFramework : public GameFramework {
 public:
-    explicit EndToEndFramework(padtest::VirtualPad* pad) : pad_(pad) {}
+    // The game plays its own music player, so the framework makes no sound
+    // thing of its own (whose music list would become the current player).
+    explicit EndToEndFramework(padtest::VirtualPad* pad) : pad_(pad) { options.flags12[7] = 0; }
 
     // The game's start: its thing, its music, its pad and the grab's target.
     void SelectVariant() override

@@ -279,6 +279,10 @@ void GameFramework_StartUp(GameFramework* framework)
     // The pad checker listens too.
     CMListBase::PushBack(&framework->listeners, &framework->impose.padChecker);
 
+    // 7. The framework sound thing (once: a framework started again keeps its own).
+    if (options.SoundThingFlag() && !framework->soundInterface)
+        framework->CreateSoundInterface();
+
     // 8. The four framework cameras.
     for (int i = 0; i < 4; ++i) {
         RYCAMERA* camera = s.cameraTake ? s.cameraTake() : nullptr;

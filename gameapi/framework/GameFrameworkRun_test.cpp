@@ -4,6 +4,7 @@
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkFade.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -15,6 +16,7 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryscopetree.h"
@@ -53,6 +55,11 @@ public:
     }
     void Shutdown() override { Record("Shutdown"); }
     void SelectVariant() override { Record("StartGame"); }
+    SoundInterface* CreateSoundInterface() override
+    {
+        Record("soundThing");
+        return nullptr;
+    }
 
     int frames = 0;
 };
@@ -278,7 +285,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
                                                       "CharSys"}));
 
         const std::vector<std::string> expected = {
-            "initHardware", "setDataRoot Data", "cameraSet 0", "startUpHook", "startEditors",
+            "initHardware", "setDataRoot Data", "soundThing", "cameraSet 0", "startUpHook", "startEditors",
             "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
             "kineStartUp", "contactSound", "class RigidObject", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
@@ -305,6 +312,41 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(water->classFlags & 0x80001u, 0x80001u);
         EXPECT_STREQ(water->menuPath, "Level Editor.Kine");
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
+        ReleaseFramework();
+    }
+    ResLoader_Destroy();
+}
+
+// The framework's own sound thing is made at start-up when the options ask for
+// it: the game's sound calls find it as the sound system and it hears the
+// framework's events. A framework started again keeps the one it has.
+TEST_F(StartUpFixture, StartUpMakesTheFrameworkSoundThingWhenTheOptionsAskForIt)
+{
+    ASSERT_EQ(gSoundSystem, nullptr);
+    {
+        GameFramework framework;
+        framework.options.flags12[7] = 0;
+        GameFramework_StartUp(&framework);
+        EXPECT_EQ(framework.soundInterface, nullptr);
+        EXPECT_EQ(gSoundSystem, nullptr);
+
+        framework.options.flags12[7] = 1;
+        GameFramework_StartUp(&framework);
+        SoundInterface* sound = framework.soundInterface;
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(gSoundSystem, sound);
+        bool listening = false;
+        for (CMListNode* node = framework.listeners.first; node; node = node->next)
+            listening |= node->item == static_cast<IFrameworkEventListener*>(sound);
+        EXPECT_TRUE(listening);
+        GameFramework_StartUp(&framework);
+        EXPECT_EQ(framework.soundInterface, sound);
+
+        FrameworkListenerList_Remove(&framework.listeners, sound);
+        sound->~SoundInterface();
+        RyMemFree(0, sound);
+        framework.soundInterface = nullptr;
+        EXPECT_EQ(gSoundSystem, nullptr);
         ReleaseFramework();
     }
     ResLoader_Destroy();

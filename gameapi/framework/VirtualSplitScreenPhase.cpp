@@ -93,6 +93,7 @@ bool AllPresent(VirtualSplitScreen* s, SplitScreenCameraAdaptor* const* adaptors
 void SplitOutSteps(VirtualSplitScreen* s, const float* dt, SplitScreenCameraAdaptor* const* adaptors)
 {
     VirtualSplitScreen_MoveSplitLine(s, dt);          // split-out step
+    VirtualSplitScreen_ClipSplitLine(s);              // the moved line against the screen edges
     VirtualSplitScreen_UpdateViewCentres(s, dt);      // view placement
     VirtualSplitScreen_UpdateBlend(s, dt);            // split-weight step
     VirtualSplitScreen_UpdateViewOffsets(s, adaptors, kPhaseAdaptors); // camera targets and view blending
@@ -263,6 +264,7 @@ void VirtualSplitScreen_StepPhase(VirtualSplitScreen* s, int32_t hold, const flo
         VirtualSplitScreen_UpdateThreshold(s, dt);          // timer step
         VirtualSplitScreen_UpdateBlend(s, frameTime);       // split-weight step
         VirtualSplitScreen_UpdateDivider(s, dt, 0);
+        VirtualSplitScreen_ClipSplitLine(s);                // the turned line against the screen edges
         VirtualSplitScreen_UpdateViewCentres(s, frameTime); // view placement
         VirtualSplitScreen_UpdateViewOffsets(s, adaptors, kPhaseAdaptors); // camera targets, view blending
         if (s->timerB <= 0.0f) phase = 0;

@@ -161,4 +161,30 @@ TEST_F(PhaseTest, TheDividerSnapsAfterAResetThenTurnsByTheSmoothingFactor)
     EXPECT_NEAR(std::fmod(std::fabs(DividerDegrees()), 180.0f), 0.0f, 0.01f);
 }
 
+TEST_F(PhaseTest, TheSplitAndSplitOutPhasesClipTheLineSoTheSplitOutMovesIt)
+{
+    // Split: the turned divider is clipped to the screen; its published ends lie on the edges.
+    s.fixedLayout = 1;
+    s.timerB = 10.0f;
+    const float dt = 0.1f;
+    VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+    ASSERT_EQ(s.transitionState, 2);
+    VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+    EXPECT_EQ(s.lineClipped, 1);
+    for (const float* e : gSplitScreenSteps.line.ends) {
+        EXPECT_NEAR(e[0], 0.5f, 1e-4f); // the vertical divider through the centre
+        EXPECT_TRUE(std::fabs(e[1]) < 1e-4f || std::fabs(e[1] - 1.0f) < 1e-4f);
+    }
+
+    // Split-out, moving: the clipped line steps along the transition direction.
+    s.transitionState = 4;
+    s.flags[1] = 1;
+    s.direction[0] = 1.0f;
+    const float before = gSplitScreenSteps.line.p[0];
+    VirtualSplitScreen_StepPhase(&s, 1, &dt, nullptr, nullptr);
+    EXPECT_EQ(s.lineClipped, 1);
+    EXPECT_GT(gSplitScreenSteps.line.p[0], before);
+    EXPECT_GT(s.lastStep[0], 0.0f);
+}
+
 } // namespace

@@ -4,7 +4,6 @@
 #include "Pellum/IUnknown.h"
 #include "Pellum/Win32System.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/GameFrameworkRun.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryglobals.h"
@@ -29,7 +28,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
     RyParseCommandLine(commandLine);
     SetThreadPriority(GetCurrentThread(), 1);
 
-    GameFramework_Run(gGameFramework, RyArgc, RyArgv);
+    RunGameFramework(RyArgc, RyArgv);
 
     KDBMac::RequestQuit();
     return 0;

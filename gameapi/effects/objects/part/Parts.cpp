@@ -17,6 +17,7 @@
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
@@ -24,7 +25,15 @@
 #include <new>
 
 PartModuleState partModule;
-PartDrawModel partDrawModel = nullptr;
+
+// The part's model through the scene draw, faded while it fades in or out.
+static bool Parts_DrawModel(EffectPart* part, const float* matrix, float opacity)
+{
+    const int shown = opacity != 1.0f ? RySpecialDrawFaded(part->specialRef, matrix, opacity, nullptr)
+                                      : RySpecialDraw(part->specialRef, matrix, nullptr);
+    return shown != 0;
+}
+PartDrawModel partDrawModel = Parts_DrawModel;
 
 namespace {
 

@@ -123,9 +123,9 @@ void Parts_Update(float time);
 void Parts_ClearGroup(int32_t slot);
 // Every record zeroed (no callbacks, no effects), the ring at 0.
 void Parts_Reset();
-// The draw pass: models are drawn through the hook (an empty hook draws
-// nothing and reports nothing seen); parts without a model, and tracked ones
-// that fell out, end unless paused. `frame` tells a new frame from a repeat.
+// The draw pass: models are drawn through the hook (the scene draw of the
+// part's special by default); parts without a model, and tracked ones that
+// fell out, end unless paused. `frame` tells a new frame from a repeat.
 using PartDrawModel = bool (*)(EffectPart* part, const float* matrix, float opacity);
 extern PartDrawModel partDrawModel;
 void Parts_Draw(int32_t paused, uint32_t frame);
