@@ -22,6 +22,8 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 
+#include "bench/BenchSampleHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -324,22 +326,7 @@ void Prepare()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static std::string folder = (fs::temp_directory_path() / ("bench_sample_play." + std::to_string(getpid()))).string();
-    fs::create_directories(folder + "/home/config");
-    setenv("HOME", (folder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/home/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder + "/home/data").c_str(), 1);
-    if (!std::getenv("RY_DATA_ROOT")) {
-        const std::string data = folder + "/data";
-        const std::string write = std::string(RY_SAMPLEDATA) + " '" + data + "' > /dev/null";
-        if (std::system(write.c_str()) != 0)
-            std::fprintf(stderr, "bench_sample_play: could not write the sample set into %s\n", data.c_str());
-        setenv("RY_DATA_ROOT", data.c_str(), 1);
-    }
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
+    bench::PrepareSampleHome("bench_sample_play");
 }
 
 struct Install {

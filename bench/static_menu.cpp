@@ -10,12 +10,13 @@
 #include "host/ui/Toolkit.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 
+#include "bench/BenchSampleHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <sys/resource.h>
@@ -23,7 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kFrameBudget = 4000; // frames before giving up on the page
@@ -127,22 +127,7 @@ void Prepare()
     if (!host::ui::EnsureDisplay())
         std::fprintf(stderr, "bench_static_menu: no X server (Xvfb cannot be started)\n");
     setenv("GDK_BACKEND", "wayland", 1);
-    static std::string folder = (fs::temp_directory_path() / ("bench_static_menu." + std::to_string(getpid()))).string();
-    fs::create_directories(folder + "/home/config");
-    setenv("HOME", (folder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/home/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder + "/home/data").c_str(), 1);
-    if (!std::getenv("RY_DATA_ROOT")) {
-        const std::string data = folder + "/data";
-        const std::string write = std::string(RY_SAMPLEDATA) + " '" + data + "' > /dev/null";
-        if (std::system(write.c_str()) != 0)
-            std::fprintf(stderr, "bench_static_menu: could not write the sample set into %s\n", data.c_str());
-        setenv("RY_DATA_ROOT", data.c_str(), 1);
-    }
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
+    bench::PrepareSampleHome("bench_static_menu");
 }
 
 struct Install {

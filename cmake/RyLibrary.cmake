@@ -8,7 +8,7 @@
 # benchmarks) use too: they form the static library <name>_test_support, compiled
 # once and linked by every program that needs them, <name>_tests first.
 # ONE_RUN_SUITES names test suites whose tests are steps of one shared run (the
-# game booted once on a sample level): see ry_test_program.
+# game booted once on a sample level), started first: see ry_test_program.
 # DIRS defaults to the calling folder; folders are scanned recursively. Files in
 # testdata/ folders are found through ry::test::SourcePath.
 function(ry_library name)
@@ -68,35 +68,31 @@ endfunction()
 #
 # A GoogleTest program: its own files are compiled without optimisation, which
 # halves their compile time under the sanitizers (the libraries it tests keep
-# the build's flags and every check), and it is not position-independent. Each of its tests is a CTest test with the
-# label; a test that hangs fails on its own with its name after RY_TEST_TIMEOUT
-# seconds, also when CTest is run without test.sh.
-# A suite in ONE_RUN_SUITES is one CTest test named after the suite instead: its
-# tests run in one process, each reading the one run the suite shares (a booted
-# game), and GoogleTest's report names each failing test.
+# the build's flags and every check), and it is not position-independent.
+# Each of its suites is a CTest test with the label (cmake/RyTestSuites.cmake):
+# the suite's tests run in one process and GoogleTest's report names each
+# failing test; a test that hangs fails with its suite's name after
+# RY_TEST_TIMEOUT seconds, also when CTest is run without test.sh.
+# The suites in ONE_RUN_SUITES share one long run (the game booted once on a
+# sample level): they are started first, so that they do not end the run alone.
 set(RY_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may take before it fails as hung")
 function(ry_test_program program label)
   cmake_parse_arguments(ARG "" "" "ONE_RUN_SUITES" ${ARGN})
   target_compile_options(${program} PRIVATE -O0)
-  # Linked at a fixed address: each of the thousands of test processes starts
-  # sooner, with no run-time relocation of the millions of pointers in its data.
+  # Linked at a fixed address: each test process starts sooner, with no
+  # run-time relocation of the millions of pointers in its data.
   target_link_options(${program} PRIVATE -no-pie)
-  set(filter)
-  foreach(suite IN LISTS ARG_ONE_RUN_SUITES)
-    list(APPEND filter ${suite}.*)
-    add_test(NAME ${suite} COMMAND ${program} --gtest_filter=${suite}.*)
-    # A long test: started first, so that it does not end the run alone.
-    set_tests_properties(${suite} PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT} COST 1000)
-  endforeach()
-  if(filter)
-    list(JOIN filter ":" filter)
-    set(filter TEST_FILTER -${filter})
-  endif()
-  gtest_discover_tests(${program}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    ${filter}
-    PROPERTIES LABELS ${label} TIMEOUT ${RY_TEST_TIMEOUT})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake")
+  file(GENERATE OUTPUT "${script}" CONTENT "cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
+set(program [==[$<TARGET_FILE:${program}>]==])
+set(label [==[${label}]==])
+set(timeout ${RY_TEST_TIMEOUT})
+set(long_suites [==[${ARG_ONE_RUN_SUITES}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/RyTestSuites.cmake]==])
+cmake_policy(POP)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # ry_path_definitions(<target> FILES <source>... DEFINITIONS <NAME="path">...)

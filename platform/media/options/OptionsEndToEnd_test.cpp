@@ -116,10 +116,9 @@ TEST_F(OptionsEndToEndTest, AFirstStartShowsTheGamesTabsAndPlayStoresTheChoices)
     EXPECT_EQ(Setting(SetupKey(), "GameOptionsDialogShown"), 1u);
     EXPECT_EQ(Setting(SetupKey(), "GameOptionsDialogShouldShow"), 1u);
     EXPECT_EQ(Setting(SetupKey(), "GameOptionsDialogLastTab"), 1u);
-    // The game's default is its largest size, 1280 x 720 here; the largest
-    // listed size within it is 800 x 600.
-    EXPECT_EQ(Setting(SetupKey(), "ScreenW"), 800u);
-    EXPECT_EQ(Setting(SetupKey(), "ScreenH"), 600u);
+    // The game's first-start mode, 1024 x 768, is one the display lists.
+    EXPECT_EQ(Setting(SetupKey(), "ScreenW"), 1024u);
+    EXPECT_EQ(Setting(SetupKey(), "ScreenH"), 768u);
     EXPECT_EQ(Setting(SetupKey(), "ScreenD"), 32u);
     UInt8 picked[16] = {};
     ASSERT_TRUE(RegQuery16Bytes(HKEY_CURRENT_USER, kOptionsDirectDrawKey, "PickedDevice", picked));
