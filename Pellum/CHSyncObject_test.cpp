@@ -1,11 +1,15 @@
 #include "Pellum/Win32Sync.h"
 
 #include "platform/foundation/system/Clock.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <thread>
 #include <vector>
@@ -54,12 +58,15 @@ TEST(Events, AutoResetReleasesOneWaitPerSet)
 struct Waiters {
     Waiters(int count, HANDLE handle, DWORD timeout)
     {
+        ids.resize(size_t(count));
         for (int i = 0; i < count; ++i)
-            threads.emplace_back([this, handle, timeout] {
+            threads.emplace_back([this, handle, timeout, i] {
+                ids[size_t(i)] = gettid();
                 if (WaitForSingleObject(handle, timeout) == WAIT_OBJECT_0)
                     ++passed;
             });
-        std::this_thread::sleep_for(30ms); // let them block
+        for (const auto& id : ids)
+            EXPECT_TRUE(ry::test::WaitUntilBlocked(id));
     }
     int Join()
     {
@@ -68,6 +75,7 @@ struct Waiters {
         return passed.load();
     }
     std::atomic<int> passed{0};
+    std::deque<std::atomic<pid_t>> ids;
     std::vector<std::thread> threads;
 };
 
@@ -140,8 +148,9 @@ TEST(Events, TimedWaitLastsUntilTheDeadlineOrTheSet)
     UInt64 start = GetMilliseconds();
     EXPECT_EQ(WaitForSingleObject(event.value, 50), WAIT_TIMEOUT);
     EXPECT_GE(ElapsedMs(start), 50u);
+    const std::atomic<pid_t> mainThread{gettid()};
     auto setter = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(mainThread));
         SetEvent(event.value);
     });
     EXPECT_EQ(WaitForSingleObject(event.value, 5000), WAIT_OBJECT_0);
@@ -161,8 +170,12 @@ TEST(Events, SetAndResetAnswerTrueForEveryHandle)
 TEST(Events, ClosingWhileAnotherThreadWaitsKeepsTheEventAlive)
 {
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    auto waiter = std::async(std::launch::async, [event] { return WaitForSingleObject(event, 200); });
-    std::this_thread::sleep_for(30ms);
+    std::atomic<pid_t> waiterId{0};
+    auto waiter = std::async(std::launch::async, [event, &waiterId] {
+        waiterId = gettid();
+        return WaitForSingleObject(event, 200);
+    });
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(waiterId));
     EXPECT_TRUE(CloseHandle(event));
     // The waiter's own reference keeps the object (and the handle) until it returns.
     EXPECT_TRUE(SetEvent(event));
@@ -206,8 +219,9 @@ TEST(Semaphores, TimedWaitsFailAfterTheirTimeoutUnlessReleased)
     start = GetMilliseconds();
     EXPECT_EQ(WaitForSingleObject(semaphore.value, 100), WAIT_TIMEOUT);
     EXPECT_GE(ElapsedMs(start), 100u);
+    const std::atomic<pid_t> mainThread{gettid()};
     auto releaser = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(mainThread));
         ReleaseSemaphore(semaphore.value, 1, nullptr);
     });
     start = GetMilliseconds();
@@ -291,12 +305,14 @@ TEST(Mutexes, OwnerWaitsRecurseAndOthersTimeOut)
 TEST(Mutexes, TimedWaitSucceedsWhenTheOwnerLetsGo)
 {
     Handle mutex(CreateMutexA(nullptr, TRUE, nullptr));
+    std::atomic<pid_t> waiterId{0};
     auto waiter = std::async(std::launch::async, [&] {
+        waiterId = gettid();
         DWORD result = WaitForSingleObject(mutex.value, 5000);
         ReleaseMutex(mutex.value);
         return result;
     });
-    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(waiterId));
     ReleaseMutex(mutex.value);
     EXPECT_EQ(waiter.get(), WAIT_OBJECT_0);
 }

@@ -5,8 +5,11 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/rylistenercs.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -139,13 +142,15 @@ TEST_F(ListenerLock, AnotherThreadAppendingWaitsForTheDispatch)
     std::atomic<bool> appended{false};
     bool appendedDuringHandler = true;
     std::thread appender;
+    std::atomic<pid_t> appenderId{0};
     slow.onEvent = [&] {
         appender = std::thread([&] {
+            appenderId = gettid();
             CMListBase::PushBack(&list, &other);
             appended = true;
         });
-        // Give the other thread every chance to get past the lock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The other thread waits at the lock.
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(appenderId));
         appendedDuringHandler = appended.load();
     };
     CMListBase::PushBack(&list, &slow);

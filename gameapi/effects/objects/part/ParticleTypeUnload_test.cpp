@@ -1,8 +1,11 @@
 // Unloading particle types over the real block pools, event queues and
 // emitter records, with the busy words taken across threads.
 #include "gameapi/effects/objects/part/ParticleTypeUnload.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -268,11 +271,14 @@ TEST_F(ParticleTypeUnloadTest, UnloadingWaitsForTheTypesBusyWord)
     Start(0, 1);
     ASSERT_TRUE(ParticleType_TakeBusy(1));
     std::atomic<bool> done{false};
+    std::atomic<pid_t> unloaderId{0};
     std::thread unloader([&] {
+        unloaderId = gettid();
         ParticleTypes_UnloadType(1);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Asleep between its tries for the busy word.
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(unloaderId));
     EXPECT_FALSE(done.load());
     EXPECT_EQ(M.types[1], &spark_);
     ParticleType_ClearBusy(1);
