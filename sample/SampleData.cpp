@@ -16,6 +16,7 @@
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 #include "sample/writers/RyTextureWriter.h"
+#include "sample/writers/StringTableWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -170,9 +171,10 @@ std::string PressStartPage()
 // menu writes the entry's label into; extra texts as given.
 std::string MenuRow(const std::string& name, const std::vector<std::string>& texts = {})
 {
+    // The bar underlines the row's label: drawn over the text, it must not hide it.
     const std::string bar = GUIBlock("panel", {{"Name", "\"Bar\""}, {"HorizontalAlign", "Centre"},
-                                               {"VerticalAlign", "Centre"}, {"Scale", "0.2 0.03 1"},
-                                               {"MultiplyColByParent", "1"}});
+                                               {"VerticalAlign", "Centre"}, {"Scale", "0.2 0.006 1"},
+                                               {"Position", "0 -0.022 0"}, {"MultiplyColByParent", "1"}});
     // The menu writes the labels; the row's texts only place and colour them.
     std::string more = Label("Text", "", "0 0 0", "255 0 0 0", "1.5 1.5 1");
     float x = 0.25f;
@@ -213,7 +215,7 @@ std::string FixedMenu(const char* name, const std::vector<std::string>& entries,
 std::string MessageClip()
 {
     return Named("clip", "APIMenuPageClip",
-                 Label("FullScreen", "", "0 0.12 0") + FixedMenu("OKMenu", {"RowOK"}) +
+                 Label("FullScreen", "", "0 0.08 0") + FixedMenu("OKMenu", {"RowOK"}) +
                      FixedMenu("YesNoMenu", {"RowYes", "RowNo"}) +
                      FixedMenu("TriMenu", {"RowOne", "RowTwo", "RowThree"}));
 }
@@ -278,6 +280,85 @@ std::vector<SampleFile> GUIFiles()
         {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
         {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},
     };
+}
+
+// The framework's string table ("stuff\\text\\text.csv"): the words of the
+// system menus' texts, the same in English and American.
+std::string TextTable()
+{
+    static const char* const kTexts[][2] = {
+        {"GAMENAME", "Sample"},
+        {"GAMETITLE", "Sample"},
+        {"GEN_YES", "Yes"},
+        {"GEN_NO", "No"},
+        {"GEN_OK", "OK"},
+        {"GEN_CANCEL", "Cancel"},
+        {"GEN_RETRY", "Retry"},
+        {"GAME_SLOT", "Game slot"},
+        {"SAVE_GAME_NUM", "Save %d"},
+        {"SAVE_GAME_SLOT_NUM", "Slot %d"},
+        {"GEN_PRESENT", "Present"},
+        {"GEN_EMPTY", "Empty"},
+        {"GEN_NOSPACE", "No space to save."},
+        {"GEN_CONTINUE", "Continue"},
+        {"GEN_SAVEGAME", "Save Game"},
+        {"GEN_LOADGAME", "Load Game"},
+        {"GEN_DELETEGAME", "Delete Game"},
+        {"GEN_GAMESAVED", "Game saved."},
+        {"GEN_GAMEOVERWRITTEN", "Game saved."},
+        {"GEN_GAMELOADED", "Game loaded."},
+        {"GEN_DELETING", "Deleting..."},
+        {"GEN_FORMATTING", "Formatting..."},
+        {"GEN_GAMEOVERWRITING", "Saving..."},
+        {"GEN_CORRUPTLOAD", "This game cannot load."},
+        {"GEN_CORRUPTED", "Damaged"},
+        {"GEN_CONFIRMLOAD", "Load this game?"},
+        {"GEN_CONFIRMSAVE", "Save the game here?"},
+        {"GEN_CONFIRMOVERWRITE", "Save over this game?"},
+        {"GEN_DOYOUWANTTOSTART", "Start without saving?"},
+        {"GEN_DOYOUWANTTOABORT", "Stop saving?"},
+        {"GEN_DOYOUWANTTOABORTLOAD", "Stop loading?"},
+        {"GEN_DOYOUWANTTOABORTFORMAT", "Stop formatting?"},
+        {"GEN_CONTINUEWITHOUTSAVING", "Continue without saving?"},
+        {"GEN_NEWSAVE", "New save"},
+        {"GEN_CONTINUEWITHOUTLOADING", "Continue without loading?"},
+        {"GEN_COMPLETED", "Completed"},
+        {"GEN_SELECT", "Select"},
+        {"GEN_BACK", "Back"},
+        {"GEN_VIBRATION", "Vibration"},
+        {"GEN_CONFIRMDELETE", "Delete this game?"},
+        {"GEN_PROGRESS", "Progress"},
+        {"GEN_TIMEPLAYED", "Time played"},
+        {"PC_CONTROLLERREMOVED", "Controller removed."},
+        {"GEN_PRESSSTART", "Press Start"},
+        {"GEN_OVERWRITEWARNING", "The old game will be lost."},
+        {"GEN_CONFIRMDISABLESAVE", "Play without saving?"},
+        {"PLAY_WITHOUT_SAVING", "Play without saving"},
+        {"PC_GAMESAVING", "Saving..."},
+        {"PC_GAMELOADING", "Loading..."},
+        {"PC_FAILEDTOLOAD", "Could not load."},
+        {"PC_FAILEDTOSAVE", "Could not save."},
+        {"PC_FAILEDTOOVERWRITE", "Could not save over it."},
+        {"PC_NODATAAVAILABLE", "No saved games."},
+        {"PC_AUTOSAVE_ENABLED", "Saves as you play."},
+        {"PC_FORMATTINGCOMPLETE", "Formatting done."},
+        {"PC_DELETECOMPLETE", "Game deleted."},
+        {"PC_NOTENOUGHSPACE", "No space to save."},
+        {"PRESS_START_SHORT", "Press Start"},
+        {"PRESS_START_TITLES", "Press Start"},
+        {"PCSTRING_YES", "Yes"},
+        {"PCSTRING_NO", "No"},
+        {"PCSTRING_OK", "OK"},
+        {"PCSTRING_CANCEL", "Cancel"},
+        {"PCSTRING_BACK", "Back"},
+        {"PCSTRING_ON", "On"},
+        {"PCSTRING_OFF", "Off"},
+        {"PCSTRING_RESUME", "Resume"},
+        {"PCSTRING_QUIT", "Quit"},
+    };
+    std::vector<StringTableRow> rows;
+    for (const auto& t : kTexts) rows.push_back({t[0], {t[1], t[1]}});
+    return StringTableText({"ENGLISH", "AMERICAN"}, rows);
 }
 
 std::string LevelScene()
@@ -497,6 +578,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     const std::string font(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize);
     files.push_back({"gui\\font\\font_RUV.ft2", font});
     for (SampleFile& f : GUIFiles()) files.push_back(std::move(f));
+    files.push_back({"stuff\\text\\text.csv", TextTable()});
     files.push_back({"stuff\\text\\buttons_PC_RUV.ft2", font});
     // The GUI's button fonts: the platform's own set and the three pad sets.
     for (const char* path : {"framework-data\\gui\\Font\\buttons_PC_RUV.ft2", "Fonts\\LogitechButtons_RUV.ft2",

@@ -20,6 +20,7 @@
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rystringbank.h"
 #include "ry2api/rycore/rythread_gen.h"
 
 #include "game/actions/BoltTypes.h"
@@ -489,6 +490,18 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"framework-data\\GUI\\APIMenu.gix", [] { ExpectGUIFile("framework-data\\GUI\\APIMenu.gix"); }},
         {"gui\\boot.gix", [] { ExpectGUIFile("gui\\boot.gix"); }},
         {"gui\\legal.gix", [] { ExpectGUIFile("gui\\legal.gix"); }},
+        {"stuff\\text\\text.csv",
+         [] {
+             // The framework's table as the GUI's start-up loads it: the
+             // slot title's format and the save notice in English words.
+             RyStringBankSetCurrent(3);
+             EXPECT_GT(RyStringBankLoad("stuff\\text\\text.csv", "LABEL", "ENGLISH"), 50);
+             EXPECT_STREQ(RyStringBankFind("SAVE_GAME_SLOT_NUM"), "Slot %d");
+             EXPECT_STREQ(RyStringBankFind("PC_GAMESAVING"), "Saving...");
+             EXPECT_STREQ(RyStringBankFind("GEN_SAVEGAME"), "Save Game");
+             RyStringBankLoad("none", "LABEL", "ENGLISH");
+             RyStringBankSetCurrent(0);
+         }},
         {"scripts\\script.txt",
          [] {
              const AIScriptList before = gAIGlobalScripts;

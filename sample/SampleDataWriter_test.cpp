@@ -1,6 +1,7 @@
 // The writer program and its folder rules: the whole set, the same bytes on
 // every run, the marker last, and no writing into a folder that is not its own.
 #include "sample/SampleData.h"
+#include "sample/writers/StringTableWriter.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -189,3 +190,16 @@ TEST(SampleDataWriter, TheStartScriptWritesTheSetOnlyWhenTheFolderIsEmptyOrItsWr
 }
 
 } // namespace
+
+// The string table writer: every cell quoted, empty cells as a pair of
+// quotes; a cell the reader would split or end early is refused.
+TEST(StringTableWriter, QuotesEveryCellAndRefusesCellsTheReaderWouldBreak)
+{
+    using sample::StringTableRow;
+    EXPECT_EQ(sample::StringTableText({"ENGLISH"}, {StringTableRow{"A", {"one, two; three"}}}),
+              "LABEL PLATFORM TYPE \"ENGLISH\"\n\"A\" \"All\" \"\" \"one, two; three\"\n");
+    EXPECT_EQ(sample::StringTableText({"ENGLISH"}, {StringTableRow{"A", {"say \"hi\""}}}), "");
+    EXPECT_EQ(sample::StringTableText({"ENGLISH"}, {StringTableRow{"A", {"two\nlines"}}}), "");
+    EXPECT_EQ(sample::StringTableText({"ENGLISH"}, {StringTableRow{"", {"no label"}}}), "");
+    EXPECT_EQ(sample::StringTableText({"ENGLISH", "AMERICAN"}, {StringTableRow{"A", {"one language"}}}), "");
+}

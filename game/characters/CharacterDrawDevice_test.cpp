@@ -41,9 +41,10 @@ constexpr uint32_t kClear = 0xFF000000u;
 constexpr uint32_t kFloorVertex = 0xFFFFFFFFu;
 constexpr uint32_t kRedVertex = 0xFF0000FFu;
 constexpr uint32_t kBlueVertex = 0xFFFF0000u;
-// Vertex colours are drawn at half (0x80 is full).
-constexpr uint32_t kFloorPixel = 0x7F7F7Fu;
-constexpr uint32_t kBluePixel = 0x00007Fu;
+// Untextured batches halve their vertex colours and the shader doubles them
+// back (0x80 is full): white draws as 254.
+constexpr uint32_t kFloorPixel = 0xFEFEFEu;
+constexpr uint32_t kBluePixel = 0x0000FEu;
 
 // Camera: eight units above the origin looking straight down, x across the
 // picture and +z up it.
@@ -297,7 +298,7 @@ TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversO
     c->flags4556 |= 0x10;  // the full ring
     float farAfter = 0.0f;
     ASSERT_TRUE(Frame(false, &farAfter));
-    constexpr uint32_t kYellowPixel = 0x7F7F00u; // the full ring's colour
+    constexpr uint32_t kYellowPixel = 0xFEFE00u; // the full ring's colour
     for (const auto& [x, z] : {std::pair{3.3f, 0.0f}, std::pair{-3.3f, 0.0f}, std::pair{0.0f, 3.3f},
                                std::pair{0.0f, -3.3f}})
         EXPECT_EQ(PixelAt(x, 0.0f, z), kYellowPixel) << std::hex << PixelAt(x, 0.0f, z) << " at " << x << "," << z;
@@ -315,8 +316,8 @@ TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversO
     gProgressRingColour = 0xFF00FF00u;
     c->flags4556 &= ~0x10u;
     ASSERT_TRUE(Frame(false, &farAfter));
-    EXPECT_EQ(PixelAt(3.3f, 0.0f, 0.0f), 0x007F00u) << std::hex << PixelAt(3.3f, 0.0f, 0.0f);
-    EXPECT_EQ(PixelAt(2.3f, 0.0f, 2.3f), 0x007F00u);
+    EXPECT_EQ(PixelAt(3.3f, 0.0f, 0.0f), 0x00FE00u) << std::hex << PixelAt(3.3f, 0.0f, 0.0f);
+    EXPECT_EQ(PixelAt(2.3f, 0.0f, 2.3f), 0x00FE00u);
     EXPECT_EQ(PixelAt(-3.3f, 0.0f, 0.0f), kClear & 0xFFFFFFu) << "the sweep has not reached -x";
     EXPECT_EQ(PixelAt(-2.3f, 0.0f, -2.3f), kClear & 0xFFFFFFu);
 }

@@ -101,12 +101,12 @@ TEST_F(StillScreenOnTheDevice, ACapturedFrameShowsUnderAndAfterACoveringFade)
     EXPECT_EQ(gStillScreen.materialB->textureId, gStillScreen.texture);
     EXPECT_EQ(RyMtlTextureMode(*gStillScreen.materialA), 2u);
 
-    // The world behind is blue now; the still over it is the red frame, at
-    // the grey 0x80 the still is drawn with (the render core multiplies a
-    // textured material's vertex colour in as it stands).
+    // The world behind is blue now; the still over it is the red frame as
+    // captured: it is drawn with the grey 0x80, full intensity on the
+    // vertex-colour scale.
     ryRenderContexts[0].clearColour = kBlue;
     const Colour still = Frame(true);
-    EXPECT_NEAR(double(still.r), 128.0, 8.0) << still.r << " " << still.g << " " << still.b;
+    EXPECT_NEAR(double(still.r), 255.0, 2.0) << still.r << " " << still.g << " " << still.b;
     EXPECT_EQ(still.g + still.b, 0u);
 
     // A covering fade at level 1.0 reads back its own colour: black.
@@ -118,7 +118,7 @@ TEST_F(StillScreenOnTheDevice, ACapturedFrameShowsUnderAndAfterACoveringFade)
     ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
     ScreenFade_ClearCurrent();
     const Colour after = Frame(true);
-    EXPECT_NEAR(double(after.r), 128.0, 8.0);
+    EXPECT_NEAR(double(after.r), 255.0, 2.0);
     EXPECT_EQ(after.g + after.b, 0u);
 }
 

@@ -29,10 +29,11 @@
 namespace {
 
 constexpr uint32_t kBackground = 0xFF3366CCu;
-// An untextured panel's colour as the primitive batch stores it (halved):
-// white, and the front end's deselected blue (63, 191, 255).
-constexpr uint32_t kWhite = 0x7F7F7Fu;
-constexpr uint32_t kBlue = 0x1F5F7Fu;
+// An untextured panel's colour as it reaches the frame: halved by the
+// primitive batch, doubled by the material shader (0x80 is full): white, and
+// the front end's deselected blue (63, 191, 255).
+constexpr uint32_t kWhite = 0xFEFEFEu;
+constexpr uint32_t kBlue = 0x3EBEFEu;
 
 std::string Named(const char* keyword, const std::string& name, const std::string& children = "",
                   std::map<std::string, std::string> more = {})

@@ -83,12 +83,13 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     const uint32_t background = kBackground & 0xFFFFFFu;
     auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFFu); };
     // The panel, 0.1 units across the middle of the GUI view (rows 24-39,
-    // columns 26-37), in its colour as the primitive batch stores it for an
-    // untextured material (halved: 255, 128, 64 becomes 127, 64, 32).
+    // columns 26-37), in its colour halved by the primitive batch for an
+    // untextured material and doubled by the shader (255, 128, 64 draws as
+    // 254, 128, 64).
     int inside = 0, outside = 0;
     for (int y = 0; y < 42; ++y)
         for (int x = 0; x < 64; ++x) {
-            if (x >= 28 && x <= 35 && y >= 26 && y <= 37 && At(x, y) == 0x7F4020u)
+            if (x >= 28 && x <= 35 && y >= 26 && y <= 37 && At(x, y) == 0xFE8040u)
                 ++inside;
             if ((x < 24 || x > 39 || y < 22) && At(x, y) != background)
                 ++outside;
@@ -105,7 +106,7 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
                 continue;
             ++drawn;
             const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
-            if (r > channel(background, 16) + 16 && g > channel(background, 8) + 8 && b < channel(background, 0))
+            if (r > channel(background, 16) + 16 && g > channel(background, 8) + 8 && b > channel(background, 0))
                 ++white;
             if (x >= 32 && r > channel(background, 16) + 16 && g < channel(background, 8) - 24 &&
                 b < channel(background, 0) - 48)
@@ -125,14 +126,14 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     int green = 0, panelLeft = 0;
     for (int y = 26; y <= 37; ++y)
         for (int x = 28; x <= 35; ++x) {
-            green += At(x, y) == 0x007F00u;
-            panelLeft += At(x, y) == 0x7F4020u;
+            green += At(x, y) == 0x00FE00u;
+            panelLeft += At(x, y) == 0xFE8040u;
         }
     EXPECT_GT(green, 8) << "the modal page's panel";
     EXPECT_GT(panelLeft, 8) << "over the main page's panel, which shows around it";
     EXPECT_EQ(At(2, 2), background) << "the background elsewhere";
     frame();
-    EXPECT_EQ(At(31, 31), 0x7F4020u) << "with no modal root the overlay draws nothing";
+    EXPECT_EQ(At(31, 31), 0xFE8040u) << "with no modal root the overlay draws nothing";
 
     PlayEngine::ClearDisplay(-1);
     delete gui;

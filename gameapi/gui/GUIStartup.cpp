@@ -7,6 +7,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUIStringTable.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
@@ -158,6 +159,11 @@ void GUI_LoadStartupFiles(RyBgProcMessage*)
             if (boot && boot->pages.First())
                 PlayEngine::SetDisplay(static_cast<GUIDrawObject*>(boot->pages.First()), false, 2, false);
         }
+    }
+    // The framework's text tables, the patch first: its bank is searched first.
+    if (framework) {
+        gGUIFrameworkStringTables[0] = framework->options.patchTextFile;
+        gGUIFrameworkStringTables[1] = framework->options.textFile;
     }
     {
         std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());

@@ -83,8 +83,8 @@ TEST_F(SplitViewOnTheDevice, TheEllipseShowsOnTheCentresSideOfTheDividerOnly)
     EXPECT_EQ(keptMissing, 0) << "inside the rim on the centre's side";
     EXPECT_EQ(cutDrawn, 0) << "beyond the divider";
     EXPECT_EQ(outsideDrawn, 0) << "outside the rim";
-    // The view's grey (128, halved for the untextured default material).
-    EXPECT_EQ(ry::test::PresentedAt(28, 32) & 0xFFFFFFu, 0x404040u);
+    // The view's grey (128: halved for the untextured default material, doubled by its shader).
+    EXPECT_EQ(ry::test::PresentedAt(28, 32) & 0xFFFFFFu, 0x808080u);
 }
 
 } // namespace

@@ -225,7 +225,11 @@ std::vector<Case> Cases()
         {"unlit texture", [](RYMTL& m) { Opaque(m); Unlit(m); Textured(m); }, 0, 2,
          [](I in) { return Hdr(in, Mul(in.diffuse, in.texture0)); }},
         {"unlit vertex colour", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 8; }, 0, 2,
-         [](I in) { return Hdr(in, Mul(in.diffuse, in.vertexColour)); }},
+         [](I in) {
+             // Vertex colours are on the 0x80-is-full scale: 0.5 draws at full.
+             const Colour v = in.vertexColour;
+             return Hdr(in, Mul(in.diffuse, Colour{2 * v[0], 2 * v[1], 2 * v[2], v[3]}));
+         }},
         {"lambert, one directional light", [](RYMTL& m) { Opaque(m); }, 0, 2,
          [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }},
         {"lambert, textured", [](RYMTL& m) { Opaque(m); Textured(m); }, 0, 2,

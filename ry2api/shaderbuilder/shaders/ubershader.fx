@@ -441,9 +441,11 @@ VertexOutput vertexProgram(VertexInput vin)
 #pragma ry2_use(varying, varying_colorSet0)
     varying_colorSet0 = vin.vs_color0;
 #if defined(LAYER0_COLORSET) && !defined(AMBIENT_OCCLUSION) && defined(COLOR_FACTOR)
-    // Vertex alpha is written on the 0x80-is-opaque scale (the primitive
-    // routines keep its doubled copy in the normal's fourth byte): undo the
-    // halving so a full-opacity vertex covers.
+    // Vertex colours are written on the 0x80-is-full scale (untextured
+    // batches halve theirs, the GUI halves a bitmap's tint; the primitive
+    // routines keep alpha's doubled copy in the normal's fourth byte): scale
+    // them back so white draws white and a full-opacity vertex covers.
+    varying_colorSet0.rgb = vin.vs_color0.rgb * COLOR_FACTOR;
     varying_colorSet0.a = saturate(vin.vs_color0.a * COLOR_FACTOR);
 #endif
 #endif
