@@ -302,10 +302,10 @@ protected:
     }
     // The key held down until done() holds (the game reads the keys' state
     // once a frame, as a user's press lasts), then let go.
-    bool Press(Game& game, KeySym symbol, const std::function<bool()>& done)
+    bool Press(Game& game, KeySym symbol, const std::function<bool()>& done, double backstop = kBound)
     {
         Key(symbol, true);
-        const bool ok = WaitFor(game, done);
+        const bool ok = WaitFor(game, done, backstop);
         Key(symbol, false);
         return ok;
     }
@@ -422,22 +422,42 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
 
     // The level: the floor's colours fill much of the lower half.
     Shot level;
-    EXPECT_TRUE(WaitFor(game, [&] {
-        level = Take(window);
-        return level.FloorShare() > 0.2;
-    })) << "the level's floor is not in the window (share " << level.FloorShare() << ")\n"
+    EXPECT_TRUE(WaitFor(
+        game,
+        [&] {
+            level = Take(window);
+            return level.FloorShare() > 0.2;
+        },
+        30.0))
+        << "the level's floor is not in the window (share " << level.FloorShare() << ")\n"
         << game.Output();
     EXPECT_GT(level.Differs(slots), 0.005);
 
     // W held walks the walker away from the camera: the picture changes
     // while it is held.
     for (const KeySym walk : {XK_w, XK_Up}) {
-        const Shot still = Take(window);
+        // First the picture settles (the walker standing, a few of its
+        // pixels moving as it idles).
+        Shot still = Take(window);
+        EXPECT_TRUE(WaitFor(
+            game,
+            [&] {
+                const Shot next = Take(window);
+                const bool settled = next.Differs(still) < 0.002;
+                still = next;
+                return settled;
+            },
+            20.0))
+            << "the picture never settles";
         Shot walking;
-        EXPECT_TRUE(Press(game, walk, [&] {
-            walking = Take(window);
-            return walking.Differs(still) > 0.01;
-        })) << XKeysymToString(walk) << " held changed nothing in the picture\n"
+        EXPECT_TRUE(Press(
+            game, walk,
+            [&] {
+                walking = Take(window);
+                return walking.Differs(still) > 0.02;
+            },
+            20.0))
+            << XKeysymToString(walk) << " held changed nothing in the picture\n"
             << game.Output();
     }
 
