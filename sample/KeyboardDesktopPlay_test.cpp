@@ -433,8 +433,8 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
         << game.Output();
     EXPECT_GT(level.Differs(slots), 0.005);
 
-    // W held walks the walker away from the camera: the picture changes
-    // while it is held.
+    // W held walks the walker away from the camera: the level's picture
+    // changes while it is held.
     for (const KeySym walk : {XK_w, XK_Up}) {
         // First the picture settles (the walker standing, a few of its
         // pixels moving as it idles).
@@ -454,7 +454,7 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
             game, walk,
             [&] {
                 walking = Take(window);
-                return walking.Differs(still) > 0.02;
+                return walking.FloorShare() > 0.2 && walking.Differs(still) > 0.02;
             },
             20.0))
             << XKeysymToString(walk) << " held changed nothing in the picture\n"
