@@ -2,6 +2,9 @@
 // start to the front end, the level request to the loaded level and one play
 // frame, beside the floor under each: reading every byte of the set through
 // the engine's file layer, and a device frame of only a clear and a present.
+// The front end's main menu frame, the play frame and the clear-and-present
+// frame are also measured as CPU time on the game and render threads (the
+// median of 300 frames each, at one size).
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
 #include "Tevra/Source/Direct3D/GLDispatch.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -40,8 +46,9 @@ const Clock::time_point gStart = Clock::now();
 
 constexpr uint32_t kFrameBudget = 3000;   // frames before giving up on the level
 constexpr uint32_t kSettleFrames = 60;    // play frames before the timed ones
-constexpr uint32_t kTimedFrames = 240;
-constexpr int kClearPresentFrames = 120;
+constexpr uint32_t kTimedFrames = 300;
+constexpr int kClearPresentFrames = 300;
+constexpr uint32_t kMenuSettleFrames = 30;
 
 void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
@@ -53,6 +60,65 @@ std::atomic<bool> gClearPresentDone{false};
 UINT gWidth = 0, gHeight = 0; // the back buffer the frames drew into
 bool gReported = false;
 
+// CPU time a frame took on each thread: the game thread's own clock, the
+// render thread's run time from the kernel's scheduler statistics.
+struct ThreadTimes {
+    std::vector<double> game, render;
+};
+ThreadTimes gMenuCpu, gPlayCpu;
+std::vector<double> gClearPresentCpu;
+std::atomic<long> gRenderTid{0};
+double gGameCpuBefore = 0.0, gRenderCpuBefore = 0.0;
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double RenderCpuSeconds()
+{
+    const long tid = gRenderTid.load(std::memory_order_acquire);
+    if (!tid)
+        return 0.0;
+    FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r");
+    unsigned long long ns = 0;
+    if (f) {
+        if (std::fscanf(f, "%llu", &ns) != 1)
+            ns = 0;
+        std::fclose(f);
+    }
+    return double(ns) * 1e-9;
+}
+
+// Render thread: who it is.
+void CaptureRenderThread()
+{
+    ryFrameEndCallback = nullptr;
+    gRenderTid.store(long(syscall(SYS_gettid)), std::memory_order_release);
+}
+
+// One frame's CPU times since the last call, into the samples when given.
+void SampleCpu(ThreadTimes* into)
+{
+    const double game = ThreadCpuSeconds(), render = RenderCpuSeconds();
+    if (into && into->game.size() < kTimedFrames) {
+        into->game.push_back(game - gGameCpuBefore);
+        into->render.push_back(render - gRenderCpuBefore);
+    }
+    gGameCpuBefore = game;
+    gRenderCpuBefore = render;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The front end is up once its press-start page shows; a few frames on, the
@@ -60,9 +126,11 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // request.
 constexpr uint32_t kFrontEndFrames = 10;
 constexpr uint32_t kWidth = 1280, kHeight = 720;
-uint32_t gFrontEndFrame = 0;
+uint32_t gFrontEndFrame = 0, gMenuFrame = 0;
 Clock::time_point gRequested{};
 
+// The press-start page, then the main menu for its timed frames, then the
+// game's start from there.
 void FrontEndStep()
 {
     FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
@@ -74,7 +142,16 @@ void FrontEndStep()
         // The play is timed at 1280 x 720, in a window of that size.
         RyDeviceSetMode(kWidth, kHeight, 60, 1, 0);
     }
-    if (gFrontEndFrame && gFrames == gFrontEndFrame + kFrontEndFrames) {
+    if (gFrontEndFrame && gFrames == gFrontEndFrame + kFrontEndFrames)
+        flow->SetSelection(5);
+    if (!gMenuFrame && gFrontEndFrame && flow->currentPage == 5)
+        gMenuFrame = gFrames;
+    if (gMenuFrame && gFrames > gMenuFrame + kMenuSettleFrames)
+        SampleCpu(&gMenuCpu);
+    const bool menuTimed = gMenuCpu.game.size() >= kTimedFrames;
+    // A flow that never reaches its main menu still starts the game.
+    const bool noMenu = !gMenuFrame && gFrontEndFrame && gFrames > gFrontEndFrame + kFrontEndFrames + 600;
+    if (menuTimed || noMenu) {
         gRequested = Clock::now();
         flow->StartGame();
     }
@@ -96,6 +173,7 @@ void ClearPresentFrames()
     }
     for (int i = 0; device && i < kClearPresentFrames; ++i) {
         const Clock::time_point t = Clock::now();
+        const double cpu = ThreadCpuSeconds();
         if (device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699, 1.0f, 0) !=
                 D3D_OK ||
             device->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK)
@@ -103,6 +181,7 @@ void ClearPresentFrames()
         // The software renderer defers its work; the frame ends when it is done.
         GLCalls().Finish();
         gClearPresentSeconds.push_back(Seconds(Clock::now() - t));
+        gClearPresentCpu.push_back(ThreadCpuSeconds() - cpu);
     }
     gClearPresentDone.store(true, std::memory_order_release);
 }
@@ -146,6 +225,18 @@ void Recorded(benchmark::State& state, const std::vector<double>* samples)
     state.counters["height"] = double(gHeight);
 }
 
+// CPU times per frame, each sample one iteration; the median beside.
+void CpuRecorded(benchmark::State& state, const std::vector<double>* samples)
+{
+    size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime((*samples)[i++ % samples->size()]);
+    state.counters["median_ms"] = Median(*samples) * 1e3;
+    state.counters["frames"] = double(samples->size());
+    state.counters["width"] = double(gWidth);
+    state.counters["height"] = double(gHeight);
+}
+
 void Once(benchmark::State& state, double seconds)
 {
     for (auto _ : state)
@@ -174,6 +265,18 @@ void Report()
     if (!clears.empty())
         benchmark::RegisterBenchmark("Device_ClearPresentFrame", Recorded, &clears)
             ->UseManualTime()->Iterations(int64_t(clears.size()))->Unit(benchmark::kMillisecond);
+    const struct {
+        const char* name;
+        const std::vector<double>* samples;
+    } cpu[] = {{"FrontEnd_MainMenuFrame_GameThreadCpu", &gMenuCpu.game},
+               {"FrontEnd_MainMenuFrame_RenderThreadCpu", &gMenuCpu.render},
+               {"SampleLevel_PlayFrame_GameThreadCpu", &gPlayCpu.game},
+               {"SampleLevel_PlayFrame_RenderThreadCpu", &gPlayCpu.render},
+               {"Device_ClearPresentFrame_RenderThreadCpu", &gClearPresentCpu}};
+    for (const auto& row : cpu)
+        if (!row.samples->empty())
+            benchmark::RegisterBenchmark(row.name, CpuRecorded, row.samples)
+                ->UseManualTime()->Iterations(int64_t(row.samples->size()))->Unit(benchmark::kMillisecond);
     int argc = 1;
     char name[] = "bench_sample_play";
     char* argv[] = {name, nullptr};
@@ -188,15 +291,20 @@ void Frame()
         gRealProfileFrame();
     if (gReported)
         return;
-    ++gFrames;
+    if (++gFrames == 1)
+        ryFrameEndCallback = CaptureRenderThread;
     FrontEndStep();
     const KuboGameThing* thing = KuboGameThing_Instance();
     const bool playing = gCurrentWorld && gCurrentWorld->loaded == 1 && thing && thing->mode == kModePlay;
     const Clock::time_point now = Clock::now();
     if (playing && gLoaded == Clock::time_point{})
         gLoaded = now;
-    if (playing && ++gPlayFrames > kSettleFrames && gFrameSeconds.size() < kTimedFrames)
+    if (playing && ++gPlayFrames > kSettleFrames && gFrameSeconds.size() < kTimedFrames) {
         gFrameSeconds.push_back(Seconds(now - gLastFrame));
+        SampleCpu(&gPlayCpu);
+    } else if (playing) {
+        SampleCpu(nullptr);
+    }
     gLastFrame = now;
     if (gFrameSeconds.size() == kTimedFrames && !ryFrameEndCallback && !gClearPresentDone.load())
         ryFrameEndCallback = ClearPresentFrames;

@@ -170,9 +170,10 @@ std::string PressStartPage()
 // menu writes the entry's label into; extra texts as given.
 std::string MenuRow(const std::string& name, const std::vector<std::string>& texts = {})
 {
+    // The bar underlines the row's label: drawn over the text, it must not hide it.
     const std::string bar = GUIBlock("panel", {{"Name", "\"Bar\""}, {"HorizontalAlign", "Centre"},
-                                               {"VerticalAlign", "Centre"}, {"Scale", "0.2 0.03 1"},
-                                               {"MultiplyColByParent", "1"}});
+                                               {"VerticalAlign", "Centre"}, {"Scale", "0.2 0.006 1"},
+                                               {"Position", "0 -0.022 0"}, {"MultiplyColByParent", "1"}});
     // The menu writes the labels; the row's texts only place and colour them.
     std::string more = Label("Text", "", "0 0 0", "255 0 0 0", "1.5 1.5 1");
     float x = 0.25f;

@@ -603,8 +603,10 @@ TEST_F(GUITextObjectTest, BoxedObjectsDrawInTheirLayerFontWithHalfTheColourAlpha
 TEST_F(GUITextObjectTest, FontLoadsTheNameWithoutItsExtension)
 {
     GameGUI::GUIFont font;
-    EXPECT_EQ(font.Load("gui\\font\\missing.ext"), 0);
-    EXPECT_STREQ(font.fullPath.Text(), "");
+    // A missing file: the built-in font stands in, so the texts still show.
+    EXPECT_EQ(font.Load("gui\\font\\missing.ext"), 1);
+    EXPECT_NE(font.baseFont, nullptr);
+    EXPECT_NE(font.layerFonts[0], nullptr);
     files_.Write("gui\\font\\main_RUV.ft2",
                  std::string(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize));
     EXPECT_EQ(font.Load("gui\\font\\main.ext"), 1);

@@ -502,6 +502,11 @@ void RyDeviceSetMode(uint32_t width, uint32_t height, uint32_t refresh, int wind
     }
     s.requested.modeIndex = chosen < s.modeCount ? chosen : s.modeInUse;
     s.requested.windowed = windowed == 1;
+    // The window is that size now, and its back buffer with it.
+    if (windowed == 1) {
+        RyEngineSettings.windowWidth = int32_t(width);
+        RyEngineSettings.windowHeight = int32_t(height);
+    }
     // Without a listed mode a window still takes the size asked for.
     if (windowed == 1 && s.modeCount == 0) {
         s.windowedSize[0] = width;

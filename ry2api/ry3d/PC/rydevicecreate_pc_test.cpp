@@ -233,6 +233,57 @@ TEST_F(DeviceCreateTest, WithoutListedModesAWindowedRequestKeepsItsSize)
     ryDisplayDevice.windowedSize[0] = ryDisplayDevice.windowedSize[1] = 0;
 }
 
+// A window's back buffer is the window's size, whatever display mode the
+// settings name, so the present shows it pixel for pixel; a full-screen one
+// takes the mode's. A windowed mode change sizes the window with it.
+TEST_F(DeviceCreateTest, AWindowedBackBufferTakesTheWindowsSizeAndFullScreenTheModes)
+{
+    struct Case {
+        const char* name;
+        int windowed;
+        bool change;
+        std::pair<UINT, UINT> size;
+    } cases[] = {
+        {"windowed", 1, false, {1024, 768}},
+        {"full screen", 0, false, {1280, 1024}},
+        {"windowed mode change", 1, true, {800, 600}},
+    };
+    const RyDisplayMode saved[2] = {ryDisplayDevice.modes[0], ryDisplayDevice.modes[1]};
+    const int32_t savedCount = ryDisplayDevice.modeCount;
+    const int32_t savedSize[2] = {RyEngineSettings.windowWidth, RyEngineSettings.windowHeight};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* refusing = new RefusingDirect3D;
+        refusing->AddRef();
+        ryDeviceRecord = RYDEVICE{};
+        ryDeviceRecord.direct3d = refusing;
+        ryDisplayDevice.modes[0] = {640, 480, 60, D3DFMT_X8R8G8B8};
+        ryDisplayDevice.modes[1] = {1280, 1024, 60, D3DFMT_X8R8G8B8};
+        ryDisplayDevice.modeCount = 2;
+        ryDisplayDevice.requested.modeIndex = 1;
+        ryDisplayDevice.requested.windowed = uint8_t(c.windowed);
+        RyEngineSettings.windowWidth = 1024;
+        RyEngineSettings.windowHeight = 768;
+        g_fatalTexts.clear();
+        if (c.change) {
+            RyDeviceSetMode(800, 600, 60, 1, 0);
+            EXPECT_EQ(RyEngineSettings.windowWidth, 800);
+            EXPECT_EQ(RyEngineSettings.windowHeight, 600);
+        } else {
+            RyDeviceCreateOrReset(&ryDeviceRecord, 0);
+        }
+        ASSERT_FALSE(refusing->attempts.empty());
+        EXPECT_EQ(refusing->attempts[0], c.size);
+        ryDeviceRecord.direct3d = nullptr;
+        refusing->Release();
+    }
+    ryDisplayDevice.modes[0] = saved[0];
+    ryDisplayDevice.modes[1] = saved[1];
+    ryDisplayDevice.modeCount = savedCount;
+    RyEngineSettings.windowWidth = savedSize[0];
+    RyEngineSettings.windowHeight = savedSize[1];
+}
+
 TEST_F(DeviceCreateTest, RestoreMakesTheShadowVolumeBuffer)
 {
     ASSERT_TRUE(Create());
