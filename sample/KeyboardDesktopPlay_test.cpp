@@ -3,7 +3,8 @@
 // with a fresh home, given keys through the server (XTEST) and seen through
 // its window's pixels. Return passes the options dialog, joins at the
 // press-start page, chooses "NewGame", the first slot, the confirmation and
-// the save notice; in play W walks the walker away from the camera.
+// the save notice; in play W walks the walker away from the camera, S
+// towards it, and Space jumps.
 #include "host/ui/Toolkit.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -174,18 +175,17 @@ struct Shot {
                 }
         return double(count) / double(pixels.size());
     }
-    // The share of the lower half's pixels in the floor's colour (0x7A8A6A
-    // under white light: green over red over blue in its proportions).
+    // The share of the lower half's pixels in the floor's colour family
+    // (0x7A8A6A, lit: green over red over blue, far from grey and black),
+    // whatever the light and the display's intensity make of its level.
     double FloorShare() const
     {
         size_t count = 0, all = 0;
         for (int y = height / 2; y < height; ++y)
             for (int x = 0; x < width; ++x, ++all) {
                 const uint32_t p = At(x, y);
-                const double r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-                if (g < 24 || !(g > r && r > b))
-                    continue;
-                if (std::abs(r / g - 122.0 / 138.0) < 0.07 && std::abs(b / g - 106.0 / 138.0) < 0.09)
+                const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                if (g >= 24 && g > r && r > b && (g - b) * 8 >= g)
                     ++count;
             }
         return all ? double(count) / double(all) : 0.0;
@@ -302,10 +302,10 @@ protected:
     }
     // The key held down until done() holds (the game reads the keys' state
     // once a frame, as a user's press lasts), then let go.
-    bool Press(Game& game, KeySym symbol, const std::function<bool()>& done)
+    bool Press(Game& game, KeySym symbol, const std::function<bool()>& done, double backstop = kBound)
     {
         Key(symbol, true);
-        const bool ok = WaitFor(game, done);
+        const bool ok = WaitFor(game, done, backstop);
         Key(symbol, false);
         return ok;
     }
@@ -422,22 +422,45 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
 
     // The level: the floor's colours fill much of the lower half.
     Shot level;
-    EXPECT_TRUE(WaitFor(game, [&] {
-        level = Take(window);
-        return level.FloorShare() > 0.2;
-    })) << "the level's floor is not in the window (share " << level.FloorShare() << ")\n"
+    EXPECT_TRUE(WaitFor(
+        game,
+        [&] {
+            level = Take(window);
+            return level.FloorShare() > 0.2;
+        },
+        30.0))
+        << "the level's floor is not in the window (share " << level.FloorShare() << ")\n"
         << game.Output();
     EXPECT_GT(level.Differs(slots), 0.005);
+    // The floor's family is the level's own: no page of the front end has it.
+    for (const Shot* menu : {&pressStart, &mainMenu, &slots})
+        EXPECT_LT(menu->FloorShare(), 0.05);
 
-    // W held walks the walker away from the camera: the picture changes
-    // while it is held.
-    for (const KeySym walk : {XK_w, XK_Up}) {
-        const Shot still = Take(window);
+    // W held walks the walker away from the camera, S towards it, Space
+    // jumps: the level's picture changes while each is held.
+    for (const KeySym walk : {XK_w, XK_Up, XK_s, XK_space}) {
+        // First the picture settles (the walker standing, a few of its
+        // pixels moving as it idles).
+        Shot still = Take(window);
+        EXPECT_TRUE(WaitFor(
+            game,
+            [&] {
+                const Shot next = Take(window);
+                const bool settled = next.Differs(still) < 0.002;
+                still = next;
+                return settled;
+            },
+            20.0))
+            << "the picture never settles";
         Shot walking;
-        EXPECT_TRUE(Press(game, walk, [&] {
-            walking = Take(window);
-            return walking.Differs(still) > 0.01;
-        })) << XKeysymToString(walk) << " held changed nothing in the picture\n"
+        EXPECT_TRUE(Press(
+            game, walk,
+            [&] {
+                walking = Take(window);
+                return walking.FloorShare() > 0.2 && walking.Differs(still) > 0.02;
+            },
+            20.0))
+            << XKeysymToString(walk) << " held changed nothing in the picture\n"
             << game.Output();
     }
 

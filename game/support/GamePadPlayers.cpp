@@ -70,7 +70,7 @@ void DropOutStep(const WorldInfo* world)
     if (!a || !b || !Character_IsPlayerControlled(a) || !Character_IsPlayerControlled(b) ||
         (a->stateFlags & kStateDroppingOut) || (b->stateFlags & kStateDroppingOut))
         return;
-    const int32_t area = gCurrentAreaIndex;
+    const int32_t area = Area_GetCurrentId();
     const bool hub = world && world->area && (world->area->flags & kAreaHub);
     if (!(Paused() || area == -1 || hub))
         return;
@@ -107,7 +107,7 @@ void IdleStep(int32_t i, const WorldInfo* world, int32_t read)
     const LevelRecord* level = world ? world->level : nullptr;
     if (gCutscenes.current || gPlayState.playStateWord != 0 || SpecialLevel(level) ||
         (level && ((level->flags & kLevelNoIdle) || !(level->flags & kLevelPlayable))) ||
-        (!Paused() && gCurrentAreaIndex != -1)) {
+        (!Paused() && Area_GetCurrentId() != -1)) {
         idle = 0.0f;
         return;
     }
@@ -137,7 +137,8 @@ bool StartPressed(int32_t i, int32_t keyboardPort)
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     if (pad && (pad->requested & kPadStart))
         return true;
-    if (gCurrentAreaIndex != -1)
+    // The area history's entry, not the level's area index: that is set all through play.
+    if (Area_GetCurrentId() != -1)
         return false;
     const PadPlayerServices& s = gPadPlayerServices;
     const bool key = keyboardPort < 0
@@ -197,7 +198,7 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
             level == gTitlesLevel)
             continue;
         const bool infoActive = gPlayerTable.records && i < gPlayerTable.count;
-        if (!Paused() && !Builder_IsEditorActive(world) && !MenuActive() && gCurrentAreaIndex == -1 &&
+        if (!Paused() && !Builder_IsEditorActive(world) && !MenuActive() && Area_GetCurrentId() == -1 &&
             !gCutscenes.current && gPlayState.playStateWord == 0 && infoActive) {
             s.requestPause(PadSlotIndex(c));
             blocked = true;

@@ -1,4 +1,5 @@
 #include "game/support/GamePadPlayers.h"
+#include "game/support/GameHooks.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -41,6 +42,7 @@ public:
         savedCount_ = gPlayerCount;
         savedTable_ = gPlayerTable;
         savedArea_ = gCurrentAreaIndex;
+        savedHistory_ = gGameHookState.areaHistoryCurrent;
         savedClock_ = gPlayFrame.runClock;
         savedFrame_ = Game_FrameTime;
         savedServices_ = gPadPlayerServices;
@@ -64,7 +66,9 @@ public:
         level_.flags = 0x2;
         world_.level = &level_;
         gCurrentWorld = &world_;
-        gCurrentAreaIndex = -1;
+        // A level in play has its area index; the area history has no entry.
+        gCurrentAreaIndex = 0;
+        gGameHookState.areaHistoryCurrent = nullptr;
         gPlayerCount = 2;
         gPlayerTable.count = 2;
         gPlayerTable.records = info_;
@@ -85,6 +89,7 @@ public:
         gPlayerCount = savedCount_;
         gPlayerTable = savedTable_;
         gCurrentAreaIndex = savedArea_;
+        gGameHookState.areaHistoryCurrent = savedHistory_;
         gPlayFrame.runClock = savedClock_;
         Game_FrameTime = savedFrame_;
         gPadPlayerServices = savedServices_;
@@ -108,6 +113,7 @@ public:
     int32_t savedCount_ = 0;
     PlayerTable savedTable_;
     int32_t savedArea_ = -1;
+    int32_t (*savedHistory_)() = nullptr;
     float savedClock_ = 0.0f, savedFrame_ = 0.0f;
     PadPlayerServices savedServices_;
     PadPlayerState savedState_;
@@ -134,7 +140,7 @@ TEST_F(PadPlayers, NoPauseWhereTheRulesHoldItBack)
         {"play state set", [](PadPlayers*) { gPlayState.playStateWord = 1; }},
         {"input lock", [](PadPlayers*) { gPadPlayers.inputLock = 1; }},
         {"no game clock", [](PadPlayers*) { gPlayFrame.runClock = 0.0f; }},
-        {"in an area", [](PadPlayers*) { gCurrentAreaIndex = 3; }},
+        {"in an area", [](PadPlayers*) { gGameHookState.areaHistoryCurrent = [] { return int32_t{3}; }; }},
         {"the excluded action", [](PadPlayers* t) { gPadPlayers.excludedAction = t->players_[0].typeBlock.action.id; }},
         {"computer driven", [](PadPlayers* t) { t->players_[0].stateFlags = 0; }},
         {"blocked by path control",
@@ -194,7 +200,7 @@ TEST_F(PadPlayers, APlayerWhosePadWentAwayIsDropped)
 
     // Inside an area that is no hub nobody is dropped.
     calls_.clear();
-    gCurrentAreaIndex = 2;
+    gGameHookState.areaHistoryCurrent = [] { return int32_t{2}; };
     GamePads_UpdatePlayers(nullptr);
     EXPECT_TRUE(calls_.empty());
 }

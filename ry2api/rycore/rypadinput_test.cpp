@@ -189,6 +189,31 @@ TEST_F(PadKeyboard, TheAcceptKeysJoinPortZero)
     }
 }
 
+// The menus read the ports' views: port 0 follows the pad in use until a
+// port is claimed, then each view is its port's pad, an unclaimed port's
+// reading disconnected.
+TEST_F(PadKeyboard, ThePortViewsFollowThePortsPads)
+{
+    Key(SDL_KEYDOWN, SDL_SCANCODE_T, SDLK_t); // mapped by "Keyboard1" only
+    Frame();
+    EXPECT_EQ(RyPadPortViews[0].connected, 1);
+    EXPECT_EQ(RyPadPortViews[0].buttons, RY_PAD_UP);
+    EXPECT_EQ(RyPadPortViews[1].connected, 0);
+    Key(SDL_KEYUP, SDL_SCANCODE_T, SDLK_t);
+    Frame();
+
+    RyPadAssign(1, 11); // port 1 does not own the mouse: "Keyboard2"
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q); // l2 on every keyboard row
+    Frame();
+    EXPECT_EQ(RyPadPortViews[1].connected, 1);
+    EXPECT_NE(RyPadPortViews[1].buttons, 0u);
+    EXPECT_EQ(RyPadPortViews[1].buttons, RyPadRecords[13].buttons);
+    EXPECT_EQ(RyPadPortViews[0].connected, 0) << "port 0 is not claimed";
+    Key(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_q);
+    Frame();
+    RyPadResetPorts(0);
+}
+
 // The game's layouts leave the arrows and Space free on "Keyboard1": there
 // the arrows also drive its left stick and Space is also cross; keys the
 // layout gives a control keep that meaning, and so do the keys of the second
