@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 namespace bench {
 
 inline void PrepareSampleHome(const char* program)
@@ -30,6 +32,18 @@ inline void PrepareSampleHome(const char* program)
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     });
+}
+
+// Runs what the program registered once its own frames have measured it; the
+// application's arguments are not the benchmark library's.
+inline void RunRegistered(const char* program)
+{
+    int argc = 1;
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }
 
 } // namespace bench

@@ -279,12 +279,7 @@ void Report()
         if (!row.samples->empty())
             benchmark::RegisterBenchmark(row.name, CpuRecorded, row.samples)
                 ->UseManualTime()->Iterations(int64_t(row.samples->size()))->Unit(benchmark::kMillisecond);
-    int argc = 1;
-    char name[] = "bench_sample_play";
-    char* argv[] = {name, nullptr};
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunRegistered("bench_sample_play");
 }
 
 void Frame()

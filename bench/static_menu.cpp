@@ -73,12 +73,7 @@ void Report()
             state.counters["cpu_cores"] = phase.cpuSeconds / phase.seconds;
         })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     }
-    int argc = 1;
-    char name[] = "bench_static_menu";
-    char* argv[] = {name, nullptr};
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunRegistered("bench_static_menu");
 }
 
 void Frame()
