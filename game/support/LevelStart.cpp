@@ -32,6 +32,7 @@
 #include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
 #include "game/aiscript/AIGamePlacement.h"
+#include "gameapi/charsys/AnimCache.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/Brain.h"
@@ -232,6 +233,8 @@ void Level_StartReset(int32_t restart)
     WorldInfo* world = gCurrentWorld;
     const uint32_t flags = st.restartFlags;
 
+    // The level's animations unpack into a fresh arena.
+    AnimCache_Setup(gAnimCache, kAnimCacheLevelSize);
     Step(kReset_hubLogicReset, world);
     Step(kReset_builderHudReset, world);
     Step(kReset_extrasLevelReset, world);

@@ -13,7 +13,10 @@
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/WorldLoad.h"
+#include "gameapi/charsys/AnimCache.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/lights/RTLLights.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -143,6 +146,32 @@ TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags
     EXPECT_EQ(steps_.back(), "levelStartHook");
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
     EXPECT_EQ(gLevelStart.worldStarted, 1);
+}
+
+// The framework's start-up makes the animation cache; each level start gives
+// it a fresh arena of the level's size, in which a compressed animation
+// unpacks (before it, every compressed request answered null).
+TEST_F(LevelStartTest, ALevelStartGivesTheAnimationCacheTheLevelsArena)
+{
+    CharSys_CreateGlobals();
+    ASSERT_NE(gAnimCache, nullptr);
+    std::string prepared;
+    ry::test::PutU32(prepared, 4 + 64);
+    prepared.push_back('\x03');
+    prepared += "INA";
+    prepared.append(64, 'k');
+    const std::string block = ry::test::DeflateBlock(prepared);
+    Level_StartReset(0);
+    EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
+    const uint8_t* unpacked =
+        AnimCache_Get(gAnimCache, ANIMCACHE_DEFLATE, block.data(), int32_t(block.size()), 0);
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(std::memcmp(unpacked, prepared.data(), 4), 0) << "its size word";
+    EXPECT_EQ(gAnimCache->entryCount, 1);
+    // The next level start empties it into a fresh arena.
+    Level_StartReset(0);
+    EXPECT_EQ(gAnimCache->entryCount, 0);
+    EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
 }
 
 TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
