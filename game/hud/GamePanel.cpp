@@ -1,5 +1,7 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/front-end/Credits.h"
 #include "game/hud/CharacterHud.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
@@ -15,6 +17,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
+#include "game/hud/TitleLogo.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/Hints.h"
 #include "game/levels/FightGroups.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -344,6 +349,12 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
     const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
+    // A requested still holds the freeze fade for the frame after it.
+    if (StillScreen_IsRequested())
+        captureHold = 1;
+    else if (captureHold > 0)
+        --captureHold;
+    FrameFx_UpdateFreezeFade(captureHold);
     GamePanel_UpdateNotices(&notices, dt, paused);
     UpdateElements(dt);
     // The buy points' price panel slides the purchaser in and out; the first panel moves it.
@@ -393,12 +404,20 @@ void GamePanel::Draw()
         GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
         PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
     }
-    // A cutscene shows its bars and captions and none of the HUD.
+    // A cutscene shows its bars and captions, its skip prompt (the credits
+    // their title card) and none of the HUD.
     if (gCutscenePlaying) {
         FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+        Cutscene_DrawSkipPrompt();
+        if (gCurrentWorld && gCreditsLevel && gCurrentWorld->level == gCreditsLevel)
+            Credits_DrawTitleCard(gCurrentWorld);
         return;
     }
+    // In attract mode the title logo draws itself into the world first.
+    if (gTitleLogoServices.attractMode && gTitleLogoServices.attractMode() != 0)
+        TitleLogo_DrawWorld(Game_FrameTime);
     DrawPlayers();
+    Hint_Draw(0);
     // The fight groups' kill icons: one row for every spawning group of the area.
     FightGroupManager_DrawIcons(gFightGroupManager);
 }

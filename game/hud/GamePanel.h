@@ -156,6 +156,9 @@ public:
     float layoutFactors[2] = {};
     // The characters the panel keeps in its two tracked slots (null none).
     const CharacterInstance* tracked[2] = {};
+    // 1 while a still is requested, then counting down to 0: the freeze fade
+    // waits for it.
+    int32_t captureHold = 0;
 };
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];
