@@ -11,6 +11,7 @@
 #include "game/levels/FightGroups.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Phobias.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/AudioOptions.h"
@@ -104,7 +105,12 @@ void Support_WorldStep()
     Detonators_Update(World());
     Blasts_Update();
 }
-void Support_Step() { IceShells_Update(gFreezeServices.pool, Game_FrameTime); }
+// The fears the characters meet this frame, then the ice shells.
+void Support_Step()
+{
+    Phobia_GatherSources();
+    IceShells_Update(gFreezeServices.pool, Game_FrameTime);
+}
 void Rails_Step()
 {
     if (WorldInfo* world = World())
