@@ -10,6 +10,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/AreaTable.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Phobias.h"
 #include "game/levels/LevelTable.h"
@@ -139,6 +140,11 @@ void GameLogic_LevelStarts()
 {
     AttackOrder_LevelStart();
     IceShells_Reset(gFreezeServices.pool);
+    // The level's counters start again; its effect switches follow its
+    // progress record and the items that record held go back.
+    Scoring_ResetForLevel();
+    Switches_Apply(gLevelEnd.worldProgress);
+    LevelProgress_ReleaseHeld(gLevelEnd.worldProgress);
 }
 
 // Level change.
