@@ -124,7 +124,12 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_spellBoltsReset] = [](WorldInfo*, int32_t) { Bolts_Reset(); };
     s.steps[kReset_gameCamReset] = [](WorldInfo*, int32_t) { GameCam_Reset(); };
     s.steps[kReset_worldTextClear] = [](WorldInfo*, int32_t) { WorldText_Clear(); };
-    s.steps[kReset_hintsDismiss] = [](WorldInfo*, int32_t) { Hint_Dismiss(); };
+    // Play starts with no hint on screen and none of the last level's cooldowns.
+    s.steps[kReset_hintsDismiss] = [](WorldInfo*, int32_t) {
+        Hint_ResetDisplay();
+        Hint_Dismiss();
+        Hint_ShowById(-1, 0, 0);
+    };
     s.steps[kReset_rippleReset] = [](WorldInfo*, int32_t) { Ripples_Reset(gRipplePool); };
     s.steps[kReset_hudPanelReset] = [](WorldInfo*, int32_t) { GamePanels_Reset(); };
     s.steps[kReset_menuStateReset] = [](WorldInfo*, int32_t) { StateRecordTable_Reset(); };

@@ -1,4 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/support/Lightning.h"
+#include "game/support/SpellPoints.h"
 
 #include "game/actions/Bolts.h"
 #include "game/builder/BuilderHud.h"
@@ -382,8 +384,12 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
          }},
         {"ripples", [](LevelStartRecordsTest*) {},
          [](const LevelStartRecordsTest* t) { return t->ripplePool_.activeCount == 0; }},
-        {"the shown hint", [](LevelStartRecordsTest* t) { t->hint_.cooldown = 4.0f; },
-         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f; }},
+        {"the shown hint",
+         [](LevelStartRecordsTest* t) {
+             t->hint_.cooldown = 4.0f;
+             gHints.current = &t->hint_;
+         },
+         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f && !gHints.current; }},
         {"door travellers", [](LevelStartRecordsTest*) { gDoorTravellerCount = 2; },
          [](const LevelStartRecordsTest*) { return gDoorTravellerCount == 0; }, true},
         {"AI path control", [](LevelStartRecordsTest*) { gAIPathTimer.current = 3.5f; },
@@ -495,6 +501,37 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                                 [](const BuilderPieceMarker& m) {
                                     return !m.gizmo && m.alpha == 0.0f && m.fading == 0 && m.phase == 0;
                                 });
+         }},
+        // The level's storm stops striking and the spell points are given back.
+        {kReset_lightingEffectReset,
+         [](LevelStartRecordsTest* t) {
+             static LightningStorm storm{};
+             storm.strikesLeft = 3;
+             storm.strikeDelay = 1.5f;
+             t->world_.lightning = &storm;
+             gSpellPoints.points[0].active = 1;
+             gSpellPoints.points[0].word = 7;
+         },
+         [](const LevelStartRecordsTest* t) {
+             const LightningStorm* storm = t->world_.lightning;
+             return storm->strikesLeft == 0 && storm->strikeDelay == 0.0f && gSpellPoints.points[0].active == 0 &&
+                    gSpellPoints.points[0].word == 7;
+         }},
+        // Play starts with no hint shown: the display's timer, alpha and current hint cleared.
+        {kReset_hintsDismiss,
+         [](LevelStartRecordsTest* t) {
+             static HintRecord records[1];
+             gHints.records = records;
+             gHints.count = 1;
+             gHints.current = &t->hint_;
+             gHints.timer = 2.0f;
+             gHints.alpha = 1.0f;
+         },
+         [](const LevelStartRecordsTest*) {
+             const bool cleared = !gHints.current && gHints.timer == 0.0f && gHints.alpha == 0.0f;
+             gHints.records = nullptr;
+             gHints.count = 0;
+             return cleared;
          }},
     };
     const LevelStartServices defaults = LevelStartServices_Defaults();
