@@ -13,6 +13,8 @@
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Phobias.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/AudioOptions.h"
@@ -130,11 +132,14 @@ void GameLogic_Reset()
     GameTimers_Reset();
     FramePhases_Reset();
 }
-// A new area starts with no detonators and no blasts of the last one.
+// A new area starts with no detonators and no blasts of the last one, the
+// extras' mask worked out again and the spell wheels shut.
 void GameLogic_AreaStep()
 {
     Detonators_Clear();
     Blasts_Clear();
+    Extras_RecomputeMask();
+    SpellWheel_ResetDisplay();
 }
 void GameLogic_LevelStarts()
 {

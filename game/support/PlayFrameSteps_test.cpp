@@ -322,3 +322,25 @@ TEST(GameLogicLevelStart, TheCountersStartAgainAndTheSwitchesFollowTheProgressRe
 }
 
 } // namespace
+
+#include "game/support/SpellSelect.h"
+
+namespace {
+
+// A new area shuts both players' spell wheels.
+TEST(GameLogicAreaStart, ANewAreaShutsTheSpellWheels)
+{
+    SpellSelectState* const saved = gSpellSelect;
+    SpellSelectState state;
+    state.fade[1] = 0.5f;
+    state.openAmount[0] = 1.0f;
+    state.sectorFade[1][2] = 0.75f;
+    gSpellSelect = &state;
+    GameLogic_AreaStep();
+    EXPECT_EQ(state.fade[1], 0.0f);
+    EXPECT_EQ(state.openAmount[0], 0.0f);
+    EXPECT_EQ(state.sectorFade[1][2], 0.0f);
+    gSpellSelect = saved;
+}
+
+} // namespace
