@@ -368,4 +368,17 @@ TEST(SamplePlay, AfterTheStartUpNoEntryOfAFilledTableIsEmpty)
 #endif
 }
 
+// The in-game panel is made with the framework and updated every frame of
+// play: its slower icon spin turns at 90 degrees a second, so 59 frames of a
+// sixtieth of a second turn it 88.5 degrees.
+TEST(SamplePlay, TheInGamePanelIsUpdatedEveryFrameOfPlay)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float first = -1.0f, later = -1.0f;
+    ASSERT_EQ(std::sscanf(run.Saw("panel").c_str(), "made spin %f", &first), 1) << run.output;
+    ASSERT_EQ(std::sscanf(run.Saw("panel later").c_str(), "made spin %f", &later), 1) << run.output;
+    EXPECT_NEAR(std::fmod(later - first + 360.0f, 360.0f), 88.5f, 0.1f);
+}
+
 } // namespace

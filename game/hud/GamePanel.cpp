@@ -24,7 +24,11 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/GameModes.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
@@ -363,6 +367,29 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     purchaserFade = gPricePanel.appearance;
     purchaser.characterId = gPricePanel.characterId;
     purchaser.price = gPricePanel.price;
+}
+
+void GamePanel::Render(ThingRenderData*, const int32_t*, int32_t)
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    const int32_t mode = thing ? thing->mode : -1;
+    if (mode == kModePlayEntering || mode == kModePlay || mode == kModeShopFadeOut)
+        Draw();
+}
+
+GamePanel* GamePanel_CreateForFramework(GameFramework* framework)
+{
+    LevelContainerManager* manager = framework ? &framework->levelContainers : nullptr;
+    if (!manager || !manager->globalContainer)
+        return nullptr;
+    auto* panel = new GamePanel;
+    LevelContainer::AddThing(manager->globalContainer, panel);
+    // After the game thing's late update; drawn with the HUD's world texts.
+    const int32_t update = 34, stage = 5, draw = 2600;
+    FrameworkScheduler_AddUpdate(manager, panel, &update, 0);
+    FrameworkScheduler_AddDraw(manager, panel, &stage, &draw, 0);
+    panel->thingFlags &= ~(kThingNoProcess | kThingNoRender);
+    return panel;
 }
 
 void GamePanel::UpdateElements(float dt)

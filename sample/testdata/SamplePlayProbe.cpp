@@ -17,6 +17,7 @@
 #include "game/levels/LevelLights.h"
 #include "gameapi/lights/RTLLights.h"
 #include "game/support/GameModes.h"
+#include "game/hud/GamePanel.h"
 #include "game/support/HookTables.h"
 #include "game/support/PermData.h"
 #include "game/support/ProgressStore.h"
@@ -625,6 +626,9 @@ void Frame()
                       Collision_GetWorld() == world->physicsScene ? "level" : "other");
         Saw("physics", text);
         Saw("anim arena", gAnimCache ? std::to_string(gAnimCache->allocatedSize) : "no cache");
+        const GamePanel* panel = gGamePanels[0];
+        std::snprintf(text, sizeof text, "%s spin %.2f", panel ? "made" : "none", panel ? panel->spins[1] : 0.0f);
+        Saw("panel", text);
     }
     // Where the player character first stands: it comes into the level
     // above its start point and drops onto it.
@@ -655,6 +659,10 @@ void Frame()
                       GameLightState.colours[0][0], GameLightState.colours[0][1], GameLightState.colours[0][2],
                       GameLightState.ambient[0]);
         Saw("lights", text);
+        // The in-game panel, turning its icon spins as the framework updates it.
+        const GamePanel* panel = gGamePanels[0];
+        std::snprintf(text, sizeof text, "%s spin %.2f", panel ? "made" : "none", panel ? panel->spins[1] : 0.0f);
+        Saw("panel later", text);
     }
     if (gStartedFrame && !gPictureAsked && gFrames >= gStartedFrame + 60) {
         gPictureAsked = true;
