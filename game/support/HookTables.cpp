@@ -525,7 +525,7 @@ const HookTable kUnfilledHookTables[] = {
              clearView, setStillOpacity),
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView, setStillOpacity),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
-             frontEndMenuOpen, menuFrameCounter, freezeVeto),
+             frontEndMenuOpen, menuFrameCounter),
     RY_HOOKS(gBackdropServices, draw, matrixOf, opacityHook),
     RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
