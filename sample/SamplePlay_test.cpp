@@ -343,4 +343,42 @@ TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsR
     }
 }
 
+// The start-up on the sample set fills every table entry the game's tables
+// list as filled; the tables still listed as unfilled each hold an empty
+// entry (one that no longer does moves to the filled list). The start-up also
+// makes the progress store over the save data's story region and the
+// animation cache, which each level start gives its arena.
+TEST(SamplePlay, AfterTheStartUpNoEntryOfAFilledTableIsEmpty)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("empty entries"), "none");
+    EXPECT_GT(std::atoi(run.Saw("table entries").c_str()), 100) << run.Saw("table entries");
+    EXPECT_EQ(run.Saw("unfilled tables now full"), "none");
+    EXPECT_EQ(run.Saw("progress store"), "story 327680") << "the save data's story region";
+    EXPECT_EQ(run.Saw("anim cache"), "made");
+    EXPECT_EQ(run.Saw("anim arena"), "819200") << "the level's arena";
+#ifndef NDEBUG
+    // The debug build names each empty entry of the unfilled tables at start-up.
+    size_t logged = 0;
+    for (size_t at = run.output.find("is empty after the start-up"); at != std::string::npos;
+         at = run.output.find("is empty after the start-up", at + 1))
+        ++logged;
+    EXPECT_EQ(logged, size_t(std::atoi(run.Saw("unfilled entries").c_str())));
+#endif
+}
+
+// The in-game panel is made with the framework and updated every frame of
+// play: its slower icon spin turns at 90 degrees a second, so 59 frames of a
+// sixtieth of a second turn it 88.5 degrees.
+TEST(SamplePlay, TheInGamePanelIsUpdatedEveryFrameOfPlay)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float first = -1.0f, later = -1.0f;
+    ASSERT_EQ(std::sscanf(run.Saw("panel").c_str(), "made spin %f", &first), 1) << run.output;
+    ASSERT_EQ(std::sscanf(run.Saw("panel later").c_str(), "made spin %f", &later), 1) << run.output;
+    EXPECT_NEAR(std::fmod(later - first + 360.0f, 360.0f), 88.5f, 0.1f);
+}
+
 } // namespace

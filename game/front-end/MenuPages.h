@@ -5,6 +5,8 @@
 // completion pages and the door follow-up, with their registration rows for
 // the menu stack. Each page's actions take one frame's input.
 
+#include "game/support/GameSounds.h"
+
 #include <cstdint>
 
 struct MenuState;
@@ -13,7 +15,6 @@ struct MenuRegistration;
 constexpr int32_t kSoundMove = 68;
 constexpr int32_t kSoundAccept = 69;
 constexpr int32_t kSoundBack = 70;
-constexpr int32_t kSoundRefused = 71;
 constexpr int32_t kOptionsLevelMax = 10;
 constexpr float kLanguageTimeout = 10.0f;
 constexpr float kVictoryTime = 1.5f;

@@ -1,5 +1,7 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/front-end/Credits.h"
 #include "game/hud/CharacterHud.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
@@ -15,11 +17,18 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
+#include "game/hud/TitleLogo.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/Hints.h"
 #include "game/levels/FightGroups.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/GameModes.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
@@ -344,6 +353,12 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
     const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
+    // A requested still holds the freeze fade for the frame after it.
+    if (StillScreen_IsRequested())
+        captureHold = 1;
+    else if (captureHold > 0)
+        --captureHold;
+    FrameFx_UpdateFreezeFade(captureHold);
     GamePanel_UpdateNotices(&notices, dt, paused);
     UpdateElements(dt);
     // The buy points' price panel slides the purchaser in and out; the first panel moves it.
@@ -352,6 +367,29 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     purchaserFade = gPricePanel.appearance;
     purchaser.characterId = gPricePanel.characterId;
     purchaser.price = gPricePanel.price;
+}
+
+void GamePanel::Render(ThingRenderData*, const int32_t*, int32_t)
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    const int32_t mode = thing ? thing->mode : -1;
+    if (mode == kModePlayEntering || mode == kModePlay || mode == kModeShopFadeOut)
+        Draw();
+}
+
+GamePanel* GamePanel_CreateForFramework(GameFramework* framework)
+{
+    LevelContainerManager* manager = framework ? &framework->levelContainers : nullptr;
+    if (!manager || !manager->globalContainer)
+        return nullptr;
+    auto* panel = new GamePanel;
+    LevelContainer::AddThing(manager->globalContainer, panel);
+    // After the game thing's late update; drawn with the HUD's world texts.
+    const int32_t update = 34, stage = 5, draw = 2600;
+    FrameworkScheduler_AddUpdate(manager, panel, &update, 0);
+    FrameworkScheduler_AddDraw(manager, panel, &stage, &draw, 0);
+    panel->thingFlags &= ~(kThingNoProcess | kThingNoRender);
+    return panel;
 }
 
 void GamePanel::UpdateElements(float dt)
@@ -393,12 +431,20 @@ void GamePanel::Draw()
         GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
         PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
     }
-    // A cutscene shows its bars and captions and none of the HUD.
+    // A cutscene shows its bars and captions, its skip prompt (the credits
+    // their title card) and none of the HUD.
     if (gCutscenePlaying) {
         FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+        Cutscene_DrawSkipPrompt();
+        if (gCurrentWorld && gCreditsLevel && gCurrentWorld->level == gCreditsLevel)
+            Credits_DrawTitleCard(gCurrentWorld);
         return;
     }
+    // In attract mode the title logo draws itself into the world first.
+    if (gTitleLogoServices.attractMode && gTitleLogoServices.attractMode() != 0)
+        TitleLogo_DrawWorld(Game_FrameTime);
     DrawPlayers();
+    Hint_Draw(0);
     // The fight groups' kill icons: one row for every spawning group of the area.
     FightGroupManager_DrawIcons(gFightGroupManager);
 }

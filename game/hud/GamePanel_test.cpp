@@ -358,3 +358,75 @@ TEST(GamePanelPrompt, APromptIsHiddenOnlyByItsOwnCharacterAndTheLayoutFollowsThe
 }
 
 } // namespace
+
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "game/transitions/FrameFx.h"
+
+namespace {
+
+std::vector<std::string>* gCutscenePrinted;
+
+// The panel's draw during a cutscene: the letterbox, the cutscene's skip
+// prompt while its prompt time runs, and none of the players' HUD.
+TEST(GamePanelCutscene, ADrawDuringACutsceneShowsItsSkipPrompt)
+{
+    std::vector<std::string> printed;
+    gCutscenePrinted = &printed;
+    const CutsceneServices savedServices = gCutsceneServices;
+    const CutsceneState savedState = gCutscenes;
+    const uint8_t savedPlaying = gCutscenePlaying;
+    gCutsceneServices.printText = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
+                                     float, int32_t) { gCutscenePrinted->push_back(text); };
+    LevelCutscene cutscene;
+    gCutscenes.current = &cutscene;
+    gCutscenes.skipText = "Skip";
+    gCutscenePlaying = 1;
+    {
+        GamePanel panel;
+        panel.Draw();
+        EXPECT_TRUE(printed.empty()) << "no prompt before a skip is asked for";
+        cutscene.skipPromptTime = 1.0f;
+        panel.Draw();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0], "Skip");
+    }
+    gCutscenePlaying = savedPlaying;
+    gCutscenes = savedState;
+    gCutsceneServices = savedServices;
+}
+
+// The panel's update moves the freeze fade, and holds it while a still is requested.
+TEST(GamePanelFreezeFade, TheUpdateMovesTheFreezeFadeUnlessAStillIsBeingTaken)
+{
+    const float savedTime = Game_FrameTime;
+    const float savedFade = gFreezeFade;
+    const StillScreenState savedStill = gStillScreen;
+    const FrameFxServices savedFx = gFrameFxServices;
+    gFrameFxServices.oneView = [] { return 1; };
+    Game_FrameTime = 0.1f;
+    gFreezeFade = 0.5f;
+    gStillScreen = StillScreenState{};
+    {
+        GamePanel panel;
+        // In one view with no still shown the fade falls by twice the frame time.
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_NEAR(gFreezeFade, 0.3f, 1e-5f);
+        gStillScreen.show = 1;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_NEAR(gFreezeFade, 0.5f, 1e-5f) << "frozen, it rises";
+        gStillScreen.requested = 1;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_NEAR(gFreezeFade, 0.5f, 1e-5f) << "held while the still is requested";
+        gStillScreen.requested = 0;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_NEAR(gFreezeFade, 0.7f, 1e-5f) << "the hold has counted down";
+    }
+    gFrameFxServices = savedFx;
+    gStillScreen = savedStill;
+    gFreezeFade = savedFade;
+    Game_FrameTime = savedTime;
+}
+
+} // namespace

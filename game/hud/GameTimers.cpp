@@ -1,6 +1,15 @@
 #include "game/hud/GameTimers.h"
 
+#include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameModes.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/FrameFx.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -20,7 +29,7 @@ float GameTimers_Wave(float fraction)
     return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(RyFMod(fraction, 0.5f) * 131072.0f)));
 }
 
-GameTimerServices gGameTimerServices = {nullptr, DefaultWorldTextUpdate};
+GameTimerServices gGameTimerServices = {DefaultWorldTextUpdate};
 
 void GameTimers_Reset()
 {
@@ -94,11 +103,34 @@ void GameTimers_Step(const GameTimerConditions* c, float dt, float* accumulator)
     Game_Random();
 }
 
+void GameTimers_GatherConditions(const WorldInfo* world, GameTimerConditions* out)
+{
+    GameTimerConditions c;
+    if (gGameFramework)
+        c.paused = gGameFramework->frame.paused ? 1 : 0;
+    c.pauseScreen = gGamePauseScreen ? 1 : 0;
+    c.cutsceneLock = gCutscenePlaying ? 1 : 0;
+    c.stillScreen = StillScreen_IsShowing();
+    c.playerPresent = PlayerSlots[0] || PlayerSlots[1] ? 1 : 0;
+    if (gAPIMenuFlow) {
+        c.systemMenuActive = gAPIMenuFlow->IsMenuActive();
+        c.systemMenuState = gAPIMenuFlow->currentPage;
+    }
+    if (world && world->level)
+        c.levelFlags = world->level->flags;
+    if (world && world->area) {
+        c.hasArea = 1;
+        c.areaId = world->areaIndex;
+        c.areaFlags = static_cast<uint8_t>(world->area->flags & 0xFFu);
+    }
+    c.challengeState = gPlayState.challengeMode;
+    *out = c;
+}
+
 void GameTimers_Update(const WorldInfo* world, float* accumulator)
 {
     GameTimerConditions c;
-    if (gGameTimerServices.gather)
-        gGameTimerServices.gather(world, &c);
+    GameTimers_GatherConditions(world, &c);
     GameTimers_Step(&c, Game_FrameTime, accumulator);
 }
 

@@ -55,17 +55,20 @@ struct GameTimerConditions {
     int32_t fadeSwitch = 0;
 };
 
-// What the update reaches beyond the timers: the state of the frame and the
-// world-text update (tests record both).
+// The world-text update the unpaused frame runs (tests record it).
 struct GameTimerServices {
-    void (*gather)(const WorldInfo* world, GameTimerConditions* out) = nullptr;
     void (*worldTextUpdate)() = nullptr;
 };
 extern GameTimerServices gGameTimerServices;
 
+// What this frame's update reads: the framework's pause, the pause screen,
+// the cutscene, the still screen, the player slots, the system menu, the
+// level's and area's flags and the challenge state.
+void GameTimers_GatherConditions(const WorldInfo* world, GameTimerConditions* out);
+
 // One frame of every timer by dt under the given conditions.
 void GameTimers_Step(const GameTimerConditions* conditions, float dt, float* accumulator);
-// The world update's call: the conditions come from the gather service.
+// The world update's call, under the conditions of the moment.
 void GameTimers_Update(const WorldInfo* world, float* accumulator);
 // sin(720 degrees x (fraction mod 0.5)): two cycles a second of a timer's fraction.
 float GameTimers_Wave(float fraction);

@@ -189,3 +189,66 @@ TEST_F(GameTimersTest, FramePhasesStartOneFrameLateAndCycle)
 }
 
 } // namespace
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
+
+namespace {
+
+// The world update's call reads the frame's state itself: in a level with
+// player timers and a player in a slot the player timers and the level clock
+// run; the framework's pause stops them and runs the pause timer instead.
+TEST(GameTimersUpdate, TheFramesPauseTheLevelsFlagsAndThePlayersDecideWhatRuns)
+{
+    GameTimers_Reset();
+    const float savedTime = Game_FrameTime;
+    GameFramework* const savedFramework = gGameFramework;
+    const int32_t savedPaused = gKuboGameFramework.frame.paused;
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    const GameTimerServices savedServices = gGameTimerServices;
+    gGameTimerServices.worldTextUpdate = nullptr;
+    Game_FrameTime = 0.25f;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 0;
+    LevelRecord level;
+    level.flags = kLevelFlagPlayerTimers | kLevelFlagLevelClock;
+    WorldInfo world;
+    world.level = &level;
+
+    GameTimers_Update(&world, nullptr);
+    EXPECT_EQ(gGameTimers.play.frames, 1);
+    EXPECT_EQ(gGameTimers.player[0].frames, 0) << "no player in a slot";
+    CharacterInstance hero;
+    PlayerSlots[0] = &hero;
+    GameTimers_Update(&world, nullptr);
+    EXPECT_EQ(gGameTimers.player[0].frames, 1);
+    EXPECT_EQ(gGameTimers.levelClock.frames, 1);
+    EXPECT_FLOAT_EQ(gGameTimers.levelClock.time, 0.25f);
+    gKuboGameFramework.frame.paused = 1;
+    GameTimers_Update(&world, nullptr);
+    EXPECT_EQ(gGameTimers.play.frames, 2) << "paused";
+    EXPECT_EQ(gGameTimers.player[0].frames, 1);
+    EXPECT_EQ(gGameTimers.pause.frames, 1);
+    EXPECT_EQ(gGameTimers.hud.frames, 3);
+    EXPECT_GE(gGameHud.showTimer, 0.5f) << "the HUD shows while paused";
+    // A level without the player-timer flag runs only the play timers.
+    gKuboGameFramework.frame.paused = 0;
+    level.flags = 0;
+    GameTimers_Update(&world, nullptr);
+    EXPECT_EQ(gGameTimers.play.frames, 3);
+    EXPECT_EQ(gGameTimers.player[0].frames, 1);
+
+    PlayerSlots[0] = savedSlot;
+    gKuboGameFramework.frame.paused = savedPaused;
+    gGameFramework = savedFramework;
+    gGameTimerServices = savedServices;
+    Game_FrameTime = savedTime;
+    GameTimers_Reset();
+}
+
+} // namespace

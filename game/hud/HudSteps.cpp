@@ -8,6 +8,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/StillScreenCapture.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/SupportSteps.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -55,6 +56,14 @@ int32_t SplitShown()
 }
 int32_t OneView() { return SplitShown() ? 0 : 1; }
 
+// An uncovering transition sounds its arrival in a loaded level outside a
+// cutscene and the special levels.
+int32_t ArrivalSoundAllowed()
+{
+    const WorldInfo* world = gCurrentWorld;
+    return world && world->loaded == 1 && !gCutscenePlaying && SpecialLevel() == 0 ? 1 : 0;
+}
+
 } // namespace
 
 void ScreenOverlay_InstallFreezeQueries()
@@ -67,6 +76,10 @@ void ScreenOverlay_InstallFreezeQueries()
     // The still is the render core's copy of the drawn view.
     if (!gFrameFxServices.captureFrame)
         gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
+    if (!gScreenFadeServices.arrivalSoundAllowed)
+        gScreenFadeServices.arrivalSoundAllowed = ArrivalSoundAllowed;
+    if (!gScreenFadeServices.playSound)
+        gScreenFadeServices.playSound = GameSound_Play;
     FreezeQueries& q = gFreezeQueries;
     if (!q.specialLevel)
         q.specialLevel = SpecialLevel;

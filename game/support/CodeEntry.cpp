@@ -1,4 +1,5 @@
 #include "game/support/CodeEntry.h"
+#include "game/support/GameSounds.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/hud/KuboapiText.h"
@@ -22,7 +23,6 @@ CodeEntryState gCodeEntry;
 namespace {
 
 constexpr int32_t kSoundMove = 68;
-constexpr int32_t kSoundRefused = 71;
 constexpr int32_t kSoundAccepted[2] = {56, 59};
 constexpr float kTwoPi = 6.2831855f;
 

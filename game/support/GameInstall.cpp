@@ -2,6 +2,7 @@
 #include "game/levels/YearTwoScripts.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/support/GameInstall.h"
+#include "game/support/ProgressStore.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/support/SupportServicesInstall.h"
 #include "game/camera/SockRules.h"
@@ -163,6 +164,8 @@ void Game_InstallHooks()
     uint8_t** cursor = PermBuffer_Cursor();
     uint8_t* end = *PermBuffer_End();
 
+    // The progress store, whose story region is the save data's.
+    KuboProgress_InitStore(cursor, PermBuffer_End());
     GameInstall_LinkEpisodes();
     GameInstall_LinkLevels();
     GameInstall_ClearStoryAreas();

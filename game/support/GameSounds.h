@@ -7,6 +7,9 @@
 
 class SoundInterface;
 
+// The game sound a refused choice or action plays.
+constexpr int32_t kSoundRefused = 71;
+
 struct GameSoundSlot {
     int32_t sample = -1;
     float volume = 1.0f;

@@ -8,6 +8,8 @@
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/support/Lightning.h"
+#include "game/support/SpellPoints.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hub/HubState.h"
 #include "game/hud/HudSteps.h"
@@ -71,7 +73,12 @@ void LevelStart_InstallResets(LevelStartServices& s)
     // The engine's hook at this point has nothing to do on this platform.
     t[kReset_engineStubHook] = [](WorldInfo*, int32_t) {};
     t[kReset_charDamageReset] = [](WorldInfo*, int32_t) { CharDamage_Reset(0); };
-    t[kReset_lightingEffectReset] = [](WorldInfo* w, int32_t) { LightingEffect_Reset(w); };
+    // The level's lighting, its storm's strikes and the spell points start again.
+    t[kReset_lightingEffectReset] = [](WorldInfo* w, int32_t) {
+        LightingEffect_Reset(w);
+        Lightning_Reset(w ? w->lightning : nullptr);
+        SpellPoints_Reset();
+    };
     t[kReset_worldEffectReset] = [](WorldInfo* w, int32_t) { WorldEffect_Reset(w); };
     t[kReset_superCounterRecordsInit] = [](WorldInfo*, int32_t) { SuperCounters_InitDisplays(); };
     t[kReset_animProgressReset] = [](WorldInfo*, int32_t) { AnimProgress_Reset(); };

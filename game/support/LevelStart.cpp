@@ -32,6 +32,7 @@
 #include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
 #include "game/aiscript/AIGamePlacement.h"
+#include "gameapi/charsys/AnimCache.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/Brain.h"
@@ -123,7 +124,12 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_spellBoltsReset] = [](WorldInfo*, int32_t) { Bolts_Reset(); };
     s.steps[kReset_gameCamReset] = [](WorldInfo*, int32_t) { GameCam_Reset(); };
     s.steps[kReset_worldTextClear] = [](WorldInfo*, int32_t) { WorldText_Clear(); };
-    s.steps[kReset_hintsDismiss] = [](WorldInfo*, int32_t) { Hint_Dismiss(); };
+    // Play starts with no hint on screen and none of the last level's cooldowns.
+    s.steps[kReset_hintsDismiss] = [](WorldInfo*, int32_t) {
+        Hint_ResetDisplay();
+        Hint_Dismiss();
+        Hint_ShowById(-1, 0, 0);
+    };
     s.steps[kReset_rippleReset] = [](WorldInfo*, int32_t) { Ripples_Reset(gRipplePool); };
     s.steps[kReset_hudPanelReset] = [](WorldInfo*, int32_t) { GamePanels_Reset(); };
     s.steps[kReset_menuStateReset] = [](WorldInfo*, int32_t) { StateRecordTable_Reset(); };
@@ -232,6 +238,8 @@ void Level_StartReset(int32_t restart)
     WorldInfo* world = gCurrentWorld;
     const uint32_t flags = st.restartFlags;
 
+    // The level's animations unpack into a fresh arena.
+    AnimCache_Setup(gAnimCache, kAnimCacheLevelSize);
     Step(kReset_hubLogicReset, world);
     Step(kReset_builderHudReset, world);
     Step(kReset_extrasLevelReset, world);

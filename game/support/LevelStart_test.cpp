@@ -1,4 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/support/Lightning.h"
+#include "game/support/SpellPoints.h"
 
 #include "game/actions/Bolts.h"
 #include "game/builder/BuilderHud.h"
@@ -13,7 +15,10 @@
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/WorldLoad.h"
+#include "gameapi/charsys/AnimCache.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/lights/RTLLights.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -143,6 +148,32 @@ TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags
     EXPECT_EQ(steps_.back(), "levelStartHook");
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
     EXPECT_EQ(gLevelStart.worldStarted, 1);
+}
+
+// The framework's start-up makes the animation cache; each level start gives
+// it a fresh arena of the level's size, in which a compressed animation
+// unpacks (before it, every compressed request answered null).
+TEST_F(LevelStartTest, ALevelStartGivesTheAnimationCacheTheLevelsArena)
+{
+    CharSys_CreateGlobals();
+    ASSERT_NE(gAnimCache, nullptr);
+    std::string prepared;
+    ry::test::PutU32(prepared, 4 + 64);
+    prepared.push_back('\x03');
+    prepared += "INA";
+    prepared.append(64, 'k');
+    const std::string block = ry::test::DeflateBlock(prepared);
+    Level_StartReset(0);
+    EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
+    const uint8_t* unpacked =
+        AnimCache_Get(gAnimCache, ANIMCACHE_DEFLATE, block.data(), int32_t(block.size()), 0);
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(std::memcmp(unpacked, prepared.data(), 4), 0) << "its size word";
+    EXPECT_EQ(gAnimCache->entryCount, 1);
+    // The next level start empties it into a fresh arena.
+    Level_StartReset(0);
+    EXPECT_EQ(gAnimCache->entryCount, 0);
+    EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
 }
 
 TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
@@ -353,8 +384,12 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
          }},
         {"ripples", [](LevelStartRecordsTest*) {},
          [](const LevelStartRecordsTest* t) { return t->ripplePool_.activeCount == 0; }},
-        {"the shown hint", [](LevelStartRecordsTest* t) { t->hint_.cooldown = 4.0f; },
-         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f; }},
+        {"the shown hint",
+         [](LevelStartRecordsTest* t) {
+             t->hint_.cooldown = 4.0f;
+             gHints.current = &t->hint_;
+         },
+         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f && !gHints.current; }},
         {"door travellers", [](LevelStartRecordsTest*) { gDoorTravellerCount = 2; },
          [](const LevelStartRecordsTest*) { return gDoorTravellerCount == 0; }, true},
         {"AI path control", [](LevelStartRecordsTest*) { gAIPathTimer.current = 3.5f; },
@@ -466,6 +501,37 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                                 [](const BuilderPieceMarker& m) {
                                     return !m.gizmo && m.alpha == 0.0f && m.fading == 0 && m.phase == 0;
                                 });
+         }},
+        // The level's storm stops striking and the spell points are given back.
+        {kReset_lightingEffectReset,
+         [](LevelStartRecordsTest* t) {
+             static LightningStorm storm{};
+             storm.strikesLeft = 3;
+             storm.strikeDelay = 1.5f;
+             t->world_.lightning = &storm;
+             gSpellPoints.points[0].active = 1;
+             gSpellPoints.points[0].word = 7;
+         },
+         [](const LevelStartRecordsTest* t) {
+             const LightningStorm* storm = t->world_.lightning;
+             return storm->strikesLeft == 0 && storm->strikeDelay == 0.0f && gSpellPoints.points[0].active == 0 &&
+                    gSpellPoints.points[0].word == 7;
+         }},
+        // Play starts with no hint shown: the display's timer, alpha and current hint cleared.
+        {kReset_hintsDismiss,
+         [](LevelStartRecordsTest* t) {
+             static HintRecord records[1];
+             gHints.records = records;
+             gHints.count = 1;
+             gHints.current = &t->hint_;
+             gHints.timer = 2.0f;
+             gHints.alpha = 1.0f;
+         },
+         [](const LevelStartRecordsTest*) {
+             const bool cleared = !gHints.current && gHints.timer == 0.0f && gHints.alpha == 0.0f;
+             gHints.records = nullptr;
+             gHints.count = 0;
+             return cleared;
          }},
     };
     const LevelStartServices defaults = LevelStartServices_Defaults();

@@ -1,5 +1,6 @@
 #include "game/support/PlayModes.h"
 #include "game/support/PermData.h"
+#include "game/support/HookTables.h"
 #include "game/actions/CharControl.h"
 
 #include "game/characters/Players.h"
@@ -429,6 +430,8 @@ void LoadPermData_Main(int32_t background)
     ScopeEnd();
     if (background)
         PermBuffer_SetLoaderOwns(false);
+    // The start-up is over: a debug build names any table entry still empty.
+    HookTables_LogNullEntries();
     PermData_SetLoaded(true);
     RyLoadStageEnd();
     RySetLoadingFinished(1);

@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/pickups/PickupSpecials.h"
+#include "game/transitions/FrameFx.h"
 #include "game/vehicles/VehicleSteps.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -91,7 +92,8 @@ void Particles_Draw()
 
 void Engine_EndOfPass() {}
 void Debug_Draw() {}
-void Framework_EndOfPass() {}
+// The world of the frame is drawn: a requested still takes it.
+void Framework_EndOfPass() { StillScreen_Capture(); }
 
 // The player views' pass draws in the framework's main view.
 void PlayerViews_BeginPass() { Framework_SetMainView(); }

@@ -10,7 +10,11 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/AreaTable.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Phobias.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/AudioOptions.h"
@@ -104,7 +108,12 @@ void Support_WorldStep()
     Detonators_Update(World());
     Blasts_Update();
 }
-void Support_Step() { IceShells_Update(gFreezeServices.pool, Game_FrameTime); }
+// The fears the characters meet this frame, then the ice shells.
+void Support_Step()
+{
+    Phobia_GatherSources();
+    IceShells_Update(gFreezeServices.pool, Game_FrameTime);
+}
 void Rails_Step()
 {
     if (WorldInfo* world = World())
@@ -123,16 +132,24 @@ void GameLogic_Reset()
     GameTimers_Reset();
     FramePhases_Reset();
 }
-// A new area starts with no detonators and no blasts of the last one.
+// A new area starts with no detonators and no blasts of the last one, the
+// extras' mask worked out again and the spell wheels shut.
 void GameLogic_AreaStep()
 {
     Detonators_Clear();
     Blasts_Clear();
+    Extras_RecomputeMask();
+    SpellWheel_ResetDisplay();
 }
 void GameLogic_LevelStarts()
 {
     AttackOrder_LevelStart();
     IceShells_Reset(gFreezeServices.pool);
+    // The level's counters start again; its effect switches follow its
+    // progress record and the items that record held go back.
+    Scoring_ResetForLevel();
+    Switches_Apply(gLevelEnd.worldProgress);
+    LevelProgress_ReleaseHeld(gLevelEnd.worldProgress);
 }
 
 // Level change.

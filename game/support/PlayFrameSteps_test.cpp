@@ -287,3 +287,60 @@ TEST(PlayFrameSteps, WithoutASoundSystemTheIntroMusicIsNeverReady)
 }
 
 } // namespace
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/front-end/LevelEnd.h"
+
+namespace {
+
+// The game's level-start step clears the level's counters and sets the
+// effect switches from the world's progress record: a switch whose mask bit
+// the record holds starts off, every other one on (all on without a record).
+TEST(GameLogicLevelStart, TheCountersStartAgainAndTheSwitchesFollowTheProgressRecord)
+{
+    const LevelCounters savedCounters = gLevelCounters;
+    LevelProgressRecord* const savedProgress = gLevelEnd.worldProgress;
+    gLevelCounters.counts[0] = 9;
+    gLevelCounters.flags = 0x3Fu;
+    LevelProgressRecord record;
+    record.switches[0] = 1u << 3;
+    record.switches[2] = 1u << 1;
+    gLevelEnd.worldProgress = &record;
+    GameLogic_LevelStarts();
+    EXPECT_EQ(gLevelCounters.counts[0], 0);
+    EXPECT_EQ(gLevelCounters.flags, 0x20u) << "the low five bits cleared";
+    EXPECT_EQ(gLevelCounters.ids[0], 0xFFFF);
+    EXPECT_EQ(gAIGameEffectSwitch[3], 0);
+    EXPECT_EQ(gAIGameEffectSwitch[65], 0);
+    EXPECT_EQ(gAIGameEffectSwitch[4], 1);
+    gLevelEnd.worldProgress = nullptr;
+    GameLogic_LevelStarts();
+    for (int32_t n = 0; n < kLevelSwitches; ++n)
+        ASSERT_EQ(gAIGameEffectSwitch[n], 1) << n;
+    gLevelEnd.worldProgress = savedProgress;
+    gLevelCounters = savedCounters;
+}
+
+} // namespace
+
+#include "game/support/SpellSelect.h"
+
+namespace {
+
+// A new area shuts both players' spell wheels.
+TEST(GameLogicAreaStart, ANewAreaShutsTheSpellWheels)
+{
+    SpellSelectState* const saved = gSpellSelect;
+    SpellSelectState state;
+    state.fade[1] = 0.5f;
+    state.openAmount[0] = 1.0f;
+    state.sectorFade[1][2] = 0.75f;
+    gSpellSelect = &state;
+    GameLogic_AreaStep();
+    EXPECT_EQ(state.fade[1], 0.0f);
+    EXPECT_EQ(state.openAmount[0], 0.0f);
+    EXPECT_EQ(state.sectorFade[1][2], 0.0f);
+    gSpellSelect = saved;
+}
+
+} // namespace

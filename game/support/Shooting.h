@@ -6,6 +6,8 @@
 // cursor and fires one Shoot per target on release. The bolt code consumes
 // the fire request these routines post.
 
+#include "game/support/GameSounds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -55,7 +57,6 @@ struct ShootingServices {
 extern ShootingServices gShootingServices;
 
 constexpr int32_t kSoundAiming = 111;
-constexpr int32_t kSoundRefused = 71;
 constexpr float kAimStartHold = 0.25f;
 constexpr float kChargedShot = 1.0f;
 

@@ -78,7 +78,7 @@ struct FreezeQueries {
     int32_t (*statusScreenMode)() = nullptr; // the status screen's mode, 0 idle
     int32_t (*frontEndMenuOpen)() = nullptr;
     int32_t (*menuFrameCounter)() = nullptr;
-    int32_t (*freezeVeto)() = nullptr; // the installed freeze-veto hook; null none
+    int32_t (*freezeVeto)() = nullptr; // optional: the installed freeze-veto hook; null none
 };
 extern FreezeQueries gFreezeQueries;
 // Once a frame from the game thing: sets the show flag when the frame stays

@@ -273,8 +273,6 @@ void DrawPoly(const int32_t* points, const float* uvs, uint32_t n, uint32_t colo
 {
     RyDrawPoly2D(points, uvs, n, colour, material);
 }
-int32_t InGameTypeOf() { return gScreenFadeInGameType; }
-int32_t AreaChangeTypeOf() { return gScreenFadeAreaChangeType; }
 
 } // namespace
 
@@ -283,8 +281,8 @@ FadeBase* gScreenFadeCurrent = nullptr;
 int32_t gScreenFadeDelay = 0;
 int32_t gScreenFadeInGameType = 6;
 int32_t gScreenFadeAreaChangeType = 6;
-int32_t (*gScreenFadeInGameTypeHook)() = InGameTypeOf;
-int32_t (*gScreenFadeAreaChangeTypeHook)() = AreaChangeTypeOf;
+int32_t (*gScreenFadeInGameTypeHook)() = ScreenFade_GetInGameType;
+int32_t (*gScreenFadeAreaChangeTypeHook)() = ScreenFade_GetAreaChangeType;
 
 ScreenFadeServices ScreenFadeServices_Defaults()
 {

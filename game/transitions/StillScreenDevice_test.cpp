@@ -6,6 +6,7 @@
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/StillScreenCapture.h"
+#include "game/support/SupportSteps.h"
 
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
@@ -52,8 +53,8 @@ protected:
                     StillScreen_DrawFullView(0);
                 if (gScreenFadeCurrent)
                     gScreenFadeCurrent->Render();
-                // After the frame's drawing, as the game's render takes it.
-                StillScreen_Capture();
+                // The game's render at the end of the world's pass.
+                Framework_EndOfPass();
             },
             true);
         EXPECT_TRUE(framed);

@@ -1,4 +1,5 @@
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/AnimCache.h"
 
 #include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharMaterials.h"
@@ -1310,6 +1311,10 @@ void CharSys_DestroyAllObjects()
 
 void CharSys_CreateGlobals()
 {
+    // The compressed animations unpack into the process's one cache; the
+    // game gives it its arena at each level start.
+    if (!gAnimCache)
+        gAnimCache = AnimCache_Create(1);
     if (gCharSysGlobals)
         return;
     gCharSysGlobals = new (std::nothrow) CharSysGlobals;

@@ -17,6 +17,11 @@
 #include "game/levels/LevelLights.h"
 #include "gameapi/lights/RTLLights.h"
 #include "game/support/GameModes.h"
+#include "game/hud/GamePanel.h"
+#include "game/support/HookTables.h"
+#include "game/support/PermData.h"
+#include "game/support/ProgressStore.h"
+#include "gameapi/charsys/AnimCache.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "game/support/LevelStart.h"
@@ -62,6 +67,7 @@ void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
 uint32_t gStartedFrame = 0;
 uint32_t gStoodAt = 0;
+bool gStartUpChecked = false;
 bool gPictureAsked = false;
 bool gDone = false;
 std::vector<int32_t> gModes;
@@ -577,6 +583,23 @@ void Frame()
     if (gDone)
         return;
     ++gFrames;
+    if (!gStartUpChecked && PermData_IsLoaded()) {
+        // The start-up is over: every table entry holds its routine.
+        gStartUpChecked = true;
+        std::string empty;
+        for (const std::string& name : HookTables_NullEntries())
+            empty += (empty.empty() ? "" : " ") + name;
+        Saw("empty entries", empty.empty() ? "none" : empty);
+        Saw("table entries", std::to_string(HookTables_EntryCount()));
+        std::string full;
+        for (const std::string& name : HookTables_UnfilledTablesWithoutNulls())
+            full += (full.empty() ? "" : " ") + name;
+        Saw("unfilled tables now full", full.empty() ? "none" : full);
+        Saw("unfilled entries", std::to_string(HookTables_UnfilledNullEntries().size()));
+        const ProgressStore* store = gProgressStore;
+        Saw("progress store", store ? "story " + std::to_string(store->regions[0].end - store->regions[0].start) : "none");
+        Saw("anim cache", gAnimCache ? "made" : "none");
+    }
     KuboGameThing* thing = KuboGameThing_Instance();
     const int32_t mode = thing ? thing->mode : -1;
     if (gModes.empty() || gModes.back() != mode)
@@ -602,6 +625,10 @@ void Frame()
                       c && c->body && c->body->scene == world->physicsScene ? "in" : "out",
                       Collision_GetWorld() == world->physicsScene ? "level" : "other");
         Saw("physics", text);
+        Saw("anim arena", gAnimCache ? std::to_string(gAnimCache->allocatedSize) : "no cache");
+        const GamePanel* panel = gGamePanels[0];
+        std::snprintf(text, sizeof text, "%s spin %.2f", panel ? "made" : "none", panel ? panel->spins[1] : 0.0f);
+        Saw("panel", text);
     }
     // Where the player character first stands: it comes into the level
     // above its start point and drops onto it.
@@ -632,6 +659,10 @@ void Frame()
                       GameLightState.colours[0][0], GameLightState.colours[0][1], GameLightState.colours[0][2],
                       GameLightState.ambient[0]);
         Saw("lights", text);
+        // The in-game panel, turning its icon spins as the framework updates it.
+        const GamePanel* panel = gGamePanels[0];
+        std::snprintf(text, sizeof text, "%s spin %.2f", panel ? "made" : "none", panel ? panel->spins[1] : 0.0f);
+        Saw("panel later", text);
     }
     if (gStartedFrame && !gPictureAsked && gFrames >= gStartedFrame + 60) {
         gPictureAsked = true;

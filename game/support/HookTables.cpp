@@ -1,0 +1,618 @@
+#include "game/support/HookTables.h"
+
+#include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CommonObjects.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "game/cutscenes/CutsceneDepthOfField.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneReflections.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/cutscenes/StartUpCutscene.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/front-end/AbilityPrompts.h"
+#include "game/front-end/AreaCharacters.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/front-end/ControllerPage.h"
+#include "game/front-end/Credits.h"
+#include "game/front-end/CustomiserServices.h"
+#include "game/front-end/FrontEndEvents.h"
+#include "game/front-end/HubMenuPages.h"
+#include "game/front-end/LeavePage.h"
+#include "game/front-end/LevelEnd.h"
+#include "game/front-end/LevelExtraKeywords.h"
+#include "game/front-end/MenuInputStep.h"
+#include "game/front-end/MenuPages.h"
+#include "game/front-end/NoticePages.h"
+#include "game/front-end/PausePage.h"
+#include "game/front-end/ShopPage.h"
+#include "game/front-end/SpellTable.h"
+#include "game/front-end/TitleLevels.h"
+#include "game/hub/AreaPurchase.h"
+#include "game/hub/AreaPurchaseMenu.h"
+#include "game/hub/CharSelect.h"
+#include "game/hub/CharSelectDraw.h"
+#include "game/hub/HubHud.h"
+#include "game/hub/HubLevels.h"
+#include "game/hub/HubMenuDraw.h"
+#include "game/hub/HubMenus.h"
+#include "game/hub/HubPanels.h"
+#include "game/hub/HubPoints.h"
+#include "game/hub/HubScripts.h"
+#include "game/hub/HubState.h"
+#include "game/hud/BoltCharges.h"
+#include "game/hud/GamePanel.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/Panel.h"
+#include "game/hud/PlayerHud.h"
+#include "game/hud/StatusPageSteps.h"
+#include "game/hud/StatusPages.h"
+#include "game/hud/StatusScreenRun.h"
+#include "game/hud/TitleLogo.h"
+#include "game/hud/WorldText.h"
+#include "game/support/AbilityRules.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/ActionRules.h"
+#include "game/support/AimCursor.h"
+#include "game/support/AudioOptions.h"
+#include "game/support/Barrel.h"
+#include "game/support/Blasts.h"
+#include "game/support/BreakUpPieces.h"
+#include "game/support/BuilderWalls.h"
+#include "game/support/CharCollection.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/CharacterRuleHooks.h"
+#include "game/support/Climbing.h"
+#include "game/support/Cloak.h"
+#include "game/support/CodeEntry.h"
+#include "game/support/CollectionGrid.h"
+#include "game/support/Completion.h"
+#include "game/support/ControlsOverlay.h"
+#include "game/support/CreatedSpells.h"
+#include "game/support/CrestIcons.h"
+#include "game/support/Detonators.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/EnteredCodes.h"
+#include "game/support/ExitPage.h"
+#include "game/support/Flattening.h"
+#include "game/support/Freezing.h"
+#include "game/support/GameHookRecords.h"
+#include "game/support/GameHooks.h"
+#include "game/support/GameMusic.h"
+#include "game/support/GamePadPlayers.h"
+#include "game/support/GameRuleHooks.h"
+#include "game/support/GameServices.h"
+#include "game/support/GameSfx.h"
+#include "game/support/Hanging.h"
+#include "game/support/HazardZones.h"
+#include "game/support/Hints.h"
+#include "game/support/Hover.h"
+#include "game/support/ItemGlow.h"
+#include "game/support/Jumping.h"
+#include "game/support/KuboGame.h"
+#include "game/support/LevelExit.h"
+#include "game/support/LevelRuleHooks.h"
+#include "game/support/LevelSets.h"
+#include "game/support/LevelStart.h"
+#include "game/support/Lightning.h"
+#include "game/support/LinkTraversal.h"
+#include "game/support/LoadingCauldron.h"
+#include "game/support/MeleeContact.h"
+#include "game/support/Minecarts.h"
+#include "game/support/PartBolts.h"
+#include "game/support/Pause.h"
+#include "game/support/Phobias.h"
+#include "game/support/PlantPots.h"
+#include "game/support/Portraits.h"
+#include "game/support/ProgressCounters.h"
+#include "game/support/PushSpheres.h"
+#include "game/support/RangedTargeting.h"
+#include "game/support/RideSeats.h"
+#include "game/support/SaveData.h"
+#include "game/support/ShockWave.h"
+#include "game/support/Shooting.h"
+#include "game/support/SocialActions.h"
+#include "game/support/Sparks.h"
+#include "game/support/SpecialSfx.h"
+#include "game/support/SpellChoice.h"
+#include "game/support/SpellModeSteps.h"
+#include "game/support/SpellPoints.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/SpellSteps.h"
+#include "game/support/Streaks.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/TargetHolds.h"
+#include "game/support/TargetRules.h"
+#include "game/support/Targets.h"
+#include "game/support/ThrownDetonators.h"
+#include "game/support/ThrownItems.h"
+#include "game/support/TitlesLevel.h"
+#include "game/support/UseTargets.h"
+#include "game/support/WallContact.h"
+#include "game/support/WandLight.h"
+#include "game/support/Water.h"
+#include "game/support/WorldMapChoice.h"
+#include "game/support/Zorezir.h"
+#include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "platform/foundation/system/CDebugLog.h"
+
+namespace {
+
+struct NullList {
+    std::vector<std::string>* out;
+    int checked = 0;
+    void Check(bool null, const char* name)
+    {
+        ++checked;
+        if (null && out)
+            out->push_back(name);
+    }
+};
+
+struct HookTable {
+    const char* name;
+    void (*check)(NullList& list);
+};
+
+// One row per table: the table, then each routine entry by name. An entry a
+// caller may leave empty is left out of its row and says so beside itself.
+#define RY_PARENS ()
+#define RY_EXPAND(...) RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(__VA_ARGS__))))
+#define RY_EXPAND3(...) RY_EXPAND2(RY_EXPAND2(RY_EXPAND2(RY_EXPAND2(__VA_ARGS__))))
+#define RY_EXPAND2(...) RY_EXPAND1(RY_EXPAND1(RY_EXPAND1(RY_EXPAND1(__VA_ARGS__))))
+#define RY_EXPAND1(...) __VA_ARGS__
+#define RY_EACH_ENTRY(table, ...) __VA_OPT__(RY_EXPAND(RY_EACH_ENTRY_NEXT(table, __VA_ARGS__)))
+#define RY_EACH_ENTRY_NEXT(table, entry, ...)                                                                        \
+    list.Check(table.entry == nullptr, #table "." #entry);                                                            \
+    __VA_OPT__(RY_EACH_ENTRY_AGAIN RY_PARENS(table, __VA_ARGS__))
+#define RY_EACH_ENTRY_AGAIN() RY_EACH_ENTRY_NEXT
+#define RY_HOOKS(table, ...)                                                                                         \
+    HookTable { #table, [](NullList& list) { RY_EACH_ENTRY(table, __VA_ARGS__) } }
+
+const HookTable kHookTables[] = {
+    RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
+             yearUnlocked, menuDepth),
+    RY_HOOKS(gControlsOverlay, draw, sound),
+    RY_HOOKS(gGameServices, extrasMaskFlags, extrasIsOn, superCounterParseLine, musicFindTrack, worldMapUpdate,
+             loadingScreenUpdate, frontEndAreaStart, padsCheckPorts, padsDropInTest, cameraResetForPlay, playMovie,
+             pauseBegin, interactiveDisplayOpen, musicFade, pushPauseMenu, restoreMenus, playGameSound, pauseEnd,
+             introMusicReady, gizmosRefusePause, systemMenuResult, requestSave, guiSetLanguagePlatform, guiStartPage,
+             frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
+             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, fileSize, pakLoadStatic,
+             pakRelease, beginPlayerDrawPass, charHasLocator, drawSpecial, drawCameraView),
+    RY_HOOKS(gCompletionSources, units, achieved),
+    RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
+    RY_HOOKS(gConstructionRecordA, sparkles),
+    RY_HOOKS(gSpellLetterRecordB, sparkles),
+    RY_HOOKS(gMagicTargetRecordC, sparkles),
+    RY_HOOKS(gSpellInterface, castButtonState, stepCastButton, permission, stepCast, findForBolt, pickOnScreen,
+             chooseCastAnimation),
+    RY_HOOKS(gBoltInterface, chooseForNonPlayer, chooseForTarget, affectsCharacter, hitCharacter, appliesEffect,
+             onImpact),
+    RY_HOOKS(gTargetListInterface, markHeld, add, step, removeHeld, permission, icon),
+    RY_HOOKS(gCharacterHooks, createdSpells, sparkleBurst),
+    RY_HOOKS(gItemInterface, stepLight, drawGlow, applyItemRules),
+    RY_HOOKS(gGameCallbacks, canUseMagicTarget, blowUpBoltHit, obstacleBoltAllowed, canUseSpellNow, dependentIdFilter,
+             levitationDrop, wandLightFlag, stepSpellMode, leaveTransformation, createExtraAnimStates,
+             stepCloakAnimation),
+    RY_HOOKS(gCollection, refresh),
+    RY_HOOKS(gGameHooks, characterSoundSet, hitHandling, takeOverVeto, playerSlot, cutscene, matrixMirror, unread,
+             hitHandlingIndex, collectionRefresh, detonatorThing, padSpecialLevel, clearResult, nameWord,
+             buildItSpeed, pause, pickupScale, factor, storeActionValue, refreshParty, levelRecordOf, clipName,
+             fadeFactor, pollArea, buildItAllowed, playerAnim, worldMapScene),
+    RY_HOOKS(gLevelExitServices, markLevelProgress, handDoorWebToGuide, selectedLevel, selectAreaLevel, areaLevel,
+             cutsceneBusy, portalDoorsEnd, areaCleanup, releaseScene, screenDrawingReset),
+    RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
+             requestResume, dropIn),
+    RY_HOOKS(gCompletion, allPointsHook, allItemsHook),
+    RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
+             yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
+             rideAnimation, ambientSoundAllowed, checkEnteredCode, pickupKindAllowed, drawCrestCounter, freeForPickup,
+             takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
+             plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
+             spellKind, unreadSlot),
+    RY_HOOKS(gDovanLevelDataServices, createSwarmManager),
+    RY_HOOKS(gGameSfx, soundIdHook, secondHook),
+    RY_HOOKS(gStreakDraw, drawStrip),
+    RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
+    RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
+    RY_HOOKS(gGameTimerServices, worldTextUpdate),
+    RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
+             releasePuppet),
+    RY_HOOKS(gCommonObjectServices, loadScene, releaseScene),
+    RY_HOOKS(gClipListServices, movieFind, movieName, clipFilter, gameText, textIsMissing, areaStoryComplete,
+             gameComplete, requestLevel, startTransition, clearFlowWords, playMovie, print, leaveMenu),
+    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
+             fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay, musicResume,
+             musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles, padsPressed,
+             placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
+             clipViewerActive, leaveClipViewer, hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera,
+             tellHud, releaseRecordHandle),
+    RY_HOOKS(gCutsceneTableServices, movieRegister, musicFindTrack),
+    RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
+             musicFind, musicSetTrack, musicPlay, musicVolumeNow, musicState, musicStop, padsPressed, fadeLevel,
+             fadeStart, lightsAnimate, drawOverlay),
+    RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
+    RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
+             playerViewPosition, playersCentre),
+    RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
+             characterByName, text, gameText),
+    RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
+             drawPrompts, drawAreaPanel),
+};
+
+// Tables that still hold empty entries after the start-up: a debug build
+// names them with the rest, and each leaves this list for the one above once
+// its last entry is filled.
+const HookTable kUnfilledHookTables[] = {
+    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, keyFrame,
+             restartAnim, throwLocator, castRay, lob, createPart, killPart, findOwned, rumble, ground, water,
+             playSample, playSound, bounceEffect, superDetonators, frame, drawObject, objectLoaded),
+    RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
+             removed, rideDives, furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
+    RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
+             rayReaches, aimLocator, zoneVisible, castRay, rumble),
+    RY_HOOKS(gTitles, findObject, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags, musicRemaining,
+             clearMusicRequest),
+    RY_HOOKS(gChooseServices, blocked, plainPlay, text, chooseHeld, holdTimer, clearShortPress, mayChoose,
+             selectionMade, wheelClosed, wheelIdle, hasAnim, animPlaying, setAnim, inFlaggedZone, useAllows, detach,
+             playSound, rumble, player, findObject, drawObject, drawText),
+    RY_HOOKS(gSpellPoints, callback),
+    RY_HOOKS(gMagicTargetFacts, objectId, standingObjectId),
+    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
+    RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
+             resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel, frameTime),
+    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, controlYaw, keepsFacing, cameraBlend, pushGuidePath,
+             animZSpeed, clearGuidePath, worldFrozen, builderMode, playerBuilderMode, isGrounded, setControlMode,
+             needsPushAnim, canWallJump, playActionSfx, markPushHint, teamSide, pushblockTryStart, findPushedObstacle,
+             obstacleNeedsHelper, pushPermission, obstacleLocked, obstacleTrack, obstaclePush, obstacleMoving,
+             nearestObstacle, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
+             animPlaying, setAnimNow, builderWallStart, builderWallStep),
+    RY_HOOKS(gGameMusicHooks, actionMusic, musicSet, seasonal, builderLists, calmStart, cutsceneMusic, cutsceneRunning),
+    RY_HOOKS(gLevitationDrop, animation, dropped, setDropped, waterPush),
+    RY_HOOKS(gCastSteps, chosenBolt, chooseBolt, animation, hasAnim, queueAnimation, actionTypeFlags, controller,
+             copyTarget, startCast, riding, stick, castKeyTime, animTime, recastFlag, recast),
+    RY_HOOKS(gCharacterRules, takeCarriedObject, detach, startSinkStep, stopItemUse, animation, setAnimation,
+             animLength, hasSecondLayer, setSecondLayer, centreHeight, transformKind, pendingForm, mayLeaveForm,
+             leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
+             attributeWByteBit7, holdsItem, player, actionPressed, addText, findInteractionSlot, startInteraction,
+             selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
+    RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
+    RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
+             abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
+    RY_HOOKS(gTargetLists, listOf, currentTarget, handBack),
+    RY_HOOKS(gTargetSearch, itemAbilities, boltAim, findGizmoTarget, setCharacterTarget),
+    RY_HOOKS(gWorldMapServices, levels, listedGroup, builderSetOf, builderSetsLoaded, builderSetTheme, themeName),
+    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, worldLoaded, spellItListed, spellItState, removed,
+             fadeLevel, cameraOverride, playerColour, gameClock, markerScale, drawMarker),
+    RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, actionButtonHeld, hasAnim,
+             animLength, playSound, characters, mayBeScared, startle, mayEmote),
+    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
+             hasAnim, technoOperator, typeMinY, airGravity, groundPointHook, groundLocator),
+    RY_HOOKS(gWandLight, lightHook, canLightUp, mayLight, hasAnim, animTime, animZSpeed, animPlaying, breakout,
+             setAnimNow, inFlaggedZone, wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound,
+             rumble, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
+    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked, waitingHook),
+    RY_HOOKS(gGridServices, coverLevel, clock, widescreen, displayMode, displayAspect, dimAll, drawIcon),
+    RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
+             headOf, settingsOf, partMaskOf, placeTexture, drawMask),
+    RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone, forced, mayBeKilled),
+    RY_HOOKS(gSpellServices, entrySlot, entryBolt, entryForBit, abilities, hasAnim, animLength, controller,
+             forcedBolt, itemBolt, itemAbilities, freezeAt, castButtonState, lightOn, creatureForm, targetRole,
+             magicVulnerable, protectedServant, boltType),
+    RY_HOOKS(gBoltReactions, boltProof, jinxFlags, frozen, holdsDisarmable, transformed, hitCounts, alwaysHit,
+             heldByPlant, inProtectedState, rememberSource, knock),
+    RY_HOOKS(gHintHooks, cutsceneCurrent, cameraBlendState, holdWord1, holdWord2, builderMode, openMenu, coverLevel,
+             isSpecialLevel, challengeMode, overlayLevel, panelLevel, playerChoosing, targetAlpha, areaBlocker,
+             gameClock, gameTime, expandTokens, iconObject, drawScreenObject),
+    RY_HOOKS(gSpellModes, transformKind, pendingForm, formTimer, swapButtons, swapForm, swapBack, castBits, holdTime,
+             setLight, light, lightState, clearLightState, wheelExists, selectSpell, refreshWheel, cloaked,
+             removeCloak, abilities, inFlaggedZone, actionFlags, actionFlags2, mayCastLift, findLiftable, lift,
+             endEffect, startEffect, carriesBit19Item, selectBestItem, endFormAtOnce, returnToStored, tellCamera,
+             releaseInteractions, setAborted, restoreRide),
+    RY_HOOKS(gCloakLayer, linkedDefinition, cloakDefinition, createState, hasCloakAttribute, abilities, light, fading,
+             update, evaluate),
+    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, useRecordFlags,
+             overheadSurface, rideNearestMover, moverVelocity, findGround, gripPoint, letGo),
+    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, specialType, specialSwimmer, animFlag17, path, footprint,
+             flattenBlocked, hit, react, rumbleSeconds, markHint, stompTimer, drawZipRope),
+    RY_HOOKS(gCauldronServices, frameTime, widescreen, quickLevel, defaultLighting, drawGlow),
+    RY_HOOKS(gDetonatorServices, world, drawObject, objectLoaded, frameCounter, playSound, groundHeight,
+             detonatorType, hasAnim, animTime, keyFrame, restartAnim, noTurning, actionAllowsUse, builderPlay,
+             extraOn, typeLoaded, createCharacter, killCharacter, nearestPath, markPlaced, houseTarget, gridInsert,
+             gridRemove, gridUpdate, spawnEffect, levelEffect, rumbleAll, cameraShake, project, areaPush, wallProbe,
+             buttonHeld, buttonPressed),
+    RY_HOOKS(gCrests, currentAreaHistory, drawObject, print, pushStatusScreen, iconObject, playSound, rumbleAll, jolt,
+             collectEffect, zorezirObject, characterName, characterIcon, drawAngles),
+    RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
+    RY_HOOKS(gLevelRules, createTargetLists, freeTargetLists, applyShopSpells, createSpellWheel, titlesStart,
+             findEffectIndex),
+    RY_HOOKS(gStatusScreen, resetSelection, open, update, draw),
+    RY_HOOKS(gPotRules, creatureForm, untouchable, attributeR, listFlags, heightOffset, animEnded, hasAnimation,
+             animFrames, exitFrame, startAction, queueAction, teleport, setCarried, detachFromGizmos, onScreen,
+             hitFlag, setHidden, create, killed, setState, setPaused, setStopped, stopSet, playSet, jumpToEnd,
+             objectsMode, setSpeed, setScale, destroy, wardrobeHeight, playNamed, effectAt, player, playerColour,
+             castStage, releaseAtPoint, highlight, registerBuilder, nearestObstacle, obstacleCount, obstacleAt,
+             averagePosition, clock, drawMarker),
+    RY_HOOKS(gCreatedSpells, wheelEntries, attributeW, setUpWheel),
+    RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, addLevelSound, findSample, playSample,
+             cutsceneFrame, drawRect, makeMaterial, releaseMaterial),
+    RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,
+             playerUses, ownerUsedByPlayer, ownerLightLevel, inCutscene, locatorMatrix, addLight, startOrMoveEffect),
+    RY_HOOKS(gCloakServices, hook, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    RY_HOOKS(gEffectServices, findVfx, startVfx, camera, frameTime),
+    RY_HOOKS(gGameHookState, activeDisplay, areaHistoryCurrent, startLevelEffect, worldMapBaseShown),
+    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
+             setSecondAnimNow, breakoutState, value, playSound, playJumpSfx, playMoveSfx, playWaterSfx, waterSplash,
+             rumble, rumbleFrames, rumbleAllPlayers, cameraJolt, cameraBlend, builderPlay, builderJumpCeiling,
+             inSwimZone, inNoFallAnimZone, contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag,
+             levelFlags, groundHeight, isJumpBlocked, jumpVeto, dropCarriedItem, stopLightBeam, detachFromGizmos,
+             resetActionState, cancelFlaggedAction, releaseTechno, technoAllowsJump, findAttackTarget, meleeContact,
+             startAttackHit, startHold, startShot, emitDust, updateSafeGround, slamEffect, holdsAirAttackItem,
+             altAbilityMask, itemHookUsesAction, landingEnd, backpackTest),
+    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop, sparks),
+    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
+             greetable, showUseTarget, playGreetSound, random),
+    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
+             cutscenePlaying, random),
+    RY_HOOKS(gTargetMarkerSettings, lockHook, addHook, stepHook, preDrawHook, fireHook, style),
+    RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
+             printText, playSound),
+    RY_HOOKS(gZorezir, finishHook),
+    RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial,
+             printText, drawIcon, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
+             finishCount, rumble, jolt, bonusFinished, allKits),
+    RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freezeBlockWord, freshPress, markHint, takeHit, shatter,
+             spawnStuds, releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
+    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, typeFlag10, detonatorType, lacksDetonatorAbility,
+             blastProtected, specialStatus, enemy, stateDistance, invulnerable, takeHit, shieldHit, breakablesInArea,
+             partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake, spawnEffect, levelEffect,
+             emitAngled, playSound),
+    RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound,
+             grabbed),
+    RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
+             setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
+    RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, refreshLink, snapToNearerEnd, sphereVisible,
+             bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
+             inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
+             grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    RY_HOOKS(gAudioDistanceRules, keepDistances),
+    RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, fadeAlpha, suppressed, clock),
+    RY_HOOKS(gSpellUse, itemAbilities, transformKind, spellCooldown),
+    RY_HOOKS(gCombatSettings, hitStrength, contactResult, guard, holdStart),
+    RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
+             stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
+             raiseMultiplier, showMultiplier, joltCamera, recordCentre),
+    RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
+             loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
+             removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,
+             loadItemTypes, loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo,
+             gizmoFlagByte),
+    RY_HOOKS(gBuilderWallServices, gridCell, gridWallMoved, terrainCell, terrainFill, terrainActive, terrainBounds,
+             occupiedBounds, piecesBounds, markChanged, busy, playerMode, setWallPush, blockedIcon, wakeBody),
+    RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
+    RY_HOOKS(gRangedServices, project, characters, screenTargetable, objectCandidates, cameraPoint, headHeight,
+             aimHeight, flatAim, stateBit20, takeOverShoots, boltType, boltRange, aimOrigin, boltRecord, findInCone,
+             levelObjectTarget, gizmoTarget, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame,
+             restartAnim, facingLocked),
+    RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
+    RY_HOOKS(gTargetSpells, fullCharacter, protectedForm, removePrompt, setHoldGlow),
+    RY_HOOKS(gBoltTargets, ridingSearchVehicle, findBlastTarget, currentAnimation),
+    RY_HOOKS(gTargetIcons, previousSlot),
+    RY_HOOKS(gHoldServices, currentUseKind, moveHoldFlag, startUse),
+    RY_HOOKS(gCastButtons, pressed, castBits, inCastingAction, wheelEntries, useLocked, holding, inFlaggedZone,
+             lightOn, inLightLessonStage5, playHoldAnimation, toggleWandLight),
+    RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
+             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
+             dropItems, playSound, bounceNotice, setItemPosition, floorHeight, flightNotice, areaPush, drawItem,
+             drawNotice),
+    RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
+             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
+    RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, queuedAnimation, upperBody, blendIn, keyFrame,
+             playUpperBody, allowsAiming, noShootInShoot, noShootAction, stopAfterFirst, shootsWhileDrawing, enemy,
+             idle, beingRemoved, jumpCount, pressedAgain, drawWand, itemEffect, rumble, lightRumble, playSound,
+             disarmOn, paused, inBuilder),
+    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
+    RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
+             animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
+             inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
+             characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
+             freeHands, setSpecialMatrix, returnHome, playTypeEffects, setActive, drawScene, drawMirrored, drawGlow,
+             clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, mayCarry, waitingFor,
+             actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
+             playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
+    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, attacker, shockProtected, hasCollision, takeHit),
+    RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
+             animFrame, animKeyFrame, locatorPoint, walkSpeed, typeFlags, takeHit, animZSpeed, targetRecordPoint,
+             kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+    RY_HOOKS(gPartBoltServices, ghosted, team, flies, boltImmune, busy, blocks, stunValue, playable, deflectTarget,
+             specialHit, killBolt, cameraJolt, resetStates, takeHit, shieldHit, rumble, push, createPart, created,
+             shieldAnimation, playDeflectAnimation, countDeflection),
+    RY_HOOKS(gPushSphereServices, sphere, matrix, engineObject, geometry),
+    RY_HOOKS(gGameRewards, goldBricksComplete),
+    RY_HOOKS(gPhobiaServices, typeFear, abilities, immune, protectiveObject, cheatImmune, builderPlay,
+             phobiaKillGround, markHint, detach, selectAntiFearItem, playSound, startHook, endHook, moveSpeed),
+    RY_HOOKS(gLeavePageServices, builderLeaveBlocked, builderMode, builderKeep, inBuilderHubLevel, freePlay,
+             attractOrKiosk, nextLevelHandle, currentLevel, levelFlags, levelFlags2, levelName, recordReturnPoint,
+             savePersistent, detachPerLevelRecords, clearPerLevelWords, resumeFlag, clearResumeMarker, exitHookLevel,
+             clearAreaBuilderByte, changeLevel, inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave,
+             levelCompleted, returnToArrivalName, returnToLevelName, firstSpecialLevel, presetCharacter,
+             setPresetLeave, presetLevel, applyVaultArrival, lastPlayedLevel, setDoorLevelName, defaultHubLevel,
+             areaKind7Destination, hubOfLevel, recordArrivalCharacters, hubReturnLevel, statusNameSlot, attractMode,
+             builderQuitTitle, builderQuitMessage, areaFlags, areaTypeText, inHubArea, clock),
+    RY_HOOKS(gAreaLoadServices, presetCharacters, freePlay, backgroundLoading, pushMemoryContexts, lastPlayedLevel,
+             promptBusy, gameIdentity, fogLocked, quickLoad, post, busy, musicLevel, setMusicLevel, startMapMusic,
+             stopMapMusic, destroySounds, pushContext, scope, prepareAreaData, resetDoors, loadDoors, loadScene,
+             addScene, loadSets, broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes, dependents,
+             typeFlags, chosenCharacters, loadHubExtras, splitForLevel, claimRegion, startLevel, areaName, printText,
+             resetPlayState, setHubPosition),
+    RY_HOOKS(gLessonServices, selectorExists, rebuildWheels, selectFirstFriendSlot, markLessonDone, setPromptPending,
+             showHubMessage),
+    RY_HOOKS(gNoticePageServices, drawNotice, requestSave, resume, setStickLook),
+    RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, builderRefuses,
+             levelRedirect, playerControlled, dropOutBlocked, leaveBlocked, resume, builderPlay, dropOutPausingPlayer,
+             builderTakeBack, levelFlags, levelFlags2, areaFlags, freePlay, presetCharacter, specialArea, doorWebArea,
+             areaTypeText, builderText),
+    RY_HOOKS(gFrontEndEventServices, menuFlow, controllerPromptDone, setRestrictedEntry, menuRestricted,
+             currentLevelIndex, updateSkinCamera, restoreSavedTables, displaySetting, setDisplayFlag, applyGameRules,
+             inSpecialLevel, returnToSpecialLevel, closeMenuFlow, gameMode),
+    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
+             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
+             requestNextLevel, completion, currentLevelIsStatus, resetStatusCounters),
+    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, menuHold, inFirstSpecialLevel, shopLevelSelect,
+             setMenuInputMode, readWords, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel,
+             areaTimer, frameTime, playSound, resume),
+    RY_HOOKS(gLevelSoundReaders, fallOff, sampleOverride, groupOverride, sampleUngroup, sampleDisable, globalReverb),
+    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, titleHook, givePlayersTableCharacters, loadSecondScene,
+             skinningTakeMarkers, languageName, bankPendingStuds, drawFaded, transition, clearSceneSlotBits,
+             stopMusic, creditsRedirect),
+    RY_HOOKS(gAreaCharacterServices, freePlayUnlocked, collectionBits, collectionCharacter, satisfiesBit, recordByte,
+             typeFlags, hasModelWords, isAvailable, slotCharacter, freePlayList, dependents),
+    RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
+             setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
+             create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter,
+             attachedToKind16, setFrozen, setCustomiserFlag, clearStateWord, setSupport, support, setAnimationId,
+             registryAdd, registryRemove, setCollisionLayer, removeBody, addBody, cameraFocus, viewOf, carriesItem,
+             equipBestItem, itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix,
+             setAlpha, position, bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners,
+             findSpline, playSound, text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit,
+             drawnView, cameraPosition, cameraRotation, worldText, marker),
+    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, builtInSettingsPages, pageBelow,
+             push, pop, confirmQuestion, saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy,
+             destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed, markCompleted,
+             currentPage, runDoor, readInput),
+    RY_HOOKS(gLevelEndServices, startCutscene, doorTravel, pairing, playerCharacter, finishSpecialRun, progressRecord,
+             refreshLevelEntry, releaseHeld, resetItems, areaProgressByte, releaseActiveCharacters, resetAreaSystems,
+             resetPhysicsQueries, releaseFrameworkResources, holdFlag, popMemoryContext, areaToLoad, firstLevelName,
+             setAreaFirstLevelName),
+    RY_HOOKS(gPromptServices, hubArea, noPromptsLevel, lessonLevel, levelCompleted, firstSpecialLevel, goldBricks,
+             builderHubVisited, request),
+    RY_HOOKS(gControllerPageServices, openPrompt, updatePrompt, drawPrompt, chosenPort, clearChosenPort, setMenuPort,
+             assignPad, resume),
+    RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
+             hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged, clearSpotTable),
+    RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
+             levelChangePending),
+    RY_HOOKS(gPlayerHudServices, gameState, wideLayout, project, builderHandles, clock, studMultiplier, wheelOpen,
+             wheelAngle, drawSlot, drawSpell),
+    RY_HOOKS(gWorldTextServices, viewCount, currentView, viewData, project, cameraRight, facing, viewPlayer, paused,
+             objectValid, print, drawObject, playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
+             chooseNextLevel, pressed, drawIcon, screenFade, saveGame, takeLesson, popMenus, requestSave, menuBusy,
+             goldBricks, goldBrickCounter, levelKits, areaKits, storeKits, takeUnlock, markUnlocked, rebuildWheels,
+             recomputeSpells, closingOptions),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
+             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, substButton, hudSwitch, iconRowMode,
+             specialLevel, ridingForbidden, heartsOf),
+    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, drawAwardIcon,
+             clock, playSound, fadeMusic, returnToFirstSpecial, closeWindow, quitOption, transitionRunning,
+             levelLoaded, nextLevel, loadLevel),
+    RY_HOOKS(gStatusPieceServices, studObject, startEffect, collectSound, drawPiece),
+    RY_HOOKS(gBoltServices, candidates, boltType, boltInFlight, launch, endBolt, pathBlocked, casterOf, burst, trail,
+             deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
+             drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
+    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages, postBegin),
+    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
+    RY_HOOKS(gCutsceneReflectionServices, reflectionsOn, viewerPosition, groundBelow, beginOverride, endOverride,
+             drawSpecial),
+    RY_HOOKS(gCutsceneGameHooks, start, restore, actorType, boundActorType),
+    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
+             clearView, setStillOpacity),
+    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView, setStillOpacity),
+    RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
+             frontEndMenuOpen, menuFrameCounter),
+    RY_HOOKS(gBackdropServices, draw, matrixOf, opacityHook),
+    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
+             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, isBoardWorld, levelSelectCategory,
+             currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
+             showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
+             drawPrompts),
+    RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted,
+             levelDone, challengeMode, firstTutorialStepSet, tutorialOffered, firstClearTutorialStep, setNextLevel,
+             freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition, tutorialLevel,
+             selectedLevel, setSelectedLevel, setBuilderPlayMode, leaveBuilderDoor, levelChangePending, mapStoryLevel,
+             launchStory, switchMapOff),
+    RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
+             setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
+    RY_HOOKS(gStatusCounterSources, requiredCount),
+    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
+             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
+    RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
+             resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
+             clearLevelLaunch, findPlaceholders, placePlaceholders, findLocators, refreshProgressTotals, topMenu,
+             menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, snapshotPlayers, dismissHint, hidePanelCounters,
+             showCounters, playersInZone, isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
+             shopTick, selectCategory, shopDrawAll, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
+             arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor, releaseLevelChoice,
+             clock, frameTime, drawHud, setTargetLevel, playSound, characterStateUpdate),
+    RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
+    RY_HOOKS(gHubLabelSources, have, requirement, announcedBits),
+    RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
+             push, pop, resetMenus, browseSound, armTrigger),
+    RY_HOOKS(gHubCharacterServices, refreshPlayerSlots, playerCharacter, dependents),
+    RY_HOOKS(gHubHudSources, challengeMode, rescuesPerMode, bonusAreasCount, episodeChallengesCount, goldBrickTotal,
+             widescreen, characterIconScale, goldBricksHeld, tokenCount, episodeBestTime, episodeHighScore,
+             episodeChallengeDone, characterAvailable, looseAreasText, characterName, buildItBricks, topMenu,
+             drawShopHud, drawBar, drawAreaIconRow, areaPanelHook, drawCharacterIcon, frameTime),
+    RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
+             startLevel, areaStartFlag, startFreePlay, playerCharacter, playerPresent),
+    RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
+    RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
+};
+
+template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
+{
+    NullList list{out};
+    for (const HookTable& t : tables)
+        t.check(list);
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> HookTables_NullEntries()
+{
+    std::vector<std::string> nulls;
+    Walk(kHookTables, &nulls);
+    return nulls;
+}
+
+int HookTables_EntryCount() { return Walk(kHookTables, nullptr).checked; }
+
+std::vector<std::string> HookTables_UnfilledTablesWithoutNulls()
+{
+    std::vector<std::string> full;
+    for (const HookTable& t : kUnfilledHookTables) {
+        std::vector<std::string> nulls;
+        NullList list{&nulls};
+        t.check(list);
+        if (nulls.empty())
+            full.push_back(t.name);
+    }
+    return full;
+}
+
+std::vector<std::string> HookTables_UnfilledNullEntries()
+{
+    std::vector<std::string> nulls;
+    Walk(kUnfilledHookTables, &nulls);
+    return nulls;
+}
+
+void HookTables_LogNullEntries()
+{
+#ifndef NDEBUG
+    std::vector<std::string> nulls = HookTables_NullEntries();
+    const std::vector<std::string> unfilled = HookTables_UnfilledNullEntries();
+    nulls.insert(nulls.end(), unfilled.begin(), unfilled.end());
+    for (const std::string& name : nulls)
+        CDebugLog::GetInstance()->Log("HookTables", kLogError, "%s is empty after the start-up", name.c_str());
+#endif
+}
