@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/ItemTypes.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -387,6 +388,36 @@ TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
     EXPECT_EQ(timedFx.defCount, 0);
     EXPECT_EQ(timedFx.instanceCount, 0);
     TimedFx_Reset();
+}
+
+TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGoAtItsUnload)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\PlayerItemTypes.txt",
+               "item_type Cutlass\n obj cutlass\n sword\n}\nitem_type Lamp\n obj lamp\n lightbeam\n}\n");
+    gWorldLoad.createGizmoSys = nullptr;
+    ItemTypes_RemoveAll();
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    ASSERT_TRUE(w->inUse);
+    ASSERT_EQ(ItemType_GetTotalCount(w), 2);
+    const ItemType* lamp = ItemType_FindByName(w, "Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->abilities & (1ull << 15), 1ull << 15);
+    EXPECT_EQ(ItemType_GetIndex(w, lamp), 1);
+    // The abilities reach the item code's masks: the light bit selects the lamp, the sword bit the cutlass.
+    const uint32_t light[2] = {1u << 15, 0}, sword[2] = {1u << 5, 0};
+    uint32_t out[2] = {};
+    ItemTypes_MaskByAbilities(w, light, out);
+    EXPECT_EQ(out[0], 2u);
+    out[0] = 0;
+    ItemTypes_MaskByAbilities(w, sword, out);
+    EXPECT_EQ(out[0], 1u);
+    // The records lived in the level's buffer: they go with the level.
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(ItemType_GetTotalCount(w), 0);
+    EXPECT_EQ(ItemType_FindByName(w, "Lamp"), nullptr);
 }
 
 TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
@@ -882,7 +913,7 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
 {
     EXPECT_NE(saved_.gizmoTextPass, nullptr);
     EXPECT_NE(saved_.gizmoLevelObjects, nullptr);
-    EXPECT_EQ(saved_.gizmoSetupLevel, &Signals_SetupLevel);
+    EXPECT_EQ(saved_.gizmoSetupLevel, &Level_SetupGizmoTypes);
     gWorldLoad.gizmoTextPass = [](WorldInfo*, const char* text) { Note(std::string("hacks ") + text[0]); };
     gWorldLoad.gizmoLevelObjects = [](WorldInfo*) { Note("level objects"); };
     gWorldLoad.gizmoSetupLevel = [](WorldInfo*) { Note("gizmo setup"); };
