@@ -62,7 +62,7 @@ protected:
         };
         gGizmoLightBeam.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 0.0f; };
         gGizmoLightBeam.hitCharacter = [](LightBeamCharacter*, uint32_t kind) { current->hits.push_back(kind); };
-        gGizmoLightBeam.playSound = [](int32_t id, const float*, uint16_t*) {
+        gGizmoLightBeam.playSound = [](int32_t id, const float*, uint32_t*) {
             if (id != kLightSoundHum)
                 current->sounds.push_back(id);
         };
@@ -454,7 +454,7 @@ TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
     bursts.clear();
     quads.clear();
     gGizmoLightBeam.beamEnd = [](const float*, int32_t count, bool) { bursts.push_back(count); };
-    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, KuboSpecial*) {
+    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, RYMTL*) {
         quads.push_back(std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
                                   (to[2] - from[2]) * (to[2] - from[2])));
     };
