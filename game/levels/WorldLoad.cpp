@@ -68,6 +68,9 @@
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
 #include "game/items/ItemTypes.h"
+#include "game/shop/Shop.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupSpecials.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/SpecialSfx.h"
@@ -922,6 +925,8 @@ void WorldInfo_Load(WorldInfo* world)
         ItemTypes_AddContainer(world, static_cast<ItemTypeTable*>(n->set->itemTypes));
     ItemTypes_ResolveAll(world, 1);
     ItemTypes_ResolveBoltTypes(world);
+    // The pickups' scale and gravity for this level.
+    Pickups_ApplyLevelSettings(world);
     if (Aborted())
         return abort();
 
@@ -1012,6 +1017,10 @@ void WorldInfo_Load(WorldInfo* world)
     // 45, 46: the gizmo entries, then the flow graph from where the gizmo file came.
     if (world->gizmoSys && gWorldLoad.loadFlow)
         world->flow = gWorldLoad.loadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
+    // A shop level's counters.
+    Shop_CreateForLevel(world, nullptr, 0);
+    // The pickups the level text set riding objects and gizmos find them.
+    Pickups_ResolveSpecialDoravavu(world);
     if (Aborted())
         return abort();
 
@@ -1230,6 +1239,8 @@ void WorldInfo_Unload(WorldInfo* world)
     world->lightSet = nullptr;
     // The level's item types lived in its buffer and its sets.
     ItemTypes_RemoveLevel(world);
+    Shop_Destroy(world);
+    Pickups_ForgetSpecialDoravavu(world);
     if (gWorldLoad.releaseSets)
         gWorldLoad.releaseSets(world);
     if (world->container) {

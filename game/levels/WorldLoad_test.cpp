@@ -15,6 +15,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemTypes.h"
+#include "game/shop/Shop.h"
+#include "game/pickups/GizmoPickup.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -110,7 +112,7 @@ void Note(const std::string& call)
     gRec->calls.push_back(call);
 }
 RyGScene gScene;
-int gGizmoSysToken;
+GizmoSys gGizmoSysToken{}; // no managers: the passes that ask it find none
 
 class Listener : public IFrameworkEventListener {
 public:
@@ -418,6 +420,31 @@ TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGo
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(ItemType_GetTotalCount(w), 0);
     EXPECT_EQ(ItemType_FindByName(w, "Lamp"), nullptr);
+}
+
+TEST_F(WorldLoadTest, AShopLevelGetsItsCountersAtLoadAndLosesThemAtUnload)
+{
+    levels_[0].flags |= kLevelShopFlag;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    // The pickup settings follow the level too: a floating-pickups area without gravity.
+    areas_[0].flags |= 1u << 9;
+    const float keptScale = gPickupScale, keptGravity = gPickupGravity;
+    gPickupScale = 1.0f;
+    gPickupGravity = -6.0f;
+    Load(0);
+    EXPECT_FLOAT_EQ(gPickupScale, 6.0f);
+    EXPECT_FLOAT_EQ(gPickupGravity, 0.0f);
+    gPickupScale = keptScale;
+    gPickupGravity = keptGravity;
+    WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    ASSERT_NE(w->shop, nullptr);
+    EXPECT_NE(w->shop->slots[kShopSlotCharacters], nullptr);
+    EXPECT_NE(w->shop->slots[kShopSlotCodes], nullptr);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->shop, nullptr);
+    Load(1); // a level without the flag has none
+    w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    EXPECT_EQ(w->shop, nullptr);
 }
 
 TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
