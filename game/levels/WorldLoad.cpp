@@ -39,6 +39,7 @@
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPortal.h"
@@ -913,6 +914,7 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
         world->loadFlags |= 1u << 5;
     }
+    GizmoMagic_LevelHook(world);
     // The hack puzzles of the level text watch the gizmos just read.
     if (hasText && world->gizmoSys && gWorldLoad.gizmoTextPass)
         gWorldLoad.gizmoTextPass(world, text.get());
@@ -1162,6 +1164,8 @@ void Level_StartSetUp(WorldInfo* world)
     if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
         gWorldLoad.gizmoSetupLevel(world);
     WorldInfo_ResetSetActivity(world, 1);
+    // The level's own surface and layer rules, over the defaults.
+    Terrain_RestoreForWorld(world);
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);
     int32_t menu = -1, item = -1;

@@ -19,6 +19,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/Terrain.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -1069,6 +1070,27 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_LT(menu, Index("fw 4004"));
     EXPECT_LT(Index("fw 4004"), Index("container 4004"));
     CMListBase::RemoveItem(&container->listeners, &inContainer);
+}
+
+TEST_F(WorldLoadTest, TheLevelStartPutsTheLevelsOwnSurfaceRulesOverTheDefaults)
+{
+    Terrain_ResetBuiltIns();
+    std::vector<uint8_t> perm(sizeof(TerrainEntry) * 60);
+    uint8_t* cursor = perm.data() + 1;
+    Terrain_SaveDefaults(&cursor, perm.data() + perm.size());
+    const uint32_t builtIn = gTerrain[1].flags;
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w, nullptr);
+    TerrainEntry own[kTerrainCount];
+    std::memcpy(static_cast<void*>(own), gTerrain, sizeof own);
+    own[1].flags = builtIn ^ 0x4u;
+    w->terrain = own;
+    gTerrain[1].flags = 0x1234u; // what a previous level left
+    Level_PostLevelStarted();
+    EXPECT_EQ(gTerrain[1].flags, builtIn ^ 0x4u);
+    w->terrain = nullptr;
+    Terrain_ResetBuiltIns();
 }
 
 TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnouncements)
