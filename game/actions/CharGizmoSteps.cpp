@@ -7,6 +7,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"
+#include "game/gizmos/GizmoSignalStep.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LadderCharacter.h"
@@ -187,6 +188,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     if (Character_IsPlayerControlled(c))
         Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
     Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    Character_SignalStep(gCurrentWorld, c, Game_FrameTime);
     // Casting at magic targets is held on the use button.
     Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
     Character_SpellStep(c, Game_FrameTime);
