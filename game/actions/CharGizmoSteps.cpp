@@ -7,6 +7,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"
+#include "game/gizmos/GizmoSignalStep.h"
+#include "game/gizmos/GizmoSwitchStep.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LadderCharacter.h"
@@ -187,6 +189,8 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     if (Character_IsPlayerControlled(c))
         Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
     Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    Character_SignalStep(gCurrentWorld, c, Game_FrameTime);
+    Character_SwitchStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
     // Casting at magic targets is held on the use button.
     Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
     Character_SpellStep(c, Game_FrameTime);
@@ -224,4 +228,6 @@ void CharControl_InstallGizmoUseHooks()
     GrappleCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseSecurityDoor)
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
+    if (!gCharacterServices.release.releaseSwitch)
+        gCharacterServices.release.releaseSwitch = Character_ReleaseSwitchOf;
 }

@@ -24,6 +24,7 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/hud/WorldText.h"
+#include "game/items/ItemTypes.h"
 #include "physics/Character.h"
 
 #include <algorithm>
@@ -116,8 +117,12 @@ bool Builder_LoadDefaultSet()
     if (!list)
         return false;
     LevelSet* set = Builder_DefaultSet();
-    if (!set)
+    if (!set) {
         set = LevelSet_Load(list, kBuilderDefaultSetName, nullptr, PermBuffer_Cursor(), PermBuffer_End(), 1);
+        // The game-wide set's item types are permanent ones, in the permanent buffer.
+        if (set)
+            ItemTypes_AddContainer(nullptr, static_cast<ItemTypeTable*>(set->itemTypes));
+    }
     if (!set || !set->scene)
         return false;
     gBuilderDefaultScene = set->scene;

@@ -1,6 +1,7 @@
 // Start points, the pull onto them and the race gates, on the builder fixture level.
 
 #include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderSteps.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderLevelStart.h"
@@ -8,6 +9,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "game/support/GameMaths.h"
 
 namespace {
@@ -160,6 +162,27 @@ TEST_F(StartPointFixture, ARaceThatTimesOutResetsItsGatesAndTheLastGateFinishes)
     EXPECT_TRUE(sounds.empty());
 }
 
+TEST_F(StartPointFixture, TheWorldUpdatesLastStepRunsTheGatesOfABuiltLevelInPlayOnly)
+{
+    BuilderObstacleGroup& race = builder->obstacleGroups[0];
+    Gate(race, 0.0f, 0.0f);
+    Gate(race, 5.0f, 4.0f);
+    LevelRecord built;
+    built.flags2 = kLevel2BuiltByBuilder;
+    LevelRecord* const kept = world.level;
+    world.level = &built;
+    builder->activeGroup[1] = 0;
+    gBuilderPlayerServices.updateGates = Builder_UpdateGates; // the fixture empties the services
+    Walk(0.0f);
+    Builder_ObstacleGroupsStep(); // the builder is editing (mode 1): no race
+    EXPECT_EQ(race.nextGate, 0);
+    gBuilderMode = 0;
+    Builder_ObstacleGroupsStep();
+    EXPECT_EQ(race.nextGate, 1);
+    EXPECT_EQ(builder->activeGroup[1], 255);
+    world.level = kept;
+}
+
 TEST_F(StartPointFixture, OnlyACrossingNearTheGateCentrePasses)
 {
     BuilderObstacleGroup& race = builder->obstacleGroups[1];
@@ -267,13 +290,13 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
 {
     static std::vector<float> widths;
     static std::vector<uint32_t> colours;
-    static std::vector<KuboSpecial*> materials;
+    static std::vector<RYMTL*> materials;
     widths.clear();
     colours.clear();
     materials.clear();
     const GizmoLightBeamHooks keptHooks = gGizmoLightBeam;
     const int32_t keptType = GizmoLightBeam_TypeId;
-    gGizmoLightBeam.drawQuad = [](const float*, const float*, float width, uint32_t colour, KuboSpecial* material) {
+    gGizmoLightBeam.drawQuad = [](const float*, const float*, float width, uint32_t colour, RYMTL* material) {
         widths.push_back(width);
         colours.push_back(colour);
         materials.push_back(material);
@@ -284,7 +307,8 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
     EXPECT_TRUE(widths.empty()) << "no light beam type";
 
     GizmoLightBeamManager beams;
-    KuboSpecial* const material = reinterpret_cast<KuboSpecial*>(&beams);
+    RYMTL material_{};
+    RYMTL* const material = &material_;
     beams.materials[0] = material;
     GizmoManager* const keptManager = slots[1].manager;
     slots[1].manager = &beams;

@@ -21,6 +21,7 @@ bool BuilderLevel(const WorldInfo* world) { return Builder_IsBuilderLevelRecord(
 
 void Builder_Update() { Builder_FrameUpdate(theBuilderEditor, gCurrentWorld, Game_FrameTime); }
 void Builder_PieceStep() { Builder_WorldUpdate(theBuilderEditor, gCurrentWorld, Game_FrameTime); }
+void Builder_ObstacleGroupsStep() { Builder_UpdateObstacleGroups(theBuilderEditor, gCurrentWorld, Game_FrameTime); }
 void Builder_LevelEnd()
 {
     if (theBuilderEditor && BuilderLevel(gCurrentWorld))

@@ -7,6 +7,8 @@
 
 void Builder_Update();
 void Builder_PieceStep();
+// The world update's last step: the race and group gates of a built level in play.
+void Builder_ObstacleGroupsStep();
 void Builder_LevelEnd();
 void Builder_EventStep();
 void Builder_ResetLevelState();

@@ -16,6 +16,7 @@
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/PickupCollect.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
@@ -544,6 +545,7 @@ void Characters_ExtrasPass()
         for (int32_t k = 0; k < 3; ++k)
             c->doorFrom[k] = c->position[k];
         c->doorFromSet = 1;
+        Character_CollectPickups(gCurrentWorld, c);
         const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
         if (inView && Live(c)) {
             const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoDoor.h"
+#include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
@@ -534,7 +535,8 @@ TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
     Named(Make(1.0f), "a", 0.0f, 3);
     GizmoDoor* first = Named(Make(1.0f, kDoorStartDoor), "b", 1.0f, 3);
     GizmoDoor* named = Named(Make(1.0f, kDoorStartDoor), "c", 2.0f, 3);
-    Doors_SetupLevel(0, &world);
+    // The level start's gizmo set-up runs the doors'.
+    gWorldLoad.gizmoSetupLevel(&world);
     EXPECT_EQ(gLevel.start, first);
     gLevel.pending = "C";
     Doors_SetupLevel(0, &world);

@@ -5,6 +5,8 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/KuboGameFramework.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +65,23 @@ protected:
         Level_PrepareFlowActionTargets(&world);
     }
     TestGizmo* Find(const char* name) { return static_cast<TestGizmo*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, -1, name))); }
+    // A frame of the running game: the gizmo update, then the framework's update of the current
+    // level's scene slot, which runs the level flow and the complex gizmos' flows.
     void Frame()
     {
         GizmoSys_Update(sys, &world, 1.0f / 30);
-        GIZFLOW_Update(flow);
-        ComplexGizmos_UpdateFlows(sys);
+        WorldInfo* const saved = gCurrentWorld;
+        world.flow = flow;
+        world.gizmoSys = sys;
+        world.loaded = 1;
+        world.sceneSlots[0] = kLevelSlot;
+        gCurrentWorld = &world;
+        gKuboGameFramework.UpdateSceneSlot(kLevelSlot, 1.0f / 30);
+        gCurrentWorld = saved;
+        world.flow = nullptr;
+        world.gizmoSys = nullptr;
     }
+    static constexpr int32_t kLevelSlot = 3;
     GIZFLOW* flow = nullptr;
     int32_t savedComplex_ = -1;
     static inline FlowLevelTest* current = nullptr;

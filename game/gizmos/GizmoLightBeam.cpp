@@ -5,7 +5,17 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/characters/CharacterTilt.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/framework/FrameworkWorldDraw.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryprim.h"
 #include "game/support/GameAngles.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
@@ -16,7 +26,7 @@
 #include <new>
 #include <vector>
 
-GizmoLightBeamHooks gGizmoLightBeam = {};
+GizmoLightBeamHooks gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
 LightBeamIds gLightBeamIds = {};
 LightBeamCharacter* gLightBeamCharacters[kLightCharacters] = {};
 int32_t GizmoLightBeam_TypeId = -1;
@@ -24,6 +34,7 @@ int32_t GizmoLightBeam_TypeId = -1;
 namespace {
 constexpr float kNoGround = 2000000.0f;
 constexpr float kThinCos = 0.9848152f; // cos 10 degrees
+constexpr float kGroundProbe = 2.0f;
 const char* const kMaterialNames[3] = {"LightBeam1", "LightBeam2", "MoonBeam"};
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -64,7 +75,7 @@ GizmoLightBeamManager* ManagerOf(WorldInfo* level)
 
 bool Throws(const GizmoLightBeam* g) { return g->Kind() == kLightLamp || g->Kind() == kLightMirror; }
 
-void Sound(int32_t id, const float* at, uint16_t* handle)
+void Sound(int32_t id, const float* at, uint32_t* handle)
 {
     if (gGizmoLightBeam.playSound && (!gGizmoLightBeam.soundRunning || gGizmoLightBeam.soundRunning()))
         gGizmoLightBeam.playSound(id, at, handle);
@@ -636,6 +647,8 @@ void GizmoLightBeam_Trace(GizmoLightBeamManager* manager, WorldInfo* level, Gizm
 {
     if (!manager || !g)
         return;
+    if (!manager->materials[0] && gGizmoLightBeam.findMaterial)
+        manager->materials[0] = gGizmoLightBeam.findMaterial(level, kMaterialNames[0]);
     // Receivers the new trace reaches again keep their light: a held mirror is
     // traced every frame, and its receivers would otherwise go dark each time.
     std::vector<GizmoLightBeam*> before;
@@ -844,12 +857,12 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
 {
     if (!manager || !g || !(g->flags & kGizmoActive) || !Throws(g) || BuilderPlaying() || !gGizmoLightBeam.drawQuad)
         return;
-    KuboSpecial* material = g->Has(kLightMoonBeam) ? manager->materials[2] : manager->materials[0];
+    RYMTL* material = g->Has(kLightMoonBeam) ? manager->materials[2] : manager->materials[0];
     const float clock = gGizmoLightBeam.clock ? gGizmoLightBeam.clock() : 0.0f;
     float alpha = 210.0f + 40.0f * RySinAngle(static_cast<int32_t>(clock * 250.0f));
     if (g->fadeTimer > 0.0f)
         alpha *= g->fadeTimer;
-    const uint32_t a = static_cast<uint32_t>(std::fmin(255.0f, std::fmax(0.0f, alpha * 2.0f)));
+    const uint32_t a = static_cast<uint32_t>(std::fmin(255.0f, std::fmax(0.0f, alpha)));
     const bool moon = g->Has(kLightMoonBeam);
     const uint32_t rgb = moon && gGizmoLightBeam.moonColour ? gGizmoLightBeam.moonColour() & 0xFFFFFF : 0xFFFFFF;
     const uint32_t colour = (a << 24) | rgb;
@@ -904,6 +917,68 @@ GizmoLightBeam* GizmoLightBeam_FindNearest(GizmoManager* manager, const float* p
     if (outSquaredDistance)
         *outSquaredDistance = bestD;
     return best;
+}
+
+void GizmoLightBeam_DrawBeamQuad(const float* from, const float* to, float startWidth, float endWidth,
+                                 uint32_t colour, float vStart, float vEnd, RYMTL* material)
+{
+    constexpr uint32_t kQuadFormat = 37; // position, colour, second colour, texture coordinates
+    const float* eye = ryFrameState.currentCamera.world + 12;
+    float along[3], view[3], side[3];
+    Sub(along, to, from);
+    for (int32_t k = 0; k < 3; ++k)
+        view[k] = 0.5f * (from[k] + to[k]) - eye[k];
+    Set3(side, view[1] * along[2] - view[2] * along[1], view[2] * along[0] - view[0] * along[2],
+         view[0] * along[1] - view[1] * along[0]);
+    Normalise(side);
+    float corners[4][3];
+    for (int32_t k = 0; k < 3; ++k) {
+        corners[0][k] = from[k] - side[k] * 0.5f * startWidth;
+        corners[1][k] = from[k] + side[k] * 0.5f * startWidth;
+        corners[2][k] = to[k] + side[k] * 0.5f * endWidth;
+        corners[3][k] = to[k] - side[k] * 0.5f * endWidth;
+    }
+    const float u[4] = {0.0f, 1.0f, 1.0f, 0.0f}, v[4] = {vStart, vStart, vEnd, vEnd};
+    RyPrimBegin(0, kQuadFormat, material, RyMtxIdentity, 6, 0, 0, nullptr);
+    // After the begin: the batch decides whether colours are halved.
+    const uint32_t stored = RyPrimColour(colour, g_PrimContext[0].halveColours);
+    const uint32_t doubled = (colour >> 24) * 2;
+    const uint8_t alpha = static_cast<uint8_t>(doubled > 255 ? 255 : doubled);
+    for (int32_t i : {0, 1, 2, 0, 2, 3})
+        GUIQuad_Corner(corners[i], stored, alpha, u[i], v[i]);
+    RyPrimEnd(0);
+}
+
+namespace {
+// A beam material: the level scene's object of that name, else the effects scene's.
+RYMTL* FindMaterial(WorldInfo* level, const char* name)
+{
+    RYMTL* m = level ? EffectScene_FindSpecialPart(level->levelScene, name) : nullptr;
+    return m ? m : EffectScene_FindSpecialPart(gEffectScripts ? gEffectScripts->scene : nullptr, name);
+}
+
+float GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll)
+{
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    const float h = Gizmo_GroundBelow(point, kGroundProbe, normal);
+    if (h != kNoGround)
+        Math_VecToAngles16Pitch(normal, pitch, roll);
+    return h;
+}
+} // namespace
+
+GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
+{
+    GizmoLightBeamHooks h{};
+    h.findMaterial = FindMaterial;
+    h.groundHeight = GroundHeight;
+    h.playSound = [](int32_t sound, const float* at, uint32_t* handle) { GameSfx_PlayEx(sound, at, handle, 0); };
+    h.clock = [] { return gGameTimers.play.time; };
+    h.soundRunning = [] { return gSoundSystem != nullptr; };
+    h.drawQuad = [](const float* from, const float* to, float width, uint32_t colour, RYMTL* material) {
+        GizmoLightBeam_DrawBeamQuad(from, to, width, width, colour, -10.0f, 1.0f, material);
+    };
+    return h;
 }
 
 // ---- the manager ---------------------------------------------------------------

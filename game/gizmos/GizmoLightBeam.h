@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class KuboSpecial;
+struct RYMTL;
 class GizmoLightBeam;
 
 // Kinds (flag bits 0-1) and option bits.
@@ -101,7 +102,7 @@ public:
     uint32_t lightFlags = 0;
     LightSegment segment;
     GizmoLightBeam* sourceLink = nullptr;
-    uint16_t soundHandle[4] = {};
+    uint32_t soundHandle[2] = {};
     KuboSpecial* baseModel = nullptr;
     KuboSpecial* receiverModel = nullptr;
     // The path test's frame counter (6 bits) and alternation bit.
@@ -127,7 +128,7 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 
     // The beam materials "LightBeam1", "LightBeam2" and "MoonBeam".
-    KuboSpecial* materials[3] = {};
+    RYMTL* materials[3] = {};
 };
 
 // What a beam sees of a player character; the character code keeps the list.
@@ -180,7 +181,7 @@ struct GizmoLightBeamHooks {
     void (*placeModel)(KuboSpecial* model, const float* matrix);
     // The engine object a ray reports for the model (to tell it from a wall).
     intptr_t (*modelObject)(KuboSpecial* model);
-    KuboSpecial* (*findMaterial)(WorldInfo* level, const char* name);
+    RYMTL* (*findMaterial)(WorldInfo* level, const char* name);
     // A ray from start along the unit direction for a length: true on a hit, with its distance and object.
     bool (*castRay)(const float* start, const float* direction, float length, float* distance, intptr_t* object);
     // The burnable obstacle the object belongs to (null none), whether any is on, and the beam's hit on it.
@@ -190,11 +191,11 @@ struct GizmoLightBeamHooks {
     void (*burn)(void* obstacle);
     void (*hitCharacter)(LightBeamCharacter* character, uint32_t damageKind);
     float (*groundHeight)(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
-    void (*playSound)(int32_t sound, const float* position, uint16_t* handle);
+    void (*playSound)(int32_t sound, const float* position, uint32_t* handle);
     bool (*soundRunning)();
     bool (*builderPlaying)();
     // A camera-facing quad between two points (the beam drawing).
-    void (*drawQuad)(const float* from, const float* to, float width, uint32_t colour, KuboSpecial* material);
+    void (*drawQuad)(const float* from, const float* to, float width, uint32_t colour, RYMTL* material);
     float (*clock)();
     // Adds a game sound to the level's sound list.
     void (*addSound)(WorldInfo* level, int32_t sound);
@@ -209,6 +210,9 @@ struct GizmoLightBeamHooks {
     void (*drawLampHead)(const float* matrix);
     void (*drawHighlight)(const float* point, float glow);
 };
+// The game's own answers the table starts with: the beam materials of the level's scene or the
+// effects scene, the ground probe, the game sounds, the game clock and the beam quad.
+GizmoLightBeamHooks GizmoLightBeam_DefaultHooks();
 extern GizmoLightBeamHooks gGizmoLightBeam;
 
 constexpr int32_t kLightSoundHum = 260;
@@ -228,6 +232,10 @@ void GizmoLightBeam_Trace(GizmoLightBeamManager* manager, WorldInfo* level, Gizm
 int32_t GizmoLightBeam_PathChanged(GizmoLightBeamManager* manager, GizmoLightBeam* gizmo);
 void GizmoLightBeam_UpdateSegments(GizmoLightBeamManager* manager, GizmoLightBeam* gizmo, float frameTime);
 void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* gizmo);
+// A camera-facing quad from one point to another with a width at each end, u 0 and 1 across and v
+// from vStart to vEnd along it, the colour's alpha doubled (at most 255).
+void GizmoLightBeam_DrawBeamQuad(const float* from, const float* to, float startWidth, float endWidth,
+                                 uint32_t colour, float vStart, float vEnd, RYMTL* material);
 void GizmoLightBeam_RetraceAll(WorldInfo* level);
 GizmoLightBeam* GizmoLightBeam_FindNearest(GizmoManager* manager, const float* point, bool onOnly,
                                            float* outSquaredDistance);

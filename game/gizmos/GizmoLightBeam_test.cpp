@@ -5,6 +5,9 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -24,11 +27,6 @@ constexpr int32_t kTypeLight = 1;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
 
-// A wall: the plane where coordinate axis equals at.
-struct Wall {
-    int32_t axis;
-    float at;
-};
 
 class LightBeamTest : public GizmoFixture {
 protected:
@@ -41,28 +39,15 @@ protected:
         std::memcpy(savedCharacters_, gLightBeamCharacters, sizeof savedCharacters_);
         std::memset(gLightBeamCharacters, 0, sizeof gLightBeamCharacters);
         current = this;
-        gGizmoLightBeam = GizmoLightBeamHooks{};
-        gGizmoLightBeam.castRay = [](const float* s, const float* d, float length, float* distance, intptr_t* object) {
-            float best = length;
-            bool hit = false;
-            for (const Wall& w : current->walls) {
-                if (std::fabs(d[w.axis]) < 1e-6f)
-                    continue;
-                const float t = (w.at - s[w.axis]) / d[w.axis];
-                if (t > 0.0f && t <= best) {
-                    best = t;
-                    hit = true;
-                }
-            }
-            if (hit) {
-                *distance = best;
-                *object = 77;
-            }
-            return hit;
-        };
-        gGizmoLightBeam.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 0.0f; };
+        // The beams cast their rays into a real physics scene with a floor at y = 0.
+        scene_ = new KineScene(64);
+        Collision_SetWorld(scene_);
+        floor_ = Box(0.0f, -0.25f, 0.0f, 100.0f, 0.25f, 100.0f);
+        gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
+        // The sounds the beams ask for are recorded: no sound system runs here.
+        gGizmoLightBeam.soundRunning = [] { return true; };
         gGizmoLightBeam.hitCharacter = [](LightBeamCharacter*, uint32_t kind) { current->hits.push_back(kind); };
-        gGizmoLightBeam.playSound = [](int32_t id, const float*, uint16_t*) {
+        gGizmoLightBeam.playSound = [](int32_t id, const float*, uint32_t*) {
             if (id != kLightSoundHum)
                 current->sounds.push_back(id);
         };
@@ -73,6 +58,11 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        ClearWalls();
+        Collision_SetWorld(nullptr);
+        scene_->RemoveEntity(floor_);
+        delete floor_;
+        delete scene_;
         gGizmoLightBeam = saved_;
         gLightBeamIds = savedIds_;
         GizmoLightBeam_TypeId = savedId_;
@@ -105,12 +95,32 @@ protected:
         for (int32_t i = 0; i < n; ++i)
             Lights()->PostUpdate(&world, kDt);
     }
-    std::vector<Wall> walls;
+    RigidBody* Box(float x, float y, float z, float hx, float hy, float hz)
+    {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, y, z);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(hx, hy, hz, 0), pose, 0.0f);
+        scene_->AddEntity(b);
+        return b;
+    }
+    // A wall across the level whose face towards +z lies at z.
+    void Wall(float z) { walls_.push_back(Box(0.0f, 50.0f, z - 0.005f, 100.0f, 50.0f, 0.005f)); }
+    void ClearWalls()
+    {
+        for (RigidBody* b : walls_) {
+            scene_->RemoveEntity(b);
+            delete b;
+        }
+        walls_.clear();
+    }
     std::vector<uint32_t> hits;
     std::vector<int32_t> sounds, listed;
     static inline LightBeamTest* current = nullptr;
 
 private:
+    KineScene* scene_ = nullptr;
+    RigidBody* floor_ = nullptr;
+    std::vector<RigidBody*> walls_;
     GizmoLightBeamHooks saved_{};
     LightBeamIds savedIds_{};
     int32_t savedId_ = -1;
@@ -235,7 +245,7 @@ TEST_F(LightBeamTest, ALampAtOnceIsAtFullLengthTheFrameAfterAndAGrowingOneTakesI
     EXPECT_EQ(lamp->segment.State(), kLightFull);
     EXPECT_NEAR(lamp->segment.length, 20.0f, 1e-4f);
 
-    walls.push_back({2, -8.0f});
+    Wall(-8.0f);
     GizmoLightBeam* slow = Make(kLightLamp, 5, 1, 0);
     slow->growSpeed = 4.0f;
     slow->SetActive(0);
@@ -281,13 +291,13 @@ TEST_F(LightBeamTest, AThinBeamFindsReceiversWithinTenDegreesFacingItAndInReach)
     // A wall between leaves an otherwise reachable receiver dark.
     GizmoManager::DeleteGizmo(Lights(), far, 0);
     GizmoLightBeam* behind = ReceiverAt(lamp, 5.0f, 0.0f);
-    walls.push_back({2, -3.0f});
+    Wall(-3.0f);
     lamp->segment.SetRetrace(true);
     Frames(3);
     EXPECT_EQ(behind->GetOutput(0, 0), 0u);
     EXPECT_NEAR(lamp->segment.length, 2.9f, 1e-4f);
     // The path test notices the wall going away.
-    walls.clear();
+    ClearWalls();
     Frames(3);
     EXPECT_EQ(behind->GetOutput(0, 0), 1u);
 }
@@ -388,8 +398,8 @@ TEST_F(LightBeamTest, ACharacterInTheBeamTakesTheHit)
 TEST_F(LightBeamTest, AMirrorIsTakenOnlyNearItsHandleAndNeverWhileHeld)
 {
     GizmoLightBeam* mirror = Make(kLightMirror, 2, 0, 0);
-    EXPECT_NEAR(mirror->handlePoint[1], 0.005f, 1e-6f);
-    EXPECT_NEAR(mirror->origin[1], 0.42f, 1e-6f);
+    EXPECT_NEAR(mirror->handlePoint[1], 0.005f, 1e-4f); // on the floor's surface
+    EXPECT_NEAR(mirror->origin[1], 0.42f, 1e-4f);
     auto player = [&](float dx) {
         LightBeamCharacter ch;
         ch.lightAbility = true;
@@ -454,12 +464,12 @@ TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
     bursts.clear();
     quads.clear();
     gGizmoLightBeam.beamEnd = [](const float*, int32_t count, bool) { bursts.push_back(count); };
-    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, KuboSpecial*) {
+    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, RYMTL*) {
         quads.push_back(std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
                                   (to[2] - from[2]) * (to[2] - from[2])));
     };
     GizmoLightBeam* straight = Make(kLightLamp, 10, 1, 0);
-    walls.push_back({2, -6.0f});
+    Wall(-6.0f);
     straight->segment.SetRetrace(true);
     Frames(2);
     Lights()->Draw(&world, kDt);

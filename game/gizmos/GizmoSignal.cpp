@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSignalStep.h"
 
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -17,7 +18,7 @@
 
 GizmoSignalSettings gSignalSettings;
 GizmoSignalHooks gGizmoSignal = {};
-SignalCharacterHooks gSignalCharacter = {};
+SignalCharacterHooks gSignalCharacter = SignalCharacter_DefaultHooks();
 int32_t GizmoSignal_TypeId = -1;
 
 namespace {

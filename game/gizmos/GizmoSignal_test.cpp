@@ -1,4 +1,11 @@
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSignalStep.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -290,6 +297,48 @@ TEST_F(SignalTest, AQualifiedPlayerIsDrawnInAndChangedOnce)
     EXPECT_EQ(c.action, -1);
     EXPECT_EQ(falls, 1);
     EXPECT_EQ(changes.size(), 1u); // not changed again at the end
+}
+
+// The character frame's later gizmo steps run the signal on the character record itself.
+TEST_F(SignalTest, AQualifiedPlayerCharacterIsDrawnInByTheCharacterFrameAndFallsOutAfterTheFallAnimation)
+{
+    gSignalCharacter = SignalCharacter_DefaultHooks();
+    gSignalSettings.targetCharacterType = -1; // no type table here to change into
+    GizmoSignal* s = Make();
+    CharacterInstance c;
+    c.stateFlags = kCharInUse | kCharPlayerControlled;
+    c.typeId = kWolf;
+    c.yaw = 0x1234;
+    std::memcpy(c.centre, s->beamPoint, sizeof c.centre);
+    c.centre[0] += 0.4f;
+    Character_SetAction(&c.typeBlock.action, -1);
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 60;
+    auto frame = [&] {
+        Signals()->Update(&world, Game_FrameTime);
+        CharControl_LaterGizmoSteps(&c, CharInputs{});
+        Signals()->PostUpdate(&world, Game_FrameTime);
+    };
+    frame();
+    EXPECT_EQ(c.typeBlock.action.id, 73);
+    EXPECT_EQ(c.typeBlock.action.animation, 6) << "no change animation: the fall";
+    EXPECT_FLOAT_EQ(c.velocity[0], -0.4f * 5.0f);
+    // A character of another type only dims the beam.
+    CharacterInstance other = c;
+    other.typeId = kWolf + 1;
+    Character_SetAction(&other.typeBlock.action, -1);
+    CharControl_LaterGizmoSteps(&other, CharInputs{});
+    EXPECT_EQ(other.typeBlock.action.id, -1);
+    // The fall animation's second over, the action ends.
+    for (int i = 0; i < 70 && c.typeBlock.action.id == 73; ++i)
+        frame();
+    EXPECT_NE(c.typeBlock.action.id, 73);
+    Character_ForgetSignalView(&c);
+    Character_ForgetSignalView(&other);
+    Game_FrameTime = keptFrame;
+    gCurrentWorld = keptWorld;
 }
 
 TEST_F(SignalTest, StartsAreRefusedInBlockingActionsAndWithoutTheChangeTheFallIsUsed)

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoSwitchStep.h"
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -528,7 +529,7 @@ void GizSwitch_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     gGizSwitchType = static_cast<int32_t>(typeIndex);
 }
 
-SwitchUserHooks gSwitchUser{};
+SwitchUserHooks gSwitchUser = SwitchUser_DefaultHooks();
 
 namespace {
 void EndAction(SwitchUser* c)

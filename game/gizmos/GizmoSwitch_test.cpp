@@ -1,4 +1,11 @@
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoSwitchStep.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -221,6 +228,49 @@ TEST_F(GizSwitchTest, OfTwoCharactersOnlyTheFirstTakesAFreeSwitch)
     EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), nullptr);
     GizSwitch_Release(sw);
     EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), sw);
+}
+
+// The character frame's later gizmo steps offer the switch to the character
+// record, and the use button starts the pull on the recorded offer.
+TEST_F(GizSwitchTest, APlayerCharacterAtASwitchPullsItWithTheUseButtonThroughTheCharacterFrame)
+{
+    GizSwitch* sw = Make(0.0f);
+    static UseLinkRecord record;
+    record = UseLinkRecord{};
+    const GizmoUseHooks keptUse = gGizmoUse;
+    // The character record's use link (the test's own record).
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &record; };
+    CharacterInstance c;
+    c.stateFlags = kCharInUse | 0x2u | kCharPlayerControlled;
+    c.scaledRadius = 0.3f;
+    std::memcpy(c.position, sw->usePoint, sizeof c.position);
+    c.position[0] += 0.2f;
+    Character_SetAction(&c.typeBlock.action, -1);
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f;
+    CharInputs idle, use;
+    use.actionPressed = 1;
+    CharControl_LaterGizmoSteps(&c, idle); // offered only
+    EXPECT_EQ(record.requestedObject, Gizmo_Handle(sw));
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    CharControl_LaterGizmoSteps(&c, use);
+    EXPECT_EQ(c.typeBlock.action.id, gSwitchUser.switchAction);
+    EXPECT_EQ(c.typeBlock.action.animation, sw->pullAnim);
+    EXPECT_TRUE(sw->switchFlags & kSwitchHeld);
+    EXPECT_LT(c.velocity[0], 0.0f) << "drawn onto the use point";
+    // Without the pull animation the hit comes at half a second, the end at one.
+    for (int i = 0; i < 8 && sw->state == kSwitchTaken; ++i)
+        CharControl_LaterGizmoSteps(&c, idle);
+    EXPECT_EQ(sw->state, kSwitchMovingDown);
+    for (int i = 0; i < 15 && c.typeBlock.action.id == gSwitchUser.switchAction; ++i)
+        CharControl_LaterGizmoSteps(&c, idle);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    Character_ReleaseSwitchOf(&c);
+    Game_FrameTime = keptFrame;
+    gCurrentWorld = keptWorld;
+    gGizmoUse = keptUse;
 }
 
 TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)

@@ -12,9 +12,14 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/RyPrimBatchTest_test.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,10 +58,7 @@ protected:
         Collision_SetWorld(scene);
         Box(0, -0.25f, 0, 20, 0.25f, 20); // the floor, its top at 0
         Box(0, 1, -3, 1.5f, 1, 0.1f);     // a wall in front of the mirror
-        gGizmoLightBeam = GizmoLightBeamHooks{};
-        gGizmoLightBeam.groundHeight = [](WorldInfo*, const float* p, uint16_t*, uint16_t*) {
-            return Collision_FindGround(p, 0, 0.5f, 0.5f, 0xFF);
-        };
+        gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
         gGizmoDig = GizmoDigHooks{};
         gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
         gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
@@ -250,4 +252,61 @@ TEST_F(LightDigLevelTest, APileAssemblesInTheBuildersPlayMode)
     EXPECT_EQ(p->state, 0);
     EXPECT_EQ(p->placedCount, 0);
 }
+// The batch set-up of the primitive tests, run inside another fixture.
+struct PrimBatch : ry::test::PrimBatchTest {
+    void TestBody() override {}
+    using PrimBatchTest::SetUp;
+    using PrimBatchTest::TearDown;
+};
+
+TEST_F(LightDigLevelTest, ALampsBeamEndsAtTheRealWallAndIsDrawnAsOneQuadOfThatLength)
+{
+    Giz lights;
+    lights.i32(14).i32(1);
+    Light(lights, "lamp", 0, 0.42f, 2, 0, kLightLamp);
+    Giz file;
+    file.i32(11).section("LightBeam", lights).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    GizmoLightBeam* lamp = L("lamp");
+    ASSERT_NE(lamp, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        Frame();
+    // The wall's face is at z = -2.9, the beam starts 0.1 ahead of the lamp.
+    ASSERT_EQ(lamp->segment.State(), kLightFull);
+    EXPECT_NEAR(lamp->segment.length, 1.9f + 2.9f, 0.02f);
+
+    PrimBatch batch;
+    batch.SetUp();
+    const RYCAMERA savedCamera = ryFrameState.currentCamera;
+    RYCAMERA camera{};
+    const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0.42f, 0, 1}; // beside the beam
+    std::memcpy(camera.world, eye, sizeof eye);
+    camera.fov = 1.5707964f;
+    camera.aspect = 1.0f;
+    camera.nearDist = 0.5f;
+    camera.farDist = 200.0f;
+    RyCameraSet(&ryFrameState, &camera, 0);
+    const uint32_t before = ryDynamicVertexBuffer.used;
+    GizmoSys_GetManager(sys, 1)->Draw(&world, kDt);
+    const uint32_t stride = 28; // position, colour, second colour, texture coordinates
+    ASSERT_EQ(ryDynamicVertexBuffer.used - before, 6u * stride);
+    // Two triangles from the lamp's origin to the wall, 0.125 wide across the view (in y here).
+    float nearZ = 1e9f, farZ = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (uint32_t i = 0; i < 6; ++i) {
+        float p[3];
+        std::memcpy(p, ryDynamicVertexBuffer.base + before + i * stride, sizeof p);
+        EXPECT_NEAR(p[0], 0.0f, 1e-4f);
+        nearZ = std::fmin(nearZ, p[2]);
+        farZ = std::fmax(farZ, p[2]);
+        minY = std::fmin(minY, p[1]);
+        maxY = std::fmax(maxY, p[1]);
+    }
+    EXPECT_NEAR(farZ, 1.9f, 0.02f);
+    EXPECT_NEAR(nearZ, -2.9f, 0.02f);
+    EXPECT_NEAR(maxY - minY, 0.125f, 1e-4f);
+    ryFrameState.currentCamera = savedCamera;
+    batch.TearDown();
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
+#include "game/shop/Shop.h"
 #include "game/support/GameMaths.h"
 
 #include <cstdio>
@@ -306,10 +307,9 @@ void Hub_Update(WorldInfo* world)
     }
 }
 
-void Hub_OnPreUpdate(WorldInfo*)
+void Hub_OnPreUpdate(WorldInfo* world)
 {
-    if (Ask(S().hasShop) && S().shopDrawAll)
-        S().shopDrawAll();
+    Shop_DrawAll(world ? world->shop : nullptr);
 }
 
 void Hub_DrawHud(WorldInfo* world)

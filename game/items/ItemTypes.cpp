@@ -4,6 +4,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/DefinedLocators.h"
+#include "game/items/GizItem.h"
 #include "game/support/GameRules.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -499,6 +500,14 @@ ItemTypeTable* ItemTypes_Load(const char* path, RyPak* pak, uint8_t** cursor, ui
     if (RyFileLoad(path, bytes, static_cast<int32_t>(size)) == static_cast<int32_t>(size))
         table = Parse(path, bytes, static_cast<uint32_t>(size), cursor, end);
     *end = savedEnd;
+    return table;
+}
+
+ItemTypeTable* ItemTypes_LoadContainer(const char* path, WorldInfo* container, uint8_t** cursor, uint8_t** end)
+{
+    ItemTypeTable* table = ItemTypes_Load(path, nullptr, cursor, end);
+    if (table && container)
+        GizItemManager_CreateTypeTemplates(container, table);
     return table;
 }
 

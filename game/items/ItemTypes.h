@@ -169,6 +169,11 @@ ItemTypeTable* ItemTypes_Load(const char* path, RyPak* pak, uint8_t** cursor, ui
 ItemTypeTable* ItemTypes_LoadMem(const char* name, const uint8_t* bytes, uint32_t size, uint8_t** cursor,
                                  uint8_t** end);
 
+// A level container's item types: its folder's "PlayerItemTypes.txt" read
+// into the region, then a template item per type in the container's gizmo
+// system (none when it has no item manager). Null without a file.
+ItemTypeTable* ItemTypes_LoadContainer(const char* path, WorldInfo* container, uint8_t** cursor, uint8_t** end);
+
 // The loaded containers' tables: permanent ones (level null) and a level's
 // own, each in the order they were added.
 void ItemTypes_AddContainer(WorldInfo* level, ItemTypeTable* table);

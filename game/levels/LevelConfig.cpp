@@ -6,6 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/Terrain.h"
+#include "game/pickups/PickupSpecials.h"
 #include "game/support/GameServices.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -201,6 +202,9 @@ void LoadIconScene(RyParser* p)
         w->iconIds[w->iconIdCount++] = character;
 }
 
+// The block of pickups that ride objects or gizmos, up to its "}".
+void SpecialDoravavu(RyParser* p) { Pickups_ReadSpecialDoravavu(gConfigWorld, p); }
+
 const RyParCommand kNoCommands[] = {{nullptr, nullptr}};
 
 // Opens the text, records the pass's world and level, pushes the tables and
@@ -260,6 +264,7 @@ const RyParCommand kLevelConfigCommands[] = {
     {"metal", FlagOff<0, 12>},
     {"in_space", FlagOff<0, 18>},
     {"override_nopickupgravity", FlagOff<0, 22>},
+    {"specialdoravavu", SpecialDoravavu},
     {"sock_use_perspective_mid_pos", SockMidPos},
     {"hidden_icons", RequiredOnOff<23, false>},
     {"underwater_hidden_icons", RequiredOnOff<28, true>},

@@ -4,6 +4,7 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "game/pickups/PickupSpecials.h"
 #include "game/support/GameServices.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -50,6 +51,24 @@ protected:
     WorldInfo world_;
     CharListEntry chars_[2];
 };
+
+TEST_F(LevelConfigTest, TheSpecialPickupBlockIsReadIntoTheLevelsBufferAndFollowingLinesStillRun)
+{
+    alignas(16) uint8_t buffer[1024];
+    world_.bufferStart = world_.bufferCursor = buffer;
+    world_.bufferEnd = buffer + sizeof buffer;
+    After("specialdoravavu\n{\nspecialzorezir pickup mk_01 at_gizmo lift_a\nspecialzorezir pickup mk_02 at_gizmo door\n}\n"
+          "farclip 500\n");
+    EXPECT_EQ(gPickupSpecials.count, 2);
+    ASSERT_NE(gPickupSpecials.first, nullptr);
+    EXPECT_STREQ(gPickupSpecials.first->pickupName, "mk_01");
+    EXPECT_GT(world_.bufferCursor, buffer);
+    EXPECT_EQ(level_.farClip, 500);
+    // The records go with the level's buffer.
+    Pickups_ForgetSpecialDoravavu(&world_);
+    EXPECT_EQ(gPickupSpecials.first, nullptr);
+    EXPECT_EQ(gPickupSpecials.count, 0);
+}
 
 TEST_F(LevelConfigTest, ClampedValuesAndFlagWords)
 {

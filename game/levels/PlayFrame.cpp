@@ -199,6 +199,7 @@ GameStep gWorldPlay[] = {
     {"Engine_StreamStep", Engine_StreamStep},
     {"Support_TimeStep", Support_TimeStep, StepWhen::NoCutscene},
     {"ScreenOverlay_TimeStep", ScreenOverlay_TimeStep},
+    {"Builder_UpdateObstacleGroups", Builder_ObstacleGroupsStep},
 };
 // 5: the paused branch.
 GameStep gWorldPaused[] = {

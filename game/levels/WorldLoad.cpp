@@ -37,7 +37,9 @@
 #include "game/displays/DisplaySteps.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoDoorGame.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPortal.h"
@@ -66,6 +68,10 @@
 #include "game/support/Sparks.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
+#include "game/items/ItemTypes.h"
+#include "game/shop/Shop.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupSpecials.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/SpecialSfx.h"
@@ -367,6 +373,12 @@ void SetLevelSlotState(int32_t slot, uint32_t bits, bool on)
 
 } // namespace
 
+void Level_SetupGizmoTypes(WorldInfo* world)
+{
+    Doors_SetupLevel(0, world);
+    Signals_SetupLevel(world);
+}
+
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
@@ -374,7 +386,7 @@ WorldLoadServices gWorldLoad = {
     nullptr, ResetProgress, LevelProgress_Free, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
-    TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
+    TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
     LoadLevelEffects, ReleaseLevelEffects,
     LoadSets, SetsStarted, SetsEnding, ReleaseSets,
     LoadSplines,
@@ -902,9 +914,21 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
         world->loadFlags |= 1u << 5;
     }
+    GizmoMagic_LevelHook(world);
     // The hack puzzles of the level text watch the gizmos just read.
     if (hasText && world->gizmoSys && gWorldLoad.gizmoTextPass)
         gWorldLoad.gizmoTextPass(world, text.get());
+    // 27: the item types of the level's own containers, the level first, then
+    // its sets; numbered after the permanent ones, with their scenes and bolts.
+    AlignCursor(world, 8);
+    std::snprintf(path, sizeof path, "%s\\PlayerItemTypes.txt", world->levelFolderPath);
+    ItemTypes_AddContainer(world, ItemTypes_LoadContainer(path, world, &world->bufferCursor, &world->bufferEnd));
+    for (LevelSetNode* n = world->setList ? world->setList->head : nullptr; n; n = n->next)
+        ItemTypes_AddContainer(world, static_cast<ItemTypeTable*>(n->set->itemTypes));
+    ItemTypes_ResolveAll(world, 1);
+    ItemTypes_ResolveBoltTypes(world);
+    // The pickups' scale and gravity for this level.
+    Pickups_ApplyLevelSettings(world);
     if (Aborted())
         return abort();
 
@@ -995,6 +1019,10 @@ void WorldInfo_Load(WorldInfo* world)
     // 45, 46: the gizmo entries, then the flow graph from where the gizmo file came.
     if (world->gizmoSys && gWorldLoad.loadFlow)
         world->flow = gWorldLoad.loadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
+    // A shop level's counters.
+    Shop_CreateForLevel(world, nullptr, 0);
+    // The pickups the level text set riding objects and gizmos find them.
+    Pickups_ResolveSpecialDoravavu(world);
     if (Aborted())
         return abort();
 
@@ -1091,6 +1119,17 @@ void Level_PostLevelStarted()
         gLevelStartHooks.started(world);
 }
 
+void Level_UpdateSceneSlotFlows(int32_t slot)
+{
+    WorldInfo* world = gCurrentWorld;
+    if (!world || !world->loaded || slot < 0 || world->sceneSlots[0] != slot)
+        return;
+    if (world->flow)
+        GIZFLOW_Update(world->flow);
+    if (world->gizmoSys)
+        ComplexGizmos_UpdateFlows(world->gizmoSys);
+}
+
 void Level_StartSetUp(WorldInfo* world)
 {
     LevelScriptProcessors_ClearRunning();
@@ -1125,6 +1164,8 @@ void Level_StartSetUp(WorldInfo* world)
     if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
         gWorldLoad.gizmoSetupLevel(world);
     WorldInfo_ResetSetActivity(world, 1);
+    // The level's own surface and layer rules, over the defaults.
+    Terrain_RestoreForWorld(world);
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);
     int32_t menu = -1, item = -1;
@@ -1200,6 +1241,10 @@ void WorldInfo_Unload(WorldInfo* world)
     // Nor may the lighting capture a light set the unload frees.
     Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
     world->lightSet = nullptr;
+    // The level's item types lived in its buffer and its sets.
+    ItemTypes_RemoveLevel(world);
+    Shop_Destroy(world);
+    Pickups_ForgetSpecialDoravavu(world);
     if (gWorldLoad.releaseSets)
         gWorldLoad.releaseSets(world);
     if (world->container) {

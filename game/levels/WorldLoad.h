@@ -184,6 +184,11 @@ void WorldInfo_RefreshSetActivity(WorldInfo* world);
 // Non-zero asks a running load to stop (and posts the abort event); zero clears.
 void Game_SetLoading(int32_t on);
 void Level_StartSetUp(WorldInfo* world);
+// The gizmo types' level set-up at the level start: the doors', then the signals'.
+void Level_SetupGizmoTypes(WorldInfo* world);
+// The scene-slot update's step of the current level: once a frame, from its
+// level scene's slot, the level's flow graph and its complex gizmos' flows.
+void Level_UpdateSceneSlotFlows(int32_t slot);
 // The level change's first event: the level is finished, with its progress word.
 void Level_PostFinished(WorldInfo* world);
 void WorldInfo_Unload(WorldInfo* world);

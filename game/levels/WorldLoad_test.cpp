@@ -14,8 +14,12 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/ItemTypes.h"
+#include "game/shop/Shop.h"
+#include "game/pickups/GizmoPickup.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/Terrain.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -109,7 +113,7 @@ void Note(const std::string& call)
     gRec->calls.push_back(call);
 }
 RyGScene gScene;
-int gGizmoSysToken;
+GizmoSys gGizmoSysToken{}; // no managers: the passes that ask it find none
 
 class Listener : public IFrameworkEventListener {
 public:
@@ -387,6 +391,61 @@ TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
     EXPECT_EQ(timedFx.defCount, 0);
     EXPECT_EQ(timedFx.instanceCount, 0);
     TimedFx_Reset();
+}
+
+TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGoAtItsUnload)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\PlayerItemTypes.txt",
+               "item_type Cutlass\n obj cutlass\n sword\n}\nitem_type Lamp\n obj lamp\n lightbeam\n}\n");
+    gWorldLoad.createGizmoSys = nullptr;
+    ItemTypes_RemoveAll();
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    ASSERT_TRUE(w->inUse);
+    ASSERT_EQ(ItemType_GetTotalCount(w), 2);
+    const ItemType* lamp = ItemType_FindByName(w, "Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->abilities & (1ull << 15), 1ull << 15);
+    EXPECT_EQ(ItemType_GetIndex(w, lamp), 1);
+    // The abilities reach the item code's masks: the light bit selects the lamp, the sword bit the cutlass.
+    const uint32_t light[2] = {1u << 15, 0}, sword[2] = {1u << 5, 0};
+    uint32_t out[2] = {};
+    ItemTypes_MaskByAbilities(w, light, out);
+    EXPECT_EQ(out[0], 2u);
+    out[0] = 0;
+    ItemTypes_MaskByAbilities(w, sword, out);
+    EXPECT_EQ(out[0], 1u);
+    // The records lived in the level's buffer: they go with the level.
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(ItemType_GetTotalCount(w), 0);
+    EXPECT_EQ(ItemType_FindByName(w, "Lamp"), nullptr);
+}
+
+TEST_F(WorldLoadTest, AShopLevelGetsItsCountersAtLoadAndLosesThemAtUnload)
+{
+    levels_[0].flags |= kLevelShopFlag;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    // The pickup settings follow the level too: a floating-pickups area without gravity.
+    areas_[0].flags |= 1u << 9;
+    const float keptScale = gPickupScale, keptGravity = gPickupGravity;
+    gPickupScale = 1.0f;
+    gPickupGravity = -6.0f;
+    Load(0);
+    EXPECT_FLOAT_EQ(gPickupScale, 6.0f);
+    EXPECT_FLOAT_EQ(gPickupGravity, 0.0f);
+    gPickupScale = keptScale;
+    gPickupGravity = keptGravity;
+    WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    ASSERT_NE(w->shop, nullptr);
+    EXPECT_NE(w->shop->slots[kShopSlotCharacters], nullptr);
+    EXPECT_NE(w->shop->slots[kShopSlotCodes], nullptr);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->shop, nullptr);
+    Load(1); // a level without the flag has none
+    w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    EXPECT_EQ(w->shop, nullptr);
 }
 
 TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
@@ -882,7 +941,7 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
 {
     EXPECT_NE(saved_.gizmoTextPass, nullptr);
     EXPECT_NE(saved_.gizmoLevelObjects, nullptr);
-    EXPECT_EQ(saved_.gizmoSetupLevel, &Signals_SetupLevel);
+    EXPECT_EQ(saved_.gizmoSetupLevel, &Level_SetupGizmoTypes);
     gWorldLoad.gizmoTextPass = [](WorldInfo*, const char* text) { Note(std::string("hacks ") + text[0]); };
     gWorldLoad.gizmoLevelObjects = [](WorldInfo*) { Note("level objects"); };
     gWorldLoad.gizmoSetupLevel = [](WorldInfo*) { Note("gizmo setup"); };
@@ -1011,6 +1070,27 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_LT(menu, Index("fw 4004"));
     EXPECT_LT(Index("fw 4004"), Index("container 4004"));
     CMListBase::RemoveItem(&container->listeners, &inContainer);
+}
+
+TEST_F(WorldLoadTest, TheLevelStartPutsTheLevelsOwnSurfaceRulesOverTheDefaults)
+{
+    Terrain_ResetBuiltIns();
+    std::vector<uint8_t> perm(sizeof(TerrainEntry) * 60);
+    uint8_t* cursor = perm.data() + 1;
+    Terrain_SaveDefaults(&cursor, perm.data() + perm.size());
+    const uint32_t builtIn = gTerrain[1].flags;
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w, nullptr);
+    TerrainEntry own[kTerrainCount];
+    std::memcpy(static_cast<void*>(own), gTerrain, sizeof own);
+    own[1].flags = builtIn ^ 0x4u;
+    w->terrain = own;
+    gTerrain[1].flags = 0x1234u; // what a previous level left
+    Level_PostLevelStarted();
+    EXPECT_EQ(gTerrain[1].flags, builtIn ^ 0x4u);
+    w->terrain = nullptr;
+    Terrain_ResetBuiltIns();
 }
 
 TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnouncements)

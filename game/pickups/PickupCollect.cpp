@@ -240,7 +240,9 @@ GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, in
 
 void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
 {
-    if (!c || (c->stateFlags & kCharNoCollect) || gPickupGame.builderMode == 1)
+    // Only characters in play collect.
+    if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask || (c->stateFlags & kCharNoCollect) ||
+        gPickupGame.builderMode == 1)
         return;
     GizmoPickupManager* m = Pickups_GetManager(level);
     GizmoPickup* p = Pickups_FindTouched(m, c, 0);

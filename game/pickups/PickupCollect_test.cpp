@@ -1,6 +1,8 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
 #include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterUpdate.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/hud/TorpedoPackets.h"
@@ -59,6 +61,27 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
     EXPECT_EQ(rec.drawn.front(), 196 + zorezir->variant); // drawn as a blue stud
+}
+
+TEST_F(PickupCollectTest, TheCharactersFramePassCollectsForCharactersInPlayOnly)
+{
+    GizmoPickup* mine = Place('s', 100.0f, 0.5f, 100.0f, "mine");
+    GizmoPickup* theirs = Place('s', 110.0f, 0.5f, 100.0f, "theirs");
+    Pickups()->LoadProgress(&world, nullptr);
+    players[1].stateFlags = 1; // in the list, not in play
+    CharacterInstance* const savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    gCharacterInstances = players;
+    gCharacterCount = 2;
+    Pickups_UpdateKindAvailability(&world);
+    Pickups_ClearDrawnBits(Pickups());
+    Pickups()->Draw(&world, 1.0f / 60.0f);
+    Characters_ExtrasPass();
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+    EXPECT_TRUE(mine->Has(kPickupCollected));
+    EXPECT_GT(Studs(0), 0u);
+    EXPECT_FALSE(theirs->Has(kPickupCollected));
 }
 
 TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)

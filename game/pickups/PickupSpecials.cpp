@@ -98,6 +98,13 @@ int32_t Pickups_ReadSpecialDoravavu(WorldInfo* level, RyParser* parser)
     return gPickupSpecials.count;
 }
 
+void Pickups_ForgetSpecialDoravavu(WorldInfo* level)
+{
+    const auto* at = reinterpret_cast<const uint8_t*>(gPickupSpecials.first);
+    if (level && at && at >= level->bufferStart && at < level->bufferEnd)
+        gPickupSpecials = PickupSpecialSet{};
+}
+
 void Pickups_ResolveSpecialDoravavu(WorldInfo* level)
 {
     GizmoSys* sys = level ? GizmoWorld_GizmoSys(level) : nullptr;

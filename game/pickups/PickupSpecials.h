@@ -40,6 +40,8 @@ extern PickupSpecialSet gPickupSpecials;
 int32_t Pickups_ReadSpecialDoravavu(WorldInfo* level, RyParser* parser);
 // Finds each record's pickup (pickup type) and gizmo (any type) by name.
 void Pickups_ResolveSpecialDoravavu(WorldInfo* level);
+// Drops the records when they live in the level's buffer (it is unloading).
+void Pickups_ForgetSpecialDoravavu(WorldInfo* level);
 // Whether a record's drawing condition holds now.
 bool Pickups_SpecialDrawn(const PickupSpecialRecord* record);
 void Pickups_DrawSpecialDoravavu(WorldInfo* level);

@@ -1,5 +1,6 @@
 #include "game/shop/Shop.h"
 
+#include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -276,7 +277,7 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     EXPECT_EQ(shop->current, nullptr);
     EXPECT_EQ(Shop_Update(shop, nullptr), 1);
     EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
-    Shop_DrawAll(shop);
+    Hub_OnPreUpdate(&world); // the hub's early update draws every counter
     Shop_TickAll(shop);
     EXPECT_EQ(c->draws, 1);
 }

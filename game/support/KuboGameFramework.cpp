@@ -17,6 +17,7 @@
 #include "game/camera/CameraSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/WorldLoad.h"
 #include "game/support/GameData.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameIdentity.h"
@@ -258,7 +259,11 @@ LevelContainer* KuboGameFramework::CreateSystemContainer() { return LevelContain
 
 LevelContainer* KuboGameFramework::CreateGlobalContainer() { return LevelContainer_Create("Global", this); }
 
-void KuboGameFramework::UpdateSceneSlot(int32_t slot, float time) { GameFramework::UpdateSceneSlot(slot, time); }
+void KuboGameFramework::UpdateSceneSlot(int32_t slot, float time)
+{
+    GameFramework::UpdateSceneSlot(slot, time);
+    Level_UpdateSceneSlotFlows(slot);
+}
 
 void KuboGameFramework::DrawSceneSlot(int32_t slot, float time) { GameFramework::DrawSceneSlot(slot, time); }
 

@@ -1,5 +1,6 @@
 #include "game/support/LevelSets.h"
 
+#include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
@@ -315,8 +316,7 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
         Publish(list);
     }
     std::snprintf(path, sizeof path, "levels\\%s\\PlayerItemTypes.txt", folder);
-    if (gLevelSetServices.loadItemTypes)
-        gLevelSetServices.loadItemTypes(set, path, &scratch);
+    set->itemTypes = ItemTypes_LoadContainer(path, &scratch, loadCursor, loadEnd);
     if (loadCursor && loadEnd)
         set->sfx = SpecialSfx_LoadFile(set->basePath, nullptr, set->scene, loadCursor, loadEnd);
     if (gLevelSetServices.setSlotWorld)

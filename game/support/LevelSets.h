@@ -94,7 +94,6 @@ struct LevelSetServices {
     // The set's gizmo system and flow for the scratch world.
     void (*loadGizmos)(LevelSet* set, WorldInfo* scratch, uint8_t** cursor, uint8_t** end) = nullptr;
     void (*releaseGizmos)(LevelSet* set) = nullptr;
-    void (*loadItemTypes)(LevelSet* set, const char* path, WorldInfo* scratch) = nullptr;
     void (*loadProgress)(LevelSet* set) = nullptr;
     void (*registerWithBuilder)(LevelSet* set) = nullptr;
     void (*updateTexAnims)(LevelSet* set, float timeScale) = nullptr;

@@ -1,0 +1,17 @@
+#pragma once
+
+// The character frame's switch step over the game's character record.
+
+#include "game/gizmos/GizmoSwitch.h"
+
+struct CharacterInstance;
+struct WorldInfo;
+
+// The game's answers to the switch's character questions, over the record the
+// view's character is.
+SwitchUserHooks SwitchUser_DefaultHooks();
+// Fills the character's switch view from its record, runs the switch offer,
+// choice and pull, walks it onto the use point while pulling, and writes back.
+void Character_SwitchStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
+// The character lets go of the switch it pulls (a switch not down is free again).
+void Character_ReleaseSwitchOf(CharacterInstance* character);
