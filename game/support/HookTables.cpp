@@ -391,7 +391,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
              removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,
-             loadItemTypes, loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo,
+             loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo,
              gizmoFlagByte),
     RY_HOOKS(gBuilderWallServices, gridCell, gridWallMoved, terrainCell, terrainFill, terrainActive, terrainBounds,
              occupiedBounds, piecesBounds, markChanged, busy, playerMode, setWallPush, blockedIcon, wakeBody),
