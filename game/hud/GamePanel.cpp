@@ -15,6 +15,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
+#include "game/characters/Players.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/levels/FightGroups.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -37,6 +39,10 @@ GamePanelServices gGamePanelServices = [] {
     GamePanelServices s;
     s.playSound = GameSound_Play;
     s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
+    s.scene = [](HudElementScene* out) {
+        out->transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
+        out->cutscene = gCutscenePlaying ? 1 : 0;
+    };
     return s;
 }();
 
@@ -341,6 +347,9 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
 {
     const float dt = Game_FrameTime;
     Panel_SetLayoutFactors(this, 1);
+    // The HUD follows the characters in the first two player slots.
+    if (this == gGamePanels[0] && (gPanelHudCharacters[0] != PlayerSlots[0] || gPanelHudCharacters[1] != PlayerSlots[1]))
+        Panel_SetHudCharacters(PlayerSlots[0], PlayerSlots[1]);
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
     const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;

@@ -94,6 +94,7 @@ const InitStep kInitSteps[] = {
     // mode machine twice a frame.
     {nullptr, [](KuboGameFramework* f) { GameFramework_SetGameThing(f, KuboGameThing_Instance()); }},
     {nullptr, [](KuboGameFramework*) { NetCameraManager_Create(); }},
+    {nullptr, [](KuboGameFramework*) { GamePanel_Create(); }},
     {nullptr,
      [](KuboGameFramework*) {
          GameMenus_Register();
