@@ -500,7 +500,9 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
     // jumps: the level's picture changes while each is held.
     for (const KeySym walk : {XK_w, XK_Up, XK_s, XK_space}) {
         // First the picture settles (the walker standing, a few of its
-        // pixels moving as it idles).
+        // pixels moving as it idles, the camera come to rest behind it: on
+        // a busy machine the game's frames, and so the camera's easing, run
+        // slower than the clock).
         Shot still = Take(window);
         EXPECT_TRUE(WaitFor(
             game,
@@ -510,8 +512,8 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
                 still = next;
                 return settled;
             },
-            20.0))
-            << "the picture never settles";
+            40.0))
+            << "before " << XKeysymToString(walk) << " the picture never settles";
         Shot walking;
         EXPECT_TRUE(Press(
             game, walk,
