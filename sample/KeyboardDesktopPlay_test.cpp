@@ -28,7 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,6 +176,31 @@ struct Shot {
                     break;
                 }
         return double(count) / double(pixels.size());
+    }
+    // The colour most pixels have.
+    uint32_t Background() const
+    {
+        std::map<uint32_t, size_t> counts;
+        for (uint32_t p : pixels)
+            ++counts[p];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+    // Of what the page before drew over its background, the share still
+    // there unchanged: a page drawn over the one before keeps most of it.
+    double Kept(const Shot& before) const
+    {
+        if (before.pixels.size() != pixels.size())
+            return 0.0;
+        const uint32_t background = before.Background();
+        size_t drawn = 0, kept = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            if (before.pixels[i] != background) {
+                ++drawn;
+                kept += pixels[i] == before.pixels[i];
+            }
+        return drawn ? double(kept) / double(drawn) : 0.0;
     }
     // The share of the lower half's pixels in the floor's colour family
     // (0x7A8A6A, lit: green over red over blue, far from grey and black),
@@ -331,6 +358,61 @@ protected:
         return false;
     }
 
+    // The sample set written into the temporary folder, and the game's
+    // environment: a fresh home there, the set as its data.
+    std::vector<std::string> GameEnvironment(const fs::path& temp)
+    {
+        const fs::path data = temp / "data", home = temp / "home";
+        fs::create_directories(data);
+        fs::create_directories(home);
+        const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(write.c_str()), 0);
+        return {"HOME=" + home.string(),
+                "XDG_CONFIG_HOME=" + (home / "config").string(),
+                "XDG_DATA_HOME=" + (home / "data").string(),
+                "XDG_CACHE_HOME=" + (home / "cache").string(),
+                "RY_DATA_ROOT=" + data.string(),
+                "SDL_AUDIODRIVER=dummy"};
+    }
+    // Waits for the options dialog, presses Return on it until a window the
+    // test takes for the game's is up, and gives that window the keys.
+    bool PlayFromTheDialog(Game& game, const std::function<bool(const XWindowAttributes&)>& isGame, Window* window)
+    {
+        Window dialog = 0;
+        const bool shown = WaitFor(game, [&] {
+            for (Window w : Viewable(200)) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(display_, w, &a) && !isGame(a) && !Take(w).OneColour()) {
+                    dialog = w;
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(shown) << "no options dialog\n" << game.Output();
+        if (!shown)
+            return false;
+        Focus(dialog);
+        const bool opened = Press(game, XK_Return, [&] {
+            for (Window w : Viewable(200)) {
+                XWindowAttributes a{};
+                if (w != dialog && XGetWindowAttributes(display_, w, &a) && isGame(a)) {
+                    *window = w;
+                    return true;
+                }
+            }
+            return false;
+        });
+        // The keys go to the game window, as they would once it is clicked.
+        return opened && WaitFor(game, [&] {
+                   Focus(*window);
+                   Window focus = 0;
+                   int revert = 0;
+                   XGetInputFocus(display_, &focus, &revert);
+                   return focus == *window;
+               });
+    }
+
     Clock::time_point start_;
     Display* display_ = nullptr;
     std::vector<KeyCode> held_;
@@ -339,53 +421,14 @@ protected:
 TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
 {
     ry::test::TempDir temp;
-    const fs::path data = temp / "data", home = temp / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
-
-    Game game(RY_GAME_BUNDLE "/Contents/MacOS/Game",
-              {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-               "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-               "RY_DATA_ROOT=" + data.string(), "SDL_AUDIODRIVER=dummy"});
+    Game game(RY_GAME_BUNDLE "/Contents/MacOS/Game", GameEnvironment(temp.path()));
     ASSERT_TRUE(game.Started());
 
     // The options dialog, drawn: Return plays.
-    Window dialog = 0;
-    ASSERT_TRUE(WaitFor(game, [&] {
-        for (Window w : Viewable(200)) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(display_, w, &a) && !IsGameSize(a) && !Take(w).OneColour()) {
-                dialog = w;
-                return true;
-            }
-        }
-        return false;
-    })) << "no options dialog\n"
-        << game.Output();
-    Focus(dialog);
     Window window = 0;
-    ASSERT_TRUE(Press(game, XK_Return, [&] {
-        for (Window w : Viewable(200)) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(display_, w, &a) && IsGameSize(a)) {
-                window = w;
-                return true;
-            }
-        }
-        return false;
-    })) << "Return on the dialog opened no 1024 x 768 game window\n"
+    ASSERT_TRUE(PlayFromTheDialog(game, [&](const XWindowAttributes& a) { return IsGameSize(a); }, &window))
+        << "Return on the dialog opened no 1024 x 768 game window\n"
         << game.Output();
-
-    // The keys go to the game window, as they would once it is clicked.
-    ASSERT_TRUE(WaitFor(game, [&] {
-        Focus(window);
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display_, &focus, &revert);
-        return focus == window;
-    }));
 
     // Each page, once the front end has entered it and drawn it: not one
     // colour, and visibly not the page before.
@@ -405,6 +448,20 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
             15.0);
         EXPECT_TRUE(drawn) << what << " is not drawn in the window: "
                            << (shot.OneColour() ? "one colour" : "the page before");
+        // Once any fade has uncovered it, the page replaces the one before
+        // instead of drawing over it.
+        WaitFor(
+            game,
+            [&] {
+                const Shot next = Take(window);
+                const bool settled = !next.pixels.empty() && next.Differs(shot) < 0.001;
+                shot = next;
+                return settled;
+            },
+            10.0);
+        if (previous) {
+            EXPECT_LT(shot.Kept(*previous), 0.5) << what << " is drawn over the page before";
+        }
         return shot;
     };
 
@@ -415,10 +472,13 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
     // Return on its first row, "NewGame": the slot list.
     ASSERT_TRUE(Accept(game, 23)) << "Return on NewGame did not open the slot list\n" << game.Output();
     const Shot slots = page("the slot list", 23, &mainMenu);
-    // Return on slot 1, Return to confirm, Return on the save notice.
-    for (const int next : {24, 28, 0}) {
-        ASSERT_TRUE(Accept(game, next)) << "Return did not lead on to page " << next << "\n" << game.Output();
-    }
+    // Return on slot 1: the confirmation; Return to confirm: the save
+    // notice, each drawn in place of the page before; Return on the notice.
+    ASSERT_TRUE(Accept(game, 24)) << "Return on slot 1 did not open the confirmation\n" << game.Output();
+    const Shot confirmation = page("the confirmation", 24, &slots);
+    ASSERT_TRUE(Accept(game, 28)) << "Return on the confirmation did not lead to the save notice\n" << game.Output();
+    page("the save notice", 28, &confirmation);
+    ASSERT_TRUE(Accept(game, 0)) << "Return on the save notice did not start the level\n" << game.Output();
 
     // The level: the floor's colours fill much of the lower half.
     Shot level;
@@ -440,7 +500,9 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
     // jumps: the level's picture changes while each is held.
     for (const KeySym walk : {XK_w, XK_Up, XK_s, XK_space}) {
         // First the picture settles (the walker standing, a few of its
-        // pixels moving as it idles).
+        // pixels moving as it idles, the camera come to rest behind it: on
+        // a busy machine the game's frames, and so the camera's easing, run
+        // slower than the clock).
         Shot still = Take(window);
         EXPECT_TRUE(WaitFor(
             game,
@@ -450,8 +512,8 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
                 still = next;
                 return settled;
             },
-            20.0))
-            << "the picture never settles";
+            40.0))
+            << "before " << XKeysymToString(walk) << " the picture never settles";
         Shot walking;
         EXPECT_TRUE(Press(
             game, walk,
@@ -464,6 +526,86 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
             << game.Output();
     }
 
+    // F1 (the first player's join key) leaves the level in the window: for
+    // a while after it, no picture is blank or without the floor.
+    Key(XK_F1, true);
+    Key(XK_F1, false);
+    Shot blank;
+    EXPECT_FALSE(WaitFor(
+        game,
+        [&] {
+            blank = Take(window);
+            return blank.pixels.empty() || blank.OneColour() || blank.FloorShare() < 0.05;
+        },
+        3.0))
+        << "F1 blanked the window (floor share " << blank.FloorShare() << ")";
+
+    ASSERT_FALSE(game.Exited()) << game.Output();
+}
+
+// Full screen, as the stored setting asks for it at the display's own mode:
+// the window covers the display and shows the frame the game drew at that
+// size, the press-start page's text in the middle of the screen.
+TEST_F(KeyboardDesktopPlay, FullScreenTheWindowCoversTheDisplayAndShowsTheDrawnFrame)
+{
+    ry::test::TempDir temp;
+    std::vector<std::string> environment = GameEnvironment(temp.path());
+    const int width = DisplayWidth(display_, DefaultScreen(display_));
+    const int height = DisplayHeight(display_, DefaultScreen(display_));
+    const fs::path store = temp.path() / "home" / "data" / "Orvex Interactive" / "KUBO Dovan Brenik" / "Registry.xml";
+    fs::create_directories(store.parent_path());
+    {
+        std::ofstream out(store);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<registry>\n<key name=\"HKEY_CURRENT_USER\">"
+               "<key name=\"Software\"><key name=\"Orvex Interactive\"><key name=\"KUBO Dovan Brenik\">"
+               "<key name=\"Setup\">\n";
+        for (const auto& [name, value] :
+             {std::pair{"FullScreen", 1}, std::pair{"ScreenW", width}, std::pair{"ScreenH", height}})
+            out << "<value name=\"" << name << "\" type=\"integer\">" << value << "</value>\n";
+        out << "</key></key></key></key></key>\n</registry>\n";
+    }
+    Game game(RY_GAME_BUNDLE "/Contents/MacOS/Game", environment);
+    ASSERT_TRUE(game.Started());
+
+    Window window = 0;
+    ASSERT_TRUE(PlayFromTheDialog(
+        game, [&](const XWindowAttributes& a) { return a.width == width && a.height == height; }, &window))
+        << "Return on the dialog opened no window covering the " << width << " x " << height << " display\n"
+        << game.Output();
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, window, &a));
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+
+    // The press-start page: its one text, centred, lit over the page's
+    // background, all of the frame in the window.
+    ASSERT_TRUE(WaitFor(game, [&] { return game.EnteredSince(0, 4); })) << game.Output();
+    Shot shot;
+    int box[4] = {};
+    EXPECT_TRUE(WaitFor(
+        game,
+        [&] {
+            shot = Take(window);
+            if (shot.pixels.empty() || shot.OneColour())
+                return false;
+            const uint32_t background = shot.Background();
+            int left = shot.width, top = shot.height, right = -1, bottom = -1;
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x)
+                    if (shot.At(x, y) != background) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            box[0] = left, box[1] = top, box[2] = right, box[3] = bottom;
+            return right >= 0 && std::abs((left + right) / 2 - shot.width / 2) < shot.width / 20 &&
+                   std::abs((top + bottom) / 2 - shot.height / 2) < shot.height / 20;
+        },
+        30.0))
+        << "the press-start text is not in the middle of the full screen: lit from (" << box[0] << ", " << box[1]
+        << ") to (" << box[2] << ", " << box[3] << ") of " << shot.width << " x " << shot.height << "\n"
+        << game.Output();
     ASSERT_FALSE(game.Exited()) << game.Output();
 }
 

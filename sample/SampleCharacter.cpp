@@ -175,7 +175,9 @@ std::string Suffix(int32_t kind)
     return RyFileGetPlatformExt(suffix, int32_t(sizeof suffix), kind, -1) ? suffix : "";
 }
 
-// The model: a box standing on the origin, on a skeleton of one joint.
+// The model: a box standing on the origin, on a skeleton of one joint. The
+// box is the scene's one special, which the skeleton's one layer draws as
+// the joint's rigid part.
 std::string ModelScene()
 {
     ry::test::SceneGeometry g;
@@ -184,8 +186,21 @@ std::string ModelScene()
     g.materials = {0};
     g.materialCount = 1;
     ry::test::SceneFile f;
-    g.Apply(f, {});
-    f.skeletons = ry::test::StreamBytes().count(1).bytes(ry::test::Skeleton(4, 1)).s;
+    ry::test::SceneSpecial body;
+    std::copy(centre, centre + 3, body.position);
+    std::copy(half, half + 3, body.halfExtent);
+    g.Apply(f, {body}, true);
+    // The layer: joint 0's rigid part is special 0; no skinned part.
+    const std::string layer = ry::test::StreamBytes()
+                                  .count(1)
+                                  .u32(0x77)
+                                  .count(1)
+                                  .u32(0)
+                                  .u32(0xFFFFFFFFu)
+                                  .null()
+                                  .u32(0xFFFFFFFFu)
+                                  .s;
+    f.skeletons = ry::test::StreamBytes().count(1).bytes(ry::test::Skeleton(4, 1, false, layer)).s;
     return f.Bytes();
 }
 

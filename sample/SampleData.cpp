@@ -249,9 +249,11 @@ std::string MenuRowsPage()
 // page plays.
 std::string SystemMenuPages()
 {
-    // Each page shown beside another takes a display layer of its own.
+    // Each page shown beside another takes a display layer of its own; the
+    // composite takes the front end's, so that a message or the slot list
+    // replaces the page it was opened from instead of drawing over it.
     return MenuRowsPage() +
-           GUIBlock("page", {{"Name", "\"APIMenuComposite\""}, {"Layer", "3"}},
+           GUIBlock("page", {{"Name", "\"APIMenuComposite\""}, {"Layer", "1"}},
                     "begin\nobjects\n" + Named("clip", "PageClip") + "end\n") +
            GUIPage("APIMenuPage", MessageClip()) +
            GUIPage("SaveSlotsPage", Named("clip", "SaveSlotsPageClip", Label("Title", "", "0 0.17 0", "255 255 255 0", "2.5 2.5 1") + SlotMenu())) +
@@ -425,8 +427,8 @@ constexpr const char* kNone = "; none in the sample\n";
 // smallest form that reader accepts.
 const SampleFile kTextFiles[] = {
     // The level, area and episode tables, and the per-area and per-level character lists.
-    {"levels\\levels.txt", "; the sample level: no camera scene, no AI\n"
-                           "level_start\ndir sample\nfile sample\nstatus_level\nnewgame_level\nlevel_end\n"},
+    {"levels\\levels.txt", "; the sample level: an ordinary level (its camera scene may be missing), no AI\n"
+                           "level_start\ndir sample\nfile sample\nnewgame_level\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"},
     {"levels\\episodes.txt", "episode_start\narea sample_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},

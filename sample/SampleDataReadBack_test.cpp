@@ -358,9 +358,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_EQ(gLevelCount, 1);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
-             // A scene, but no camera scene and no AI.
+             // An ordinary level with its scene, not a status screen's
+             // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(gLevels[0].flags & kLevelScene);
-             EXPECT_FALSE(gLevels[0].flags & kLevelCameras);
+             EXPECT_FALSE(gLevels[0].flags & kLevelStatus);
              EXPECT_EQ(gNewGameLevel, &gLevels[0]);
          }},
         {"levels\\areas.txt",

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,16 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_LE(floorDrawn, floorPixels);
     // The floor itself is drawn, not only the walker standing on it.
     EXPECT_GT(floorDrawn, floorPixels / 2) << "most of the floor's area differs from the clear colour";
+    // The walker's model stands where the walker is, drawn in its own
+    // colour (0x50A050: green twice red and blue, red and blue alike) as the
+    // lights leave it, neither washed out to white nor left out (the floor
+    // behind it has more red than blue).
+    unsigned walker = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("walker pixel").c_str(), "%x", &walker), 1) << run.output;
+    const int red = int(walker >> 16 & 0xFF), green = int(walker >> 8 & 0xFF), blue = int(walker & 0xFF);
+    EXPECT_GE(green, 2 * std::max(red, blue)) << std::hex << walker;
+    EXPECT_LE(std::abs(red - blue), 8) << std::hex << walker;
+    EXPECT_GT(green, 0x10) << std::hex << walker;
     // The level's lighting data gives its lighting slot the lamp and the fill,
     // and the frame's lighting captured them at the camera into the light
     // state drawing code reads.

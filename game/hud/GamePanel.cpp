@@ -20,6 +20,8 @@
 #include "game/hud/TitleLogo.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/Hints.h"
+#include "game/characters/Players.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/levels/FightGroups.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -46,6 +48,10 @@ GamePanelServices gGamePanelServices = [] {
     GamePanelServices s;
     s.playSound = GameSound_Play;
     s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
+    s.scene = [](HudElementScene* out) {
+        out->transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
+        out->cutscene = gCutscenePlaying ? 1 : 0;
+    };
     return s;
 }();
 
@@ -350,6 +356,9 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
 {
     const float dt = Game_FrameTime;
     Panel_SetLayoutFactors(this, 1);
+    // The HUD follows the characters in the first two player slots.
+    if (this == gGamePanels[0] && (gPanelHudCharacters[0] != PlayerSlots[0] || gPanelHudCharacters[1] != PlayerSlots[1]))
+        Panel_SetHudCharacters(PlayerSlots[0], PlayerSlots[1]);
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
     const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
@@ -367,29 +376,6 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     purchaserFade = gPricePanel.appearance;
     purchaser.characterId = gPricePanel.characterId;
     purchaser.price = gPricePanel.price;
-}
-
-void GamePanel::Render(ThingRenderData*, const int32_t*, int32_t)
-{
-    const KuboGameThing* thing = KuboGameThing_Instance();
-    const int32_t mode = thing ? thing->mode : -1;
-    if (mode == kModePlayEntering || mode == kModePlay || mode == kModeShopFadeOut)
-        Draw();
-}
-
-GamePanel* GamePanel_CreateForFramework(GameFramework* framework)
-{
-    LevelContainerManager* manager = framework ? &framework->levelContainers : nullptr;
-    if (!manager || !manager->globalContainer)
-        return nullptr;
-    auto* panel = new GamePanel;
-    LevelContainer::AddThing(manager->globalContainer, panel);
-    // After the game thing's late update; drawn with the HUD's world texts.
-    const int32_t update = 34, stage = 5, draw = 2600;
-    FrameworkScheduler_AddUpdate(manager, panel, &update, 0);
-    FrameworkScheduler_AddDraw(manager, panel, &stage, &draw, 0);
-    panel->thingFlags &= ~(kThingNoProcess | kThingNoRender);
-    return panel;
 }
 
 void GamePanel::UpdateElements(float dt)

@@ -99,7 +99,6 @@ void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float s
 // bar a second time over it at that alpha, so that a fresh change stands out
 // while the flash fades. The panel and the last word are the callers' own and
 // change nothing here.
-class GameFramework;
 class GamePanel;
 void GamePanel_DrawMeter(const GamePanel* panel, float x, float y, uint64_t value, uint64_t maximum, uint32_t angle,
                          float size, float alpha, float flash, int32_t flags);
@@ -124,8 +123,6 @@ public:
     GamePanel();
     ~GamePanel() override;
     void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
-    // The framework's draw of the panel: the panel's draw while a level plays.
-    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
     void ReadPlayerColours() override;
     void DrawPrompt() override;
     void PlayPanelSound(int32_t sound) override;
@@ -165,10 +162,6 @@ public:
 };
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];
-// The framework's in-game panel, made once when the framework starts: it
-// joins the global container and the schedule's update and HUD draw. Null
-// when the framework has no global container.
-GamePanel* GamePanel_CreateForFramework(GameFramework* framework);
 // A panel back to its state at the start of play (at each start of play and
 // when a cutscene takes over); nothing for null.
 void Panel_ResetForPlay(GamePanel* panel);

@@ -14,6 +14,10 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "game/front-end/FrontEndEvents.h"
@@ -22,6 +26,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
+#include <new>
 
 int32_t gHudPending = 0;
 
@@ -96,6 +101,31 @@ void GamePanels_Reset()
 {
     for (GamePanel* panel : gGamePanels)
         Panel_ResetForPlay(panel);
+}
+void GamePanel_Create()
+{
+    LevelContainer* global = gLevelContainerManager ? gLevelContainerManager->globalContainer : nullptr;
+    if (gGamePanels[0] || !global)
+        return;
+    auto* panel = new (std::nothrow) GamePanel;
+    if (!panel)
+        return;
+    LevelContainer::AddThing(global, panel);
+    // After the game thing's world update (its second update, 34).
+    const int32_t update = 34;
+    LevelContainer_ScheduleUpdate(global, panel, &update, 0);
+    // It takes part in the frames from now on; its drawing is the game's own (GamePanels_Draw).
+    panel->thingFlags &= ~kThingNoProcess;
+}
+void GamePanels_Draw()
+{
+    if (Menu_Top() || (gGameFramework && gGameFramework->frame.paused))
+        return;
+    // The panels print on the screen's text grid in the game's font.
+    GUIText_BeginScreenText();
+    for (GamePanel* panel : gGamePanels)
+        if (panel)
+            panel->Draw();
 }
 void StillScreen_StoreState()
 {

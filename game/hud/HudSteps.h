@@ -11,6 +11,12 @@ void ScreenOverlay_Step();
 void ScreenOverlay_InstallFreezeQueries();
 // Resets the two game panels when present.
 void GamePanels_Reset();
+// The game's HUD panel thing, made once at start-up in the global container,
+// which updates it every frame; nothing when it exists already.
+void GamePanel_Create();
+// The game's HUD over the play frame (the GUI's full-screen stage), while the
+// game is not paused and no menu is shown.
+void GamePanels_Draw();
 // Publishes whether the still is shown in the framework's frame record.
 void StillScreen_StoreState();
 void StillScreen_Request();

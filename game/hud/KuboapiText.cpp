@@ -1,6 +1,8 @@
 #include "game/hud/KuboapiText.h"
 
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUIAsset.h"
+#include "gameapi/gui/GUIThing.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -52,10 +55,24 @@ void* Take(uint8_t** cursor, uint8_t* const* end, size_t bytes, size_t alignment
     return reinterpret_cast<void*>(at);
 }
 
-RyQFnt* NoLoadedFont(const char*) { return nullptr; }
+// A font the GUI has loaded already, by its asset name: its copy for the
+// screen's layer 1 (where the game's screen text draws), else its base font.
+RyQFnt* GUILoadedFont(const char* name)
+{
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    auto* font = static_cast<GameGUI::GUIFont*>(GUI_Fonts().Find(name));
+    if (!font)
+        return nullptr;
+    return font->layerFonts[1] ? font->layerFonts[1] : font->baseFont;
+}
+// The game's font is the GUI text module's default font: the HUD, the
+// world texts and every screen print with it.
 RyQFnt* LoadQuickFont(const char* path, uint8_t** cursor, uint8_t* const* end)
 {
-    return RyQFntLoadFile(path, cursor, end ? *end : nullptr);
+    RyQFnt* font = RyQFntLoadFile(path, cursor, end ? *end : nullptr);
+    if (font)
+        gFrameworkFonts.mainFont = font;
+    return font;
 }
 RyQFnt* LoadGlyphSet(const char* folder, const char* name, float scale, uint8_t** cursor, uint8_t* const* end)
 {
@@ -76,7 +93,7 @@ RyQFnt* gKuboCurrentFont = nullptr;
 int32_t gKuboFontsLoaded = 0;
 const char* SystemMenuTextSlot = nullptr;
 
-KuboTextServices KuboTextServices_Defaults() { return {NoLoadedFont, LoadQuickFont, LoadGlyphSet}; }
+KuboTextServices KuboTextServices_Defaults() { return {GUILoadedFont, LoadQuickFont, LoadGlyphSet}; }
 KuboTextServices gKuboTextServices = KuboTextServices_Defaults();
 
 const char* KuboapiText::GetText(int32_t id) const
@@ -172,6 +189,7 @@ int32_t KuboapiText::AttachLoadedFont()
         return 0;
     gKuboCurrentFont = font;
     RyCurrentFont = font;
+    gFrameworkFonts.mainFont = font;
     return 1;
 }
 

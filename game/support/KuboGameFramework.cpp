@@ -1,5 +1,4 @@
 #include "game/support/KuboGameFramework.h"
-#include "game/hud/GamePanel.h"
 #include "game/support/ControlDefaults.h"
 
 #include "game/actions/ActionTypes.h"
@@ -95,13 +94,8 @@ const InitStep kInitSteps[] = {
     // 11 and 34, six render stages); a second registration would run the
     // mode machine twice a frame.
     {nullptr, [](KuboGameFramework* f) { GameFramework_SetGameThing(f, KuboGameThing_Instance()); }},
-    // The in-game panel, once.
-    {nullptr,
-     [](KuboGameFramework* f) {
-         if (!gGamePanels[0])
-             GamePanel_CreateForFramework(f);
-     }},
     {nullptr, [](KuboGameFramework*) { NetCameraManager_Create(); }},
+    {nullptr, [](KuboGameFramework*) { GamePanel_Create(); }},
     {nullptr,
      [](KuboGameFramework*) {
          GameMenus_Register();

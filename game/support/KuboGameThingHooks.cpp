@@ -6,6 +6,7 @@
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
+#include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
@@ -193,6 +194,10 @@ void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
     switch (thing->mode) {
     case kModePlayEntering:
     case kModePlay:
+        Game_RenderStage(thing, stage, time);
+        if (stage == kStageScreen)
+            GamePanels_Draw();
+        break;
     case kModeShopFadeOut: Game_RenderStage(thing, stage, time); break;
     case kModeWorldMap: WorldMap_DrawText(stage); break;
     case kModeLoadingLevel:

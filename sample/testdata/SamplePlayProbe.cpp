@@ -108,9 +108,33 @@ bool PixelOnFloor(const float* inverse, float ndcX, float ndcY)
     return std::fabs(x) <= kFloorHalf && std::fabs(z) <= kFloorHalf;
 }
 
+// The middle of the walker's model (a box 1.8 high standing on its
+// position), taken on the main thread when the frame is asked for.
+float gWalkerMiddle[3] = {};
+
+// The pixel a world point lands on through the view-projection (row
+// vectors); false behind the eye or outside the picture.
+bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT height, UINT* x, UINT* y)
+{
+    float out[4] = {};
+    const float v[4] = {point[0], point[1], point[2], 1.0f};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            out[j] += v[i] * viewProjection[i * 4 + j];
+    if (!(out[3] > 1e-6f))
+        return false;
+    const float px = (out[0] / out[3] + 1.0f) * 0.5f * float(width), py = (1.0f - out[1] / out[3]) * 0.5f * float(height);
+    if (!(px >= 0.0f && py >= 0.0f && px < float(width) && py < float(height)))
+        return false;
+    *x = UINT(px);
+    *y = UINT(py);
+    return true;
+}
+
 // The drawn frame, read from the device's back buffer before its present
 // (render thread): how many pixels of the floor's projected area differ from
-// the colour the drawing view was cleared to.
+// the colour the drawing view was cleared to, and the colour the walker's
+// model is drawn in at its middle.
 void ReadFrame()
 {
     ryFrameEndCallback = nullptr;
@@ -134,10 +158,15 @@ void ReadFrame()
     float inverse[16];
     RyMtxInvert(inverse, context.viewProjection);
     int floor = 0, differing = 0, anywhere = 0;
+    uint32_t walker = 0xFFFFFFFFu;
+    UINT walkerX = 0, walkerY = 0;
     if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
                                             nullptr) == D3D_OK &&
         device->GetRenderTargetData(back, memory) == D3D_OK && memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
         const auto* rows = static_cast<const uint8_t*>(locked.pBits);
+        if (PixelOf(context.viewProjection, gWalkerMiddle, desc.Width, desc.Height, &walkerX, &walkerY))
+            walker = reinterpret_cast<const uint32_t*>(rows + size_t(walkerY) * size_t(locked.Pitch))[walkerX] &
+                     0xFFFFFFu;
         for (UINT y = 0; y < desc.Height; ++y)
             for (UINT x = 0; x < desc.Width; ++x) {
                 const uint32_t rgb = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(locked.Pitch))[x] &
@@ -160,6 +189,8 @@ void ReadFrame()
     std::snprintf(text, sizeof text, "%d of %d floor pixels, %d of %u in all, clear=%06x", differing, floor, anywhere,
                   desc.Width * desc.Height, clear);
     Saw("picture", text);
+    std::snprintf(text, sizeof text, "%06x at %u %u", walker, walkerX, walkerY);
+    Saw("walker pixel", text);
 }
 
 std::string PagesText();
@@ -337,6 +368,7 @@ bool OnTop(const CharacterInstance* c, GizmoPlatform* platform)
 // it stands there.
 constexpr float kJumpAt = -1.3f; // z, on the way from the door's entry to the top
 uint32_t gJumpedFrame = 0;
+bool gOverTop = false;
 uint32_t gStood = 0;
 bool JumpFrame(CharacterInstance* c, uint32_t in)
 {
@@ -351,6 +383,13 @@ bool JumpFrame(CharacterInstance* c, uint32_t in)
         Saw("jumped", StateText(c));
     } else if (gJumpedFrame && in == gJumpedFrame + 10) {
         Pad(0.0f, 1.0f, false);
+    }
+    // Over the top the stick is let go, as a player lets it go to land there.
+    float top[3] = {};
+    platform->GetPropertyPosition(0, top);
+    if (gJumpedFrame && !gOverTop && c->position[2] >= top[2] - 0.6f) {
+        gOverTop = true;
+        Pad(0.0f, 0.0f, false);
     }
     if (gJumpedFrame && in > gJumpedFrame + 10 && OnTop(c, platform)) {
         if (!gStood)
@@ -666,6 +705,9 @@ void Frame()
     }
     if (gStartedFrame && !gPictureAsked && gFrames >= gStartedFrame + 60) {
         gPictureAsked = true;
+        if (const CharacterInstance* c = PlayerSlots[0])
+            for (int i = 0; i < 3; ++i)
+                gWalkerMiddle[i] = c->position[i] + (i == 1 ? 0.9f : 0.0f);
         ryFrameEndCallback = ReadFrame;
     }
     const bool walked = gStartedFrame && gFrames >= gStartedFrame + 70 && WalkFrame();

@@ -388,14 +388,15 @@ inline std::array<float, 12> PackedIdentity() { return {1, 0, 0, 0, 1, 0, 0, 0, 
 
 // Drawable geometry for a scene: every mesh one item of one level, drawn
 // with the identity matrix and its own material; specials given after it
-// take the level `specialLevel` (kept empty) so they draw nothing.
+// take the level `specialLevel` (kept empty) so they draw nothing, or, when
+// `drawn`, the geometry's level, so that each draws all of it (a model's part).
 struct SceneGeometry {
     std::vector<SceneMesh> meshes;
     std::vector<uint32_t> materials; // per mesh
     uint32_t materialCount = 0;
 
     uint32_t SpecialLevel() const { return 1; }
-    void Apply(SceneFile& f, std::vector<SceneSpecial> specials) const;
+    void Apply(SceneFile& f, std::vector<SceneSpecial> specials, bool drawn = false) const;
 };
 
 struct SceneFile {
@@ -454,7 +455,7 @@ struct SceneFile {
     }
 };
 
-inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> specials) const
+inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> specials, bool drawn) const
 {
     std::vector<DisplayCommand> commands;
     for (uint32_t m = 0; m < materialCount; ++m) commands.push_back({kDisplayMaterial, m});
@@ -465,7 +466,7 @@ inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> special
         commands.push_back({kDisplayMesh, i});
         level.materials.push_back(i < materials.size() ? materials[i] : 0);
     }
-    for (SceneSpecial& s : specials) s.firstLevel = SpecialLevel();
+    for (SceneSpecial& s : specials) s.firstLevel = drawn ? 0 : SpecialLevel();
     f.meshes = MeshChunk(meshes);
     // Each material takes the colour of the first mesh drawn with it.
     std::vector<uint32_t> colours(materialCount, 0xFFFFFFFFu);
