@@ -2,6 +2,7 @@
 // (two players on pads, 62 AI characters walking between two targets), with
 // and without throttling, beside the same 64 body moves made directly on the
 // physics library: the game side's cost per frame.
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-uint32_t gFrame = 0;
+// The game's frame counter is the framework's.
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 CharListEntry gEntry;
 CharacterParams gParams;
 ActionType gActions[2];
@@ -75,7 +77,7 @@ struct FrameLevel {
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
         gCharacterServices = CharacterServices{};
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

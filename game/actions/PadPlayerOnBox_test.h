@@ -5,6 +5,7 @@
 // character update runs. The fixture of the movement and vehicle end to ends.
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterBody.h"
@@ -65,7 +66,11 @@ protected:
         params[0].airGravity = -9.8f;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.frameCounter = [] { return 1u; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {

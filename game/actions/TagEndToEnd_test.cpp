@@ -4,6 +4,7 @@
 // party member, which then walks with player 1's stick; player 2 takes a
 // mount over, and the kept take-over brings it back across a level change.
 #include "game/actions/CharAction.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/ActionSteps.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
@@ -106,7 +107,11 @@ protected:
         params[1].traits |= kTypeCanTakeOver;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.frameCounter = [] { return 1u; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {

@@ -3,6 +3,7 @@
 // character frame on a real physics scene, with a small AI system standing in.
 
 #include "game/aiscript/AIGameTables.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
@@ -26,7 +27,7 @@ struct SmallAI {
     int32_t updates = 0;
 };
 SmallAI* gAI = nullptr;
-uint32_t gFrameNumber = 0;
+uint32_t& gFrameNumber = gKuboGameFramework.frame.frameCount;
 
 class AIEndToEndTest : public chartest::CharacterMakeTest {
 protected:
@@ -53,7 +54,10 @@ protected:
         Collision_SetWorld(scene);
         gAI = &ai;
         gFrameNumber = 0;
-        gCharacterServices.frameCounter = [] { return gFrameNumber; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -25,6 +26,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/actions/TakeOver.h"
 
 #include <cmath>
 #include <cstring>
@@ -134,10 +136,8 @@ void PlaceOnGround(CharacterInstance* c)
 {
     if (DontFixToFloor(c))
         return;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 0, 1);
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 1);
 }
 
 // The offset turned by a 16-bit angle about the vertical (sine with x, cosine with z).
@@ -427,8 +427,7 @@ void Deactivate(CharacterInstance* c, AISystem* system)
         return;
     if (CharacterInstance* ridden = c->typeBlock.controller) {
         if (c->sideFlags & (1u << 14)) {
-            if (gCharacterServices.takeOverRelease)
-                gCharacterServices.takeOverRelease(ridden, 0, 0);
+            TakeOver_Release(ridden, nullptr);
         } else if (gAISpawnerServices.killCharacter) {
             gAISpawnerServices.killCharacter(ridden, 5);
         }

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterBody.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -233,10 +234,9 @@ void Character_PlaceAt(CharacterInstance* c, const float* p, uint16_t yaw, int32
         Copy3(v, p);
     for (int32_t k = 0; k < 3; ++k)
         c->typeBlock.vehicleVelocity[k] = c->velocity[k] = 0.0f;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (placeOnGround && gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 0, 1);
+    Character_AlignToGround(c);
+    if (placeOnGround)
+        Character_PlaceOnGround(c, 0, 1);
     Character_UpdateCentrePoint(c);
 }
 

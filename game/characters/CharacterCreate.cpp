@@ -3,6 +3,7 @@
 #include "game/actions/CharLights.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
@@ -387,10 +388,9 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     c->flags4536 &= ~0x4000000u;
 
     if (!path) {
-        if (s.alignToGround)
-            s.alignToGround(c);
-        if (placeOnGround && s.placeOnGround)
-            s.placeOnGround(c, 0, 1);
+        Character_AlignToGround(c);
+        if (placeOnGround)
+            Character_PlaceOnGround(c, 0, 1);
     }
     Character_SetZoneOverride(c, 1, 1, -1, nullptr);
     if (gCharacterLevel.levelStart) {

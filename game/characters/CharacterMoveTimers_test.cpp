@@ -2,6 +2,7 @@
 // ground and mud state it leaves for the animation and the sounds.
 
 #include "game/characters/CharacterMove.h"
+#include "game/support/KuboGameFramework.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -351,8 +352,11 @@ TEST_F(CharacterMoveTimersTest, NoGroundAheadOfAStillPlayerSetsItsEdgeTimer)
 TEST_F(CharacterMoveTimersTest, WithTheWorkSplitTheSecondPlayerLooksOnEvenFramesOnly)
 {
     RemoveFloor(); // no ground anywhere: every look finds the edge
-    static uint32_t frame = 0;
-    gCharacterServices.frameCounter = [] { return frame; };
+    uint32_t& frame = gKuboGameFramework.frame.frameCount;
+    // The game's frame counter is the framework's.
+    Keep(gGameFramework);
+    Keep(gKuboGameFramework.frame.frameCount);
+    gGameFramework = &gKuboGameFramework;
     gMoveWorkSplit[0] = gMoveWorkSplit[1] = 1;
     const struct {
         int8_t player;

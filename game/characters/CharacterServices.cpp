@@ -52,7 +52,6 @@ CharacterServices CharacterServices_Defaults()
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
     s.hasAnim = CharDef_HasAnim;
-    s.findAnimActionByName = CharAnim_FindActionByName;
     s.extrasMaskFlags = Extras_MaskFlags;
     s.allocPad = GamePad_AllocSlot;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
@@ -125,7 +124,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
-    s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
     s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
@@ -266,11 +267,9 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     c->flags4536 |= 1u << 15;
     for (float& v : c->velocity)
         v = 0.0f;
-    if (s.alignToGround)
-        s.alignToGround(c);
-    if (s.placeOnGround)
-        s.placeOnGround(c, 0, 1);
-    const bool grounded = s.placeOnGroundResult ? s.placeOnGroundResult(c) != 0 : false;
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 1);
+    const bool grounded = c->groundHeight != kNoGround; // the placing found a floor
     c->flags4536 &= ~(1u << 27);
     c->flags4548 &= ~Range(16, 17);
     c->maxHitPoints = maxHitPoints;

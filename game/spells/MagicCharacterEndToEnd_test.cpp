@@ -9,6 +9,7 @@
 // at the door's centre, the reward is dropped, and the saved progress keeps
 // the door's bits.
 #include "game/actions/ActionTypes.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/AnimationNames.h"
@@ -168,7 +169,10 @@ protected:
         ActionTypes_Install();
         AnimationNames_Install();
         Game_FrameTime = kDt;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        chars.Keep(gGameFramework);
+        chars.Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
             return int32_t(a == 0 || a == 1 || a == 3 || a == 5 || a == kForce2);
@@ -324,7 +328,7 @@ protected:
     }
 
     static constexpr int kUseButton = 4; // "ButtonB"
-    static inline uint32_t gFrame = 0;
+    static inline uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
     static inline MagicCharacterEndToEnd* current = nullptr;
     CharacterLevel chars;
     padtest::PadLayer pads;

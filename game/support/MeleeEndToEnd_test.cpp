@@ -6,6 +6,7 @@
 // stands in for a loaded model.
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
@@ -78,7 +79,11 @@ protected:
         Keep(gHitActions);
         HitActionIds_Load();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.frameCounter = [] { return 1u; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0 && a < 300); };

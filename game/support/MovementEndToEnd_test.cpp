@@ -6,6 +6,7 @@
 // game's own, installed as at start-up; the type comes from its own text.
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
@@ -35,7 +36,7 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-uint32_t gFrame = 0;
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 
 constexpr float kWallFace = 3.0f; // the wall's face, at x
 
@@ -68,7 +69,10 @@ protected:
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

@@ -5,6 +5,7 @@
 // its pad reading, the use record and the marker are the game's own.
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
@@ -38,7 +39,7 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-uint32_t gFrame = 0;
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 CarryItem gItem;
 EffectPart gPart;
 bool gFlying = false;
@@ -127,7 +128,10 @@ protected:
         gFixedActions.superCarry = 1;
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;
