@@ -8,7 +8,6 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterPose.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTempChange.h"
@@ -68,14 +67,12 @@ void Characters_DamageTimeStep()
 // The character update sets the bit of each player the game object accepts this frame.
 void Characters_PreStep() { gPlayerAcceptMask = 0; }
 
-// The draw matrices and visibility of every character, after the cameras,
-// then each skeleton posed at its draw matrix; a cutscene places its own.
+// The draw matrices and visibility of every character, after the cameras; a
+// cutscene places its own.
 void CharInstances_Step()
 {
-    if (gCutscenePlaying)
-        return;
-    Characters_UpdateDrawState();
-    Characters_PosePass();
+    if (!gCutscenePlaying)
+        Characters_UpdateDrawState();
 }
 
 // A temporary change made on a player's character follows the player to the

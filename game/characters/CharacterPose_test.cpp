@@ -1,8 +1,6 @@
 #include "game/characters/CharacterPose.h"
 
-#include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/levels/GameWorld.h"
 #include "game/support/KuboGameFramework.h"
 
 #include <gtest/gtest.h>
@@ -92,23 +90,6 @@ TEST_F(CharacterPoseTest, ThePassPosesEveryCharacterAndMarksItsLocatorsCached)
     Calls().clear();
     Characters_PosePass();
     EXPECT_TRUE(Calls().empty()) << "no pose callback while paused";
-}
-
-// The frame's character instance step poses every character at the draw
-// matrix it has just built; a cutscene places its own characters.
-TEST_F(CharacterPoseTest, TheInstanceStepPosesAtTheDrawMatrixOutsideCutscenes)
-{
-    Keep(gCutscenePlaying);
-    CharacterInstance* a = Posable(2.0f);
-    a->position[1] = 0.5f;
-    gCutscenePlaying = 1;
-    CharInstances_Step();
-    EXPECT_TRUE(PosedList().empty());
-    gCutscenePlaying = 0;
-    CharInstances_Step();
-    ASSERT_NE(Find(a), nullptr);
-    EXPECT_EQ(std::memcmp(Find(a)->matrix, a->model, sizeof a->model), 0);
-    EXPECT_EQ(a->boxLocatorOn, 1);
 }
 
 TEST_F(CharacterPoseTest, TheControlledCharacterSitsOnTheRideLocatorOrAtTheCentre)
