@@ -307,8 +307,7 @@ void Character_ReactivateAtPlacement(CharacterInstance* c, int32_t reset)
     const GizmoBase* g = c->placingGizmo;
     if (!reset || !g)
         return;
-    if (gCharacterServices.removeItems)
-        gCharacterServices.removeItems(c);
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     Character_GiveDefaultItems(c, 1, 1);
     Character_CopyPerception(c);
     // The gizmo marks the feet: the body's lower bound sits on it, a little above.
@@ -347,8 +346,7 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
     const AISpawnerRecord* spawner = Spawner(system, c->ai.spawnerSlot);
     if (!spawner)
         return;
-    if (gCharacterServices.removeItems)
-        gCharacterServices.removeItems(c);
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     if (spawner->itemSlot <= 2 && p && p->defaultItems[spawner->itemSlot] != kItemIndexNone)
         GiveItem(c, p->defaultItems[spawner->itemSlot]);
     c->ai.spawnGroup = spawner->spawnGroup;

@@ -11,6 +11,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/charsys/CharInstance.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "physics/Character.h"
@@ -177,8 +178,7 @@ void Character_ResetPhysicsBody(CharacterInstance* c, int32_t active)
         if (c->body->scene)
             c->body->scene->RemoveEntity(c->body);
         c->sideFlags |= kCharBodyOutOfScene;
-        if (c->animation.instance && gCharacterServices.clearAnimQueue)
-            gCharacterServices.clearAnimQueue(c->animation.instance);
+        CharInst_FlushQueue(c->animation.instance);
     }
 }
 

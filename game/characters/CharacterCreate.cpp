@@ -229,8 +229,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     const CharDefinition* d = record->definition;
     const bool hasBase = s.hasAnim && s.hasAnim(d, c->baseIdle);
     c->animation.current = static_cast<int16_t>(hasBase ? c->baseIdle : FirstAnimation(d));
-    if (s.animSetNow)
-        s.animSetNow(c, c->animation.current, 0);
+    Character_SetAnimNow(c, c->animation.current, 0);
     Character_SetIdle(c, 2, c->baseIdle);
 
     if (s.sampleLighting && position)

@@ -5,6 +5,7 @@
 #include "game/actions/VehicleLocomote.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterBumps.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
@@ -263,6 +264,6 @@ void Character_Locomote(CharacterInstance* c)
         c->drift[i] = c->velocity[i];
     if (c->sideFlags & kCharInert)
         c->stateFlags &= ~kCharResting;
-    c->horizontalSpeed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]);
+    Character_UpdateSpeeds(c);
     Character_UpdateCentrePoint(c);
 }

@@ -7,6 +7,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
@@ -259,8 +260,8 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
             s.releaseEffect(c->typeBlock.effect);
         c->typeBlock.effect = -1;
     }
-    if (s.releaseItems)
-        s.releaseItems(c);
+    // Every item goes home with the character.
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     CharacterPool_Free(gCharacterLevel.pool, c);
     c->sideFlags |= kCharBodyOutOfScene;
     Characters_RecountInstances();

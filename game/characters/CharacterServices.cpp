@@ -63,15 +63,8 @@ CharacterServices CharacterServices_Defaults()
         CharInst_Release(inst);
         delete inst;
     };
-    s.clearAnimQueue = CharInst_FlushQueue;
     s.clearAttachments = CharInst_DeleteAttachments;
-    s.instanceLayerMask = [](const CharInst* inst) { return inst ? inst->layerMask : 0u; };
     s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
-    s.animSetNow = [](CharacterInstance* c, int32_t animation, int32_t randomStart) {
-        CharAnim_SetNow(&c->animation, animation);
-        if (randomStart && c->record)
-            CharAnim_RandomiseFrame(c->record, &c->animation);
-    };
     s.animInfo = CharDef_GetAnimInfo;
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
@@ -89,7 +82,6 @@ CharacterServices CharacterServices_Defaults()
         CharInst_PoseAt(inst, world, locators, int32_t(layers));
         return inst->layerMask;
     };
-    s.updateItems = Character_UpdateItems;
     s.padTimers = [](GamePadState* pad) {
         if (pad)
             PadTimers_Update(&pad->timers);

@@ -45,11 +45,9 @@ struct CharacterServices {
     // Removal.
     void (*removeMessagesFor)(CharacterAIBlock*) = nullptr;
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
-    void (*clearAnimQueue)(CharInst*) = nullptr;  // drops the pending animation requests
     void (*aiWorldRemove)(CharacterInstance*) = nullptr;
     void (*destroyObject)(void*) = nullptr;
     void (*releaseEffect)(int32_t) = nullptr;
-    void (*releaseItems)(CharacterInstance*) = nullptr;
     void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
@@ -93,7 +91,6 @@ struct CharacterServices {
     void (*addAttachment)(CharInst*, const CharAttachDef*) = nullptr;
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
-    void (*animSetNow)(CharacterInstance*, int32_t animation, int32_t randomStart) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
     // Game hooks of a type.
     void (*typeHook)(CharacterInstance*) = nullptr;
@@ -101,7 +98,6 @@ struct CharacterServices {
     void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
     // Items, AI script, temporary changes, change effect.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;
-    void (*removeItems)(CharacterInstance*) = nullptr;
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
     void (*endTempChange)(CharacterInstance*) = nullptr;
@@ -132,9 +128,8 @@ struct CharacterServices {
     int32_t (*currentMenu)() = nullptr;
     // Whether the body is busy (its kept flag or an active contact): never throttled.
     int32_t (*bodyBusy)(const CharacterInstance*) = nullptr;
-    // The AI's character pass, the action updates the control step hands to,
+    // The action updates the control step hands to,
     // the bookkeeping of a frame without a real update, and the mover and path moves.
-    void (*aiPass)() = nullptr;
     void (*actionUpdate)(CharacterInstance*) = nullptr;
     void (*puppetUpdate)(CharacterInstance*) = nullptr;
     void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
@@ -199,8 +194,8 @@ struct CharacterServices {
     void (*markSwitchHint)() = nullptr;
     // Animation speed: whether the character pushes a block, the wheel speed
     // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none),
-    // the punch time scale, and the item update.
+    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none)
+    // and the punch time scale.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
@@ -209,8 +204,6 @@ struct CharacterServices {
     int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
     int32_t (*gizmoActionRate)(const CharacterInstance*, float* rate) = nullptr;
     float (*punchTimeScale)() = nullptr;
-    void (*updateItems)(CharacterInstance*) = nullptr;
-    uint32_t (*instanceLayerMask)(const CharInst*) = nullptr;
 
     CharacterReleaseRoutines release;
 

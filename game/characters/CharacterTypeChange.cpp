@@ -11,6 +11,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "physics/Entity.h"
@@ -160,8 +161,7 @@ void Character_ResetIdle(CharacterInstance* c)
     Character_SetIdle(c, 2, c->baseIdle);
     const CharDefinition* d = c->record ? c->record->definition : nullptr;
     const bool hasBase = s.hasAnim && d && s.hasAnim(d, c->baseIdle);
-    if (s.animSetNow)
-        s.animSetNow(c, hasBase ? c->baseIdle : -1, 1);
+    Character_SetAnimNow(c, hasBase ? c->baseIdle : -1, 1);
 
     c->previousOnGround = 0;
     c->onGround = 0;
@@ -232,8 +232,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     Character_ResetTypeState(c, ended);
     if (s.setUpType)
         s.setUpType(c, 1);
-    if (s.removeItems)
-        s.removeItems(c);
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     if (s.giveDefaultItems)
         s.giveDefaultItems(c);
     if (s.resetHook)
@@ -248,8 +247,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     Character_DetachFromGizmos(c, 1);
     Character_ResetIdle(c);
     Character_UpdateScaledSizes(c);
-    if (s.animSetNow)
-        s.animSetNow(c, -1, 0);
+    Character_SetAnimNow(c, -1, 0);
     c->animation.current = -1;
     Character_ResetActionState(c);
     Character_SetCapsuleFromEntry(c);

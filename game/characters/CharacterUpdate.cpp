@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
@@ -467,8 +468,7 @@ void Character_Update()
         return;
     StartOfFrame();
     Characters_ThrottlePass();
-    if (gCharacterServices.aiPass)
-        gCharacterServices.aiPass();
+    AIGame_CharacterPass(gCurrentWorld);
     AIControlledPass();
     PartyPass();
     gZoneValueOverride = kNoZoneValue;
