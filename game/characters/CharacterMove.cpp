@@ -348,8 +348,7 @@ void StartDoomed(CharacterInstance* c, uint8_t mode)
         }
     }
     Character_PlayDeathSfx(c);
-    if (gCharacterServices.loseAllHearts)
-        gCharacterServices.loseAllHearts(c);
+    Character_LoseHitPoints(c, c->hitPoints);
     // A player's studs scatter where it went down, on the surface of a deadly terrain.
     if (PlayerStudRecord* studs = IsPlayer(c) ? Pickups_StudRecordOf(c) : nullptr) {
         const bool deadly = c->terrain < kLayerCount && (gLayers[c->terrain].flags & kTerrainDeadly);
@@ -418,9 +417,10 @@ void DeadlyTerrain(CharacterInstance* c)
     StartDoomed(c, mud ? kDoomedMud : t == kTerrainUpKill ? kDoomedUpKill : kDoomedKill);
 }
 
+// Forced, in pieces when it is drawn; a character dying already is left to it.
 void FinishDoomed(CharacterInstance* c)
 {
-    Character_Killed(c, 4, nullptr, 0, 1, 0.0f, 0);
+    Character_KillUnlessProtected(c, 4, nullptr, 1, c->visible, 1, 0.0f);
 }
 
 constexpr int32_t kSoundSinking = 219;

@@ -761,6 +761,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
         c->terrain = k.terrain;
         c->terrainHeight = c->boxMax[1] + 0.3f;
         c->surface = 32;
+        c->hitPoints = 3;
         Character_MoveStep(c);
         EXPECT_EQ(c->typeBlock.action.id == 42, k.outcome == kDoomed) << k.label;
         EXPECT_EQ(!Calls().empty() && Calls()[0] == "hit", k.outcome == kBack) << k.label;
@@ -768,6 +769,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
         if (k.outcome == kDoomed) {
             EXPECT_EQ(c->typeBlock.action.animation, 5) << "the fallback dying animation";
             EXPECT_EQ(holder->typeBlock.standOn, nullptr) << "its holders let it go";
+            EXPECT_EQ(c->hitPoints, 0) << "every heart lost as it starts to die";
         } else if (k.outcome == kNothing) {
             EXPECT_EQ(holder->typeBlock.standOn, c) << k.label;
         }

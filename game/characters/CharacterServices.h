@@ -137,10 +137,9 @@ struct CharacterServices {
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
-    // Deadly terrain: the camera's blend state, a hit taken, all hearts lost, the death cry.
+    // Deadly terrain: the camera's blend state and a hit taken.
     int32_t (*cameraBlendState)() = nullptr;
     void (*takeHit)(CharacterInstance*) = nullptr;
-    void (*loseAllHearts)(CharacterInstance*) = nullptr;
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
