@@ -2,7 +2,6 @@
 // (two players on pads, 62 AI characters walking between two targets), with
 // and without throttling, beside the same 64 body moves made directly on the
 // physics library: the game side's cost per frame.
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
@@ -11,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/support/GameMaths.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"

@@ -5,7 +5,6 @@
 // character update runs. The fixture of the movement and vehicle end to ends.
 
 #include "game/actions/ActionTypes.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterBody.h"
@@ -13,6 +12,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"

@@ -4,7 +4,6 @@
 // party member, which then walks with player 1's stick; player 2 takes a
 // mount over, and the kept take-over brings it back across a level change.
 #include "game/actions/CharAction.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/ActionSteps.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
@@ -17,6 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"

@@ -3,7 +3,6 @@
 // character frame on a real physics scene, with a small AI system standing in.
 
 #include "game/aiscript/AIGameTables.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
@@ -13,6 +12,7 @@
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/LevelScripts.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/kine/CollisionQueries.h"
 

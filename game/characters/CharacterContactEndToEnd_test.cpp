@@ -5,7 +5,6 @@
 // leaves the pool, a player dies and comes back at its respawn point.
 
 #include "game/characters/CharacterBody.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
@@ -13,6 +12,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/support/GameRules.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // the character frame for five seconds.
 
 #include "game/characters/CharacterBody.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/levels/Terrain.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>

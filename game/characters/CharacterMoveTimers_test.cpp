@@ -2,7 +2,6 @@
 // ground and mud state it leaves for the animation and the sounds.
 
 #include "game/characters/CharacterMove.h"
-#include "game/support/KuboGameFramework.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -20,6 +19,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"

@@ -1,5 +1,4 @@
 #include "game/characters/CharacterMove.h"
-#include "game/support/KuboGameFramework.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -7,6 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"

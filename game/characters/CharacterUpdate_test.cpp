@@ -1,10 +1,10 @@
 #include "game/characters/CharacterUpdate.h"
-#include "game/support/KuboGameFramework.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 

@@ -9,7 +9,6 @@
 // at the door's centre, the reward is dropped, and the saved progress keeps
 // the door's bits.
 #include "game/actions/ActionTypes.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/AnimationNames.h"
@@ -33,6 +32,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/support/GamePads.h"
 #include "game/support/GizmoMagicInterface.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -6,7 +6,6 @@
 // stands in for a loaded model.
 
 #include "game/actions/ActionTypes.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
@@ -22,6 +21,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 

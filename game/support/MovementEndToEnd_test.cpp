@@ -6,7 +6,6 @@
 // game's own, installed as at start-up; the type comes from its own text.
 
 #include "game/actions/ActionTypes.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
@@ -21,6 +20,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/MovementServices.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/WallContact.h"

@@ -5,7 +5,6 @@
 // its pad reading, the use record and the marker are the game's own.
 
 #include "game/actions/ActionTypes.h"
-#include "game/support/KuboGameFramework.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
@@ -20,6 +19,7 @@
 #include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
 #include "game/support/Jumping.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/UseTargets.h"
