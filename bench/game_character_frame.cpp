@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/support/GameMaths.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-uint32_t gFrame = 0;
+// The game's frame counter is the framework's.
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 CharListEntry gEntry;
 CharacterParams gParams;
 ActionType gActions[2];
@@ -75,7 +77,7 @@ struct FrameLevel {
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
         gCharacterServices = CharacterServices{};
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

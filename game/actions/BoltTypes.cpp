@@ -1,9 +1,9 @@
 #include "game/actions/BoltTypes.h"
 
 #include "game/actions/Bolts.h"
-#include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/PermBuffer.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -23,10 +23,7 @@ BoltTypeTable gDefaultTable{gDefaultRecords, nullptr, 1};
 
 int32_t EffectListLoaded() { return effectNames.entries != nullptr; }
 int32_t FindEffect(const char* name) { return EffectNameList_FindIndex(name); }
-int32_t FindAction(const char* name)
-{
-    return gCharacterServices.findAnimActionByName ? gCharacterServices.findAnimActionByName(name) : -1;
-}
+int32_t FindAction(const char* name) { return CharAnim_FindActionByName(name); }
 
 constexpr float kDegreesToAngle = 182.04445f;
 

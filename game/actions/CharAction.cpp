@@ -5,6 +5,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/HitPoints.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -341,6 +342,9 @@ void CharAction_Update(CharacterInstance* c)
 {
     if (!c)
         return;
+    // The hits of this frame build the stun and launch clocks; they run down between hits.
+    Character_UpdateStunClock(c, Game_FrameTime);
+    Character_UpdateLaunchClock(c, Game_FrameTime);
     const CharActionServices& s = gCharActionServices;
     const CharacterParams* p = ParamsOf(c);
     GamePadState* pad = c->typeBlock.control;

@@ -197,6 +197,32 @@ TEST_F(CharActionUpdate, ActionFlagTwoAndReleasedStickStandStill)
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
 }
 
+// A frame with a hit counts its time on the stun and launch clocks (to their
+// full 4.5 s and 3 s); frames between hits run them down, stun three times as fast.
+TEST_F(CharActionUpdate, HitsBuildTheStunAndLaunchClocksWhichRunDownBetween)
+{
+    ActionType rows[1] = {{"Stand", nullptr, 0x2, 0, 0}};
+    gActionTypes = rows;
+    gActionTypeCount = 1;
+    SetAction(0);
+    Game_FrameTime = 0.5f;
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        c->flags4564 |= 0x10u | 0x20u; // hit this frame
+        CharAction_Update(c.get());
+    }
+    EXPECT_FLOAT_EQ(c->stunClock, 4.5f);
+    EXPECT_FLOAT_EQ(c->launchClock, 3.0f);
+    EXPECT_EQ(c->flags4564 & 0x30u, 0u) << "each hit is counted once";
+    CharAction_Update(c.get());
+    EXPECT_FLOAT_EQ(c->stunClock, 3.0f);
+    EXPECT_FLOAT_EQ(c->launchClock, 2.7f);
+    // A launched character's launch clock does not grow.
+    c->flags4544 |= 0x80000u;
+    c->flags4564 |= 0x20u;
+    CharAction_Update(c.get());
+    EXPECT_FLOAT_EQ(c->launchClock, 2.4f);
+}
+
 TEST_F(CharActionUpdate, SinkingCharacterStopsAtHalfItsTimer)
 {
     const int16_t doomed = gFixedActions.doomed;

@@ -635,10 +635,6 @@ void CharActions_InstallHooks()
 {
     if (!gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate = CharAction_Update;
-    if (!gCharacterServices.vehicleUpdate)
-        gCharacterServices.vehicleUpdate = Vehicle_Locomote;
-    if (!gCharacterServices.dragBombUpdate)
-        gCharacterServices.dragBombUpdate = Character_RollLocomote;
     CharActionRoutines_InstallIds();
     if (!gCharControlServices.earlyServices)
         gCharControlServices.earlyServices = CharControl_EffectSteps;
@@ -647,8 +643,6 @@ void CharActions_InstallHooks()
     CharControl_InstallGizmoUseHooks();
     SpecialControl_InstallHooks();
     MagicEffects_InstallHooks();
-    if (!gCharacterServices.takeOverRelease)
-        gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
     if (!gCharacterServices.tryTag)
         gCharacterServices.tryTag = Character_TwoPlayerSwap;
 }

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
@@ -65,7 +66,11 @@ protected:
         params[0].airGravity = -9.8f;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.frameCounter = [] { return 1u; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {

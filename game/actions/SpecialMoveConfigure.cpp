@@ -29,10 +29,7 @@ void SetHandler(int16_t id, ActionHandler handler)
         gActionTypes[id].handler = handler;
 }
 
-int32_t FindAction(const char* name)
-{
-    return gCharacterServices.findAnimActionByName ? gCharacterServices.findAnimActionByName(name) : -1;
-}
+int32_t FindAction(const char* name) { return CharAnim_FindActionByName(name); }
 
 } // namespace
 
@@ -119,8 +116,6 @@ void SpecialMoves_Configure()
 
     RiderServices_InstallDefaults();
     // Riders claim their frame before the ordinary movement.
-    if (!gCharacterServices.ridingUpdate)
-        gCharacterServices.ridingUpdate = Character_UpdateRider;
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }

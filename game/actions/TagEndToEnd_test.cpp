@@ -16,6 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
@@ -106,7 +107,11 @@ protected:
         params[1].traits |= kTypeCanTakeOver;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.frameCounter = [] { return 1u; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {

@@ -15,6 +15,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -523,10 +524,8 @@ int32_t AIAct_ZipDown(RY_AIACT_ARGS)
     }
     if (low < high)
         height = low + RyRandFloat() * (high - low);
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 0, 0);
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 0);
     float p[3] = {c->position[0], c->position[1] + height, c->position[2]};
     Character_SetPosition(c, p);
     for (float* v : {c->previousPosition, c->previousCentre, c->lastSafePathPosition, gAIGameLastSnap})

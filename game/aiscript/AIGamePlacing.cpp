@@ -13,6 +13,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -126,10 +127,9 @@ void AIGame_PlaceCharacter(CharacterInstance* c, const float* p, uint16_t yaw, b
         Copy3(v, at);
     for (float& v : c->velocity)
         v = 0.0f;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (placeOnGround && gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 0, 1);
+    Character_AlignToGround(c);
+    if (placeOnGround)
+        Character_PlaceOnGround(c, 0, 1);
 }
 
 int32_t AIAct_SnapToLocator(RY_AIACT_ARGS)

@@ -8,6 +8,7 @@
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -208,10 +209,8 @@ void FollowLeader(AISystem* system, CharacterInstance& c)
     c.velocity[0] = c.velocity[1] = c.velocity[2] = 0.0f;
     Character_ResetIdle(&c);
     c.stillTime = 0.0f;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(&c);
-    if (gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(&c, 0, 1);
+    Character_AlignToGround(&c);
+    Character_PlaceOnGround(&c, 0, 1);
     Character_UpdateCentrePoint(&c);
     Character_SpawnChangeEffect(&c, nullptr);
 }

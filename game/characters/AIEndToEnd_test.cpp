@@ -12,6 +12,7 @@
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/LevelScripts.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -26,7 +27,7 @@ struct SmallAI {
     int32_t updates = 0;
 };
 SmallAI* gAI = nullptr;
-uint32_t gFrameNumber = 0;
+uint32_t& gFrameNumber = gKuboGameFramework.frame.frameCount;
 
 class AIEndToEndTest : public chartest::CharacterMakeTest {
 protected:
@@ -53,7 +54,10 @@ protected:
         Collision_SetWorld(scene);
         gAI = &ai;
         gFrameNumber = 0;
-        gCharacterServices.frameCounter = [] { return gFrameNumber; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

@@ -523,8 +523,6 @@ int32_t AIGame_Register()
     AIGame_InstallAIServices();
     // The free check, the begin hook and the update hook of the link traversal.
     LinkTraversal_InstallBrainHooks();
-    // The per-character update runs the AI pass on the current level.
-    gCharacterServices.aiPass = [] { AIGame_CharacterPass(gCurrentWorld); };
 
     gAIHooks.scale = 0.2f;
     AIHooks_SetMode(1);

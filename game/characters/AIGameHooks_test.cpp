@@ -98,7 +98,6 @@ TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
     EXPECT_FLOAT_EQ(gAIHooks.scale, 0.2f);
     EXPECT_EQ(gAIMode, 1);
     EXPECT_EQ(AINavLinkFlags_Find("Old"), 0u) << "the link flags start afresh";
-    EXPECT_NE(gCharacterServices.aiPass, nullptr);
 
     // The game's rows and the library's handlers now find characters by name.
     CharacterInstance* c = Take();

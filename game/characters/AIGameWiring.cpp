@@ -8,10 +8,13 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AIScriptMoves.h"
@@ -31,6 +34,44 @@ AICreature* CreatureOf(CharacterInstance* c)
     return c ? &c->ai.creature : nullptr;
 }
 
+// The pool record a reference names: the record itself or the AI creature
+// inside it (a goal's target character is handed over as its creature).
+CharacterInstance* PoolCharacter(void* reference)
+{
+    for (int32_t i = 0; reference && gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && (reference == &c || reference == &c.ai.creature))
+            return &c;
+    }
+    return nullptr;
+}
+
+// What the per-character AI update reads of a character.
+int32_t ReadAICharacter(void* reference, AICharacterState* s)
+{
+    const CharacterInstance* c = PoolCharacter(reference);
+    if (!c)
+        return 0;
+    s->brain = c->brain;
+    for (int32_t i = 0; i < 3; ++i)
+        s->position[i] = c->position[i];
+    s->yaw = c->yaw;
+    s->radius = c->scaledRadius;
+    s->speed = c->speed;
+    s->onGround = c->onGround;
+    s->flags = c->stateFlags;
+    return 1;
+}
+
+// The frame bit the script run starts clear.
+constexpr uint32_t kCharAIFrameBit = 1u << 19;
+
+void ResetAIFrame(void* reference)
+{
+    if (CharacterInstance* c = PoolCharacter(reference))
+        c->stateFlags &= ~kCharAIFrameBit;
+}
+
 AISystem* CurrentSystem()
 {
     return gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
@@ -43,6 +84,10 @@ AILevelData* LevelData(AISystem* system)
 
 void UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime, int32_t)
 {
+    // The brain joins the level's manager before it first steers: the manager
+    // lets go of its brains when the level goes.
+    if (c && c->brain && !c->brain->brainList)
+        Brain_Register(c->brain, AISystem_Manager(system));
     AICharacter_Update(system, c, CreatureOf(c), 0, updateTime, canNavigate);
 }
 
@@ -100,6 +145,8 @@ void AIGame_InstallAIServices()
 {
     if (!AIHook_SplinePointFlags)
         AIHook_SplinePointFlags = AISpline_ViewFlags;
+    gAICharacterHooks.read = ReadAICharacter;
+    gAICharacterHooks.frameReset = ResetAIFrame;
     AIPassServices& pass = gAIPassServices;
     if (!pass.system)
         pass.system = [](WorldInfo*) { return gLevelAISystem; };

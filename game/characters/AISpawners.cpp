@@ -9,6 +9,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -25,6 +26,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/actions/TakeOver.h"
 
 #include <cmath>
 #include <cstring>
@@ -134,10 +136,8 @@ void PlaceOnGround(CharacterInstance* c)
 {
     if (DontFixToFloor(c))
         return;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 0, 1);
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 1);
 }
 
 // The offset turned by a 16-bit angle about the vertical (sine with x, cosine with z).
@@ -307,8 +307,7 @@ void Character_ReactivateAtPlacement(CharacterInstance* c, int32_t reset)
     const GizmoBase* g = c->placingGizmo;
     if (!reset || !g)
         return;
-    if (gCharacterServices.removeItems)
-        gCharacterServices.removeItems(c);
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     Character_GiveDefaultItems(c, 1, 1);
     Character_CopyPerception(c);
     // The gizmo marks the feet: the body's lower bound sits on it, a little above.
@@ -347,8 +346,7 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
     const AISpawnerRecord* spawner = Spawner(system, c->ai.spawnerSlot);
     if (!spawner)
         return;
-    if (gCharacterServices.removeItems)
-        gCharacterServices.removeItems(c);
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     if (spawner->itemSlot <= 2 && p && p->defaultItems[spawner->itemSlot] != kItemIndexNone)
         GiveItem(c, p->defaultItems[spawner->itemSlot]);
     c->ai.spawnGroup = spawner->spawnGroup;
@@ -427,8 +425,7 @@ void Deactivate(CharacterInstance* c, AISystem* system)
         return;
     if (CharacterInstance* ridden = c->typeBlock.controller) {
         if (c->sideFlags & (1u << 14)) {
-            if (gCharacterServices.takeOverRelease)
-                gCharacterServices.takeOverRelease(ridden, 0, 0);
+            TakeOver_Release(ridden, nullptr);
         } else if (gAISpawnerServices.killCharacter) {
             gAISpawnerServices.killCharacter(ridden, 5);
         }

@@ -2,10 +2,10 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/chartypes/CharDefAnims.h"
 #include <cstdio>
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -90,9 +90,7 @@ int32_t CharPivots_Read(RyParser* p, uint8_t** cursor, uint8_t* end)
                     e.type = Id(CharList_FindByName(p->wordPtr));
             } else if (RyStrICmp(w, "action") == 0) {
                 if (RyParNextWord(p))
-                    e.action = Id(gCharacterServices.findAnimActionByName
-                                      ? gCharacterServices.findAnimActionByName(p->wordPtr)
-                                      : -1);
+                    e.action = Id(CharAnim_FindActionByName(p->wordPtr));
             } else if (RyStrICmp(w, "locator") == 0) {
                 const int32_t v = RyParGetInt(p);
                 if (v >= 0 && v <= 15)

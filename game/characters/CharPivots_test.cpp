@@ -1,6 +1,7 @@
 #include "game/characters/CharPivots.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -33,10 +34,15 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gCharPivots);
         Game_FrameTime = 0.1f;
-        gCharacterServices.findAnimActionByName = [](const char* name) -> int32_t {
-            return RyStrICmp(name, "run") == 0 ? kRun : RyStrICmp(name, "walk") == 0 ? kWalk : -1;
-        };
+        // The game's action names: "run" and "walk" at their ids.
+        static const char* const kNames[] = {"idle", "run", "walk"};
+        CharAnim_SetActionNameTables(kNames, 3, nullptr);
         gCharacterServices.hasLocator = [](const CharDefinition*, int32_t) -> int32_t { return 1; };
+    }
+    void TearDown() override
+    {
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        CharacterLevelTest::TearDown();
     }
 
     int32_t Read(const std::string& text, uint8_t* arena, size_t size, uint8_t** cursor)

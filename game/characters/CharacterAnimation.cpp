@@ -2,11 +2,14 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/items/ItemUse.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameMaths.h"
 
 #include <cmath>
+#include "gameapi/charsys/CharInst.h"
 
 namespace {
 
@@ -230,8 +233,8 @@ void Character_UpdateAnimation(CharacterInstance* c)
     if (!(c->flags4556 & 0x1000000u) && s.animUpdate) {
         s.animUpdate(c, Game_FrameTime * 30.0f * multiplier * timeScale, sign * amount, multiplier * Game_FrameTime,
                      0.75f);
-        if (c->animation.instance && s.instanceLayerMask)
-            c->layerMask = s.instanceLayerMask(c->animation.instance);
+        if (c->animation.instance)
+            c->layerMask = c->animation.instance->layerMask;
     }
     if (a.events & 0x4) {
         const int16_t started = (a.state & 0x10) ? a.target : a.current;
@@ -245,6 +248,12 @@ void Character_UpdateAnimation(CharacterInstance* c)
             }
         }
     }
-    if (s.updateItems)
-        s.updateItems(c);
+    Character_UpdateItems(c);
+}
+
+void Character_SetAnimNow(CharacterInstance* c, int32_t animation, int32_t randomStart)
+{
+    CharAnim_SetNow(&c->animation, animation);
+    if (randomStart && c->record)
+        CharAnim_RandomiseFrame(c->record, &c->animation);
 }

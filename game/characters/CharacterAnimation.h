@@ -12,6 +12,8 @@ struct CharacterInstance;
 void Character_UpdateAnimation(CharacterInstance* character);
 void Character_UpdateIdle(CharacterInstance* character);
 void Character_SetIdle(CharacterInstance* character, int32_t mode, int32_t animation);
+// Puts the controller on the animation at once (-1 none), from a random frame when asked.
+void Character_SetAnimNow(CharacterInstance* character, int32_t animation, int32_t randomStart);
 // Also known as Character_SetIdleAnim.
 void Character_SetIdleAnim(CharacterInstance* character, int32_t mode, int32_t animation);
 void Character_PickIdleVariation(CharacterInstance* character, int32_t base);

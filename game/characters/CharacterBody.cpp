@@ -1,6 +1,7 @@
 #include "game/characters/CharacterBody.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -10,6 +11,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/charsys/CharInstance.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "physics/Character.h"
@@ -176,8 +178,7 @@ void Character_ResetPhysicsBody(CharacterInstance* c, int32_t active)
         if (c->body->scene)
             c->body->scene->RemoveEntity(c->body);
         c->sideFlags |= kCharBodyOutOfScene;
-        if (c->animation.instance && gCharacterServices.clearAnimQueue)
-            gCharacterServices.clearAnimQueue(c->animation.instance);
+        CharInst_FlushQueue(c->animation.instance);
     }
 }
 
@@ -233,10 +234,9 @@ void Character_PlaceAt(CharacterInstance* c, const float* p, uint16_t yaw, int32
         Copy3(v, p);
     for (int32_t k = 0; k < 3; ++k)
         c->typeBlock.vehicleVelocity[k] = c->velocity[k] = 0.0f;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (placeOnGround && gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 0, 1);
+    Character_AlignToGround(c);
+    if (placeOnGround)
+        Character_PlaceOnGround(c, 0, 1);
     Character_UpdateCentrePoint(c);
 }
 

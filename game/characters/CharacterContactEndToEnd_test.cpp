@@ -12,6 +12,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/support/GameRules.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,10 @@ protected:
         gFightSettings.alwaysStun = 0;
         gGameConfig.dieAirMode = 0;
         Game_FrameTime = 1.0f / 30.0f;
-        gCharacterServices.frameCounter = [] { return frame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;
@@ -123,7 +127,7 @@ protected:
         return static_cast<int32_t>(std::count(Calls().begin(), Calls().end(), call));
     }
 
-    static inline uint32_t frame = 0;
+    static inline uint32_t& frame = gKuboGameFramework.frame.frameCount;
     KineScene* previousWorld = nullptr;
     ActionType actions[1];
     GamePadState pads[kCharacterPoolSize];

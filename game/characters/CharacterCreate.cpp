@@ -3,6 +3,7 @@
 #include "game/actions/CharLights.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
@@ -228,8 +229,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     const CharDefinition* d = record->definition;
     const bool hasBase = s.hasAnim && s.hasAnim(d, c->baseIdle);
     c->animation.current = static_cast<int16_t>(hasBase ? c->baseIdle : FirstAnimation(d));
-    if (s.animSetNow)
-        s.animSetNow(c, c->animation.current, 0);
+    Character_SetAnimNow(c, c->animation.current, 0);
     Character_SetIdle(c, 2, c->baseIdle);
 
     if (s.sampleLighting && position)
@@ -387,10 +387,9 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     c->flags4536 &= ~0x4000000u;
 
     if (!path) {
-        if (s.alignToGround)
-            s.alignToGround(c);
-        if (placeOnGround && s.placeOnGround)
-            s.placeOnGround(c, 0, 1);
+        Character_AlignToGround(c);
+        if (placeOnGround)
+            Character_PlaceOnGround(c, 0, 1);
     }
     Character_SetZoneOverride(c, 1, 1, -1, nullptr);
     if (gCharacterLevel.levelStart) {

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/levels/Terrain.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-uint32_t gFrame = 0;
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 constexpr float kPoolStart = 9.0f;
 constexpr uint8_t kMudkill = 6;
 constexpr uint8_t kKillSurface = 1;
@@ -69,7 +70,10 @@ protected:
         gFixedActions.doomed = 42;
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;
@@ -138,7 +142,7 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
     }
     ASSERT_EQ(gCharacterCount, kCharacterPoolSize);
 
-    float highestWalker = 0.0f, highestOnRamp = 0.0f;
+    float highestWalker = 0.0f, highestOnRamp = 0.0f, farthestWalker = 0.0f;
     int32_t doomedAt = -1, coastingFrames = 0, coastingMoves = 0;
     uint8_t doomedMode = 0;
     for (int32_t f = 0; f < 300; ++f) {
@@ -148,6 +152,8 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
         Character_Update();
         ++gFrame;
         const float x = walker->position[0];
+        if ((walker->stateFlags >> 24) == 0)
+            farthestWalker = std::fmax(farthestWalker, x);
         if (x > 3.2f && x < 5.8f)
             highestWalker = std::fmax(highestWalker, walker->position[1]);
         if (x < 2.4f)
@@ -164,12 +170,14 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
     }
 
     // The first player walked up the ramp and off its end, crossed the step
-    // and died in the mud.
+    // and died in the mud: killed, it is back at its respawn point.
     EXPECT_GT(highestOnRamp, 0.5f + 0.2f);
     EXPECT_GT(highestWalker, 0.5f + 0.03f);
     EXPECT_GE(doomedAt, 0);
     EXPECT_EQ(doomedMode, 2);
-    EXPECT_GT(walker->position[0], kPoolStart);
+    EXPECT_GT(farthestWalker, kPoolStart);
+    EXPECT_NE(walker->stateFlags >> 24, 0u);
+    EXPECT_FLOAT_EQ(walker->position[0], walker->typeBlock.respawnPoint[0]);
     // The second stopped at its platform's edge.
     EXPECT_LT(careful->position[0], -4.0f + 0.05f);
     EXPECT_GT(careful->position[0], -4.5f);

@@ -1,6 +1,11 @@
 #include "game/characters/CharacterLocomote.h"
 
+#include "game/actions/Riders.h"
+#include "game/actions/StuntMotion.h"
+#include "game/actions/VehicleLocomote.h"
+
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterBumps.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
@@ -243,13 +248,11 @@ void Character_Locomote(CharacterInstance* c)
     c->placementByte = 2;
     const CharacterServices& s = gCharacterServices;
     if (HasTrait(c, kTypeDragBomb)) {
-        if (s.dragBombUpdate)
-            s.dragBombUpdate(c);
-    } else if (!(s.ridingUpdate && s.ridingUpdate(c))) {
+        Character_RollLocomote(c);
+    } else if (!Character_UpdateRider(c)) {
         const bool vehicle = (c->entry && (c->entry->kindFlags & 0x2000)) || HasTrait(c, kTypeVehicle);
         if (vehicle) {
-            if (s.vehicleUpdate)
-                s.vehicleUpdate(c);
+            Vehicle_Locomote(c);
         } else if (!Minecart_Move(c) && s.actionUpdate) {
             s.actionUpdate(c);
         }
@@ -261,6 +264,6 @@ void Character_Locomote(CharacterInstance* c)
         c->drift[i] = c->velocity[i];
     if (c->sideFlags & kCharInert)
         c->stateFlags &= ~kCharResting;
-    c->horizontalSpeed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]);
+    Character_UpdateSpeeds(c);
     Character_UpdateCentrePoint(c);
 }

@@ -177,17 +177,22 @@ TEST_F(CharacterLocomoteTest, TakenOverAndEatenCharactersKeepTheirSpeedBookkeepi
         CharacterInstance* c = AI(5.0f);
         c->typeBlock.action.id = action;
         c->velocity[0] = 4.0f;
+        c->velocity[1] = -1.0f; // falling
         c->drift[0] = -1.0f;
         c->horizontalSpeed = -1.0f;
+        c->speed = -1.0f;
         Character_Locomote(c);
         if (action == 3) {
             EXPECT_EQ(Calls(), std::vector<std::string>{"action"});
             EXPECT_FLOAT_EQ(c->drift[0], 1.0f);
+            // Both speeds follow the velocity the action left: across and whole.
             EXPECT_FLOAT_EQ(c->horizontalSpeed, 1.0f);
+            EXPECT_FLOAT_EQ(c->speed, std::sqrt(2.0f));
         } else {
             EXPECT_TRUE(Calls().empty()) << action;
             EXPECT_EQ(c->drift[0], -1.0f) << action;
             EXPECT_EQ(c->horizontalSpeed, -1.0f) << action;
+            EXPECT_EQ(c->speed, -1.0f) << action;
         }
     }
 }

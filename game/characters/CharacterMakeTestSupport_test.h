@@ -56,7 +56,6 @@ struct TypeWorld {
     int32_t changeEffects = 0;
     int32_t tempEnds = 0;
     int32_t slideOk = 0;
-    int32_t grounded = 0;
     std::vector<const CharMaterialMap*> materials;
     int32_t attachmentsCleared = 0;
     GamePadState pads[64];
@@ -263,7 +262,6 @@ protected:
             c->tempChange = nullptr;
         };
         s.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
-        s.placeOnGroundResult = [](CharacterInstance*) -> int32_t { return World()->grounded; };
         s.playSound = [](int32_t id, const float*) { World()->sounds.push_back(id); };
     }
 

@@ -30,6 +30,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/GameModes.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/LandingEffects.h"
 #include "game/actions/MovementTail.h"
@@ -123,7 +124,7 @@ bool ShouldRest(const CharacterInstance* c, float restSpeed)
         action == kActionMagicPushed)
         return false;
     // Nothing rests in the level's first two frames unless placed to (control bits 0 and 2).
-    if (gCharacterServices.frameCounter && gCharacterServices.frameCounter() < 2 && !(c->controlFlags & 0x5u))
+    if (Game_EngineFrame() < 2 && !(c->controlFlags & 0x5u))
         return false;
     if (!c->onGround) {
         // In the air only one that moves without collision, or in an action
@@ -347,8 +348,7 @@ void StartDoomed(CharacterInstance* c, uint8_t mode)
         }
     }
     Character_PlayDeathSfx(c);
-    if (gCharacterServices.loseAllHearts)
-        gCharacterServices.loseAllHearts(c);
+    Character_LoseHitPoints(c, c->hitPoints);
     // A player's studs scatter where it went down, on the surface of a deadly terrain.
     if (PlayerStudRecord* studs = IsPlayer(c) ? Pickups_StudRecordOf(c) : nullptr) {
         const bool deadly = c->terrain < kLayerCount && (gLayers[c->terrain].flags & kTerrainDeadly);
@@ -417,10 +417,10 @@ void DeadlyTerrain(CharacterInstance* c)
     StartDoomed(c, mud ? kDoomedMud : t == kTerrainUpKill ? kDoomedUpKill : kDoomedKill);
 }
 
+// Forced, in pieces when it is drawn; a character dying already is left to it.
 void FinishDoomed(CharacterInstance* c)
 {
-    if (gCharacterServices.killCharacter)
-        gCharacterServices.killCharacter(c, 4);
+    Character_KillUnlessProtected(c, 4, nullptr, 1, c->visible, 1, 0.0f);
 }
 
 constexpr int32_t kSoundSinking = 219;
@@ -522,7 +522,7 @@ void EdgeTimer(CharacterInstance* c, float dt)
         return;
     // With the work split, the second player of a pair looks on even frames only.
     if (gMoveWorkSplit[0] && gMoveWorkSplit[1] && (c->playerIndex & 1)) {
-        const uint32_t frame = gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0;
+        const uint32_t frame = Game_EngineFrame();
         if (frame & 1u)
             return;
     }

@@ -19,6 +19,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
@@ -351,8 +352,11 @@ TEST_F(CharacterMoveTimersTest, NoGroundAheadOfAStillPlayerSetsItsEdgeTimer)
 TEST_F(CharacterMoveTimersTest, WithTheWorkSplitTheSecondPlayerLooksOnEvenFramesOnly)
 {
     RemoveFloor(); // no ground anywhere: every look finds the edge
-    static uint32_t frame = 0;
-    gCharacterServices.frameCounter = [] { return frame; };
+    uint32_t& frame = gKuboGameFramework.frame.frameCount;
+    // The game's frame counter is the framework's.
+    Keep(gGameFramework);
+    Keep(gKuboGameFramework.frame.frameCount);
+    gGameFramework = &gKuboGameFramework;
     gMoveWorkSplit[0] = gMoveWorkSplit[1] = 1;
     const struct {
         int8_t player;

@@ -6,6 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"
@@ -34,10 +35,15 @@ protected:
         entries[0].bottom = -0.5f;
         entries[0].top = 0.5f;
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.killCharacter = [](CharacterInstance* c, int32_t cause) {
-            Calls().push_back("kill " + std::to_string(c->index) + " " + std::to_string(cause));
-        };
+        // Play is past its first two frames, in which nothing rests.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 100;
     }
+
+    // The death state (the top byte of the state flags) a kill leaves.
+    static bool Dying(const CharacterInstance* c) { return (c->stateFlags >> 24) != 0; }
 
     CharacterInstance* Walker(float x)
     {
@@ -156,7 +162,7 @@ TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWh
         c->boxMax[1] = k.height + 0.5f;
         c->dyingHeight = c->boxMax[1] + k.dyingAboveTop;
         Character_MoveStep(c);
-        EXPECT_EQ(Calls().size(), k.finished ? 1u : 0u);
+        EXPECT_EQ(Dying(c), k.finished);
         EXPECT_TRUE(sounds.empty()) << "the sinking sound is a player's";
         Character_ResetPhysicsBody(c, 0);
     }
@@ -175,17 +181,17 @@ TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWh
     sounds.clear();
     Character_MoveStep(c);
     EXPECT_EQ(sounds, std::vector<int32_t>{219});
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(Dying(c));
     EXPECT_EQ(c->hitPoints, 0);
     c->flags4564 = 0;
     CharacterInstance* keeper = Walker(3.0f);
     keeper->flags4532 |= 0x08000000;
     c->pairPartner = keeper;
     Character_MoveStep(c);
-    EXPECT_TRUE(Calls().empty()) << "kept by its partner";
+    EXPECT_FALSE(Dying(c)) << "kept by its partner";
     c->pairPartner = nullptr;
     Character_MoveStep(c);
-    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_TRUE(Dying(c));
 }
 
 // Each step counts the body's hold down and keeps the body's ground snap off
@@ -377,8 +383,7 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
     const float savedAllowance = gAIWarpAllowance;
     float savedPoint[3];
     std::copy(gLastWarpPoint, gLastWarpPoint + 3, savedPoint);
-    Brain brain(&c->ai.creature);
-    c->brain = &brain;
+    ASSERT_NE(c->brain, nullptr) << "every record has its brain";
     *LinkTraversal_State(c) = LinkTraversalState{};
     gAIWarpAllowance = 1.0f;
     // The game's own services, with a link that stands out of every view.
@@ -407,7 +412,6 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
     EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
 
     *LinkTraversal_State(c) = LinkTraversalState{};
-    c->brain = nullptr;
     gLinkTraversalServices = savedServices;
     gAIWarpAllowance = savedAllowance;
     std::copy(savedPoint, savedPoint + 3, gLastWarpPoint);
@@ -757,6 +761,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
         c->terrain = k.terrain;
         c->terrainHeight = c->boxMax[1] + 0.3f;
         c->surface = 32;
+        c->hitPoints = 3;
         Character_MoveStep(c);
         EXPECT_EQ(c->typeBlock.action.id == 42, k.outcome == kDoomed) << k.label;
         EXPECT_EQ(!Calls().empty() && Calls()[0] == "hit", k.outcome == kBack) << k.label;
@@ -764,6 +769,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
         if (k.outcome == kDoomed) {
             EXPECT_EQ(c->typeBlock.action.animation, 5) << "the fallback dying animation";
             EXPECT_EQ(holder->typeBlock.standOn, nullptr) << "its holders let it go";
+            EXPECT_EQ(c->hitPoints, 0) << "every heart lost as it starts to die";
         } else if (k.outcome == kNothing) {
             EXPECT_EQ(holder->typeBlock.standOn, c) << k.label;
         }
@@ -888,9 +894,12 @@ TEST_F(CharacterMoveTest, NothingRestsInTheFirstTwoFramesOrInAFlaggedCameraZone)
 {
     Terrain_ResetBuiltIns();
     Keep(gCharInFlaggedCameraZone);
-    static uint32_t frame = 0;
+    uint32_t& frame = gKuboGameFramework.frame.frameCount;
     static int32_t flaggedZone = 0;
-    gCharacterServices.frameCounter = [] { return frame; };
+    // The game's frame counter is the framework's.
+    Keep(gGameFramework);
+    Keep(gKuboGameFramework.frame.frameCount);
+    gGameFramework = &gKuboGameFramework;
     gCharInFlaggedCameraZone = [](const void*, const CharacterInstance*) { return flaggedZone; };
     CharacterInstance* c = Walker(0.0f);
     params[0].restSpeed = 0.5f;
@@ -934,11 +943,11 @@ TEST_F(CharacterMoveTest, AGliderFollowsItsCellOfTheGraph)
     manager.graphs.Append(graph);
     ConvexNode* cell = ai::test::SquareCell(-5.0f, -5.0f, 10.0f, 1.0f);
     graph->AddNode(cell);
-    Brain brain(nullptr);
+    CharacterInstance* c = Walker(0.0f); // its body point at 0
+    ASSERT_NE(c->brain, nullptr) << "every record has its brain";
+    Brain& brain = *c->brain;
     Brain_Register(&brain, &manager);
     brain.currentNode = cell;
-    CharacterInstance* c = Walker(0.0f); // its body point at 0
-    c->brain = &brain;
     c->flags4556 |= 0x10000000;
     c->velocity[0] = 3.0f;
     c->onGround = 0;
@@ -954,7 +963,6 @@ TEST_F(CharacterMoveTest, AGliderFollowsItsCellOfTheGraph)
     Character_MoveStep(c);
     EXPECT_FLOAT_EQ(c->position[1], y);
     EXPECT_NEAR(c->position[0], x + 3.0f * Game_FrameTime, 1e-5f);
-    c->brain = nullptr;
     Brain_Unregister(&brain, &manager);
 }
 

@@ -7,9 +7,11 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "gameapi/ai/Brain.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
@@ -48,6 +50,17 @@ bool ActionBusy(const CharacterInstance& c)
     return t && (t->flags & 0x8000u);
 }
 
+// A brain left with a record (a level reset clears records without freeing
+// them) goes with the record. A manager that went first has let go of it; the
+// record's AI links are the last level's and are not followed.
+void ReleaseBrain(CharacterInstance& c)
+{
+    c.ai.creature.ai = nullptr;
+    delete c.brain;
+    c.brain = nullptr;
+    c.ai.creature.brain = nullptr;
+}
+
 } // namespace
 
 bool Character_InSpecialMove(const CharacterInstance* c)
@@ -74,8 +87,10 @@ void CharacterPool_Destroy(CharacterPool* pool)
 {
     if (!pool)
         return;
-    for (int32_t i = 0; pool->instances && i < kCharacterPoolSize; ++i)
+    for (int32_t i = 0; pool->instances && i < kCharacterPoolSize; ++i) {
         Character_ReleaseScriptSettings(&pool->instances[i]);
+        ReleaseBrain(pool->instances[i]);
+    }
     delete[] pool->instances;
     delete pool;
 }
@@ -105,9 +120,12 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
             continue;
         Character_ReleaseScriptSettings(&c);
         ReleaseBody(c);
+        ReleaseBrain(c);
         c = CharacterInstance{};
         c.stateFlags = kCharInUse;
         c.index = static_cast<uint8_t>(i);
+        // Every record gets its brain; without memory for one it has none.
+        c.brain = Brain_Create(&c.ai.creature);
         CharMoveTuning& t = c.typeBlock.tuning;
         t.scale3964 = t.scale3996 = t.scale4128 = 1.0f;
         for (float& v : t.four4048)
@@ -133,8 +151,9 @@ void CharacterPool_Clear(CharacterPool* pool)
         return;
     for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
         Character_ReleaseScriptSettings(&pool->instances[i]);
-        // The last level's bodies go with their records.
+        // The last level's bodies and brains go with their records.
         ReleaseBody(pool->instances[i]);
+        ReleaseBrain(pool->instances[i]);
         pool->instances[i] = CharacterInstance{};
     }
     gCharacterCount = 0;
@@ -241,8 +260,8 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
             s.releaseEffect(c->typeBlock.effect);
         c->typeBlock.effect = -1;
     }
-    if (s.releaseItems)
-        s.releaseItems(c);
+    // Every item goes home with the character.
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     CharacterPool_Free(gCharacterLevel.pool, c);
     c->sideFlags |= kCharBodyOutOfScene;
     Characters_RecountInstances();

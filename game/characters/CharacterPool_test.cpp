@@ -1,6 +1,16 @@
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/LevelScripts.h"
+#include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScriptSplines.h"
+#include "gameapi/ai/Brain.h"
 
 #include <cstring>
 #include <memory>
@@ -154,6 +164,65 @@ TEST_F(CharacterPoolTest, RemovalClearsEveryReferenceToTheCharacter)
     EXPECT_EQ(gLevelScriptCharacters[4], b);
     gLevelScriptCharacters[4] = nullptr;
     Character_Remove(nullptr, nullptr); // a null character is ignored
+}
+
+// Each taken record gets a brain; the AI pass hands it to the level's
+// manager, places it where the character stands, and it goes with its record
+// whether the record or the manager goes first.
+TEST_F(CharacterPoolTest, EveryRecordHasABrainThatTheLevelsAIManagerDrives)
+{
+    Keep(gAICharacterHooks);
+    Keep(gAIPassServices);
+    Keep(gAISpawnerServices);
+    Keep(gAIGamePlacement);
+    Keep(gAIGameMotion);
+    Keep(gLevelScriptServices);
+    Keep(AIHook_SplinePointFlags);
+    AIGame_InstallAIServices();
+
+    CharacterInstance* a = Take();
+    CharacterInstance* b = Take();
+    for (CharacterInstance* c : {a, b}) {
+        ASSERT_NE(c->brain, nullptr);
+        EXPECT_EQ(c->ai.creature.brain, c->brain);
+        EXPECT_EQ(c->brain->owner, &c->ai.creature);
+        EXPECT_EQ(c->brain->manager, nullptr);
+    }
+    EXPECT_NE(a->brain, b->brain);
+
+    auto* manager = new AIManager;
+    AISystem system{};
+    system.levelData = manager;
+    a->position[0] = 3.0f, a->position[1] = 0.5f, a->position[2] = -2.0f;
+    b->position[0] = -1.0f;
+    for (CharacterInstance* c : {a, b})
+        gAIPassServices.updateCharacter(&system, c, 1, 1.0f / 60.0f, 0);
+    ASSERT_EQ(manager->brains.First(), a->brain);
+    EXPECT_EQ(CSListHeader<Brain>::Next(a->brain), b->brain);
+    EXPECT_EQ(a->brain->manager, manager);
+    EXPECT_NE(a->brain->flags & kBrainActive, 0u);
+    EXPECT_FLOAT_EQ(a->brain->Position()[0], 3.0f);
+    EXPECT_FLOAT_EQ(a->brain->Position()[1], 0.5f);
+    EXPECT_FLOAT_EQ(a->brain->Position()[2], -2.0f);
+    EXPECT_FLOAT_EQ(b->brain->Position()[0], -1.0f);
+
+    // A removed character's brain leaves the manager's list with it.
+    Character_Remove(nullptr, b);
+    EXPECT_EQ(b->brain, nullptr);
+    EXPECT_EQ(manager->brains.First(), a->brain);
+    EXPECT_EQ(CSListHeader<Brain>::Next(a->brain), nullptr);
+
+    // The level's manager goes first: it lets the brain go, and the level
+    // reset frees it afterwards.
+    Brain* kept = a->brain;
+    delete manager;
+    EXPECT_EQ(kept->manager, nullptr);
+    EXPECT_EQ(kept->brainList, nullptr);
+    CharacterPool_Clear(pool);
+    EXPECT_EQ(pool->instances[0].brain, nullptr);
+    CharacterInstance* again = Take();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->brain, nullptr);
 }
 
 TEST_F(CharacterPoolTest, FindTakesTheFirstRecordInUseActiveOrNot)

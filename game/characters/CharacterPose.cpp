@@ -6,6 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
@@ -159,7 +160,8 @@ void Character_PoseOne(CharacterInstance* c)
         return;
     Character_EvaluatePose(c, c->model, c->typeBlock.locators, c->layerMask);
     c->boxLocatorOn = 1;
-    if (!(gCharacterServices.frameworkPaused && gCharacterServices.frameworkPaused()) && gCharacterServices.poseHook)
+    const bool paused = gGameFramework && gGameFramework->frame.paused;
+    if (!paused && gCharacterServices.poseHook)
         gCharacterServices.poseHook(c);
     Character_PlaceRider(c);
 }

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterPose.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/KuboGameFramework.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,10 @@ protected:
 TEST_F(CharacterPoseTest, ThePassPosesEveryCharacterAndMarksItsLocatorsCached)
 {
     gCharacterServices.poseHook = [](CharacterInstance* c) { Calls().push_back("hook " + std::to_string(c->index)); };
-    static int32_t gPaused = 0;
-    gCharacterServices.frameworkPaused = [] { return gPaused; };
+    Keep(gGameFramework);
+    Keep(gKuboGameFramework.frame.paused);
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 0;
     CharacterInstance* a = Posable(1.0f);
     a->layerMask = 0x3;
     CharacterInstance* hidden = Posable(2.0f);
@@ -83,7 +86,7 @@ TEST_F(CharacterPoseTest, ThePassPosesEveryCharacterAndMarksItsLocatorsCached)
     EXPECT_EQ(a->boxLocatorOn, 1);
     EXPECT_EQ(Find(a)->matrix[12], 1.0f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"hook 0", "hook 2"}));
-    gPaused = 1;
+    gKuboGameFramework.frame.paused = 1;
     Calls().clear();
     Characters_PosePass();
     EXPECT_TRUE(Calls().empty()) << "no pose callback while paused";

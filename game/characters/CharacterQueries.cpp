@@ -6,6 +6,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "game/characters/CharacterDeath.h"
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"
 
@@ -172,11 +173,11 @@ int32_t Character_CheckSurfaceKill(CharacterInstance* c, int32_t surfaceType, co
     if (c->flags4564 & 0x2000u) {
         if (gSendToSafePosition)
             gSendToSafePosition(c);
-    } else if (gCharacterServices.killCharacter) {
+    } else {
         CharacterInstance* ctl = c->typeBlock.controller;
         if (ctl && !FixedAction_Is(ctl->typeBlock.action.id, gFixedActions.mindControl))
-            gCharacterServices.killCharacter(ctl, 3);
-        gCharacterServices.killCharacter(c, 3);
+            Character_Killed(ctl, 3, nullptr, 0, 1, 0.0f, 0);
+        Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
+#include "game/actions/TakeOver.h"
 
 int32_t gChangeEffectRaised = 0;
 
@@ -86,8 +87,8 @@ void Character_ResetActionState(CharacterInstance* c)
     t.sparkle = 0.0f;
     t.word3336 = t.word3356 = 0;
     t.word3196 = 0;
-    if (takenOver && gCharacterServices.takeOverRelease)
-        gCharacterServices.takeOverRelease(c, 1, 0);
+    if (takenOver)
+        TakeOver_Release(c, nullptr);
     t.word3364 = t.word3372 = t.word3368 = 0;
     t.byte3823 = 0;
     t.word3396 = 0;

@@ -1,5 +1,7 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterRelease.h"
+
+#include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/Terrain.h"
 
@@ -72,17 +74,11 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
     Character_DetachFromGizmos(nullptr, 0);
 }
 
-TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackBeforeTheLastFields)
+TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackToItsPartner)
 {
     gFixedActions.beenTakenOver = 21;
-    static CharacterInstance* sSeen;
-    static uint32_t sWord3364;
-    gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t a, int32_t b) {
-        sSeen = c;
-        sWord3364 = c->typeBlock.word3364;
-        Calls().push_back("release " + std::to_string(a) + " " + std::to_string(b));
-    };
     CharacterInstance* c = Take();
+    CharacterInstance* rider = Take();
     GamePadState pad;
     pad.flags = 0x1D0000;
     c->typeBlock.control = &pad;
@@ -90,10 +86,12 @@ TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackBeforeTheLastField
     c->typeBlock.word3364 = 5;
     c->typeBlock.timerB = 2.0f;
     c->typeBlock.flags3800 = 0x200800;
+    // The take-over's pair: each the other's partner.
+    TakeOver_Partner(c) = rider;
+    TakeOver_Partner(rider) = c;
     Character_ResetActionState(c);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"release 1 0"});
-    EXPECT_EQ(sSeen, c);
-    EXPECT_EQ(sWord3364, 5u); // the last fields are cleared after the release
+    EXPECT_EQ(TakeOver_Partner(c), nullptr) << "handed back";
+    EXPECT_EQ(TakeOver_Partner(rider), nullptr);
     EXPECT_EQ(c->typeBlock.word3364, 0u);
     EXPECT_EQ(c->typeBlock.timerB, 0.0f);
     EXPECT_EQ(c->typeBlock.action.id, -1);
@@ -103,10 +101,11 @@ TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackBeforeTheLastField
     EXPECT_EQ(pad.flags, 0x090000u);
     EXPECT_LE(c->typeBlock.byte3826, 1);
     // Another action is not released.
-    Calls().clear();
     c->typeBlock.action.id = 3;
+    TakeOver_Partner(c) = rider;
+    TakeOver_Partner(rider) = c;
     Character_ResetActionState(c);
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(TakeOver_Partner(rider), c);
 }
 
 TEST_F(CharacterReleaseTest, TimedStatesMoveToTheirSecondBit)
@@ -186,21 +185,16 @@ TEST_F(CharacterReleaseTest, LayersAreHiddenOnceWhileTheHookSaysYes)
 
 TEST_F(CharacterReleaseTest, HazardProtectionSavesFromAKillingSurface)
 {
-    static int32_t kills;
-    kills = 0;
-    gCharacterServices.killCharacter = [](CharacterInstance*, int32_t kind) {
-        EXPECT_EQ(kind, 3);
-        ++kills;
-    };
     const TerrainEntry saved = gTerrain[5];
     gTerrain[5].flags = 0x1;
     CharacterInstance* c = Take();
     c->terrain = 6;
     params[0].flags = kParamsHazardProtection;
     EXPECT_EQ(Character_CheckSurfaceKill(c, 5, nullptr), 0);
+    EXPECT_EQ(c->stateFlags >> 24, 0u);
     c->terrain = 2;
     EXPECT_EQ(Character_CheckSurfaceKill(c, 5, nullptr), 1);
-    EXPECT_EQ(kills, 1);
+    EXPECT_NE(c->stateFlags >> 24, 0u) << "killed";
     // A surface byte out of the table is no surface.
     EXPECT_EQ(Character_CheckSurfaceKill(c, 32, nullptr), 0);
     gTerrain[5] = saved;

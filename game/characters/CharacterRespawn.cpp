@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
@@ -25,8 +26,7 @@ void DropToGround(CharacterInstance* c, int32_t dropToGround)
     if (p && (p->riderFlags & kRiderDontFixToFloor))
         return;
     if (dropToGround && !(p && (p->traits & kTypeVehicle))) {
-        if (gCharacterServices.placeOnGround)
-            gCharacterServices.placeOnGround(c, 0, 0);
+        Character_PlaceOnGround(c, 0, 0);
         return;
     }
     const float height = gCharacterServices.startHeight ? gCharacterServices.startHeight(c) : kNoGround;
@@ -78,8 +78,7 @@ void Place(CharacterInstance* c, const float* startPoint, int32_t dropToGround)
     c->sched &= ~(1u << 1);
     c->contactsFlag = 0;
     c->wallContact = 0;
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
+    Character_AlignToGround(c);
     DropToGround(c, dropToGround);
     Set3(c->safePosition, c->position);
 }

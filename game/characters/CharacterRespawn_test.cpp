@@ -1,6 +1,7 @@
 #include "game/characters/CharacterRespawn.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -101,42 +102,41 @@ namespace {
 
 TEST_F(CharacterRespawnTest, ARespawnDropsToTheFloorOrToTheStartProbesHeight)
 {
-    static std::vector<std::string> calls;
+    // A real floor with its top at 0, a little below the start point.
+    MakeScene();
+    KineScene* keptWorld = Collision_GetWorld();
+    Collision_SetWorld(scene);
     static float gStart = 2000000.0f;
-    calls.clear();
-    gCharacterServices.placeOnGround = [](CharacterInstance*, int32_t mode, int32_t) {
-        calls.push_back("ground " + std::to_string(mode));
-    };
     gCharacterServices.startHeight = [](CharacterInstance*) { return gStart; };
-    static const float start[3] = {1.0f, 5.0f, 1.0f};
+    static const float start[3] = {1.0f, 0.3f, 1.0f};
     struct Case {
         const char* label;
         int32_t drop;
         uint32_t traits, riderFlags;
         float startHeight;
-        const char* call;
+        bool onFloor; // else at y
         float y;
     } cases[] = {
-        {"dropped", 1, 0, 0, 2000000.0f, "ground 0", 5.0f},
-        {"a vehicle takes the probe's height", 1, kTypeVehicle, 0, 0.75f, nullptr, 0.75f},
-        {"not dropped, the probe found ground", 0, 0, 0, 1.5f, nullptr, 1.5f},
-        {"not dropped, no ground", 0, 0, 0, 2000000.0f, nullptr, 5.0f},
-        {"dontfixtofloor", 1, 0, kRiderDontFixToFloor, 1.5f, nullptr, 5.0f},
+        {"dropped onto the floor", 1, 0, 0, 2000000.0f, true, 0.0f},
+        {"a vehicle takes the probe's height", 1, kTypeVehicle, 0, 0.75f, false, 0.75f},
+        {"not dropped, the probe found ground", 0, 0, 0, 1.5f, false, 1.5f},
+        {"not dropped, no ground", 0, 0, 0, 2000000.0f, false, 0.3f},
+        {"dontfixtofloor", 1, 0, kRiderDontFixToFloor, 1.5f, false, 0.3f},
     };
     for (const Case& k : cases) {
-        calls.clear();
         params[0].traits = k.traits;
         params[0].riderFlags = k.riderFlags;
         gStart = k.startHeight;
         CharacterInstance* c = Moving(0);
         Character_Respawn(c, 1, start, k.drop);
-        EXPECT_EQ(calls.size(), k.call ? 1u : 0u) << k.label;
-        if (k.call && !calls.empty()) {
-            EXPECT_EQ(calls[0], k.call) << k.label;
-        }
-        EXPECT_FLOAT_EQ(c->position[1], k.y) << k.label;
-        EXPECT_FLOAT_EQ(c->previousPosition[1], k.y) << k.label;
+        // On the floor the capsule's bottom rests on its top.
+        const float y = k.onFloor ? -c->capsuleBottom * c->lifeScale : k.y;
+        EXPECT_NEAR(c->position[1], y, 1e-4f) << k.label;
+        // Placed on the floor, the previous values keep the start point.
+        EXPECT_NEAR(c->previousPosition[1], k.onFloor ? start[1] : y, 1e-4f) << k.label;
+        Character_Remove(nullptr, c);
     }
+    Collision_SetWorld(keptWorld);
 }
 
 } // namespace

@@ -52,7 +52,6 @@ CharacterServices CharacterServices_Defaults()
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
     s.hasAnim = CharDef_HasAnim;
-    s.findAnimActionByName = CharAnim_FindActionByName;
     s.extrasMaskFlags = Extras_MaskFlags;
     s.allocPad = GamePad_AllocSlot;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
@@ -64,15 +63,8 @@ CharacterServices CharacterServices_Defaults()
         CharInst_Release(inst);
         delete inst;
     };
-    s.clearAnimQueue = CharInst_FlushQueue;
     s.clearAttachments = CharInst_DeleteAttachments;
-    s.instanceLayerMask = [](const CharInst* inst) { return inst ? inst->layerMask : 0u; };
     s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
-    s.animSetNow = [](CharacterInstance* c, int32_t animation, int32_t randomStart) {
-        CharAnim_SetNow(&c->animation, animation);
-        if (randomStart && c->record)
-            CharAnim_RandomiseFrame(c->record, &c->animation);
-    };
     s.animInfo = CharDef_GetAnimInfo;
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
@@ -90,7 +82,6 @@ CharacterServices CharacterServices_Defaults()
         CharInst_PoseAt(inst, world, locators, int32_t(layers));
         return inst->layerMask;
     };
-    s.updateItems = Character_UpdateItems;
     s.padTimers = [](GamePadState* pad) {
         if (pad)
             PadTimers_Update(&pad->timers);
@@ -125,7 +116,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
-    s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
     s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;

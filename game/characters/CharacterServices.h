@@ -42,17 +42,12 @@ struct CharacterReleaseRoutines {
 };
 
 struct CharacterServices {
-    // The animation action table's id for a name, -1 when absent.
-    int32_t (*findAnimActionByName)(const char*) = nullptr;
     // Removal.
     void (*removeMessagesFor)(CharacterAIBlock*) = nullptr;
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
-    void (*clearAnimQueue)(CharInst*) = nullptr;  // drops the pending animation requests
     void (*aiWorldRemove)(CharacterInstance*) = nullptr;
     void (*destroyObject)(void*) = nullptr;
     void (*releaseEffect)(int32_t) = nullptr;
-    void (*releaseItems)(CharacterInstance*) = nullptr;
-    void (*deleteBrain)(Brain*) = nullptr;
     void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
@@ -66,19 +61,15 @@ struct CharacterServices {
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
     void (*rumbleAll)() = nullptr;
     // Actions and the game's hooks.
-    void (*takeOverRelease)(CharacterInstance*, int32_t, int32_t) = nullptr;
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // installed: asked whether to hide layers
     void (*setDefinitionLayers)(CharacterInstance*, uint32_t mask) = nullptr;
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
-    void (*alignToGround)(CharacterInstance*) = nullptr;
-    void (*placeOnGround)(CharacterInstance*, int32_t, int32_t) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
     // The default game camera's position; 0 without a camera.
     int32_t (*defaultCameraPosition)(float* out) = nullptr;
     // Whether the level's safe volume holds the point.
     int32_t (*inSafeVolume)(const float* point) = nullptr;
-    void (*killCharacter)(CharacterInstance*, int32_t kind) = nullptr;
     // The float of the "Player2Active" message, null when it does not exist.
     float* (*player2Active)() = nullptr;
 
@@ -100,7 +91,6 @@ struct CharacterServices {
     void (*addAttachment)(CharInst*, const CharAttachDef*) = nullptr;
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
-    void (*animSetNow)(CharacterInstance*, int32_t animation, int32_t randomStart) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
     // Game hooks of a type.
     void (*typeHook)(CharacterInstance*) = nullptr;
@@ -108,13 +98,10 @@ struct CharacterServices {
     void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
     // Items, AI script, temporary changes, change effect.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;
-    void (*removeItems)(CharacterInstance*) = nullptr;
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
     void (*endTempChange)(CharacterInstance*) = nullptr;
     void (*spawnChangeEffect)(CharacterInstance*, int32_t) = nullptr;
-    // 1 when placing on the ground found a floor.
-    int32_t (*placeOnGroundResult)(CharacterInstance*) = nullptr;
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     GamePadState* (*allocPad)() = nullptr;
     void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
@@ -135,31 +122,24 @@ struct CharacterServices {
     // Start points: the location query and the door manager's arrival steps.
     void (*placeArrivals)() = nullptr;
 
-    // The frame: the game's frame counter, whether a scene zone is in view
-    // (null: every zone is), the current menu id (-1 none), the game object's
-    // acceptance of a player's character.
-    uint32_t (*frameCounter)() = nullptr;
+    // The frame: whether a scene zone is in view (null: every zone is), the
+    // current menu id (-1 none), the game object's acceptance of a player's character.
     int32_t (*zoneInView)(int16_t zone) = nullptr;
     int32_t (*currentMenu)() = nullptr;
     // Whether the body is busy (its kept flag or an active contact): never throttled.
     int32_t (*bodyBusy)(const CharacterInstance*) = nullptr;
-    // The AI's character pass, the action updates the control step hands to,
+    // The action updates the control step hands to,
     // the bookkeeping of a frame without a real update, and the mover and path moves.
-    void (*aiPass)() = nullptr;
     void (*actionUpdate)(CharacterInstance*) = nullptr;
-    void (*vehicleUpdate)(CharacterInstance*) = nullptr;
-    void (*dragBombUpdate)(CharacterInstance*) = nullptr;
     void (*puppetUpdate)(CharacterInstance*) = nullptr;
-    int32_t (*ridingUpdate)(CharacterInstance*) = nullptr; // non-zero: handled
     void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
-    // Deadly terrain: the camera's blend state, a hit taken, all hearts lost, the death cry.
+    // Deadly terrain: the camera's blend state and a hit taken.
     int32_t (*cameraBlendState)() = nullptr;
     void (*takeHit)(CharacterInstance*) = nullptr;
-    void (*loseAllHearts)(CharacterInstance*) = nullptr;
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
@@ -195,14 +175,13 @@ struct CharacterServices {
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;
     // a special move that hides its victim; the vehicle's say on a rider's
-    // matrix; the dragbomb shrink; the framework's pause; the type's pose
+    // matrix; the dragbomb shrink; the type's pose
     // callback; the attacker's locator for its victim (-1: the move does not
     // place it); the item pass of a character's items; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
     int32_t (*hidesVictim)(const CharacterInstance*) = nullptr;
     void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
-    int32_t (*frameworkPaused)() = nullptr;
     void (*poseHook)(CharacterInstance*) = nullptr;
     int32_t (*victimLocator)(const CharacterInstance* attacker) = nullptr;
     void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
@@ -214,8 +193,8 @@ struct CharacterServices {
     void (*markSwitchHint)() = nullptr;
     // Animation speed: whether the character pushes a block, the wheel speed
     // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none),
-    // the punch time scale, and the item update.
+    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none)
+    // and the punch time scale.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
@@ -224,8 +203,6 @@ struct CharacterServices {
     int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
     int32_t (*gizmoActionRate)(const CharacterInstance*, float* rate) = nullptr;
     float (*punchTimeScale)() = nullptr;
-    void (*updateItems)(CharacterInstance*) = nullptr;
-    uint32_t (*instanceLayerMask)(const CharInst*) = nullptr;
 
     CharacterReleaseRoutines release;
 

@@ -4,12 +4,14 @@
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "physics/Entity.h"
@@ -159,8 +161,7 @@ void Character_ResetIdle(CharacterInstance* c)
     Character_SetIdle(c, 2, c->baseIdle);
     const CharDefinition* d = c->record ? c->record->definition : nullptr;
     const bool hasBase = s.hasAnim && d && s.hasAnim(d, c->baseIdle);
-    if (s.animSetNow)
-        s.animSetNow(c, hasBase ? c->baseIdle : -1, 1);
+    Character_SetAnimNow(c, hasBase ? c->baseIdle : -1, 1);
 
     c->previousOnGround = 0;
     c->onGround = 0;
@@ -231,8 +232,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     Character_ResetTypeState(c, ended);
     if (s.setUpType)
         s.setUpType(c, 1);
-    if (s.removeItems)
-        s.removeItems(c);
+    Character_RemoveItems(c, 1, 1, 1, 0, 0);
     if (s.giveDefaultItems)
         s.giveDefaultItems(c);
     if (s.resetHook)
@@ -247,8 +247,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     Character_DetachFromGizmos(c, 1);
     Character_ResetIdle(c);
     Character_UpdateScaledSizes(c);
-    if (s.animSetNow)
-        s.animSetNow(c, -1, 0);
+    Character_SetAnimNow(c, -1, 0);
     c->animation.current = -1;
     Character_ResetActionState(c);
     Character_SetCapsuleFromEntry(c);
@@ -266,11 +265,9 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     c->flags4536 |= 1u << 15;
     for (float& v : c->velocity)
         v = 0.0f;
-    if (s.alignToGround)
-        s.alignToGround(c);
-    if (s.placeOnGround)
-        s.placeOnGround(c, 0, 1);
-    const bool grounded = s.placeOnGroundResult ? s.placeOnGroundResult(c) != 0 : false;
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 1);
+    const bool grounded = c->groundHeight != kNoGround; // the placing found a floor
     c->flags4536 &= ~(1u << 27);
     c->flags4548 &= ~Range(16, 17);
     c->maxHitPoints = maxHitPoints;

@@ -2,10 +2,12 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
 #include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterMove.h"
@@ -17,6 +19,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
+#include "game/support/GameModes.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
@@ -26,6 +29,7 @@
 #include "game/characters/CharacterSwitch.h"
 #include "game/characters/SurfaceParticles.h"
 #include "game/chartypes/CharList.h"
+#include "game/actions/TakeOver.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
@@ -151,10 +155,8 @@ void MoveAndSave(CharacterInstance* c, float time, bool limitVertical)
 
 void Kill(CharacterInstance* c)
 {
-    if (gCharacterServices.takeOverRelease)
-        gCharacterServices.takeOverRelease(c, 0, 0);
-    if (gCharacterServices.killCharacter)
-        gCharacterServices.killCharacter(c, 3);
+    TakeOver_Release(c, nullptr);
+    Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
 }
 
 void DeathChecks(CharacterInstance* c, bool player)
@@ -182,7 +184,7 @@ void CountFrames(CharacterInstance* c)
 // The distance fade and the layer mask, once the frames run.
 void FadeAndLayers(CharacterInstance* c)
 {
-    const uint32_t frame = gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0;
+    const uint32_t frame = Game_EngineFrame();
     if (frame == 0) {
         c->distanceFade = 0.0f;
         return;
@@ -421,7 +423,7 @@ uint8_t Character_ThrottleDivider(const CharacterInstance* c)
 void Characters_ThrottlePass()
 {
     const float dt = Game_FrameTime;
-    const uint32_t frame = gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0;
+    const uint32_t frame = Game_EngineFrame();
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
         if (!Live(c))
@@ -467,8 +469,7 @@ void Character_Update()
         return;
     StartOfFrame();
     Characters_ThrottlePass();
-    if (gCharacterServices.aiPass)
-        gCharacterServices.aiPass();
+    AIGame_CharacterPass(gCurrentWorld);
     AIControlledPass();
     PartyPass();
     gZoneValueOverride = kNoZoneValue;

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
@@ -20,7 +21,7 @@ namespace {
 using chartest::Calls;
 using chartest::CharacterLevelTest;
 
-uint32_t gFrame = 0;
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 int32_t gInView = 1;
 float gCamera[3] = {0.0f, 0.0f, 0.0f};
 
@@ -39,16 +40,16 @@ protected:
         gFrame = 0;
         gInView = 1;
         gCamera[0] = 100.0f;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.zoneInView = [](int16_t) { return gInView; };
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = gCamera[0];
             out[1] = gCamera[1];
             out[2] = gCamera[2];
             return 1;
-        };
-        gCharacterServices.killCharacter = [](CharacterInstance* c, int32_t cause) {
-            Calls().push_back("kill " + std::to_string(c->index) + " " + std::to_string(cause));
         };
         Game_FrameTime = 1.0f / 60.0f;
     }
@@ -194,7 +195,7 @@ TEST_F(CharacterUpdateTest, FloatingGroundVehiclesDieOutsideVehicleAreas)
             PlayerSlots[0] = c;
         }
         Frame();
-        EXPECT_EQ(Calls().size(), k.dies ? 1u : 0u) << k.traits << " " << k.vehicleArea << " " << k.player;
+        EXPECT_EQ((c->stateFlags >> 24) != 0, k.dies) << k.traits << " " << k.vehicleArea << " " << k.player;
         PlayerSlots[0] = nullptr;
         c->stateFlags = 0;
     }

@@ -6,6 +6,7 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
@@ -92,10 +93,8 @@ bool Paused() { return gGameFramework && gGameFramework->frame.paused != 0; }
 
 void Settle(CharacterInstance* c)
 {
-    if (gCharacterServices.alignToGround)
-        gCharacterServices.alignToGround(c);
-    if (gCharacterServices.placeOnGround)
-        gCharacterServices.placeOnGround(c, 1, 1);
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 1, 1);
 }
 
 void StartJoinAction(CharacterInstance* c, int16_t action)

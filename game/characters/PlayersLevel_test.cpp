@@ -5,6 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <vector>
 
@@ -370,24 +371,29 @@ TEST_F(SwitchTest, HoldingNextRepeatsAfterOneSecondThenEveryQuarter)
 }
 
 // A change placed on the ground holds the new type's vertical velocity for 0.2 s;
-// a switch made in the air holds nothing, whatever the placing found.
+// a switch made in the air, or where the placing finds no floor, holds nothing.
 TEST_F(SwitchTest, OnlyASwitchFromTheGroundKeepsTheVerticalHold)
 {
+    MakeScene();
+    KineScene* keptWorld = Collision_GetWorld();
+    Collision_SetWorld(scene);
     struct Case {
         uint8_t onGround;
-        int32_t grounded;
+        float x; // 1000: past the floor's edge
         float hold;
-    } cases[] = {{1, 1, 0.2f}, {0, 1, 0.0f}, {1, 0, 0.0f}};
+    } cases[] = {{1, 0.0f, 0.2f}, {0, 0.0f, 0.0f}, {1, 1000.0f, 0.0f}};
     for (const Case& k : cases) {
         const int32_t type = player->typeId;
         player->onGround = k.onGround;
-        world.grounded = k.grounded;
+        player->position[0] = k.x;
+        player->position[1] = 0.0f;
         player->typeBlock.verticalHold = 0.0f;
         Frame(0x8, 0x8);
         Frame(0, 0);
         ASSERT_NE(player->typeId, type);
-        EXPECT_FLOAT_EQ(player->typeBlock.verticalHold, k.hold) << int(k.onGround) << k.grounded;
+        EXPECT_FLOAT_EQ(player->typeBlock.verticalHold, k.hold) << int(k.onGround) << " " << k.x;
     }
+    Collision_SetWorld(keptWorld);
     // Resetting the action state clears it.
     player->typeBlock.verticalHold = 0.2f;
     Character_ResetActionState2(player);

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "physics/Entity.h"
@@ -40,8 +41,7 @@ void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
         pool->sight[c->index] = 0;
     if (c->customiser && gCharacterServices.removeCustomiser)
         gCharacterServices.removeCustomiser(c->customiser);
-    if (c->brain && gCharacterServices.deleteBrain)
-        gCharacterServices.deleteBrain(c->brain);
+    delete c->brain;
     // A body the record still holds (a set-up that failed after making it) goes with it.
     if (Entity* body = c->body) {
         if (body->scene)

@@ -227,13 +227,12 @@ TEST_F(ItemSlotsFixture, NoFreePutAwayPlace)
     EXPECT_EQ(Character_FindSlotByType(C(), &types_->records[kKey]), nullptr);
 }
 
-TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsThroughItsServices)
+// A character leaving the game (its record released) gives back every item, each going home.
+TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 {
-    const CharacterServices savedServices = gCharacterServices;
     const ItemTypeLookups savedLookups = gItemTypeLookups;
     const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
     Items_InstallServices();
-    ASSERT_NE(gCharacterServices.releaseItems, nullptr);
     EXPECT_NE(gItemTypeLookups.animAction, nullptr);
     gItemSettings.specialCyclesItems = 1;
     ASSERT_NE(Character_AddItem(C(), Item(kSword), 1, 1, 0, 0.0f, 0), nullptr);
@@ -245,7 +244,7 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsThroughItsServices)
         ++*counter;
         return 1;
     };
-    gCharacterServices.releaseItems(C());
+    Character_RemoveItems(C(), 1, 1, 1, 0, 0);
     EXPECT_EQ(returned, 2);
     EXPECT_EQ(Area()->itemList.first, nullptr);
     EXPECT_EQ(Character_GetAbilityMask(C()), 0u);
@@ -255,7 +254,6 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsThroughItsServices)
     for (ItemSlot* s = Area()->freeList.first; s; s = s->next)
         ++free;
     EXPECT_EQ(free, 4);
-    gCharacterServices = savedServices;
     gItemTypeLookups = savedLookups;
     gGizItemPersistenceHooks = savedPersistence;
 }

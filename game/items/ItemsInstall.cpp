@@ -45,8 +45,6 @@ void ShowItem(GizItem* item, int32_t on)
         gGizItemHooks.showSpecial(item->special, on);
 }
 
-// A character leaving the game or changing type gives back every item, each going home.
-void RemoveAllItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 1, 0, 0); }
 } // namespace
 
 void Items_InstallServices()
@@ -164,8 +162,6 @@ void Items_InstallServices()
     g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
     g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
 
-    gCharacterServices.removeItems = RemoveAllItems;
-    gCharacterServices.releaseItems = RemoveAllItems;
     gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
         Character_DropItemsOnHit(c, cause);
         Character_ClearItems(c);

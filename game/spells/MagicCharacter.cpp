@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
+#include "game/support/GameModes.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -75,7 +76,7 @@ bool CastRay(const float* from, const float* to, intptr_t* hitObject)
     return true;
 }
 
-uint32_t FrameNumber() { return gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0u; }
+uint32_t FrameNumber() { return Game_EngineFrame(); }
 
 bool UserInMagic(CharacterInstance* c)
 {

@@ -32,6 +32,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/support/GamePads.h"
 #include "game/support/GizmoMagicInterface.h"
+#include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -168,7 +169,10 @@ protected:
         ActionTypes_Install();
         AnimationNames_Install();
         Game_FrameTime = kDt;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        chars.Keep(gGameFramework);
+        chars.Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
             return int32_t(a == 0 || a == 1 || a == 3 || a == 5 || a == kForce2);
@@ -324,7 +328,7 @@ protected:
     }
 
     static constexpr int kUseButton = 4; // "ButtonB"
-    static inline uint32_t gFrame = 0;
+    static inline uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
     static inline MagicCharacterEndToEnd* current = nullptr;
     CharacterLevel chars;
     padtest::PadLayer pads;

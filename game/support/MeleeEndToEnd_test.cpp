@@ -21,6 +21,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -78,7 +79,11 @@ protected:
         Keep(gHitActions);
         HitActionIds_Load();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterServices.frameCounter = [] { return 1u; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0 && a < 300); };

@@ -20,6 +20,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/MovementServices.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/WallContact.h"
@@ -35,7 +36,7 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-uint32_t gFrame = 0;
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 
 constexpr float kWallFace = 3.0f; // the wall's face, at x
 
@@ -68,7 +69,10 @@ protected:
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

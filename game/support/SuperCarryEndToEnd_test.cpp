@@ -19,6 +19,7 @@
 #include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
 #include "game/support/Jumping.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/UseTargets.h"
@@ -38,7 +39,7 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-uint32_t gFrame = 0;
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 CarryItem gItem;
 EffectPart gPart;
 bool gFlying = false;
@@ -127,7 +128,10 @@ protected:
         gFixedActions.superCarry = 1;
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
-        gCharacterServices.frameCounter = [] { return gFrame; };
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
         gCharacterServices.defaultCameraPosition = [](float* out) {
             out[0] = out[1] = out[2] = 0.0f;
             return 1;

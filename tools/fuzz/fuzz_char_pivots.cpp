@@ -1,7 +1,7 @@
 // The pivots file's keyword lines over arbitrary text, into a small arena
 // with guard bytes after it, with a character list and an action look-up.
 #include "game/characters/CharPivots.h"
-#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::strcpy(list[1].name, "cart");
     gCharList = list;
     gCharListCount = 2;
-    gCharacterServices.findAnimActionByName = [](const char* name) -> int32_t {
-        return RyStrICmp(name, "run") == 0 ? 1 : RyStrICmp(name, "turn") == 0 ? 2 : -1;
-    };
+    static const char* const kNames[] = {"idle", "run", "turn"};
+    CharAnim_SetActionNameTables(kNames, 3, nullptr);
     std::vector<uint8_t> text(data, data + size);
     RyParser* p = RyParOpenMem("pivots.txt", text.data(), static_cast<uint32_t>(text.size()));
     if (!p)
