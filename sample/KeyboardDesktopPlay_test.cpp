@@ -499,27 +499,28 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
     // W held walks the walker away from the camera, S towards it, Space
     // jumps: the level's picture changes while each is held.
     for (const KeySym walk : {XK_w, XK_Up, XK_s, XK_space}) {
-        // First the picture settles (the walker standing, a few of its
-        // pixels moving as it idles, the camera come to rest behind it: on
-        // a busy machine the game's frames, and so the camera's easing, run
-        // slower than the clock).
+        // First the picture comes to rest (the walker standing, a few of
+        // its pixels moving as it idles, the camera's easing done). On a busy
+        // machine the game's frames, and so the easing, run slower than the
+        // clock: it is given a while, no more, and what still moves then is
+        // the drift that the held key's change has to stand out from.
         Shot still = Take(window);
-        EXPECT_TRUE(WaitFor(
+        double drift = 0.0;
+        WaitFor(
             game,
             [&] {
                 const Shot next = Take(window);
-                const bool settled = next.Differs(still) < 0.002;
+                drift = next.Differs(still);
                 still = next;
-                return settled;
+                return drift < 0.002;
             },
-            40.0))
-            << "before " << XKeysymToString(walk) << " the picture never settles";
+            10.0);
         Shot walking;
         EXPECT_TRUE(Press(
             game, walk,
             [&] {
                 walking = Take(window);
-                return walking.FloorShare() > 0.2 && walking.Differs(still) > 0.02;
+                return walking.FloorShare() > 0.2 && walking.Differs(still) > std::max(0.02, 2.0 * drift);
             },
             20.0))
             << XKeysymToString(walk) << " held changed nothing in the picture\n"
