@@ -20,6 +20,9 @@
 #include "game/support/LevelSets.h"
 #include "game/support/WorldMapChoice.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/ai/AIGraphGenerate.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBase.h"
@@ -309,8 +312,12 @@ void Builder_RefreshNavigation(BuilderEditor* builder, WorldInfo* world)
             g->SetBuilderNavigation(piece->navMesh != 0 ? 0 : 1);
         return true;
     });
-    // The game keeps no AI-enabled switch and no navigation bounds record, and
-    // its AI areas have no refresh: the level's AI graph stays as loaded.
+    // The game keeps no AI-enabled switch, no navigation bounds record and no
+    // AI area refresh: the whole terrain's tile map becomes the new graph.
+    if (AIManager* ai = world->container ? LevelContainer::GetAIManager(world->container) : nullptr) {
+        AIWorld_ClearGraph(ai, 1);
+        AIGraph_Regenerate(ai, {});
+    }
     for (CharacterInstance* c : PlayerSlots) {
         Entity* body = c ? c->body : nullptr;
         if (body && body->type == ENTITY_CHARACTER)

@@ -33,21 +33,6 @@ const char* ProjectPath(const CharSysProject* project)
     return project && project->owner && project->owner->fullPath ? project->owner->fullPath : nullptr;
 }
 
-// The first definition file of a loaded project titled as the name.
-const CharDefFile* FindDefinitionFile(const char* name)
-{
-    for (EditorFileType* type = gEditorFileTypes.first; type; type = type->next) {
-        if (!type->typeName || std::strcmp(type->typeName, kCharDefFileType) != 0)
-            continue;
-        for (EditorFile* f = type->files.first; f; f = f->next) {
-            const auto* file = dynamic_cast<const CharDefFile*>(f);
-            if (file && file->fullPath && ProjectPath(file->project) && RyStrICmp(file->GetName(), name) == 0)
-                return file;
-        }
-    }
-    return nullptr;
-}
-
 // A preloaded animation set: the reference held in the context.
 struct HeldAnimSet {
     ResourceRef reference;
@@ -136,8 +121,8 @@ const ResourceInfo* CharLoad_DefinitionRequest(int32_t id, int32_t variants)
         return nullptr;
     char name[sizeof entry->name + 1] = {};
     std::memcpy(name, entry->name, sizeof entry->name);
-    const CharDefFile* file = FindDefinitionFile(BaseName(name));
-    if (!file)
+    const CharDefFile* file = CharDefFile_FindByName(BaseName(name), nullptr);
+    if (!file || !file->fullPath || !ProjectPath(file->project))
         return nullptr;
     info.emplace(file->fullPath, ProjectPath(file->project), uint8_t(variants ? 1 : 0));
     return &*info;

@@ -47,6 +47,8 @@
 #include "game/support/SupportSteps.h"
 #include "game/support/ThrownItems.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/rycore/ryinputnames.h"
 
 int32_t gGameRegionWord = 0;
 
@@ -183,6 +185,7 @@ void Game_InstallHooks()
     Pickups_InstallServices();
     Zorezir_InstallHooks();
     Customiser_InstallGameServices();
+    RyInputGlyphHook = GUIText_ButtonGlyphText; // pad prompts name their buttons by glyph
 
     h.characterSoundSet = GameHook_False;
     h.hitHandling = GameHook_False;

@@ -66,6 +66,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryinputnames.h"
 
 #include <cstring>
 
@@ -535,6 +536,31 @@ TEST_F(GameInstallTest, EachLevelLearnsTheAreaItStartsIn)
     uint8_t* cursor = bytes;
     AreaTable_SetupFromCursor(&cursor, bytes + sizeof bytes);
     EXPECT_EQ(cursor, bytes);
+}
+
+// After the installation the pad layer writes the button glyphs of the GUI
+// font where it wrote "GFX?" before: a prompt shows the stick or the button.
+TEST_F(GameInstallTest, PadTextsTakeTheGuiButtonGlyphsOnceInstalled)
+{
+    ry::test::KeptGlobals kept;
+    kept(RyInputGlyphHook, RyInputGlyphFn{});
+    char text[32];
+    EXPECT_EQ(RyPadControlText(nullptr, -1, 256, text, 0, 0, 1, 0, nullptr, sizeof text), 1);
+    EXPECT_STREQ(text, "GFX?");
+    Game_InstallHooks();
+    struct Case {
+        int32_t control;
+        const char* text;
+    };
+    const Case cases[] = {
+        {256, "\xD5\x81"}, // U+0541, bare
+        {259, "\xD5\x84"},
+        {260, "GFX?"}, // no glyph for it
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RyPadControlText(nullptr, -1, c.control, text, 0, 0, 1, 0, nullptr, sizeof text), 1);
+        EXPECT_STREQ(text, c.text) << c.control;
+    }
 }
 
 // The installation links the levels to their areas before the flow reads them.

@@ -23,7 +23,6 @@
 AIHookOrigin AIHook_GetOrigin = nullptr;
 AIHookCharacter AIHook_FindCharacter = nullptr;
 AIScriptInstance* gAIStateChangeTarget = nullptr;
-void (*gAIGraphUpdateEdge)(void* graph, AIEdge* edge) = nullptr;
 
 namespace {
 
@@ -653,26 +652,17 @@ int32_t AIAction_EdgeGroupFlags(AISystem* s, AIScriptInstance*, AICreature* c, c
 {
     if (!run || !c || count < 1 || !args || !s)
         return 1;
-    auto write = [](AIEdgeGroup* g, AIEdge* e, uint32_t flags) {
-        e->flags = flags;
-        if (gAIGraphUpdateEdge)
-            gAIGraphUpdateEdge(g->graph, e);
-    };
-    AIEdgeGroup* group = nullptr;
+    // The level's own edge groups: each change refreshes the edge's costs
+    // and drops the routes searched with the old flags.
+    AIManager* manager = AISystem_Manager(s);
+    EdgeGroup* group = nullptr;
     for (int32_t i = 0; i < count; ++i) {
         if (!args[i])
             continue;
-        if (const char* at = RyStrIStr(args[i], "name=")) {
-            group = nullptr;
-            for (AIEdgeGroup* g = s->edgeGroups; g; g = g->next)
-                if (g->name && RyStrICmp(g->name, at + 5) == 0) {
-                    group = g;
-                    break;
-                }
-        } else if (Is(args[i], "clear") && group) {
-            for (AIEdge* e = group->edges; e; e = e->next)
-                write(group, e, 0);
-        }
+        if (const char* at = RyStrIStr(args[i], "name="))
+            group = AIManager_FindEdgeGroup(manager, at + 5);
+        else if (Is(args[i], "clear") && group)
+            EdgeGroup_ChangeEdgeFlags(group, 0, ~0u);
     }
     if (!group)
         return 1;
@@ -684,8 +674,10 @@ int32_t AIAction_EdgeGroupFlags(AISystem* s, AIScriptInstance*, AICreature* c, c
             const AILinkFlag& flag = gAILinkFlags.records[f];
             if (RyStrICmp(flag.shortName, a + 1) != 0)
                 continue;
-            for (AIEdge* e = group->edges; e; e = e->next)
-                write(group, e, a[0] == '+' ? e->flags | flag.value : e->flags & ~flag.value);
+            if (a[0] == '+')
+                EdgeGroup_ChangeEdgeFlags(group, flag.value, 0);
+            else
+                EdgeGroup_ChangeEdgeFlags(group, 0, flag.value);
             break;
         }
     }

@@ -354,35 +354,49 @@ TEST(AIBuiltInActions, ExtraCastLengthFromParametersOrNumbers)
     }
 }
 
-TEST(AIBuiltInActions, EdgeGroupFlagsChangeTheSelectedGroupsEdges)
+// The action changes the flags of the level's own edge group, found by name
+// through the AI system's level data, and drops the routes searched with the
+// old flags.
+TEST(AIBuiltInActions, EdgeGroupFlagsChangeTheLevelsEdgeGroup)
 {
     AINavLinkFlags_Reset();
     AINavLinkFlags_RegisterBuiltIn();
-    AIEdge e2{nullptr, 0x1};
-    AIEdge e1{&e2, 0x2};
-    AIEdge other{nullptr, 0x7};
-    int graphA = 0;
-    AIEdgeGroup b{nullptr, "Other", &other, nullptr};
-    AIEdgeGroup a{&b, "Bridge", &e1, &graphA};
+    AIManager m;
+    ConvexEdge e1, e2, other;
+    e1.required = 0x2;
+    e2.required = 0x1;
+    other.required = 0x7;
+    EdgeGroup* bridge = ConvexGraph_NewEdgeGroup(&m, 0, 0);
+    bridge->SetName("Bridge");
+    bridge->edges = {&e1, &e2};
+    EdgeGroup* rest = ConvexGraph_NewEdgeGroup(&m, 0, 0);
+    rest->SetName("Other");
+    rest->edges = {&other};
+    AILevelData level;
+    level.world = &m;
     AISystem s{};
-    s.edgeGroups = &a;
-    static std::vector<std::pair<void*, AIEdge*>> updates;
-    updates.clear();
-    gAIGraphUpdateEdge = [](void* graph, AIEdge* edge) { updates.emplace_back(graph, edge); };
+    s.levelData = &level;
+    m.routes.Append(new RouteCacheEntry);
     Creature cr;
-    Act(AIAction_EdgeGroupFlags, &cr.c, {"+PermBlock", "name=bridge", "clear", "+obstacle"}, nullptr, &s);
-    EXPECT_EQ(e1.flags, 0x60000000u);
-    EXPECT_EQ(e2.flags, 0x60000000u);
-    EXPECT_EQ(other.flags, 0x7u);
-    ASSERT_EQ(updates.size(), 6u);
-    EXPECT_EQ(updates[0], std::make_pair(static_cast<void*>(&graphA), &e1));
-    Act(AIAction_EdgeGroupFlags, &cr.c, {"name=Bridge", "-PermBlock", "+Unknown"}, nullptr, &s);
-    EXPECT_EQ(e1.flags, 0x20000000u);
-    updates.clear();
-    Act(AIAction_EdgeGroupFlags, &cr.c, {"name=Nowhere", "clear", "+Block"}, nullptr, &s);
-    EXPECT_TRUE(updates.empty());
-    EXPECT_EQ(e1.flags, 0x20000000u);
-    gAIGraphUpdateEdge = nullptr;
+    struct Case {
+        std::vector<std::string> words;
+        uint32_t bridge;
+        size_t routes; // a route is cached before each case
+    } cases[] = {
+        {{"+PermBlock", "name=bridge", "clear", "+obstacle"}, 0x60000000u, 0},
+        {{"name=Bridge", "-PermBlock", "+Unknown"}, 0x20000000u, 0},
+        {{"name=Bridge", "+Obstacle"}, 0x20000000u, 1}, // no change keeps the routes
+        {{"name=Nowhere", "clear", "+Block"}, 0x20000000u, 1},
+    };
+    for (const Case& c : cases) {
+        if (m.routes.count == 0)
+            m.routes.Append(new RouteCacheEntry);
+        Act(AIAction_EdgeGroupFlags, &cr.c, c.words, nullptr, &s);
+        EXPECT_EQ(e1.required, c.bridge) << c.words[0];
+        EXPECT_EQ(e2.required, c.bridge) << c.words[0];
+        EXPECT_EQ(m.routes.count, c.routes) << c.words[0];
+    }
+    EXPECT_EQ(other.required, 0x7u);
     AINavLinkFlags_Reset();
 }
 

@@ -209,7 +209,7 @@ void DropLinks(Generation& g, ConvexNode* node, int32_t x, int32_t z)
 
 } // namespace
 
-int32_t (*gAIGraphCellClassHook)(float* x, float* z, float* y) = nullptr;
+int32_t (*gAIGraphCellClassHook)(float* x, float* z, float* y) = nullptr; // optional: the game's classification
 
 ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGraphGenerateParams& params)
 {

@@ -37,18 +37,6 @@ struct AITriggerArea {
     uint8_t flags;
 };
 
-struct AIEdge {
-    AIEdge* next;
-    uint32_t flags;
-};
-
-struct AIEdgeGroup {
-    AIEdgeGroup* next;
-    const char* name;
-    AIEdge* edges;
-    void* graph;
-};
-
 struct AICreature;
 class Brain;
 class ConvexNode;
@@ -168,9 +156,5 @@ struct AISystem {
     AIGraphNode* nodeTail;
     int32_t nodeCount;
     AILevelData* levelData;
-    AIEdgeGroup* edgeGroups;
 };
 
-// The AI system's refresh of a graph after an edge's flags word changed;
-// null until the AI system installs it.
-extern void (*gAIGraphUpdateEdge)(void* graph, AIEdge* edge);

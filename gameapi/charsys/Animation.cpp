@@ -15,7 +15,7 @@
 #include <cstring>
 #include <new>
 
-bool (*gAnimationTimelineFrame)(float* frame) = nullptr;
+bool (*gAnimationTimelineFrame)(float* frame) = nullptr; // optional: only while the game has a timeline
 float gLastAnimationStep = 0.0f;
 
 // ---- animations ------------------------------------------------------------------------

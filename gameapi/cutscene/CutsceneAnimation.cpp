@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-const CutsceneReferenceScene* (*gCutsceneSceneLookup)(int32_t slot) = nullptr;
+const CutsceneReferenceScene* (*gCutsceneSceneLookup)(int32_t slot) = nullptr; // optional: the game's look-up
 
 namespace {
 

@@ -19,7 +19,7 @@ uint8_t gGUIApplicationPaused = 0;
 uint8_t gGUIQuadCacheOn = 0;
 uint32_t gGUIQuadCacheFill = 0;
 uint32_t gGUIBackgroundColour = 0;
-void (*gGUIErrorReporter)(const char* text, int32_t level) = nullptr;
+void (*gGUIErrorReporter)(const char* text, int32_t level) = nullptr; // optional: nothing installs one
 CSListHeader<GUIPageHandler> gGUIPageHandlers;
 const char* gGUIProjectPath = "";
 
