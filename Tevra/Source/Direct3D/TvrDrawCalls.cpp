@@ -145,6 +145,20 @@ uintptr_t BindForDrawing(TvrDirect3DBuffer& buffer, bool vertices)
     return AddressOf(object->GetData());
 }
 
+// Whether the byte at `shift` of some (used) 32-bit colour is below 0xFF.
+bool AnyByteBelowFull(uint32_t count, const uint8_t* used, const uint8_t* data, uint32_t stride, unsigned shift)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (used && !used[i])
+            continue;
+        uint32_t c;
+        std::memcpy(&c, data + size_t(i) * stride, 4);
+        if (((c >> shift) & 0xFFu) != 0xFFu)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 uint32_t TvrDirect3DDevice9::DrawLayoutSize(DWORD fvf) const
@@ -233,18 +247,27 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         std::swap(diffuse, specular);
 
     // Colour arrays handed over in BGRA order keep the Direct3D byte order.
-    const bool bgra = TvrHintTest(kTvrHintBGRAColourArrays);
+    const bool bgra = ColoursDrawnAsBGRA();
     const uint32_t colourMode = bgra ? 0 : settings.drawPrimitiveColourFormat;
     const uint32_t stride = record.stride;
     const uint32_t count = record.vertexCount;
     bool specularNeeded = specular != nullptr;
+    // The conversion's report on the specular colours, read where nothing is
+    // converted: from the byte the exchange would have put lowest.
+    const unsigned reportShift = bgra && !TvrHintTest(kTvrHintBGRAColourArrays) ? 16 : 0;
+    auto convertSpecular = [&](uint8_t* colours, const uint8_t* used) {
+        if (colourMode)
+            ConvertVertexColours(count, used, colours, colourMode, stride, &specularNeeded);
+        else
+            specularNeeded = AnyByteBelowFull(count, used, colours, stride, reportShift);
+    };
     if (!record.buffer) {
         if (preTransformed)
             ConvertReciprocalW(count, record.used, position, stride);
-        if (diffuse)
+        if (diffuse && colourMode)
             ConvertVertexColours(count, record.used, diffuse, colourMode, stride, nullptr);
         if (specular)
-            ConvertVertexColours(count, record.used, specular, colourMode, stride, &specularNeeded);
+            convertSpecular(specular, record.used);
     } else {
         TvrDirect3DVertexBuffer* buffer = record.buffer;
         const bool positions = preTransformed && !buffer->PositionsPrepared();
@@ -263,10 +286,10 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
             TvrDirect3DVertexBuffer::UnbindVertexBuffers();
             if (positions)
                 ConvertReciprocalW(count, record.used, position, stride);
-            if (colours && diffuse)
+            if (colours && diffuse && colourMode)
                 ConvertVertexColours(count, record.used, diffuse, colourMode, stride, nullptr);
             if (colours && specular)
-                ConvertVertexColours(count, record.used, specular, colourMode, stride, &specularNeeded);
+                convertSpecular(specular, record.used);
         }
     }
 
@@ -400,6 +423,14 @@ bool TvrDirect3DDevice9::StageBufferVertices(TvrDirect3DBuffer& buffer, const Dr
     return true;
 }
 
+// OpenGL reads Direct3D's byte order itself where it takes BGRA arrays: the
+// hint, or the red-blue exchange the colour format asks for done by OpenGL.
+bool TvrDirect3DDevice9::ColoursDrawnAsBGRA() const
+{
+    return TvrHintTest(kTvrHintBGRAColourArrays) ||
+           (GLCapsGet(kGLCapVertexArrayBGRA) && TvrGetDeviceSettings().drawPrimitiveColourFormat == 1);
+}
+
 // Whether the fixed-function arrays write into this draw's vertices: the
 // 1/W of pre-transformed positions, the colours' byte order, or fog
 // coordinates over the specular colours.
@@ -409,7 +440,7 @@ bool TvrDirect3DDevice9::DrawConvertsVertices(DWORD fvf) const
         return true;
     if (!(fvf & (kDiffuse | kSpecular)))
         return false;
-    if (!TvrHintTest(kTvrHintBGRAColourArrays) && TvrGetDeviceSettings().drawPrimitiveColourFormat != 0)
+    if (!ColoursDrawnAsBGRA() && TvrGetDeviceSettings().drawPrimitiveColourFormat != 0)
         return true;
     return (fvf & kSpecular) && renderStates_[D3DRS_FOGENABLE] && renderStates_[D3DRS_FOGTABLEMODE] == 0;
 }

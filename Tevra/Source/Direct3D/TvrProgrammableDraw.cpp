@@ -65,6 +65,7 @@ HRESULT TvrDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
     auto* object = shader ? dynamic_cast<TvrDirect3DVertexShader*>(shader) : nullptr;
     if (shader && !object)
         return D3DERR_INVALIDCALL;
+    dirty_.programFog |= vertexShader_ != object;
     vertexShader_ = object;
     vertexShaderSet_ = object != nullptr;
     UpdateProgrammablePath();
@@ -106,6 +107,7 @@ HRESULT TvrDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** out)
 void TvrDirect3DDevice9::ForgetShader(const void* shader)
 {
     if (shader && static_cast<const void*>(vertexShader_) == shader) {
+        dirty_.programFog = true;
         vertexShader_ = nullptr;
         vertexShaderSet_ = false;
         UpdateProgrammablePath();
@@ -120,7 +122,8 @@ void TvrDirect3DDevice9::ForgetShader(const void* shader)
 namespace {
 
 // Copies count registers from start; nothing is written unless all fit.
-HRESULT StoreConstants(std::vector<float>& registers, uint32_t& highWater, UINT start, const float* data, UINT count)
+HRESULT StoreConstants(std::vector<float>& registers, std::vector<uint32_t>& serials, uint32_t& serial,
+                       uint32_t& highWater, UINT start, const float* data, UINT count)
 {
     if (!data)
         return D3DERR_INVALIDCALL;
@@ -130,6 +133,8 @@ HRESULT StoreConstants(std::vector<float>& registers, uint32_t& highWater, UINT 
     if (count == 0)
         return D3D_OK;
     std::memcpy(registers.data() + size_t(start) * 4, data, size_t(count) * 16);
+    serials.resize(registers.size() / 4);
+    std::fill(serials.begin() + start, serials.begin() + long(end), ++serial);
     highWater = std::max(highWater, uint32_t(end));
     return D3D_OK;
 }
@@ -138,12 +143,14 @@ HRESULT StoreConstants(std::vector<float>& registers, uint32_t& highWater, UINT 
 
 HRESULT TvrDirect3DDevice9::SetVertexShaderConstantF(UINT start, const float* data, UINT count)
 {
-    return StoreConstants(vertexConstants_, vertexConstantsHighWater_, start, data, count);
+    return StoreConstants(vertexConstants_, vertexConstantSerials_, constantSerial_, vertexConstantsHighWater_, start,
+                          data, count);
 }
 
 HRESULT TvrDirect3DDevice9::SetPixelShaderConstantF(UINT start, const float* data, UINT count)
 {
-    return StoreConstants(pixelConstants_, pixelConstantsHighWater_, start, data, count);
+    return StoreConstants(pixelConstants_, pixelConstantSerials_, constantSerial_, pixelConstantsHighWater_, start,
+                          data, count);
 }
 
 
