@@ -98,6 +98,8 @@ double RenderCpuSeconds()
     return double(ns) * 1e-9;
 }
 
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 // Start to the end of the first frame that drew the front end, just before
 // its present: the frame in flight when the page appeared is passed over.
 Clock::time_point gFrontEndPresented{};
@@ -173,7 +175,6 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The front end is up once its press-start page shows; a few frames on, the
 // game is started as the front end's start item ends, and that is the level's

@@ -412,7 +412,9 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
         cache->UseLeftClientStates(false, false, false);
     const bool vbo = TvrGetDeviceSettings().useVBO;
     instances = 0;
-    std::vector<uint8_t> used(vertexAttributeCount_, 0);
+    // Drawing stays free of allocations: the attribute flags fit on the stack.
+    uint8_t usedFlags[64] = {};
+    const uint32_t attributeCount = std::min<uint32_t>(vertexAttributeCount_, 64);
     const auto* declaration = declaration_ ? dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration_) : nullptr;
     const D3DVERTEXELEMENT9* elements = declaration ? declaration->GetElements() : nullptr;
     const uint32_t elementCount = declaration && declaration->GetElementCount() ? declaration->GetElementCount() - 1 : 0;
@@ -541,7 +543,7 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
             SetConstantAttribute(attribute, type, components, normalised, pointer);
             continue;
         }
-        if (attribute >= used.size())
+        if (attribute >= attributeCount)
             continue;
         if (vbo && stream.buffer->GetBufferObject()->IsOpenGLBuffer())
             stream.buffer->BindGLBuffer();
@@ -552,11 +554,11 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
             cache->SetVertexAttribDivisor(attribute, divisor);
             cache->SetVertexAttribArray(attribute, true);
         }
-        used[attribute] = 1;
+        usedFlags[attribute] = 1;
     }
     if (cache)
-        for (uint32_t attribute = 0; attribute < used.size(); ++attribute)
-            cache->SetVertexAttribArray(attribute, used[attribute] != 0);
+        for (uint32_t attribute = 0; attribute < attributeCount; ++attribute)
+            cache->SetVertexAttribArray(attribute, usedFlags[attribute] != 0);
     // Without buffer objects the draw's indices come from the preparation of stream 0.
     if (!vbo && !stream0Prepared)
         return false;
