@@ -265,7 +265,31 @@ inline void Install()
     }
     RY_GL_CORE_FUNCTIONS(RY_REPLAY_GENERIC)
     RY_GL_EXTENSION_FUNCTIONS(RY_REPLAY_GENERIC)
+    // Looked up on first use: those found by now.
+    RY_GL_RUNTIME_FUNCTIONS(RY_REPLAY_GENERIC)
 #undef RY_REPLAY_GENERIC
+    if (gl.DrawElementsInstancedARB)
+        gl.DrawElementsInstancedARB = [](GLenum mode, GLsizei count, GLenum type, const void* indices,
+                                         GLsizei instances) {
+            if (Recording()) {
+                ++S().draws;
+                if (!S().elementBuffer) {
+                    Blob blob = Copy(indices, size_t(std::max(count, 0)) * TypeBytes(type));
+                    Add([=] { S().real.DrawElementsInstancedARB(mode, count, type, blob->data(), instances); });
+                } else {
+                    Add([=] { S().real.DrawElementsInstancedARB(mode, count, type, indices, instances); });
+                }
+            }
+            S().real.DrawElementsInstancedARB(mode, count, type, indices, instances);
+        };
+    if (gl.DrawArraysInstancedARB)
+        gl.DrawArraysInstancedARB = [](GLenum mode, GLint first, GLsizei count, GLsizei instances) {
+            if (Recording()) {
+                ++S().draws;
+                Add([=] { S().real.DrawArraysInstancedARB(mode, first, count, instances); });
+            }
+            S().real.DrawArraysInstancedARB(mode, first, count, instances);
+        };
 
     // Values behind pointers, copied.
     gl.LoadMatrixf = [](const GLfloat* m) { FixedArray<16, GLfloat>(&GLDispatch::LoadMatrixf, m); };

@@ -47,7 +47,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const Clock::time_point gStart = Clock::now();
+// The application's start: once the data set is in place (see Install).
+Clock::time_point gStart = Clock::now();
 
 constexpr uint32_t kFrameBudget = 3000;   // frames before giving up on the level
 constexpr uint32_t kSettleFrames = 60;    // play frames before the timed ones
@@ -401,6 +402,8 @@ struct Install {
     Install()
     {
         Prepare();
+        // Writing the sample set is not the application's start-up.
+        gStart = Clock::now();
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
         gFrameworkEngine.playerProfileFrame = Frame;
         // A sixtieth of a second of play a frame, however long it takes to run.

@@ -41,6 +41,7 @@ class IDirect3DPixelShader9;
 class IDirect3DQuery9;
 class TvrDirect3DVertexShader;
 class TvrDirect3DPixelShader;
+class TvrDirect3DVertexDeclaration9;
 
 // Called with the window's pixels after a requested screenshot.
 typedef void (*TvrScreenshotCallback)(CImage* image);
@@ -620,6 +621,8 @@ private:
     bool projectionChanged_ = false;
     DWORD fvf_ = 0;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    // The declaration's implementation, cast once when it is set.
+    TvrDirect3DVertexDeclaration9* declarationObject_ = nullptr;
     uint32_t vertexAttributeCount_ = 0;
     DWORD lastFVF_ = 0;
     // The declaration is held without a reference, so only what the flag

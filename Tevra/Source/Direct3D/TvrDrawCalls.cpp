@@ -109,9 +109,17 @@ uintptr_t AddressOf(const void* pointer)
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
+// A stream holds only vertex buffers, so a pointer seen before names an
+// object of the same type: its cast is looked up once.
 TvrDirect3DVertexBuffer9* StreamBuffer(Pellum::IUnknown* stream)
 {
-    return stream ? dynamic_cast<TvrDirect3DVertexBuffer9*>(stream) : nullptr;
+    thread_local Pellum::IUnknown* seen = nullptr;
+    thread_local TvrDirect3DVertexBuffer9* cast = nullptr;
+    if (stream != seen) {
+        seen = stream;
+        cast = stream ? dynamic_cast<TvrDirect3DVertexBuffer9*>(stream) : nullptr;
+    }
+    return cast;
 }
 
 // Whether `count` vertices from `first`, `stride` apart, each `size` bytes,
@@ -622,7 +630,14 @@ HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT primitive
 HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UINT minIndex, UINT vertices,
                                                  UINT startIndex, UINT primitives)
 {
-    auto* indexBuffer = indices_ ? dynamic_cast<TvrDirect3DIndexBuffer9*>(indices_) : nullptr;
+    // The index binding holds only index buffers: the cast of a pointer seen before stands.
+    thread_local Pellum::IUnknown* seen = nullptr;
+    thread_local TvrDirect3DIndexBuffer9* cast = nullptr;
+    if (indices_ != seen) {
+        seen = indices_;
+        cast = indices_ ? dynamic_cast<TvrDirect3DIndexBuffer9*>(indices_) : nullptr;
+    }
+    auto* indexBuffer = cast;
     if (!indexBuffer)
         return D3DERR_INVALIDCALL;
     const uint32_t indexSize = indexBuffer->GetIndexSize();
@@ -789,6 +804,7 @@ HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* de
         return D3DERR_INVALIDCALL;
     auto* object = dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration);
     declaration_ = declaration;
+    declarationObject_ = object;
     declarationPreTransformed_ = object && object->IsPreTransformed();
     declarationFVF_ = object ? object->GetDeclarationFVF() : 0;
     declarationFourFloatPosition_ = object && object->HasFourFloatPosition();

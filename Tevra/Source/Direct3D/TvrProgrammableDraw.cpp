@@ -415,12 +415,13 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
     // Drawing stays free of allocations: the attribute flags fit on the stack.
     uint8_t usedFlags[64] = {};
     const uint32_t attributeCount = std::min<uint32_t>(vertexAttributeCount_, 64);
-    const auto* declaration = declaration_ ? dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration_) : nullptr;
+    const TvrDirect3DVertexDeclaration9* declaration = declaration_ ? declarationObject_ : nullptr;
     const D3DVERTEXELEMENT9* elements = declaration ? declaration->GetElements() : nullptr;
     const uint32_t elementCount = declaration && declaration->GetElementCount() ? declaration->GetElementCount() - 1 : 0;
 
     auto streamBuffer = [this](uint32_t stream) -> TvrDirect3DVertexBuffer* {
-        return streams_[stream] ? dynamic_cast<TvrDirect3DVertexBuffer*>(streams_[stream]) : nullptr;
+        // The streams hold their buffers by this part (SetStreamSource).
+        return static_cast<TvrDirect3DVertexBuffer*>(streams_[stream]);
     };
     auto location = [this](const D3DVERTEXELEMENT9& element) {
         return vertexShader_->GetInputRegister(element.Usage, element.UsageIndex);
