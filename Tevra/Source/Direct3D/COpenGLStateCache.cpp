@@ -504,6 +504,17 @@ void COpenGLStateCache::SetVertexAttribArray(GLuint index, bool flag)
         GLCalls().DisableVertexAttribArrayARB(index);
     CheckGLError();
     vertexAttribArrays_.Set(index, flag);
+    if (index < 32)
+        attributesOff_ = flag ? attributesOff_ & ~(1u << index) : attributesOff_ | (1u << index);
+}
+
+void COpenGLStateCache::DisableVertexAttribArrays(GLuint count)
+{
+    const uint32_t wanted = count >= 32 ? ~0u : (1u << count) - 1;
+    if (!leftOn_ && count <= 32 && (attributesOff_ & wanted) == wanted)
+        return;
+    for (GLuint i = 0; i < count; ++i)
+        SetVertexAttribArray(i, false);
 }
 
 void COpenGLStateCache::SetClientState(GLenum array, bool flag)

@@ -52,6 +52,8 @@ public:
     void BindBuffer(GLenum target, GLuint buffer);
     void SetEnable(GLenum capability, bool flag);
     void SetVertexAttribArray(GLuint index, bool flag);
+    // SetVertexAttribArray (i, false) for every i below count.
+    void DisableVertexAttribArrays(GLuint count);
     void SetClientState(GLenum array, bool flag);
     // The fixed-function draws' vertex, normal and colour arrays: an array a
     // draw is done with stays on until the next draw says it needs it again
@@ -150,6 +152,8 @@ private:
     // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStateOn.
     uint32_t leftOn_ = 0;
     SwitchRecord<32, AttributeIndex> vertexAttribArrays_;
+    // Bit i: attribute array i is known to be off.
+    uint32_t attributesOff_ = 0;
     GLenum blendFunc_[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     GLenum blendEquation_[2] = {GL_FUNC_ADD, GL_FUNC_ADD};
     GLenum alphaFunc_ = GL_ALWAYS;

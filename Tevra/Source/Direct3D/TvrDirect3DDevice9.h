@@ -205,6 +205,8 @@ protected:
     std::vector<D3DLIGHT9> lights_;
     GLuint framebuffer_ = 0;
     Pellum::IUnknown* defaultTexture_ = nullptr;
+    Pellum::IUnknown* defaultTextureSeen_ = nullptr;
+    TvrDirect3DTexture* defaultTextureObject_ = nullptr;
     // Change flags consumed by the draw-time apply steps. `stageOperations`
     // is the bindings flag, `stageStates` with `stage` the combiner flags,
     // `textureTransforms` with `texture` the texture-matrix flags.

@@ -304,8 +304,7 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     const bool colourArray = diffuse && colourVertex;
     // Arrays the last fixed-function draw left on stay on if needed here.
     cache->UseLeftClientStates(true, normal != nullptr, colourArray);
-    for (uint32_t i = 0; i < vertexAttributeCount_; ++i)
-        cache->SetVertexAttribArray(i, false);
+    cache->DisableVertexAttribArrays(vertexAttributeCount_);
     cache->SetClientState(GL_VERTEX_ARRAY, true);
     GLCalls().VertexPointer(preTransformed || record.widePosition ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
     if (normal) {

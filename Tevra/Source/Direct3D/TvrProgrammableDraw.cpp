@@ -292,8 +292,7 @@ void TvrDirect3DDevice9::CleanUpProgrammableDraw()
     // (the temporary buffer of a client-memory draw, a conversion buffer);
     // none may stay enabled for a later draw to read.
     if (COpenGLStateCache* cache = Cache())
-        for (uint32_t attribute = 0; attribute < vertexAttributeCount_; ++attribute)
-            cache->SetVertexAttribArray(attribute, false);
+        cache->DisableVertexAttribArrays(vertexAttributeCount_);
     for (TvrDirect3DVertexBuffer* buffer : drawBuffers_)
         buffer->UnlockRange();
     drawBuffers_.clear();
