@@ -4,7 +4,9 @@
 // the engine's file layer, and a device frame of only a clear and a present.
 // The front end's main menu frame, the play frame and the clear-and-present
 // frame are also measured as CPU time on the game and render threads (the
-// median of 300 frames each, at one size).
+// median of 300 frames each, at one size), the play frame beside its raw
+// OpenGL peer: the OpenGL calls of one play frame recorded and made again on
+// the same context. Start-up is timed to the front end's first frame.
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
 #include "Tevra/Source/Direct3D/GLDispatch.h"
@@ -23,6 +25,7 @@
 #include "ry2api/ry3d/ryrenderthread.h"
 
 #include "bench/BenchSampleHome.h"
+#include "bench/GLFrameReplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +47,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const Clock::time_point gStart = Clock::now();
+// The application's start: once the data set is in place (see Install).
+Clock::time_point gStart = Clock::now();
 
 constexpr uint32_t kFrameBudget = 3000;   // frames before giving up on the level
 constexpr uint32_t kSettleFrames = 60;    // play frames before the timed ones
@@ -61,6 +65,7 @@ std::vector<double> gClearPresentSeconds;
 std::atomic<bool> gClearPresentDone{false};
 UINT gWidth = 0, gHeight = 0; // the back buffer the frames drew into
 bool gReported = false;
+bool gPeerStarted = false;
 
 // CPU time a frame took on each thread: the game thread's own clock, the
 // render thread's run time from the kernel's scheduler statistics.
@@ -94,6 +99,56 @@ double RenderCpuSeconds()
     return double(ns) * 1e-9;
 }
 
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Start to the end of the first frame that drew the front end, just before
+// its present: the frame in flight when the page appeared is passed over.
+Clock::time_point gFrontEndPresented{};
+void FrontEndFrameEnd()
+{
+    static int seen = 0;
+    if (++seen < 2)
+        return;
+    gFrontEndPresented = Clock::now();
+    ryFrameEndCallback = nullptr;
+}
+
+// The raw-OpenGL peer of a play frame: the calls of one whole frame (from one
+// frame's end to the next) recorded, then made again and presented, each
+// replay timed as CPU time on the render thread.
+constexpr int kPeerFrames = 300;
+std::vector<double> gPeerCpu, gPeerSeconds;
+uint32_t gPeerCalls = 0, gPeerDraws = 0;
+std::atomic<bool> gPeerDone{false};
+void ClearPresentFrames();
+
+void ReplayRecordedFrame()
+{
+    glreplay::Stop();
+    gPeerCalls = uint32_t(glreplay::S().ops.size());
+    gPeerDraws = glreplay::S().draws;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    for (int i = 0; i < kPeerFrames && window; ++i) {
+        const Clock::time_point t = Clock::now();
+        const double cpu = ThreadCpuSeconds();
+        glreplay::Replay();
+        SDL_GL_SwapWindow(window);
+        gPeerCpu.push_back(ThreadCpuSeconds() - cpu);
+        gPeerSeconds.push_back(Seconds(Clock::now() - t));
+    }
+    glreplay::Release();
+    for (const auto& [name, count] : glreplay::S().skipped)
+        std::fprintf(stderr, "bench_sample_play: peer frame left out %u calls of %s\n", count, name.c_str());
+    gPeerDone.store(true, std::memory_order_release);
+    ryFrameEndCallback = ClearPresentFrames;
+}
+
+void RecordFrame()
+{
+    glreplay::Start();
+    ryFrameEndCallback = ReplayRecordedFrame;
+}
+
 // Render thread: who it is.
 void CaptureRenderThread()
 {
@@ -121,7 +176,6 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The front end is up once its press-start page shows; a few frames on, the
 // game is started as the front end's start item ends, and that is the level's
@@ -141,6 +195,7 @@ void FrontEndStep()
     if (!gFrontEndFrame && flow->currentPage == 4) {
         gFrontEnd = Clock::now();
         gFrontEndFrame = gFrames;
+        ryFrameEndCallback = FrontEndFrameEnd;
         // The play is timed at 1280 x 720, in a window of that size.
         RyDeviceSetMode(kWidth, kHeight, 60, 1, 0);
     }
@@ -251,6 +306,10 @@ void Report()
     const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gRequested);
     benchmark::RegisterBenchmark("SampleSet_StartToFrontEnd", Once, boot)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    if (gFrontEndPresented != Clock::time_point{})
+        benchmark::RegisterBenchmark("SampleSet_StartToFirstFrontEndFramePresented", Once,
+                                     Seconds(gFrontEndPresented - gStart))
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SampleSet_LevelRequestToLoaded", Once, level)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SampleSet_ReadAllBytesThroughFileLayer", [](benchmark::State& state) {
@@ -264,6 +323,13 @@ void Report()
     if (!frames.empty())
         benchmark::RegisterBenchmark("SampleLevel_PlayFrame", Recorded, &frames)
             ->UseManualTime()->Iterations(int64_t(frames.size()))->Unit(benchmark::kMillisecond);
+    static std::vector<double> peers = gPeerSeconds;
+    if (!peers.empty())
+        benchmark::RegisterBenchmark("SampleLevel_RawGLPeerFrame", [](benchmark::State& state) {
+            Recorded(state, &peers);
+            state.counters["gl_calls"] = double(gPeerCalls);
+            state.counters["draws"] = double(gPeerDraws);
+        })->UseManualTime()->Iterations(int64_t(peers.size()))->Unit(benchmark::kMillisecond);
     if (!clears.empty())
         benchmark::RegisterBenchmark("Device_ClearPresentFrame", Recorded, &clears)
             ->UseManualTime()->Iterations(int64_t(clears.size()))->Unit(benchmark::kMillisecond);
@@ -274,6 +340,7 @@ void Report()
                {"FrontEnd_MainMenuFrame_RenderThreadCpu", &gMenuCpu.render},
                {"SampleLevel_PlayFrame_GameThreadCpu", &gPlayCpu.game},
                {"SampleLevel_PlayFrame_RenderThreadCpu", &gPlayCpu.render},
+               {"SampleLevel_RawGLPeerFrame_RenderThreadCpu", &gPeerCpu},
                {"Device_ClearPresentFrame_RenderThreadCpu", &gClearPresentCpu}};
     for (const auto& row : cpu)
         if (!row.samples->empty())
@@ -303,8 +370,10 @@ void Frame()
         SampleCpu(nullptr);
     }
     gLastFrame = now;
-    if (gFrameSeconds.size() == kTimedFrames && !ryFrameEndCallback && !gClearPresentDone.load())
-        ryFrameEndCallback = ClearPresentFrames;
+    if (gFrameSeconds.size() == kTimedFrames && !ryFrameEndCallback && !gPeerDone.load() && !gPeerStarted) {
+        gPeerStarted = true;
+        ryFrameEndCallback = RecordFrame;
+    }
     const bool measured = gClearPresentDone.load(std::memory_order_acquire);
     if (measured || gFrames >= kFrameBudget) {
         if (!measured || gRequested == Clock::time_point{})
@@ -328,6 +397,8 @@ struct Install {
     Install()
     {
         Prepare();
+        // Writing the sample set is not the application's start-up.
+        gStart = Clock::now();
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
         gFrameworkEngine.playerProfileFrame = Frame;
         // A sixtieth of a second of play a frame, however long it takes to run.

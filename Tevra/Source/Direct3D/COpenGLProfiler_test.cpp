@@ -133,7 +133,14 @@ TEST_F(ProfilerTest, AtlasLayoutAndDrawnText)
 
     GLCalls().ClearColor(0, 0, 0, 1);
     GLCalls().Clear(GL_COLOR_BUFFER_BIT);
+    GLCalls().BlendFunc(GL_ONE, GL_SRC_COLOR);
     text.Print(0, 0, "%s", "FPS 88");
+    // The blend function the drawing used is put back, like the switches.
+    GLint source = 0, destination = 0;
+    GLCalls().GetIntegerv(GL_BLEND_SRC_RGB, &source);
+    GLCalls().GetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(GLenum(source), GLenum(GL_ONE));
+    EXPECT_EQ(GLenum(destination), GLenum(GL_SRC_COLOR));
     std::vector<uint8_t> pixels(64 * 64 * 4);
     GLCalls().ReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     int lit = 0, litTop = 0;

@@ -4,6 +4,7 @@
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "platform/foundation/system/OpenGLHooks.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -23,8 +24,82 @@ int TargetRank(GLenum target)
 
 } // namespace
 
+int COpenGLStateCache::EnableIndex(GLenum capability)
+{
+    if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + 8)
+        return int(capability - GL_LIGHT0);
+    if (capability >= GL_CLIP_PLANE0 && capability < GL_CLIP_PLANE0 + 6)
+        return 8 + int(capability - GL_CLIP_PLANE0);
+    switch (capability) {
+    case GL_BLEND: return 14;
+    case GL_DEPTH_TEST: return 15;
+    case GL_ALPHA_TEST: return 16;
+    case GL_STENCIL_TEST: return 17;
+    case GL_CULL_FACE: return 18;
+    case GL_FOG: return 19;
+    case GL_LIGHTING: return 20;
+    case GL_POLYGON_OFFSET_FILL: return 21;
+    case GL_VERTEX_PROGRAM_ARB: return 22;
+    case GL_FRAGMENT_PROGRAM_ARB: return 23;
+    case GL_COLOR_SUM: return 24;
+    case GL_SCISSOR_TEST: return 25;
+    case GL_DITHER: return 26;
+    case GL_NORMALIZE: return 27;
+    case GL_DEPTH_BOUNDS_TEST_EXT: return 28;
+    default: return -1;
+    }
+}
+
+int COpenGLStateCache::ClientStateIndex(GLenum key)
+{
+    if (key >= GL_VERTEX_ARRAY && key <= GL_EDGE_FLAG_ARRAY)
+        return int(key - GL_VERTEX_ARRAY);
+    if (key >= GL_TEXTURE0 && key < GL_TEXTURE0 + kUnitCount)
+        return 8 + int(key - GL_TEXTURE0);
+    if (key == GL_SECONDARY_COLOR_ARRAY)
+        return 6;
+    if (key == GL_FOG_COORDINATE_ARRAY)
+        return 7;
+    return -1;
+}
+
+const GLuint* COpenGLStateCache::UnitBindings::Find(GLenum target) const
+{
+    const int rank = TargetRank(target);
+    if (rank >= 0)
+        return (known >> rank) & 1 ? &fast[rank] : nullptr;
+    const auto found = rest.find(target);
+    return found == rest.end() ? nullptr : &found->second;
+}
+
+void COpenGLStateCache::UnitBindings::Set(GLenum target, GLuint texture)
+{
+    const int rank = TargetRank(target);
+    if (rank < 0) {
+        rest[target] = texture;
+        return;
+    }
+    fast[rank] = texture;
+    known |= uint8_t(1u << rank);
+}
+
+void COpenGLStateCache::UnitBindings::Forget(GLuint texture)
+{
+    for (int rank = 0; rank < 5; ++rank)
+        if (fast[rank] == texture)
+            known &= uint8_t(~(1u << rank));
+    for (auto it = rest.begin(); it != rest.end();) {
+        if (it->second == texture)
+            it = rest.erase(it);
+        else
+            ++it;
+    }
+}
+
 COpenGLStateCache::COpenGLStateCache()
 {
+    static std::atomic<uint64_t> made{0};
+    serial_ = ++made;
     for (auto& mask : colorMaskIndexed_)
         for (bool& channel : mask)
             channel = true;
@@ -356,6 +431,20 @@ void COpenGLStateCache::BindProgram(GLenum target, GLuint program)
     slot = program;
 }
 
+void COpenGLStateCache::SetProgramEnvParameter(GLenum target, GLuint index, const float* value)
+{
+    const int which = target == GL_FRAGMENT_PROGRAM_ARB ? 1 : 0;
+    if (index < 16) {
+        float* slot = programEnv_[which][index];
+        if (((programEnvKnown_[which] >> index) & 1) && std::memcmp(slot, value, sizeof(float) * 4) == 0)
+            return;
+        std::memcpy(slot, value, sizeof(float) * 4);
+        programEnvKnown_[which] |= 1u << index;
+    }
+    GLCalls().ProgramEnvParameter4fvARB(target, index, value);
+    CheckGLError();
+}
+
 void COpenGLStateCache::BindBuffer(GLenum target, GLuint buffer)
 {
     GLuint* slot = BufferSlot(target);
@@ -368,15 +457,14 @@ void COpenGLStateCache::BindBuffer(GLenum target, GLuint buffer)
 
 void COpenGLStateCache::SetEnable(GLenum capability, bool flag)
 {
-    auto found = enables_.find(capability);
-    if (found != enables_.end() && found->second == flag)
+    if (enables_.Get(capability) == int(flag))
         return;
     if (flag)
         GLCalls().Enable(capability);
     else
         GLCalls().Disable(capability);
     CheckGLError();
-    enables_[capability] = flag;
+    enables_.Set(capability, flag);
 }
 
 namespace {
@@ -388,7 +476,7 @@ constexpr GLenum kLeftArrays[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_AR
 void COpenGLStateCache::LeaveClientStateOn(GLenum array)
 {
     for (uint32_t i = 0; i < 3; ++i) {
-        if (kLeftArrays[i] == array && clientStates_[array])
+        if (kLeftArrays[i] == array && clientStates_.Get(array) == 1)
             leftOn_ |= 1u << i;
     }
 }
@@ -408,15 +496,25 @@ void COpenGLStateCache::SetVertexAttribArray(GLuint index, bool flag)
 {
     if (leftOn_)
         UseLeftClientStates(false, false, false);
-    auto found = vertexAttribArrays_.find(index);
-    if (found != vertexAttribArrays_.end() && found->second == flag)
+    if (vertexAttribArrays_.Get(index) == int(flag))
         return;
     if (flag)
         GLCalls().EnableVertexAttribArrayARB(index);
     else
         GLCalls().DisableVertexAttribArrayARB(index);
     CheckGLError();
-    vertexAttribArrays_[index] = flag;
+    vertexAttribArrays_.Set(index, flag);
+    if (index < 32)
+        attributesOff_ = flag ? attributesOff_ & ~(1u << index) : attributesOff_ | (1u << index);
+}
+
+void COpenGLStateCache::DisableVertexAttribArrays(GLuint count)
+{
+    const uint32_t wanted = count >= 32 ? ~0u : (1u << count) - 1;
+    if (!leftOn_ && count <= 32 && (attributesOff_ & wanted) == wanted)
+        return;
+    for (GLuint i = 0; i < count; ++i)
+        SetVertexAttribArray(i, false);
 }
 
 void COpenGLStateCache::SetClientState(GLenum array, bool flag)
@@ -424,15 +522,14 @@ void COpenGLStateCache::SetClientState(GLenum array, bool flag)
     if (leftOn_)
         UseLeftClientStates(false, false, false);
     GLenum key = array == GL_TEXTURE_COORD_ARRAY ? GL_TEXTURE0 + clientActiveUnit_ : array;
-    auto found = clientStates_.find(key);
-    if (found != clientStates_.end() && found->second == flag)
+    if (clientStates_.Get(key) == int(flag))
         return;
     if (flag)
         GLCalls().EnableClientState(array);
     else
         GLCalls().DisableClientState(array);
     CheckGLError();
-    clientStates_[key] = flag;
+    clientStates_.Set(key, flag);
 }
 
 void COpenGLStateCache::SetPixelStore(GLenum parameter, GLint value)
@@ -449,14 +546,14 @@ void COpenGLStateCache::BindTexture(GLenum target, GLuint texture, uint32_t unit
 {
     if (!ResolveUnit(unit))
         return;
-    auto found = boundTextures_[unit].find(target);
-    if (found != boundTextures_[unit].end() && found->second == texture)
+    const GLuint* found = boundTextures_[unit].Find(target);
+    if (found && *found == texture)
         return;
     uint32_t active = activeUnit_;
     SetActiveTexture(unit);
     GLCalls().BindTexture(target, texture);
     CheckGLError();
-    boundTextures_[unit][target] = texture;
+    boundTextures_[unit].Set(target, texture);
     SetActiveTexture(active);
 }
 
@@ -464,9 +561,8 @@ void COpenGLStateCache::SetTexParameter(GLenum target, GLenum parameter, float v
 {
     if (!ResolveUnit(unit))
         return;
-    auto bound = boundTextures_[unit].find(target);
-    if (bound != boundTextures_[unit].end()) {
-        TextureRecord& record = RecordFor(bound->second);
+    if (const GLuint* bound = boundTextures_[unit].Find(target)) {
+        TextureRecord& record = RecordFor(*bound);
         auto found = record.parameters.find(parameter);
         if (found != record.parameters.end() && found->second == value)
             return;
@@ -483,9 +579,8 @@ void COpenGLStateCache::SetTextureBorderColor(GLenum target, uint32_t packedColo
 {
     if (!ResolveUnit(unit))
         return;
-    auto bound = boundTextures_[unit].find(target);
-    if (bound != boundTextures_[unit].end()) {
-        TextureRecord& record = RecordFor(bound->second);
+    if (const GLuint* bound = boundTextures_[unit].Find(target)) {
+        TextureRecord& record = RecordFor(*bound);
         if (record.borderColor == packedColor)
             return;
         record.borderColor = packedColor;
@@ -518,14 +613,8 @@ void COpenGLStateCache::DeleteTexture(GLuint texture)
 {
     if (texture == 0)
         return;
-    for (auto& unit : boundTextures_) {
-        for (auto it = unit.begin(); it != unit.end();) {
-            if (it->second == texture)
-                it = unit.erase(it);
-            else
-                ++it;
-        }
-    }
+    for (auto& unit : boundTextures_)
+        unit.Forget(texture);
     textures_.erase(texture);
     GLCalls().DeleteTextures(1, &texture);
     CheckGLError();
@@ -546,8 +635,8 @@ GLuint COpenGLStateCache::GetBoundTexture(GLenum target, uint32_t unit) const
 {
     if (!ResolveUnit(unit))
         return 0;
-    auto found = boundTextures_[unit].find(target);
-    return found == boundTextures_[unit].end() ? 0 : found->second;
+    const GLuint* found = boundTextures_[unit].Find(target);
+    return found ? *found : 0;
 }
 
 GLuint COpenGLStateCache::GetBoundBuffer(GLenum target) const

@@ -47,9 +47,13 @@ public:
     void SetClientActiveTexture(uint32_t unit);
     void SetActiveTexture(uint32_t unit);
     void BindProgram(GLenum target, GLuint program);
+    // An environment parameter of the vertex or fragment programs.
+    void SetProgramEnvParameter(GLenum target, GLuint index, const float* value);
     void BindBuffer(GLenum target, GLuint buffer);
     void SetEnable(GLenum capability, bool flag);
     void SetVertexAttribArray(GLuint index, bool flag);
+    // SetVertexAttribArray (i, false) for every i below count.
+    void DisableVertexAttribArrays(GLuint count);
     void SetClientState(GLenum array, bool flag);
     // The fixed-function draws' vertex, normal and colour arrays: an array a
     // draw is done with stays on until the next draw says it needs it again
@@ -74,11 +78,56 @@ public:
     GLuint GetBoundProgram(GLenum target) const;
     GLuint GetVertexAttribDivisor(GLuint index) const;
     bool HasTextureRecord(GLuint texture) const { return textures_.count(texture) != 0; }
+    // Unique in the process: a cache made later never takes an earlier one's number.
+    uint64_t GetSerial() const { return serial_; }
 
     // The static form of DeleteTexture (cache, name).
     static void DeleteTexture(COpenGLStateCache* cache, GLuint texture);
 
 private:
+    // An on/off per key, -1 while never set: the keys every draw asks about
+    // in a flat table, any other in a map.
+    template <size_t N, int (*Index)(GLenum)>
+    class SwitchRecord {
+    public:
+        SwitchRecord()
+        {
+            for (int8_t& value : fast_)
+                value = -1;
+        }
+        int Get(GLenum key) const
+        {
+            const int i = Index(key);
+            if (i >= 0)
+                return fast_[i];
+            const auto found = rest_.find(key);
+            return found == rest_.end() ? -1 : int(found->second);
+        }
+        void Set(GLenum key, bool on)
+        {
+            const int i = Index(key);
+            if (i >= 0)
+                fast_[i] = on ? 1 : 0;
+            else
+                rest_[key] = on;
+        }
+
+    private:
+        int8_t fast_[N];
+        std::map<GLenum, bool> rest_;
+    };
+    static int EnableIndex(GLenum capability);
+    static int ClientStateIndex(GLenum key);
+    static int AttributeIndex(GLenum index) { return index < 32 ? int(index) : -1; }
+    // The textures bound on one unit: the five enable targets in a table.
+    struct UnitBindings {
+        GLuint fast[5] = {};
+        uint8_t known = 0;
+        std::map<GLenum, GLuint> rest;
+        const GLuint* Find(GLenum target) const;
+        void Set(GLenum target, GLuint texture);
+        void Forget(GLuint texture);
+    };
     struct TextureRecord {
         std::map<GLenum, float> parameters;
         uint32_t borderColor = 0;
@@ -90,7 +139,7 @@ private:
     TextureRecord& RecordFor(GLuint texture);
 
     GLenum enabledTexture_[kUnitCount] = {};
-    std::map<GLenum, GLuint> boundTextures_[kUnitCount];
+    UnitBindings boundTextures_[kUnitCount];
     std::map<GLenum, float> texEnv_[kUnitCount];
     float texEnvColor_[kUnitCount][4] = {};
     float lodBias_[kUnitCount] = {};
@@ -98,11 +147,13 @@ private:
     uint32_t clientActiveUnit_ = 0;
     std::map<GLenum, GLint> pixelStore_;
     std::map<GLuint, std::unique_ptr<TextureRecord>> textures_;
-    std::map<GLenum, bool> enables_;
-    std::map<GLenum, bool> clientStates_;
+    SwitchRecord<40, EnableIndex> enables_;
+    SwitchRecord<40, ClientStateIndex> clientStates_;
     // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStateOn.
     uint32_t leftOn_ = 0;
-    std::map<GLuint, bool> vertexAttribArrays_;
+    SwitchRecord<32, AttributeIndex> vertexAttribArrays_;
+    // Bit i: attribute array i is known to be off.
+    uint32_t attributesOff_ = 0;
     GLenum blendFunc_[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     GLenum blendEquation_[2] = {GL_FUNC_ADD, GL_FUNC_ADD};
     GLenum alphaFunc_ = GL_ALWAYS;
@@ -126,4 +177,7 @@ private:
     bool perBufferMasksDiffer_ = false;
     GLuint divisors_[kUnitCount] = {};
     GLuint framebuffers_[2] = {0, 0};        // read, draw
+    uint64_t serial_ = 0;
+    float programEnv_[2][16][4] = {};
+    uint32_t programEnvKnown_[2] = {};
 };

@@ -170,6 +170,12 @@ void COpenGLText::Print(float x, float y, const char* format, ...)
     for (size_t i = 0; i < sizeof kSwitched / sizeof kSwitched[0]; ++i)
         saved[i] = glIsEnabled(kSwitched[i]);
     const bool blend = glIsEnabled(GL_BLEND);
+    // The device sets its blend function only when its blend states change.
+    GLint blendFunc[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    GLCalls().GetIntegerv(GL_BLEND_SRC_RGB, &blendFunc[0]);
+    GLCalls().GetIntegerv(GL_BLEND_DST_RGB, &blendFunc[1]);
+    GLCalls().GetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc[2]);
+    GLCalls().GetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
     cache->SetEnable(GL_VERTEX_PROGRAM_ARB, false);
     cache->SetEnable(GL_FRAGMENT_PROGRAM_ARB, false);
     const int32_t attributes = GLCapsGetInt(kGLLimitVertexAttributes);
@@ -230,6 +236,7 @@ void COpenGLText::Print(float x, float y, const char* format, ...)
     for (size_t i = 0; i < sizeof kSwitched / sizeof kSwitched[0]; ++i)
         cache->SetEnable(kSwitched[i], saved[i]);
     cache->SetEnable(GL_BLEND, blend);
+    cache->SetBlendFunc(GLenum(blendFunc[0]), GLenum(blendFunc[1]), GLenum(blendFunc[2]), GLenum(blendFunc[3]));
     if (enabledTexture)
         cache->EnableTexture(enabledTexture, 0);
     else

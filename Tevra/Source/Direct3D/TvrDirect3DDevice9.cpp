@@ -524,6 +524,7 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
     case D3DRS_RANGEFOGENABLE:
     case D3DRS_FOGVERTEXMODE:
         dirty_.fog |= changed;
+        dirty_.programFog |= changed;
         break;
     case D3DRS_SPECULARENABLE: {
         static const float kBlack[4] = {0, 0, 0, 1};
@@ -573,6 +574,8 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
         } else if (state == D3DRS_COLORWRITEENABLE && cache) {
             cache->SetColorMask(r, g, b, a);
         }
+        // The per-buffer blend enable above stands until blending is applied again.
+        dirty_.blend |= GLCapsGet(kGLCapDrawBuffers2) != 0;
         break;
     }
     case D3DRS_SCISSORTESTENABLE:
@@ -584,16 +587,25 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
         dirty_.depthBounds |= changed;
         break;
     case D3DRS_SEPARATEALPHABLENDENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_BLENDOP:
+    case 207: case 208: case 209:
+        dirty_.blend |= changed;
+        break;
+    case 175: case 195:
+        dirty_.depthBias |= changed;
         break;
     case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 59:
     case 185: case 186: case 187: case 188: case 189:
         dirty_.stencil |= changed;
         break;
-    case 16: case 19: case 20: case 27:
+    case 16:
     case 128: case 129: case 130: case 131: case 132: case 133: case 134: case 135: case 136:
     case 145: case 146: case 147: case 148: case 151:
     case 154: case 155: case 156: case 157: case 158: case 159: case 160: case 161: case 162:
-    case 166: case 171: case 175: case 194: case 195: case 207: case 208: case 209:
+    case 166: case 194:
         break;
     default:
         return D3DERR_CONFLICTINGRENDERSTATE;

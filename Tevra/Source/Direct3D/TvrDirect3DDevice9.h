@@ -41,6 +41,7 @@ class IDirect3DPixelShader9;
 class IDirect3DQuery9;
 class TvrDirect3DVertexShader;
 class TvrDirect3DPixelShader;
+class TvrDirect3DVertexDeclaration9;
 
 // Called with the window's pixels after a requested screenshot.
 typedef void (*TvrScreenshotCallback)(CImage* image);
@@ -204,14 +205,24 @@ protected:
     std::vector<D3DLIGHT9> lights_;
     GLuint framebuffer_ = 0;
     Pellum::IUnknown* defaultTexture_ = nullptr;
+    Pellum::IUnknown* defaultTextureSeen_ = nullptr;
+    TvrDirect3DTexture* defaultTextureObject_ = nullptr;
     // Change flags consumed by the draw-time apply steps. `stageOperations`
     // is the bindings flag, `stageStates` with `stage` the combiner flags,
     // `textureTransforms` with `texture` the texture-matrix flags.
+    // `blend`, `depthBias` and `colourWrites` gate the draw-time steps that
+    // would otherwise run at every draw; `programFog` the fog a vertex
+    // program's draw sets.
     struct Dirty {
         bool depth, alphaTest, fog, stencil, depthBounds, lights, stageOperations, stageStates, allStages,
-            textureTransforms, samplerAddressing, samplerFiltering, lodBias;
+            textureTransforms, samplerAddressing, samplerFiltering, lodBias, blend, depthBias, colourWrites,
+            programFog;
         uint8_t stage[16], addressing[16], filtering[16], texture[16];
     } dirty_ = {};
+    // The state cache the draw set-up last applied to: a draw on another
+    // context applies every group again.
+    uint64_t appliedCache_ = 0;
+    void MarkEveryGroup();
 
     // Transforms and stage textures.
     D3DMATRIX world_ = {};
@@ -254,12 +265,19 @@ protected:
     TvrDirect3DVertexShader* vertexShader_ = nullptr;
     TvrDirect3DPixelShader* pixelShader_ = nullptr;
     // One more than the highest constant register written since construction.
+    std::vector<uint32_t> vertexConstantSerials_ = std::vector<uint32_t>(256);
+    std::vector<uint32_t> pixelConstantSerials_ = std::vector<uint32_t>(256);
+    uint32_t constantSerial_ = 0;
     uint32_t vertexConstantsHighWater_ = 0;
     uint32_t pixelConstantsHighWater_ = 0;
 
 public:
     // Shader constants as the shaders upload them: four floats a register.
     const float* GetVertexConstants() const { return vertexConstants_.data(); }
+    // Per register, the serial of the write that set it last (0 never written).
+    const uint32_t* GetVertexConstantSerials() const { return vertexConstantSerials_.data(); }
+    const uint32_t* GetPixelConstantSerials() const { return pixelConstantSerials_.data(); }
+    uint32_t GetConstantSerial() const { return constantSerial_; }
     const float* GetPixelConstants() const { return pixelConstants_.data(); }
     uint32_t GetVertexConstantRegisters() const { return uint32_t(vertexConstants_.size() / 4); }
     uint32_t GetPixelConstantRegisters() const { return uint32_t(pixelConstants_.size() / 4); }
@@ -605,6 +623,8 @@ private:
     bool projectionChanged_ = false;
     DWORD fvf_ = 0;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    // The declaration's implementation, cast once when it is set.
+    TvrDirect3DVertexDeclaration9* declarationObject_ = nullptr;
     uint32_t vertexAttributeCount_ = 0;
     DWORD lastFVF_ = 0;
     // The declaration is held without a reference, so only what the flag
@@ -672,6 +692,7 @@ private:
     HRESULT RunHandler(DrawKind kind, DrawRecord& record);
     bool StageBufferVertices(TvrDirect3DBuffer& buffer, const DrawRecord& record, const uint8_t* position);
     bool DrawConvertsVertices(DWORD fvf) const;
+    bool ColoursDrawnAsBGRA() const;
     std::set<DWORD> refusedVertexTypes_;
     void SetUpArraysAndDraw(DrawRecord& record, GLenum mode, bool preTransformed, uint8_t* position,
                             uint8_t* normal, uint8_t* coordinates, uint8_t* diffuse, uint8_t* specular);

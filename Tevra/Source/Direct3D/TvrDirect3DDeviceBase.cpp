@@ -524,7 +524,9 @@ void TvrDirect3DDevice::ConvertVertexColours(uint32_t count, const uint8_t* used
             c = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
         else if (mode == 2)
             c = ((c & 0xFF00u) << 16) | ((c & 0xFF0000u) << 0) | ((c >> 24) << 8) | (c & 0xFFu);
-        std::memcpy(bytes + size_t(i) * stride, &c, 4);
+        // Mode 0 only reads: the colours may be the caller's own memory.
+        if (mode == 1 || mode == 2)
+            std::memcpy(bytes + size_t(i) * stride, &c, 4);
         complement |= ~c;
     }
     if (translucent)

@@ -290,8 +290,14 @@ bool TvrShaderPrograms::Bind(uint32_t kindsLow, uint32_t kindsHigh, uint32_t fla
     return true;
 }
 
-void TvrShaderPrograms::UploadRange(const float* constants, uint32_t registers, int32_t first, int32_t last) const
+void TvrShaderPrograms::UploadRange(const float* constants, const uint32_t* serials, uint32_t serial,
+                                    uint32_t registers, int32_t first, int32_t last)
 {
+    // Program locals belong to the program: each variant remembers how far
+    // it has been brought up.
+    uint32_t& uploaded = current != variants.end() ? current->second.uploaded : textUploaded;
+    const uint32_t since = uploaded;
+    uploaded = serial;
     if (!constants || last < 0)
         return;
     first = std::max(first, 0);
@@ -299,13 +305,24 @@ void TvrShaderPrograms::UploadRange(const float* constants, uint32_t registers, 
     if (last < first)
         return;
     GLDispatch& gl = GLCalls();
-    const float* source = constants + size_t(first) * 4;
-    if (GLCapsGet(kGLCapGPUProgramParameters) && gl.ProgramLocalParameters4fvEXT) {
-        gl.ProgramLocalParameters4fvEXT(target, GLuint(first), GLsizei(last - first + 1), source);
-        return;
+    const bool batch = GLCapsGet(kGLCapGPUProgramParameters) && gl.ProgramLocalParameters4fvEXT;
+    for (int32_t r = first; r <= last;) {
+        if (serials && serials[r] <= since) {
+            ++r;
+            continue;
+        }
+        int32_t end = r + 1;
+        while (end <= last && !(serials && serials[end] <= since))
+            ++end;
+        const float* source = constants + size_t(r) * 4;
+        if (batch) {
+            gl.ProgramLocalParameters4fvEXT(target, GLuint(r), GLsizei(end - r), source);
+        } else {
+            for (int32_t i = r; i < end; ++i, source += 4)
+                gl.ProgramLocalParameter4fvARB(target, GLuint(i), source);
+        }
+        r = end;
     }
-    for (int32_t r = first; r <= last; ++r, source += 4)
-        gl.ProgramLocalParameter4fvARB(target, GLuint(r), source);
 }
 
 TvrDirect3DVertexShader::TvrDirect3DVertexShader(TvrDirect3DDevice* device)
@@ -371,6 +388,18 @@ bool TvrDirect3DVertexShader::BindProgram(uint32_t kindsLow, uint32_t kindsHigh,
     return programs_.Bind(kindsLow, kindsHigh, flags);
 }
 
+namespace {
+
+void SetEnvParameter(uint32_t index, const float* value)
+{
+    if (COpenGLStateCache* cache = GLGetStateCache())
+        cache->SetProgramEnvParameter(GL_VERTEX_PROGRAM_ARB, index, value);
+    else
+        GLCalls().ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, index, value);
+}
+
+} // namespace
+
 void TvrDirect3DVertexShader::UploadConstants()
 {
     EnableTarget(GL_VERTEX_PROGRAM_ARB);
@@ -381,10 +410,12 @@ void TvrDirect3DVertexShader::UploadConstants()
     if (!device)
         return;
     if (programs_.fromByteCode)
-        programs_.UploadRange(device->GetVertexConstants(), device->GetVertexConstantRegisters(),
+        programs_.UploadRange(device->GetVertexConstants(), device->GetVertexConstantSerials(),
+                              device->GetConstantSerial(), device->GetVertexConstantRegisters(),
                               programs_.info.lowestConstant, programs_.info.highestConstant);
     else
-        programs_.UploadRange(device->GetVertexConstants(), device->GetVertexConstantRegisters(), 0,
+        programs_.UploadRange(device->GetVertexConstants(), device->GetVertexConstantSerials(),
+                              device->GetConstantSerial(), device->GetVertexConstantRegisters(), 0,
                               int32_t(device->GetVertexConstantsHighWater()) - 1);
     if (programs_.fromByteCode) {
         // A translated variant that flips the coordinates of output t reads
@@ -402,7 +433,7 @@ void TvrDirect3DVertexShader::UploadConstants()
                 factor[0] = float(texture->GetWidth());
                 factor[1] = float(texture->GetHeight());
             }
-            GLCalls().ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, stage, factor);
+            SetEnvParameter(stage, factor);
         }
         return;
     }
@@ -416,7 +447,7 @@ void TvrDirect3DVertexShader::UploadConstants()
             size[0] = float(texture->GetWidth());
             size[1] = float(texture->GetHeight());
         }
-        GLCalls().ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, stage, size);
+        SetEnvParameter(stage, size);
     }
 }
 
@@ -463,10 +494,12 @@ void TvrDirect3DPixelShader::UploadConstants()
     if (!device)
         return;
     if (programs_.fromByteCode && !programs_.cgText)
-        programs_.UploadRange(device->GetPixelConstants(), device->GetPixelConstantRegisters(),
+        programs_.UploadRange(device->GetPixelConstants(), device->GetPixelConstantSerials(),
+                              device->GetConstantSerial(), device->GetPixelConstantRegisters(),
                               programs_.info.lowestConstant, programs_.info.highestConstant);
     else
-        programs_.UploadRange(device->GetPixelConstants(), device->GetPixelConstantRegisters(), 0,
+        programs_.UploadRange(device->GetPixelConstants(), device->GetPixelConstantSerials(),
+                              device->GetConstantSerial(), device->GetPixelConstantRegisters(), 0,
                               int32_t(device->GetPixelConstantsHighWater()) - 1);
 }
 

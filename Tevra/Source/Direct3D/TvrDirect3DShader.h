@@ -80,6 +80,8 @@ struct TvrShaderVariantKey {
 struct TvrShaderVariant {
     GLuint program;
     TvrARBShaderInfo info;
+    // The device's constant serial this program's locals were last brought up to.
+    uint32_t uploaded = 0;
 };
 
 // The shader info of a shader not yet translated: every sampler used, no constant.
@@ -107,8 +109,10 @@ struct TvrShaderPrograms {
     // Translates once to fill the shader info; false when no text comes back.
     bool Survey();
     bool Bind(uint32_t kindsLow, uint32_t kindsHigh, uint32_t flags);
-    // Uploads registers first to last (inclusive) of the device's constants.
-    void UploadRange(const float* constants, uint32_t registers, int32_t first, int32_t last) const;
+    // Uploads registers first to last (inclusive) of the device's constants,
+    // only those written since the bound program last took them.
+    void UploadRange(const float* constants, const uint32_t* serials, uint32_t serial, uint32_t registers,
+                     int32_t first, int32_t last);
 
     GLenum target;
     std::map<TvrShaderVariantKey, TvrShaderVariant> variants;
@@ -123,6 +127,7 @@ struct TvrShaderPrograms {
     std::unique_ptr<char[]> text;
     size_t textSize = 0;
     GLuint textProgram = 0;
+    uint32_t textUploaded = 0;
     char label1[512];
     char label2[512];
 

@@ -109,9 +109,17 @@ uintptr_t AddressOf(const void* pointer)
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
+// A stream holds only vertex buffers, so a pointer seen before names an
+// object of the same type: its cast is looked up once.
 TvrDirect3DVertexBuffer9* StreamBuffer(Pellum::IUnknown* stream)
 {
-    return stream ? dynamic_cast<TvrDirect3DVertexBuffer9*>(stream) : nullptr;
+    thread_local Pellum::IUnknown* seen = nullptr;
+    thread_local TvrDirect3DVertexBuffer9* cast = nullptr;
+    if (stream != seen) {
+        seen = stream;
+        cast = stream ? dynamic_cast<TvrDirect3DVertexBuffer9*>(stream) : nullptr;
+    }
+    return cast;
 }
 
 // Whether `count` vertices from `first`, `stride` apart, each `size` bytes,
@@ -143,6 +151,20 @@ uintptr_t BindForDrawing(TvrDirect3DBuffer& buffer, bool vertices)
             TvrDirect3DIndexBuffer::UnbindIndexBuffers();
     }
     return AddressOf(object->GetData());
+}
+
+// Whether the byte at `shift` of some (used) 32-bit colour is below 0xFF.
+bool AnyByteBelowFull(uint32_t count, const uint8_t* used, const uint8_t* data, uint32_t stride, unsigned shift)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (used && !used[i])
+            continue;
+        uint32_t c;
+        std::memcpy(&c, data + size_t(i) * stride, 4);
+        if (((c >> shift) & 0xFFu) != 0xFFu)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -233,18 +255,27 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         std::swap(diffuse, specular);
 
     // Colour arrays handed over in BGRA order keep the Direct3D byte order.
-    const bool bgra = TvrHintTest(kTvrHintBGRAColourArrays);
+    const bool bgra = ColoursDrawnAsBGRA();
     const uint32_t colourMode = bgra ? 0 : settings.drawPrimitiveColourFormat;
     const uint32_t stride = record.stride;
     const uint32_t count = record.vertexCount;
     bool specularNeeded = specular != nullptr;
+    // The conversion's report on the specular colours, read where nothing is
+    // converted: from the byte the exchange would have put lowest.
+    const unsigned reportShift = bgra && !TvrHintTest(kTvrHintBGRAColourArrays) ? 16 : 0;
+    auto convertSpecular = [&](uint8_t* colours, const uint8_t* used) {
+        if (colourMode)
+            ConvertVertexColours(count, used, colours, colourMode, stride, &specularNeeded);
+        else
+            specularNeeded = AnyByteBelowFull(count, used, colours, stride, reportShift);
+    };
     if (!record.buffer) {
         if (preTransformed)
             ConvertReciprocalW(count, record.used, position, stride);
-        if (diffuse)
+        if (diffuse && colourMode)
             ConvertVertexColours(count, record.used, diffuse, colourMode, stride, nullptr);
         if (specular)
-            ConvertVertexColours(count, record.used, specular, colourMode, stride, &specularNeeded);
+            convertSpecular(specular, record.used);
     } else {
         TvrDirect3DVertexBuffer* buffer = record.buffer;
         const bool positions = preTransformed && !buffer->PositionsPrepared();
@@ -263,18 +294,17 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
             TvrDirect3DVertexBuffer::UnbindVertexBuffers();
             if (positions)
                 ConvertReciprocalW(count, record.used, position, stride);
-            if (colours && diffuse)
+            if (colours && diffuse && colourMode)
                 ConvertVertexColours(count, record.used, diffuse, colourMode, stride, nullptr);
             if (colours && specular)
-                ConvertVertexColours(count, record.used, specular, colourMode, stride, &specularNeeded);
+                convertSpecular(specular, record.used);
         }
     }
 
     const bool colourArray = diffuse && colourVertex;
     // Arrays the last fixed-function draw left on stay on if needed here.
     cache->UseLeftClientStates(true, normal != nullptr, colourArray);
-    for (uint32_t i = 0; i < vertexAttributeCount_; ++i)
-        cache->SetVertexAttribArray(i, false);
+    cache->DisableVertexAttribArrays(vertexAttributeCount_);
     cache->SetClientState(GL_VERTEX_ARRAY, true);
     GLCalls().VertexPointer(preTransformed || record.widePosition ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
     if (normal) {
@@ -400,6 +430,14 @@ bool TvrDirect3DDevice9::StageBufferVertices(TvrDirect3DBuffer& buffer, const Dr
     return true;
 }
 
+// OpenGL reads Direct3D's byte order itself where it takes BGRA arrays: the
+// hint, or the red-blue exchange the colour format asks for done by OpenGL.
+bool TvrDirect3DDevice9::ColoursDrawnAsBGRA() const
+{
+    return TvrHintTest(kTvrHintBGRAColourArrays) ||
+           (GLCapsGet(kGLCapVertexArrayBGRA) && TvrGetDeviceSettings().drawPrimitiveColourFormat == 1);
+}
+
 // Whether the fixed-function arrays write into this draw's vertices: the
 // 1/W of pre-transformed positions, the colours' byte order, or fog
 // coordinates over the specular colours.
@@ -409,7 +447,7 @@ bool TvrDirect3DDevice9::DrawConvertsVertices(DWORD fvf) const
         return true;
     if (!(fvf & (kDiffuse | kSpecular)))
         return false;
-    if (!TvrHintTest(kTvrHintBGRAColourArrays) && TvrGetDeviceSettings().drawPrimitiveColourFormat != 0)
+    if (!ColoursDrawnAsBGRA() && TvrGetDeviceSettings().drawPrimitiveColourFormat != 0)
         return true;
     return (fvf & kSpecular) && renderStates_[D3DRS_FOGENABLE] && renderStates_[D3DRS_FOGTABLEMODE] == 0;
 }
@@ -591,7 +629,14 @@ HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT primitive
 HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UINT minIndex, UINT vertices,
                                                  UINT startIndex, UINT primitives)
 {
-    auto* indexBuffer = indices_ ? dynamic_cast<TvrDirect3DIndexBuffer9*>(indices_) : nullptr;
+    // The index binding holds only index buffers: the cast of a pointer seen before stands.
+    thread_local Pellum::IUnknown* seen = nullptr;
+    thread_local TvrDirect3DIndexBuffer9* cast = nullptr;
+    if (indices_ != seen) {
+        seen = indices_;
+        cast = indices_ ? dynamic_cast<TvrDirect3DIndexBuffer9*>(indices_) : nullptr;
+    }
+    auto* indexBuffer = cast;
     if (!indexBuffer)
         return D3DERR_INVALIDCALL;
     const uint32_t indexSize = indexBuffer->GetIndexSize();
@@ -758,6 +803,7 @@ HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* de
         return D3DERR_INVALIDCALL;
     auto* object = dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration);
     declaration_ = declaration;
+    declarationObject_ = object;
     declarationPreTransformed_ = object && object->IsPreTransformed();
     declarationFVF_ = object ? object->GetDeclarationFVF() : 0;
     declarationFourFloatPosition_ = object && object->HasFourFloatPosition();

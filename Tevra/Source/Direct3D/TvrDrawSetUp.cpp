@@ -141,9 +141,30 @@ HRESULT TvrDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
 }
 
 
+// What a context holds of the device's state (sampler states live in the
+// texture objects, which contexts share).
+void TvrDirect3DDevice::MarkEveryGroup()
+{
+    dirty_.depth = dirty_.alphaTest = dirty_.fog = dirty_.stencil = dirty_.depthBounds = dirty_.lights = true;
+    dirty_.stageOperations = dirty_.stageStates = dirty_.textureTransforms = true;
+    dirty_.lodBias = GLCapsGet(kGLCapLODBias) != 0;
+    dirty_.blend = dirty_.depthBias = dirty_.colourWrites = dirty_.programFog = true;
+    std::fill(std::begin(dirty_.stage), std::end(dirty_.stage), 1);
+    std::fill(std::begin(dirty_.texture), std::end(dirty_.texture), 1);
+    lightsChangedMask_ = ~0u;
+}
+
 void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
 {
     COpenGLStateCache* cache = GLGetStateCache();
+    // Each context keeps its own state: the first draw on another one than
+    // the last applies it all (the device's first draw has it marked already).
+    const uint64_t serial = cache ? cache->GetSerial() : 0;
+    if (serial != appliedCache_) {
+        if (appliedCache_)
+            MarkEveryGroup();
+        appliedCache_ = serial;
+    }
     if (IsPreTransformed(record.fvf)) {
         if (viewportMode_ != 1) {
             const float w = float(targetWidth_);
@@ -214,17 +235,27 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
             cache->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         }
     }
-    SetRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
-    if (GLCapsGet(kGLCapDrawBuffers2)) {
-        SetRenderState(D3DRS_COLORWRITEENABLE1, renderStates_[D3DRS_COLORWRITEENABLE1]);
-        SetRenderState(kColourWriteEnable2, renderStates_[kColourWriteEnable2]);
-        SetRenderState(D3DRS_COLORWRITEENABLE3, renderStates_[D3DRS_COLORWRITEENABLE3]);
+    // The colour masks reach OpenGL when set; here only for a new context.
+    if (dirty_.colourWrites) {
+        dirty_.colourWrites = false;
+        SetRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
+        if (GLCapsGet(kGLCapDrawBuffers2)) {
+            SetRenderState(D3DRS_COLORWRITEENABLE1, renderStates_[D3DRS_COLORWRITEENABLE1]);
+            SetRenderState(kColourWriteEnable2, renderStates_[kColourWriteEnable2]);
+            SetRenderState(D3DRS_COLORWRITEENABLE3, renderStates_[D3DRS_COLORWRITEENABLE3]);
+        }
     }
     if (TvrGetDeviceSettings().forceWireframe && cache)
         cache->SetPolygonMode(IsCapsLockDown() ? GL_LINE : GL_FILL);
     ApplyFog();
-    ApplyDepthBias();
-    ApplyBlendState();
+    if (dirty_.depthBias && cache) {
+        dirty_.depthBias = false;
+        ApplyDepthBias();
+    }
+    if (dirty_.blend && cache) {
+        dirty_.blend = false;
+        ApplyBlendState();
+    }
     ApplyAlphaTestState();
     ApplyDepthState();
     ApplyStencil();

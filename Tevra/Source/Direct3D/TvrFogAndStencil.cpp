@@ -51,6 +51,10 @@ void TvrDirect3DDevice::ApplyFog()
         return;
     }
     if (useProgrammablePath_) {
+        // Set again only after a fixed-function draw's fog, a fog state or the shader changed.
+        if (!dirty_.programFog)
+            return;
+        dirty_.programFog = false;
         // The vertex program writes the fog factor itself: linear fog from 1 down to 0 passes it on.
         // Only with the fog state on: a program's fog output may be an
         // ordinary varying (the compile bridge maps TEXCOORD8 onto it).
@@ -72,6 +76,7 @@ void TvrDirect3DDevice::ApplyFog()
     }
     if (!dirty_.fog)
         return;
+    dirty_.programFog = true;
     if (!renderStates_[D3DRS_FOGENABLE]) {
         cache->SetEnable(GL_FOG, false);
         fogPath_ = 0;

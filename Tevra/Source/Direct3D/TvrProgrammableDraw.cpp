@@ -65,6 +65,7 @@ HRESULT TvrDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
     auto* object = shader ? dynamic_cast<TvrDirect3DVertexShader*>(shader) : nullptr;
     if (shader && !object)
         return D3DERR_INVALIDCALL;
+    dirty_.programFog |= vertexShader_ != object;
     vertexShader_ = object;
     vertexShaderSet_ = object != nullptr;
     UpdateProgrammablePath();
@@ -106,6 +107,7 @@ HRESULT TvrDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** out)
 void TvrDirect3DDevice9::ForgetShader(const void* shader)
 {
     if (shader && static_cast<const void*>(vertexShader_) == shader) {
+        dirty_.programFog = true;
         vertexShader_ = nullptr;
         vertexShaderSet_ = false;
         UpdateProgrammablePath();
@@ -120,7 +122,8 @@ void TvrDirect3DDevice9::ForgetShader(const void* shader)
 namespace {
 
 // Copies count registers from start; nothing is written unless all fit.
-HRESULT StoreConstants(std::vector<float>& registers, uint32_t& highWater, UINT start, const float* data, UINT count)
+HRESULT StoreConstants(std::vector<float>& registers, std::vector<uint32_t>& serials, uint32_t& serial,
+                       uint32_t& highWater, UINT start, const float* data, UINT count)
 {
     if (!data)
         return D3DERR_INVALIDCALL;
@@ -130,6 +133,8 @@ HRESULT StoreConstants(std::vector<float>& registers, uint32_t& highWater, UINT 
     if (count == 0)
         return D3D_OK;
     std::memcpy(registers.data() + size_t(start) * 4, data, size_t(count) * 16);
+    serials.resize(registers.size() / 4);
+    std::fill(serials.begin() + start, serials.begin() + long(end), ++serial);
     highWater = std::max(highWater, uint32_t(end));
     return D3D_OK;
 }
@@ -138,12 +143,14 @@ HRESULT StoreConstants(std::vector<float>& registers, uint32_t& highWater, UINT 
 
 HRESULT TvrDirect3DDevice9::SetVertexShaderConstantF(UINT start, const float* data, UINT count)
 {
-    return StoreConstants(vertexConstants_, vertexConstantsHighWater_, start, data, count);
+    return StoreConstants(vertexConstants_, vertexConstantSerials_, constantSerial_, vertexConstantsHighWater_, start,
+                          data, count);
 }
 
 HRESULT TvrDirect3DDevice9::SetPixelShaderConstantF(UINT start, const float* data, UINT count)
 {
-    return StoreConstants(pixelConstants_, pixelConstantsHighWater_, start, data, count);
+    return StoreConstants(pixelConstants_, pixelConstantSerials_, constantSerial_, pixelConstantsHighWater_, start,
+                          data, count);
 }
 
 
@@ -285,8 +292,7 @@ void TvrDirect3DDevice9::CleanUpProgrammableDraw()
     // (the temporary buffer of a client-memory draw, a conversion buffer);
     // none may stay enabled for a later draw to read.
     if (COpenGLStateCache* cache = Cache())
-        for (uint32_t attribute = 0; attribute < vertexAttributeCount_; ++attribute)
-            cache->SetVertexAttribArray(attribute, false);
+        cache->DisableVertexAttribArrays(vertexAttributeCount_);
     for (TvrDirect3DVertexBuffer* buffer : drawBuffers_)
         buffer->UnlockRange();
     drawBuffers_.clear();
@@ -405,13 +411,16 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
         cache->UseLeftClientStates(false, false, false);
     const bool vbo = TvrGetDeviceSettings().useVBO;
     instances = 0;
-    std::vector<uint8_t> used(vertexAttributeCount_, 0);
-    const auto* declaration = declaration_ ? dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration_) : nullptr;
+    // Drawing stays free of allocations: the attribute flags fit on the stack.
+    uint8_t usedFlags[64] = {};
+    const uint32_t attributeCount = std::min<uint32_t>(vertexAttributeCount_, 64);
+    const TvrDirect3DVertexDeclaration9* declaration = declaration_ ? declarationObject_ : nullptr;
     const D3DVERTEXELEMENT9* elements = declaration ? declaration->GetElements() : nullptr;
     const uint32_t elementCount = declaration && declaration->GetElementCount() ? declaration->GetElementCount() - 1 : 0;
 
     auto streamBuffer = [this](uint32_t stream) -> TvrDirect3DVertexBuffer* {
-        return streams_[stream] ? dynamic_cast<TvrDirect3DVertexBuffer*>(streams_[stream]) : nullptr;
+        // The streams hold their buffers by this part (SetStreamSource).
+        return static_cast<TvrDirect3DVertexBuffer*>(streams_[stream]);
     };
     auto location = [this](const D3DVERTEXELEMENT9& element) {
         return vertexShader_->GetInputRegister(element.Usage, element.UsageIndex);
@@ -534,7 +543,7 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
             SetConstantAttribute(attribute, type, components, normalised, pointer);
             continue;
         }
-        if (attribute >= used.size())
+        if (attribute >= attributeCount)
             continue;
         if (vbo && stream.buffer->GetBufferObject()->IsOpenGLBuffer())
             stream.buffer->BindGLBuffer();
@@ -545,11 +554,11 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
             cache->SetVertexAttribDivisor(attribute, divisor);
             cache->SetVertexAttribArray(attribute, true);
         }
-        used[attribute] = 1;
+        usedFlags[attribute] = 1;
     }
     if (cache)
-        for (uint32_t attribute = 0; attribute < used.size(); ++attribute)
-            cache->SetVertexAttribArray(attribute, used[attribute] != 0);
+        for (uint32_t attribute = 0; attribute < attributeCount; ++attribute)
+            cache->SetVertexAttribArray(attribute, usedFlags[attribute] != 0);
     // Without buffer objects the draw's indices come from the preparation of stream 0.
     if (!vbo && !stream0Prepared)
         return false;

@@ -154,7 +154,12 @@ TvrDirect3DTexture* TvrDirect3DDevice::DefaultStageTexture()
 {
     if (!defaultTexture_)
         defaultTexture_ = CreateDefaultTexture();
-    return defaultTexture_ ? dynamic_cast<TvrDirect3DTexture*>(defaultTexture_) : nullptr;
+    // Every draw with a stage on the default texture asks: cast once.
+    if (defaultTexture_ != defaultTextureSeen_) {
+        defaultTextureSeen_ = defaultTexture_;
+        defaultTextureObject_ = defaultTexture_ ? dynamic_cast<TvrDirect3DTexture*>(defaultTexture_) : nullptr;
+    }
+    return defaultTextureObject_;
 }
 
 TvrDirect3DTexture* TvrDirect3DDevice::AppliedTexture(uint32_t stage)
@@ -265,6 +270,17 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
     // exchanged-colour combiners depend on each draw's vertex colours.
     const bool combiners = (dirty_.stageStates || forceAll) && GLCapsGet(kGLCapTextureEnvCombine) &&
                            !pixelShaderActive_;
+    // Nothing flagged: the active stages only bind (and upload) their textures.
+    if (!combiners && !dirty_.samplerFiltering && !dirty_.samplerAddressing && !dirty_.textureTransforms &&
+        !dirty_.lodBias) {
+        for (uint32_t s = 0; s < units; ++s)
+            if (stageActive_[s])
+                BindStageTexture(s);
+        if (!stageActive_[0])
+            diffuseUseMask_ = 1;
+        dirty_.stageStates = false;
+        return;
+    }
     bool filtersPending = false, addressingPending = false, transformPending = false;
     for (uint32_t s = 0; s < units; ++s) {
         const bool active = stageActive_[s] != 0;
