@@ -6,15 +6,21 @@
 // them; the reader collapses separators).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sample {
 
 struct StringTableRow {
+    StringTableRow(std::string label_, std::vector<std::string> texts_, std::string platform_ = "All",
+                   std::string type_ = {})
+        : label(std::move(label_)), texts(std::move(texts_)), platform(std::move(platform_)), type(std::move(type_))
+    {
+    }
     std::string label;
     std::vector<std::string> texts; // one per language, in the header's order
-    std::string platform = "All";   // "All": every platform
-    std::string type;               // empty: no type
+    std::string platform; // "All": every platform
+    std::string type;     // empty: no type
 };
 
 // The table's text; empty when a cell holds a double quote or a line break,
