@@ -68,7 +68,6 @@ struct HubLevelServices {
     bool (*shopBrowsing)();
     void (*shopTick)();
     bool (*selectCategory)(int32_t category);
-    void (*shopDrawAll)();
     int32_t (*noticeMenu)();
     void (*setNoticeNumber)(int32_t n);
     bool (*freePlay)();

@@ -26,11 +26,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
-#include "game/support/GameModes.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/levels/LevelContainer.h"
-#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>

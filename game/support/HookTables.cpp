@@ -549,7 +549,7 @@ const HookTable kUnfilledHookTables[] = {
              clearLevelLaunch, findPlaceholders, placePlaceholders, findLocators, refreshProgressTotals, topMenu,
              menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, snapshotPlayers, dismissHint, hidePanelCounters,
              showCounters, playersInZone, isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
-             shopTick, selectCategory, shopDrawAll, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
+             shopTick, selectCategory, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
              arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor, releaseLevelChoice,
              clock, frameTime, drawHud, setTargetLevel, playSound, characterStateUpdate),
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
