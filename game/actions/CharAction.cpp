@@ -1,4 +1,6 @@
 #include "game/actions/CharAction.h"
+
+#include "game/support/Jumping.h"
 #include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionHandlers.h"
@@ -47,6 +49,8 @@ bool RunHandler(CharacterInstance* c, const ActionType* type, float stickAmount,
 
 uint32_t CharAction_JumpUpdate(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
+    // The jump's animation (take-off, then the fall once it has played) goes with its movement.
+    Jump_UpdateAnimation(c);
     CharActionBlock& a = c->typeBlock.action;
     const CharacterParams* p = ParamsOf(c);
     switch (a.subState) {

@@ -110,6 +110,8 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     if (PlayerDriven(c))
         Character_UpdateShooting(c, pad, attack, Held(pad, b.attack) != 0, 0, 0, 0, 0);
     JumpControl(c, pad);
+    Character_UpdateBigJump(c);
+    Character_UpdateVehicleJump(c);
     SuperCarry_ProbeObject(c);
     SuperCarry_Update(world, c);
     if (SuperCarry_InAction(c) && pad)

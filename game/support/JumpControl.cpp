@@ -283,8 +283,6 @@ void Land(const Call& k)
             a.remaining = 0.75f;
         c->jumpWaitTimer = 0.0f;
         SetNow(c, -1);
-        if (S().setSecondAnimNow)
-            S().setSecondAnimNow(c, -1);
         MoveSfx(c, 2);
         strongFeel = false;
     } else if (mode == kJumpModeCombo && Valid(f.landComboJump) && HasAnim(c, JumpAnim::kComboLand)) {

@@ -8,6 +8,23 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GamePads.h"
 #include "game/support/MeleeContact.h"
+#include "game/camera/GameCamera.h"
+#include "game/camera/SockRules.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharText.h"
+#include "game/items/ItemSlots.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/support/CharacterSplash.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GameSteps.h"
+#include "game/support/GroundProbe.h"
+#include "game/support/RangedTargeting.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/WallContact.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,8 +143,6 @@ int32_t Character_StartLanding(CharacterInstance* c, int32_t animation)
     Character_SetAction(&a, gFixedActions.landJump);
     a.animation = static_cast<int16_t>(choice);
     SetNow(c, -1);
-    if (S().setSecondAnimNow)
-        S().setSecondAnimNow(c, -1);
     c->landingStep = 0.0f;
     a.timer = AnimTime(c, choice);
     c->padPressBits = (c->padPressBits & ~kPressLandingKept) | ((c->padPressBits & kPressLandingWanted) << 1);
@@ -354,6 +369,15 @@ void Character_UpdateVehicleJump(CharacterInstance* c)
 namespace {
 
 RyPadRecord* EnginePad(CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr; }
+// The surface table's flag word of a row; 0 outside the table.
+uint32_t SurfaceFlags(int32_t row) { return row >= 0 && row < kTerrainCount ? gTerrain[row].flags : 0; }
+constexpr uint32_t kSurfaceWater = 0x8; // only "water" has it
+// Whether a player's character stands in a camera zone flagged for the game; others never do.
+bool InFlaggedZone(const CharacterInstance* c)
+{
+    CamPlayer p;
+    return c->playerIndex >= 0 && GameCamN_GetPlayer(c->playerIndex, &p) && p.present && GameCam_CharInFlaggedZone(p);
+}
 
 } // namespace
 
@@ -380,6 +404,40 @@ JumpServices JumpServices_Defaults()
             GamePad_RumbleFrames(pad, frames);
     };
     s.rumbleAllPlayers = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
+    s.isFallLanding = [](int32_t a) { return (AnimationNames_Flags(a) & kAnimNameFallLanding) != 0; };
+    s.value = [](const CharacterInstance* c, const char* keyword) {
+        return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
+    };
+    s.playSound = [](int32_t sound, const float* point) { GameSfx_Play(sound, point, 0); };
+    s.playJumpSfx = Character_PlayJumpSfx;
+    s.playMoveSfx = [](CharacterInstance* c, int32_t kind, int32_t) { Character_PlayLandingSfx(c, kind); };
+    s.waterSplash = [](CharacterInstance* c) { Character_WaterSplash(c, c->centre, 1, -1, 1); };
+    s.cameraJolt = [](float amount, const float* point) { GameCam_Jolt(gGameCamDefault, amount, 0, point); };
+    s.cameraBlend = [](float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
+    s.inSwimZone = InFlaggedZone;
+    s.inNoFallAnimZone = InFlaggedZone;
+    s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
+    s.contactSurfaceFlags = [](const CharacterInstance* c) {
+        return c->contactsFlag ? SurfaceFlags(c->storedContact.surface) : 0u;
+    };
+    s.groundSurfaceFlags = [](const CharacterInstance* c) { return SurfaceFlags(c->surface); };
+    s.groundSurfaceRow = [](const CharacterInstance* c) { return c->surface < kTerrainCount ? int32_t(c->surface) : -1; };
+    s.waterFlag = [](int32_t t) { return (SurfaceFlags(t) & kSurfaceWater) != 0; };
+    s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
+    s.groundHeight = [](const CharacterInstance* c, const float* point) {
+        return Character_GetGroundHeight(const_cast<CharacterInstance*>(c), point, 0.2f, 0xFF);
+    };
+    s.dropCarriedItem = Character_DropCarriedItem;
+    s.cancelFlaggedAction = Character_CancelFlaggedAction;
+    s.startHold = Character_StartHold;
+    s.startShot = Character_StartShotAtTarget;
+    s.emitDust = [](int32_t type, const float* point, int32_t count) { Effect_EmitAngled(type, point, count, 0, 0); };
+    s.updateSafeGround = [](CharacterInstance* c) { Character_UpdateSafeGround(c, gCurrentWorld); };
+    s.altAbilityMask = [](const CharacterInstance* c) {
+        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+    };
+    // The player kit's backpack flag.
+    s.backpackTest = [](const CharacterInstance* c) { return c->playerKit >= 0 && (uint32_t(c->playerKit) & kKitBackpack); };
     s.meleeContact = [](CharacterInstance* c, CharacterInstance* target, float a, float b) {
         if (target)
             Character_MeleeContact(c, target, a, b);

@@ -138,7 +138,6 @@ struct JumpServices {
     float (*animFrame)(CharacterInstance*, int32_t animation) = nullptr; // -1 when not playing
     bool (*isFallLanding)(int32_t animation) = nullptr; // the table's fall-landing flag
     void (*setAnimNow)(CharacterInstance*, int32_t animation) = nullptr; // -1 resets
-    void (*setSecondAnimNow)(CharacterInstance*, int32_t animation) = nullptr;
     int32_t (*breakoutState)(CharacterInstance*) = nullptr;
     // Game data values by keyword (0 when absent).
     float (*value)(const CharacterInstance*, const char* keyword) = nullptr;
@@ -167,7 +166,7 @@ struct JumpServices {
     float (*groundHeight)(const CharacterInstance*, const float* point) = nullptr;
     // Neighbour routines.
     int32_t (*isJumpBlocked)(const CharacterInstance*) = nullptr;
-    int32_t (*jumpVeto)(const CharacterInstance*) = nullptr;
+    int32_t (*jumpVeto)(const CharacterInstance*) = nullptr; // optional: the game vetoes no jump
     void (*dropCarriedItem)(CharacterInstance*) = nullptr;
     void (*stopLightBeam)(CharacterInstance*) = nullptr;
     void (*detachFromGizmos)(CharacterInstance*) = nullptr;
@@ -182,11 +181,11 @@ struct JumpServices {
     void (*startShot)(CharacterInstance*, int32_t animation) = nullptr;
     void (*emitDust)(int32_t type, const float* point, int32_t count) = nullptr;
     void (*updateSafeGround)(CharacterInstance*) = nullptr;
-    int32_t (*slamEffect)(CharacterInstance*, int32_t landingDust) = nullptr; // null: the dust itself
+    int32_t (*slamEffect)(CharacterInstance*, int32_t landingDust) = nullptr; // optional: null keeps the dust itself
     bool (*holdsAirAttackItem)(const CharacterInstance*) = nullptr;
     uint32_t (*altAbilityMask)(const CharacterInstance*) = nullptr;
     bool (*itemHookUsesAction)() = nullptr;
-    void (*landingEnd)(CharacterInstance*) = nullptr; // the big jump's landing-end hook
+    void (*landingEnd)(CharacterInstance*) = nullptr; // optional: the big jump's landing-end hook, empty in the game
     bool (*backpackTest)(const CharacterInstance*) = nullptr;
 };
 extern JumpServices gJumpServices;

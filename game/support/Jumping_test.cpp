@@ -45,7 +45,7 @@ protected:
         savedAnims = gJumpAnims;
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
-        gJumpServices = JumpServices{};
+        gJumpServices = JumpServices_Defaults();
         gJumpTuning = JumpTuning{};
         gJumpAnims = JumpAnimIds{};
         CharPredicateServices& p = gCharPredicateServices;

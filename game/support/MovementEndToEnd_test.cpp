@@ -14,6 +14,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharText.h"
+#include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameAngles.h"
@@ -342,6 +343,52 @@ TEST_F(MovementEndToEnd, JumpsToARaisedLedgeGrabsItHangsAndClimbsUp)
     ASSERT_LT(rest, 240) << "never landed; y " << c->position[1];
     EXPECT_GT(c->position[0] - c->scaledRadius, kLedgeFace - 0.05f) << "not on the ledge";
     EXPECT_NEAR(c->position[1] + c->capsuleBottom, ledgeTop, 0.05f);
+}
+
+// Landing with jump held on ground whose surface row is a trampoline bounces
+// the player up to the high bounce's apex over the take-off; on a plain floor
+// the same landing is an ordinary jump again.
+TEST_F(MovementEndToEnd, HoldingJumpOntoATrampolineFloorBouncesToTheHighBouncesApex)
+{
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    const int32_t row = c->surface;
+    ASSERT_LT(row, kTerrainCount) << "the floor has a surface row";
+    const float floor = c->position[1];
+    const uint32_t saved = gTerrain[row].flags;
+    struct Case {
+        bool trampoline;
+        bool bounced;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& k : cases) {
+        gTerrain[row].flags = k.trampoline ? (saved | kSurfaceTrampoline) : (saved & ~kSurfaceTrampoline);
+        Press(gCharButtons.jump);
+        Frame();
+        Release(gCharButtons.jump);
+        ASSERT_TRUE(InJump(c));
+        int32_t f = 0;
+        for (; f < 240 && !(c->velocity[1] < 0.0f && c->position[1] < floor + 0.3f); ++f)
+            Frame();
+        ASSERT_LT(f, 240);
+        Press(gCharButtons.jump);
+        bool landed = false, bounced = false;
+        for (f = 0; f < 120 && !landed; ++f) {
+            Frame();
+            pad.requested = 0;
+            landed = InJump(c) && c->velocity[1] > 0.0f;
+            bounced = landed && (c->typeBlock.action.flags & kJumpStateHighBounce);
+        }
+        Release(gCharButtons.jump);
+        ASSERT_TRUE(landed) << "no jump again from the landing, trampoline " << k.trampoline;
+        EXPECT_EQ(bounced, k.bounced) << "trampoline " << k.trampoline;
+        const float top = UntilLanded(c, 300);
+        if (k.bounced) {
+            EXPECT_NEAR(top - floor, gJumpTuning.highBounce, 0.1f);
+        }
+        for (int32_t i = 0; i < 60; ++i)
+            Frame();
+    }
+    gTerrain[row].flags = saved;
 }
 
 } // namespace

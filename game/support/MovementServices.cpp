@@ -42,10 +42,7 @@ void Fill(F& slot, F routine)
 
 void MovementServices_Install()
 {
-    JumpServices& j = gJumpServices;
-    Fill(j.value, +[](const CharacterInstance* c, const char* keyword) {
-        return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
-    });
+    const JumpServices& j = gJumpServices;
 
     WallServices& w = gWallServices;
     Fill(w.surfaceFlags, SurfaceFlags);

@@ -27,7 +27,7 @@ protected:
         Keep(gCurrentWorld);
         gCurrentWorld = nullptr;
         gCharPredicateServices = CharPredicateServices_Defaults(); // its keyword answer is the type's text flags
-        gJumpServices = JumpServices{};
+        gJumpServices = JumpServices_Defaults();
         gWallServices = WallServices{};
         gHangServices = HangServices{};
         MakeScene();
