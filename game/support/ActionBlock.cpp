@@ -1,6 +1,8 @@
 #include "game/support/ActionBlock.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
@@ -8,7 +10,27 @@
 #include <cstring>
 #include <type_traits>
 
-ActionServices gActionServices;
+ActionServices ActionServices_Defaults()
+{
+    ActionServices s;
+    s.hasAnim = [](CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
+    s.animTime = [](int32_t type, int32_t a, int32_t first, int32_t last, int32_t mode) {
+        return CharDef_GetAnimTime(type, a, float(first), float(last), mode);
+    };
+    s.setAnimNow = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
+    // The eye of the camera the character is shown through: its player's, else the first.
+    s.cameraPoint = [](CharacterInstance* c, float out[3]) {
+        const GameCamera* camera = GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0);
+        if (!camera)
+            return false;
+        std::memcpy(out, camera->eye, sizeof camera->eye);
+        return true;
+    };
+    s.facingLocked = [](CharacterInstance* c) { return c->facingLock != 0; };
+    return s;
+}
+
+ActionServices gActionServices = ActionServices_Defaults();
 
 void Character_SetAction(CharActionBlock* block, int16_t actionId)
 {

@@ -35,10 +35,12 @@ struct ActionServices {
     void (*setAnimNow)(CharacterInstance* character, int32_t animation) = nullptr;
     bool (*cameraPoint)(CharacterInstance* character, float out[3]) = nullptr;
     bool (*facingLocked)(CharacterInstance* character) = nullptr;
-    // The game layer's Waiting hook, called first in every Waiting frame.
+    // The game layer's Waiting hook, called first in every Waiting frame; optional.
     void (*waitingHook)(CharacterInstance* character, void* a, void* b, void* c, void* d) = nullptr;
 };
 extern ActionServices gActionServices;
+// The entries on the game's own animations and cameras.
+ActionServices ActionServices_Defaults();
 
 // The 16-bit yaw (65536 per turn) of the direction (dx, dz); dx 0 gives 0
 // ahead and 0x8000 behind.

@@ -170,6 +170,9 @@ MeleeServices MeleeServices_Defaults()
     s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
     s.guardBits = [](const CharacterInstance* c) { return c->defenceAbilities; };
     s.protectionBits = [](const CharacterInstance* c) { return c->protectionBits; };
+    s.stateBits = [](const CharacterInstance* c) { return c->flags4548; };
+    // A guard that deflects the blow raises a block against the attacker it was given.
+    s.deflect = [](CharacterInstance* v) { Character_StartBlock(v); };
     s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
     s.runSpeed = [](const CharacterInstance* c) {

@@ -2,12 +2,17 @@
 // the game: its type's loaded animations, its animation controller, its pad,
 // its text keywords and its params.
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Punch.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/chartypes/CharText.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/MeleeContact.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,57 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     EXPECT_TRUE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
 
     EXPECT_EQ(PunchServices_Defaults().canPunch(c), 1) << "a hand free";
+}
+
+// A guard that deflects a held-item blow raises a block against the attacker
+// the melee contact stored; the two-player clash reads the character's own
+// state bits.
+TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttackerAndTheStateBitsAreTheCharacters)
+{
+    CharacterInstance* victim = MakePuncher();
+    CharacterInstance* attacker = Make(0);
+    ASSERT_NE(victim, nullptr);
+    ASSERT_NE(attacker, nullptr);
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.block, -1);
+    victim->hitAnims[0] = kAnimPunch1_1; // the guard's reaction
+    victim->lastBlockedAttacker = attacker;
+    const MeleeServices melee = MeleeServices_Defaults();
+    ASSERT_NE(melee.deflect, nullptr);
+    melee.deflect(victim);
+    EXPECT_TRUE(FixedAction_Is(victim->typeBlock.action.id, gFixedActions.block));
+    EXPECT_EQ(victim->blockedThreat, attacker);
+    EXPECT_EQ(victim->typeBlock.action.animation, kAnimPunch1_1);
+
+    ASSERT_NE(melee.stateBits, nullptr);
+    victim->flags4548 = 0x200;
+    EXPECT_EQ(melee.stateBits(victim), 0x200u);
+}
+
+// The Waiting action plays the character's own animation at once when the
+// type has it (idle when it does not) and ends when its time runs out.
+TEST_F(CombatWiringTest, AWaitPlaysTheTypesAnimationAtOnceOrIdleAndEndsWithItsTime)
+{
+    CharacterInstance* c = MakePuncher();
+    ASSERT_NE(c, nullptr);
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.waiting, -1);
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 60.0f;
+    const struct {
+        int16_t asked, played;
+    } cases[] = {{kAnimPunch1_1, kAnimPunch1_1}, {kAnimPunch1_2, kAnimIdle}};
+    for (const auto& k : cases) {
+        Character_StartWaiting(c, k.asked, kWaitEndWithTime | kWaitStartNow, nullptr, 0.25f);
+        ASSERT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.waiting));
+        EXPECT_EQ(c->typeBlock.action.animation, k.played) << "asked " << k.asked;
+        EXPECT_EQ(c->animation.current, k.played) << "started at once";
+        int32_t frames = 0;
+        for (; frames < 120 && FixedAction_Is(c->typeBlock.action.id, gFixedActions.waiting); ++frames)
+            Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(frames, 15, 1);
+    }
+    Game_FrameTime = savedFrame;
 }
 
 } // namespace

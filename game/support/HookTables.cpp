@@ -243,6 +243,11 @@ const HookTable kHookTables[] = {
              characterByName, text, gameText),
     RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
              drawPrompts, drawAreaPanel),
+    // characters, actions, chartypes, locomote, aiscript and their support files
+    RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
+             stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
+             raiseMultiplier, showMultiplier, joltCamera, recordCentre),
+    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -296,7 +301,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gWandLight, lightHook, canLightUp, mayLight, hasAnim, animTime, animZSpeed, animPlaying, breakout,
              setAnimNow, inFlaggedZone, wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound,
              rumble, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
-    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked, waitingHook),
     RY_HOOKS(gGridServices, coverLevel, clock, widescreen, displayMode, displayAspect, dimAll, drawIcon),
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              headOf, settingsOf, partMaskOf, placeTexture, drawMask),
@@ -385,9 +389,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, fadeAlpha, suppressed, clock),
     RY_HOOKS(gSpellUse, itemAbilities, transformKind, spellCooldown),
     RY_HOOKS(gCombatSettings, hitStrength, contactResult, guard, holdStart),
-    RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
-             stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
-             raiseMultiplier, showMultiplier, joltCamera, recordCentre),
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
              removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,

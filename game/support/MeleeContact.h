@@ -84,5 +84,5 @@ struct MeleeServices {
     const float* (*recordCentre)(const void* targetRecord) = nullptr;
 };
 extern MeleeServices gMeleeServices;
-// The services on the game's own characters, items, pads and camera; the rest stay empty.
+// The services on the game's own characters, items, pads and camera.
 MeleeServices MeleeServices_Defaults();

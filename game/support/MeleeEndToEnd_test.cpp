@@ -108,7 +108,7 @@ protected:
         };
         gComboServices.meleeStrike = ComboServicesStrike();
         gPunchServices = PunchServices_Defaults();
-        gActionServices = ActionServices{};
+        gActionServices = ActionServices_Defaults();
         gActionServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kWaitAnim); };
         gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return kPunchLength; };
         gMeleeServices = MeleeServices_Defaults();

@@ -391,4 +391,33 @@ TEST_F(MovementEndToEnd, HoldingJumpOntoATrampolineFloorBouncesToTheHighBouncesA
     gTerrain[row].flags = saved;
 }
 
+// The big jump runs in the character frame: started towards a point on the
+// floor, the player arrives over the point and lands there; a vehicle
+// landing ends once its time has run down.
+TEST_F(MovementEndToEnd, TheFrameCarriesABigJumpToItsPointAndEndsAVehicleLanding)
+{
+    ASSERT_NE(gFixedActions.bigJump, -1);
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    float to[3] = {-2.0f, c->position[1] + c->capsuleBottom * c->scale, 1.5f};
+    ASSERT_EQ(Character_StartMoveTo(c, to, 0, 1.0f, 1.0f, 0, 0), 1);
+    Frame();
+    EXPECT_GT(std::fabs(c->position[0]) + std::fabs(c->position[2]), 0.0f) << "the leap did not move";
+    int32_t f = 0;
+    for (; f < 240 && FixedAction_Is(c->typeBlock.action.id, gFixedActions.bigJump); ++f)
+        Frame();
+    EXPECT_LT(f, 240) << "the big jump never ended";
+    EXPECT_NEAR(c->position[0], to[0], 0.2f);
+    EXPECT_NEAR(c->position[2], to[2], 0.2f);
+
+    ASSERT_NE(gFixedActions.vehicleLand, -1);
+    Character_SetAction(&c->typeBlock.action, gFixedActions.vehicleLand);
+    c->typeBlock.action.timer = 0.05f;
+    Frame();
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.vehicleLand));
+    for (int32_t i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.vehicleLand));
+}
+
 } // namespace
