@@ -125,6 +125,8 @@ TEST_F(CharacterIdleTest, AnimationUpdateRestartsBuild)
     c->animation.current = kAnimBuild;
     c->animation.events = 0x4;
     c->animation.frame = 200.0f;
+    // The controller's start event is given by hand each frame, so its own update stays out.
+    gCharacterServices.animUpdate = nullptr;
     for (int32_t i = 0; i < 20; ++i) {
         c->animation.frame = 200.0f;
         Character_UpdateAnimation(c);

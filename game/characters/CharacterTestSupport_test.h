@@ -54,7 +54,7 @@ protected:
         // The character update points the camera targets into this pool.
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
-        gCharacterServices = CharacterServices{};
+        gCharacterServices = CharacterServices_Defaults();
         // No action table: whatever ran before, every action id is unknown
         // until the test installs its own.
         gFixedActions = FixedActionIds{};

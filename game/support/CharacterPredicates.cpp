@@ -24,6 +24,7 @@ CharPredicateServices CharPredicateServices_Defaults()
     };
     s.guardBits = [](const CharacterInstance* c) { return c->knockDownGuard; };
     s.statusBits2 = [](const CharacterInstance* c) { return c->statusBits2; };
+    s.waterSurface = [](const CharacterInstance* c) { return int32_t(c->waterSurfaceType); };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
     s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
     s.technoOperator = [](const CharacterInstance* c) -> const CharacterInstance* {

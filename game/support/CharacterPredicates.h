@@ -61,7 +61,7 @@ struct CharPredicateServices {
     const CharacterInstance* (*technoOperator)(const CharacterInstance* character) = nullptr;
     float (*typeMinY)(const CharacterInstance* character) = nullptr;   // the body bottom below the position, unscaled
     float (*airGravity)(const CharacterInstance* character) = nullptr; // "air_gravity", negative
-    // Non-zero when the game takes the ground points at the centre.
+    // Non-zero when the game takes the ground points at the centre; optional (the game's answers 0).
     int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;
     // The ground-point locator which (0, 1) into out; false when the locators
     // are not valid or the record lacks it.

@@ -297,7 +297,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, actionButtonHeld, hasAnim,
              animLength, playSound, characters, mayBeScared, startle, mayEmote),
     RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
-             hasAnim, technoOperator, typeMinY, airGravity, groundPointHook, groundLocator),
+             hasAnim, technoOperator, typeMinY, airGravity, groundLocator),
     RY_HOOKS(gWandLight, lightHook, canLightUp, mayLight, hasAnim, animTime, animZSpeed, animPlaying, breakout,
              setAnimNow, inFlaggedZone, wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound,
              rumble, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
