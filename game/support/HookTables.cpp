@@ -682,7 +682,7 @@ const HookTable kUnfilledHookTables[] = {
              hasLateObjects, isLateObject, objectCount),
     RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
              playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
-             gameMode, findSpecial, definitionVehicleFlags, levelScene, firstPlayer, markSoundUsed, startEmitter,
+             gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
              moveEmitter, releaseEmitter, inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry,
              vehicleSounds, typeSound, levelFlags, extraOn, emitParticles, startTimedEffect, startEmitterScaled,
              burstParticles, drawPart, throwItem, randomFloat, paddles, throwRiderOff, floorHeight, spawnPickups,
