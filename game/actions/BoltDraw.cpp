@@ -2,7 +2,11 @@
 
 #include "game/actions/Bolts.h"
 
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include <cmath>
@@ -10,6 +14,12 @@
 
 namespace {
 int DrawSpecial(const RyHSpecial* handle, const float* matrix) { return RySpecialDraw(handle, matrix, nullptr); }
+// The level's placed-effect player, null while no level container has one.
+VfxThing* LevelEffects()
+{
+    const WorldInfo* world = gCurrentWorld;
+    return world && world->container ? world->container->vfxThing : nullptr;
+}
 }
 
 BoltDrawServices gBoltDrawServices = [] {
@@ -58,8 +68,9 @@ void Bolts_Draw()
             b->state &= ~kBoltDrawn;
         float m[16], sy = 1.0f;
         Bolt_WorldMatrix(b, m, &sy);
-        if (type->trailEffect >= 0 && s.startOrMove)
-            b->trailHandle = s.startOrMove(type->trailEffect, m, b->trailHandle);
+        if (type->trailEffect >= 0)
+            if (VfxThing* effects = LevelEffects())
+                Vfx_StartOrMove(effects, &b->trailHandle, type->trailEffect, m);
         int drew = 0;
         if (s.draw) {
             if (type->model.special)

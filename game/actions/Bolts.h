@@ -238,8 +238,6 @@ struct BoltDrawServices {
     int32_t (*splitScreen)() = nullptr;
     int32_t (*simpleTargeting)() = nullptr;
     int32_t (*hold)() = nullptr; // the framework's hold state
-    // Starts the placed effect, or moves it when the handle runs; returns the handle.
-    int32_t (*startOrMove)(int32_t effect, const float* matrix, int32_t handle) = nullptr;
     // The trace instance's position of a streaks bolt; 0 when it has none.
     int32_t (*tracePosition)(int32_t handle, float* out) = nullptr;
 };

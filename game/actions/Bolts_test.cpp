@@ -2,12 +2,18 @@
 
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -639,6 +645,54 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     }
     EXPECT_NEAR(b->age, 2.0f, 1.5f / 60.0f);
     EXPECT_EQ(endCallbacks, 1);
+}
+
+// A bolt type with a trail effect starts it in the level's effect player
+// when first drawn and moves the same instance with the bolt afterwards.
+TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
+{
+    EffectScript_Init(false);
+    ASSERT_NE(gEffectScripts, nullptr);
+    gEffectScripts->hooks = {[] { return 0; }, [] { return 1; }, nullptr,
+                             [](int32_t, const char** name, EffectCallbackFn* fn) {
+                                 *name = "Mark";
+                                 *fn = [](void*, float) {};
+                             }};
+    std::string text = "Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
+                       "Begin Trail\nCallback Mark 0\nWaitUntil 100\nEnd\n";
+    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+    ASSERT_NE(parser, nullptr);
+    EffectScript_LoadFrom(parser, "vfx", false);
+    RyParClose(parser);
+    gEffectScriptLoads = 1;
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = new VfxThing(&container);
+    thing->set = VfxSet_Create();
+    container.vfxThing = thing;
+    WorldInfo world;
+    world.container = &container;
+    gCurrentWorld = &world;
+
+    types_[0].trailEffect = 1;
+    types_[0].speed = 30.0f;
+    Bolt* b = Fire(0, 2.0f, 1.0f, 0.0f);
+    Bolts_Draw();
+    const int32_t id = b->trailHandle;
+    ASSERT_GE(id, 0) << "started";
+    VfxInstance* trail = VfxInstance_Find(thing->set, id);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->definition, 1);
+    EXPECT_FLOAT_EQ(trail->matrix[12], 2.0f);
+    Bolts_Update(nullptr);
+    Bolts_Draw();
+    EXPECT_EQ(b->trailHandle, id) << "the same instance moves";
+    EXPECT_FLOAT_EQ(trail->matrix[14], b->position[2]);
+    EXPECT_GT(trail->matrix[14], 0.0f);
+
+    gCurrentWorld = nullptr;
+    container.vfxThing = nullptr;
+    delete thing;
+    EffectScript_Release();
 }
 
 TEST_F(BoltDrawTest, TheModelStretchesOverTheScaleTime)

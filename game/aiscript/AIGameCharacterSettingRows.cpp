@@ -23,7 +23,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/ForceBack.h"
-#include "game/vehicles/VehicleEmitters.h"
+#include "game/vehicles/VehicleRequests.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/effects/objects/VfxThing.h"
@@ -213,7 +213,7 @@ int32_t AIAct_SetVehiclePFX(RY_AIACT_ARGS)
             on = 0;
     }
     if (effect && *effect)
-        Vehicle_SetParticleEffect(target, effect, on);
+        Vehicles_SetEmitterActive(target, effect, uint8_t(on));
     return 1;
 }
 

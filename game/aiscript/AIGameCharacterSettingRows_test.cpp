@@ -19,6 +19,7 @@
 #include "game/support/ThrownDetonators.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/support/StrHashUpper.h"
 #include "game/vehicles/VehicleEmitters.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
@@ -432,14 +433,12 @@ TEST_F(AIGameSettingRows, DetonatorThrowTakesItsTargetFlagsAndAnimation)
     gFixedActions = keptIds;
 }
 
-TEST_F(AIGameSettingRows, VehicleEffectSwitchFindsTheEmittersOfTheNamedEffect)
+// The row switches the vehicle's emitter of that name, as its setup named it.
+TEST_F(AIGameSettingRows, VehicleEffectSwitchTurnsTheNamedEmitterOfTheVehicle)
 {
     auto manager = std::make_unique<VehicleManager>();
     VehicleManager* keptManager = gVehicleManager;
-    const VehicleNeighbours keptNeighbours = gVehicleNeighbours;
     gVehicleManager = manager.get();
-    gVehicleNeighbours.findTimedEffect = [](const char* name) { return std::strcmp(name, "Flash") == 0 ? 4 : -1; };
-    gVehicleNeighbours.findParticleEffect = [](const char* name) { return std::strcmp(name, "Smoke") == 0 ? 7 : -1; };
 
     CharacterInstance* self = Make("Car");
     CharacterInstance* other = Make("Truck");
@@ -448,23 +447,22 @@ TEST_F(AIGameSettingRows, VehicleEffectSwitchFindsTheEmittersOfTheNamedEffect)
     manager->active[0] = &vi;
     manager->activeCount = 1;
     vi.emitterCount = 3;
-    vi.emitters[0].effect = 7;
-    vi.emitters[1].effect = 4 | 0x10000u;
-    vi.emitters[2].effect = 7;
+    vi.emitters[0].id = RyStrHashUpper("Smoke");
+    vi.emitters[1].id = RyStrHashUpper("Flash");
+    vi.emitters[2].id = RyStrHashUpper("Dust");
     vi.emitters[2].flags = 0x2;
 
-    EXPECT_EQ(Run("SetVehiclePFX", {"pfx=Smoke", "TRUE"}, self), 1);
-    EXPECT_EQ(vi.emitters[0].flags & 0x2, 0x2u);
+    EXPECT_EQ(Run("SetVehiclePFX", {"pfx=smoke", "TRUE"}, self), 1);
+    EXPECT_EQ(vi.emitters[0].flags & 0x2, 0x2u) << "the name is matched without case";
     EXPECT_EQ(vi.emitters[1].flags & 0x2, 0u);
-    EXPECT_EQ(Run("SetVehiclePFX", {"pfx=Smoke"}, self), 1) << "off by default";
-    EXPECT_EQ(vi.emitters[0].flags & 0x2, 0u);
+    EXPECT_EQ(Run("SetVehiclePFX", {"pfx=Dust"}, self), 1) << "off by default";
     EXPECT_EQ(vi.emitters[2].flags & 0x2, 0u);
+    EXPECT_EQ(vi.emitters[0].flags & 0x2, 0x2u);
     EXPECT_EQ(Run("SetVehiclePFX", {"character=Car", "pfx=Flash", "FALSE", "TRUE"}, other), 1);
     EXPECT_EQ(vi.emitters[1].flags & 0x2, 0x2u) << "the named character's vehicle, the last truth word";
-    EXPECT_EQ(Vehicle_SetParticleEffect(self, "Nothing", 1), 0);
-    EXPECT_EQ(Vehicle_SetParticleEffect(other, "Smoke", 1), 0) << "no vehicle";
+    EXPECT_EQ(Run("SetVehiclePFX", {"pfx=Smoke", "FALSE"}, other), 1) << "no vehicle: nothing changes";
+    EXPECT_EQ(vi.emitters[0].flags & 0x2, 0x2u);
 
-    gVehicleNeighbours = keptNeighbours;
     gVehicleManager = keptManager;
 }
 

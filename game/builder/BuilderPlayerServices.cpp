@@ -1,3 +1,5 @@
+#include "game/actions/CharFacing.h"
+#include "game/actions/ControlSwap.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderSurface.h"
@@ -39,6 +41,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameRandom.h"
+#include "game/transitions/Fade.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/levels/GameWorld.h"
 
@@ -100,6 +103,10 @@ int32_t AnimLoops(CharacterInstance* c, int32_t anim)
 {
     return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
 }
+// The whole animation in seconds, its blend-out taken off.
+float AnimTime(CharacterInstance* c, int32_t anim) { return c ? CharDef_GetAnimTime(c->typeId, anim, 0, 0, 1) : 0.0f; }
+bool YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
+int32_t Loading() { return gGameLoading; }
 float AnimZSpeed(CharacterInstance* c, int32_t anim)
 {
     return c && c->record && anim >= 0 ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
@@ -304,10 +311,13 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .animLoops = AnimLoops,
+    .animTime = AnimTime,
     .animZSpeed = AnimZSpeed,
     .currentAnim = CurrentAnim,
     .speeds = Speeds,
     .stickMagnitude = StickMagnitude,
+    .resetControlFlags = Character_ResetControlFlags,
+    .yawLocked = YawLocked,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
     .configureCreature = ConfigureCreature,
@@ -346,6 +356,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .supportPass = SupportPass,
     .takeSnapshot = Builder_TakeSnapshot,
     .padActive = PadActive,
+    .loading = Loading,
     .surfaceRequests = Builder_SurfaceRequests,
     .specialCounts = CountSpecials,
     .updateGates = Builder_UpdateGates,

@@ -194,6 +194,14 @@ TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
     EXPECT_EQ(c->typeBlock.action.velocityZ, -2.0f);
     EXPECT_EQ(c->typeBlock.action.angles[0], 0x1234);
     EXPECT_EQ(builder->adjustValue[0], 0.0f);
+
+    // The game's no-turn flag: a character whose facing is locked keeps its yaw.
+    gBuilderPlayerServices.yawLocked = keptServices.yawLocked;
+    c->targetYaw = 0x0100;
+    c->facingLock = 1;
+    EXPECT_EQ(Builder_PickUpPiece(builder.get(), c, 3), 1);
+    EXPECT_EQ(c->targetYaw, 0x0100);
+    c->facingLock = 0;
 }
 
 TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)

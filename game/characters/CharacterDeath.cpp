@@ -15,6 +15,8 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/Hints.h"
 #include "game/support/PlayModes.h"
+#include "game/vehicles/VehicleDamage.h"
+#include "game/vehicles/VehicleManager.h"
 
 #include "gameapi/charsys/CharInstance.h"
 
@@ -92,6 +94,7 @@ void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t 
     if (c->entry && c->entry->params && (c->entry->params->traits & kTypeGhost))
         return;
     if (Character_TestStateBit20(c)) {
+        Vehicles_EmitDamageBurstFor(gVehicleManager, c);
         if (S().playSound)
             S().playSound(120, c->centre);
         return;

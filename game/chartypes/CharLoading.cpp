@@ -7,6 +7,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/levels/AreaText.h"
+#include "game/vehicles/VehicleManager.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -326,8 +327,11 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
         for (CharRecord* r = t->records.first; r; r = r->next)
             if (IsWithin(r->context, context))
                 doomed.push_back(r);
-        for (CharRecord* r : doomed)
+        // The vehicle manager forgets a vehicle character's setups first.
+        for (CharRecord* r : doomed) {
+            Vehicles_ReleaseSetupForCharacter(r->id);
             CharTable_RemoveRecord(t, r);
+        }
     }
     std::vector<void*> sets;
     {

@@ -8,10 +8,13 @@
 #include "game/front-end/Appearance.h"
 #include "game/levels/AreaText.h"
 #include "game/support/PermData.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleSetup.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/levels/Resources.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +320,34 @@ TEST_F(CharLoadIntoContextTest, ALoadMakesOneRecordPerCharacterAndDropsThoseThat
     EXPECT_EQ(released, (std::vector<void*>(2, &set))) << "each load held the set once";
     CharAnimSetList_Clear(&sets);
     ResourceLoader_FreeContext(gResourceLoader, &cutscene);
+}
+
+// A vehicle character unloaded with its context takes its cached vehicle
+// setups with it; another character's stay.
+TEST_F(CharLoadIntoContextTest, AnUnloadedVehicleCharacterTakesItsCachedSetupsWithIt)
+{
+    auto manager = std::make_unique<VehicleManager>();
+    VehicleManager* const kept = gVehicleManager;
+    gVehicleManager = manager.get();
+    VehicleSetupTable_Clear(&manager->setups);
+    std::strcpy(entries[0].name, "Jeep");
+    entries[0].definitionFlags |= 1u << 12; // a vehicle definition
+    std::strcpy(entries[1].name, "Cart");
+    for (const char* name : {"Jeep", "Cart"}) {
+        auto* s = static_cast<VehicleSetup*>(RyMemAlloc(0, sizeof(VehicleSetup), 16, "test"));
+        VehicleSetup_ParseText(s, name, "", 0);
+        manager->setups.slots[manager->setups.count++] = s;
+    }
+    ResContext* level = gResourceLoader->current;
+    const CharIdItem list[] = {{0, 1, 0}, {1, 1, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharactersAndModels(nullptr, list, level, 1, nullptr, 0);
+    ASSERT_NE(CharTable_FindRecord(nullptr, level, 0), nullptr);
+    CharTable_UnloadContext(nullptr, level);
+    EXPECT_EQ(VehicleSetupTable_Find(&manager->setups, "Jeep"), nullptr);
+    EXPECT_NE(VehicleSetupTable_Find(&manager->setups, "Cart"), nullptr) << "not a vehicle";
+    EXPECT_EQ(manager->setups.count, 1);
+    VehicleSetupTable_FreeAll(&manager->setups);
+    gVehicleManager = kept;
 }
 
 TEST_F(CharLoadIntoContextTest, ThePermanentStepLoadsTheListAndWhatItsRulesBring)

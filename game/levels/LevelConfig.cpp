@@ -8,6 +8,7 @@
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/support/GameServices.h"
+#include "game/vehicles/VehicleManager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -104,15 +105,15 @@ void SockMidPos(RyParser* p)
 void CacheVehicle(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (RyParReadWord(p, word, sizeof word) && gLevelServices.vehicleCacheSetup)
-        gLevelServices.vehicleCacheSetup(word);
+    if (RyParReadWord(p, word, sizeof word))
+        VehicleSetup_LoadByName(word);
 }
 
 void NightVehicleEffects(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (RyParReadWord(p, word, sizeof word) && gLevelServices.vehicleSetNightEffects)
-        gLevelServices.vehicleSetNightEffects(RyStrICmp(word, "TRUE") == 0);
+    if (RyParReadWord(p, word, sizeof word))
+        Vehicles_SetNightEffects(RyStrICmp(word, "TRUE") == 0);
 }
 
 // The tracks of kinds 1, 2 and 32 into one music slot.

@@ -6,6 +6,8 @@
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/support/GameServices.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleSetup.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,28 @@ TEST_F(LevelConfigTest, MidLoadIconScenesAndBuilderNames)
     EXPECT_STREQ(level_.doorName, "exit");
     After("builder_setaimessage nosuch\nbuilder_setaimessage again\n");
     EXPECT_EQ(level_.continueLevel, -1);
+}
+
+// The level's vehicle lines reach the vehicle manager: a setup cached from
+// its file and the night variants of the vehicle effects switched.
+TEST_F(LevelConfigTest, VehicleLinesCacheASetupAndSwitchTheNightEffects)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("Stuff\\Vehicles\\Setups\\Buggy.txt", "MAXVELOCITY 12\n");
+    auto manager = std::make_unique<VehicleManager>();
+    VehicleManager* const kept = gVehicleManager;
+    gVehicleManager = manager.get();
+    VehicleSetupTable_Clear(&manager->setups);
+
+    After("CacheVehicleSetup Buggy\nUseNightLevelVehiclePFX true\n");
+    EXPECT_EQ(manager->setups.count, 1);
+    EXPECT_NE(VehicleSetupTable_Find(&manager->setups, "Buggy"), nullptr);
+    EXPECT_TRUE(manager->flags & VEHICLE_MANAGER_NIGHT) << "the word in any case";
+    After("UseNightLevelVehiclePFX off\n");
+    EXPECT_FALSE(manager->flags & VEHICLE_MANAGER_NIGHT);
+
+    VehicleSetupTable_FreeAll(&manager->setups);
+    gVehicleManager = kept;
 }
 
 TEST(LevelConfigText, StripsCommentsKeepsQuotesAndNeverPassesTheBuffer)

@@ -62,9 +62,6 @@ struct LevelServices {
     // matrix (-1 none), when the world has its framework objects.
     int32_t (*objectForMatrix)(WorldInfo* world, const float* matrix);
 
-    // Vehicles: caches a vehicle's setup; the night-effects switch.
-    void (*vehicleCacheSetup)(const char* name);
-    void (*vehicleSetNightEffects)(bool on);
     // GUI: loads the front-end project before the titles level's mid-load.
     void (*guiLoadFrontEnd)();
     // Whether character alternatives are on (a game setting).

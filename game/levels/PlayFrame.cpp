@@ -49,6 +49,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/keyword-files/MusicTrackPlayer.h"
 #include "gameapi/charsys/WorldViewCamera.h"
@@ -119,6 +120,8 @@ GameStep gWorldPlay[] = {
     {"Camera_WorldStep", Camera_WorldStep},
     {"Characters_SupportSteps", Characters_SupportSteps},
     {"Effects_Step", Effects_Step},
+    // The parts' world hook: thrown and released items follow their parts.
+    {"Parts_CallWorldHook", Parts_CallWorldHook},
     {"ObjectEffects_Update", [] { ObjectEffects_Update(Game_FrameTime); }},
     {"Framework_ObjectSetStep", Framework_ObjectSetStep},
     {"Characters_SetSupportStep", Characters_SetSupportStep},

@@ -41,7 +41,7 @@ TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
     EXPECT_TRUE(rec_.InOrder({"StillScreen_StoreState", "Characters_DamageStep", "Pickups_Step",
                               "GamePads_UpdatePlayers", "Gui_FrameStep", "GameMusic_Update", "Game_ApplyLayerMask",
                               "Cutscene_TriggerCheck", "Cutscene_Update", "AdaptiveDifficulty_Update",
-                              "Camera_WorldStep", "Characters_SupportSteps", "Effects_Step", "Specials_Step",
+                              "Camera_WorldStep", "Characters_SupportSteps", "Effects_Step", "Parts_CallWorldHook", "Specials_Step",
                               "GameLogic_Step", "Gizmos_Update", "Builder_Update", "Area_ScriptHook",
                               "Level_ScriptHook", "LevelScripts_Update", "LevelSound_Step", "Characters_PreStep", "Character_Update",
                               "AIPathControlSys_Update", "CharActions_RoutinesStep", "Transformations_Step", "Customiser_Step", "Area_Step",
@@ -307,6 +307,41 @@ TEST_F(GameCoreTest, TheFrameRunsTheMusicPlayerTheEffectLinksAndThePartsDraw)
     EXPECT_FALSE(part->flags & PART_STATE_LIVE);
     EXPECT_TRUE(rec_.InOrder({"Particles_Draw", "Parts_Draw", "Game_MainPassFades"}));
     Parts_Reset();
+    effectParts = savedPool;
+    partModule = savedModule;
+}
+
+// The world update runs each live part's world hook once: thrown and
+// released items follow their parts by it.
+TEST_F(GameCoreTest, TheWorldUpdateRunsTheWorldHookOfEachLivePart)
+{
+    rec_.real.insert("Parts_CallWorldHook");
+    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16);
+    uint8_t* bump = memory.data();
+    const EffectPartPool savedPool = effectParts;
+    const PartModuleState savedModule = partModule;
+    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
+    static std::vector<EffectPart*> hooked;
+    hooked.clear();
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    const float still[3] = {};
+    PartDesc desc = partModule.defaults;
+    desc.position = at;
+    desc.velocity = still;
+    desc.callbacks.onWorldUpdate = [](EffectPart* p) { hooked.push_back(p); };
+    EffectPart* followed = Part_Create(&desc, 0);
+    desc.callbacks.onWorldUpdate = nullptr;
+    EffectPart* plain = Part_Create(&desc, 0);
+    ASSERT_NE(followed, nullptr);
+    ASSERT_NE(plain, nullptr);
+
+    World_Update(nullptr, nullptr);
+    EXPECT_EQ(hooked, std::vector<EffectPart*>{followed});
+    World_Update(nullptr, nullptr);
+    EXPECT_EQ(hooked.size(), 2u) << "once a frame";
+    Parts_Reset();
+    World_Update(nullptr, nullptr);
+    EXPECT_EQ(hooked.size(), 2u) << "an ended part is not called";
     effectParts = savedPool;
     partModule = savedModule;
 }

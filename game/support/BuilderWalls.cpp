@@ -1,6 +1,13 @@
 #include "game/support/BuilderWalls.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderSupport.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
@@ -8,6 +15,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "game/support/WallContact.h"
+#include "physics/Entity.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,11 +45,13 @@ void Show(BuilderWallPiece* piece, bool on)
     if (piece->special)
         piece->special->SetVisible(on ? 1 : 0);
 }
-void Cell(const float* p, int32_t* x, int32_t* z)
+void Cell(const float* p, int32_t* x, int32_t* z) { Builder_StudCellAt(p, x, z); }
+BuilderTerrain* Terrain() { return BuilderTerrain_Of(gCurrentWorld); }
+void WakeBody(BuilderWallPiece* piece)
 {
-    *x = *z = -1;
-    if (S().gridCell)
-        S().gridCell(p, x, z);
+    RigidBody* body = piece->special ? piece->special->Body() : nullptr;
+    if (body)
+        body->Wake();
 }
 int32_t FloorDiv16(int32_t v) { return v >= 0 ? v / 16 : -((-v + 15) / 16); }
 void EndPush(CharacterInstance* c)
@@ -54,8 +64,7 @@ void EndPush(CharacterInstance* c)
 
 int32_t Builder_AnyPlayerPushingWall()
 {
-    for (int32_t i = 0; i < S().playerCount; ++i) {
-        const CharacterInstance* p = S().players ? S().players[i] : nullptr;
+    for (const CharacterInstance* p : PlayerSlots) {
         if (p && (p->stateFlags & kCharPlayerControlled) &&
             FixedAction_Is(p->typeBlock.action.id, gFixedActions.builderPushWall))
             return 1;
@@ -93,8 +102,7 @@ void BuilderWall_Move(BuilderWallSet* set, const float* oldP, const float* newP,
     if (!set || !oldP || !newP || index < 0 || index > 2 || !set->walls[index])
         return;
     Place(set->walls[index], newP);
-    if (S().wakeBody)
-        S().wakeBody(set->walls[index]);
+    WakeBody(set->walls[index]);
     for (BuilderWallPiece* segment : set->rows[index])
         Place(segment, newP);
     BuilderWalls_UpdateSegments(set);
@@ -102,42 +110,41 @@ void BuilderWall_Move(BuilderWallSet* set, const float* oldP, const float* newP,
         int32_t ox, oz, nx, nz;
         Cell(oldP, &ox, &oz);
         Cell(newP, &nx, &nz);
-        if (S().gridWallMoved) {
+        if (theBuilderEditor) {
             if (nx != ox)
-                S().gridWallMoved(0, nx);
+                Builder_ClearWallLine(theBuilderEditor, gCurrentWorld, 0, nx);
             if (nz != oz)
-                S().gridWallMoved(1, nz);
+                Builder_ClearWallLine(theBuilderEditor, gCurrentWorld, 1, nz);
         }
     }
-    if (S().hasTerrain) {
-        const int32_t count = S().terrainCells;
+    BuilderTerrain* terrain = Terrain();
+    if (terrain) {
+        const int32_t count = terrain->gridSize;
         int32_t ox = -1, oz = -1, nx = -1, nz = -1;
-        if (S().terrainCell) {
-            S().terrainCell(oldP, &ox, &oz);
-            S().terrainCell(newP, &nx, &nz);
-        }
+        BuilderTerrain_WorldToCell(terrain, oldP, &ox, &oz);
+        BuilderTerrain_WorldToCell(terrain, newP, &nx, &nz);
         const bool newValid = nx >= 0 && nz >= 0, oldValid = ox >= 0 && oz >= 0;
-        if (updateGrid && newValid && S().terrainFill) {
+        // New ground is level 6, unforced.
+        auto fill = [&](int32_t x, int32_t z, int32_t w, int32_t d) { BuilderTerrain_SetArea(terrain, x, z, w, d, 6, 0, 0); };
+        if (updateGrid && newValid) {
             if (!oldValid) {
                 if (ox == -1)
-                    S().terrainFill(nx, 0, 1, count, 6);
+                    fill(nx, 0, 1, count);
                 if (oz == -1)
-                    S().terrainFill(0, nz, count, 1, 6);
+                    fill(0, nz, count, 1);
             } else {
                 if (nx != ox)
-                    S().terrainFill(nx, 0, 1, count, 6);
+                    fill(nx, 0, 1, count);
                 if (nz > oz)
-                    S().terrainFill(0, nz, count, 1, 6);
+                    fill(0, nz, count, 1);
             }
         }
-        if (S().terrainActive) {
-            if (index == 0)
-                S().terrainActive(0, nx == -1 ? 0 : nx + 1);
-            else if (index == 1)
-                S().terrainActive(1, nx == -1 ? count : nx);
-            else
-                S().terrainActive(2, nz == -1 ? 0 : nz + 1);
-        }
+        if (index == 0)
+            terrain->activeRange[0] = nx == -1 ? 0 : nx + 1;
+        else if (index == 1)
+            terrain->activeRange[1] = nx == -1 ? count : nx;
+        else
+            terrain->activeRange[2] = nz == -1 ? 0 : nz + 1;
     }
     if (BuildAreaRecord* area = set->area) {
         if (index == 0)
@@ -148,11 +155,11 @@ void BuilderWall_Move(BuilderWallSet* set, const float* oldP, const float* newP,
             area->farZ = newP[2];
         area->flags |= 0x10000u;
         area->centreX = (area->lowX + area->highX) / 2.0f;
-        if (S().hasTerrain)
-            area->centreZ = (S().terrainMinZ + area->farZ) / 2.0f;
+        if (terrain)
+            area->centreZ = (BuilderTerrain_GetMinZ(terrain) + area->farZ) / 2.0f;
     }
-    if (S().markChanged)
-        S().markChanged();
+    if (theBuilderEditor)
+        theBuilderEditor->changed = 1;
 }
 
 void BuilderPushWall_Start(CharacterInstance* c, uint16_t yaw)
@@ -160,11 +167,11 @@ void BuilderPushWall_Start(CharacterInstance* c, uint16_t yaw)
     BuilderWallSet* set = &gBuilderWalls;
     if (!c || gFixedActions.builderPushWall == -1)
         return;
-    if (c->specialTimer > 0.0f || (S().busy && S().busy()) || Builder_AnyPlayerPushingWall()) {
+    if (c->specialTimer > 0.0f || Builder_IsPlayerBusy(theBuilderEditor, -1) || Builder_AnyPlayerPushingWall()) {
         c->typeBlock.pushTimer = 0.0f;
         return;
     }
-    if (!S().playerMode || S().playerMode(c->playerIndex) != 1)
+    if (!theBuilderEditor || theBuilderEditor->GetPlayerState(c->playerIndex) != kBuilderRoaming)
         return;
     int32_t index = -1;
     uint16_t pushYaw = 0;
@@ -232,8 +239,8 @@ void BuilderPushWall_Step(CharacterInstance* c)
     }
     const float width = kBuilderWallGap;
     float lo[3] = {-4.0f * width, 0.0f, -4.0f * width}, hi[3] = {4.0f * width, 0.0f, 4.0f * width};
-    if (S().terrainBounds)
-        S().terrainBounds(lo, hi);
+    if (const BuilderTerrain* terrain = Terrain())
+        BuilderTerrain_GetBounds(terrain, lo, hi);
     const uint16_t stick = c->controlYaw;
     const int32_t d = std::abs(Angle_Diff16(stick, a.angles[1]));
     float p[3] = {wall->position[0], wall->position[1], wall->position[2]};
@@ -281,10 +288,11 @@ void BuilderPushWall_Step(CharacterInstance* c)
         };
         float mn[3], mx[3];
         const bool special = pad && (pad->words[1] & gJumpTuning.specialButton);
-        if (S().occupiedBounds && !special && S().occupiedBounds(mn, mx))
+        const BuilderTerrain* terrain = Terrain();
+        if (terrain && !special && BuilderTerrain_GetRaisedBounds(terrain, mn, mx))
             limit(mn, mx);
         const bool specialNew = pad && (pad->requested & gJumpTuning.specialButton);
-        if (S().piecesBounds && !specialNew && S().piecesBounds(mn, mx))
+        if (theBuilderEditor && !specialNew && Builder_GetPiecesBounds(theBuilderEditor, mn, mx))
             limit(mn, mx);
         if (blocked && S().blockedIcon)
             S().blockedIcon(c);

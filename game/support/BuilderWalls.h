@@ -54,30 +54,11 @@ inline void BuilderWalls_Move(WorldInfo*, const float* oldPosition, const float*
 void BuilderPushWall_Start(CharacterInstance* character, uint16_t wallYaw);
 void BuilderPushWall_Step(CharacterInstance* character);
 
-// Neighbours of the level builder; empty entries give the neutral answer.
+// What the walls tell the builder that it has no record for yet: the wall-push
+// byte of its state record and the blocked icon over the player (both
+// optional: the builder reads the push from the players' actions).
 struct BuilderWallServices {
-    // The grid cell of a position (x and z, cell 160 starts at 0).
-    void (*gridCell)(const float* position, int32_t* x, int32_t* z) = nullptr;
-    void (*gridWallMoved)(int32_t axis, int32_t cell) = nullptr;
-    bool hasTerrain = false;
-    int32_t terrainCells = 74;
-    // The terrain cell of a position (-1 outside), the fill and the active bounds.
-    void (*terrainCell)(const float* position, int32_t* x, int32_t* z) = nullptr;
-    void (*terrainFill)(int32_t x, int32_t z, int32_t width, int32_t depth, int32_t value) = nullptr;
-    void (*terrainActive)(int32_t index, int32_t value) = nullptr; // 0 low x, 1 high x, 2 low z
-    bool (*terrainBounds)(float* min, float* max) = nullptr;
-    bool (*occupiedBounds)(float* min, float* max) = nullptr;
-    bool (*piecesBounds)(float* min, float* max) = nullptr;
-    float terrainMinZ = 0.0f;
-    void (*markChanged)() = nullptr;
-    bool (*busy)() = nullptr;
-    int32_t (*playerMode)(int32_t player) = nullptr;
     void (*setWallPush)(int32_t on) = nullptr;
     void (*blockedIcon)(CharacterInstance*) = nullptr;
-    void (*wakeBody)(BuilderWallPiece*) = nullptr;
-    CharacterInstance* const* players = nullptr;
-    int32_t playerCount = 0;
 };
 extern BuilderWallServices gBuilderWallServices;
-// Puts the player slots into the services when none are set (start-up).
-void BuilderWallServices_Install();

@@ -1,6 +1,10 @@
 #include "game/support/BuilderWalls.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -19,14 +23,15 @@ protected:
         savedSet = gBuilderWalls;
         saved = gBuilderWallServices;
         savedFrame = Game_FrameTime;
+        savedEditor = theBuilderEditor;
+        savedWorld = gCurrentWorld;
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedPlayers);
         Game_FrameTime = 1.0f / 60.0f;
         gBuilderWallServices = BuilderWallServices{};
-        gBuilderWallServices.playerMode = [](int32_t) { return 1; };
-        // Grid cells of 0.0762 with cell 160 at 0.
-        gBuilderWallServices.gridCell = [](const float* p, int32_t* x, int32_t* z) {
-            *x = static_cast<int32_t>(std::floor(p[0] / 0.0762f)) + 160;
-            *z = static_cast<int32_t>(std::floor(p[2] / 0.0762f)) + 160;
-        };
+        // The builder's players roam; the walls use its stud grid (cells of
+        // 0.0762, cell 160 at 0).
+        theBuilderEditor = builder.get();
+        gCurrentWorld = &world;
         walls[0].position[0] = -3.0f;
         walls[1].position[0] = 3.0f;
         walls[2].position[2] = 3.0f;
@@ -40,12 +45,17 @@ protected:
         c->scaledRadius = 0.4f;
         c->typeBlock.control = &pad;
         Character_SetAction(&c->typeBlock.action, -1);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = c.get();
     }
     void TearDown() override
     {
         gBuilderWalls = savedSet;
         gBuilderWallServices = saved;
         Game_FrameTime = savedFrame;
+        theBuilderEditor = savedEditor;
+        gCurrentWorld = savedWorld;
+        std::copy(std::begin(savedPlayers), std::end(savedPlayers), PlayerSlots);
     }
     // Starts pushing wall 1 (high x) from 0.4 in front of it.
     void PushWallOne()
@@ -61,9 +71,14 @@ protected:
     BuildAreaRecord area;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
+    std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+    WorldInfo world;
     BuilderWallSet savedSet;
     BuilderWallServices saved;
     float savedFrame = 0.0f;
+    BuilderEditor* savedEditor = nullptr;
+    WorldInfo* savedWorld = nullptr;
+    CharacterInstance* savedPlayers[kMaxPlayers] = {};
 };
 
 TEST_F(BuilderWallsTest, OnlyAStickCloseToThePushYawMovesTheWall)
@@ -128,6 +143,48 @@ TEST_F(BuilderWallsTest, SegmentsShowInsideTheAreaAndNullEntriesAreSkipped)
     EXPECT_TRUE(segments[2][8].visible);
     EXPECT_FALSE(segments[2][9].visible);
     EXPECT_FALSE(segments[0][0].visible);
+}
+
+// Only a roaming player starts a push, and only while no other player pushes.
+TEST_F(BuilderWallsTest, APushStartsOnlyForARoamingPlayerWhileNoOtherPushes)
+{
+    builder->playerState[0] = 2;
+    BuilderPushWall_Start(c.get(), 0x4000);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "a player in a builder menu";
+    builder->playerState[0] = kBuilderRoaming;
+    CharacterInstance other;
+    other.stateFlags = kCharPlayerControlled;
+    other.playerIndex = 1;
+    Character_SetAction(&other.typeBlock.action, gFixedActions.builderPushWall);
+    PlayerSlots[1] = &other;
+    BuilderPushWall_Start(c.get(), 0x4000);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "the other player pushes";
+    PlayerSlots[1] = nullptr;
+    PushWallOne();
+}
+
+// A wall moved over the builder's terrain moves the terrain's playable
+// bounds with it and marks the builder changed.
+TEST_F(BuilderWallsTest, AMovedWallMovesTheTerrainsActiveBoundsAndMarksTheBuilderChanged)
+{
+    auto terrain = std::make_unique<BuilderTerrain>();
+    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+    BuilderTerrain_Init(terrain.get(), nullptr, kTerrainDefaultGrid, 4, origin);
+    world.builderTerrain = terrain.get();
+    const float from[3] = {3.0f, 0.0f, 0.0f}, to[3] = {3.5f, 0.0f, 0.0f};
+    BuilderWall_Move(&gBuilderWalls, from, to, 1, 0);
+    int32_t i = -1, j = -1;
+    BuilderTerrain_WorldToCell(terrain.get(), to, &i, &j);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(terrain->activeRange[1], i) << "the high x bound is the wall's cell";
+    EXPECT_EQ(builder->changed, 1);
+    EXPECT_FLOAT_EQ(walls[1].position[0], 3.5f);
+    EXPECT_FLOAT_EQ(area.centreZ, (BuilderTerrain_GetMinZ(terrain.get()) + area.farZ) / 2.0f);
+    const float far[3] = {0.0f, 0.0f, 40.0f};
+    BuilderWall_Move(&gBuilderWalls, walls[2].position, far, 2, 0);
+    EXPECT_EQ(terrain->activeRange[2], 0) << "outside the terrain";
+    world.builderTerrain = nullptr;
+    BuilderTerrain_Release(terrain.get());
 }
 
 TEST_F(BuilderWallsTest, WallsAreChosenByTheYawWithinADegree)

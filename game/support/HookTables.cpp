@@ -138,6 +138,47 @@
 #include "game/support/Zorezir.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderMenuGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerMenu.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderRunEnd.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderStartup.h"
+#include "game/builder/BuilderTestPlay.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AILocatorSetPicks.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/Brain.h"
+#include "gameapi/charsys/WorldViewCamera.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/CutsceneBlock.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/framework/GameRoutines.h"
+#include "gameapi/gui/MenuText.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/lights/EnvironmentEffects.h"
 #include "platform/foundation/system/CDebugLog.h"
 
 namespace {
@@ -248,6 +289,56 @@ const HookTable kHookTables[] = {
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              raiseMultiplier, showMultiplier, joltCamera, recordCentre),
     RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
+    // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
+    RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
+    RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
+    RY_HOOKS(gAICharacterHooks, read, frameReset),
+    RY_HOOKS(gMenuText, helpHook),
+    RY_HOOKS(gWorldViewCameraServices, mainCamera, splitScreen),
+    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
+             beginFrame, updateDampingFactors, padUpdate, playerProfileFrame, serviceMemoryReports, levelFreeze,
+             levelStep, visibilityOverride, sceneUpdate, levelContainerItemUpdate, setSceneVisible, clearPlaceableFlags,
+             renderFrame, quitIfRequested, setImposed, engineFrameCounter, globalEffectsLastFrame, particlesUnderPages,
+             setParticleTimeStep, particlesUpdatePaused, particlesFrame, prepareShutdown, hideMainWindow,
+             systemMenuMode, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
+             padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, setLayerVisible,
+             shortBoot, captureFrame, drawScreenGrab, saveCoreStart, saveCoreBusy, refuseSaves, sleep, processPopups,
+             guiUpdateInput, engineSeconds, drawScreen, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
+             saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
+             saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
+             saveCoreEnumerate, saveCoreNoSlotUsed, saveCoreDeviceReady, saveCoreCreateAllowed,
+             saveCoreDeviceChoiceFailed, saveCoreChooseDevice, saveCoreRunExternalUtility, playerSignedIn,
+             saveCoreSetActive),
+    RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, fileDeviceIsArchive, cameraTake, cameraSet, defineClass,
+             startUpHook, startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
+             aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
+             setUpFirstView, startGame, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+    RY_HOOKS(lightChannels, random),
+    RY_HOOKS(gSceneAnimEffectSets, present, start, move, stop),
+    RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
+    RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
+             particleName, partName, sampleName),
+    RY_HOOKS(gVehicleNeighbours, findTimedEffect, findParticleEffect),
+    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd,
+             storeSlotRecord),
+    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, restoreCharacter, doorTransition,
+             requestRestart, canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
+    RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
+             createDefaultObjects, prepareForPlay),
+    RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
+             recordCompletionTime, levelRecord),
+    RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
+    RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findCharacter, characterName, findLocator),
+    RY_HOOKS(gBuilderWheelServices, drawWheel),
+    RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
+             changeType, removeItems, setUpPasses),
+    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow,
+             formatTime),
+    RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
+    RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
+             hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
+             drawRowMesh, pulseValue, emitWandParticles),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -394,8 +485,7 @@ const HookTable kUnfilledHookTables[] = {
              removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,
              loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo,
              gizmoFlagByte),
-    RY_HOOKS(gBuilderWallServices, gridCell, gridWallMoved, terrainCell, terrainFill, terrainActive, terrainBounds,
-             occupiedBounds, piecesBounds, markChanged, busy, playerMode, setWallPush, blockedIcon, wakeBody),
+    RY_HOOKS(gBuilderWallServices, setWallPush, blockedIcon),
     RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
     RY_HOOKS(gRangedServices, project, characters, screenTargetable, objectCandidates, cameraPoint, headHeight,
              aimHeight, flatAim, stateBit20, takeOverShoots, boltType, boltRange, aimOrigin, boltRecord, findInCone,
@@ -566,6 +656,49 @@ const HookTable kUnfilledHookTables[] = {
              startLevel, areaStartFlag, startFreePlay, playerCharacter, playerPresent),
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
+    // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
+    RY_HOOKS(gEdClassRegistry, idCallback),
+    RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
+             index, personalName, onGround, perception),
+    RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
+             lowObstacle, bodyOwner, avoidCharacter, specialOwner),
+    RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
+    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
+    RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
+    RY_HOOKS(clockSettings, tell),
+    RY_HOOKS(characterKindSettings, kindOf),
+    RY_HOOKS(gFrameworkFonts, tokenHook, drawGlyphs),
+    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, titleShown, showScenes, showGroup,
+             placeCamera),
+    RY_HOOKS(gSceneAnimParticles, typeCount, typeKind, startEmitter, createEmitter, moveEmitter, releaseEmitter, emit),
+    RY_HOOKS(gCutsceneBindServices, findSpecial, bindHook, findParticleType, findGameEntry, findCharacter,
+             resolveReference, findSetupRecord),
+    RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
+             previousMatrixMode, evalEffects, freeEffectsStatic),
+    RY_HOOKS(cutSceneHooks, setActorMatrix, setActorVisible, playerReset),
+    RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
+    RY_HOOKS(gSceneAnimHooks, evaluate, finished, releaseSlot),
+    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotScene, drawSlotInstance,
+             hasLateObjects, isLateObject, objectCount),
+    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
+             playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
+             gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
+             moveEmitter, releaseEmitter, inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry,
+             vehicleSounds, typeSound, levelFlags, extraOn, emitParticles, startTimedEffect, startEmitterScaled,
+             burstParticles, drawPart, throwItem, randomFloat, paddles, throwRiderOff, floorHeight, spawnPickups,
+             definitionNotDrivable),
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
+             hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
+             yawLocked, cannotSave, createCharacter, characterHeightOffset, aiObjectByName, configureCreature, itemType,
+             iconName, itemFallback, clampToWalls, startPointSnap, tutorialChecks, characterClass, builderTool,
+             templateEntries, pieceCount, displayName, actionAllowsUse, padPressed, playerCharacter, restHeight,
+             checkFit, insideTerrain, refreshPiece, markersOff, keyFrameTime, animHasFrame, createSocket, socketLinked,
+             characterFlags, menuPieces, characterAvailable, finishRaceRoute, pointingStep, screenPoint, padHeld,
+             autoCommit, buildFromBlock, systemMenuActive, saveDeviceReady, holdPrompt, startTestPlay, pieceMarker,
+             supportPass, takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
+             drawStartPoints, castSphere, groundFocus, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
+             itemIndexByName),
+    RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter, drawStudIcon),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

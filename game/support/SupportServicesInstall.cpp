@@ -171,19 +171,9 @@ void BoltTargets_Install()
         gBoltTargets.currentAnimation = ActionAsk_CurrentAnim;
 }
 
-void BuilderWallServices_Install()
-{
-    BuilderWallServices& s = gBuilderWallServices;
-    if (!s.players) {
-        s.players = PlayerSlots;
-        s.playerCount = kMaxPlayers;
-    }
-}
-
 void SupportServices_Install()
 {
     BarrelServices_Install();
-    BuilderWallServices_Install();
     CharacterRules_Install();
     CloakServices_Install();
     MinecartServices_Install();

@@ -32,12 +32,7 @@ void* FindPart(void* scene, const char* name)
     return s.findSpecial(scene, retry);
 }
 
-KineScene* LevelScene()
-{
-    if (gVehicleServices.levelScene)
-        return gVehicleServices.levelScene();
-    return gCurrentWorld ? gCurrentWorld->physicsScene : nullptr;
-}
+KineScene* LevelScene() { return gCurrentWorld ? gCurrentWorld->physicsScene : nullptr; }
 
 void CopySetup(VehicleInstance* vi, const VehicleSetup* s)
 {
@@ -189,7 +184,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     }
     Vehicle_AttachCharacter(vi);
     vi->settle = 0.5f;
-    Vehicles_ConfigureCollisionLayersIn(pv->scene);
+    Vehicles_ConfigureCollisionLayers();
     vi->startPosition = body->matrix.row[3];
     // A definition that is never driven: the vehicle follows its character,
     // whose own body is frozen.

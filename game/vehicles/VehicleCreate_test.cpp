@@ -1,5 +1,7 @@
 #include "game/vehicles/VehicleCreate.h"
 
+#include "game/levels/GameWorld.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
@@ -22,14 +24,17 @@ protected:
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
     VehicleServices saved;
-    static inline KineScene* sScene = nullptr;
+    WorldInfo world;
+    WorldInfo* savedWorld = nullptr;
 
     void SetUp() override
     {
         VehicleScene::SetUp();
         saved = gVehicleServices;
-        sScene = scene;
-        gVehicleServices.levelScene = [] { return sScene; };
+        // Vehicles are made in the current world's physics scene.
+        world.physicsScene = scene;
+        savedWorld = gCurrentWorld;
+        gCurrentWorld = &world;
         // Only "Wheel1" and "Axle" exist in the vehicle scene.
         gVehicleServices.findSpecial = [](void*, const char* name) -> void* {
             if (RyStrICmp(name, "Wheel1") == 0)
@@ -59,6 +64,7 @@ protected:
         VehicleSetupTable_FreeAll(&manager->setups);
         KineSceneFileDestroy(manager->physicsFile);
         gVehicleServices = saved;
+        gCurrentWorld = savedWorld;
         VehicleScene::TearDown();
     }
 };

@@ -4,6 +4,7 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermData.h"
@@ -201,6 +202,26 @@ TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
     EXPECT_EQ(record.scales, (std::vector<float>{1.0f, 1.0f, 1.0f}));
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_EQ(record.kills, 1) << "a wrecked vehicle is not wrecked again";
+}
+
+// A vehicle character that breaks into pieces bursts as a vehicle: its two
+// damage effects and two of the three small ones, just above the body.
+TEST_F(VehicleCollisions, AVehicleCharacterBrokenIntoPiecesBurstsAsAVehicle)
+{
+    chars[0]->stateFlags |= kCharActive;
+    chars[0]->flags4548 |= 1u << 20;
+    Character_BreakIntoPieces(chars[0].get(), -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
+    ASSERT_EQ(record.effects.size(), 4u);
+    EXPECT_EQ(record.effects[0], 7);
+    EXPECT_EQ(record.effects[1], 8);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_GE(record.effects[i], 1);
+        EXPECT_LE(record.effects[i], 3);
+    }
+    EXPECT_NEAR(v[0]->effectPosition.y, pvs[0]->body->matrix.row[3].y + 0.35f, 1e-5f);
+    record.effects.clear();
+    Character_BreakIntoPieces(chars[1].get(), -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
+    EXPECT_TRUE(record.effects.empty()) << "not active, no burst";
 }
 
 TEST_F(VehicleCollisions, ANinthContactIsDroppedAndTheFirstOfEqualImpactsIsStrongest)

@@ -143,32 +143,6 @@ float Vehicles_RayToBody(const CharacterInstance* character, const float* point,
     return gVehicleManager ? Vehicle_RayToBody(gVehicleManager, character, point, length, nullptr) : length;
 }
 
-int32_t Vehicle_SetParticleEffect(CharacterInstance* character, const char* name, int32_t on)
-{
-    VehicleInstance* vi = Vehicles_FindByCharacter(gVehicleManager, character);
-    if (!vi || !name || !*name)
-        return 0;
-    uint32_t id = 0xFFFFu;
-    const int32_t timed = gVehicleNeighbours.findTimedEffect ? gVehicleNeighbours.findTimedEffect(name) : -1;
-    if (timed >= 0 && timed < 0xFFFF) {
-        id = uint32_t(timed) | 0x10000u;
-    } else {
-        const int32_t part = gVehicleNeighbours.findParticleEffect ? gVehicleNeighbours.findParticleEffect(name) : -1;
-        if (part < 0 || part >= 0xFFFF)
-            return 0;
-        id = uint32_t(part);
-    }
-    int32_t switched = 0;
-    for (uint32_t i = 0; i < vi->emitterCount && i < uint32_t(VEHICLE_EMITTER_DEFS); ++i) {
-        VehicleEmitterDef& e = vi->emitters[i];
-        if ((e.effect & 0x1FFFFu) != id)
-            continue;
-        e.flags = on ? (e.flags | kActive) : (e.flags & ~kActive);
-        ++switched;
-    }
-    return switched;
-}
-
 void Vehicle_EmitDriveEffect(VehicleInstance* vi)
 {
     CharacterInstance* c = vi ? vi->character : nullptr;

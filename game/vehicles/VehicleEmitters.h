@@ -22,9 +22,6 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e);
 float Vehicle_RayToBody(VehicleManager* manager, const CharacterInstance* character, const float* point,
                         float length, float* out);
 float Vehicles_RayToBody(const CharacterInstance* character, const float* point, float length);
-// Switches the character's vehicle emitters of the named effect (a timed
-// effect first, else a particle effect) on or off; the number switched.
-int32_t Vehicle_SetParticleEffect(CharacterInstance* character, const char* name, int32_t on);
 // The wading effect in the frame the character goes under the water surface.
 void Vehicle_EmitDriveEffect(VehicleInstance* vi);
 // An armoured vehicle with the surface-armour switch loses its armour over

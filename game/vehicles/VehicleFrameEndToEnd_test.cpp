@@ -7,6 +7,7 @@
 // the DirectSound emulation.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/specials/FloatingBricks.h"
@@ -117,7 +118,8 @@ protected:
     int32_t savedView = 0;
     float savedDt = 0.0f;
     uint32_t savedDisplays = rySceneDisplayCount;
-    static inline KineScene* sScene = nullptr;
+    WorldInfo world;
+    WorldInfo* savedWorld = nullptr;
 
     void SetUp() override
     {
@@ -144,13 +146,13 @@ protected:
         *PermBuffer_Cursor() = perm.data();
         *PermBuffer_End() = perm.data() + perm.size();
         Game_FrameTime = 1.0f / 30.0f;
-        sScene = scene;
+        world.physicsScene = scene;
+        savedWorld = gCurrentWorld;
+        gCurrentWorld = &world;
         gVehicleManager = manager.get();
-        // The game's own wiring; only the physics scene of the level and the
-        // player's pad stand outside.
+        // The game's own wiring; only the player's pad stands outside.
         Vehicles_InstallServices();
         KineSetCallBacks(&gCollisionCallBack);
-        gVehicleServices.levelScene = [] { return sScene; };
         // The player holds full throttle.
         gVehicleServices.readPad = [](const CharacterInstance* c, VehiclePad* out) {
             *out = VehiclePad{};
@@ -188,6 +190,7 @@ protected:
         EXPECT_EQ(rySceneDisplayCount, savedDisplays) << "the model scene let go of the display table";
         KineSetCallBacks(savedListener);
         gVehicleManager = savedManager;
+        gCurrentWorld = savedWorld;
         gVehicleServices = savedServices;
         gVehicleNeighbours = savedNeighbours;
         gCollisionHooks = savedHooks;

@@ -117,8 +117,9 @@ int32_t VehicleManager_OnFrameworkCode(VehicleManager* m, uint32_t code)
     return 1;
 }
 
-void Vehicles_ConfigureCollisionLayersIn(KineScene* scene)
+void Vehicles_ConfigureCollisionLayers()
 {
+    KineScene* scene = gCurrentWorld ? gCurrentWorld->physicsScene : nullptr;
     if (!scene)
         return;
     static const int8_t kPairs[][2] = {{1, 3}, {2, 3}, {6, 3}, {3, 3}, {1, 4}, {2, 4}, {6, 4}, {3, 4},
@@ -126,12 +127,6 @@ void Vehicles_ConfigureCollisionLayersIn(KineScene* scene)
                                        {7, 7}, {4, 8}, {6, 8}, {0, 8}, {3, 8}, {0, 8}, {7, 8}};
     for (const auto& p : kPairs)
         scene->DisableLayerPair(p[0], p[1]);
-}
-
-void Vehicles_ConfigureCollisionLayers()
-{
-    if (gCurrentWorld)
-        Vehicles_ConfigureCollisionLayersIn(gCurrentWorld->physicsScene);
 }
 
 void VehicleInstance_StopSounds(VehicleInstance* vi)

@@ -82,7 +82,6 @@ void VehicleTimedEmitters_Init(VehicleManager* manager);
 void VehicleEmitterDef_Reset(VehicleEmitterDef* def);
 // Switches off the vehicle layer pairs of the current world's physics scene.
 void Vehicles_ConfigureCollisionLayers();
-void Vehicles_ConfigureCollisionLayersIn(struct KineScene* scene);
 void VehicleInstance_StopSounds(VehicleInstance* vi);
 void VehicleInstance_Release(VehicleInstance* vi);
 void Vehicles_ReleaseAll(VehicleManager* manager);

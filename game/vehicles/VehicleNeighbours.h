@@ -60,8 +60,6 @@ struct VehicleServices {
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
     // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
     uint32_t (*definitionVehicleFlags)(const struct CharacterInstance* character) = nullptr;
-    // The physics scene vehicles are created in (null: the current world's).
-    struct KineScene* (*levelScene)() = nullptr;
     // The first player's character (null: none).
     struct CharacterInstance* (*firstPlayer)() = nullptr;
     // Marks game sound n wanted this frame.

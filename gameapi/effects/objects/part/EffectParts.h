@@ -120,7 +120,10 @@ struct EffectPartPool {
 };
 extern EffectPartPool effectParts;
 
+// Each active part's world-update callback, once per world update (the world
+// update's name for it is Parts_CallWorldHook).
 void Parts_RunFrameCallbacks();
+inline void Parts_CallWorldHook() { Parts_RunFrameCallbacks(); }
 void Parts_FreeBuffers();
 EffectPart* Parts_FindNearest(const float* position, int32_t kind, uint32_t owner);
 // Live parts not owned by skipOwner whose kind holds every bit of kindMask:
