@@ -465,6 +465,10 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
         return shot;
     };
 
+    // The start-up's closing fade covers the screen until the press-start
+    // page uncovers it.
+    EXPECT_TRUE(WaitFor(game, [&] { return game.Output().find("Fade I: uncovered") != std::string::npos; }))
+        << "the screen was never uncovered\n" << game.Output();
     const Shot pressStart = page("the press-start page", 4, nullptr);
     // Return joins the keyboard as player 1 and opens the main menu.
     ASSERT_TRUE(Accept(game, 5)) << "Return on the press-start page did not open the main menu\n" << game.Output();
