@@ -202,6 +202,19 @@ struct Shot {
             }
         return drawn ? double(kept) / double(drawn) : 0.0;
     }
+    // The grey pixels (red, green and blue alike, neither black nor white)
+    // between the given fractions of the picture's width and height.
+    int GreyIn(double left, double right, double top, double bottom) const
+    {
+        int count = 0;
+        for (int y = int(top * height); y < int(bottom * height); ++y)
+            for (int x = int(left * width); x < int(right * width); ++x) {
+                const uint32_t p = At(x, y);
+                const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                count += r >= 0x28 && r <= 0xE0 && std::abs(r - g) <= 6 && std::abs(r - b) <= 6;
+            }
+        return count;
+    }
     // The share of the lower half's pixels in the floor's colour family
     // (0x7A8A6A, lit: green over red over blue, far from grey and black),
     // whatever the light and the display's intensity make of its level.
@@ -465,6 +478,10 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
         return shot;
     };
 
+    // The start-up's closing fade covers the screen until the press-start
+    // page uncovers it.
+    EXPECT_TRUE(WaitFor(game, [&] { return game.Output().find("Fade I: uncovered") != std::string::npos; }))
+        << "the screen was never uncovered\n" << game.Output();
     const Shot pressStart = page("the press-start page", 4, nullptr);
     // Return joins the keyboard as player 1 and opens the main menu.
     ASSERT_TRUE(Accept(game, 5)) << "Return on the press-start page did not open the main menu\n" << game.Output();
@@ -495,6 +512,19 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
     // The floor's family is the level's own: no page of the front end has it.
     for (const Shot* menu : {&pressStart, &mainMenu, &slots})
         EXPECT_LT(menu->FloorShare(), 0.05);
+    // Once the level's start has uncovered it, the HUD is drawn on the screen
+    // over it: the faint bracketed million under the stud counter, grey over
+    // the sky at the top in the middle, and nothing of it to the sides.
+    Shot hud;
+    EXPECT_TRUE(WaitFor(
+        game,
+        [&] {
+            hud = Take(window);
+            return hud.GreyIn(0.4, 0.6, 0.05, 0.2) > 40;
+        },
+        30.0))
+        << "no HUD text at the top of the level's picture\n" << game.Output();
+    EXPECT_EQ(hud.GreyIn(0.0, 0.3, 0.05, 0.2) + hud.GreyIn(0.7, 1.0, 0.05, 0.2), 0);
 
     // W held walks the walker away from the camera, S towards it, Space
     // jumps: the level's picture changes while each is held.

@@ -8,6 +8,7 @@
 #include "game/support/GameRandom.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/GameFramework.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryprim.h"
 
 #include <algorithm>
@@ -334,6 +335,7 @@ void FadeBase::Update()
             active = 0;
         }
         rate = 0.0f;
+        CDebugLog::GetInstance()->Log("Fade", kLogInfo, level == 0.0f ? "uncovered" : "covered");
     }
 }
 

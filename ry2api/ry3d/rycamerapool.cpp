@@ -138,16 +138,35 @@ void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera)
     RyLightViewPass(view, camera);
 }
 
-void Ry2DCameraSet()
+namespace {
+
+void Write2DCamera(RyRenderState& rs, const float* viewport)
 {
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    RyRenderState& rs = ryRenderState;
     rs.cameraWord = 0;
     std::memcpy(rs.view, kIdentity, sizeof rs.view);
     const float* p = kIdentity;
     const float elements[8] = {p[0], p[5], p[10], p[8], p[9], p[11], p[14], p[15]};
     std::memcpy(rs.projection, elements, sizeof elements);
-    std::memcpy(rs.viewportArea, ryViewportState.viewport, sizeof rs.viewportArea);
+    std::memcpy(rs.viewportArea, viewport, sizeof rs.viewportArea);
+}
+
+} // namespace
+
+void Ry2DCameraSet()
+{
+    RyRenderState& rs = ryRenderState;
+    Write2DCamera(rs, ryViewportState.viewport);
     ++rs.serial;
     ++rs.counters[RY_RS_CAMERA];
+}
+
+RyRenderState* Ry2DRenderState()
+{
+    // Same serial and counters as the current state: a 2-D list records a
+    // component again exactly when the current state's changed.
+    static RyRenderState screen;
+    screen = ryRenderState;
+    Write2DCamera(screen, ryRenderState.viewportArea);
+    return &screen;
 }

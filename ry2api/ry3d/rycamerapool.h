@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct RyFrameState;
+struct RyRenderState;
 struct RYVIEW;
 class RyDynamicLight;
 
@@ -54,3 +55,7 @@ void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera);
 // space, so the render state takes the identity view and projection and the
 // current viewport; the serials count the change.
 void Ry2DCameraSet();
+// The render state a 2-D batch is recorded under: the current one with the
+// 2-D camera in place of whatever camera the 3-D draws have, so that clip-space
+// vertices land where they say in every pass.
+RyRenderState* Ry2DRenderState();

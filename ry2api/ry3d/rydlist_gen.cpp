@@ -102,7 +102,11 @@ void RyDListPatchReturn(RYDLIST* list, const RyDListCmd* target)
 
 void RyDListSnapshotReset(RyDListSnapshot* s)
 {
-    s->serial = 0;
+    // All ones, never a render state's serial: the state's serial restarts
+    // from 0 with every scene, and a fresh snapshot at 0 would take the
+    // first list of a scene for one already written (its draws then took
+    // the camera, lights and fog left on the device).
+    s->serial = 0xFFFFFFFFu;
     s->stamp = 0xFFFFFFFFu;
     for (uint16_t& c : s->counters) c = 0xFFFF;
 }
@@ -650,6 +654,9 @@ void RyDListResetSet(RYDLISTSET* set, bool all)
         ryRenderState.word0 = 0;
         ryRenderState.serial = 0;
         std::memset(ryRenderState.counters, 0, sizeof ryRenderState.counters);
+        // The serials start again: blocks built under an earlier use of a
+        // serial would stand for another state.
+        RyRenderStateEmitReset();
     }
     if (set->drawn && set->materialCount > 0)
         std::memset(set->drawn, 0, sizeof(uint32_t) * static_cast<size_t>((set->materialCount + 31) / 32));

@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryprim.h"
 
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -351,8 +352,10 @@ void RyPrimBegin2D(uint32_t type, uint32_t vrtxFmt, RYMTL* material, uint32_t co
         RyDListAppend(&ryDListImmediate, RY_DL_MATERIAL, 3, RyDListOperand(material));
         ryPrim2DListMaterial = material;
     }
+    // Its vertices are in clip space: it is drawn under the 2-D camera, not
+    // the camera of the pass it is recorded in.
     if (material)
-        RyDListRecordMaterialState(material, &ryDListImmediateSnapshot, &ryRenderState, &ryDListImmediate);
+        RyDListRecordMaterialState(material, &ryDListImmediateSnapshot, Ry2DRenderState(), &ryDListImmediate);
     SetScaleFromMode(c, cid);
     c.matrixRecord = nullptr;
     OpenBatch(c, type, vrtxFmt, count);

@@ -3,6 +3,8 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
+#include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -130,6 +132,51 @@ TEST_F(PrimTest, ColourWordsSwapRedAndBlueAndHalveOnRequest)
     EXPECT_EQ(RyPrimColour(0x800000FFu, 0), 0x80FF0000u);
     EXPECT_EQ(RyPrimColour(0xFF00FF00u, 0), 0xFF00FF00u);
     EXPECT_EQ(RyPrimColour(0x11223344u, 0), 0x11443322u);
+}
+
+// A 2-D batch is in clip space: recorded in a scene that starts from the
+// reset state every scene build leaves (serial and counters 0, the 2-D list's
+// snapshot fresh), under the perspective camera of the view's 3-D draws, its
+// list takes the view command, and the view is the 2-D camera's (identity
+// view and projection) over the current viewport. Without the command it
+// would draw under whatever camera the device had; with the 3-D camera's,
+// projected into the world.
+TEST_F(PrimTest, A2DBatchOfAFreshSceneRecordsThe2DCameraWhateverCameraIsCurrent)
+{
+    RyRenderState& rs = ryRenderState;
+    const RyRenderState kept = rs;
+    float perspective[16] = {};
+    RyMtxPerspective(perspective, 0.75f, 0.75f, 0.15f, 100.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    const float elements[8] = {perspective[0], perspective[5], perspective[10], perspective[8],
+                               perspective[9], perspective[11], perspective[14], perspective[15]};
+    std::memcpy(rs.projection, elements, sizeof elements);
+    for (int i = 0; i < 16; ++i)
+        rs.view[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    rs.view[14] = 5.0f;
+    const float viewport[4] = {0.0f, 0.5f, 1.0f, 0.5f};
+    std::memcpy(rs.viewportArea, viewport, sizeof viewport);
+    rs.serial = 0;
+    std::memset(rs.counters, 0, sizeof rs.counters);
+    RyDListSnapshotReset(&ryDListImmediateSnapshot);
+
+    RyPrimBegin2D(RY_PRIM_QUADS, 37, nullptr, 2, 0);
+    Corner(-1.0f, -1.0f);
+    Corner(0.0f, 1.0f);
+    RyPrimEnd2D(0);
+
+    const RyRsViewBlock* view = nullptr;
+    for (const RyDListCmd& c : Walk(ryDListImmediate.head, 4096))
+        if (c.opcode == RY_RS_OP_VIEW && c.kind == 3)
+            view = RyDListOperandPtr<const RyRsViewBlock>(c.operand);
+    rs = kept;
+    ASSERT_NE(view, nullptr) << "the 2-D list carries no camera";
+    for (int i = 0; i < 16; ++i) {
+        const float identity = i % 5 == 0 ? 1.0f : 0.0f;
+        EXPECT_EQ(view->view[i], identity) << i;
+        EXPECT_EQ(view->projection[i], identity) << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view->viewportFractions[i], viewport[i]) << i;
 }
 
 TEST_F(PrimTest, TwoDimensionalQuadOfTwoCornersBecomesSixVertices)

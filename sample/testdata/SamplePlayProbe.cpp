@@ -18,6 +18,8 @@
 #include "gameapi/lights/RTLLights.h"
 #include "game/support/GameModes.h"
 #include "game/hud/GamePanel.h"
+#include "game/hub/HubHud.h"
+#include "game/transitions/Fade.h"
 #include "game/support/HookTables.h"
 #include "game/support/PermData.h"
 #include "game/support/ProgressStore.h"
@@ -51,6 +53,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -131,21 +134,49 @@ bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT h
     return true;
 }
 
-// The drawn frame, read from the device's back buffer before its present
-// (render thread): how many pixels of the floor's projected area differ from
+// The device's back buffer before its present (render thread), as 0xRRGGBB
+// words row by row; false when it cannot be read.
+bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    Tevra::IDirect3DSurface9* back = nullptr;
+    if (!device || device->GetBackBuffer(0, 0, 0, &back) != D3D_OK || !back)
+        return false;
+    D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    Tevra::IDirect3DSurface9* memory = nullptr;
+    D3DLOCKED_RECT locked{};
+    bool read = false;
+    if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
+                                            nullptr) == D3D_OK &&
+        device->GetRenderTargetData(back, memory) == D3D_OK && memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
+        const auto* rows = static_cast<const uint8_t*>(locked.pBits);
+        pixels->resize(size_t(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y)
+            for (UINT x = 0; x < desc.Width; ++x)
+                (*pixels)[size_t(y) * desc.Width + x] =
+                    reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(locked.Pitch))[x] & 0xFFFFFFu;
+        *width = desc.Width;
+        *height = desc.Height;
+        memory->UnlockRect();
+        read = true;
+    }
+    if (memory)
+        memory->Release();
+    back->Release();
+    return read;
+}
+
+// The drawn frame: how many pixels of the floor's projected area differ from
 // the colour the drawing view was cleared to, and the colour the walker's
 // model is drawn in at its middle.
 void ReadFrame()
 {
     ryFrameEndCallback = nullptr;
-    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
-    Tevra::IDirect3DSurface9* back = nullptr;
-    if (!device || device->GetBackBuffer(0, 0, 0, &back) != D3D_OK || !back)
+    std::vector<uint32_t> pixels;
+    UINT width = 0, height = 0;
+    if (!ReadBackBuffer(&pixels, &width, &height))
         return;
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    Tevra::IDirect3DSurface9* memory = nullptr;
-    D3DLOCKED_RECT locked{};
     // The context whose first pass drew a layer (the player view).
     int number = 0;
     for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
@@ -160,38 +191,64 @@ void ReadFrame()
     int floor = 0, differing = 0, anywhere = 0;
     uint32_t walker = 0xFFFFFFFFu;
     UINT walkerX = 0, walkerY = 0;
-    if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
-                                            nullptr) == D3D_OK &&
-        device->GetRenderTargetData(back, memory) == D3D_OK && memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
-        const auto* rows = static_cast<const uint8_t*>(locked.pBits);
-        if (PixelOf(context.viewProjection, gWalkerMiddle, desc.Width, desc.Height, &walkerX, &walkerY))
-            walker = reinterpret_cast<const uint32_t*>(rows + size_t(walkerY) * size_t(locked.Pitch))[walkerX] &
-                     0xFFFFFFu;
-        for (UINT y = 0; y < desc.Height; ++y)
-            for (UINT x = 0; x < desc.Width; ++x) {
-                const uint32_t rgb = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(locked.Pitch))[x] &
-                                     0xFFFFFFu;
-                const bool drawn = rgb != clear;
-                anywhere += drawn;
-                const float ndcX = (float(x) + 0.5f) / float(desc.Width) * 2.0f - 1.0f;
-                const float ndcY = 1.0f - (float(y) + 0.5f) / float(desc.Height) * 2.0f;
-                if (PixelOnFloor(inverse, ndcX, ndcY)) {
-                    ++floor;
-                    differing += drawn;
-                }
+    if (PixelOf(context.viewProjection, gWalkerMiddle, width, height, &walkerX, &walkerY))
+        walker = pixels[size_t(walkerY) * width + walkerX];
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x) {
+            const bool drawn = pixels[size_t(y) * width + x] != clear;
+            anywhere += drawn;
+            const float ndcX = (float(x) + 0.5f) / float(width) * 2.0f - 1.0f;
+            const float ndcY = 1.0f - (float(y) + 0.5f) / float(height) * 2.0f;
+            if (PixelOnFloor(inverse, ndcX, ndcY)) {
+                ++floor;
+                differing += drawn;
             }
-        memory->UnlockRect();
-    }
-    if (memory)
-        memory->Release();
-    back->Release();
+        }
     char text[128];
     std::snprintf(text, sizeof text, "%d of %d floor pixels, %d of %u in all, clear=%06x", differing, floor, anywhere,
-                  desc.Width * desc.Height, clear);
+                  width * height, clear);
     Saw("picture", text);
     std::snprintf(text, sizeof text, "%06x at %u %u", walker, walkerX, walkerY);
     Saw("walker pixel", text);
 }
+
+// A frame read back for the main thread to look at.
+std::vector<uint32_t> gShot;
+UINT gShotWidth = 0, gShotHeight = 0;
+std::atomic<bool> gShotTaken{false};
+void TakeShot()
+{
+    ryFrameEndCallback = nullptr;
+    ReadBackBuffer(&gShot, &gShotWidth, &gShotHeight);
+    gShotTaken.store(true, std::memory_order_release);
+}
+
+// The pixels of the shot the test names: their count and the box around them.
+std::string ShotPixels(bool (*is)(uint32_t rgb))
+{
+    int count = 0;
+    UINT box[4] = {gShotWidth, gShotHeight, 0, 0};
+    for (UINT y = 0; y < gShotHeight; ++y)
+        for (UINT x = 0; x < gShotWidth; ++x)
+            if (is(gShot[size_t(y) * gShotWidth + x])) {
+                ++count;
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+            }
+    char text[160];
+    std::snprintf(text, sizeof text, "%d pixels from %u %u to %u %u of %u %u", count, box[0], box[1], box[2], box[3],
+                  gShotWidth, gShotHeight);
+    return text;
+}
+
+// The stud counter's amber (255, 191, 0) as the HUD blends it over the level:
+// red well lit, green three quarters of it, no blue.
+bool Amber(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r >= 0x40 && g * 100 >= r * 55 && g * 100 <= r * 90 && b * 8 <= r;
+}
+bool NotBlack(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 8 || (rgb >> 8 & 0xFF) > 8 || (rgb & 0xFF) > 8; }
 
 std::string PagesText();
 
@@ -218,7 +275,7 @@ std::string PositionText(const float* p)
 // The walk: the player's pad, an SDL virtual game controller that the
 // bundle's standard pad description covers; each phase waits for the
 // outcome it looks for.
-enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Done };
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Fade, Done };
 Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -422,6 +479,53 @@ bool RideFrame(CharacterInstance* c, uint32_t in)
     if (in < 30)
         return false;
     Saw("ridden", RideText(c, platform));
+    Next(Walk::Hud);
+    return false;
+}
+
+// The HUD in play: the stud counter shown as the game shows it when the
+// players' studs matter (the panel's counters' show timers), once it has
+// faded fully in, is read back from the device.
+bool HudFrame(uint32_t in)
+{
+    GamePanel* panel = gGamePanels[0];
+    if (!panel) {
+        Saw("hud", "no panel");
+        return true;
+    }
+    if (in == 1)
+        Hub_ShowPanelCounters(5.0f, 1);
+    if (!gShotTaken.load(std::memory_order_acquire)) {
+        if (!ryFrameEndCallback && panel->elements[kHudElementStuds].visibility >= 1.0f)
+            ryFrameEndCallback = TakeShot;
+        if (in > 600) {
+            Saw("hud", "never shown");
+            return true;
+        }
+        return false;
+    }
+    gShotTaken.store(false, std::memory_order_relaxed);
+    Saw("hud studs", ShotPixels(Amber));
+    Next(Walk::Fade);
+    return false;
+}
+
+// A screen fade covering the picture, read back once it is fully covered.
+bool FadeFrame(uint32_t in)
+{
+    if (in == 1)
+        Transition_Start(0, 2, 0.0f);
+    if (!gShotTaken.load(std::memory_order_acquire)) {
+        if (!ryFrameEndCallback && Transition_Level() >= 1.0f)
+            ryFrameEndCallback = TakeShot;
+        if (in > 600) {
+            Saw("faded", "never covered");
+            return true;
+        }
+        return false;
+    }
+    gShotTaken.store(false, std::memory_order_relaxed);
+    Saw("faded", ShotPixels(NotBlack));
     Next(Walk::Done);
     return true;
 }
@@ -538,6 +642,10 @@ bool WalkFrame()
         return JumpFrame(c, in);
     case Walk::Ride:
         return RideFrame(c, in);
+    case Walk::Hud:
+        return HudFrame(in);
+    case Walk::Fade:
+        return FadeFrame(in);
     case Walk::Done:
         return true;
     }
