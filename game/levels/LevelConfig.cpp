@@ -1,6 +1,7 @@
 #include "game/levels/LevelConfig.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
@@ -8,6 +9,7 @@
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/support/GameServices.h"
+#include "game/vehicles/VehicleManager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -104,15 +106,15 @@ void SockMidPos(RyParser* p)
 void CacheVehicle(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (RyParReadWord(p, word, sizeof word) && gLevelServices.vehicleCacheSetup)
-        gLevelServices.vehicleCacheSetup(word);
+    if (RyParReadWord(p, word, sizeof word))
+        VehicleSetup_LoadByName(word);
 }
 
 void NightVehicleEffects(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (RyParReadWord(p, word, sizeof word) && gLevelServices.vehicleSetNightEffects)
-        gLevelServices.vehicleSetNightEffects(RyStrICmp(word, "TRUE") == 0);
+    if (RyParReadWord(p, word, sizeof word))
+        Vehicles_SetNightEffects(RyStrICmp(word, "TRUE") == 0 ? 1 : 0);
 }
 
 // The tracks of kinds 1, 2 and 32 into one music slot.
@@ -182,8 +184,8 @@ void BuilderAIMessage(RyParser* p)
 
 void DefineMessage(RyParser* p)
 {
-    if (gConfigWorld && gLevelServices.defineMessage)
-        gLevelServices.defineMessage(gConfigWorld, p);
+    if (gConfigWorld)
+        KUBOMessageSys::DefineMessage(KUBOMessageSys::Get(), gConfigWorld, p);
 }
 
 void LoadIconScene(RyParser* p)

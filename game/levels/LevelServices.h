@@ -21,12 +21,6 @@ struct LevelServices {
     bool (*gizmoPosition)(void* gizmo, float out[3]);
     // Clears a counted pickup's counted mark (bit 5 of its flags).
     void (*uncountGizmo)(void* gizmo);
-    // Defines the message read from the rest of the parser's line, in the
-    // world's message list or (null world) the global one.
-    void (*defineMessage)(WorldInfo* world, RyParser* parser);
-    // Finds or creates the global message, sets its value, marks it defined
-    // by the level with outputs 0 and 1 (count 2).
-    void (*setLevelMessage)(const char* name, float value);
 
     // Players: their centre (false: no player) and the game's fallback point.
     bool (*playersCentre)(float out[3]);
@@ -62,9 +56,6 @@ struct LevelServices {
     // matrix (-1 none), when the world has its framework objects.
     int32_t (*objectForMatrix)(WorldInfo* world, const float* matrix);
 
-    // Vehicles: caches a vehicle's setup; the night-effects switch.
-    void (*vehicleCacheSetup)(const char* name);
-    void (*vehicleSetNightEffects)(bool on);
     // GUI: loads the front-end project before the titles level's mid-load.
     void (*guiLoadFrontEnd)();
     // Whether character alternatives are on (a game setting).

@@ -2,6 +2,7 @@
 
 
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -342,8 +343,14 @@ void SuperCounters_CreateMessages(int32_t areaIndex, int32_t levelIndex, const S
             // The message name is cut to 26 characters.
             char name[27] = "supercount_";
             LevelWords_CopyCut(name + 11, sizeof name - 11, charName);
-            if (gLevelServices.setLevelMessage)
-                gLevelServices.setLevelMessage(name, saved && SavedBit(&saved[c], e) ? 1.0f : 0.0f);
+            KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, name, 0, nullptr);
+            if (!m)
+                continue;
+            m->value = saved && SavedBit(&saved[c], e) ? 1.0f : 0.0f;
+            m->flags |= kMessageDefined;
+            m->outputs[0] = 0;
+            m->outputs[1] = 1;
+            m->outputCount = 2;
         }
 }
 

@@ -52,6 +52,7 @@
 #include "game/hud/StatusScreenRun.h"
 #include "game/hud/TitleLogo.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/LevelServices.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/ActionRules.h"
@@ -565,6 +566,11 @@ const HookTable kUnfilledHookTables[] = {
              startLevel, areaStartFlag, startFreePlay, playerCharacter, playerPresent),
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
+    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
+    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
+             startPickupEffect, playGameSfx, currentAreaSave, pickupCollected, removeCharactersOfType,
+             charLinkGroupByte, charListFlags, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
+             objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
