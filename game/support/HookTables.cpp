@@ -244,6 +244,10 @@ const HookTable kHookTables[] = {
              characterByName, text, gameText),
     RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
              drawPrompts, drawAreaPanel),
+    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
+    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
+    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
+             clearView, setStillOpacity),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -518,13 +522,10 @@ const HookTable kUnfilledHookTables[] = {
              deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
              drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages, postBegin),
-    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
     RY_HOOKS(gCutsceneReflectionServices, reflectionsOn, viewerPosition, groundBelow, beginOverride, endOverride,
              drawSpecial),
     RY_HOOKS(gCutsceneGameHooks, start, restore, actorType, boundActorType),
-    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
-             clearView, setStillOpacity),
-    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView, setStillOpacity),
+    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
     RY_HOOKS(gBackdropServices, draw, matrixOf, opacityHook),

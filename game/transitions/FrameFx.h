@@ -38,7 +38,6 @@ struct FrameFxServices {
     int32_t (*captureFrame)() = nullptr;
     float (*worldFadeLevel)() = nullptr; // 1.0 when absent
     void (*clearView)() = nullptr;
-    void (*setStillOpacity)(float opacity) = nullptr;
 };
 extern FrameFxServices gFrameFxServices;
 
