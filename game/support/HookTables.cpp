@@ -248,6 +248,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
+    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
+             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
+    RY_HOOKS(gBackdropServices, draw, matrixOf),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -528,9 +531,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
-    RY_HOOKS(gBackdropServices, draw, matrixOf, opacityHook),
-    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
-             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, isBoardWorld, levelSelectCategory,
              currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
              showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
