@@ -251,6 +251,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
+    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
+             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -273,7 +276,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gMagicTargetFacts, objectId, standingObjectId),
     RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
-             resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel, frameTime),
+             resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, controlYaw, keepsFacing, cameraBlend, pushGuidePath,
              animZSpeed, clearGuidePath, worldFrozen, builderMode, playerBuilderMode, isGrounded, setControlMode,
              needsPushAnim, canWallJump, playActionSfx, markPushHint, teamSide, pushblockTryStart, findPushedObstacle,
@@ -542,10 +545,7 @@ const HookTable kUnfilledHookTables[] = {
              launchStory, switchMapOff),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
-    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
     RY_HOOKS(gStatusCounterSources, requiredCount),
-    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
-             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
     RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
              resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
              clearLevelLaunch, findPlaceholders, placePlaceholders, findLocators, refreshProgressTotals, topMenu,
