@@ -35,8 +35,6 @@ struct LevelServices {
     // of collected pickups (1 when the name was collected in the level).
     uint8_t* (*currentAreaSave)();
     int32_t (*pickupCollected)(const char* name, int32_t level);
-    // Takes every active character of the type out of the level.
-    void (*removeCharactersOfType)(int32_t type);
 
     // Character system: a character's definition byte for a link group, its
     // character-list flags, its icon scene, and the pre-scan of a text's

@@ -569,7 +569,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
-             startPickupEffect, playGameSfx, currentAreaSave, pickupCollected, removeCharactersOfType,
+             startPickupEffect, playGameSfx, currentAreaSave, pickupCollected,
              charLinkGroupByte, charListFlags, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
              objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
 };
