@@ -15,7 +15,7 @@ struct RyHSpecial;
 // mirror images are drawn in. They start at the game's own; tests replace
 // entries.
 struct CutsceneReflectionServices {
-    int32_t (*reflectionsOn)();
+    int32_t (*reflectionsOn)(); // optional: the game's reflection hook; null draws no reflections
     bool (*viewerPosition)(float* at);
     float (*groundBelow)(const float* at, int32_t* surface); // kNoGroundHeight: none
     void (*beginOverride)(uint32_t mode);

@@ -20,6 +20,7 @@ void InteractiveDisplays_InitPerm()
             hook = value;
     };
     fill(s.paused, real.paused);
+    fill(s.levelChangePending, real.levelChangePending);
     fill(s.sceneObjectCount, real.sceneObjectCount);
     fill(s.sceneObjectName, real.sceneObjectName);
     fill(s.findSpecial, real.findSpecial);

@@ -470,6 +470,7 @@ DisplayServices DisplayServices_Defaults()
 {
     DisplayServices s;
     s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? int32_t{1} : int32_t{0}; };
+    s.levelChangePending = [] { return Level_IsNoChangePending() ? int32_t{0} : int32_t{1}; };
     s.sceneObjectCount = [](WorldInfo* world) { return world && world->levelScene ? RySceneGetSpecialCount(world->levelScene) : 0; };
     s.sceneObjectName = [](WorldInfo* world, int32_t index) -> const char* {
         if (!world || !world->levelScene)

@@ -1,6 +1,7 @@
 #include "game/displays/PointerDisplay.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/levels/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,20 @@ TEST_F(PointerDisplayTest, TheLaterOfEqualHotspotsWinsAndAspectStretchesTheDista
     display.flags |= kPointerSnap;
     display.UpdatePointer(0.1f); // the snap pulls 1.2 dt of the gap
     EXPECT_NEAR(display.pointer[0], 0.5f + 0.12f * 0.09f, 1e-6f);
+}
+
+// With the game's own entry a pending level change stops the pointer's updates.
+TEST_F(PointerDisplayTest, APendingLevelChangeHoldsThePointer)
+{
+    const DisplayServices kept = gDisplayServices;
+    const uint8_t keptPending = gLevelChangePending;
+    gDisplayServices = DisplayServices_Defaults();
+    gLevelChangePending = 0;
+    EXPECT_TRUE(display.ShouldUpdate());
+    gLevelChangePending = 1;
+    EXPECT_FALSE(display.ShouldUpdate());
+    gLevelChangePending = keptPending;
+    gDisplayServices = kept;
 }
 
 } // namespace

@@ -202,6 +202,9 @@ void Hints_InitGame()
     gHintTagSecondId = p.tag[1];
 }
 
+// The hints' seen bits: four words, kept for the run.
+uint32_t gHintSeenWords[kHintSeenWords] = {};
+
 void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end)
 {
     gHintTagFirstId = 1;
@@ -211,5 +214,8 @@ void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end)
     const size_t need = sizeof(HintRecord) * kAbilityPromptRecords + alignof(HintRecord);
     if (static_cast<size_t>(*end - *cursor) < need)
         return;
-    Hint_BuildRecords(cursor, kAbilityPromptRecords, kAbilityPromptTable);
+    if (!Hint_BuildRecords(cursor, kAbilityPromptRecords, kAbilityPromptTable))
+        return;
+    // The default draw, and the four words of seen bits.
+    Hint_Setup(nullptr, gHintSeenWords, kHintSeenWords);
 }

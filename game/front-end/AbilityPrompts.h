@@ -10,6 +10,8 @@
 
 constexpr int32_t kAbilityPromptRows = 88;
 constexpr int32_t kAbilityPromptRecords = kAbilityPromptRows + 1; // and the default record
+constexpr int32_t kHintSeenWords = 4;
+extern uint32_t gHintSeenWords[kHintSeenWords];
 constexpr int32_t kPromptLessonComplete = 24;
 constexpr int32_t kPromptLessonLearnt = 25;
 constexpr int32_t kPromptLessonNotLearnt = 26;

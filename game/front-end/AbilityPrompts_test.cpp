@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -163,6 +164,27 @@ TEST(GamePromptIdsTest, TheStartUpInstallsThisGamesPromptIds)
     gGamePromptIds = saved;
     gHintTagFirstId = savedFirst;
     gHintTagSecondId = savedSecond;
+}
+
+// The set-up hands the hint system its draw and its seen bits: a hint marked
+// seen sets its bit, and the default draw shows the current hint.
+TEST_F(AbilityPromptsTest, TheSetUpGivesTheHintsTheirDrawAndTheirSeenBits)
+{
+    EXPECT_EQ(gHints.draw, &Hint_DefaultDraw);
+    EXPECT_EQ(gHints.doneBits, gHintSeenWords);
+    EXPECT_EQ(gHints.doneWords, kHintSeenWords);
+    uint32_t before[kHintSeenWords];
+    std::memcpy(before, gHintSeenWords, sizeof before);
+    HintRecord* record = Hint_FindById(5);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->state, kHintPending);
+    Hint_MarkSeen(5);
+    EXPECT_EQ(record->state, kHintDone);
+    bool changed = false;
+    for (int32_t i = 0; i < kHintSeenWords; ++i)
+        changed |= gHintSeenWords[i] != before[i];
+    EXPECT_TRUE(changed) << "the seen hint's bit is set";
+    std::memcpy(gHintSeenWords, before, sizeof before);
 }
 
 } // namespace

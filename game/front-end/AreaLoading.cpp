@@ -15,6 +15,7 @@
 #include "game/support/GameModes.h"
 #include "game/support/LoadingCauldron.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/SuperCounterCounts.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -557,6 +558,8 @@ void LoadAreaData(int32_t fromBackground)
     if (change && area) {
         if (S().prepareAreaData)
             S().prepareAreaData(gCurrentAreaIndex, gCurrentLevelIndex);
+        // The new area's counters start from none collected.
+        SuperCounters_ClearArea(gCurrentAreaIndex);
         if (S().resetDoors)
             S().resetDoors();
         if ((flags & kAreaFlagDoorWeb) && S().loadDoors)

@@ -1,4 +1,5 @@
 #include "game/front-end/AreaLoading.h"
+#include "game/levels/SuperCounter.h"
 
 #include "game/front-end/AreaCharacters.h"
 #include "game/levels/AreaTable.h"
@@ -257,6 +258,27 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+}
+
+// An area entered anew starts its super counters from none collected;
+// entering the same area again keeps the count.
+TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
+{
+    SuperCounterRecord counters[2];
+    counters[0].collected = 3;
+    counters[1].collected = 1;
+    areas_[1].superCounters = counters;
+    areas_[1].superCounterCount = 2;
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(counters[0].collected, 0);
+    EXPECT_EQ(counters[1].collected, 0);
+    counters[0].collected = 2;
+    gLastLoadedLevel = 0;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(counters[0].collected, 2) << "the same area again";
+    areas_[1].superCounters = nullptr;
+    areas_[1].superCounterCount = 0;
 }
 
 TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)

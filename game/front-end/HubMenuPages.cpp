@@ -191,6 +191,8 @@ void HubMenuPages_Connect()
     Connect<int32_t()>(s.menuBelow, PageBelow);
     Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
     Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
+    // The area unlock test answers 1 for every area: each listed area can be reached.
+    Connect<bool(int32_t)>(gEpisodeMenuServices.entryUnlocked, [](int32_t) { return true; });
 
     // The hub's selected level and the game's level change.
     using Query = bool();

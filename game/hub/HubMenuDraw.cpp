@@ -9,6 +9,8 @@
 #include "game/hub/HubMenus.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
@@ -63,6 +65,14 @@ HubMenuDrawSources HubMenuDrawSources_Defaults()
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
     };
     s.drawPrompts = [](const PanelPrompts players[2]) { Panel_DrawButtonPrompts(players, 0); };
+    // The door's two destinations: the pending (selected) level and the second destination level.
+    s.doorDestination = [](bool second) -> const char* {
+        const int32_t i = second ? gHub.secondDestination : gHub.selectedLevel;
+        const LevelRecord* r = gLevels && i >= 0 && i < gLevelCount ? &gLevels[i] : nullptr;
+        if (!r)
+            return nullptr;
+        return r->nameText && !gKuboapiText.IsMissingText(r->nameText) ? r->nameText : r->name;
+    };
     return s;
 }
 HubMenuDrawSources gHubMenuDrawSources = HubMenuDrawSources_Defaults();

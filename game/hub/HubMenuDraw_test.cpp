@@ -13,7 +13,12 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystringbank.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <cmath>
 #include <cstdio>
@@ -402,6 +407,33 @@ TEST_F(HubMenuDrawTest, ANumberGoesIntoTheFirstNumberFieldAndTheTextIsNeverAForm
     char out[4] = "xyz";
     HubMenus_FormatNumber(nullptr, 1, out, 4);
     EXPECT_STREQ(out, "");
+}
+
+// The game's own door names: the selected level for the first option, the
+// second destination for the others; a level without a name text shows its name.
+TEST(HubMenuDrawDoor, TheDoorOptionsNameTheSelectedAndTheSecondDestination)
+{
+    LevelRecord* const keptLevels = gLevels;
+    const int32_t keptCount = gLevelCount;
+    const HubState keptHub = gHub;
+    LevelRecord levels[2];
+    std::strcpy(levels[0].name, "Street");
+    std::strcpy(levels[1].name, "Tower");
+    gLevels = levels;
+    gLevelCount = 2;
+    const HubMenuDrawSources own = HubMenuDrawSources_Defaults();
+    ASSERT_NE(own.doorDestination, nullptr);
+    gHub.selectedLevel = 1;
+    gHub.secondDestination = 0;
+    EXPECT_STREQ(own.doorDestination(false), "Tower");
+    EXPECT_STREQ(own.doorDestination(true), "Street");
+    gHub.secondDestination = -1;
+    EXPECT_EQ(own.doorDestination(true), nullptr) << "no second destination";
+    gHub.selectedLevel = 5;
+    EXPECT_EQ(own.doorDestination(false), nullptr) << "outside the table";
+    gHub = keptHub;
+    gLevels = keptLevels;
+    gLevelCount = keptCount;
 }
 
 } // namespace

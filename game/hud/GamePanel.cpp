@@ -13,6 +13,7 @@
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -48,6 +49,12 @@ GamePanelServices gGamePanelServices = [] {
     s.scene = [](HudElementScene* out) {
         out->transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
         out->cutscene = gCutscenePlaying ? 1 : 0;
+    };
+    // Level flag bit 11 keeps the panel away; no level gives the panel zones
+    // of its own, so no player stands outside them.
+    s.blocked = [](int32_t) {
+        const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+        return level && (level->flags & (1u << 11)) ? 1 : 0;
     };
     return s;
 }();

@@ -1,6 +1,7 @@
 #include "game/hud/GamePanel.h"
 
 #include "game/support/KuboGameFramework.h"
+#include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -427,6 +428,26 @@ TEST(GamePanelFreezeFade, TheUpdateMovesTheFreezeFadeUnlessAStillIsBeingTaken)
     gStillScreen = savedStill;
     gFreezeFade = savedFade;
     Game_FrameTime = savedTime;
+}
+
+// With the game's own entry a level with flag bit 11 keeps the panel away.
+TEST(GamePanelThing, ALevelWithFlagElevenBlocksThePanel)
+{
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    GamePanel panel;
+    EXPECT_EQ(panel.IsBlocked(0), 0);
+    level.flags = 1u << 11;
+    EXPECT_EQ(panel.IsBlocked(0), 1);
+    EXPECT_EQ(panel.IsBlocked(1), 1);
+    level.flags = ~(1u << 11);
+    EXPECT_EQ(panel.IsBlocked(1), 0) << "the other flags leave it";
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(panel.IsBlocked(0), 0);
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "game/hud/HudSteps.h"
 
 #include "game/hud/GamePanel.h"
+#include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/StatusScreenRun.h"
 #include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/StillScreenCapture.h"
+#include "game/support/GameModes.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 #include "game/levels/AreaTable.h"
@@ -69,6 +71,14 @@ int32_t ArrivalSoundAllowed()
     return world && world->loaded == 1 && !gCutscenePlaying && SpecialLevel() == 0 ? 1 : 0;
 }
 
+// The black cross-fade waits on the game's mode and on the play timer's frames.
+int32_t GameThingMode()
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return thing ? thing->mode : -1;
+}
+int32_t PlayTimerFrames() { return gGameTimers.play.frames; }
+
 } // namespace
 
 void ScreenOverlay_InstallFreezeQueries()
@@ -85,6 +95,10 @@ void ScreenOverlay_InstallFreezeQueries()
         gScreenFadeServices.arrivalSoundAllowed = ArrivalSoundAllowed;
     if (!gScreenFadeServices.playSound)
         gScreenFadeServices.playSound = GameSound_Play;
+    if (!gScreenFadeServices.gameMode)
+        gScreenFadeServices.gameMode = GameThingMode;
+    if (!gScreenFadeServices.timerFrames)
+        gScreenFadeServices.timerFrames = PlayTimerFrames;
     FreezeQueries& q = gFreezeQueries;
     if (!q.specialLevel)
         q.specialLevel = SpecialLevel;

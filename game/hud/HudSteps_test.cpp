@@ -13,6 +13,7 @@
 #include "ry2api/rycore/rylang.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameModes.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/StillScreenCapture.h"
@@ -330,6 +331,65 @@ TEST(ButtonNameAliasTest, ActionWordsBecomeGlyphNamesInAnyCase)
         EXPECT_STREQ(out, c.out) << c.action;
     }
     ButtonName_MapAlias(nullptr, nullptr);
+}
+
+// The black cross-fade holds while the game thing is in the level intro, and
+// in the first frames of play by the play timer's frame count.
+TEST_F(HudStepsTest, TheBlackCrossFadeWaitsOnTheGameThingsModeAndThePlayTimer)
+{
+    ScreenOverlay_InstallFreezeQueries();
+    const bool built = KuboGameThing_Instance() == nullptr;
+    if (built)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const int32_t savedMode = thing->mode;
+    FadeBase* const savedCurrent = gScreenFadeCurrent;
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
+    int32_t type = 6;
+    ASSERT_EQ(ScreenFade_SetCurrent(&gScreenFadeTable, &type, 0), 1);
+    ScreenFade_Start(&gScreenFadeTable, 2);
+    gScreenFadeDelay = 0;
+    Game_FrameTime = 1.0f / 60.0f;
+    struct Case {
+        int32_t mode, frames;
+        bool moves;
+    } cases[] = {{kModeLevelIntro, 10, false}, {kModePlay, 0, false}, {kModePlayEntering, 2, false},
+                 {kModePlay, 3, true}, {kModeLoadingLevel, 0, true}};
+    for (const Case& c : cases) {
+        thing->mode = c.mode;
+        GameTimer_Set(&gGameTimers.play, 0.0f);
+        for (int32_t i = 0; i < c.frames; ++i)
+            GameTimer_Advance(&gGameTimers.play, Game_FrameTime);
+        const float before = ScreenFade_GetLevel(&gScreenFadeTable);
+        gScreenFadeCurrent->Update();
+        EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable) > before, c.moves) << c.mode << " " << c.frames;
+    }
+    FadeBase* fade = gScreenFadeCurrent;
+    ScreenFade_ClearCurrent();
+    fade->level = fade->rate = 0.0f;
+    fade->justCovered = fade->direction = 0;
+    fade->active = 0;
+    gScreenFadeCurrent = savedCurrent;
+    thing->mode = savedMode;
+    if (built)
+        GameThingGlobals_Destroy();
+}
+
+// The spin wipe sets the still's opacity layer by layer: the game's own entry
+// writes it into the still material the layers are drawn with.
+TEST_F(HudStepsTest, TheStillOpacityReachesTheStillMaterial)
+{
+    RYMTL still{};
+    still.colourScale = 1.0f;
+    gStillScreen.materialB = &still;
+    const ScreenFadeServices own = ScreenFadeServices_Defaults();
+    ASSERT_NE(own.setStillOpacity, nullptr);
+    own.setStillOpacity(0.3f);
+    EXPECT_FLOAT_EQ(still.colourScale, 0.3f);
+    EXPECT_EQ(StillScreen_GetMaterial(), &still);
+    gStillScreen.materialB = nullptr;
+    own.setStillOpacity(0.5f); // no still material: nothing
 }
 
 } // namespace

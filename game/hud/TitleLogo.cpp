@@ -1,9 +1,30 @@
 #include "game/hud/TitleLogo.h"
 
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameDrawing.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 TitleLogoState gTitleLogo;
-TitleLogoServices gTitleLogoServices;
+TitleLogoServices gTitleLogoServices = [] {
+    TitleLogoServices s;
+    s.gameSeconds = [] { return gGameTimers.free.time; };
+    // The two objects are the title level's scene specials.
+    s.drawOverlay = [](void* object, float x, float y, float depth, float scale, float alpha) {
+        Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, static_cast<const RyHSpecial*>(object), 2,
+                                   alpha);
+    };
+    s.drawFaded = [](void* object, float opacity) {
+        const RyHSpecial* special = static_cast<const RyHSpecial*>(object);
+        RySpecialDrawFaded(special, RySpecialGetMatrix(special), opacity, nullptr);
+    };
+    s.attractMode = [] { return int32_t{gLevelFlow.demoFlag}; };
+    s.levelChangePending = [] { return Level_IsNoChangePending() ? 0 : 1; };
+    return s;
+}();
 
 namespace {
 float Sin90(float x) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(x * 16384.0f))); }

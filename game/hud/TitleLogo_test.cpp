@@ -1,5 +1,8 @@
 #include "game/hud/TitleLogo.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -90,6 +93,32 @@ TEST_F(TitleLogoTest, WaitingAtTheTitleHoldsTheLogo)
     const size_t drawn = gFaded.size();
     TitleLogo_DrawWorld(1.0f / 60.0f);
     EXPECT_EQ(gFaded.size(), drawn) << "gone after 9.9 s";
+}
+
+// With the game's own entries: waiting at the title (the attract-mode word 1)
+// holds the title time at 9.3 until a level change is asked for.
+TEST_F(TitleLogoTest, TheGamesAttractWordAndLevelChangeHoldTheTitleTime)
+{
+    TitleLogoServices own = gTitleLogoServices = savedServices_;
+    ASSERT_NE(own.attractMode, nullptr);
+    ASSERT_NE(own.levelChangePending, nullptr);
+    gTitleLogo.logo = nullptr; // nothing to draw
+    const LevelFlowState keptFlow = gLevelFlow;
+    const uint8_t keptPending = gLevelChangePending;
+    gLevelFlow.demoFlag = 1;
+    gLevelChangePending = 0;
+    gTitleLogo.titleTime = 2.0f;
+    TitleLogo_DrawWorld(0.5f);
+    EXPECT_FLOAT_EQ(gTitleLogo.titleTime, 9.3f);
+    gLevelChangePending = 1;
+    TitleLogo_DrawWorld(0.5f);
+    EXPECT_FLOAT_EQ(gTitleLogo.titleTime, 9.8f) << "a pending level change lets it run on";
+    gLevelChangePending = 0;
+    gLevelFlow.demoFlag = 2; // the attract play runs
+    TitleLogo_DrawWorld(0.5f);
+    EXPECT_FLOAT_EQ(gTitleLogo.titleTime, 10.3f);
+    gLevelChangePending = keptPending;
+    gLevelFlow = keptFlow;
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 #include "game/hud/WorldText.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/hud/GameTimers.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscene.h"
@@ -167,6 +174,18 @@ WorldTextServices WorldTextServices_Defaults()
     s.project = ProjectThroughCamera;
     s.cameraRight = CameraRight;
     s.drawObject = DrawObjectOnScreen;
+    s.viewCount = [] {
+        const VirtualSplitScreen* split = Framework_GetSplitScreen();
+        return split && VirtualSplitScreen_IsSplit(split) ? 2 : 1;
+    };
+    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
+    s.playSound = GameSound_Play;
+    s.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
+    s.cameraShake = [](float strength, float time, float speed) {
+        if (gGameCamDefault)
+            GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
+    };
+    s.clockFraction = [] { return gGameTimers.free.fraction; };
     return s;
 }
 WorldTextServices gWorldTextServices = WorldTextServices_Defaults();

@@ -1,6 +1,10 @@
 #include "game/hud/WorldText.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/hud/GameTimers.h"
 #include "game/support/GameMaths.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +287,60 @@ TEST_F(WorldTextTest, AMarkerLivesThreeSeconds)
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 63) << "three one-second stages";
     EXPECT_NEAR(highest, 2.5f, 1e-3f) << "risen 0.75 twice";
+}
+
+// With the game's own entries: the framework's pause hides the entries that
+// ask for it, a big pop shakes the game's camera, and the arrows pulse with
+// the game clock's fraction.
+TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
+{
+    WorldTextServices s = WorldTextServices_Defaults();
+    s.print = gWorldTextServices.print;
+    gWorldTextServices = s;
+    GameFramework* const keptFramework = gGameFramework;
+    const int32_t keptPaused = gKuboGameFramework.frame.paused;
+    GameCamera* const keptCamera = gGameCamDefault;
+    const GameTimerSet keptTimers = gGameTimers;
+    gGameFramework = &gKuboGameFramework;
+
+    WorldTextRequest r = Text("HIDE", kWTHideWhenPaused | kWTAllViews, 5.0f);
+    ASSERT_NE(WorldText_Add(&r), nullptr);
+    gKuboGameFramework.frame.paused = 1;
+    Frame();
+    EXPECT_TRUE(gPrinted.empty()) << "hidden while the framework pauses";
+    gKuboGameFramework.frame.paused = 0;
+    Frame();
+    ASSERT_EQ(gPrinted.size(), 1u);
+    EXPECT_EQ(gPrinted[0].text, "HIDE");
+
+    GameCamera camera{};
+    gGameCamDefault = &camera;
+    WorldText_AddPopText("BIG", 0.0f, 0.0f, 0.5f, 1.0f, 1, 1);
+    EXPECT_EQ(camera.shakeStrength, 1.0f);
+    EXPECT_EQ(camera.shakeTimeLeft, 1.0f);
+    EXPECT_EQ(camera.shakeSpeed, 1.0f);
+
+    // The arrows' alpha follows sin(360 * 4 * (T mod 0.25)) of the clock's fraction.
+    static std::vector<uint8_t> alphas;
+    alphas.clear();
+    gWorldTextServices.print = [](const WorldTextEntry* e, const char*, const float*, float, int32_t) {
+        alphas.push_back(e->alpha);
+    };
+    WorldTextEntry arrows{};
+    arrows.alpha = 100;
+    const float at[3] = {};
+    gGameTimers.free.fraction = 0.0f;
+    WorldText_DrawArrows(nullptr, &arrows, at, 1.0f);
+    gGameTimers.free.fraction = 0.0625f; // a quarter turn: the sine's peak
+    WorldText_DrawArrows(nullptr, &arrows, at, 1.0f);
+    ASSERT_EQ(alphas.size(), 8u);
+    EXPECT_EQ(alphas[0], 80);
+    EXPECT_EQ(alphas[4], 100);
+
+    gGameTimers = keptTimers;
+    gGameCamDefault = keptCamera;
+    gKuboGameFramework.frame.paused = keptPaused;
+    gGameFramework = keptFramework;
 }
 
 } // namespace

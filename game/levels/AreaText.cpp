@@ -1,6 +1,7 @@
 #include "game/levels/AreaText.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -152,8 +153,7 @@ struct TextReader {
         } else if (RyStrICmp(word, "music") == 0) {
             Music();
         } else if (RyStrICmp(word, "AIMessage") == 0 || RyStrICmp(word, "Message") == 0) {
-            if (gLevelServices.defineMessage)
-                gLevelServices.defineMessage(nullptr, p);
+            KUBOMessageSys::DefineMessage(KUBOMessageSys::Get(), nullptr, p);
         } else if (area && RyStrICmp(word, "Task") == 0) {
             AreaTable_ReadTextTask(area, p);
         } else if (area && RyStrICmp(word, "Guide") == 0) {

@@ -1,6 +1,7 @@
 #include "game/levels/LevelConfig.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
@@ -183,8 +184,8 @@ void BuilderAIMessage(RyParser* p)
 
 void DefineMessage(RyParser* p)
 {
-    if (gConfigWorld && gLevelServices.defineMessage)
-        gLevelServices.defineMessage(gConfigWorld, p);
+    if (gConfigWorld)
+        KUBOMessageSys::DefineMessage(KUBOMessageSys::Get(), gConfigWorld, p);
 }
 
 void LoadIconScene(RyParser* p)

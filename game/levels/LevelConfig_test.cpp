@@ -1,4 +1,5 @@
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -259,6 +261,41 @@ TEST(LevelIsLoaded, EitherWorldHoldingItLoaded)
     EXPECT_EQ(Level_IsLoaded(&a), 1);
     EXPECT_EQ(Level_IsLoaded(&b), 0);
     gWorldBlock = nullptr;
+}
+
+// The mid-load lines "Message" and "AIMessage" define the level's own
+// messages in its gizmo system, where flows and scripts find them.
+class LevelConfigMessages : public gizmo_test::GizmoFixture {
+protected:
+    void TearDown() override
+    {
+        KUBOMessageSys_Destroy();
+        gConfigLevel = nullptr;
+        gConfigWorld = nullptr;
+        gizmo_test::GizmoFixture::TearDown();
+    }
+};
+
+TEST_F(LevelConfigMessages, TheLevelsMessageLinesDefineItsMessages)
+{
+    Level_RunMidLoadConfig(&world, &levelRecord, "Message door_open output0 3 output1 4\nAIMessage alarm\n", nullptr,
+                           nullptr);
+    GizmoAIMessageManager* manager = KUBOMessageSys_LevelManager(&world);
+    ASSERT_NE(manager, nullptr);
+    std::vector<std::string> names;
+    for (KUBOMessage* m = manager->messages.First(); m; m = CSListHeader<KUBOMessage>::Next(m)) {
+        names.push_back(m->name);
+        EXPECT_TRUE(m->flags & kMessageDefined) << m->name;
+        EXPECT_EQ(m->scope, reinterpret_cast<uintptr_t>(&world)) << m->name;
+        if (names.back() == "door_open") {
+            EXPECT_EQ(m->outputCount, 2);
+            EXPECT_EQ(m->outputs[0], 3);
+            EXPECT_EQ(m->outputs[1], 4);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"alarm", "door_open"}));
+    EXPECT_EQ(KUBOMessageSys::Get()->globals.messages.count, 0u) << "none in the global list";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/levels/LevelFlow.h"
 
+#include "game/levels/SuperCounter.h"
+
 #include "game/cutscenes/MovieTable.h"
 
 #include "game/aiscript/AIScriptSteps.h"
@@ -15,6 +17,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/SuperCounter.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/support/PlayModes.h"
 #include "game/support/Pause.h"
@@ -87,6 +90,12 @@ GameStep gLevelStartSteps[] = {
     {"LevelResources_Step", LevelResources_Step},
     {"AIGame_LevelStart", [] { AIGame_LevelStart(gCurrentWorld); }},
     {"Level_StartReset", Level_StartReset},
+    {"SuperCounters_BindGizmos", [] { SuperCounters_BindGizmos(gCurrentWorld); }},
+    {"SuperCounters_RemoveCollectedCharacters",
+     [] {
+         SuperCounters_RemoveCollectedCharacters(gSuperCounters, gSuperCounterSaved,
+                                                 std::min(gSuperCounterCount, kGlobalSuperCounters));
+     }},
     {"FloatingBricks_LevelStart", FloatingBricks_LevelStart},
     {"GameMusic_TitlesVolume", GameMusic_TitlesVolume},
     {"Display_ClearOrRefresh", Display_ClearOrRefresh},

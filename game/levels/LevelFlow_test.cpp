@@ -1,7 +1,12 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/cutscenes/MovieTable.h"
 #include "game/support/KuboGame.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -255,6 +260,52 @@ TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
         EXPECT_EQ(thing_.mode, kModeLevelIntro) << c.what;
     }
     EXPECT_TRUE(rec_.InOrder({"AIGame_LevelStart", "Level_StartReset", "FloatingBricks_LevelStart", "CharLogic_LevelStart"}));
+}
+
+// The start of play takes the characters the saved super counters have
+// already collected out of the level, and binds the counters' gizmos.
+TEST_F(GameCoreTest, LevelStartTakesTheCollectedCountersCharactersOutOfTheLevel)
+{
+    rec_.real.insert("SuperCounters_BindGizmos");
+    rec_.real.insert("SuperCounters_RemoveCollectedCharacters");
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    SuperCounterRecord* const keptCounters = gSuperCounters;
+    const int32_t keptCounterCount = gSuperCounterCount;
+    SuperCounterSaved keptSaved[kGlobalSuperCounters];
+    std::memcpy(keptSaved, gSuperCounterSaved, sizeof keptSaved);
+
+    std::vector<CharacterInstance> characters(3);
+    characters[0].typeId = 7; // the collected one, twice
+    characters[1].typeId = 7;
+    characters[2].typeId = 8; // another type stays
+    for (CharacterInstance& c : characters)
+        c.stateFlags = kCharActive;
+    gCharacterInstances = characters.data();
+    gCharacterCount = 3;
+    SuperCounterRecord counters[1];
+    std::strcpy(counters[0].entries[0].name, "pickup_a");
+    counters[0].entries[0].character = 7;
+    counters[0].entries[0].pickup = &counters; // bound again at the start
+    counters[0].entryCount = 1;
+    gSuperCounters = counters;
+    gSuperCounterCount = 1;
+    std::memset(gSuperCounterSaved, 0, sizeof gSuperCounterSaved);
+    gSuperCounterSaved[0].words[0] = 1;
+
+    Game_SetMode(&thing_, kModeLevelStart);
+    Game_LevelStart(&thing_);
+    EXPECT_FALSE(characters[0].stateFlags & kCharActive);
+    EXPECT_FALSE(characters[1].stateFlags & kCharActive);
+    EXPECT_TRUE(characters[2].stateFlags & kCharActive);
+    EXPECT_EQ(counters[0].entries[0].pickup, nullptr) << "no gizmo of that name in this world";
+    EXPECT_TRUE(rec_.InOrder({"Level_StartReset", "SuperCounters_BindGizmos", "SuperCounters_RemoveCollectedCharacters"}));
+
+    std::memcpy(gSuperCounterSaved, keptSaved, sizeof keptSaved);
+    gSuperCounters = keptCounters;
+    gSuperCounterCount = keptCounterCount;
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 } // namespace

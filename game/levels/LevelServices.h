@@ -21,12 +21,6 @@ struct LevelServices {
     bool (*gizmoPosition)(void* gizmo, float out[3]);
     // Clears a counted pickup's counted mark (bit 5 of its flags).
     void (*uncountGizmo)(void* gizmo);
-    // Defines the message read from the rest of the parser's line, in the
-    // world's message list or (null world) the global one.
-    void (*defineMessage)(WorldInfo* world, RyParser* parser);
-    // Finds or creates the global message, sets its value, marks it defined
-    // by the level with outputs 0 and 1 (count 2).
-    void (*setLevelMessage)(const char* name, float value);
 
     // Players: their centre (false: no player) and the game's fallback point.
     bool (*playersCentre)(float out[3]);
@@ -41,8 +35,6 @@ struct LevelServices {
     // of collected pickups (1 when the name was collected in the level).
     uint8_t* (*currentAreaSave)();
     int32_t (*pickupCollected)(const char* name, int32_t level);
-    // Takes every active character of the type out of the level.
-    void (*removeCharactersOfType)(int32_t type);
 
     // Character system: a character's definition byte for a link group, its
     // character-list flags, its icon scene, and the pre-scan of a text's

@@ -1,7 +1,11 @@
 #include "game/levels/SuperCounter.h"
 
 
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -342,17 +346,35 @@ void SuperCounters_CreateMessages(int32_t areaIndex, int32_t levelIndex, const S
             // The message name is cut to 26 characters.
             char name[27] = "supercount_";
             LevelWords_CopyCut(name + 11, sizeof name - 11, charName);
-            if (gLevelServices.setLevelMessage)
-                gLevelServices.setLevelMessage(name, saved && SavedBit(&saved[c], e) ? 1.0f : 0.0f);
+            KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, name, 0, nullptr);
+            if (!m)
+                continue;
+            m->value = saved && SavedBit(&saved[c], e) ? 1.0f : 0.0f;
+            m->flags |= kMessageDefined;
+            m->outputs[0] = 0;
+            m->outputs[1] = 1;
+            m->outputCount = 2;
         }
 }
+
+namespace {
+// Every active character of the type leaves the level: inactive and out of the physics scene.
+void RemoveActiveOfType(int32_t type)
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (c->typeId == type && (c->stateFlags & kCharActive))
+            Character_ResetPhysicsBody(c, 0);
+    }
+}
+} // namespace
 
 void SuperCounters_RemoveCollectedCharacters(const SuperCounterRecord* counters, const SuperCounterSaved* saved,
                                              int32_t count)
 {
     for (int32_t c = 0; counters && saved && c < count; ++c)
         for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e)
-            if (counters[c].entries[e].character >= 0 && SavedBit(&saved[c], e) && gLevelServices.removeCharactersOfType)
-                gLevelServices.removeCharactersOfType(counters[c].entries[e].character);
+            if (counters[c].entries[e].character >= 0 && SavedBit(&saved[c], e))
+                RemoveActiveOfType(counters[c].entries[e].character);
 }
 

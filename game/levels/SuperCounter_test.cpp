@@ -1,4 +1,5 @@
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,6 @@ namespace {
 struct Recorded {
     std::vector<std::string> shown; // "collected/total@scale"
     std::vector<int32_t> sounds;
-    std::vector<std::pair<std::string, float>> messages;
     std::vector<int32_t> completions;
 };
 Recorded* gRec = nullptr;
@@ -51,7 +52,21 @@ void Show(const float*, int32_t collected, int32_t total, const uint8_t*, float 
     gRec->shown.push_back(std::to_string(collected) + "/" + std::to_string(total) + "@" + std::to_string(scale));
 }
 void Sfx(int32_t id, float) { gRec->sounds.push_back(id); }
-void Message(const char* name, float value) { gRec->messages.emplace_back(name, value); }
+// The global messages named "supercount_...", in list order, with their values.
+std::vector<std::pair<std::string, float>> SuperCountMessages()
+{
+    std::vector<std::pair<std::string, float>> out;
+    KUBOMessageSys* sys = KUBOMessageSys::Get();
+    for (KUBOMessage* m = sys ? sys->globals.messages.First() : nullptr; m; m = CSListHeader<KUBOMessage>::Next(m)) {
+        if (std::strncmp(m->name, "supercount_", 11) != 0)
+            continue;
+        EXPECT_TRUE(m->flags & kMessageDefined) << m->name;
+        EXPECT_EQ(m->outputCount, 2) << m->name;
+        EXPECT_EQ(m->outputs[1], 1) << m->name;
+        out.emplace_back(m->name, m->value);
+    }
+    return out;
+}
 void Completion(SuperCounterGizmo*, int32_t value) { gRec->completions.push_back(value); }
 
 class SuperCounterTest : public ::testing::Test {
@@ -65,7 +80,6 @@ protected:
         gLevelServices.playersCentre = Centre;
         gLevelServices.showCounter = Show;
         gLevelServices.playGameSfx = Sfx;
-        gLevelServices.setLevelMessage = Message;
         gRec = &rec_;
         gGizmos = &gizmos_;
         for (int i = 0; i < 3; ++i) {
@@ -218,13 +232,17 @@ TEST_F(SuperCounterTest, AreaAndCharacterCountsWithSavedBits)
     EXPECT_EQ(counters[1].collected, 3);
     EXPECT_EQ(saved[1].words[2] & 1, 1);
 
-    rec_.messages.clear();
-    saved[1].words[0] = 1;
+    // The messages go into the run's global list, where scripts and flows read them.
+    saved[1].words[0] = 3; // both of the hero's entries
     SuperCounters_CreateMessages(-1, 0, counters, saved, 2);
-    ASSERT_EQ(rec_.messages.size(), 3u);
-    EXPECT_EQ(rec_.messages[0], (std::pair<std::string, float>{"supercount_Hero", 1.0f}));
-    EXPECT_EQ(rec_.messages[1].second, 0.0f);
-    EXPECT_EQ(rec_.messages[2].first.size(), 26u);
+    const std::vector<std::pair<std::string, float>> messages = SuperCountMessages();
+    ASSERT_EQ(messages.size(), 2u) << "one message per character";
+    std::map<std::string, float> byName(messages.begin(), messages.end());
+    EXPECT_EQ(byName["supercount_Hero"], 1.0f);
+    const std::string cut = std::string("supercount_") + std::string(chars_[1].name).substr(0, 15);
+    ASSERT_EQ(byName.count(cut), 1u) << "the name is cut to 26 characters";
+    EXPECT_EQ(byName[cut], 0.0f);
+    KUBOMessageSys_Destroy();
     gAreas = nullptr;
     gAreaCount = 0;
 }

@@ -1,5 +1,6 @@
 #include "game/support/ExitPage.h"
 
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameMusic.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr int32_t kSoundHold = 64;
 
-float Dt() { return gExitPageServices.frameTime ? gExitPageServices.frameTime() : Game_FrameTime; }
+float Dt() { return Game_FrameTime; }
 float Cover() { return gExitPageServices.coverLevel ? gExitPageServices.coverLevel() : 0.0f; }
 void MusicVolume(float v)
 {
@@ -40,6 +41,7 @@ void ChangeLevel(LevelRecord* level) { Level_RequestChange(level, 0, 0); }
 ExitPageServices ExitPageServices_Defaults()
 {
     ExitPageServices s;
+    s.cutscenePlaying = [] { return gCutscenePlaying != 0; };
     s.coverLevel = FadeLevel;
     s.continuePressed = AcceptPressed;
     s.setMusicVolume = GameMusic_SetVolume;

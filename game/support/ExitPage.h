@@ -37,7 +37,6 @@ struct ExitPageServices {
     void (*playSound)(int32_t id) = nullptr;
     bool (*loadingWork)() = nullptr; // the level container still has loading work
     void (*changeLevel)(LevelRecord* level) = nullptr; // null: the default level
-    float (*frameTime)() = nullptr;
 };
 extern ExitPageServices gExitPageServices;
 ExitPageServices ExitPageServices_Defaults();

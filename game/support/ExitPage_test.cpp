@@ -1,5 +1,6 @@
 #include "game/support/ExitPage.h"
 
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ protected:
         savedServices_ = gExitPageServices;
         gExitPageServices = ExitPageServices{};
         auto& s = gExitPageServices;
-        s.frameTime = [] { return 0.05f; };
+        savedFrameTime_ = Game_FrameTime;
+        Game_FrameTime = 0.05f;
         s.continuePressed = [](const MenuState*) { return gPressed; };
         s.settingsMusicVolume = [] { return 0.8f; };
         s.setMusicVolume = [](float v) { gVolumes.push_back(v); };
@@ -48,6 +50,7 @@ protected:
     {
         gExitPage = saved_;
         gExitPageServices = savedServices_;
+        Game_FrameTime = savedFrameTime_;
     }
     // Frames until the page reaches the state (at most limit frames); the frames run.
     int32_t RunUntil(int32_t state, int32_t limit = 400)
@@ -61,6 +64,7 @@ protected:
     }
     ExitPageState saved_;
     ExitPageServices savedServices_;
+    float savedFrameTime_ = 0.0f;
 };
 
 TEST_F(ExitPage, APressFadesOutStopsTheSoundsHoldsAndMovesToTheDefaultLevel)
@@ -119,10 +123,14 @@ TEST_F(ExitPage, ACoveredScreenOrACutsceneHoldsTheWait)
     gExitPageServices.coverLevel = [] { return 1.0f; };
     EXPECT_EQ(RunUntil(kExitFading, 100), -1);
     gExitPageServices.coverLevel = nullptr;
-    gExitPageServices.cutscenePlaying = [] { return true; };
+    // The game's own entry: the level's cutscene flag.
+    gExitPageServices.cutscenePlaying = ExitPageServices_Defaults().cutscenePlaying;
+    const uint8_t keptCutscene = gCutscenePlaying;
+    gCutscenePlaying = 1;
     EXPECT_EQ(RunUntil(kExitFading, 100), -1);
-    gExitPageServices.cutscenePlaying = nullptr;
+    gCutscenePlaying = 0;
     EXPECT_GT(RunUntil(kExitFading), 0);
+    gCutscenePlaying = keptCutscene;
 }
 
 } // namespace

@@ -52,6 +52,7 @@
 #include "game/hud/StatusScreenRun.h"
 #include "game/hud/TitleLogo.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/LevelServices.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/ActionRules.h"
@@ -339,6 +340,18 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
+    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
+    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
+    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
+             clearView, setStillOpacity),
+    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
+             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
+    RY_HOOKS(gBackdropServices, draw, matrixOf),
+    RY_HOOKS(gCutsceneReflectionServices, viewerPosition, groundBelow, beginOverride, endOverride,
+             drawSpecial),
+    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
+             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -361,7 +374,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gMagicTargetFacts, objectId, standingObjectId),
     RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
-             resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel, frameTime),
+             resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, controlYaw, keepsFacing, cameraBlend, pushGuidePath,
              animZSpeed, clearGuidePath, worldFrozen, builderMode, playerBuilderMode, isGrounded, setControlMode,
              needsPushAnim, canWallJump, playActionSfx, markPushHint, teamSide, pushblockTryStart, findPushedObstacle,
@@ -608,18 +621,10 @@ const HookTable kUnfilledHookTables[] = {
              deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
              drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages, postBegin),
-    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
-    RY_HOOKS(gCutsceneReflectionServices, reflectionsOn, viewerPosition, groundBelow, beginOverride, endOverride,
-             drawSpecial),
     RY_HOOKS(gCutsceneGameHooks, start, restore, actorType, boundActorType),
-    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
-             clearView, setStillOpacity),
-    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView, setStillOpacity),
+    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
-    RY_HOOKS(gBackdropServices, draw, matrixOf, opacityHook),
-    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
-             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, isBoardWorld, levelSelectCategory,
              currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
              showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
@@ -631,10 +636,7 @@ const HookTable kUnfilledHookTables[] = {
              launchStory, switchMapOff),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
-    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
     RY_HOOKS(gStatusCounterSources, requiredCount),
-    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
-             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
     RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
              resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
              clearLevelLaunch, findPlaceholders, placePlaceholders, findLocators, refreshProgressTotals, topMenu,
@@ -699,6 +701,11 @@ const HookTable kUnfilledHookTables[] = {
              drawStartPoints, castSphere, groundFocus, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
              itemIndexByName),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter, drawStudIcon),
+    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
+    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
+             startPickupEffect, playGameSfx, currentAreaSave, pickupCollected,
+             charLinkGroupByte, charListFlags, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
+             objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

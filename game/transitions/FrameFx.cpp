@@ -164,8 +164,9 @@ void StillScreen_ClearView()
 
 void StillScreen_SetOpacity(float opacity)
 {
-    if (gFrameFxServices.setStillOpacity)
-        gFrameFxServices.setStillOpacity(opacity);
+    // The still drawn in layers is material B's.
+    if (gStillScreen.materialB)
+        gStillScreen.materialB->colourScale = opacity;
 }
 
 void StillScreen_DrawFullView(int32_t clear)

@@ -38,7 +38,6 @@ struct FrameFxServices {
     int32_t (*captureFrame)() = nullptr;
     float (*worldFadeLevel)() = nullptr; // 1.0 when absent
     void (*clearView)() = nullptr;
-    void (*setStillOpacity)(float opacity) = nullptr;
 };
 extern FrameFxServices gFrameFxServices;
 
@@ -145,8 +144,7 @@ struct BackdropServices {
     // Draws an object with a matrix at an opacity; the render core's faded draw.
     void (*draw)(const RyHSpecial* object, const float* matrix, float opacity) = nullptr;
     const float* (*matrixOf)(const RyHSpecial* object) = nullptr;
-    // The game's opacity hook (null: none).
-    void (*opacityHook)(float* opacity) = nullptr;
+    void (*opacityHook)(float* opacity) = nullptr; // optional: the installed opacity hook; null none
 };
 extern BackdropServices gBackdropServices;
 BackdropServices BackdropServices_Defaults();
