@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -23,6 +22,14 @@ std::string Ramp(size_t bytes)
     std::string s(bytes, '\0');
     for (size_t i = 0; i < bytes; ++i) s[i] = char(i * 7 + 3);
     return s;
+}
+
+// Waits until the millisecond clock that stamps each use of a cache entry has
+// moved on, so that the next use is stamped later.
+void NextTick()
+{
+    const DWORD now = timeGetTime();
+    while (timeGetTime() == now) std::this_thread::yield();
 }
 
 class SoundReaderTest : public ::testing::Test {
@@ -225,13 +232,13 @@ TEST_F(SoundReaderTest, TheCacheLoadsASecondCopyForASecondHolderAndReplacesTheLe
         OggReader r;
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(r.Open(nullptr, ("t" + std::to_string(i) + ".ogg").c_str(), nullptr, nullptr), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            NextTick();
         }
         for (int i = 0; i < 5; ++i) EXPECT_EQ(RyOggCache()[i].size != 0, true);
         ASSERT_EQ(r.Open(nullptr, "t0.ogg", nullptr, nullptr), 0);
         const int t0 = EntryOf(r);
         r.Close();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        NextTick();
         ASSERT_EQ(r.Open(nullptr, "t5.ogg", nullptr, nullptr), 0);
         // t0 was used last; the oldest of the others (t1) gives way.
         EXPECT_NE(EntryOf(r), t0);
