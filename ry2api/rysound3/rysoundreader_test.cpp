@@ -1,6 +1,8 @@
 #include "ry2api/rysound3/rysoundreader.h"
 
 #include "Pellum/Win32Time.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rysound3/SoundTestSupport_test.h"
 
@@ -34,6 +36,19 @@ void NextTick()
 
 class SoundReaderTest : public ::testing::Test {
 protected:
+    // The cache lives for the process and knows its files by name: names
+    // kept from an earlier test stand for that test's folder, so each test
+    // starts from an empty cache.
+    void SetUp() override
+    {
+        OggReader made; // makes the cache on first use
+        for (int i = 0; i < RY_OGG_CACHE_ENTRIES; ++i) {
+            RyOggCacheEntry& e = RyOggCache()[i];
+            ASSERT_EQ(e.inUse, 0) << "entry " << i;
+            if (e.data) RyMemFree(0, e.data);
+            e = RyOggCacheEntry{};
+        }
+    }
     void TearDown() override
     {
         // Entries left by a test would be taken by the next one.
@@ -261,6 +276,20 @@ TEST_F(SoundReaderTest, AllEntriesInUseFailTheOpen)
     EXPECT_EQ(extra.Open(nullptr, "x.ogg", nullptr, nullptr), RY_SOUND_READ_FAILED);
     held.pop_back();
     EXPECT_EQ(extra.Open(nullptr, "x.ogg", nullptr, nullptr), 0);
+}
+
+TEST_F(SoundReaderTest, LoadingFilesIntoTheCacheKeepsNoFileOpen)
+{
+    // More loads than the file table has entries, each of a file not cached.
+    const int opened = RyFileOpenCount();
+    for (int i = 0; i < 3 * RY_FILE_TABLE_ENTRIES; ++i) {
+        const std::string name = "load" + std::to_string(i) + ".ogg";
+        data_.Write(name, MakeOgg(1, 8000, 80));
+        OggReader r;
+        ASSERT_EQ(r.Open(nullptr, name.c_str(), nullptr, nullptr), 0) << name;
+        EXPECT_EQ(r.Close(), 0) << name;
+    }
+    EXPECT_EQ(RyFileOpenCount(), opened);
 }
 
 TEST_F(SoundReaderTest, RejectedOggFilesFailAndKeepTheCacheUsable)

@@ -186,9 +186,9 @@ TEST(CPThreadTest, TerminateFromOutsideReleasesWaitersButNotTheThread)
     while (probe.runs == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     thread.Terminate(3);
-    const auto start = Clock::now();
-    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 3u);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // The run is held until after the wait: a wait for the thread itself
+    // would time out with 0 instead of answering with the given result.
+    EXPECT_EQ(thread.Wait(60000), 3u);
     EXPECT_TRUE(thread.IsFinished());
     // The thread itself still runs; its later return changes nothing.
     EXPECT_EQ(pthread_kill(thread.GetThread(), 0), 0);
