@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
@@ -147,6 +146,7 @@ TEST(CHObject, HandlesClosedWhileOtherThreadsUseThemAreNeverFollowed)
     for (int round = 0; round < 50; ++round) {
         HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         std::atomic<bool> stop{false};
+        std::atomic<int> calls{0}; // rounds of calls made by all users
         std::vector<std::future<void>> users;
         for (int i = 0; i < 3; ++i)
             users.push_back(std::async(std::launch::async, [&] {
@@ -154,11 +154,18 @@ TEST(CHObject, HandlesClosedWhileOtherThreadsUseThemAreNeverFollowed)
                     SetEvent(event);
                     ResetEvent(event);
                     WaitForSingleObject(event, 0);
+                    ++calls;
                 }
             }));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // Closed while the users call on it, and called on a while after.
+        const auto callsReach = [&](int count) {
+            while (calls.load() < count)
+                std::this_thread::yield();
+        };
+        callsReach(30);
         EXPECT_TRUE(CloseHandle(event));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const int atClose = calls.load();
+        callsReach(atClose + 30);
         stop = true;
         for (auto& user : users)
             user.get();

@@ -57,7 +57,7 @@ bool CHSemaphore::TimedWait(DWORD milliseconds)
         return false;
     timespec deadline = DeadlineAfter(milliseconds);
     pthread_mutex_lock(&fMutex);
-    while (fCount <= 0) {
+    while (fCount <= 0 && milliseconds != 0) { // zero only looks
         if (pthread_cond_timedwait(&fCondition, &fMutex, &deadline) == ETIMEDOUT)
             break;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,30 @@ using namespace std::chrono_literals;
 UInt64 ElapsedMs(UInt64 since)
 {
     return GetMilliseconds() - since;
+}
+
+// Times the calling thread has slept in the kernel (voluntary context
+// switches); a yield or a preemption does not count.
+long SleepsSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// True when `call` returns without sleeping in the kernel in one of a few
+// tries: a call that blocks sleeps in every try, while a try that slept for
+// another reason (a page fault on a loaded machine) is tried again.
+template <class Call>
+bool ReturnsWithoutSleeping(Call call)
+{
+    for (int i = 0; i < 5; ++i) {
+        const long before = SleepsSoFar();
+        call();
+        if (SleepsSoFar() == before)
+            return true;
+    }
+    return false;
 }
 
 // A handle closed at the end of the test.
@@ -213,10 +238,11 @@ TEST(Semaphores, ReleaseRefusesBadHandlesAndCounts)
 TEST(Semaphores, TimedWaitsFailAfterTheirTimeoutUnlessReleased)
 {
     Handle semaphore(CreateSemaphoreA(nullptr, 0, 10, nullptr));
+    // A zero timeout answers at once: it never sleeps waiting for a release.
+    DWORD polled = WAIT_OBJECT_0;
+    EXPECT_TRUE(ReturnsWithoutSleeping([&] { polled = WaitForSingleObject(semaphore.value, 0); }));
+    EXPECT_EQ(polled, WAIT_TIMEOUT);
     UInt64 start = GetMilliseconds();
-    EXPECT_EQ(WaitForSingleObject(semaphore.value, 0), WAIT_TIMEOUT);
-    EXPECT_LT(ElapsedMs(start), 50u);
-    start = GetMilliseconds();
     EXPECT_EQ(WaitForSingleObject(semaphore.value, 100), WAIT_TIMEOUT);
     EXPECT_GE(ElapsedMs(start), 100u);
     const std::atomic<pid_t> mainThread{gettid()};
@@ -224,9 +250,8 @@ TEST(Semaphores, TimedWaitsFailAfterTheirTimeoutUnlessReleased)
         EXPECT_TRUE(ry::test::WaitUntilBlocked(mainThread));
         ReleaseSemaphore(semaphore.value, 1, nullptr);
     });
-    start = GetMilliseconds();
-    EXPECT_EQ(WaitForSingleObject(semaphore.value, 5000), WAIT_OBJECT_0);
-    EXPECT_LT(ElapsedMs(start), 4000u);
+    // Released while it waits: the signalled result, not the timeout's.
+    EXPECT_EQ(WaitForSingleObject(semaphore.value, 60000), WAIT_OBJECT_0);
     releaser.get();
 }
 
@@ -327,11 +352,14 @@ TEST(Mutexes, ReleaseAnswersForNullAndOtherHandles)
 
 TEST(Sleeps, ZeroYieldsAndOthersLastAtLeastTheirTime)
 {
+    // Zero gives up the processor without sleeping.
+    DWORD slept = 1;
+    EXPECT_TRUE(ReturnsWithoutSleeping([&] {
+        Sleep(0);
+        slept = SleepEx(0, TRUE);
+    }));
+    EXPECT_EQ(slept, 0u);
     UInt64 start = GetMilliseconds();
-    Sleep(0);
-    EXPECT_EQ(SleepEx(0, TRUE), 0u);
-    EXPECT_LT(ElapsedMs(start), 50u);
-    start = GetMilliseconds();
     Sleep(10);
     EXPECT_GE(ElapsedMs(start), 10u);
     start = GetMilliseconds();

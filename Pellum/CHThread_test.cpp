@@ -2,6 +2,7 @@
 #include "Pellum/Win32Thread.h"
 
 #include "platform/foundation/threads/CPThread.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ TEST(CHThread, SuspendedThreadsRunOnceAfterResume)
     HANDLE thread = CreateThread(nullptr, 0, CountRun, &counter, CREATE_SUSPENDED, &id);
     ASSERT_NE(thread, nullptr);
     EXPECT_NE(id, 0u);
-    std::this_thread::sleep_for(30ms);
+    const std::atomic<pid_t> kernelId = pid_t(id);
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(kernelId)); // held back before its routine
     EXPECT_EQ(counter.runs.load(), 0);
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
     DWORD code = 0;

@@ -38,7 +38,8 @@ TEST(Win32Time, TickCountsAgreeAndAdvance)
 {
     DWORD tick = GetTickCount();
     DWORD time = timeGetTime();
-    EXPECT_LE(DWORD(time - tick), 5u);
+    DWORD after = GetTickCount();
+    EXPECT_LE(DWORD(time - tick), DWORD(after - tick));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_GE(DWORD(GetTickCount() - tick), 20u);
 }

@@ -75,10 +75,14 @@ endfunction()
 # RY_TEST_TIMEOUT seconds, also when CTest is run without test.sh.
 # The suites in ONE_RUN_SUITES share one long run (the game booted once on a
 # sample level): they are started first, so that they do not end the run alone.
+# Its files get GoogleTest and the common standard headers precompiled, made
+# once for all test programs (tools/testmain/CMakeLists.txt).
 set(RY_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may take before it fails as hung")
 function(ry_test_program program label)
   cmake_parse_arguments(ARG "" "" "ONE_RUN_SUITES" ${ARGN})
   target_compile_options(${program} PRIVATE -O0)
+  target_precompile_headers(${program} REUSE_FROM ry_test_headers)
+  ry_precompiled_header_cache(${program})
   # Linked at a fixed address: each test process starts sooner, with no
   # run-time relocation of the millions of pointers in its data.
   target_link_options(${program} PRIVATE -no-pie)
@@ -107,4 +111,20 @@ function(ry_path_definitions target)
     get_filename_component(file ${file} ABSOLUTE BASE_DIR ${dir})
     set_property(SOURCE ${file} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
   endforeach()
+endfunction()
+
+# ry_precompiled_header_cache(<target>)
+#
+# The compiler cache takes a target's precompiled header, made or used, only
+# with its time and define checks relaxed (the header is known by its content)
+# and, with GCC, with the header named in the preprocessed text. The header's
+# hash is kept between compiles (the inode cache), not read again by each one.
+function(ry_precompiled_header_cache target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_INODECACHE=true;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
 endfunction()

@@ -16,10 +16,13 @@
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rytexanimset.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "Pellum/Win32Thread.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -481,13 +484,15 @@ TEST(EngineChecks, StreamSyncWaitsForTheSectionAndServesPendingRequests)
     ASSERT_GT(section, 0);
     CharacterSystem system{section, 0};
 
-    // A loader thread holds the section; the sync returns only after it left.
+    // A loader thread holds the section until the sync sleeps waiting for it;
+    // the sync returns only after it left.
     std::atomic<int> stage{0};
     std::atomic<bool> leftFirst{false};
+    const std::atomic<pid_t> syncing = pid_t(gettid());
     std::thread loader([&] {
         RyCriticalSectionEnter(section, 1);
         stage = 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(ry::test::WaitUntilBlocked(syncing));
         leftFirst = true;
         RyCriticalSectionLeave(section);
     });

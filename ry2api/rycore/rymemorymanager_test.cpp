@@ -2,8 +2,11 @@
 
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryassert.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -470,41 +473,46 @@ TEST(RyMemHeap, EightThreadsOnOneHeapKeepExactStatistics)
 }
 
 // A heap whose section another thread holds: allocation and free wait until
-// it is left, however long that takes (past the waiting thread's pauses and
-// yields), and each lands inside the section, never beside its holder.
+// it is left, whether that is while the waiting thread still pauses or only
+// once it sleeps in the kernel, past its pauses and yields, and each lands
+// inside the section, never beside its holder.
 TEST(RyMemHeap, CallsWaitForAHeldSection)
 {
     TestHeap t;
     void* freed = RyMemHeapAlloc(&t.heap, 40, 4, 1, 0, "t");
-    for (int holdMs : {1, 40}) {
+    const std::atomic<pid_t> caller = pid_t(gettid());
+    for (bool untilAsleep : {false, true}) {
         std::atomic<bool> held{false};
+        std::atomic<bool> calling{false};
         std::atomic<bool> left{false};
-        std::thread holder([&] {
+        // Holds the section until the call has begun, or until the caller sleeps.
+        const auto hold = [&] {
             RyCriticalSectionEnter(t.heap.lockId, 1);
             held = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            while (!calling)
+                std::this_thread::yield();
+            if (untilAsleep) {
+                EXPECT_TRUE(ry::test::WaitUntilBlocked(caller));
+            }
             left = true;
             RyCriticalSectionLeave(t.heap.lockId);
-        });
+        };
+        std::thread holder(hold);
         while (!held)
             std::this_thread::yield();
+        calling = true;
         void* p = RyMemHeapAlloc(&t.heap, 64, 16, 1, 0, "t");
-        EXPECT_TRUE(left.load()) << "allocated while the section was held, hold " << holdMs << " ms";
+        EXPECT_TRUE(left.load()) << "allocated while the section was held" << (untilAsleep ? ", asleep" : "");
         holder.join();
         ASSERT_NE(p, nullptr);
 
-        held = left = false;
-        std::thread again([&] {
-            RyCriticalSectionEnter(t.heap.lockId, 1);
-            held = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-            left = true;
-            RyCriticalSectionLeave(t.heap.lockId);
-        });
+        held = calling = left = false;
+        std::thread again(hold);
         while (!held)
             std::this_thread::yield();
+        calling = true;
         RyMemHeapFree(&t.heap, p);
-        EXPECT_TRUE(left.load()) << "freed while the section was held, hold " << holdMs << " ms";
+        EXPECT_TRUE(left.load()) << "freed while the section was held" << (untilAsleep ? ", asleep" : "");
         again.join();
     }
     RyMemHeapFree(&t.heap, freed);

@@ -501,7 +501,8 @@ TEST(RyThread, SuspendedThreadWaitsForResume)
     RyThreadDesc desc = GateThread(&gate, "Render", 1);
     uint32_t id = RyThreadCreate(&desc);
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_for(30ms);
+    const std::atomic<pid_t> kernelId = pid_t(RyThreadGetRecord(id)->nativeId);
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(kernelId)); // held back before its entry
     EXPECT_EQ(gate.entered.load(), 0);
     EXPECT_EQ(WaitForSingleObject(RyThreadGetRecord(id)->thread, 0), WAIT_TIMEOUT);
     ResumeThread(RyThreadGetRecord(id)->thread);

@@ -138,7 +138,7 @@ bool LoadEntry(RyOggCacheEntry& e, const char* name)
     bool ok = size > 0 && size <= int64_t(RY_OGG_CACHE_MAX_BYTES);
     uint8_t* data = ok ? static_cast<uint8_t*>(RyMemAlloc(0, uint32_t(size), 4, "OggCache")) : nullptr;
     ok = data && file->Seek(0, 0) == 0 && file->ReadAll(data, uint32_t(size));
-    file->Close();
+    delete file; // frees its slot in the file table as well as the handle
     if (!ok) {
         if (data) RyMemFree(0, data);
         return false;

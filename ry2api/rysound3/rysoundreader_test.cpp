@@ -1,12 +1,13 @@
 #include "ry2api/rysound3/rysoundreader.h"
 
 #include "Pellum/Win32Time.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rysound3/SoundTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -25,8 +26,29 @@ std::string Ramp(size_t bytes)
     return s;
 }
 
+// Waits until the millisecond clock that stamps each use of a cache entry has
+// moved on, so that the next use is stamped later.
+void NextTick()
+{
+    const DWORD now = timeGetTime();
+    while (timeGetTime() == now) std::this_thread::yield();
+}
+
 class SoundReaderTest : public ::testing::Test {
 protected:
+    // The cache lives for the process and knows its files by name: names
+    // kept from an earlier test stand for that test's folder, so each test
+    // starts from an empty cache.
+    void SetUp() override
+    {
+        OggReader made; // makes the cache on first use
+        for (int i = 0; i < RY_OGG_CACHE_ENTRIES; ++i) {
+            RyOggCacheEntry& e = RyOggCache()[i];
+            ASSERT_EQ(e.inUse, 0) << "entry " << i;
+            if (e.data) RyMemFree(0, e.data);
+            e = RyOggCacheEntry{};
+        }
+    }
     void TearDown() override
     {
         // Entries left by a test would be taken by the next one.
@@ -225,13 +247,13 @@ TEST_F(SoundReaderTest, TheCacheLoadsASecondCopyForASecondHolderAndReplacesTheLe
         OggReader r;
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(r.Open(nullptr, ("t" + std::to_string(i) + ".ogg").c_str(), nullptr, nullptr), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            NextTick();
         }
         for (int i = 0; i < 5; ++i) EXPECT_EQ(RyOggCache()[i].size != 0, true);
         ASSERT_EQ(r.Open(nullptr, "t0.ogg", nullptr, nullptr), 0);
         const int t0 = EntryOf(r);
         r.Close();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        NextTick();
         ASSERT_EQ(r.Open(nullptr, "t5.ogg", nullptr, nullptr), 0);
         // t0 was used last; the oldest of the others (t1) gives way.
         EXPECT_NE(EntryOf(r), t0);
@@ -254,6 +276,20 @@ TEST_F(SoundReaderTest, AllEntriesInUseFailTheOpen)
     EXPECT_EQ(extra.Open(nullptr, "x.ogg", nullptr, nullptr), RY_SOUND_READ_FAILED);
     held.pop_back();
     EXPECT_EQ(extra.Open(nullptr, "x.ogg", nullptr, nullptr), 0);
+}
+
+TEST_F(SoundReaderTest, LoadingFilesIntoTheCacheKeepsNoFileOpen)
+{
+    // More loads than the file table has entries, each of a file not cached.
+    const int opened = RyFileOpenCount();
+    for (int i = 0; i < 3 * RY_FILE_TABLE_ENTRIES; ++i) {
+        const std::string name = "load" + std::to_string(i) + ".ogg";
+        data_.Write(name, MakeOgg(1, 8000, 80));
+        OggReader r;
+        ASSERT_EQ(r.Open(nullptr, name.c_str(), nullptr, nullptr), 0) << name;
+        EXPECT_EQ(r.Close(), 0) << name;
+    }
+    EXPECT_EQ(RyFileOpenCount(), opened);
 }
 
 TEST_F(SoundReaderTest, RejectedOggFilesFailAndKeepTheCacheUsable)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,12 +153,27 @@ TEST_F(MixerTest, PositionFollowsTheFirstPassAndTheLoop)
     // loop over frames 200-300 forever.
     const SoundMixerRange range{1, -1, 0, 100, 200, 300};
     mixer.QueueBuffer(0, samples.data(), 10001, 1, 8, 1000, 1, range, nullptr, &node, 0, nullptr, nullptr);
-    const uint32_t now = static_cast<uint32_t>(GetMilliseconds());
-    node.startTime = now - 50;
-    EXPECT_NEAR(mixer.GetPosition(0, false), 50u, 3u);
-    node.startTime = now - 250; // 150 frames past the first pass: 50 into the loop
-    EXPECT_NEAR(mixer.GetPosition(0, false), 250u, 3u);
-    EXPECT_NEAR(mixer.GetPosition(0, true), 250u, 3u);
+    // The position as of `back` ms after the start, and how many ms later
+    // the call may have read the clock.
+    auto position = [&](uint32_t back, bool inMilliseconds) {
+        const uint32_t before = static_cast<uint32_t>(GetMilliseconds());
+        node.startTime = before - back;
+        const uint32_t at = mixer.GetPosition(0, inMilliseconds);
+        return std::pair<uint32_t, uint32_t>(at, static_cast<uint32_t>(GetMilliseconds()) - before);
+    };
+    auto [first, late] = position(50, false);
+    EXPECT_GE(first, 50u);
+    EXPECT_LE(first, 50u + late);
+    // 150 frames past the first pass: 50 into the loop, or later, wrapped.
+    for (bool inMilliseconds : {false, true}) {
+        auto [looped, after] = position(250, inMilliseconds);
+        EXPECT_GE(looped, 200u) << inMilliseconds;
+        EXPECT_LT(looped, 300u) << inMilliseconds;
+        if (after < 50) { // not yet wrapped
+            EXPECT_GE(looped, 250u) << inMilliseconds;
+            EXPECT_LE(looped, 250u + after) << inMilliseconds;
+        }
+    }
     mixer.StopChannel(0, false);
     EXPECT_EQ(mixer.GetPosition(0, false), 0u);
 }

@@ -5,7 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+extern char** environ;
 
 namespace ry::test {
 
@@ -74,6 +85,36 @@ FSRef RefAt(const std::filesystem::path& path)
     FSRef ref;
     EXPECT_EQ(host::fs::MakeRef(path.string(), ref), 0) << path;
     return ref;
+}
+
+RunningProgram::RunningProgram(const std::filesystem::path& copy)
+{
+    std::filesystem::copy_file("/bin/sleep", copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const char* argv[] = {copy.c_str(), "300", nullptr};
+    EXPECT_EQ(posix_spawn(&pid_, copy.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // Running once the kernel refuses to open it for writing.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const int fd = open(copy.c_str(), O_WRONLY);
+        if (fd < 0 && errno == ETXTBSY)
+            return;
+        if (fd >= 0)
+            close(fd);
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << copy << " did not start running";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 } // namespace ry::test

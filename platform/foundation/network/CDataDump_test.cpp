@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -97,27 +95,16 @@ TEST_F(DataDump, UnwritableFileSendsTheTraceToTheNextName)
 {
     // Read-only for a user; for the super-user, whom permissions do not bind,
     // a program that is running cannot be opened for writing either.
-    pid_t busy = 0;
+    std::optional<ry::test::RunningProgram> busy;
     if (geteuid() == 0) {
-        fs::copy_file("/bin/sleep", Beside("trace.log"));
-        busy = fork();
-        if (busy == 0) {
-            execl(Beside("trace.log").c_str(), "sleep", "30", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists("/proc/" + std::to_string(busy) + "/exe"); ++i)
-            usleep(10000);
-        usleep(100000);
+        busy.emplace(Beside("trace.log"));
     } else {
         std::ofstream(Beside("trace.log")) << "kept\n";
         fs::permissions(Beside("trace.log"), fs::perms::owner_read);
     }
     const std::string before = ReadAll(Beside("trace.log"));
     CDataDump dump(CString("trace.log"));
-    if (busy) {
-        kill(busy, SIGKILL);
-        waitpid(busy, nullptr, 0);
-    }
+    busy.reset();
     ASSERT_TRUE(dump.IsOpen());
     dump.Printf("moved");
     EXPECT_EQ(ReadAll(Beside("trace.log")), before);

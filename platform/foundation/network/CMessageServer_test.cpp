@@ -223,10 +223,19 @@ TEST_F(MessageServer, InternalMessagesAreSkippedInOneCall)
     for (SInt32 code : {5, 999, 17})
         ASSERT_EQ(joiner.SendMessageTo(kNetHostOnly, kNetSendNotToSelf, code, 2, "xy"), 0);
     ASSERT_EQ(joiner.SendMessageTo(kNetHostOnly, kNetSendNotToSelf, 1000, 2, "ok"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Message m = Next(host);
+    // The host routes one player's messages in order: once a message to everyone
+    // comes back to the joiner, the four before it are in the host's queue.
+    ASSERT_EQ(joiner.SendMessageTo(kNetAllPlayers, 0, 1001, 2, "go"), 0);
+    Message echo;
+    while ((echo = Next(joiner)) && echo->GetType() != 1001) {
+    }
+    ASSERT_TRUE(echo);
+    Message m(host.GetNextMessage());
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetType(), 1000);
+    Message marker = Next(host);
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->GetType(), 1001);
     EXPECT_EQ(host.GetNextMessage(), nullptr);
     joiner.Leave();
     host.Close();

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -197,9 +198,9 @@ TEST_F(NetworkService, EventsWaitWhileTheListIsFrozenAndApplyInOrder)
 TEST(LanDiscovery, MalformedAnswersAreDropped)
 {
     struct Seen {
-        static void Hook(void* count, int, uint8_t*, size_t) { ++*static_cast<int*>(count); }
+        static void Hook(void* count, int, uint8_t*, size_t) { ++*static_cast<std::atomic<int>*>(count); }
     };
-    int events = 0;
+    std::atomic<int> events = 0;
     host::lan::Enumerator enumerator;
     host::lan::SetDiscoveryTargets({});
     ASSERT_TRUE(enumerator.Start(&Seen::Hook, &events));
@@ -221,9 +222,10 @@ TEST(LanDiscovery, MalformedAnswersAreDropped)
         sendto(s, j.data(), j.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     sendto(s, record.data(), record.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to); // whole
     close(s);
-    for (int i = 0; i < 300 && events == 0; ++i)
-        usleep(10000);
-    usleep(100000);
+    // Datagrams on loopback reach one socket in the order they were sent: once
+    // the whole record is seen, every malformed one before it has been read.
+    for (int i = 0; i < 3000 && events == 0; ++i)
+        usleep(1000);
     enumerator.Stop();
     EXPECT_EQ(events, 1);
     host::lan::SetDiscoveryTargets({"255.255.255.255:" + std::to_string(host::lan::kDefaultPort)});

@@ -1,19 +1,14 @@
 #include "platform/foundation/system/DiskImages.h"
 
 #include "host/fs/Volumes.h"
+#include "platform/foundation/files/FilesTestSupport.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -98,35 +93,7 @@ TEST(DiskImages, PermissionTriples)
     EXPECT_FALSE(SetPermissions(FileAt(dir / "missing"), keep, keep, PermissionTriple(1, 1, 1)));
 }
 
-// A file that no one, root included, can open for writing: a program while it
-// runs (ETXTBSY).
-class RunningProgram {
-public:
-    explicit RunningProgram(const std::filesystem::path& copy) : path_(copy)
-    {
-        std::filesystem::copy_file("/bin/sleep", copy);
-        chmod(copy.c_str(), 0755);
-        const char* argv[] = {copy.c_str(), "30", nullptr};
-        posix_spawn(&pid_, copy.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ);
-        // Wait until the program is running, when writing to it is refused.
-        for (int i = 0; i < 200; ++i) {
-            const int fd = open(copy.c_str(), O_WRONLY);
-            if (fd < 0)
-                break;
-            close(fd);
-            usleep(10000);
-        }
-    }
-    ~RunningProgram()
-    {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    std::filesystem::path path_;
-    pid_t pid_ = -1;
-};
+using ry::test::RunningProgram;
 
 TEST(DiskImages, CanWriteTree)
 {

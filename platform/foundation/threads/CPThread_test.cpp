@@ -1,16 +1,32 @@
 #include "platform/foundation/threads/CPThread.h"
 
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <pthread.h>
+#include <string>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Waits until the kernel thread has left the process; false past the bound.
+bool WaitUntilGone(pid_t thread)
+{
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (std::filesystem::exists("/proc/self/task/" + std::to_string(thread))) {
+        if (Clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 struct Probe {
     std::atomic<int> runs{0};
@@ -98,9 +114,10 @@ TEST(CPThreadTest, SuspendedThreadRunsOnlyAfterResume)
     ASSERT_TRUE(thread.HasThread());
     EXPECT_TRUE(thread.WasCreatedSuspended());
     EXPECT_EQ(thread.Wait(0), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const std::atomic<pid_t> id = thread.GetThreadId();
+    EXPECT_NE(id.load(), 0);
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(id)); // held back before its entry
     EXPECT_EQ(probe.runs.load(), 0);
-    EXPECT_NE(thread.GetThreadId(), 0);
     thread.Resume();
     EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 42u);
     EXPECT_EQ(probe.runs.load(), 1);
@@ -169,14 +186,15 @@ TEST(CPThreadTest, TerminateFromOutsideReleasesWaitersButNotTheThread)
     while (probe.runs == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     thread.Terminate(3);
-    const auto start = Clock::now();
-    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 3u);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // The run is held until after the wait: a wait for the thread itself
+    // would time out with 0 instead of answering with the given result.
+    EXPECT_EQ(thread.Wait(60000), 3u);
     EXPECT_TRUE(thread.IsFinished());
     // The thread itself still runs; its later return changes nothing.
     EXPECT_EQ(pthread_kill(thread.GetThread(), 0), 0);
+    const pid_t id = thread.GetThreadId();
     probe.release = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(WaitUntilGone(id));
     EXPECT_EQ(thread.GetResult(), 3u);
 }
 
@@ -212,13 +230,16 @@ TEST(CPThreadTest, DestroyingWhileRunningDetachesSafely)
     auto* thread = new CPThread(&RunUntilReleased, &probe, false, 0);
     while (probe.runs == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t id = thread->GetThreadId();
     delete thread;  // the run goes on with its own state
     probe.release = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(WaitUntilGone(id));
     // A held-back thread whose object goes never runs its entry.
     Probe held;
-    delete new CPThread(&CountRun, &held, true, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto* heldBack = new CPThread(&CountRun, &held, true, 0);
+    const std::atomic<pid_t> heldId = heldBack->GetThreadId();
+    delete heldBack;
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(heldId));
     EXPECT_EQ(held.runs.load(), 0);
 }
 

@@ -1,8 +1,11 @@
 #include "platform/foundation/threads/CThread.h"
 
 #include "host/events/EventLoop.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -42,12 +45,14 @@ struct Work {
     std::atomic<bool> sawItself{false};
     UInt32 sleepMs = 0;
     CThread* thread = nullptr;
+    std::atomic<pid_t> tid{0}; // the running thread's kernel id
 };
 
 UInt32 Spin(void* argument)
 {
     auto* w = static_cast<Work*>(argument);
     w->sawItself = CThread::GetCurrent() == w->thread;
+    w->tid = gettid();
     while (!w->stop) {
         ++w->counter;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -60,6 +65,7 @@ UInt32 SleepSelf(void* argument)
     auto* w = static_cast<Work*>(argument);
     CThread* self = CThread::GetCurrent();
     w->sawItself = self == w->thread;
+    w->tid = gettid();
     if (self)
         self->Sleep(w->sleepMs);
     ++w->counter;
@@ -127,8 +133,10 @@ TEST_F(CThreadTest, PosixSuspendAndResumeBySignals)
         std::this_thread::yield();
     ASSERT_EQ(thread.Suspend(false), 0);
     ASSERT_EQ(thread.Suspend(false), 0);  // already suspended: no second signal
+    // The suspension was acknowledged from the thread's signal handler, where
+    // it goes on to wait for the resume.
     const long held = w.counter;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(w.tid));
     EXPECT_EQ(w.counter.load(), held);
     // One resume is enough.
     ASSERT_EQ(thread.Resume(), 0);
@@ -154,7 +162,7 @@ TEST_F(CThreadTest, PosixSleepLastsThroughASuspension)
     w.thread = &thread;
     const auto start = Clock::now();
     ASSERT_EQ(thread.Start(&SleepSelf, &w, 0, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ry::test::WaitUntilBlocked(w.tid)); // in its sleep
     ASSERT_EQ(thread.Suspend(false), 0);
     ASSERT_EQ(thread.Resume(), 0);
     WaitUntilFinished(thread);
@@ -222,13 +230,14 @@ TEST_F(CThreadTest, CooperativeThreadSleepsOnTheWakeTimer)
 
 namespace {
 
+// Never sleeps in the kernel but where a yield stops it.
 UInt32 YieldUntilStopped(void* argument)
 {
     auto* w = static_cast<Work*>(argument);
+    w->tid = gettid();
     while (!w->stop) {
         ++w->counter;
         YieldToAnyThread();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return 0;
 }
@@ -243,9 +252,9 @@ TEST_F(CThreadTest, CooperativeSuspendTakesEffectAtTheNextYield)
     while (w.counter < 5)
         std::this_thread::yield();
     thread.Suspend(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(ry::test::WaitUntilBlocked(w.tid)); // stopped at its yield
     const long held = w.counter;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(w.tid));
     EXPECT_EQ(w.counter.load(), held);
     thread.Resume();
     const auto limit = Clock::now() + std::chrono::seconds(10);

@@ -303,15 +303,19 @@ TEST_F(PlaybackTest, AKeyOrTheMouseButtonDownStopsTheMovieAndIsNotPassedOn)
 
     // Held before the movie starts: it stops after its first pass.
     MovieSpec spec;
-    spec.frames.assign(30, Colour{100, 100, 100});  // three seconds
+    // Three seconds: the first frame grey, the rest (the last drawn even when
+    // late ones are skipped) another colour.
+    const Colour first{100, 100, 100};
+    spec.frames.assign(30, Colour{220, 40, 40});
+    spec.frames[0] = first;
     const CFile file(CString(Write("long.nut", spec).c_str()), kCFURLPOSIXPathStyle);
     key(SDL_KEYDOWN);
     Seen seen;
     SetMovieFrameDrawnProc(&Capture, &seen);
-    const double start = host::events::GetCurrentEventTime();
     PlayMovieFile(file, Window(), Port(), false, &MovieContinueCheck, context_.get());
-    EXPECT_LT(host::events::GetCurrentEventTime() - start, 1.0);
     EXPECT_LE(seen.frames.size(), 1u);
+    for (const Seen::Frame& f : seen.frames)
+        EXPECT_TRUE(Near(f.centre, first)) << "a later frame was drawn";
     key(SDL_KEYUP);
 
     // The button is down; its release waits in the queue when the movie

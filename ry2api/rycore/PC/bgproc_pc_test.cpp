@@ -6,6 +6,7 @@
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ryfmv/ryfmv.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -327,7 +328,10 @@ TEST(RyBgProc, MovieLockHoldsTheWorkerBetweenJobs)
     g_journal = &journal;
     RyFmvLock(-1, 1); // a full-screen movie takes all three locks
     RyBgProcMessage* m = bg.Post(RecordJob, nullptr, "after movie");
-    std::this_thread::sleep_for(50ms);
+    // The worker has taken the job and sleeps on the movie's lock.
+    ASSERT_TRUE(Eventually([&] { return bg.system->current.load() == m; }));
+    const std::atomic<pid_t> worker = pid_t(bg.system->workerNativeId.load());
+    EXPECT_TRUE(ry::test::WaitUntilBlocked(worker));
     EXPECT_EQ(journal.Size(), 0u);
     EXPECT_EQ(m->flags & RY_BGPROC_STARTED, 0u);
     RyFmvLock(-1, 0);

@@ -253,6 +253,23 @@ TEST_F(ShaderCacheFiles, SavedObjectLoadsBackAndWritesTheVersionFile)
     EXPECT_FALSE(RyShaderCacheLoad(&back, &vcode, &pcode, 3));
 }
 
+TEST_F(ShaderCacheFiles, SavesAndLoadsKeepNoFileOpen)
+{
+    const char vs[] = "!!ARBvp1.0\nEND\n";
+    std::vector<uint8_t> vcode, pcode;
+    const int opened = RyFileOpenCount();
+    // More files than the file table has entries, each saved then loaded.
+    for (uint32_t i = 1; i <= 3 * RY_FILE_TABLE_ENTRIES; ++i) {
+        RyShaderObjectPC o;
+        FreshObject(&o, 0x1000 + i);
+        RyShaderCacheSave(&o, reinterpret_cast<const uint8_t*>(vs), sizeof vs, nullptr, 0, 3);
+        RyShaderObjectPC back;
+        FreshObject(&back, 0x1000 + i);
+        ASSERT_TRUE(RyShaderCacheLoad(&back, &vcode, &pcode, 3)) << i;
+    }
+    EXPECT_EQ(RyFileOpenCount(), opened);
+}
+
 TEST_F(ShaderCacheFiles, PrebuiltFolderIsSearchedFirst)
 {
     RyShaderObjectPC o;
