@@ -104,12 +104,14 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // Start to the end of the first frame that drew the front end, just before
 // its present: the frame in flight when the page appeared is passed over.
 Clock::time_point gFrontEndPresented{};
+std::atomic<bool> gFrontEndWasPresented{false};
 void FrontEndFrameEnd()
 {
     static int seen = 0;
     if (++seen < 2)
         return;
     gFrontEndPresented = Clock::now();
+    gFrontEndWasPresented.store(true, std::memory_order_release);
     ryFrameEndCallback = nullptr;
 }
 
@@ -196,11 +198,19 @@ void FrontEndStep()
         gFrontEnd = Clock::now();
         gFrontEndFrame = gFrames;
         ryFrameEndCallback = FrontEndFrameEnd;
-        // The play is timed at 1280 x 720, in a window of that size.
+    }
+    // The play is timed at 1280 x 720, in a window of that size; the mode
+    // changes once the application's own first front-end frame is presented.
+    static bool modeSet = false;
+    if (!modeSet && gFrontEndWasPresented.load(std::memory_order_acquire)) {
+        modeSet = true;
         RyDeviceSetMode(kWidth, kHeight, 60, 1, 0);
     }
-    if (gFrontEndFrame && gFrames == gFrontEndFrame + kFrontEndFrames)
+    static bool menuAsked = false;
+    if (!menuAsked && modeSet && gFrames >= gFrontEndFrame + kFrontEndFrames) {
+        menuAsked = true;
         flow->SetSelection(5);
+    }
     if (!gMenuFrame && gFrontEndFrame && flow->currentPage == 5)
         gMenuFrame = gFrames;
     if (gMenuFrame && gFrames > gMenuFrame + kMenuSettleFrames)
