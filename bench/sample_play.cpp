@@ -6,7 +6,10 @@
 // frame are also measured as CPU time on the game and render threads (the
 // median of 300 frames each, at one size), the play frame beside its raw
 // OpenGL peer: the OpenGL calls of one play frame recorded and made again on
-// the same context. Start-up is timed to the front end's first frame.
+// the same context. Start-up is timed to the front end's first frame, twice:
+// the user's first start (a child run of this program in the same home, which
+// quits once that frame is presented) and the start after it, which finds what
+// the first start left (the compiled shaders, the settings).
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
 #include "Tevra/Source/Direct3D/GLDispatch.h"
@@ -39,6 +42,7 @@
 #include <vector>
 
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -65,6 +69,11 @@ std::vector<double> gClearPresentSeconds;
 std::atomic<bool> gClearPresentDone{false};
 UINT gWidth = 0, gHeight = 0; // the back buffer the frames drew into
 bool gReported = false;
+// Set in the child run that times the first start: the file it writes its
+// figure to.
+const char* gFirstStartFile = nullptr;
+double gFirstStartSeconds = 0.0;
+
 bool gPeerStarted = false;
 
 // CPU time a frame took on each thread: the game thread's own clock, the
@@ -316,6 +325,9 @@ void Report()
     const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gRequested);
     benchmark::RegisterBenchmark("SampleSet_StartToFrontEnd", Once, boot)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    if (gFirstStartSeconds > 0.0)
+        benchmark::RegisterBenchmark("SampleSet_FirstStartToFirstFrontEndFramePresented", Once, gFirstStartSeconds)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     if (gFrontEndPresented != Clock::time_point{})
         benchmark::RegisterBenchmark("SampleSet_StartToFirstFrontEndFramePresented", Once,
                                      Seconds(gFrontEndPresented - gStart))
@@ -365,6 +377,16 @@ void Frame()
         gRealProfileFrame();
     if (gReported)
         return;
+    if (gFirstStartFile && (gFrontEndWasPresented.load(std::memory_order_acquire) || gFrames >= kFrameBudget)) {
+        if (FILE* f = std::fopen(gFirstStartFile, "w")) {
+            if (gFrontEndWasPresented.load())
+                std::fprintf(f, "%.9f\n", Seconds(gFrontEndPresented - gStart));
+            std::fclose(f);
+        }
+        gReported = true;
+        gKuboGameFramework.quit = 1;
+        return;
+    }
     if (++gFrames == 1)
         ryFrameEndCallback = CaptureRenderThread;
     FrontEndStep();
@@ -403,10 +425,36 @@ void Prepare()
     bench::PrepareSampleHome("bench_sample_play");
 }
 
+// The user's first start, timed by a run of this program in the same home.
+double FirstStartSeconds()
+{
+    const std::string file = std::string(std::getenv("HOME")) + "/../first-start.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("RY_BENCH_FIRST_START", file.c_str(), 1);
+        execl("/proc/self/exe", "bench_sample_play", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 0.0;
+    double seconds = 0.0;
+    if (FILE* f = std::fopen(file.c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &seconds) != 1)
+            seconds = 0.0;
+        std::fclose(f);
+    }
+    return seconds;
+}
+
 struct Install {
     Install()
     {
-        Prepare();
+        gFirstStartFile = std::getenv("RY_BENCH_FIRST_START");
+        if (!gFirstStartFile) {
+            Prepare();
+            gFirstStartSeconds = FirstStartSeconds();
+        }
         // Writing the sample set is not the application's start-up.
         gStart = Clock::now();
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
