@@ -368,6 +368,7 @@ TEST(SamplePlay, AfterTheStartUpNoEntryOfAFilledTableIsEmpty)
     EXPECT_EQ(run.Saw("unfilled tables now full"), "none");
     EXPECT_EQ(run.Saw("progress store"), "story 327680") << "the save data's story region";
     EXPECT_EQ(run.Saw("anim cache"), "made");
+    EXPECT_GT(std::atoi(run.Saw("shader cache files").c_str()), 0) << "the compiled shaders are kept for the next start";
     EXPECT_EQ(run.Saw("anim arena"), "819200") << "the level's arena";
 #ifndef NDEBUG
     // The debug build names each empty entry of the unfilled tables at start-up.
