@@ -6,10 +6,11 @@
 // frame are also measured as CPU time on the game and render threads (the
 // median of 300 frames each, at one size), the play frame beside its raw
 // OpenGL peer: the OpenGL calls of one play frame recorded and made again on
-// the same context. Start-up is timed to the front end's first frame, twice:
-// the user's first start (a child run of this program in the same home, which
-// quits once that frame is presented) and the start after it, which finds what
-// the first start left (the compiled shaders, the settings).
+// the same context. Start-up is timed to the front end's first frame
+// presented: this run's own start, and the medians of child runs of this
+// program that quit once that frame is presented: five first starts, each in a
+// fresh home, and five later starts in the home the first of them left (its
+// compiled shaders, its settings).
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
 #include "Tevra/Source/Direct3D/GLDispatch.h"
@@ -69,10 +70,11 @@ std::vector<double> gClearPresentSeconds;
 std::atomic<bool> gClearPresentDone{false};
 UINT gWidth = 0, gHeight = 0; // the back buffer the frames drew into
 bool gReported = false;
-// Set in the child run that times the first start: the file it writes its
+// Set in a child run that times a start: the file it writes its
 // figure to.
 const char* gFirstStartFile = nullptr;
-double gFirstStartSeconds = 0.0;
+// The starts timed in child runs (TimeStarts).
+std::vector<double> gFirstStarts, gLaterStarts;
 
 bool gPeerStarted = false;
 
@@ -325,9 +327,14 @@ void Report()
     const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gRequested);
     benchmark::RegisterBenchmark("SampleSet_StartToFrontEnd", Once, boot)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    if (gFirstStartSeconds > 0.0)
-        benchmark::RegisterBenchmark("SampleSet_FirstStartToFirstFrontEndFramePresented", Once, gFirstStartSeconds)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    // Medians over the child runs' starts.
+    static std::vector<double> firsts = gFirstStarts, laters = gLaterStarts;
+    if (!firsts.empty())
+        benchmark::RegisterBenchmark("SampleSet_FirstStartToFirstFrontEndFramePresented", CpuRecorded, &firsts)
+            ->UseManualTime()->Iterations(int64_t(firsts.size()))->Unit(benchmark::kMillisecond);
+    if (!laters.empty())
+        benchmark::RegisterBenchmark("SampleSet_LaterStartToFirstFrontEndFramePresented", CpuRecorded, &laters)
+            ->UseManualTime()->Iterations(int64_t(laters.size()))->Unit(benchmark::kMillisecond);
     if (gFrontEndPresented != Clock::time_point{})
         benchmark::RegisterBenchmark("SampleSet_StartToFirstFrontEndFramePresented", Once,
                                      Seconds(gFrontEndPresented - gStart))
@@ -425,12 +432,19 @@ void Prepare()
     bench::PrepareSampleHome("bench_sample_play");
 }
 
-// The user's first start, timed by a run of this program in the same home.
-double FirstStartSeconds()
+// A start of this program in the given home, timed by the child itself to
+// its first front-end frame presented; 0 when it did not get there.
+double ChildStartSeconds(const std::string& home)
 {
-    const std::string file = std::string(std::getenv("HOME")) + "/../first-start.txt";
+    std::error_code ignored;
+    std::filesystem::create_directories(home + "/config", ignored);
+    const std::string file = home + "/../start.txt";
+    std::filesystem::remove(file, ignored);
     const pid_t child = fork();
     if (child == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("RY_BENCH_FIRST_START", file.c_str(), 1);
         execl("/proc/self/exe", "bench_sample_play", static_cast<char*>(nullptr));
         _exit(127);
@@ -447,13 +461,29 @@ double FirstStartSeconds()
     return seconds;
 }
 
+// Starts timed in child runs: each first start in a fresh home of its own, then
+// the starts after one, in the home the first of them left.
+constexpr int kStartRuns = 5;
+void TimeStarts()
+{
+    const std::string base = std::string(std::getenv("HOME")) + "/../starts";
+    for (int i = 0; i < kStartRuns; ++i)
+        if (const double s = ChildStartSeconds(base + "/first" + std::to_string(i) + "/home"); s > 0.0)
+            gFirstStarts.push_back(s);
+    for (int i = 0; i < kStartRuns; ++i)
+        if (const double s = ChildStartSeconds(base + "/first0/home"); s > 0.0)
+            gLaterStarts.push_back(s);
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
 struct Install {
     Install()
     {
         gFirstStartFile = std::getenv("RY_BENCH_FIRST_START");
         if (!gFirstStartFile) {
             Prepare();
-            gFirstStartSeconds = FirstStartSeconds();
+            TimeStarts();
         }
         // Writing the sample set is not the application's start-up.
         gStart = Clock::now();
