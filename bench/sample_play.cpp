@@ -6,7 +6,11 @@
 // frame are also measured as CPU time on the game and render threads (the
 // median of 300 frames each, at one size), the play frame beside its raw
 // OpenGL peer: the OpenGL calls of one play frame recorded and made again on
-// the same context. Start-up is timed to the front end's first frame.
+// the same context. Start-up is timed to the front end's first frame
+// presented: this run's own start, and the medians of child runs of this
+// program that quit once that frame is presented: five first starts, each in a
+// fresh home, and five later starts in the home the first of them left (its
+// compiled shaders, its settings).
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
 #include "Tevra/Source/Direct3D/GLDispatch.h"
@@ -39,6 +43,7 @@
 #include <vector>
 
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -65,6 +70,12 @@ std::vector<double> gClearPresentSeconds;
 std::atomic<bool> gClearPresentDone{false};
 UINT gWidth = 0, gHeight = 0; // the back buffer the frames drew into
 bool gReported = false;
+// Set in a child run that times a start: the file it writes its
+// figure to.
+const char* gFirstStartFile = nullptr;
+// The starts timed in child runs (TimeStarts).
+std::vector<double> gFirstStarts, gLaterStarts;
+
 bool gPeerStarted = false;
 
 // CPU time a frame took on each thread: the game thread's own clock, the
@@ -104,12 +115,14 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // Start to the end of the first frame that drew the front end, just before
 // its present: the frame in flight when the page appeared is passed over.
 Clock::time_point gFrontEndPresented{};
+std::atomic<bool> gFrontEndWasPresented{false};
 void FrontEndFrameEnd()
 {
     static int seen = 0;
     if (++seen < 2)
         return;
     gFrontEndPresented = Clock::now();
+    gFrontEndWasPresented.store(true, std::memory_order_release);
     ryFrameEndCallback = nullptr;
 }
 
@@ -196,11 +209,19 @@ void FrontEndStep()
         gFrontEnd = Clock::now();
         gFrontEndFrame = gFrames;
         ryFrameEndCallback = FrontEndFrameEnd;
-        // The play is timed at 1280 x 720, in a window of that size.
+    }
+    // The play is timed at 1280 x 720, in a window of that size; the mode
+    // changes once the application's own first front-end frame is presented.
+    static bool modeSet = false;
+    if (!modeSet && gFrontEndWasPresented.load(std::memory_order_acquire)) {
+        modeSet = true;
         RyDeviceSetMode(kWidth, kHeight, 60, 1, 0);
     }
-    if (gFrontEndFrame && gFrames == gFrontEndFrame + kFrontEndFrames)
+    static bool menuAsked = false;
+    if (!menuAsked && modeSet && gFrames >= gFrontEndFrame + kFrontEndFrames) {
+        menuAsked = true;
         flow->SetSelection(5);
+    }
     if (!gMenuFrame && gFrontEndFrame && flow->currentPage == 5)
         gMenuFrame = gFrames;
     if (gMenuFrame && gFrames > gMenuFrame + kMenuSettleFrames)
@@ -306,6 +327,14 @@ void Report()
     const double boot = Seconds(gFrontEnd - gStart), level = Seconds(gLoaded - gRequested);
     benchmark::RegisterBenchmark("SampleSet_StartToFrontEnd", Once, boot)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    // Medians over the child runs' starts.
+    static std::vector<double> firsts = gFirstStarts, laters = gLaterStarts;
+    if (!firsts.empty())
+        benchmark::RegisterBenchmark("SampleSet_FirstStartToFirstFrontEndFramePresented", CpuRecorded, &firsts)
+            ->UseManualTime()->Iterations(int64_t(firsts.size()))->Unit(benchmark::kMillisecond);
+    if (!laters.empty())
+        benchmark::RegisterBenchmark("SampleSet_LaterStartToFirstFrontEndFramePresented", CpuRecorded, &laters)
+            ->UseManualTime()->Iterations(int64_t(laters.size()))->Unit(benchmark::kMillisecond);
     if (gFrontEndPresented != Clock::time_point{})
         benchmark::RegisterBenchmark("SampleSet_StartToFirstFrontEndFramePresented", Once,
                                      Seconds(gFrontEndPresented - gStart))
@@ -355,6 +384,16 @@ void Frame()
         gRealProfileFrame();
     if (gReported)
         return;
+    if (gFirstStartFile && (gFrontEndWasPresented.load(std::memory_order_acquire) || gFrames >= kFrameBudget)) {
+        if (FILE* f = std::fopen(gFirstStartFile, "w")) {
+            if (gFrontEndWasPresented.load())
+                std::fprintf(f, "%.9f\n", Seconds(gFrontEndPresented - gStart));
+            std::fclose(f);
+        }
+        gReported = true;
+        gKuboGameFramework.quit = 1;
+        return;
+    }
     if (++gFrames == 1)
         ryFrameEndCallback = CaptureRenderThread;
     FrontEndStep();
@@ -393,10 +432,59 @@ void Prepare()
     bench::PrepareSampleHome("bench_sample_play");
 }
 
+// A start of this program in the given home, timed by the child itself to
+// its first front-end frame presented; 0 when it did not get there.
+double ChildStartSeconds(const std::string& home)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(home + "/config", ignored);
+    const std::string file = home + "/../start.txt";
+    std::filesystem::remove(file, ignored);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("RY_BENCH_FIRST_START", file.c_str(), 1);
+        execl("/proc/self/exe", "bench_sample_play", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 0.0;
+    double seconds = 0.0;
+    if (FILE* f = std::fopen(file.c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &seconds) != 1)
+            seconds = 0.0;
+        std::fclose(f);
+    }
+    return seconds;
+}
+
+// Starts timed in child runs: each first start in a fresh home of its own, then
+// the starts after one, in the home the first of them left.
+constexpr int kStartRuns = 5;
+void TimeStarts()
+{
+    const std::string base = std::string(std::getenv("HOME")) + "/../starts";
+    for (int i = 0; i < kStartRuns; ++i)
+        if (const double s = ChildStartSeconds(base + "/first" + std::to_string(i) + "/home"); s > 0.0)
+            gFirstStarts.push_back(s);
+    for (int i = 0; i < kStartRuns; ++i)
+        if (const double s = ChildStartSeconds(base + "/first0/home"); s > 0.0)
+            gLaterStarts.push_back(s);
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
 struct Install {
     Install()
     {
-        Prepare();
+        gFirstStartFile = std::getenv("RY_BENCH_FIRST_START");
+        if (!gFirstStartFile) {
+            Prepare();
+            TimeStarts();
+        }
         // Writing the sample set is not the application's start-up.
         gStart = Clock::now();
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;

@@ -34,6 +34,8 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 // Counts every call through the dispatch table while it lives.
@@ -544,6 +546,97 @@ void BM_RawGLBufferObjectSubmit(benchmark::State& state)
         GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
 }
 BENCHMARK(BM_RawGLBufferObjectSubmit);
+
+// The device's small draw and its raw OpenGL peer side by side: rounds of a
+// batch of each in turn on the same context, so both see the same load, each
+// batch timed as the calling thread's CPU time. The counters give the medians
+// per draw over the rounds and their ratio (arg 0 from memory, 1 from a buffer).
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double MedianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_SmallDrawBesideRawGL(benchmark::State& state)
+{
+    const bool fromBuffer = state.range(0) != 0;
+    device_bench::UseSettings("UseVBO", fromBuffer ? 1 : 0);
+    BatchScene scene;
+    if (!scene.buffer) {
+        state.SkipWithError("no device or no vertex buffer");
+        return;
+    }
+    Tevra::IDirect3DDevice9* device = scene.d.device;
+    if (!fromBuffer)
+        device->SetStreamSource(0, nullptr, 0, 0);
+    auto deviceDraw = [device, fromBuffer] {
+        if (fromBuffer)
+            device->DrawPrimitive(4, 0, 2);
+        else
+            device->DrawPrimitiveUP(4, 2, kBatchQuad, sizeof(BatchVertex));
+    };
+    GLuint object = 0;
+    if (fromBuffer) {
+        GLCalls().GenBuffers(1, &object);
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, object);
+        GLCalls().BufferData(GL_ARRAY_BUFFER, sizeof kBatchQuad, kBatchQuad, GL_STATIC_DRAW);
+    }
+    auto peerDraw = [object] {
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, object);
+        // Offsets into the buffer object, else addresses in the caller's memory.
+        const uintptr_t base = object ? 0 : reinterpret_cast<uintptr_t>(kBatchQuad);
+        GLCalls().VertexPointer(3, GL_FLOAT, sizeof(BatchVertex),
+                                reinterpret_cast<const void*>(base + offsetof(BatchVertex, x)));
+        GLCalls().ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex),
+                               reinterpret_cast<const void*>(base + offsetof(BatchVertex, colour)));
+        GLCalls().DrawArrays(GL_TRIANGLES, 0, 6);
+    };
+    // The device's state cache knows nothing of the peer's binding.
+    auto giveBack = [] {
+        if (COpenGLStateCache* cache = GLGetStateCache())
+            GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+    };
+    deviceDraw();
+    if (!MiddleLit()) {
+        state.SkipWithError("the quad drew no pixel");
+        return;
+    }
+    constexpr int kBatch = 256;
+    std::vector<double> devicePerDraw, peerPerDraw;
+    for (auto _ : state) {
+        double t = ThreadSeconds();
+        for (int i = 0; i < kBatch; ++i)
+            deviceDraw();
+        devicePerDraw.push_back((ThreadSeconds() - t) / kBatch);
+        GLCalls().Finish();
+        GLCalls().EnableClientState(GL_VERTEX_ARRAY);
+        GLCalls().EnableClientState(GL_COLOR_ARRAY);
+        t = ThreadSeconds();
+        for (int i = 0; i < kBatch; ++i)
+            peerDraw();
+        peerPerDraw.push_back((ThreadSeconds() - t) / kBatch);
+        GLCalls().Finish();
+        giveBack();
+    }
+    if (object)
+        GLCalls().DeleteBuffers(1, &object);
+    giveBack();
+    const double deviceMedian = MedianOf(devicePerDraw), peerMedian = MedianOf(peerPerDraw);
+    state.counters["device_ns"] = deviceMedian * 1e9;
+    state.counters["raw_gl_ns"] = peerMedian * 1e9;
+    state.counters["ratio"] = peerMedian > 0 ? deviceMedian / peerMedian : 0.0;
+    state.counters["rounds"] = double(devicePerDraw.size());
+}
+BENCHMARK(BM_SmallDrawBesideRawGL)->Arg(0)->Arg(1)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // ---- Pre-transformed draws and the stencil shadow pass -------------------
 

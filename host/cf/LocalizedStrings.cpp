@@ -20,6 +20,10 @@ struct Cache {
     std::mutex lock;
     std::vector<std::string> languages; // set for the process; empty: from the environment
     std::map<std::string, StringTable> tables; // by file path; an empty table for unreadable files
+    // Each table's file as found in a bundle, by resources folder, language
+    // folder and table name; empty when there is none. A look-up walks folders
+    // case-insensitively, and the key names ask for hundreds of strings.
+    std::map<std::string, std::string> paths;
     StringsFileRefusedHandler refused = nullptr;
 };
 
@@ -353,7 +357,13 @@ std::string CopyLocalizedString(const Bundle& bundle, const std::string& key, co
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     for (const std::string& language : LanguagesFor(cache, bundle)) {
-        const std::string path = bundle.FindResource(name, "strings", language + ".lproj");
+        const std::string folder = language + ".lproj";
+        std::string where = bundle.ResourcesPath();
+        where.append(1, '\0').append(folder).append(1, '\0').append(name);
+        auto known = cache.paths.find(where);
+        if (known == cache.paths.end())
+            known = cache.paths.emplace(std::move(where), bundle.FindResource(name, "strings", folder)).first;
+        const std::string& path = known->second;
         if (path.empty())
             continue;
         for (const auto& entry : TableAt(cache, path))
@@ -378,6 +388,7 @@ void FlushLocalizedStrings()
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     cache.tables.clear();
+    cache.paths.clear();
 }
 
 } // namespace host::cf

@@ -33,7 +33,8 @@ std::string CopyLocalizedString(const Bundle& bundle, const std::string& key, co
 using StringsFileRefusedHandler = void (*)(const std::string& path, const std::string& reason);
 void SetStringsFileRefusedHandler(StringsFileRefusedHandler handler);
 
-// Forgets the tables read so far (they are kept once read).
+// Forgets the tables read so far and where their files were found (both are
+// kept once read).
 void FlushLocalizedStrings();
 
 } // namespace host::cf

@@ -10,6 +10,8 @@
 #include <new>
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #define RY_MEM_ASSERT(condition) RY_ASSERT_AT("rycore/rymemorymanager", condition)
 
@@ -693,13 +695,39 @@ bool RyMemHeapValidate(RyMemHeap* heap, RyMemHeapCheck* result)
     return check.ok;
 }
 
+namespace {
+
+// A block handed out reads as zeroes. The heaps' regions are private anonymous
+// memory, so the whole pages inside a large block are given back instead of
+// written: they read as zeroes and are touched only when used, where a memset
+// of the game's arena faults in every page at start-up.
+void ZeroFill(void* block, size_t size)
+{
+    constexpr size_t kGiveBackFrom = size_t(1) << 20;
+    auto* bytes = static_cast<uint8_t*>(block);
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (size >= kGiveBackFrom && page && !(page & (page - 1))) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+        const uintptr_t first = (at + page - 1) & ~(page - 1);
+        const uintptr_t last = (at + size) & ~(page - 1);
+        if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+            std::memset(bytes, 0, first - at);
+            std::memset(reinterpret_cast<uint8_t*>(last), 0, at + size - last);
+            return;
+        }
+    }
+    std::memset(bytes, 0, size);
+}
+
+} // namespace
+
 void* RyMemAlloc(int heapNumber, uint32_t size, uint32_t alignment, const char* tag)
 {
     EnsureGlobalHeap();
     RyMemHeap* heap = PickHeap(heapNumber);
     void* result = RyMemHeapAlloc(heap, size, alignment, 1, 0, tag);
     if (result)
-        std::memset(result, 0, size);
+        ZeroFill(result, size);
     return result;
 }
 
@@ -715,7 +743,7 @@ void* RyMemAllocUnaligned(int heapNumber, uint32_t size, const char* tag)
     EnsureGlobalHeap();
     void* result = RyMemHeapAllocUnaligned(PickHeap(heapNumber), size, tag);
     if (result)
-        std::memset(result, 0, size);
+        ZeroFill(result, size);
     return result;
 }
 
@@ -821,7 +849,7 @@ void* RyMemArenaAlloc(RyMemArena* arena, uint32_t size, uint32_t alignment, cons
     RyMemHeap* heap = arena == &RyMemHeapArena ? PickHeap(2) : RyMemHeapTable[0];
     void* result = RyMemHeapAlloc(heap, size, alignment, 1, 0, tag);
     if (result)
-        std::memset(result, 0, size);
+        ZeroFill(result, size);
     return result;
 }
 

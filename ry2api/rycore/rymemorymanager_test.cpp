@@ -542,6 +542,31 @@ TEST(RyMem, AllocationsAreZeroFilledAndEmptyHeapNumbersUseTheGlobalHeap)
     RyMemFree(0, q);
 }
 
+// Large blocks are zeroed by giving their pages back: a block reused after a
+// dirty one reads as zeroes to its last byte, whatever its size's page offset,
+// and the heap's own words around it are left whole.
+TEST(RyMem, LargeReusedAllocationsAreZeroFilledToTheirEnds)
+{
+    RyMemInit();
+    RyMemHeap* global = RyMemGlobalHeap();
+    for (const uint32_t size : {(3u << 20) + 13u, 4u << 20, (2u << 20) - 3u}) {
+        auto* dirty = static_cast<uint8_t*>(RyMemAlloc(0, size + 8192, 4, "dirty"));
+        ASSERT_NE(dirty, nullptr);
+        std::memset(dirty, 0xA5, size + 8192);
+        RyMemFree(0, dirty);
+        auto* p = static_cast<uint8_t*>(RyMemAlloc(0, size, 4, "t"));
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p >= dirty && p + size <= dirty + size + 8192) << "the block lies in the dirty one";
+        uint32_t nonZero = 0;
+        for (uint32_t i = 0; i < size; ++i)
+            nonZero += p[i] != 0;
+        EXPECT_EQ(nonZero, 0u) << size;
+        RyMemHeapCheck check{};
+        EXPECT_TRUE(RyMemHeapValidate(global, &check)) << (check.failure ? check.failure : "");
+        RyMemFree(0, p);
+    }
+}
+
 TEST(RyMem, FreeDoesNothingWhileQuitting)
 {
     RyMemInit();

@@ -58,6 +58,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -746,6 +747,15 @@ void Frame()
         const ProgressStore* store = gProgressStore;
         Saw("progress store", store ? "story " + std::to_string(store->regions[0].end - store->regions[0].start) : "none");
         Saw("anim cache", gAnimCache ? "made" : "none");
+        // The shaders compiled so far are in the user's shader cache, for the next start.
+        size_t cached = 0;
+        std::error_code ec;
+        if (const char* home = std::getenv("HOME"))
+            for (auto it = std::filesystem::recursive_directory_iterator(home, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                cached += it->is_regular_file() && it->path().parent_path().filename() == "CachedShaders" &&
+                          it->path().extension() == ".DAT" && it->path().filename() != "VERSION.DAT";
+        Saw("shader cache files", std::to_string(cached));
     }
     KuboGameThing* thing = KuboGameThing_Instance();
     const int32_t mode = thing ? thing->mode : -1;

@@ -222,6 +222,48 @@ TEST(MovieToolbox, UnreadableAndTruncatedDataEndsQuietly)
     std::remove(path.c_str());
 }
 
+// A frame reaches only the pixels of the caller's rows: the bytes between
+// rows and after the last one keep what they held, at widths that are no
+// multiple of the scaler's blocks.
+TEST(MovieToolbox, FramesWriteOnlyInsideTheCallersRows)
+{
+    for (const int width : {8, 10, 30}) {
+        MovieSpec spec;
+        spec.width = width;
+        spec.height = 6;
+        spec.rawVideo = true;
+        spec.frames.assign(2, movietest::Colour{0, 200, 0});
+        const std::string path = TempPath("rows.nut");
+        std::string why;
+        ASSERT_TRUE(movietest::WriteMovie(path, spec, &why)) << why;
+        QuickTimeEnter(1);
+        movies::Movie movie = nullptr;
+        ASSERT_EQ(movies::NewMovieFromFile(path, &movie), noErr);
+        for (const int padding : {0, 12}) {
+            const int rowBytes = width * 4 + padding;
+            constexpr size_t kGuard = 256;
+            std::vector<UInt8> pixels(size_t(rowBytes) * 6 + kGuard, 0xEE);
+            movies::SetMovieVideoOutput(movie, pixels.data(), rowBytes, movies::PixelFormat::kBGRA);
+            movies::SetMovieTimeValue(movie, 0);
+            movies::StartMovie(movie);
+            EXPECT_TRUE(RunUntil([&] { return movies::IsMovieDone(movie); }, 5.0));
+            size_t outside = 0, green = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const bool inRow = i < size_t(rowBytes) * 6 && int(i % size_t(rowBytes)) < width * 4;
+                if (!inRow)
+                    outside += pixels[i] != 0xEE;
+                else if (i % 4 == 1)
+                    green += pixels[i] > 150;
+            }
+            EXPECT_EQ(outside, 0u) << width << " " << padding;
+            EXPECT_EQ(green, size_t(width) * 6) << width << " " << padding;
+        }
+        movies::DisposeMovie(movie);
+        QuickTimeExit(1);
+        std::remove(path.c_str());
+    }
+}
+
 TEST(MovieToolbox, FramesAboveTheCapAreRefusedBeforeAnyBuffer)
 {
     MovieSpec spec;

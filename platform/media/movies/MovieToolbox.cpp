@@ -174,6 +174,8 @@ struct MovieRecord {
     int rowBytes = 0;
     PixelFormat pixelFormat = PixelFormat::kBGRA;
     SwsContext* scaler = nullptr;
+    // The scaled picture in padded rows of its own (ShowFrame).
+    std::vector<uint8_t> scaled;
     MovieDrawingCompleteProc drawingComplete = nullptr;
     intptr_t drawingRefCon = 0;
     MovieEndProc endProc = nullptr;
@@ -299,9 +301,21 @@ void ShowFrame(MovieRecord& m, const AVFrame* frame)
                                     m.height, target, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m.scaler)
         return;
-    uint8_t* planes[4] = {static_cast<uint8_t*>(m.pixels), nullptr, nullptr, nullptr};
-    int strides[4] = {m.rowBytes, 0, 0, 0};
+    // The scaler's vector code stores whole blocks, past a row's last pixel
+    // and past the end of the last row: it scales into aligned, padded rows
+    // of our own, and only each row's pixels reach the caller's buffer.
+    const int pixelBytes = target == AV_PIX_FMT_UYVY422 ? 2 : 4;
+    const size_t rowPixelsBytes = size_t(m.width) * size_t(pixelBytes);
+    const size_t stride = (rowPixelsBytes + 63) & ~size_t(63);
+    m.scaled.resize(stride * size_t(m.height) + 128);
+    auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m.scaled.data()) + 63) & ~uintptr_t(63));
+    uint8_t* planes[4] = {aligned, nullptr, nullptr, nullptr};
+    int strides[4] = {int(stride), 0, 0, 0};
     sws_scale(m.scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const size_t copied = std::min(rowPixelsBytes, size_t(std::max(m.rowBytes, 0)));
+    for (int y = 0; y < m.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(m.pixels) + size_t(y) * size_t(m.rowBytes), aligned + size_t(y) * stride,
+                    copied);
     if (m.drawingComplete)
         m.drawingComplete(&m, m.drawingRefCon);
 }
