@@ -20,6 +20,8 @@
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/support/GamePads.h"
+#include "game/characters/CharacterBody.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
@@ -28,6 +30,8 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+
+#include <cstring>
 
 namespace {
 GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
@@ -89,8 +93,36 @@ void Items_InstallServices()
     };
     slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
 
-    // Plugs take items: the plug side of the item code, and the item side of the plugs.
+    // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
+    u.findAnim = CharAnim_FindActionByName;
+    u.hasAnim = [](CharacterInstance* c, int32_t anim) -> int32_t { return c->record && CharDef_HasAnim(c->record, anim); };
+    u.animLength = [](CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); };
+    u.playAnim = [](CharacterInstance* c, int32_t anim) { CharAnim_SetNow(&c->animation, anim); };
+    u.keyFrame = [](CharacterInstance* c, int32_t anim, int32_t which) {
+        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+    };
+    u.frameOf = [](CharacterInstance* c, int32_t anim) {
+        const float* frame = CharAnim_GetFramePtr(&c->animation, anim, 1, 1);
+        return frame ? *frame : -1.0f;
+    };
+    u.locatorMatrix = [](CharacterInstance* c, int32_t locator, float out[16]) -> int32_t {
+        if (!Character_HasLocator(c, locator))
+            return 0;
+        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+        return 1;
+    };
+    // A throw leaves from the character's hand (the second one when it has two).
+    u.throwHandLocator = [](const CharacterInstance* c) -> int32_t {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
+    };
+    u.rumble = [](CharacterInstance* c) {
+        if (c->typeBlock.control)
+            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
+    };
+
+    // Plugs take items: the plug side of the item code, and the item side of the plugs.
     u.plugAccepts = [](GizmoBase* plug, uint16_t bits) -> int32_t {
         auto* p = static_cast<GizmoPlug*>(plug);
         return (p->acceptMask & bits) && !p->pluggedBits;
