@@ -12,6 +12,7 @@
 #include "game/chartypes/DefinedLocators.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoMixer.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
@@ -25,6 +26,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -117,6 +119,10 @@ void Items_InstallServices()
         const CharacterParams* p = c->entry ? c->entry->params : nullptr;
         return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
     };
+    // Game sounds 152 (throw) and 153 (pick-up) at the character, for its player.
+    u.playGameSound = [](CharacterInstance* c, int32_t sound) {
+        GameSfx_Play(sound, c->centre, c->playerIndex >= 0 ? 1u << c->playerIndex : 0u);
+    };
     u.rumble = [](CharacterInstance* c) {
         if (c->typeBlock.control)
             GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
@@ -193,6 +199,13 @@ void Items_InstallServices()
     g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
     g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
     g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
+
+    // Cauldrons know an ingredient by its item type.
+    gGizmoMixer.itemType = [](const void* item) -> int32_t {
+        const ItemType* t = static_cast<const GizItem*>(item)->type;
+        return t ? t->typeId : -1;
+    };
+    gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
 
     gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
         Character_DropItemsOnHit(c, cause);
