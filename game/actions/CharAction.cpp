@@ -10,6 +10,7 @@
 #include "game/characters/HitPoints.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemUse.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
@@ -403,7 +404,8 @@ void CharAction_Update(CharacterInstance* c)
         c->yaw = c->facingYaw;
     } else {
         facing = CharAction_DecideFacing(c, type, stickPushed, sideView, hoverMode);
-        if (!facing.handled) {
+        // An item action turns the character towards its target itself.
+        if (!facing.handled && !Character_FaceItemActionTarget(c)) {
             CharAction_Turn(c, type, facing);
             if (Character_YawLocked(c) && s.postTurnServices)
                 s.postTurnServices(c);

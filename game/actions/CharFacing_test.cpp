@@ -5,6 +5,7 @@
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -105,6 +106,27 @@ TEST_F(CharFacingTest, AReversalOfOneHundredAndFiftyDegreesStartsTheTurnAroundDe
         CharAction_Update(c.get());
     EXPECT_EQ(c->turnDelay, 0.0f);
     EXPECT_EQ(c->targetYaw, 0x7000);
+}
+
+// A throw in the item action faces its target character, whatever the stick says.
+TEST_F(CharFacingTest, AThrowOfTheItemActionFacesItsTargetInsteadOfTheStick)
+{
+    ASSERT_GE(ItemAction_Id(), 0);
+    CharacterInstance target;
+    target.centre[0] = 5.0f; // along +X (yaw 0x4000)
+    int held = 0;
+    CharActionBlock& b = c->typeBlock.action;
+    b.id = ItemAction_Id();
+    b.subState = kPhaseThrow;
+    b.object = &held;
+    b.target = &target;
+    Push(0x8000);
+    CharAction_Update(c.get());
+    EXPECT_EQ(c->facingYaw, 0x4000);
+    EXPECT_EQ(c->yaw, 0x4000);
+    b.object = nullptr;
+    b.target = nullptr;
+    b.id = -1;
 }
 
 TEST_F(CharFacingTest, AShootBackAnimationFacesAwayFromItsTarget)

@@ -9,6 +9,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/support/GamePads.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/levels/CharacterLighting.h"
 #include "game/support/TargetRecord.h"
 #include "gameapi/ai/AISystem.h"
@@ -228,6 +229,7 @@ struct CharTypeBlock {
     uint8_t byte1502 = 0;
     float timer1512 = 0.0f;     // +1512
     CharItemBlock items;        // +1568
+    UseLinkRecord useLink;      // +1812, the offer of a thing to use
     uint64_t* coinCounter = nullptr; // +1864
     float locators[64][16] = {};     // +1876, cached locator matrices
     float cameraValue = 0.0f;   // +2964

@@ -137,6 +137,7 @@ void Character_ResetActionState2(CharacterInstance* c)
     t.dropHeight = 0.0f;
     t.dangerTime = 0.0f;
     t.timerA = t.timerB = t.timerC = 0.0f;
+    LinkRecord_Init(&t.useLink);
     t.word3784 = 0xFFFF;
     t.word3788 = (Game_Random() > 0x7FFFu) ? 81 : 39; // the idle pause
     t.flags3804 &= ~(Bits({2, 20, 21}) | Range(29, 31));

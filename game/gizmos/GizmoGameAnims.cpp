@@ -450,4 +450,5 @@ void GizmoGameAnims_Install()
     GizmoDig_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
+    GizmoObstacle_InstallGameHooks();
 }

@@ -35,6 +35,8 @@ void GizmoMagic_InstallGameAnims();
 // their loose and placed poses, showing, moving and settling a placed brick
 // at its end frame, the mirrored draw.
 void GizmoBuildIt_InstallGameAnims();
+// The obstacles' set, scene object, sound, zone and character hooks.
+void GizmoObstacle_InstallGameHooks();
 
 class KuboSpecial;
 struct GameAnimSet;

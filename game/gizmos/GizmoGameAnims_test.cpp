@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -31,7 +32,8 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kBoundTypes[] = {
     {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
-    {GizSpellIt_Register, nullptr},  {GizBuildit_Register, nullptr}, {nullptr, nullptr}};
+    {GizSpellIt_Register, nullptr},  {GizBuildit_Register, nullptr}, {GizObstacle_Register, nullptr},
+    {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -51,6 +53,8 @@ protected:
         savedMagic_ = gGizmoMagic;
         savedBuildIt_ = gGizmoBuildIt;
         savedBuildItType_ = GizmoBuildIt_TypeId;
+        savedObstacle_ = gGizmoObstacle;
+        savedObstacleType_ = GizmoObstacle_TypeId;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -64,6 +68,7 @@ protected:
         gGizmoLocomote = GizmoLocomoteHooks{};
         gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
+        gGizmoObstacle = GizmoObstacleHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -85,6 +90,8 @@ protected:
         gGizmoMagic = savedMagic_;
         gGizmoBuildIt = savedBuildIt_;
         GizmoBuildIt_TypeId = savedBuildItType_;
+        gGizmoObstacle = savedObstacle_;
+        GizmoObstacle_TypeId = savedObstacleType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -104,6 +111,7 @@ protected:
         GameAnimSys_Update(&animSys);
         GizmoSys_PostUpdate(sys, &world, 0.1f);
     }
+    GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, GizmoObstacle_TypeId); }
     GizmoManager* Switches() { return GizmoSys_GetManager(sys, gGizSwitchType); }
     GizmoManager* Spots() { return GizmoSys_GetManager(sys, GizmoDig_TypeId); }
     GizmoManager* SpellIts() { return GizmoSys_GetManager(sys, gGizmoSpellItType); }
@@ -135,6 +143,8 @@ private:
     GizmoMagicHooks savedMagic_{};
     GizmoBuildItHooks savedBuildIt_{};
     int32_t savedBuildItType_ = -1;
+    GizmoObstacleHooks savedObstacle_{};
+    int32_t savedObstacleType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -235,6 +245,53 @@ TEST_F(GizmoGameAnimsTest, APulledLeverPlaysDownHoldsAndReturnsByItsDownFrame)
             EXPECT_GT(frames, 20); // it played the rest of the way through
         }
     }
+}
+
+// A version-35 obstacle section of one automatic obstacle (kind 0) over the objects given.
+std::string ObstacleFile(const char* name, std::initializer_list<const char*> objects)
+{
+    Giz body;
+    body.vec(0, 0, 0).f32(0.0f).f32(1.0f).vec(0.1f, 0.1f, 0.1f).i16(0); // trigger, hold, radius, box
+    body.i32(0).i32(0).i8(1).i8(0);                                     // flags, game flags, mode 1, kind 0
+    body.f32(0).f32(0).f32(0).f32(1.0f).f32(0).i8(-1);                  // weight, push, shake, scale, camera, filter
+    body.u8(3).u8(static_cast<uint8_t>(objects.size()));
+    for (const char* o : objects)
+        body.str(o).f32(1).f32(1.0e9f).u16(0).i16(0);
+    body.f32(1.0f).f32(1.0f).f32(0.0f); // speeds, stud frame
+    body.i8(0).i32(0).i16(0).i16(0).vec(0, 1, 0).f32(1.75f).i16(0); // stud label, value, offset, spread, step
+    body.str("").str("").str("").i16(0).i16(0).str("").i8(0).i8(0).i8(0).str("");
+    body.str(name).vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); // the common record
+    Giz section;
+    section.i8(35).i16(1).raw(body.bytes.data(), body.bytes.size()); // this type's short header
+    Giz file;
+    file.i32(3).section("GizObstacle", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+// The obstacle's set is the level's, over the objects its file names, and the
+// per-frame machine plays them: an automatic obstacle runs to its end.
+TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObjects)
+{
+    KuboSpecial* gate = Named("gate", 20);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate", "no_such_gate"})));
+    ASSERT_EQ(Obstacles()->gizmos.count, 1u);
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    GameAnimSet* set = o->animSetPtr;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->system, &animSys);
+    ASSERT_EQ(set->objectCount, 1);
+    EXPECT_EQ(set->objects->special, gate);
+    EXPECT_NE(std::strstr(sys->errorText, "no_such_gate"), nullptr);
+    EXPECT_NE(std::strstr(sys->errorText, "GizObstacle"), nullptr);
+
+    o->Reset(&world);
+    ASSERT_EQ(set->state, kGameAnimAtStart);
+    int frames = 0;
+    while (set->state != kGameAnimAtEnd && frames++ < 200)
+        Frame();
+    EXPECT_EQ(set->state, kGameAnimAtEnd);
+    EXPECT_EQ(gate->GetAnimTime(), 20.0f);
+    EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
 }
 
 TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)

@@ -45,7 +45,7 @@ void ReadCut(char* destination, int32_t size)
     RyStrNCpy(destination, read, size);
 }
 
-void ReadObjects(GizmoObstacle* g, int32_t version)
+void ReadObjects(WorldInfo* level, GizmoObstacle* g, int32_t version)
 {
     g->objects.clear();
     const int32_t format = GizmoFile_ReadU8();
@@ -58,8 +58,12 @@ void ReadObjects(GizmoObstacle* g, int32_t version)
         if (format >= 2)
             ref.refFlags = GizmoFile_ReadU16();
         ref.recordFlags = version >= 8 ? GizmoFile_ReadS16() : static_cast<int16_t>(ref.refFlags & 1);
-        if (!GizmoFile_Overrun())
-            g->objects.push_back(ref);
+        if (GizmoFile_Overrun())
+            break;
+        g->objects.push_back(ref);
+        // The set plays the objects the file names.
+        if (g->animSetPtr && gGizmoObstacle.addObject)
+            gGizmoObstacle.addObject(level, g, g->objects.back());
     }
 }
 
@@ -285,7 +289,7 @@ bool GizmoObstacle::LoadData(WorldInfo* level, int32_t v)
         cameraInterest = GizmoFile_ReadFloat();
     if (v >= 7)
         playerFilter = GizmoFile_ReadS8();
-    ReadObjects(this, v);
+    ReadObjects(level, this, v);
     if (v >= 4)
         forwardSpeed = GizmoFile_ReadFloat();
     returnSpeed = v >= 5 ? GizmoFile_ReadFloat() : forwardSpeed;

@@ -279,7 +279,7 @@ struct GizmoObstacleHooks {
     int32_t (*playState)(GameAnimSet* set);
     // The level's stud spread: 12.0 when its level record asks for it.
     bool (*wideStudSpread)(WorldInfo* level);
-    void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle);
+    void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The animation set: play at a speed (negative toward the start), one-way sets, stop and settle.
     void (*play)(GameAnimSet* set, float speed);
     bool (*oneWay)(GameAnimSet* set);
@@ -288,8 +288,8 @@ struct GizmoObstacleHooks {
     float (*playedFrames)(GameAnimSet* set);
     void (*resetToStart)(GameAnimSet* set);
     // The game's obstacle hooks, called when gameFlags is non-zero.
-    void (*startStop)(GizmoObstacle* obstacle, int32_t starting);
-    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
+    void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
+    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore); // optional: the game installs none
     // A player slot's stud counter; false when the slot or its counter is missing.
     bool (*studCounter)(WorldInfo* level, int32_t slot, int64_t* value);
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
@@ -297,10 +297,10 @@ struct GizmoObstacleHooks {
     // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
     int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
     // Whether the engine object id is one of the obstacle's objects.
-    bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId);
+    bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the obstacle's records
     // Bolt hits: the game's veto, the owner's first ability bit and character, the break of blowUpRef,
     // and what a bolt that hit a body carries (false when the bolt hit no body).
-    bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt);
+    bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt); // optional: none accepts every hit
     bool (*playerHasFirstAbility)(WorldInfo* level, int32_t player);
     const void* (*playerCharacter)(WorldInfo* level, int32_t player); // null unless player controlled
     void (*blowUp)(WorldInfo* level, GizmoObstacle* obstacle);
@@ -335,6 +335,8 @@ struct GizmoObstacleHooks {
     // The obstacle's set registered with the level's game animation system (set kind 8); null when
     // the level has none. A clone's set is filled with copies of the template set's objects.
     GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
+    // An object the file names, added to the obstacle's set (reported when the level lacks it).
+    void (*addObject)(WorldInfo* level, GizmoObstacle* obstacle, const ObstacleObjectRef& object);
     void (*copySet)(GameAnimSet* from, GameAnimSet* to);
     void (*releaseSet)(GameAnimSet* set);
     // Presences beyond the characters: the trigger scene object's position, the default camera's
@@ -345,7 +347,7 @@ struct GizmoObstacleHooks {
     // record flags of the object with that engine id (-1 when none), and the game's obstacle hint.
     bool (*frameRange)(GameAnimSet* set, float* start, float* end);
     void (*moveToFrame)(GameAnimSet* set, float frame, float forwardSpeed, float returnSpeed);
-    int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId);
+    int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     void (*markHint)();
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
     int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);

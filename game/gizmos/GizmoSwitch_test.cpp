@@ -235,12 +235,10 @@ TEST_F(GizSwitchTest, OfTwoCharactersOnlyTheFirstTakesAFreeSwitch)
 TEST_F(GizSwitchTest, APlayerCharacterAtASwitchPullsItWithTheUseButtonThroughTheCharacterFrame)
 {
     GizSwitch* sw = Make(0.0f);
-    static UseLinkRecord record;
-    record = UseLinkRecord{};
-    const GizmoUseHooks keptUse = gGizmoUse;
-    // The character record's use link (the test's own record).
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &record; };
     CharacterInstance c;
+    LinkRecord_Init(&c.typeBlock.useLink);
+    // The offer lands in the character record's own use link.
+    const UseLinkRecord& record = c.typeBlock.useLink;
     c.stateFlags = kCharInUse | 0x2u | kCharPlayerControlled;
     c.scaledRadius = 0.3f;
     std::memcpy(c.position, sw->usePoint, sizeof c.position);
@@ -270,7 +268,6 @@ TEST_F(GizSwitchTest, APlayerCharacterAtASwitchPullsItWithTheUseButtonThroughThe
     Character_ReleaseSwitchOf(&c);
     Game_FrameTime = keptFrame;
     gCurrentWorld = keptWorld;
-    gGizmoUse = keptUse;
 }
 
 TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)

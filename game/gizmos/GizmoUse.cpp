@@ -64,9 +64,11 @@ int32_t DefaultCastRay(const float* start, float* displacement, float radius, ui
 {
     return Collision_CastRay(start, displacement, radius, 0.0f, 0, mask, group);
 }
+UseLinkRecord* CharacterUseLink(CharacterInstance* c) { return c ? &c->typeBlock.useLink : nullptr; }
 GizmoUseHooks DefaultHooks()
 {
     GizmoUseHooks hooks{};
+    hooks.linkRecord = CharacterUseLink;
     hooks.castRay = DefaultCastRay;
     hooks.lastHitObject = Collision_GetLastHitObject;
     return hooks;

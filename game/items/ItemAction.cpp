@@ -13,6 +13,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Barrel.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
@@ -804,6 +805,9 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
     CharItemArea* a = Character_ItemArea(c);
     if (!a || ItemAction_Id() < 0 || (S().canCarry && !S().canCarry(c)) || pass == 2)
         return;
+    // A character inside a barrel moves with it first.
+    if (pass == 0)
+        Barrel_Update(c);
     a->weaponPickupTimer = a->weaponPickupTimer > Game_FrameTime ? a->weaponPickupTimer - Game_FrameTime : 0.0f;
     if (Character_InItemAction(c, -1)) {
         if (pass == 0)

@@ -4,6 +4,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPotionTable.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemsInstall.h"
 #include "game/support/GameRules.h"
@@ -256,6 +258,25 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
     EXPECT_EQ(free, 4);
     gItemTypeLookups = savedLookups;
     gGizItemPersistenceHooks = savedPersistence;
+}
+
+// A cauldron knows a carried ingredient by the item's own type.
+TEST_F(ItemSlotsFixture, ACauldronTakesTheIngredientItsRecipeNeedsByTheItemsType)
+{
+    const GizmoMixerHooks savedMixer = gGizmoMixer;
+    Items_InstallServices();
+    PotionRecord potion{};
+    potion.ingredientCount = 1;
+    potion.ingredients[0].count = 1;
+    GizmoMixer cauldron;
+    cauldron.potion = &potion;
+    types_->records[kKey].typeId = 7;
+    types_->records[kSword].typeId = 9;
+    cauldron.ingredients[0].itemTypeId = 7;
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(&cauldron, Item(kKey)), 1);
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(&cauldron, Item(kSword)), 0);
+    cauldron.potion = nullptr;
+    gGizmoMixer = savedMixer;
 }
 
 } // namespace

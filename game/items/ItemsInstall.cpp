@@ -12,6 +12,7 @@
 #include "game/chartypes/DefinedLocators.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoMixer.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
@@ -20,14 +21,19 @@
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/support/GamePads.h"
+#include "game/characters/CharacterBody.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+
+#include <cstring>
 
 namespace {
 GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
@@ -89,8 +95,40 @@ void Items_InstallServices()
     };
     slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
 
-    // Plugs take items: the plug side of the item code, and the item side of the plugs.
+    // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
+    u.findAnim = CharAnim_FindActionByName;
+    u.hasAnim = [](CharacterInstance* c, int32_t anim) -> int32_t { return c->record && CharDef_HasAnim(c->record, anim); };
+    u.animLength = [](CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); };
+    u.playAnim = [](CharacterInstance* c, int32_t anim) { CharAnim_SetNow(&c->animation, anim); };
+    u.keyFrame = [](CharacterInstance* c, int32_t anim, int32_t which) {
+        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+    };
+    u.frameOf = [](CharacterInstance* c, int32_t anim) {
+        const float* frame = CharAnim_GetFramePtr(&c->animation, anim, 1, 1);
+        return frame ? *frame : -1.0f;
+    };
+    u.locatorMatrix = [](CharacterInstance* c, int32_t locator, float out[16]) -> int32_t {
+        if (!Character_HasLocator(c, locator))
+            return 0;
+        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+        return 1;
+    };
+    // A throw leaves from the character's hand (the second one when it has two).
+    u.throwHandLocator = [](const CharacterInstance* c) -> int32_t {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
+    };
+    // Game sounds 152 (throw) and 153 (pick-up) at the character, for its player.
+    u.playGameSound = [](CharacterInstance* c, int32_t sound) {
+        GameSfx_Play(sound, c->centre, c->playerIndex >= 0 ? 1u << c->playerIndex : 0u);
+    };
+    u.rumble = [](CharacterInstance* c) {
+        if (c->typeBlock.control)
+            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
+    };
+
+    // Plugs take items: the plug side of the item code, and the item side of the plugs.
     u.plugAccepts = [](GizmoBase* plug, uint16_t bits) -> int32_t {
         auto* p = static_cast<GizmoPlug*>(plug);
         return (p->acceptMask & bits) && !p->pluggedBits;
@@ -161,6 +199,13 @@ void Items_InstallServices()
     g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
     g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
     g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
+
+    // Cauldrons know an ingredient by its item type.
+    gGizmoMixer.itemType = [](const void* item) -> int32_t {
+        const ItemType* t = static_cast<const GizItem*>(item)->type;
+        return t ? t->typeId : -1;
+    };
+    gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
 
     gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
         Character_DropItemsOnHit(c, cause);

@@ -1,5 +1,7 @@
 #include "game/pickups/PickupCollect.h"
 
+#include "game/gizmos/GizmoTechno.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
@@ -250,10 +252,10 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
         p = Pickups_FindTouched(m, c, 1);
     if (!p)
         return;
+    // A machine worked through a techno collects for the player working it.
     CharacterInstance* collector = c;
-    if (gPickupHooks.techOperator)
-        if (CharacterInstance* op = gPickupHooks.techOperator(c))
-            collector = op;
+    if (CharacterInstance* op = nullptr; GizmoTechno_FindOperator(c, nullptr, &op) && op)
+        collector = op;
     p->stateBits |= kPickupCollected;
     const int32_t kind = Pickups_SubstituteKind(p);
     const PickupKind* k = Pickups_Kind(kind);

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/support/EffectSlots.h"
@@ -82,6 +83,27 @@ TEST_F(PickupCollectTest, TheCharactersFramePassCollectsForCharactersInPlayOnly)
     EXPECT_TRUE(mine->Has(kPickupCollected));
     EXPECT_GT(Studs(0), 0u);
     EXPECT_FALSE(theirs->Has(kPickupCollected));
+}
+
+// A machine character worked through a techno collects for the player working it.
+TEST_F(PickupCollectTest, AMachineWorkedThroughATechnoCollectsForItsOperator)
+{
+    GizmoPickup* stud = Place('s', 110.0f, 0.5f, 100.0f, "by the machine");
+    Pickups()->LoadProgress(&world, nullptr);
+    GizmoTechno techno;
+    techno.target = &players[1];
+    techno.targetKind = kTechnoTargetCharacter;
+    players[0].actionGizmo = Gizmo_Handle(&techno);
+    players[0].typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    Pickups_UpdateKindAvailability(&world);
+    Pickups_ClearDrawnBits(Pickups());
+    Pickups()->Draw(&world, 1.0f / 60.0f);
+    Character_CollectPickups(&world, &players[1]);
+    players[0].actionGizmo = nullptr;
+    players[0].typeBlock.action.id = -1;
+    EXPECT_TRUE(stud->Has(kPickupCollected));
+    EXPECT_GT(Studs(0), 0u) << "counted to the operator";
+    EXPECT_EQ(Studs(1), 0u);
 }
 
 TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)

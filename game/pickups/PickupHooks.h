@@ -32,8 +32,6 @@ struct PickupHooks {
     int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
     int32_t (*hasStudMagnet)(const CharacterInstance*) = nullptr;
     int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
-    // The operator of a machine character worked through a techno gizmo.
-    CharacterInstance* (*techOperator)(CharacterInstance*) = nullptr;
     // Collectables recorded in the level's progress and save data.
     int32_t (*zorezirOwned)(WorldInfo*, GizmoPickup*) = nullptr;
     int32_t (*redBrickOwned)(WorldInfo*) = nullptr;

@@ -157,6 +157,17 @@ void MagicCaster_Write(const MagicCaster& m, CharacterInstance* c)
         gThrows.erase(c);
 }
 
+namespace {
+bool UsingAnotherGizmo(CharacterInstance* c)
+{
+    const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    if (!r || !r->requestedObject)
+        return false;
+    const int32_t kind = UseInfo_Kind(r->requestedInfo);
+    return kind != GLOW_MAGIC_MAGIC && kind != GLOW_MAGIC_MAGICOBJECT;
+}
+} // namespace
+
 void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
 {
     if (!c || gMagicCast.magicAction < 0)
@@ -167,8 +178,9 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
         return;
     MagicCaster m;
     MagicCaster_Read(c, &m);
-    // A character using another gizmo looks for no target.
-    if (m.actionId != gMagicCast.magicAction && Character_HasRequestedUse(c))
+    // A character using another gizmo looks for no target; its own offer of a magic target
+    // from the frame before is no other gizmo.
+    if (m.actionId != gMagicCast.magicAction && UsingAnotherGizmo(c))
         return;
     const bool throwing = gMagicCast.throwAction >= 0 && m.actionId == gMagicCast.throwAction;
     if (throwing) {

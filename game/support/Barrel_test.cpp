@@ -3,6 +3,8 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/support/CombatTestSupport_test.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/SuperCarryTestSupport_test.h"
 
@@ -83,6 +85,20 @@ TEST_F(BarrelTest, ClimbsInTakesTheBarrelAndAnotherTakerEndsIt)
     takeable = false;
     RunFrames(1);
     EXPECT_EQ(Action().id, -1);
+}
+
+// The per-character item update moves the barrel in its first pass only.
+TEST_F(BarrelTest, TheItemUpdateRunsTheBarrelInItsFirstPass)
+{
+    GameActionsInUse inUse; // the item update runs only in a game with the item action
+    ASSERT_GE(ItemAction_Id(), 0);
+    Enter();
+    frame = 10.0f; // the Hit key frame
+    Character_UpdateItemUse(carrier.get(), 0, 0, 1);
+    EXPECT_EQ(Action().object, &barrel);
+    Character_UpdateItemUse(carrier.get(), 0, 0, 0);
+    EXPECT_EQ(Action().object, nullptr);
+    EXPECT_EQ(carrier->typeBlock.items.slots[1].item, &barrel);
 }
 
 TEST_F(BarrelTest, AnimationsSwitchAtMostEveryFifthOfASecond)

@@ -1,5 +1,18 @@
 #include "game/support/HookTables.h"
 
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderMenuGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerMenu.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderRunEnd.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderStartup.h"
+#include "game/builder/BuilderTestPlay.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneCharacters.h"
@@ -29,6 +42,54 @@
 #include "game/front-end/ShopPage.h"
 #include "game/front-end/SpellTable.h"
 #include "game/front-end/TitleLevels.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GizmoHatMachine.h"
+#include "game/gizmos/GizmoHighlight.h"
+#include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLadderAI.h"
+#include "game/gizmos/GizmoLadderClimb.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeAI.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLiftAI.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoMiniCut.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoPortal.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoPuzzle.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSocket.h"
+#include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoTube.h"
+#include "game/gizmos/GizmoTurret.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/RippleEffects.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/CharSelect.h"
@@ -52,7 +113,20 @@
 #include "game/hud/StatusScreenRun.h"
 #include "game/hud/TitleLogo.h"
 #include "game/hud/WorldText.h"
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemWorld.h"
 #include "game/levels/LevelServices.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/specials/FloatingBricks.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MiniCutCaptions.h"
+#include "game/spells/SpellCharacters.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/ActionRules.h"
@@ -139,19 +213,6 @@
 #include "game/support/Zorezir.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
-#include "game/builder/BuilderHud.h"
-#include "game/builder/BuilderLevelFile.h"
-#include "game/builder/BuilderMenuGrid.h"
-#include "game/builder/BuilderModes.h"
-#include "game/builder/BuilderPieces.h"
-#include "game/builder/BuilderPlayerMenu.h"
-#include "game/builder/BuilderPlayerServices.h"
-#include "game/builder/BuilderRunEnd.h"
-#include "game/builder/BuilderScreens.h"
-#include "game/builder/BuilderStartup.h"
-#include "game/builder/BuilderTestPlay.h"
-#include "game/builder/BuilderUndo.h"
-#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AICharacterUpdate.h"
@@ -352,6 +413,24 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
              recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
     RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
+    // game/gizmos, game/pickups, game/items, game/specials, game/spells
+    RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
+    RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
+    RY_HOOKS(gLedgeAIGraph, createSpline, addToNodeGroup, spline, nodeBelow, nodeOwner, newEdgeGroup, link, stepHeight,
+             switchOwned),
+    RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),
+    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
+             specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,
+             forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
+             restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
+             specialVisible),
+    RY_HOOKS(gSignalCharacter, builderPlayMode, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction,
+             startFall, changeType, rumble, isUsingObject, actionRowFlags, playSound),
+    RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
+             specialSphere, specialAnimating, typeFlags, playerControlled, aimPoint, pad, charactersInPlay, player,
+             rumbleSeconds, rumbleStrength, rumbleAll, jolt, joltSmall, cameraTransition, playSound, soundRepeats,
+             findSound, soundName, vehicleArea, findZone, zoneHidden, boundsCentre, drawSet, spawnReward, placeSet,
+             drawGhost, addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -706,6 +785,210 @@ const HookTable kUnfilledHookTables[] = {
              startPickupEffect, playGameSfx, currentAreaSave, pickupCollected,
              charLinkGroupByte, charListFlags, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
              objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
+    // game/gizmos, game/pickups, game/items, game/specials, game/spells
+    RY_HOOKS(gGizmoObstacle, findSample, itemTypeByName, itemTypeName, playState, wideStudSpread, play, oneWay,
+             stopAndSettle, jumpToEnd, playedFrames, resetToStart, studCounter, builderPair, characters,
+             playerHasFirstAbility, playerCharacter, blowUp, boltBody, findDestroyable, setState, inPlayList,
+             updateState, bounds, showObjects, findCharacter, findSpecial, playSound, sampleFlag, shakeCamera,
+             spawnStuds, frameCounter, builderState, gameUpdate, gameDraw, drawMirrored, zoneVisible, createSet,
+             copySet, releaseSet, specialPosition, cameraTarget, frameRange, moveToFrame, markHint, bodyId, findZone,
+             averagePosition, builderCamera, sweepBolt, deflectBolt, rumbleAndJolt, boltHitCallback, characterCentre,
+             builderFill, builderSelected, builderPlayQuery, builderStage, playerFillAbility, holdingSocket,
+             designatedLevel, addObject),
+    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, drawStudIcon,
+             clock, averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
+             objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, keptAimTarget, aimBlocked,
+             brickObject, builderCharacters, createAnimState, drawAnimState, firstLocator, tableAngle),
+    RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, registerPiece, inActiveLayer, pieceHasOption, pieceCells,
+             pieceCell, isItem, itemCollected, itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome,
+             groundHeight),
+    RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
+             emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
+             bounceBolt, hitReport, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
+             dropItem, groundHeight, areaHit, castRay, glintType, decalsOn, random, clock, drawSpecialAt, tintSpecial,
+             rollHeartDrop, spawnValue, rumbleAndJolt, extrasReport, characterEnabled, aiVisits, lineOfSightOn,
+             aimBlocked, defaultEffect, drawSpecialFaded),
+    RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
+             settle, brickBurst, playSound, markHint, rumble, jolt, cameraBlend, spawnReward, takeHit, findCauldron,
+             pace, drawHook, finished, builderMode, builderLevel, builderHeld, drawLit, drawMirrored, objectBounds,
+             pushArea, shine),
+    RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
+             levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
+             refreshLevel, randomFloat, sceneFlags, objectTransform, scale),
+    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,
+             showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
+             playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
+             builderLevel, builderMode, builderHeld),
+    RY_HOOKS(gGizmoDigCharacter, playSound, rumble, markHint, cameraBlend, jolt, spawnEffect, digObjectEffect,
+             takeOutTool),
+    RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, levelIndexOnLoad, levelIndexOnSave, characterName, veto,
+             twoPlayers, enter, levelProgress, levelArea, plainPlay, groundHeight, currentArea, areaReachable,
+             areaClosed, exitWeight, cutsceneLevel, priorityLevel, setStartDoor, pendingStartDoor,
+             clearPendingStartDoor, levelKeepsCutscene, queueCutscene, levelChangePending, doorsRefused, nodeBelow,
+             createLocator, linkLocators, gameTime, frozen, drawMarker, startMarkerEmitter, drawLineLoop, worldText,
+             chosenEntry, teleport, prepareTravel, setNextLevel, builderDoor, startCutscene, setTransitionFlag,
+             levelFlags84, findSpline, splinePoints, slotCharacter, guideDoorUsed, stopsAfterTravellers,
+             openLevelChoice, areaEntryMenu),
+    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, canPlace,
+             grappleLevel, clock, occupants, lowerHand, drawRope, drawHeldRope, drawMarker, drawMarkerFaded,
+             drawLevelObject, groundShadow, graphEdges, graphOwners, characterEye, groundSurface, shadowSwitch),
+    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
+             sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
+    RY_HOOKS(gGizmoHatMachine, instanceWardrobe, findDoor, placeWardrobe, showWardrobe, poseWardrobe, wardrobeTime,
+             wardrobeSpeed, groundHeight, playSample, addNamedSound, zoneOf, shadowSwitch, builderPlaying, random,
+             clock, drawShadow, drawDoor, drawWardrobe),
+    RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
+    RY_HOOKS(gGizmoHighlight, drawModel),
+    RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
+             playerControlled, canUse, characterName, emitParticles, random, levelUnlocked),
+    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, setAILinks, pieceRadius, buildAIRoutes),
+    RY_HOOKS(gLadderClimb, canUseLadder, actionRowFlags, pushOut, holdMoveTarget, animZSpeed, climber),
+    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial, playerLedge, setAILinks, buildAISplines, buildAILinks),
+    RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
+             holdMoveTarget, sightBlocked, cameraBlend, takeHit, grabFeedback, builderMode, attachedBody),
+    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
+             setUserByte, setLayer, builderPaused, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
+             buildLinks),
+    RY_HOOKS(gGizmoLightBeam, instanceModel, releaseModel, showModel, placeModel, modelObject, findMaterial, castRay,
+             burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight, playSound, soundRunning,
+             builderPlaying, drawQuad, clock, addSound, glowItem, moonColour, beamEnd, drawUseMarker, drawLampHead,
+             drawHighlight),
+    RY_HOOKS(gGizmoMagicSettings, callback),
+    RY_HOOKS(gGizmoMagic, createSet, destroySet, addObject, copyFromScene, objectCount, objectName, findInObjectScene,
+             engineObject, state, stopAtStart, resetPlayState, restoreObjectFlags, setFlagB, setFlag19,
+             setInstanceByte, setVisible, forEachSetByte, forEachSetValue, play, setObjectsMode, flagWord,
+             playedFrames, progress, setOffset, objectsHeight, refreshBounds, objectPosition, objectSphere, objectBox,
+             objectHidden, clearObjectBit16, jumpToEnd, removeOffset, bound, averagePosition, placeSet, drawMoved,
+             drawShadow, drawSpecial, hasPhysics, findZone, zoneHidden, wideSpread, findSample, sampleName, rumble,
+             playGameSound, viewCount, sphereVisible, userInMagic, dropUser, boostTimer, boostExtra, playerUsing,
+             playSample, sampleRepeats, breakAt, spawnReward, density, emitSparkles),
+    RY_HOOKS(gGizmoMagic, readBolt, sendBack, boltHit, casterCentre, drawTargetEffect),
+    RY_HOOKS(gGizmoMiniCut, worldPaused, sequenceRunning, queueShot, setSequenceOption, characterCentre,
+             specialPosition, findLocator, splitScreen, playerPosition, setCurrentCamera, setupView),
+    RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
+             setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType, abilityKnown,
+             createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
+             clock, secondClock, cameraRotation, streak, drawSpecial, random),
+    RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
+             playSound, worldText),
+    RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
+             specialSetSaveMatrix, drawPiece, linkPlatformEdges, clearTopFlag19),
+    RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
+             nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode,
+             dynamicLink, addLinkToGroup, addToNodeGroup, forEachInNodeGroup, reachable, pathController,
+             forEachLedgeNode, forEachObjectNode, movingPartNodes, attachEvaluator, followAnimation, refreshGroup,
+             drawMarker),
+    RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemKeepsInPlug, itemInPlug, setItemInPlug, placeItemAtMatrix,
+             showItemModel, throwItem, findItemByHome, createItemFromType, setItemHome, persistentOrdinal,
+             findItemByOrdinal, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex, typeFlags,
+             typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
+             drawHighlight, drawItemAt, drawTypeModel, effectUpdate, effectDraw, followsObject),
+    RY_HOOKS(gGizmoPortal, scene, applyDoorPortals),
+    RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
+             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, addNamedSound, builderPaused, playerNear),
+    RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
+             checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
+             joltAndRumble),
+    RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
+             animTranslation, place, markSpecialEntry, instanceSpecial, releaseSpecial, setEdgesOpen, setGroupPresent,
+             clearObstacleMarker, registerObstacleTarget, specialShown, advanceAnimation, setBodyEnabled, wakeBody,
+             refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim, groundProbe, isPushMaterial,
+             slipperySurface, settleOnGround, gameClock, refreshLinks, characterAction, characterFacing,
+             characterPosition, characterExtent, characterRadius, characterVelocity, characterIsPlayer,
+             setCharacterPushing, noteActingCharacter, rumble, cameraJolt, playLoop, playSoundFor, drawGhost,
+             markSpecial, markMovableNode, areaBelow, addDynamicLink),
+    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, normalAngles, groundReady, vehicleArea, findSpecial,
+             setSpecialVisible, addSound, specialBox, drawCell, drawOverlay, placeUseMarker),
+    RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
+             usedByOtherPlayer, cameraBlend, player),
+    RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
+             addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, inFlaggedCameraZone,
+             giveLetterCollectable, hideCarriedItem, thingAnimMatrix, drawThing, drawFloorMarker, drawSpecial,
+             playerCarriesLetter),
+    RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
+    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, themeRecord,
+             sampleLight, applyLight, thingLoaded, drawThing, drawThingFaded, cameraPosition, random,
+             createLevelObject, releaseLevelObject),
+    RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups,
+             builderArea, builderMode, socketsHidden, clock, findModel, drawModel, drawWire, project, drawText,
+             adjustWireEnds),
+    RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
+             setSpecialsBit0, setVisible, objectPosition),
+    RY_HOOKS(gSpellItOptions, hook),
+    RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
+             copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
+             setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
+             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, targeted,
+             playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
+             effect, emitAt, emitAngled, emitVel, wideSpread),
+    RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, canUse, inSwimZone,
+             setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
+             engineObject, targetable, project, playerNear),
+    RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
+             groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, showAllMarkers,
+             drawMarker, multiSwitchPiece, findObject, setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
+    RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
+             hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
+    RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
+             groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
+             gameClock, drawUseMarker, showAllMarkers, playersMayUse, objectContains),
+    RY_HOOKS(gTechnoUser, modeWord, canUseKind, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend,
+             gameSound, markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter,
+             detachFromGizmos, moveTo, frameTime, walkAnim),
+    RY_HOOKS(gGizmoTeleport, groundHeight, setLinkDisabled, linkAI, anyTeleporting, markerOverride, random,
+             findTemplate, ownModels, instanceOf, placeInstance, showInstance, drawLit, drawMarker),
+    RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
+             useTarget, setAction, hasAnim, animLength, animZSpeed, animPlaying, restartAnim, playActionSfx, playSound,
+             rumble, cameraBlend, markHintsSeen, noteLastCharacter),
+    RY_HOOKS(gGizmoTube, setAction, detachFromGizmos, pairMoves, playGameSound, playerMask, riders, specialMatrix,
+             enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
+    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject, objectPosition, hitBelongs),
+    RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
+             characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
+             clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
+             builderGizmoGone, builderReleaseRecord, builderRefresh, findSpecial, specialName, specialMatrix,
+             specialState, specialGetInstanceByte, specialSetInstanceByte, specialEnable, specialObjectsParam,
+             specialPlay, specialFrameCount, specialAnimTime, specialFlag, specialQueryState, specialsSetInstanceByte,
+             animSetInstanceByte, animEnable, animObjectsParam, animPlay, animFrameCount, animPlayedFrames, animFlag,
+             animQuery, findByName, levelFlow, setLevelFlow, builtByBuilder, pieceStartsInvisible, levelScriptContext,
+             opponentContext, currentLevel, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo,
+             specialTrackProgress, createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
+    RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
+    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
+             breakableName, frameCounter),
+    RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
+    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
+    RY_HOOKS(gItemSlotServices, itemsAllowed, dropItem, startItemAction, showItem, playSound, stopEffect, returnHome,
+             resetIdle, noFightingZone, itemPhase, endItemAction),
+    RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
+             boltType, iconScene, namedObject, defaultItem),
+    RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
+             locatorMatrix, itemLocator, throwHandLocator, castRay, createFlight, releaseFlight, flightTime,
+             setFlightFlags, explode, isProtected, kill, scatterStudLoss, playGameSound, playTypeSound, rumble,
+             gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
+             blowUpCentre, hitBlowUp, breakableHit, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
+             playActionSound, mixerMarkUsed, mixerAccepts, mixerAdd, mixerReject, mixerActionUpdate, drawAtMatrix,
+             targetInReach, characterCount, characterAt, targetable, project, attackHoldTime, inputFrozen, startAim,
+             moveAimPoint, clampAimPoint, showAimMarker, flashAimMarker),
+    RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed, hideForbidden),
+    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
+             gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, hasStudMagnet, keepsStuds,
+             zorezirOwned, redBrickOwned, goldBrickOwned, markGoldBrickOwned, crestOwned, tokenOwned,
+             characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward, superCounterAdvance,
+             partGround, collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
+    RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
+             impactEffects),
+    RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
+             partObject, showPartSet, createController, destroyController, sfxTable, layerFlagged),
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, allMagic, inWater, castRay, frameNumber, rumble,
+             cameraBlend, playGameSound, launch, specialTag, playerSlot, throwAbility, darkAnim, releaseFlag,
+             stickLevel, cameraJolt, cameraShake, rumbleAll),
+    RY_HOOKS(gMiniCutCaptions, getText, printBox),
+    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend, anchor, splitFlag),
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
+             mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
+             takeOverBegin, resetAIScript, animLength, showBeam, drawBolt, castRay, sparkEffect, emitSparks,
+             headEffect, handPoint, headPoint, pairMode),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

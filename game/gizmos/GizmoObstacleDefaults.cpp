@@ -1,0 +1,189 @@
+// The game's routines behind the obstacles' hooks: the level's animation sets,
+// its scene objects, sounds and zones, and the characters the trigger machine weighs.
+#include "game/gizmos/GizmoObstacle.h"
+
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/GizmoAnimSets.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/ryscenequery.h"
+
+#include <cstring>
+
+namespace {
+
+GameAnimObj* ObjectAt(GameAnimSet* set, int32_t index)
+{
+    GameAnimObj* o = set && index >= 0 ? set->objects : nullptr;
+    for (; o && index > 0; --index)
+        o = o->next;
+    return o;
+}
+
+// What the trigger machine reads of one character.
+ObstacleCharacter Describe(CharacterInstance* c)
+{
+    ObstacleCharacter d;
+    d.identity = c;
+    d.point = c->centre;
+    d.inPlay = (c->stateFlags & kCharStateMask) == kCharStateMask;
+    d.playerIndex = c->playerIndex >= 0 && c->playerIndex < kMaxPlayers ? static_cast<uint8_t>(c->playerIndex) : 255;
+    d.playerControlled = (c->stateFlags & kCharPlayerControlled) != 0;
+    d.padDriven = d.playerControlled;
+    d.computerPlayer = d.playerIndex != 255 && !d.playerControlled;
+    d.riding = (c->riding & 0x1) != 0;
+    d.carrying = c->typeBlock.action.object != nullptr;
+    d.standObjectId = c->groundObjectId;
+    if (c->entry && c->entry->params)
+        d.weight = c->entry->params->weight;
+    return d;
+}
+
+int32_t Characters(WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max)
+{
+    int32_t n = 0;
+    if (playersOnly) {
+        for (int32_t i = 0; i < kMaxPlayers && n < max; ++i)
+            if (PlayerSlots[i])
+                out[n++] = Describe(PlayerSlots[i]);
+        return n;
+    }
+    for (int32_t i = 0; i < gCharacterCount && n < max; ++i)
+        if (gCharacterInstances[i].stateFlags & kCharInUse)
+            out[n++] = Describe(&gCharacterInstances[i]);
+    return n;
+}
+
+} // namespace
+
+void GizmoObstacle_InstallGameHooks()
+{
+    GizmoObstacleHooks& h = gGizmoObstacle;
+    // The set is the level's; without an animation system the obstacle keeps none.
+    h.createSet = [](WorldInfo* level, GizmoObstacle*) { return GameAnimSet_Create(level, 0); };
+    h.addObject = [](WorldInfo*, GizmoObstacle* o, const ObstacleObjectRef& ref) {
+        GameAnimObj* object = GameAnimObj_CreateByName(o->animSetPtr, ref.name, ref.startTime, ref.endTime, 1, 1);
+        if (!object) {
+            GizmoFile_ReportMissing(ref.name, "GizObstacle", o->name);
+            return;
+        }
+        object->flags = (object->flags & 0xFFFF0000u) | ref.refFlags;
+    };
+    h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
+    h.releaseSet = GameAnimSet_Destroy;
+    h.playState = [](GameAnimSet* set) { return set->state; };
+    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
+    h.stopAndSettle = GameAnimSet_Stop;
+    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
+    h.resetToStart = [](GameAnimSet* set) { GameAnimSet_ResetToStart(set); };
+    h.playedFrames = GameAnimSet_GetPlayedFrames;
+    h.setState = [](GameAnimSet* set) {
+        uint32_t bits = 0;
+        if (set->flags & kGameAnimSetPlaying)
+            bits |= kObstacleSetPlaying | kObstacleSetActiveObjects;
+        if (set->flags & kGameAnimSetStopped)
+            bits |= kObstacleSetStopped;
+        if (set->flags & kGameAnimSetUpdating)
+            bits |= kObstacleSetListed;
+        return bits;
+    };
+    h.inPlayList = [](GameAnimSet* set) { return set->updatingNode != nullptr; };
+    h.updateState = GameAnimSet_UpdateState;
+    h.bounds = [](GameAnimSet* set, float* centre, float* radius) {
+        return GameAnimSet_GetBounds(set, centre, radius, nullptr, 0, 1, 1, 1) != 0;
+    };
+    h.showObjects = GameAnimSet_ForEachObjectCall;
+    h.frameRange = [](GameAnimSet* set, float* start, float* end) {
+        if (!set->objects)
+            return false;
+        *start = GameAnimSet_GetStartFrame(set);
+        *end = GameAnimSet_GetEndFrame(set);
+        return true;
+    };
+    h.moveToFrame = [](GameAnimSet* set, float frame, float forward, float back) {
+        GameAnimSet_MoveToFrame(set, frame, forward, back);
+    };
+    h.averagePosition = [](GameAnimSet* set, float* out) {
+        return GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
+    };
+    h.averageAtFrame = [](GameAnimSet* set, bool endFrame, float* out) {
+        return GameAnimSet_GetAveragePosition(set, out, endFrame ? 2 : 1, 1, 1, 16) == 1;
+    };
+    h.transformObjects = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                            uint16_t az, float scale, float alpha, int32_t mode) {
+        return GameAnimSet_TransformObjects(set, from, position, ax, ay, az, scale, mode, alpha) != 0;
+    };
+    h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                    uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
+    h.placeSetAtMatrix = GameAnimSet_ApplyMatrix;
+    h.objectCount = [](GameAnimSet* set) {
+        int32_t n = 0;
+        for (GameAnimObj* o = set->objects; o; o = o->next)
+            ++n;
+        return n;
+    };
+    h.objectMatrix = [](GameAnimSet* set, int32_t i, float* matrix) {
+        GameAnimObj* o = ObjectAt(set, i);
+        const float* m = o && o->special ? o->special->GetMatrix() : nullptr;
+        if (!m)
+            return false;
+        std::memcpy(matrix, m, 16 * sizeof(float));
+        return true;
+    };
+    h.setObjectMatrix = [](GameAnimSet* set, int32_t i, const float* matrix) {
+        if (GameAnimObj* o = ObjectAt(set, i); o && o->special)
+            o->special->SetMatrix(matrix);
+    };
+    h.brickObject = [](GameAnimSet* set, int32_t i, KuboSpecial** special, float* endMatrix, float* radius) {
+        GameAnimObj* o = ObjectAt(set, i);
+        if (!o || !o->special)
+            return false;
+        *special = o->special;
+        o->special->GetMatrixAtTime(o->endFrame, endMatrix, 0, 0, 0);
+        *radius = o->special->object ? o->special->object->GetRadius() : 0.0f;
+        return true;
+    };
+    h.setObjectsMode = GameAnimSet_SetObjectsMode;
+    h.setRenderFlag = GameAnimSet_SetObjectsFlag19;
+    h.playSpeed = GameAnimSet_GetSpeed;
+    h.drawMirrored = [](GameAnimSet* set, float height) { GameAnimSet_DrawMirrored(set, 2, height); };
+
+    h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
+    h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
+    h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
+    h.itemTypeByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
+    h.itemTypeName = [](int32_t id) -> const char* {
+        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
+        return t ? t->name : nullptr;
+    };
+    h.findSpecial = [](WorldInfo* level, const char* name) -> const void* {
+        return level && level->specialSystem ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
+    };
+    h.specialPosition = [](const void* special, float* out) {
+        const float* m = const_cast<KuboSpecial*>(static_cast<const KuboSpecial*>(special))->GetMatrix();
+        if (!m)
+            return false;
+        std::memcpy(out, m + 12, 3 * sizeof(float));
+        return true;
+    };
+    h.findZone = [](WorldInfo* level, const float* position) -> int16_t {
+        return level && level->levelScene ? static_cast<int16_t>(RySceneFindZone(level->levelScene, position)) : -1;
+    };
+    h.zoneVisible = [](WorldInfo* level, int32_t zone) {
+        return !level->zoneVisibility || (zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
+    };
+    h.shakeCamera = [] { GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0); };
+    h.characters = Characters;
+}
