@@ -23,7 +23,9 @@
 #include "game/support/Jumping.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/MovementServices.h"
+#include "game/support/Shooting.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/TargetRecord.h"
 #include "game/support/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -421,3 +423,27 @@ TEST_F(MovementEndToEnd, TheFrameCarriesABigJumpToItsPointAndEndsAVehicleLanding
 }
 
 } // namespace
+
+// A character the action and AI update drives shoots through the routine
+// list too: its Shoot runs down, a Shoot whose Hit key frame never fired
+// posts the last shot, and the action ends; a player's own Shoot is the
+// player controller's and is left alone by it.
+TEST_F(MovementEndToEnd, ADrivenCharactersShootPostsItsLastShotAndEnds)
+{
+    ASSERT_NE(gFixedActions.shoot, -1);
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    c->stateFlags &= ~kCharPlayerControlled;
+    for (int32_t i = 0; i < 5; ++i)
+        Frame();
+    Character_SetAction(&c->typeBlock.action, gFixedActions.shoot);
+    c->typeBlock.action.remaining = 0.25f;
+    c->rangedStatus = 0;
+    int32_t f = 0;
+    for (; f < 60 && FixedAction_Is(c->typeBlock.action.id, gFixedActions.shoot); ++f)
+        Frame();
+    ASSERT_LT(f, 60) << "the Shoot never ended";
+    EXPECT_TRUE(c->rangedStatus & kFireRequested);
+    EXPECT_EQ(c->fireShots, 1);
+    EXPECT_GE(f, 14) << "ended before its time ran down";
+}
