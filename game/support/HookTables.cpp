@@ -271,7 +271,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel, frameTime),
-    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, controlYaw, keepsFacing, cameraBlend, pushGuidePath,
+    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath,
              animZSpeed, clearGuidePath, worldFrozen, builderMode, playerBuilderMode, isGrounded, setControlMode,
              needsPushAnim, canWallJump, playActionSfx, markPushHint, teamSide, pushblockTryStart, findPushedObstacle,
              obstacleNeedsHelper, pushPermission, obstacleLocked, obstacleTrack, obstaclePush, obstacleMoving,
