@@ -109,6 +109,8 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdatePushAndWall(c, 0);
     if (PlayerDriven(c))
         Character_UpdateShooting(c, pad, attack, Held(pad, b.attack) != 0, 0, 0, 0, 0);
+    else
+        Character_UpdateShootingAI(c, attack, Held(pad, b.attack) != 0, 0.0f);
     JumpControl(c, pad);
     Character_UpdateBigJump(c);
     Character_UpdateVehicleJump(c);

@@ -13,6 +13,11 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/MeleeContact.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/RangedTargeting.h"
+#include "game/support/Shooting.h"
+#include "game/support/TargetRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +153,54 @@ TEST_F(CombatWiringTest, AWaitPlaysTheTypesAnimationAtOnceOrIdleAndEndsWithItsTi
             Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NEAR(frames, 15, 1);
     }
+    Game_FrameTime = savedFrame;
+}
+
+// A player's tap of fire with the game's own shooting neighbours: the type's
+// "shoot" animation starts Shoot for its length, and its Hit key frame, once
+// the animation passes it, releases one shot.
+TEST_F(CombatWiringTest, ATapOfFirePlaysTheTypesShootAndItsHitKeyFrameReleasesTheShot)
+{
+    AnimationNames_Install();
+    const int32_t shoot = CharAnim_FindActionByName("shoot");
+    ASSERT_GE(shoot, 0);
+    CharAnimInfo info;
+    info.time = 0.5f;
+    info.fps = 30.0f;
+    world.types[0].anims[shoot] = info;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    const CharDefinition* d = world.records[0].definition;
+    chartest::MakeEntries(d);
+    auto* entry = const_cast<CharAnimEntry*>(CharDef_AnimEntry(d, shoot));
+    ASSERT_NE(entry, nullptr);
+    data.keyFrames[0] = 6;
+    entry->gameData.classRecord = &world.gameDataClass;
+    entry->gameData.object = &data;
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.shoot, -1);
+    const ShootingServices savedShooting = gShootingServices;
+    const RangedServices savedRanged = gRangedServices;
+    gShootingServices = ShootingServices_Defaults();
+    gRangedServices = RangedServices_Defaults();
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 60.0f;
+    c->stateFlags |= kCharPlayerControlled;
+    c->onGround = 1;
+    c->typeBlock.action.id = -1;
+
+    EXPECT_EQ(Character_UpdateShooting(c, nullptr, 1, 0, 0, 0, 0, 0), 1);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.shoot));
+    EXPECT_EQ(c->typeBlock.action.animation, shoot);
+    EXPECT_NEAR(c->shootCooldown, 0.5f, 0.05f);
+    EXPECT_FALSE(c->rangedStatus & kFireRequested) << "the hit is at frame 6, not at the start";
+    c->animation.frame = 6.5f;
+    Character_UpdateShooting(c, nullptr, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(c->rangedStatus & kFireRequested);
+    EXPECT_EQ(c->fireShots, 1);
+
+    gShootingServices = savedShooting;
+    gRangedServices = savedRanged;
     Game_FrameTime = savedFrame;
 }
 

@@ -23,7 +23,9 @@
 #include "game/support/Jumping.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/MovementServices.h"
+#include "game/support/Shooting.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/TargetRecord.h"
 #include "game/support/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -421,3 +423,67 @@ TEST_F(MovementEndToEnd, TheFrameCarriesABigJumpToItsPointAndEndsAVehicleLanding
 }
 
 } // namespace
+
+// A character the action and AI update drives shoots through the routine
+// list too: its Shoot runs down, a Shoot whose Hit key frame never fired
+// posts the last shot, and the action ends; a player's own Shoot is the
+// player controller's and is left alone by it.
+TEST_F(MovementEndToEnd, ADrivenCharactersShootPostsItsLastShotAndEnds)
+{
+    ASSERT_NE(gFixedActions.shoot, -1);
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    c->stateFlags &= ~kCharPlayerControlled;
+    for (int32_t i = 0; i < 5; ++i)
+        Frame();
+    Character_SetAction(&c->typeBlock.action, gFixedActions.shoot);
+    c->typeBlock.action.remaining = 0.25f;
+    c->rangedStatus = 0;
+    int32_t f = 0;
+    for (; f < 60 && FixedAction_Is(c->typeBlock.action.id, gFixedActions.shoot); ++f)
+        Frame();
+    ASSERT_LT(f, 60) << "the Shoot never ended";
+    EXPECT_TRUE(c->rangedStatus & kFireRequested);
+    EXPECT_EQ(c->fireShots, 1);
+    EXPECT_GE(f, 14) << "ended before its time ran down";
+}
+
+// A "wall_jump" type that runs and jumps into a wall of a wall-jump surface
+// clings to it (the wait before the wall jump); without the keyword it does not.
+TEST_F(MovementEndToEnd, ARunningJumpIntoAWallJumpWallClingsOnlyForAWallJumpType)
+{
+    ASSERT_NE(gFixedActions.wallJumpWait, -1);
+    CharacterInstance* c = StandingPlayer(-4.0f);
+    ASSERT_NE(c, nullptr);
+    const int32_t row = 0; // the wall's surface tag
+    const uint32_t saved = gTerrain[row].flags;
+    gTerrain[row].flags = (saved | kSurfaceWallJump) & ~kSurfaceNoWallJump;
+    const float start[3] = {-4.0f, c->position[1] + 0.05f, 0.0f};
+    for (const bool wallJumper : {false, true}) {
+        if (wallJumper)
+            params[0].flagWords[kFlagWordA] |= 1u << 27; // what "wall_jump" in the type's text sets
+        Character_Teleport(c, start);
+        for (int32_t i = 0; i < 30; ++i)
+            Frame();
+        pad.words[1] = kPadRight;
+        pad.stickMagnitude = 1.0f;
+        int32_t f = 0;
+        for (; f < 400 && c->position[0] + c->scaledRadius < kWallFace - 0.7f; ++f)
+            Frame();
+        ASSERT_LT(f, 400);
+        Press(gCharButtons.jump);
+        Frame();
+        bool clung = false;
+        for (f = 0; f < 90 && !clung; ++f) {
+            Frame();
+            clung = FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallJumpWait);
+        }
+        Release(gCharButtons.jump);
+        pad.words[1] = 0;
+        EXPECT_EQ(clung, wallJumper) << "x " << c->position[0] << " speed " << c->horizontalSpeed;
+        for (int32_t i = 0; i < 120; ++i)
+            Frame();
+    }
+    params[0].flagWords[kFlagWordA] &= ~(1u << 27);
+    gTerrain[row].flags = saved;
+}

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
+#include "game/support/GroundProbe.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/WallContact.h"
@@ -59,6 +60,14 @@ void MovementServices_Install()
     Fill(w.setAnimNow, +[](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); });
     Fill(w.rumbleFrames, j.rumbleFrames);
     Fill(w.rumble, j.rumble);
+    // Ground within the tolerance below the feet.
+    Fill(w.isGrounded, +[](CharacterInstance* c, float tolerance) {
+        return Character_GetGroundHeight(c, c->position, tolerance, 0xFF) != kNoGroundHeight;
+    });
+    Fill(w.canWallJump, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_jump"); });
+    Fill(w.builderMode, +[] { return gBuilderMode; });
+    Fill(w.cameraBlend, j.cameraBlend);
+    Fill(w.animPlaying, +[](CharacterInstance* c, int32_t a) { return CharAnim_GetCurrentAction(&c->animation) == a; });
     Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
         return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
     });

@@ -4,6 +4,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -21,7 +22,20 @@
 #include <cstring>
 
 RangedTargetingSettings gRangedTargeting;
-RangedServices gRangedServices;
+RangedServices RangedServices_Defaults()
+{
+    RangedServices s;
+    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a) != 0; };
+    s.animLength = [](const CharacterInstance* c, int32_t a, int32_t subtractBlend) {
+        return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, a), 0.0f, 0.0f, subtractBlend)
+                         : 0.0f;
+    };
+    s.hitKeyFrame = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimKeyFrame(c->record, a, 0); };
+    s.restartAnim = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
+    s.facingLocked = [](const CharacterInstance* c) { return c->facingLock != 0; };
+    return s;
+}
+RangedServices gRangedServices = RangedServices_Defaults();
 
 namespace {
 

@@ -93,6 +93,7 @@ struct RangedServices {
     int32_t combatRollFire = -1; // the "combatroll_fire" animation
 };
 extern RangedServices gRangedServices;
+RangedServices RangedServices_Defaults();
 
 uint8_t Targeting_GetSkipCharacters();
 void Targeting_SetSkipCharacters(uint8_t value);

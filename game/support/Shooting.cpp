@@ -11,10 +11,80 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/Targets.h"
 #include "game/transitions/FrameFx.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharDefaultActions.h"
+#include "game/chartypes/CharText.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GameSteps.h"
+#include "game/support/Jumping.h"
+#include "gameapi/charsys/CharInstance.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
 
 #include <cstring>
 
-ShootingServices gShootingServices;
+namespace {
+
+int32_t Playable(const CharacterInstance* c, int32_t anim)
+{
+    return anim >= 0 && CharDef_HasAnim(c->record, anim) ? anim : -1;
+}
+
+int32_t Named(const CharacterInstance* c, const char* name) { return Playable(c, CharAnim_FindActionByName(name)); }
+
+// The held item's shoot action, then the character's shoot slot ("shoot2"
+// first for variant 2), then "shoot".
+int32_t ShootAnimation(CharacterInstance* c, int32_t variant, const void* heldItemType)
+{
+    if (const auto* t = static_cast<const ItemType*>(heldItemType); t && t->shootAction != kItemNone)
+        if (const int32_t a = Playable(c, t->shootAction); a >= 0)
+            return a;
+    if (variant == 2)
+        if (const int32_t a = Named(c, "shoot2"); a >= 0)
+            return a;
+    if (const int32_t a = Playable(c, *Character_DefaultActionSlot(c, kDefShoot)); a >= 0)
+        return a;
+    return Named(c, "shoot");
+}
+
+} // namespace
+
+ShootingServices ShootingServices_Defaults()
+{
+    ShootingServices s;
+    s.shootAnimation = ShootAnimation;
+    s.aimAnimation = [](CharacterInstance* c, const void* heldItemType) {
+        const int32_t a = Named(c, "shoot_targeting");
+        return a >= 0 ? a : ShootAnimation(c, 0, heldItemType);
+    };
+    s.blendIn = [](const CharacterInstance* c, int32_t anim) {
+        const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
+        return e ? CharAnimEntry_BlendIn(e) : 0.0f;
+    };
+    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
+        return CharDef_GetAnimKeyFrame(c->record, anim, k);
+    };
+    // Jump itself, then the air jump.
+    s.jumpCount = [](const CharacterInstance* c) {
+        const CharActionBlock& a = c->typeBlock.action;
+        return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
+    };
+    s.noShootAction = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; };
+    s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
+    s.rumble = [](CharacterInstance* c, int32_t frames) {
+        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
+            GamePad_RumbleFrames(pad, frames);
+    };
+    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
+    s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
+    s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
+    s.inBuilder = [](const CharacterInstance*) { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
+    return s;
+}
+
+ShootingServices gShootingServices = ShootingServices_Defaults();
 
 namespace {
 
@@ -158,8 +228,7 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
     }
     if (In(c, gFixedActions.dodge))
         return true;
-    const bool disarm = S().disarmOn ? S().disarmOn() : Extras_IsOn("CHEAT_DISARM_GOONS") != 0;
-    if (disarm && S().enemy && S().enemy(c)) {
+    if (S().disarmOn && S().disarmOn() && S().enemy && S().enemy(c)) {
         if ((c->stateFlags & kCharPlayerControlled) && S().playSound)
             S().playSound(kSoundRefused, c->centre);
         return true;

@@ -13,15 +13,16 @@
 struct CharacterInstance;
 struct GamePadState;
 
-// The neighbours the controller asks; an empty entry gives the neutral answer
-// (allowed, no animation, length 0, not upper-body).
+// The neighbours the controller asks, defaulting to the game's routines.
 struct ShootingServices {
     // Animations: the character's shoot animation by variant (0 normal, 1 the flagged-zone one,
     // 2 "shoot2", 3 the charged one), the held item's, the aiming one, and the wand's by shot counter.
     int32_t (*shootAnimation)(CharacterInstance* character, int32_t variant, const void* heldItemType) = nullptr;
     int32_t (*aimAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
+    // Optional: null plays the shoot animation, whose slot already holds the held item's.
     int32_t (*queuedAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
     // Upper-body animations (the action-name table's second flag word) and their blend-in time.
+    // Optional, with playUpperBody: the game's name table flags no upper-body row.
     bool (*upperBody)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*blendIn)(const CharacterInstance* character, int32_t animation) = nullptr;
     // Key frame k (0 Hit, 1 End, 2 Breakout, 3 Settle) of the animation; 0 none.
@@ -37,7 +38,7 @@ struct ShootingServices {
     bool (*enemy)(const CharacterInstance* character) = nullptr;
     // The character is idle, being removed; the number of jumps it made; a renewed fire press (1 fire,
     // 2 the other press); the aim start may draw the wand first.
-    bool (*idle)(const CharacterInstance* character) = nullptr;
+    bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"
     bool (*beingRemoved)(const CharacterInstance* character) = nullptr;
     int32_t (*jumpCount)(const CharacterInstance* character) = nullptr;
     int32_t (*pressedAgain)(CharacterInstance* character) = nullptr;
@@ -47,7 +48,7 @@ struct ShootingServices {
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
     bool (*lightRumble)(const CharacterInstance* character) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
-    // The disarm extra (null: "CHEAT_DISARM_GOONS" by name), the game pause, the builder.
+    // The disarm extra, the game pause, the builder.
     bool (*disarmOn)() = nullptr;
     bool (*paused)() = nullptr;
     bool (*inBuilder)(const CharacterInstance* character) = nullptr;
@@ -55,6 +56,7 @@ struct ShootingServices {
     uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
 };
 extern ShootingServices gShootingServices;
+ShootingServices ShootingServices_Defaults();
 
 constexpr int32_t kSoundAiming = 111;
 constexpr float kAimStartHold = 0.25f;

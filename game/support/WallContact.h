@@ -66,7 +66,8 @@ constexpr uint32_t kSpinnerReleaseBlend = 0x80;
 struct WallServices {
     uint32_t (*surfaceFlags)(int32_t surface) = nullptr;      // the surface table's flag word, 0..31
     int32_t (*canHangOnSurface)(const CharacterInstance*, int32_t surface) = nullptr;
-    uint16_t (*controlYaw)(const CharacterInstance*) = nullptr; // the stick yaw relative to the camera
+    // The stick yaw relative to the camera; optional: null reads the character's control yaw.
+    uint16_t (*controlYaw)(const CharacterInstance*) = nullptr;
     bool (*keepsFacing)(const CharacterInstance*) = nullptr;    // the type's keep-facing bit
     void (*cameraBlend)(float seconds) = nullptr;
     // The guide path when it is of the push-obstacle kind, else null.
