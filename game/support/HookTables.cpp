@@ -152,6 +152,7 @@
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/LevelScripts.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AILocatorClasses.h"
@@ -339,6 +340,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
+    RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
+             index, playerIndex, personalName, onGround, perception),
+    RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
+    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -658,12 +663,10 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gEdClassRegistry, idCallback),
-    RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
-             index, personalName, onGround, perception),
     RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
-    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update, held, applyScriptParams, forgetLevelScripts,
+             clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),
