@@ -5,6 +5,7 @@
 #include "game/support/PermBuffer.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -403,6 +404,11 @@ BoltTypeServices gBoltTypeServices = [] {
     BoltTypeServices s;
     s.effectListLoaded = EffectListLoaded;
     s.findEffect = FindEffect;
+    s.findPlacedEffect = EffectScript_Find;
+    s.placedEffectTime = [](int32_t index) {
+        const EffectScriptStore* store = gEffectScripts;
+        return store && index >= 0 && index < store->scriptCount ? store->scripts[index].time : 0.0f;
+    };
     s.findAction = FindAction;
     s.findObject = RySpecialFind;
     return s;

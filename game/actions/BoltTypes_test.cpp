@@ -1,5 +1,7 @@
 #include "game/actions/BoltTypes.h"
 
+#include "gameapi/keyword-files/EffectScript.h"
+
 #include "game/actions/Bolts.h"
 #include "game/characters/AimTarget.h"
 #include "game/levels/GameWorld.h"
@@ -74,9 +76,9 @@ protected:
     BoltTypeTable table;
 
     BoltTypeTable* savedTable_ = nullptr;
+    BoltTypeServices savedServices_;
 
 private:
-    BoltTypeServices savedServices_;
     Bolt* savedBolts_ = nullptr;
     BoltHooks savedHooks_;
 };
@@ -180,6 +182,33 @@ TEST_F(BoltTypesTest, KeywordValues)
     EXPECT_EQ(b.hitSound, 11);
     EXPECT_EQ(b.shootSound, 10);
     EXPECT_EQ(b.damage, 0) << "a number word without digits reads 0";
+}
+
+// The game's own look-ups find the hit, trail and muzzle effects among the
+// loaded placed effects by name (any case), the muzzle time being that
+// effect's length; a name not loaded gives none.
+TEST_F(BoltTypesTest, TheEffectNamesAreFoundAmongTheLoadedPlacedEffects)
+{
+    gBoltTypeServices.findPlacedEffect = savedServices_.findPlacedEffect;
+    gBoltTypeServices.placedEffectTime = savedServices_.placedEffectTime;
+    EffectScript_Init(false);
+    ASSERT_NE(gEffectScripts, nullptr);
+    std::string vfx = "Begin Sparkle\nWaitUntil 0.25\nEnd\nBegin Trail\nWaitUntil 0.75\nEnd\n";
+    RyParser* parser = RyParOpenMem("vfx", vfx.data(), uint32_t(vfx.size()));
+    ASSERT_NE(parser, nullptr);
+    EffectScript_LoadFrom(parser, "vfx", false);
+    RyParClose(parser);
+    ASSERT_EQ(EffectScript_Find("Trail"), 1);
+
+    ASSERT_EQ(Read("bolttype_start\n name a\n vfx_hit sparkle\n vfx_bolt Trail\n vfx_muzzle Trail\nbolttype_end\n"
+                   "bolttype_start\n name b\n vfx_hit Smoke\nbolttype_end\n"),
+              2);
+    EXPECT_EQ(At(0).hitEffect, 0);
+    EXPECT_EQ(At(0).trailEffect, 1);
+    EXPECT_EQ(At(0).muzzleEffect, 1);
+    EXPECT_FLOAT_EQ(At(0).muzzleEffectTime, gEffectScripts->scripts[1].time);
+    EXPECT_EQ(At(1).hitEffect, -1);
+    EffectScript_Release();
 }
 
 TEST_F(BoltTypesTest, ObjectKeywordsFillTheReflectionsOnlyWhenFound)

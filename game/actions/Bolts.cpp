@@ -9,6 +9,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/framework/GameRoutines.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>
@@ -242,6 +243,7 @@ BoltWorldServices gBoltWorldServices = [] {
     s.character = ListCharacter;
     s.playerIndex = RecordPlayerIndex;
     s.gizmoBoltHit = LevelGizmosHit;
+    s.findPlacedEffect = EffectScript_Find;
     return s;
 }();
 

@@ -14,8 +14,14 @@
 #include "game/characters/LevelScripts.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AIScriptMoves.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
 
+#include "game/chartypes/CharRecords.h"
+
+#include <string>
 #include <vector>
 
 namespace {
@@ -159,6 +165,80 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
     EXPECT_GT(admittedFrames, 0);
     // Exactly one of the two has its turn at the player now.
     EXPECT_NE(AttackOrder_IsMyTurn(open[0], player), AttackOrder_IsMyTurn(open[1], player));
+}
+
+// After the registration the AI system reads and moves the game's characters:
+// the creature's character, its yaw, radius, perception settings and place;
+// the body a steering brain meets belongs to its character, who is steered
+// round unless nobody avoids it or it is the one character ignored; the
+// "indexed" and "personal" locator names take the player index and the
+// character's type name; character names and types come from the type list.
+TEST_F(AIEndToEndTest, TheAIReadsAndMovesTheGameCharacters)
+{
+    gAIGameServices.registerNavigation = [] { return 1; };
+    ASSERT_EQ(AIGame_Register(), 1);
+    gAIGameServices.registerNavigation = nullptr;
+
+    CharacterInstance* player = Make(0, 1.0f, 2.0f);
+    CharacterInstance* baddie = Make(1, 4.0f, 0.0f);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(baddie, nullptr);
+    player->playerIndex = 0;
+    player->sideFlags &= ~kCharAIControlled;
+    baddie->playerIndex = -1;
+    baddie->sideFlags |= kCharAIControlled;
+    baddie->yaw = 0x4000;
+    AICreature* p = &player->ai.creature;
+    AICreature* b = &baddie->ai.creature;
+
+    const AICharacterAccess& a = gAICharacterAccess;
+    AICreature loose{};
+    EXPECT_EQ(a.hasCharacter(&loose), 0) << "a creature outside the pool has no character";
+    EXPECT_EQ(a.hasCharacter(b), 1);
+    EXPECT_EQ(a.yaw(b), 0x4000);
+    EXPECT_EQ(a.aiControlled(b), 1);
+    EXPECT_EQ(a.aiControlled(p), 0);
+    EXPECT_FLOAT_EQ(a.radius(b), baddie->scaledRadius);
+    EXPECT_EQ(a.index(b), baddie->index);
+    ASSERT_NE(a.perception(b, 1), nullptr);
+    *a.perception(b, 1) = 7.5f;
+    EXPECT_FLOAT_EQ(baddie->hearDistance, 7.5f);
+    EXPECT_EQ(a.perception(b, 4), nullptr);
+    const float to[3] = {3.0f, 0.0f, -2.0f};
+    a.setPosition(b, to);
+    EXPECT_FLOAT_EQ(baddie->position[0], 3.0f);
+    EXPECT_FLOAT_EQ(baddie->position[2], -2.0f);
+
+    char name[128];
+    AIScript_LocatorName(name, "spot", p, 1, 0, 0);
+    EXPECT_STREQ(name, "spot_0") << "the player index";
+    AIScript_LocatorName(name, "spot", b, 1, 0, 0);
+    EXPECT_STREQ(name, "spot") << "no player index";
+    if (baddie->record) {
+        AIScript_LocatorName(name, "spot", b, 0, 1, 0);
+        EXPECT_EQ(std::string(name), std::string("spot_") + gCharList[baddie->record->id].name);
+    }
+
+    const AICreatureNameHooks& n = gAICreatureNameHooks;
+    ASSERT_NE(gCharList[1].name, nullptr);
+    EXPECT_STREQ(n.characterName(1), gCharList[1].name);
+    EXPECT_EQ(n.nameToCharacter(gCharList[1].name), 1);
+    EXPECT_EQ(n.nameToAIType("Everyone"), 64);
+
+    const AIBrainHooks& h = gAIBrainHooks;
+    ASSERT_NE(baddie->body, nullptr);
+    EXPECT_EQ(h.bodyOwner(baddie->body), b);
+    EXPECT_EQ(h.bodyOwner(nullptr), nullptr);
+    EXPECT_EQ(h.avoidCharacter(p, b), 1);
+    player->dontAvoid = baddie;
+    EXPECT_EQ(h.avoidCharacter(p, b), 0) << "the one character it does not steer round";
+    player->dontAvoid = nullptr;
+    baddie->avoidanceFlags |= 1u << 29;
+    EXPECT_EQ(h.avoidCharacter(p, b), 0) << "nobody avoids it";
+    float height = 0.0f;
+    EXPECT_EQ(h.height(b, &height), 1);
+    EXPECT_FLOAT_EQ(height, AIGame_GetCharacterHeight(baddie));
+    EXPECT_EQ(h.hold(nullptr, b), 0) << "not in a link move";
 }
 
 } // namespace

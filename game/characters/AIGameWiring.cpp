@@ -7,12 +7,20 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/LinkTraversal.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIPathControl.h"
@@ -21,6 +29,9 @@
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/ai/SplitViewRoutines.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 
 AISystem* gLevelAISystem = nullptr;
 
@@ -139,10 +150,163 @@ void UpdateLevelScript(AISystem* system, AIScriptInstance* instance, float frame
     AIScript_Update(system, nullptr, nullptr, instance, frameTime, 1);
 }
 
+// ---- what the AI reads and moves of a creature's character --------------------
+
+CharacterInstance* CharacterOf(AICreature* creature) { return PoolCharacter(creature); }
+
+// The character whose physics body this is (null: no character's).
+AICreature* BodyOwner(Entity* body)
+{
+    for (int32_t i = 0; body && gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && c.body == body)
+            return &c.ai.creature;
+    }
+    return nullptr;
+}
+
+// Other characters steer round this one unless it is marked as avoided by
+// nobody (avoidance word bit 29) or is the one character self ignores.
+int32_t AvoidCharacter(AICreature* self, AICreature* other)
+{
+    const CharacterInstance* o = CharacterOf(other);
+    if (!o || (o->avoidanceFlags & (1u << 29)))
+        return 0;
+    const CharacterInstance* s = CharacterOf(self);
+    return s && s->dontAvoid == o ? 0 : 1;
+}
+
+// A character in a link move: the AI does not steer it, and its ground probe reaches further.
+int32_t InLinkMove(AICreature* creature)
+{
+    const CharacterInstance* c = CharacterOf(creature);
+    const LinkTraversalState* t = c ? LinkTraversal_State(c) : nullptr;
+    return t && t->active ? 1 : 0;
+}
+
+// A low obstacle in the way: the character jumps it, unless already jumping.
+void JumpLowObstacle(AICreature* creature)
+{
+    CharacterInstance* c = CharacterOf(creature);
+    const int16_t jump = gFixedActions.jump;
+    if (!c || jump < 0 || FixedAction_Is(c->typeBlock.action.id, jump) ||
+        FixedAction_Is(c->typeBlock.action.id, gFixedActions.bigJump))
+        return;
+    Character_SetAction(&c->typeBlock.action, jump);
+}
+
+// Whether the live character of that pool index has that locator as its current one.
+int32_t HoldsLocator(uint16_t index, AIConvexLocator* locator)
+{
+    if (!gCharacterInstances || index >= gCharacterCount)
+        return 0;
+    const CharacterInstance& c = gCharacterInstances[index];
+    const uint32_t death = c.stateFlags >> 24;
+    if (!(c.stateFlags & kCharInUse) || (death != 0 && death != 3))
+        return 0;
+    const AIScriptInstance* i = c.ai.creature.scriptInstance;
+    return i && i->locator == locator ? 1 : 0;
+}
+
+void InstallCharacterAccess()
+{
+    AICharacterAccess& a = gAICharacterAccess;
+    a.hasCharacter = [](AICreature* cr) { return CharacterOf(cr) ? 1 : 0; };
+    a.yaw = [](AICreature* cr) -> uint16_t {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c ? c->yaw : 0;
+    };
+    a.areaMask = [](AICreature* cr) -> uint64_t {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c ? c->areaMask : 0;
+    };
+    a.aiControlled = [](AICreature* cr) {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c && (c->sideFlags & kCharAIControlled) ? 1 : 0;
+    };
+    a.setPosition = [](AICreature* cr, const float* at) {
+        if (CharacterInstance* c = CharacterOf(cr))
+            Character_SetPosition(c, at);
+    };
+    // A script's trigger area is one of the level's AI areas: found by identity only.
+    a.areaIndex = [](const AITriggerArea* area) {
+        return AILevelData_GetAreaIndex(LevelData(CurrentSystem()), reinterpret_cast<const AIConvexArea*>(area));
+    };
+    a.radius = [](AICreature* cr) {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c ? c->scaledRadius : 0.0f;
+    };
+    a.speed = [](AICreature* cr) {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c ? c->speed : 0.0f;
+    };
+    a.index = [](AICreature* cr) -> uint8_t {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c ? c->index : 255;
+    };
+    a.playerIndex = [](AICreature* cr) -> uint8_t {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c && c->playerIndex >= 0 ? uint8_t(c->playerIndex) : 255;
+    };
+    a.personalName = [](AICreature* cr) -> const char* {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c && c->record ? AIGame_GetTypeName(c->record->id) : nullptr;
+    };
+    a.onGround = [](AICreature* cr) {
+        const CharacterInstance* c = CharacterOf(cr);
+        return c && c->onGround ? 1 : 0;
+    };
+    a.perception = [](AICreature* cr, int32_t which) -> float* {
+        CharacterInstance* c = CharacterOf(cr);
+        if (!c)
+            return nullptr;
+        switch (which) {
+        case 0: return &c->viewRange;
+        case 1: return &c->hearDistance;
+        case 2: return &c->maxViewHeight;
+        case 3: return &c->minViewHeight;
+        default: return nullptr;
+        }
+    };
+
+    AIBrainHooks& b = gAIBrainHooks;
+    b.hold = [](AIManager*, AICreature* owner) { return InLinkMove(owner); };
+    b.specialMovement = InLinkMove;
+    b.height = [](AICreature* owner, float* height) {
+        const CharacterInstance* c = CharacterOf(owner);
+        if (!c)
+            return 0;
+        *height = AIGame_GetHeight(c);
+        return 1;
+    };
+    // The game runs no character's AI itself.
+    b.overrideUpdate = [](AISystem*, AICreature*) { return 0; };
+    b.lowObstacle = JumpLowObstacle;
+    b.bodyOwner = BodyOwner;
+    b.avoidCharacter = AvoidCharacter;
+
+    AICreatureNameHooks& n = gAICreatureNameHooks;
+    n.characterName = AIGame_CharacterName;
+    n.nameToAIType = AIGame_AITypeFromName;
+    n.aiTypeToCharacter = AIGame_CharacterFromAIType;
+    n.nameToCharacter = AIGame_CharacterFromName;
+
+    gAILocatorSetHooks.holds = HoldsLocator;
+    gAILocatorSetHooks.outOfView = [](const float* centre, float radius) {
+        return RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0 ? 1 : 0;
+    };
+
+    // The level's AI areas, whose occupants the level scripts keep.
+    gLevelScriptServices.areaCount = [](AISystem* system) { return AILevelData_GetAreaCount(LevelData(system)); };
+    gLevelScriptServices.area = [](AISystem* system, int32_t i) { return AILevelData_GetArea(LevelData(system), i); };
+    gLevelScriptServices.occupants = [](AIConvexArea* area) { return &area->occupants; };
+}
+
 } // namespace
 
 void AIGame_InstallAIServices()
 {
+    InstallCharacterAccess();
     if (!AIHook_SplinePointFlags)
         AIHook_SplinePointFlags = AISpline_ViewFlags;
     gAICharacterHooks.read = ReadAICharacter;

@@ -13,6 +13,7 @@
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/LevelScripts.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneCharacters.h"
@@ -431,6 +432,10 @@ const HookTable kHookTables[] = {
              rumbleSeconds, rumbleStrength, rumbleAll, jolt, joltSmall, cameraTransition, playSound, soundRepeats,
              findSound, soundName, vehicleArea, findZone, zoneHidden, boundsCentre, drawSet, spawnReward, placeSet,
              drawGhost, addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
+    RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
+             index, playerIndex, personalName, onGround, perception),
+    RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
+    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -738,12 +743,10 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gEdClassRegistry, idCallback),
-    RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
-             index, personalName, onGround, perception),
     RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
-    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update, held, applyScriptParams, forgetLevelScripts,
+             clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),

@@ -56,6 +56,8 @@ struct AICharacterAccess {
     float (*radius)(AICreature* creature) = nullptr;
     float (*speed)(AICreature* creature) = nullptr;
     uint8_t (*index)(AICreature* creature) = nullptr;
+    // The character's player index (255 none): "indexed" locator names.
+    uint8_t (*playerIndex)(AICreature* creature) = nullptr;
     const char* (*personalName)(AICreature* creature) = nullptr;
     int32_t (*onGround)(AICreature* creature) = nullptr;
     // Where a perception setting lives (0 view distance, 1 hear distance,

@@ -317,6 +317,7 @@ public:
     uint32_t attributes = 0;
     uint32_t data = 0;
     char ledFile = 0;
+    uint8_t occupants = 0; // bit 1 a goodie inside, bit 2 a baddie
     CMListBase nodes;
     int32_t itemCount = 0;
     SearchContext search;

@@ -332,7 +332,7 @@ void AIScript_LocatorName(char* out, const char* name, AICreature* c, int32_t in
                           int32_t randomCount)
 {
     constexpr size_t kOut = 128;
-    const uint8_t index = c && gAICharacterAccess.index ? gAICharacterAccess.index(c) : 255;
+    const uint8_t index = c && gAICharacterAccess.playerIndex ? gAICharacterAccess.playerIndex(c) : 255;
     const char* own = c && gAICharacterAccess.personalName ? gAICharacterAccess.personalName(c) : nullptr;
     if (indexed && index != 255)
         std::snprintf(out, kOut, "%s_%d", name, int(index));

@@ -42,6 +42,7 @@ protected:
         saved_ = gAICharacterAccess;
         gAICharacterAccess.yaw = Yaw;
         gAICharacterAccess.index = Index;
+        gAICharacterAccess.playerIndex = Index; // "indexed" names take the player index
         gAICharacterAccess.speed = Speed;
         gAICharacterAccess.radius = Radius;
         AIHook_GaitFromWord = Gait;
