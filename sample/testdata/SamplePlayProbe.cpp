@@ -720,7 +720,11 @@ void FrontEndFrame()
 std::string PagesText()
 {
     std::string text;
-    for (int32_t p : gPages) text += (text.empty() ? "" : " ") + std::to_string(p);
+    for (int32_t p : gPages) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(p);
+    }
     return text;
 }
 

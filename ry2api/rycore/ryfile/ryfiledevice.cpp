@@ -242,8 +242,13 @@ int RyFileDevice::ResolvePath(char* output, int outputSize, const char* path)
     else if (colon >= 0)
         out.assign(path, static_cast<size_t>(colon + 1));
 
+    // A path that keeps its own prefix (a volume such as "System:") with no
+    // root folder to apply is already whole: a separator after the prefix
+    // would name another place.
+    const bool ownPrefixOnly = colon >= 0 && !(m_mount && *m_mount) && !(m_namePrefix && *m_namePrefix) &&
+                               !m_rootDir[0];
     std::string work;
-    if (IsSeparator(rest[0])) {
+    if (IsSeparator(rest[0]) || ownPrefixOnly) {
         work = rest;
     } else {
         if (!out.empty() && !IsSeparator(m_rootDir[0])) work += m_separator[0];

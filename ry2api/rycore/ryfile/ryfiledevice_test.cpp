@@ -2,6 +2,7 @@
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "platform/foundation/files/CMacFilePath.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,10 @@ TEST_F(DeviceTest, ResolvePathAppliesTheRootAndDevicePrefixes)
     EXPECT_EQ(Resolve(device, "\\abs\\x"), "\\abs\\x"); // separator first: no root
     EXPECT_EQ(Resolve(device, "upd:\\PATCH.DAT"), "upd:\\PATCH.DAT");
     EXPECT_EQ(Resolve(device, "upd:PATCH.DAT"), "upd:\\data\\PATCH.DAT");
+    std::strcpy(device.m_rootDir, "");
+    EXPECT_EQ(Resolve(device, "System:Users:me:a.bin"), "System:Users:me:a.bin"); // no root: kept whole
+    EXPECT_EQ(Resolve(device, "upd:PATCH.DAT"), "upd:PATCH.DAT");
+    std::strcpy(device.m_rootDir, "data\\");
     device.m_flags = RY_DEVICE_UPPER_CASE;
     EXPECT_EQ(Resolve(device, "a/b.txt"), "DATA\\A\\B.TXT");
     device.m_flags = 0;
@@ -163,4 +168,47 @@ TEST_F(DeviceTest, ReadsStayInsideTheDataRoot)
     ASSERT_NE(h, 0u);
     EXPECT_EQ(RyFileGetSize(h), 5);
     RyFileClose(h);
+}
+
+// Prefixed paths open, write and read real files where the host puts them.
+TEST_F(DeviceTest, PrefixedPathsOpenAndWriteTheirFiles)
+{
+    std::string volume = CMacFilePath::GetRootFolder().GetUTF8();
+    ASSERT_FALSE(volume.empty());
+    if (volume.back() != ':') volume += ':';
+    const std::filesystem::path upd = files.root().parent_path() / "upd";
+    std::filesystem::create_directories(files.root() / "sub" / "deeper");
+    std::filesystem::create_directories(upd / "sub");
+    std::filesystem::create_directories(files.root() / "my.folder");
+    std::filesystem::create_directories(files.root() / "sub" / ".hidden");
+    const struct {
+        std::string path;
+        std::filesystem::path onDisk;
+    } cases[] = {
+        {volume + "a.bin", files.root() / "a.bin"},
+        {volume + "sub:deeper:c.bin", files.root() / "sub" / "deeper" / "c.bin"},
+        {volume + "my.folder:d.bin", files.root() / "my.folder" / "d.bin"},
+        {volume + "sub:.hidden:e.bin", files.root() / "sub" / ".hidden" / "e.bin"},
+        {"upd:q.bin", upd / "q.bin"},
+        {"upd:\\p.bin", upd / "p.bin"},
+        {"upd:/sub/r.bin", upd / "sub" / "r.bin"},
+        {"upd:sub\\s.bin", upd / "sub" / "s.bin"},
+        {"sub\\deeper\\plain.bin", files.root() / "sub" / "deeper" / "plain.bin"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "bytes of " + c.path;
+        RyFile* out = RyFileOpenObj(c.path.c_str(), 1);
+        ASSERT_NE(out, nullptr) << c.path;
+        ASSERT_NE(out->m_handle, 0u) << c.path;
+        EXPECT_EQ(out->Write(bytes.data(), int32_t(bytes.size())), int32_t(bytes.size())) << c.path;
+        out->Close();
+        EXPECT_EQ(ry::test::ReadFile(c.onDisk), bytes) << c.path;
+        RyFile* in = RyFileOpenObj(c.path.c_str(), 0);
+        ASSERT_NE(in, nullptr) << c.path;
+        std::string back(bytes.size(), '\0');
+        EXPECT_EQ(in->GetSize(), int64_t(bytes.size())) << c.path;
+        EXPECT_TRUE(in->ReadAll(back.data(), uint32_t(back.size()))) << c.path;
+        in->Close();
+        EXPECT_EQ(back, bytes) << c.path;
+    }
 }

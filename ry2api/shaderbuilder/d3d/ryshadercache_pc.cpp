@@ -91,35 +91,28 @@ bool Exists(const char* path)
     return true;
 }
 
-// The cache's files are read and written with the same file calls that find
-// and remove them: the user folder is a volume path, which those calls take
-// as it is.
 bool ReadWhole(const char* path, std::vector<uint8_t>* out)
 {
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE || !h)
+    RyFile* f = RyFileOpenObj(path, 0);
+    if (!f)
         return false;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart <= kMaxCacheFile;
+    const int64_t size = f->GetSize();
+    bool ok = size >= 0 && size <= kMaxCacheFile;
     if (ok) {
-        const DWORD bytes = DWORD(size.QuadPart);
-        out->resize(bytes);
-        DWORD read = 0;
-        ok = bytes == 0 || (ReadFile(h, out->data(), bytes, &read, nullptr) && read == bytes);
+        out->resize(size_t(size));
+        ok = size == 0 || f->ReadAll(out->data(), uint32_t(size));
     }
-    CloseHandle(h);
+    f->Close();
     return ok;
 }
 
 bool WriteWhole(const char* path, const std::vector<uint8_t>& bytes)
 {
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE || !h)
+    RyFile* f = RyFileOpenObj(path, 1);
+    if (!f)
         return false;
-    DWORD written = 0;
-    const bool ok = bytes.empty() ||
-                    (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size());
-    CloseHandle(h);
+    const bool ok = bytes.empty() || f->Write(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
+    f->Close();
     return ok;
 }
 
