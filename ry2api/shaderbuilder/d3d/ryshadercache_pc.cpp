@@ -102,7 +102,7 @@ bool ReadWhole(const char* path, std::vector<uint8_t>* out)
         out->resize(size_t(size));
         ok = size == 0 || f->ReadAll(out->data(), uint32_t(size));
     }
-    f->Close();
+    delete f; // frees its slot in the file table as well as the handle
     return ok;
 }
 
@@ -112,7 +112,7 @@ bool WriteWhole(const char* path, const std::vector<uint8_t>& bytes)
     if (!f)
         return false;
     const bool ok = bytes.empty() || f->Write(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
-    f->Close();
+    delete f; // frees its slot in the file table as well as the handle
     return ok;
 }
 
