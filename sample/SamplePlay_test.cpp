@@ -160,6 +160,28 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NEAR(ambient, 0.3f, 1e-3f) << "the fill's colour";
 }
 
+// The walker's blob shadow lies on the floor under it, in the frame read
+// back from the device: the floor beside its feet, inside the shadow's reach
+// (0.6 from its middle, past its model's sides at 0.3), is darker the nearer
+// it is, and the floor beyond the shadow is evenly lit on both sides.
+TEST(SamplePlay, TheWalkersShadowDarkensTheFloorBesideItsFeet)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int near[2] = {}, middle[2] = {}, beyond[2] = {}, far[2] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("floor by the feet").c_str(), "%d %d / %d %d / %d %d / %d %d", &near[0], &near[1],
+                          &middle[0], &middle[1], &beyond[0], &beyond[1], &far[0], &far[1]),
+              8)
+        << run.output;
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side ? "right" : "left");
+        EXPECT_GT(far[side], 60) << "the lit floor";
+        EXPECT_NEAR(beyond[side], far[side], 6) << "no shadow past its reach";
+        EXPECT_LT(middle[side], far[side] - 12) << run.Saw("floor by the feet");
+        EXPECT_LT(near[side], middle[side] - 12) << "darker towards the middle: " << run.Saw("floor by the feet");
+    }
+}
+
 // The walker under a pad plugged in during play: its A button joins it to
 // port 0; its stick held forward (away from the camera, +z) asks for speed
 // and heads the walker's velocity that way; released, the walker stops.
@@ -303,6 +325,105 @@ TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     constexpr float kStep = 0.09144f;
+    const struct {
+        const char* what;
+        int height;
+    } cases[] = {{"platform", 4}, {"raised", 6}};
+    for (const auto& k : cases) {
+        int height = -1, named = -1;
+        float base[3] = {}, top[3] = {};
+        ASSERT_EQ(std::sscanf(run.Saw(k.what).c_str(), "height %d base %f %f %f top %f %f %f named %d", &height,
+                              &base[0], &base[1], &base[2], &top[0], &top[1], &top[2], &named),
+                  8)
+            << k.what << "\n" << run.output;
+        EXPECT_EQ(height, k.height) << k.what;
+        EXPECT_NEAR(base[0], 5.0f, 0.01f) << k.what;
+        EXPECT_NEAR(base[1], 0.0f, 0.01f) << k.what;
+        EXPECT_NEAR(top[1], base[1] + float(k.height) * kStep, 0.006f) << k.what;
+        EXPECT_EQ(named, 5) << k.what << ": the top and the four column pieces";
+    }
+}
+
+// The jump and the ride: out of the door the walker walks on and jumps onto
+// the platform's top, and stands on the top's body at the base plus the
+// height in steps; the platform's "Height" raised by two steps lifts the top
+// at the next late update and the walker standing on it with it.
+TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsRaised)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    constexpr float kStep = 0.09144f;
+    const struct {
+        const char* what;
+        int height;
+    } cases[] = {{"on top", 4}, {"ridden", 6}};
+    for (const auto& k : cases) {
+        float at[3] = {}, top = 0.0f;
+        int height = -1, ground = -1;
+        char standing[8] = {};
+        ASSERT_EQ(std::sscanf(run.Saw(k.what).c_str(), "at %f %f %f top %f height %d standing %7s ground %d", &at[0],
+                              &at[1], &at[2], &top, &height, standing, &ground),
+                  7)
+            << k.what << "\n" << run.output;
+        EXPECT_EQ(height, k.height) << k.what;
+        EXPECT_NEAR(top, float(k.height) * kStep, 0.006f) << k.what << ": the top at the base plus the height";
+        EXPECT_STREQ(standing, "yes") << k.what << ": on the top's body";
+        EXPECT_EQ(ground & 1, 1) << k.what << ": on the ground (bit 1 also says near it)";
+        EXPECT_NEAR(at[1], top, 0.03f) << k.what << ": the walker's feet on the top";
+        EXPECT_NEAR(at[0], 5.0f, 0.5f) << k.what;
+        EXPECT_NEAR(at[2], 0.0f, 0.5f) << k.what;
+    }
+}
+
+// The start-up on the sample set fills every table entry the game's tables
+// list as filled; the tables still listed as unfilled each hold an empty
+// entry (one that no longer does moves to the filled list). The start-up also
+// makes the progress store over the save data's story region and the
+// animation cache, which each level start gives its arena.
+TEST(SamplePlay, AfterTheStartUpNoEntryOfAFilledTableIsEmpty)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("empty entries"), "none");
+    EXPECT_GT(std::atoi(run.Saw("table entries").c_str()), 100) << run.Saw("table entries");
+    EXPECT_EQ(run.Saw("unfilled tables now full"), "none");
+    EXPECT_EQ(run.Saw("progress store"), "story 327680") << "the save data's story region";
+    EXPECT_EQ(run.Saw("anim cache"), "made");
+    EXPECT_EQ(run.Saw("anim arena"), "819200") << "the level's arena";
+#ifndef NDEBUG
+    // The debug build names each empty entry of the unfilled tables at start-up.
+    size_t logged = 0;
+    for (size_t at = run.output.find("is empty after the start-up"); at != std::string::npos;
+         at = run.output.find("is empty after the start-up", at + 1))
+        ++logged;
+    EXPECT_EQ(logged, size_t(std::atoi(run.Saw("unfilled entries").c_str())));
+#endif
+}
+
+// The in-game panel is made with the framework and updated every frame of
+// play: its slower icon spin turns at 90 degrees a second, so 59 frames of a
+// sixtieth of a second turn it 88.5 degrees.
+TEST(SamplePlay, TheInGamePanelIsUpdatedEveryFrameOfPlay)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float first = -1.0f, later = -1.0f;
+    ASSERT_EQ(std::sscanf(run.Saw("panel").c_str(), "made spin %f", &first), 1) << run.output;
+    ASSERT_EQ(std::sscanf(run.Saw("panel later").c_str(), "made spin %f", &later), 1) << run.output;
+    EXPECT_NEAR(std::fmod(later - first + 360.0f, 360.0f), 88.5f, 0.1f);
+}
+
+// The HUD and the screen transitions are drawn on the screen over the level,
+// as the device's frame shows them: the stud counter, shown as the game shows
+// it, lights its amber at the top of the screen, centred; a covering fade, the
+// plain one and the standard black cross-fade, leaves no pixel of the level,
+// to the screen's edges.
+TEST(SamplePlay, TheHudsStudCounterAndACoveringFadeAreDrawnOnTheScreenOverTheLevel)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     struct Pixels {
         int count = -1, box[4] = {}, width = 0, height = 0;
     };
@@ -319,9 +440,11 @@ TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
     EXPECT_LT(studs.box[3], studs.height / 5) << "at the top of the screen: " << run.Saw("hud studs");
     EXPECT_GT(studs.box[1], 0) << run.Saw("hud studs");
     EXPECT_LT(studs.box[2] - studs.box[0], studs.width / 10) << "one small number: " << run.Saw("hud studs");
-    const auto faded = read("faded");
-    ASSERT_GT(faded.width, 0) << run.Saw("faded") << "\n" << run.output;
-    EXPECT_EQ(faded.count, 0) << "pixels the covering fade left: " << run.Saw("faded");
+    for (const char* fade : {"faded", "faded black cross"}) {
+        const auto faded = read(fade);
+        ASSERT_GT(faded.width, 0) << fade << ": " << run.Saw(fade) << "\n" << run.output;
+        EXPECT_EQ(faded.count, 0) << fade << ": pixels the covering fade left: " << run.Saw(fade);
+    }
 }
 
 } // namespace
