@@ -441,9 +441,10 @@ const SampleFile kTextFiles[] = {
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
     // the walker's position and it stands on the floor where it is placed.
-    // Its jump clears the platform's top.
+    // Its jump clears the platform's top; its blob shadow reaches 0.3 past
+    // its model's sides.
     {"chars\\walker\\walker.txt",
-     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\n"},
+     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},

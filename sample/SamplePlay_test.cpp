@@ -160,6 +160,28 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NEAR(ambient, 0.3f, 1e-3f) << "the fill's colour";
 }
 
+// The walker's blob shadow lies on the floor under it, in the frame read
+// back from the device: the floor beside its feet, inside the shadow's reach
+// (0.6 from its middle, past its model's sides at 0.3), is darker the nearer
+// it is, and the floor beyond the shadow is evenly lit on both sides.
+TEST(SamplePlay, TheWalkersShadowDarkensTheFloorBesideItsFeet)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int near[2] = {}, middle[2] = {}, beyond[2] = {}, far[2] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("floor by the feet").c_str(), "%d %d / %d %d / %d %d / %d %d", &near[0], &near[1],
+                          &middle[0], &middle[1], &beyond[0], &beyond[1], &far[0], &far[1]),
+              8)
+        << run.output;
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side ? "right" : "left");
+        EXPECT_GT(far[side], 60) << "the lit floor";
+        EXPECT_NEAR(beyond[side], far[side], 6) << "no shadow past its reach";
+        EXPECT_LT(middle[side], far[side] - 12) << run.Saw("floor by the feet");
+        EXPECT_LT(near[side], middle[side] - 12) << "darker towards the middle: " << run.Saw("floor by the feet");
+    }
+}
+
 // The walker under a pad plugged in during play: its A button joins it to
 // port 0; its stick held forward (away from the camera, +z) asks for speed
 // and heads the walker's velocity that way; released, the walker stops.
@@ -393,14 +415,16 @@ TEST(SamplePlay, TheInGamePanelIsUpdatedEveryFrameOfPlay)
     EXPECT_NEAR(std::fmod(later - first + 360.0f, 360.0f), 88.5f, 0.1f);
 }
 
-
-// The HUD and the fades draw on the screen over the level: the stud counter,
-// shown as the game shows it, lights its amber centred at the top of the
-// screen; a covering fade leaves no pixel of the level.
+// The HUD and the screen transitions are drawn on the screen over the level,
+// as the device's frame shows them: the stud counter, shown as the game shows
+// it, lights its amber at the top of the screen, centred; a covering fade, the
+// plain one and the standard black cross-fade, leaves no pixel of the level,
+// to the screen's edges.
 TEST(SamplePlay, TheHudsStudCounterAndACoveringFadeAreDrawnOnTheScreenOverTheLevel)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     struct Pixels {
         int count = -1, box[4] = {}, width = 0, height = 0;
     };
@@ -417,9 +441,11 @@ TEST(SamplePlay, TheHudsStudCounterAndACoveringFadeAreDrawnOnTheScreenOverTheLev
     EXPECT_LT(studs.box[3], studs.height / 5) << "at the top of the screen: " << run.Saw("hud studs");
     EXPECT_GT(studs.box[1], 0) << run.Saw("hud studs");
     EXPECT_LT(studs.box[2] - studs.box[0], studs.width / 10) << "one small number: " << run.Saw("hud studs");
-    const auto faded = read("faded");
-    ASSERT_GT(faded.width, 0) << run.Saw("faded") << "\n" << run.output;
-    EXPECT_EQ(faded.count, 0) << "pixels the covering fade left: " << run.Saw("faded");
+    for (const char* fade : {"faded", "faded black cross"}) {
+        const auto faded = read(fade);
+        ASSERT_GT(faded.width, 0) << fade << ": " << run.Saw(fade) << "\n" << run.output;
+        EXPECT_EQ(faded.count, 0) << fade << ": pixels the covering fade left: " << run.Saw(fade);
+    }
 }
 
 } // namespace

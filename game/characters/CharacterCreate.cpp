@@ -198,8 +198,8 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     c->sched = (c->sched & ~0x4u) | (Has(p, kTypeNoShadow) ? 0x4u : 0u);
     if (flag)
         c->sideFlags |= 0x4000u;
-    if (!gCharacterLevel.shadowLevel)
-        c->sideFlags |= 0x40u;
+    if (!(gCharacterLevel.levelWord80 & 0x40000u))
+        c->sideFlags |= kCharGroundMatrixWanted;
     c->ai.spawnerSlot = 255;
     if (s.allocPad)
         c->typeBlock.control = s.allocPad();

@@ -179,6 +179,25 @@ TEST_F(CharacterCreateTest, CreationSetsItsDefaults)
     EXPECT_NE(a->typeBlock.control, nullptr);
 }
 
+// A character wants its ground matrix (the model shadow lying on the floor)
+// unless its level is flagged in space (bit 18 of the level's first flag word).
+TEST_F(CharacterCreateTest, OnlyALevelInSpaceLeavesItsCharactersWithoutAGroundMatrix)
+{
+    const uint32_t saved = gCharacterLevel.levelWord80;
+    const struct {
+        uint32_t levelWord80;
+        bool wanted;
+    } cases[] = {{0u, true}, {0xE0u, true}, {0x40000u, false}, {0x400E2u, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.levelWord80);
+        gCharacterLevel.levelWord80 = k.levelWord80;
+        CharacterInstance* c = Make(0);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ((c->sideFlags & kCharGroundMatrixWanted) != 0, k.wanted);
+    }
+    gCharacterLevel.levelWord80 = saved;
+}
+
 // The game's AI interface writes the capability word of every character it creates; with no game
 // object the word stays as the pool left it.
 TEST_F(CharacterCreateTest, TheGamesAIInterfaceWritesTheNewCharactersCapabilities)

@@ -30,7 +30,6 @@ struct CharacterLevel {
     int32_t levelStart = 0;      // the game's level-start flag
     int32_t swappedSides = 0;    // the area swaps baddies and goodies
     int32_t playerLevel = 1;     // the level has player characters
-    int32_t shadowLevel = 1;     // the level's flag for character shadows
     int32_t doorStartLevel = 0;  // the level starts at a door: no switching
     const int16_t* defaultPlayers = nullptr; // the area's default list, ended by -1
     uint32_t levelWord84 = 0;    // bit 1: mud always kills
@@ -49,6 +48,8 @@ struct CharacterLevel {
     // Falling below the kill height kills (byte +319; -4 without a level),
     // unless the level word +80 has any of bits 5 to 7.
     int8_t killHeight = -4;
+    // The level record's first flag word (bit 18: an in-space level, whose
+    // characters want no ground matrix).
     uint32_t levelWord80 = 0;
 };
 extern CharacterLevel gCharacterLevel;

@@ -1142,6 +1142,7 @@ void Level_StartSetUp(WorldInfo* world)
     if (!world->characterPool)
         world->characterPool = gGameObjectSystem;
     gCharacterLevel.pool = world->characterPool;
+    gCharacterLevel.levelWord80 = world->level ? world->level->flags : 0u;
     // The framework's level draw draws the world's level scene.
     Framework_SetLevelScene(RySceneRecordOf(world->levelScene));
     for (int32_t slot : world->sceneSlots)

@@ -245,8 +245,11 @@ public:
     {
         if (gScreenFadeDelay > 0)
             return;
-        FillRect(-48, -28, 10260, 3592, Black(static_cast<int32_t>((1.0f - Cos90(level)) * 128.0f)),
-             FrameFx_Materials().fade);
+        // From (-3, -1.75) to the grid's far edges: 641.25 by 224.5 units would
+        // stop 1.75 and 1.25 units short of its right and bottom edges.
+        constexpr int32_t kX = -48, kY = -28;
+        FillRect(kX, kY, kGridW - kX, kGridH - kY, Black(static_cast<int32_t>((1.0f - Cos90(level)) * 128.0f)),
+                 FrameFx_Materials().fade);
     }
     int32_t GetType() const override { return 6; }
 };

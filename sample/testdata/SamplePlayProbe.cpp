@@ -20,6 +20,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/hub/HubHud.h"
 #include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/support/HookTables.h"
 #include "game/support/PermData.h"
 #include "game/support/ProgressStore.h"
@@ -60,6 +61,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,24 @@ void ReadFrame()
     Saw("picture", text);
     std::snprintf(text, sizeof text, "%06x at %u %u", walker, walkerX, walkerY);
     Saw("walker pixel", text);
+    // The floor beside the walker's feet, left and right of it, at distances
+    // from its middle: the brightness (red + green + blue) of each, -1 where
+    // the point is not in the picture.
+    std::string shadow;
+    for (float d : {0.4f, 0.5f, 1.0f, 1.5f}) {
+        shadow += (shadow.empty() ? "" : " /");
+        for (const float side : {-1.0f, 1.0f}) {
+            const float at[3] = {gWalkerMiddle[0] + d * side, 0.0f, gWalkerMiddle[2]};
+            UINT x = 0, y = 0;
+            int bright = -1;
+            if (PixelOf(context.viewProjection, at, width, height, &x, &y)) {
+                const uint32_t rgb = pixels[size_t(y) * width + x];
+                bright = int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
+            }
+            shadow += " " + std::to_string(bright);
+        }
+    }
+    Saw("floor by the feet", shadow);
 }
 
 // A frame read back for the main thread to look at.
@@ -243,11 +263,12 @@ std::string ShotPixels(bool (*is)(uint32_t rgb))
 }
 
 // The stud counter's amber (255, 191, 0) as the HUD blends it over the level:
-// red well lit, green three quarters of it, no blue.
+// red well lit, green three quarters of it, next to no blue (the lit orange
+// of the level's scenery, some 250, 173, 14, is not it).
 bool Amber(uint32_t rgb)
 {
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    return r >= 0x40 && g * 100 >= r * 55 && g * 100 <= r * 90 && b * 8 <= r;
+    return r >= 0x40 && g * 100 >= r * 65 && g * 100 <= r * 85 && b * 32 <= r;
 }
 bool NotBlack(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 8 || (rgb >> 8 & 0xFF) > 8 || (rgb & 0xFF) > 8; }
 
@@ -511,22 +532,33 @@ bool HudFrame(uint32_t in)
     return false;
 }
 
-// A screen fade covering the picture, read back once it is fully covered.
+// Screen transitions covering the picture, each read back once it is fully
+// covered and drawn: the plain fade (0) and the standard black cross-fade (6).
+constexpr struct {
+    int32_t kind;
+    const char* name;
+} kCoveringFades[] = {{0, "faded"}, {6, "faded black cross"}};
+size_t gFadeAt = 0;
+uint32_t gFadeFrom = 0;
 bool FadeFrame(uint32_t in)
 {
-    if (in == 1)
-        Transition_Start(0, 2, 0.0f);
+    const auto& fade = kCoveringFades[gFadeAt];
+    if (in == gFadeFrom + 1)
+        Transition_Start(fade.kind, 2, 0.0f);
     if (!gShotTaken.load(std::memory_order_acquire)) {
-        if (!ryFrameEndCallback && Transition_Level() >= 1.0f)
+        if (!ryFrameEndCallback && Transition_Level() >= 1.0f && gScreenFadeDelay == 0)
             ryFrameEndCallback = TakeShot;
-        if (in > 600) {
-            Saw("faded", "never covered");
+        if (in > gFadeFrom + 600) {
+            Saw(fade.name, "never covered");
             return true;
         }
         return false;
     }
     gShotTaken.store(false, std::memory_order_relaxed);
-    Saw("faded", ShotPixels(NotBlack));
+    Saw(fade.name, ShotPixels(NotBlack));
+    gFadeFrom = in;
+    if (++gFadeAt < std::size(kCoveringFades))
+        return false;
     Next(Walk::Done);
     return true;
 }
