@@ -584,10 +584,15 @@ std::string HelperPath()
 FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, const char* entry,
                                     std::vector<uint32_t>* words)
 {
-    static const std::string path = HelperPath();
-    static HelperProcess helper(path);
+    // Never destroyed: a worker thread may still be compiling while the
+    // process exits; the helper ends by itself when its socket closes.
+    struct FrontEndHelper {
+        std::string path = HelperPath();
+        HelperProcess process{path};
+    };
+    static FrontEndHelper& helper = *new FrontEndHelper;
     std::string reply;
-    if (!path.empty() && helper.Call(EncodeRequest(source, stage, entry), &reply, std::chrono::seconds(kFrontEndSeconds + 30)))
+    if (!helper.path.empty() && helper.process.Call(EncodeRequest(source, stage, entry), &reply, std::chrono::seconds(kFrontEndSeconds + 30)))
         return DecodeOutcome(reply, words);
     return RunFrontEndInChild(source, stage, entry, words);
 }
