@@ -322,6 +322,7 @@ const HookTable kHookTables[] = {
              rumbleSeconds, rumbleStrength, rumbleAll, jolt, joltSmall, cameraTransition, playSound, soundRepeats,
              findSound, soundName, vehicleArea, findZone, zoneHidden, boundsCentre, drawSet, spawnReward, placeSet,
              drawGhost, addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
+    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -801,7 +802,6 @@ const HookTable kUnfilledHookTables[] = {
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGizmoTube, setAction, detachFromGizmos, pairMoves, playGameSound, playerMask, riders, specialMatrix,
              enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
-    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
              characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
              clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
