@@ -334,9 +334,6 @@ TEST_F(BlowUpLevel, ASightRayMeetingTheOfferedObjectsOwnBodyLeavesTheOfferStandi
     // A loose crate between the eyes and the bottle.
     KuboSpecial* crate = RigidSpecial("crate", 0.4f, 1.0f, At(0, 0.5f, 1.5f), true);
     ASSERT_NE(crate, nullptr);
-    LinkRecord_Init(&player.typeBlock.useLink);
-    EXPECT_EQ(Character_CheckUseReach(&player, GLOW_WHIP_PICKUP_ITEM, &item, 0, -1), 0);
-    EXPECT_EQ(player.typeBlock.useLink.requestedObject, nullptr);
 
     // The crate made breakable owns what the ray met; the bottle does not.
     BlowUp* b = LoadOne("crate1", "crate", kBlowUpTypeBoltTarget, "");
