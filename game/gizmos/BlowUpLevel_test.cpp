@@ -7,6 +7,8 @@
 
 #include "game/actions/Bolts.h"
 #include "game/gizmos/BlowUpHookup.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/characters/CharacterInstance.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 
@@ -294,6 +296,55 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     gBlowUpHooks.tintSpecial(crate, 100, 255);
     EXPECT_EQ(crate->object->drawn.tint, 0x646464u);
     EXPECT_NE(crate->object->drawn.zoneWord & RY_INSTANCE_TINT_MULTIPLY, 0u);
+    Collision_SetWorld(before);
+}
+
+// An object a character may take, offered with a sight test: its use point is
+// the centre of its special's box.
+class HeldGizmo : public GizmoBase {
+public:
+    KuboSpecial* GetSpecial() override { return special; }
+    void GetUsePointC(float* out, int32_t, int32_t) override
+    {
+        const auto& p = special->Body()->matrix.row[3];
+        out[0] = p.x, out[1] = p.y, out[2] = p.z;
+    }
+    KuboSpecial* special = nullptr;
+};
+
+// The sight ray of an offer meets real bodies: the offered object's own body
+// lets the offer stand, another object's body before it refuses it; a
+// breakable decides by its own body too.
+TEST_F(BlowUpLevel, ASightRayMeetingTheOfferedObjectsOwnBodyLeavesTheOfferStanding)
+{
+    KineScene* before = Collision_GetWorld();
+    Collision_SetWorld(scene);
+    HeldGizmo item;
+    item.special = RigidSpecial("bottle", 0.25f, 1.0f, At(0, 0.25f, 3), true);
+    ASSERT_NE(item.special, nullptr);
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.centre[1] = 0.5f;
+    player.topPoint[1] = 1.0f;
+    LinkRecord_Init(&player.typeBlock.useLink);
+
+    EXPECT_EQ(Character_CheckUseReach(&player, GLOW_WHIP_PICKUP_ITEM, &item, 0, -1), 1);
+    EXPECT_EQ(player.typeBlock.useLink.requestedObject, &item);
+
+    // A loose crate between the eyes and the bottle.
+    KuboSpecial* crate = RigidSpecial("crate", 0.4f, 1.0f, At(0, 0.5f, 1.5f), true);
+    ASSERT_NE(crate, nullptr);
+
+    // The crate made breakable owns what the ray met; the bottle does not.
+    BlowUp* b = LoadOne("crate1", "crate", kBlowUpTypeBoltTarget, "");
+    ASSERT_NE(b, nullptr);
+    b->Reset(&world);
+    const intptr_t crateBody = reinterpret_cast<intptr_t>(static_cast<Entity*>(crate->GetEngineObject()));
+    const float onCrate[3] = {0, 0.55f, 1.1f};
+    EXPECT_TRUE(GizmoUse_HitBelongs(7, b, onCrate, crateBody));
+    EXPECT_FALSE(GizmoUse_HitBelongs(24, &item, onCrate, crateBody));
+    EXPECT_TRUE(GizmoUse_HitBelongs(24, &item, onCrate, reinterpret_cast<intptr_t>(
+                                                            static_cast<Entity*>(item.special->GetEngineObject()))));
     Collision_SetWorld(before);
 }
 

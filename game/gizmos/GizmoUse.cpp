@@ -2,7 +2,12 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
+#include "physics/Entity.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>
@@ -82,7 +87,7 @@ int32_t CategoryOf(uint32_t info)
     return row ? row->category : -1;
 }
 
-// The point the ray aims at; false when the category is not tested.
+// The point the ray aims at; false when the category is not refused by a hit.
 bool UsePoint(int32_t category, void* object, uint32_t info, float* out)
 {
     switch (category) {
@@ -91,14 +96,7 @@ bool UsePoint(int32_t category, void* object, uint32_t info, float* out)
         gizmo->GetUsePointC(out, 0, (info & kUseInfoHasIndex) ? UseInfo_Index(info) : -1);
         return true;
     }
-    case 2:
-        return gGizmoUse.objectPosition && gGizmoUse.objectPosition(object, out);
-    case 1: {
-        const float* centre = static_cast<CharacterInstance*>(object)->centre;
-        out[0] = centre[0], out[1] = centre[1], out[2] = centre[2];
-        return true;
-    }
-    default:
+    default: // characters and scene objects are offered whatever the ray hits
         return false;
     }
 }
@@ -115,20 +113,53 @@ bool InSight(CharacterInstance* c, int32_t category, void* object, uint32_t info
     if (!gGizmoUse.castRay || !gGizmoUse.castRay(eye, shortened, 0.0f, 0xFF1F, 0xFFFF))
         return true;
     const intptr_t hit = gGizmoUse.lastHitObject ? gGizmoUse.lastHitObject() : -1;
-    switch (category) {
-    case 1: case 2:
-        return true;
-    case 8: {
+    if (category == 8) {
         const float d[3] = {ray[0] - shortened[0], ray[1] - shortened[1], ray[2] - shortened[2]};
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 0.05f * 0.05f;
     }
-    default:
-        return gGizmoUse.hitBelongs && gGizmoUse.hitBelongs(category, object, eye, ray, shortened, hit);
-    }
+    const float end[3] = {eye[0] + shortened[0], eye[1] + shortened[1], eye[2] + shortened[2]};
+    return GizmoUse_HitBelongs(category, object, end, hit);
+}
+
+// A special's collision id, as the collision queries name what they hit; -1 without a body.
+intptr_t BodyId(KuboSpecial* special)
+{
+    RigidBody* body = special ? special->GetEngineObject() : nullptr;
+    if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+        return -1;
+    return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
 }
 } // namespace
 
 GizmoUseHooks gGizmoUse = DefaultHooks();
+
+bool GizmoUse_HitBelongs(int32_t category, void* object, const float* hit, intptr_t hitObject)
+{
+    if (!object)
+        return false;
+    auto* gizmo = static_cast<GizmoBase*>(object);
+    switch (category) {
+    case 7:
+        return static_cast<BlowUp*>(gizmo)->IsHitBy(nullptr, hit,
+                                                    hitObject != -1 ? reinterpret_cast<const void*>(hitObject) : nullptr) != 0;
+    case 25:
+        return hitObject != -1 &&
+               GizmoLocomote_PartOfBody(static_cast<GizmoLocomote*>(gizmo), reinterpret_cast<const Entity*>(hitObject), true);
+    case 9: case 15: case 24: {
+        if (hitObject == -1)
+            return false;
+        if (BodyId(gizmo->GetSpecial()) == hitObject)
+            return true;
+        GameAnimSet* set = gizmo->GetAnimObject();
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            if (BodyId(o->special) == hitObject)
+                return true;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
 
 void LinkRecord_Init(UseLinkRecord* record)
 {

@@ -49,20 +49,21 @@ struct UseLinkRecord {
     uint32_t words[2] = {};
 };
 
-// What the use offers need of the characters, the collision world and the
-// object classes; their owners install them. A missing hook answers as an
-// absent neighbour (no record, no hit, not part of the object).
+// What the use offers need of the characters and the collision world; their
+// owners install them. A missing hook answers as an absent neighbour (no
+// record, no hit).
 struct GizmoUseHooks {
     UseLinkRecord* (*linkRecord)(CharacterInstance* character);
     int32_t (*castRay)(const float* start, float* displacement, float radius, uint32_t mask, uint32_t group);
     intptr_t (*lastHitObject)();
-    // A scene part's or special object's stored position (category 2).
-    bool (*objectPosition)(void* object, float* out);
-    // Whether the hit object belongs to the offered object (categories 7, 9, 15, 24, 25).
-    bool (*hitBelongs)(int32_t category, void* object, const float* eye, const float* ray, const float* shortened,
-                       intptr_t hitObject);
 };
 extern GizmoUseHooks gGizmoUse;
+
+// Whether a sight ray's hit belongs to the offered object of a category (7
+// destroyable, 9 magic gizmo, 15 spell-it gizmo, 24 carried item, 25 locomote
+// construction): the hit object is one of its bodies, or, for a destroyable,
+// the hit point (the ray's end at the hit) lies inside it.
+bool GizmoUse_HitBelongs(int32_t category, void* object, const float* hit, intptr_t hitObject);
 
 void LinkRecord_Init(UseLinkRecord* record);
 int32_t Character_HasRequestedUse(CharacterInstance* character);

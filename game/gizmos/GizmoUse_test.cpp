@@ -46,9 +46,6 @@ protected:
             return 1;
         };
         gGizmoUse.lastHitObject = [] { return static_cast<intptr_t>(77); };
-        gGizmoUse.hitBelongs = [](int32_t, void*, const float*, const float*, const float*, intptr_t hit) {
-            return current->belongs && hit == 77;
-        };
     }
     void TearDown() override
     {
@@ -70,7 +67,6 @@ protected:
     std::map<CharacterInstance*, UseLinkRecord> records;
     std::vector<Ray> rays;
     float hitAt = -1.0f; // fraction of the ray at which it hits; negative: no hit
-    bool belongs = false;
     static inline GizmoUseTest* current = nullptr;
 
 private:
@@ -116,7 +112,7 @@ TEST_F(GizmoUseTest, AHitThatIsNotPartOfTheObjectRefusesTheOffer)
     EXPECT_EQ(records[c].requestedObject, nullptr);
     EXPECT_EQ(records[c].requestedInfo, 0u);
     EXPECT_EQ(gizmo.asked.back(), (std::pair<int32_t, int32_t>{0, 3}));
-    belongs = true;
+    hitAt = -1.0f; // nothing in the way
     EXPECT_EQ(Character_CheckUseReach(c, GLOW_WHIP_PICKUP_ITEM, &gizmo, 2, 3), 1);
     EXPECT_EQ(records[c].requestedObject, &gizmo);
 }

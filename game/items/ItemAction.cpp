@@ -4,6 +4,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -324,20 +325,17 @@ void MixerPhase(CharacterInstance* c)
 {
     CharActionBlock& b = B(c);
     auto* s = static_cast<ItemSlot*>(b.object);
-    auto* mixer = static_cast<GizmoBase*>(b.targetRecord);
+    auto* mixer = static_cast<GizmoMixer*>(static_cast<GizmoBase*>(b.targetRecord));
     if (s && s->item && mixer) {
         MarkBusy(s);
-        if (S().mixerMarkUsed)
-            S().mixerMarkUsed(mixer);
+        mixer->mixerFlags |= kMixerInUse;
         if (FrameCome(c, 0)) {
             GizItem* item = s->item;
-            if (S().mixerAccepts && S().mixerAccepts(mixer, item)) {
-                if (S().mixerAdd)
-                    S().mixerAdd(mixer, item);
+            if (GizmoMixer_NeedsIngredient(mixer, item)) {
+                GizmoMixer_AddIngredient(mixer, item);
                 UseUp(c, s);
             } else {
-                if (S().mixerReject)
-                    S().mixerReject(mixer, item);
+                GizmoMixer_RejectIngredient(mixer, item);
                 // Out of the hand, up and off to a random side.
                 float v[4] = {RyRandFloat() * 2.0f - 1.0f, 2.0f, RyRandFloat() * 2.0f - 1.0f, 1.0f};
                 const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);

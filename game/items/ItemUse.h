@@ -104,12 +104,6 @@ struct ItemUseServices {
     int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
     // The character's own action sound.
     void (*playActionSound)(CharacterInstance*) = nullptr;
-    // The mixer gizmo: marked in use (its flag bit 18), whether it accepts an
-    // ingredient, taking it, and being told of a refused one.
-    void (*mixerMarkUsed)(GizmoBase* mixer) = nullptr;
-    int32_t (*mixerAccepts)(GizmoBase* mixer, GizItem*) = nullptr;
-    void (*mixerAdd)(GizmoBase* mixer, GizItem*) = nullptr;
-    void (*mixerReject)(GizmoBase* mixer, GizItem*) = nullptr;
     // The mixer action's own per-frame handler: 1 when it moved the character.
     int32_t (*mixerActionUpdate)(CharacterInstance*) = nullptr;
     // Draws a scene object at a world matrix, lit.

@@ -1,4 +1,7 @@
 #include "game/items/ItemUse.h"
+
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPotionTable.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTestSupport_test.h"
 
@@ -596,30 +599,33 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         Character_SetAction(&c_->typeBlock.action, -1);
         Character_RemoveItems(c_, 1, 1, 0, 0, 0);
     }
-    static int32_t used, added, refused, accepts;
-    gItemUseServices.mixerMarkUsed = [](GizmoBase*) { ++used; };
-    gItemUseServices.mixerAccepts = [](GizmoBase*, GizItem*) { return accepts; };
-    gItemUseServices.mixerAdd = [](GizmoBase*, GizItem*) { ++added; };
-    gItemUseServices.mixerReject = [](GizmoBase*, GizItem*) { ++refused; };
+    // A real cauldron wanting one ingredient: the thrown one is taken when it is of that type,
+    // else the brew is disturbed and the item flies out of the hand.
     for (int32_t accept : {1, 0}) {
         SCOPED_TRACE(accept);
-        used = added = refused = 0;
-        accepts = accept;
         gFlights.clear();
-        GizmoTechno mixer; // any gizmo stands for the mixer here
         ItemSlot* s = Give(c_, 3);
         ASSERT_NE(s, nullptr);
         GizItem* ingredient = s->item;
+        ASSERT_NE(ingredient->type, nullptr);
+        PotionRecord potion{};
+        potion.ingredientCount = 1;
+        potion.ingredients[0].count = 1;
+        GizmoMixer mixer;
+        mixer.potion = &potion;
+        mixer.ingredients[0].itemTypeId = static_cast<uint16_t>(ingredient->type->typeId + (accept ? 0 : 1));
         gFrame = 1.0f; // before the hit frame: only marked in use
         Character_StartItemAction(c_, kPhaseMixer, s, 1);
         c_->typeBlock.action.targetRecord = &mixer;
         Character_UpdateItemUse(c_, 0, 0, 0);
-        EXPECT_EQ(used, 1);
-        EXPECT_EQ(added + refused, 0);
+        EXPECT_NE(mixer.mixerFlags & kMixerInUse, 0);
+        EXPECT_EQ(mixer.ingredients[0].added, 0);
+        EXPECT_EQ(mixer.state, 0);
         gFrame = 3.0f;
         Character_UpdateItemUse(c_, 0, 0, 0);
-        EXPECT_EQ(added, accept);
-        EXPECT_EQ(refused, 1 - accept);
+        EXPECT_EQ(mixer.ingredients[0].added, accept);
+        EXPECT_EQ(mixer.state, accept ? 3 : 2) << "complete, or disturbed";
+        EXPECT_EQ((mixer.mixerFlags & kMixerComplete) != 0, accept == 1);
         EXPECT_EQ(Character_FindSlotByItem(c_, ingredient), nullptr);
         EXPECT_EQ((ingredient->itemFlags & kGizItemInMechanism) != 0, accept == 1);
         if (!accept) {

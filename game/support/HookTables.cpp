@@ -436,6 +436,7 @@ const HookTable kHookTables[] = {
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
+    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -944,7 +945,6 @@ const HookTable kUnfilledHookTables[] = {
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGizmoTube, setAction, detachFromGizmos, pairMoves, playGameSound, playerMask, riders, specialMatrix,
              enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
-    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject, objectPosition, hitBelongs),
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
              characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
              clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
@@ -969,7 +969,7 @@ const HookTable kUnfilledHookTables[] = {
              setFlightFlags, explode, isProtected, kill, scatterStudLoss, playGameSound, playTypeSound, rumble,
              gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
              blowUpCentre, hitBlowUp, breakableHit, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
-             playActionSound, mixerMarkUsed, mixerAccepts, mixerAdd, mixerReject, mixerActionUpdate, drawAtMatrix,
+             playActionSound, mixerActionUpdate, drawAtMatrix,
              targetInReach, characterCount, characterAt, targetable, project, attackHoldTime, inputFrozen, startAim,
              moveAimPoint, clampAimPoint, showAimMarker, flashAimMarker),
     RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed, hideForbidden),
