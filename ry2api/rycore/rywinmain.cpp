@@ -5,6 +5,7 @@
 #include "Pellum/Win32System.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryglobals.h"
 #include "ry2api/rycore/rylang.h"
@@ -29,6 +30,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
     SetThreadPriority(GetCurrentThread(), 1);
 
     RunGameFramework(RyArgc, RyArgv);
+    // The background jobs end before the process does: a job still loading
+    // at quit would use files and objects the exit has already destroyed.
+    RyBgProcShutdown();
 
     KDBMac::RequestQuit();
     return 0;
