@@ -40,15 +40,6 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
     return object;
 }
 
-// The set's object at an index, in list order (null past the end).
-GameAnimObj* ObjectAt(GameAnimSet* set, int32_t index)
-{
-    GameAnimObj* o = set && index >= 0 ? set->objects : nullptr;
-    for (; o && index > 0; --index)
-        o = o->next;
-    return o;
-}
-
 bool Playing(GameAnimSet* set)
 {
     GameAnimSet_UpdatePlayState(set);
@@ -145,7 +136,7 @@ void GizmoLocomote_InstallGameAnims()
         return n;
     };
     h.objectSpecial = [](GameAnimSet* set, int32_t index) -> KuboSpecial* {
-        GameAnimObj* o = ObjectAt(set, index);
+        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
         return o ? o->special : nullptr;
     };
     h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
@@ -183,7 +174,7 @@ void GizmoSpellIt_InstallGameAnims()
         return n;
     };
     h.object = [](GameAnimSet* set, int32_t index, SpellItAnimObject* out) {
-        GameAnimObj* o = ObjectAt(set, index);
+        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
         if (!o || !out)
             return false;
         *out = {o->special, o->startFrame, o->endFrame};
@@ -241,7 +232,7 @@ void MagicMoveBy(GameAnimSet* set, const float* to)
 
 KuboSpecial* MagicSpecialAt(GameAnimSet* set, int32_t index)
 {
-    GameAnimObj* o = ObjectAt(set, index);
+    GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
     return o ? o->special : nullptr;
 }
 
@@ -451,4 +442,12 @@ void GizmoGameAnims_Install()
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
+}
+
+GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)
+{
+    GameAnimObj* o = set && index >= 0 ? set->objects : nullptr;
+    for (; o && index > 0; --index)
+        o = o->next;
+    return o;
 }

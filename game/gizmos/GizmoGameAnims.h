@@ -39,7 +39,10 @@ void GizmoBuildIt_InstallGameAnims();
 void GizmoObstacle_InstallGameHooks();
 
 class KuboSpecial;
+struct GameAnimObj;
 struct GameAnimSet;
+// A set's object at an index, in list order (null past the end).
+GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index);
 // A magic target's object by index, in list order (null past the end).
 KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index);
 

@@ -24,14 +24,6 @@
 
 namespace {
 
-GameAnimObj* ObjectAt(GameAnimSet* set, int32_t index)
-{
-    GameAnimObj* o = set && index >= 0 ? set->objects : nullptr;
-    for (; o && index > 0; --index)
-        o = o->next;
-    return o;
-}
-
 // What the trigger machine reads of one character.
 ObstacleCharacter Describe(CharacterInstance* c)
 {
@@ -135,7 +127,7 @@ void GizmoObstacle_InstallGameHooks()
         return n;
     };
     h.objectMatrix = [](GameAnimSet* set, int32_t i, float* matrix) {
-        GameAnimObj* o = ObjectAt(set, i);
+        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
         const float* m = o && o->special ? o->special->GetMatrix() : nullptr;
         if (!m)
             return false;
@@ -143,11 +135,11 @@ void GizmoObstacle_InstallGameHooks()
         return true;
     };
     h.setObjectMatrix = [](GameAnimSet* set, int32_t i, const float* matrix) {
-        if (GameAnimObj* o = ObjectAt(set, i); o && o->special)
+        if (GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i); o && o->special)
             o->special->SetMatrix(matrix);
     };
     h.brickObject = [](GameAnimSet* set, int32_t i, KuboSpecial** special, float* endMatrix, float* radius) {
-        GameAnimObj* o = ObjectAt(set, i);
+        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
         if (!o || !o->special)
             return false;
         *special = o->special;
