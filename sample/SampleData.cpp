@@ -285,7 +285,7 @@ std::vector<SampleFile> GUIFiles()
 }
 
 // The framework's string table ("stuff\\text\\text.csv"): the words of the
-// system menus' texts, the same in English and American.
+// system menus' texts and the pause page's, the same in English and American.
 std::string TextTable()
 {
     static const char* const kTexts[][2] = {
@@ -358,8 +358,19 @@ std::string TextTable()
         {"PCSTRING_RESUME", "Resume"},
         {"PCSTRING_QUIT", "Quit"},
     };
+    // The game's own texts the pause page shows, of the game text's type.
+    static const char* const kGameTexts[][2] = {
+        {"RESUME", "Resume"},
+        {"OPTIONS", "Options"},
+        {"EXTRAS", "Extras"},
+        {"DROP_OUT", "Drop out"},
+        {"QUIT_STORY", "Quit story"},
+        {"QUIT_TO_HUB", "Quit"},
+        {"EXIT_LEVEL", "Exit level"},
+    };
     std::vector<StringTableRow> rows;
     for (const auto& t : kTexts) rows.push_back({t[0], {t[1], t[1]}});
+    for (const auto& t : kGameTexts) rows.push_back({t[0], {t[1], t[1]}, "All", "KuboAPI"});
     return StringTableText({"ENGLISH", "AMERICAN"}, rows);
 }
 

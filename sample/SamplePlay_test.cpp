@@ -448,4 +448,25 @@ TEST(SamplePlay, TheHudsStudCounterAndACoveringFadeAreDrawnOnTheScreenOverTheLev
     }
 }
 
+// Escape on the keyboard in play, pressed and let go, pauses the game and
+// opens the pause page over the frozen level: its entries' texts from the
+// game's text table, drawn in the menu's colours in the middle of the
+// screen, where the level showed none. Escape again resumes play and the
+// page is gone.
+TEST(SamplePlay, EscapeInPlayOpensThePausePageAndEscapeAgainResumes)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    EXPECT_EQ(run.Saw("paused"), "menus 1: Resume / Options / Extras / Quit story") << run.output;
+    int onPage = -1, inPlay = -1, after = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("pause page").c_str(), "menu text %d in play %d", &onPage, &inPlay), 2)
+        << run.output;
+    EXPECT_EQ(inPlay, 0) << "the level has none of the menu's colours in the middle";
+    EXPECT_GT(onPage, 100) << "the page's entries are drawn over the frozen level";
+    EXPECT_EQ(run.Saw("resumed"), "menus 0") << run.output;
+    ASSERT_EQ(std::sscanf(run.Saw("after the pause").c_str(), "menu text %d", &after), 1) << run.output;
+    EXPECT_EQ(after, 0) << "back in play, the page is gone";
+}
+
 } // namespace

@@ -14,6 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
+#include "game/support/GameIdTables.h"
+#include "game/support/PlayFrameSteps.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +109,20 @@ TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)
                   rows + count)
             << "menu " << id;
     EXPECT_EQ(Menu_Depth(), 0);
+}
+
+// The pause pushes the pause page by the menu table's id for it, over
+// whatever the table's first entries name.
+TEST_F(GameMenusTest, ThePausePushesThePausePage)
+{
+    int32_t saved[kMenuIdTableSize];
+    std::copy(std::begin(MenuIdTable), std::end(MenuIdTable), saved);
+    std::copy(std::begin(kMenuIdTableValues), std::end(kMenuIdTableValues), MenuIdTable);
+    Menu_PushPause();
+    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(Menu_Depth(), 1);
+    std::copy(std::begin(saved), std::end(saved), MenuIdTable);
 }
 
 TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)

@@ -61,8 +61,8 @@ protected:
     }
 };
 
-// The ids the status screen, its pages and the closing menu print answer the
-// keys those screens name.
+// The ids the status screen, its pages, the closing menu and the pause page
+// print answer the keys those screens name.
 TEST_F(KuboapiTextTest, TheScreensIdsAnswerTheirOwnKeys)
 {
     struct Case {
@@ -75,7 +75,9 @@ TEST_F(KuboapiTextTest, TheScreensIdsAnswerTheirOwnKeys)
                  {43, "QUIT_HUB_CONFIRM"},   {54, "QUIT_STORY"},        {59, "CONTINUE_STORY"},
                  {63, "FINISH_STORY"},       {40, "QUIT_TO_HUB"},       {68, "FINAL_CHAPTER_LOCKED"},
                  {215, "GOLDBRICK"},         {216, "GOLDBRICKS"},       {248, "EPISODE2_UNLOCKED"},
-                 {249, "EPISODE3_UNLOCKED"}, {274, "PERIL"},            {275, "HOUSE_TOKEN"}};
+                 {249, "EPISODE3_UNLOCKED"}, {274, "PERIL"},            {275, "HOUSE_TOKEN"},
+                 {33, "RESUME"},             {34, "OPTIONS"},           {36, "EXTRAS"},
+                 {37, "DROP_OUT"}};
     std::string rows;
     for (const Case& c : cases)
         rows += std::string(c.key) + (c.id < kKuboTextFirstExtra ? " All KuboAPI" : " All \"\"") + " \"text " +

@@ -15,6 +15,8 @@ constexpr int32_t kCharRoutineIdCount = 7;
 constexpr int32_t kSignalIdCount = 11;
 constexpr int32_t kLanguageTextIdCount = 8;
 constexpr int32_t kStatusTextIdCount = 2;
+// The menu table's entry the pause pushes: the pause page's id (2).
+constexpr int32_t kMenuIdPauseEntry = 2;
 // The entry of the UI table that is 204 under region word 1 and 203 otherwise.
 constexpr int32_t kUiIdRegionEntry = 8;
 

@@ -191,7 +191,9 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
         CharacterInstance* c = PlayerSlots[i];
         if ((gGameHooks.padSpecialLevel && gGameHooks.padSpecialLevel(world)) || read == 0 || read == 1 || blocked)
             continue;
-        if (c && (!Character_IsPlayerControlled(c) || c->typeBlock.action.id == gPadPlayers.excludedAction))
+        // -1 excludes nothing: a character without an action has the same id.
+        const bool excluded = gPadPlayers.excludedAction >= 0 && c && c->typeBlock.action.id == gPadPlayers.excludedAction;
+        if (c && (!Character_IsPlayerControlled(c) || excluded))
             continue;
         if (!StartPressed(i, keyboardPort) || !c || !Level_IsNoChangePending() ||
             ScreenFade_CurrentLevelNonZero() || gPadPlayers.inputLock != 0 || gPlayFrame.runClock <= 0.0f ||

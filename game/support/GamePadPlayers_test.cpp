@@ -131,6 +131,22 @@ TEST_F(PadPlayers, StartAsksForThePauseOnceAFrame)
     EXPECT_EQ(gPadPlayers.reads[1], 2);
 }
 
+// In play a character does nothing (action -1); with no action excluded
+// (the default -1) Start and the keyboard's Escape still pause.
+TEST_F(PadPlayers, ACharacterWithoutAnActionPausesWhenNoActionIsExcluded)
+{
+    players_[0].typeBlock.action.id = -1;
+    RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0x800;
+    GamePads_UpdatePlayers(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
+    calls_.clear();
+    RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0;
+    gPadPlayerServices.keyboardPort = [] { return int32_t{0}; };
+    gPadPlayerServices.keyPressed = [](int32_t key) { return key == kKeyEscape ? int32_t{1} : int32_t{0}; };
+    GamePads_UpdatePlayers(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
+}
+
 TEST_F(PadPlayers, NoPauseWhereTheRulesHoldItBack)
 {
     struct Case {

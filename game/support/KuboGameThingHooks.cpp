@@ -186,11 +186,6 @@ void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
     if (stage == kStageBackdrop && !gPlayFrame.stillScreenShown)
         gKuboGameFramework.UpdateIrradiance();
     InteractiveDisplays_HandleDrawEvent(stage);
-    // The game runs the menu stack's input in its world step; the top menu
-    // draws here, every mode, and that draw is what turns a pushed menu's
-    // input on.
-    if (stage == kStageScreen)
-        Menu_Draw(gGameFramework ? gGameFramework->frame.paused : 0);
     switch (thing->mode) {
     case kModePlayEntering:
     case kModePlay:
@@ -211,6 +206,11 @@ void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
         break;
     default: break;
     }
+    // The game runs the menu stack's input in its world step; the top menu
+    // draws here, every mode, and that draw is what turns a pushed menu's
+    // input on. It draws last, over the frozen frame a pause shows.
+    if (stage == kStageScreen)
+        Menu_Draw(gGameFramework ? gGameFramework->frame.paused : 0);
 }
 
 int32_t KuboGameThing_HandleGameEvent(KuboGameThing* thing, uint32_t type, FrameworkEventData* event)

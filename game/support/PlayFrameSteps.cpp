@@ -186,7 +186,7 @@ void Music_StopTrailerKinds()
 }
 
 // The pause menu is the first of the menu id table's entries.
-void Menu_PushPause() { Menu_Push(static_cast<uint32_t>(MenuIdTable[0]), 0); }
+void Menu_PushPause() { Menu_Push(static_cast<uint32_t>(MenuIdTable[kMenuIdPauseEntry]), 0); }
 // The pause's menu state goes back with the menu stack cleared.
 void MenuState_Restore() { StateRecordTable_Reset(); }
 void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished)

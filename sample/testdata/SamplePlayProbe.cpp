@@ -50,6 +50,10 @@
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rymainwindow.h"
+#include "gameapi/framework/MenuStack.h"
+#include "game/front-end/PausePage.h"
+#include "Pellum/WinUser.h"
 
 #include <SDL2/SDL.h>
 
@@ -297,7 +301,7 @@ std::string PositionText(const float* p)
 // The walk: the player's pad, an SDL virtual game controller that the
 // bundle's standard pad description covers; each phase waits for the
 // outcome it looks for.
-enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Fade, Done };
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Fade, Pause, Done };
 Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -559,7 +563,133 @@ bool FadeFrame(uint32_t in)
     gFadeFrom = in;
     if (++gFadeAt < std::size(kCoveringFades))
         return false;
-    Next(Walk::Done);
+    Next(Walk::Pause);
+    return false;
+}
+
+// A key as the game window gets it from the desktop: through the event loop
+// and the Win32 layer's keyboard hook into the keyboard's device state.
+void Key(SDL_Scancode code, SDL_Keycode symbol, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = RyMainWindow ? SDL_GetWindowID(Pellum_SDLWindow(Pellum_GetMacWindow(RyMainWindow))) : 0;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = symbol;
+    SDL_PushEvent(&e);
+}
+
+bool PausePageOpen()
+{
+    return gGameFramework && gGameFramework->frame.paused && Menu_GetCurrentWord() == uint32_t(kPagePause);
+}
+
+// The menu's entry colours as they light the screen: the normal blue (0, 127,
+// 255) and the current item's purple (127, 0, 255).
+bool MenuText(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    const auto half = [b](int v) { return v * 100 >= b * 30 && v * 100 <= b * 70; };
+    return b >= 0x60 && ((half(g) && r * 4 < b) || (half(r) && g * 4 < b));
+}
+
+// The shot's menu-coloured pixels in the middle of the screen, where the
+// pause page's entries stand.
+int MenuTextInTheMiddle()
+{
+    int count = 0;
+    for (UINT y = gShotHeight * 3 / 10; y < gShotHeight * 7 / 10; ++y)
+        for (UINT x = gShotWidth * 3 / 10; x < gShotWidth * 7 / 10; ++x)
+            count += MenuText(gShot[size_t(y) * gShotWidth + x]);
+    return count;
+}
+
+// The pause from the keyboard: once the level shows again, Escape pressed
+// and let go opens the pause page over it, with its entries' texts drawn;
+// Escape again resumes play.
+enum class PauseStep { Uncover, Pause, Paused, Resume, Resumed };
+PauseStep gPauseStep = PauseStep::Uncover;
+uint32_t gPauseFrom = 0;
+std::string gPlayMenuText;
+bool PauseFrame(uint32_t in)
+{
+    const uint32_t at = in - gPauseFrom;
+    const auto step = [&](PauseStep next) {
+        gPauseStep = next;
+        gPauseFrom = in;
+    };
+    // A shot once the condition holds; true once it is taken.
+    const auto shotWhen = [](bool ready) {
+        if (gShotTaken.load(std::memory_order_acquire)) {
+            gShotTaken.store(false, std::memory_order_relaxed);
+            return true;
+        }
+        if (ready && !ryFrameEndCallback)
+            ryFrameEndCallback = TakeShot;
+        return false;
+    };
+    switch (gPauseStep) {
+    case PauseStep::Uncover:
+        // The covering fades end: the level is the picture the page goes over.
+        if (at == 1)
+            Transition_Start(kStandardTransition, 1, -1.0f);
+        if (shotWhen(at > 30 && !ScreenFade_CurrentLevelNonZero() && Transition_Level() <= 0.0f)) {
+            gPlayMenuText = std::to_string(MenuTextInTheMiddle());
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+            step(PauseStep::Pause);
+        } else if (at > 600) {
+            Saw("pause", "the level was never uncovered");
+            return true;
+        }
+        return false;
+    case PauseStep::Pause:
+        if (at == 3)
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        if (at > 3 && PausePageOpen()) {
+            std::string items;
+            PauseItem list[5];
+            const int32_t n = PausePage_Items(list);
+            for (int32_t i = 0; i < n; ++i) {
+                const char* text = PausePage_ItemText(list[i]);
+                items += std::string(items.empty() ? "" : " / ") + (text && text[0] ? text : "(none)");
+            }
+            Saw("paused", "menus " + std::to_string(Menu_Depth()) + ": " + items);
+            step(PauseStep::Paused);
+        } else if (at > 300) {
+            char text[96];
+            std::snprintf(text, sizeof text, "never: paused %d, menu %u", gGameFramework ? int(gGameFramework->frame.paused) : -1,
+                          Menu_GetCurrentWord());
+            Saw("paused", text);
+            return true;
+        }
+        return false;
+    case PauseStep::Paused:
+        // The page's title fade over, its entries are read back.
+        if (shotWhen(at > 60)) {
+            Saw("pause page", "menu text " + std::to_string(MenuTextInTheMiddle()) + " in play " + gPlayMenuText);
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+            step(PauseStep::Resume);
+        }
+        return false;
+    case PauseStep::Resume:
+        if (at == 3)
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        if (at > 3 && gGameFramework && !gGameFramework->frame.paused) {
+            Saw("resumed", "menus " + std::to_string(Menu_Depth()));
+            step(PauseStep::Resumed);
+        } else if (at > 300) {
+            Saw("resumed", "never");
+            return true;
+        }
+        return false;
+    case PauseStep::Resumed:
+        if (shotWhen(at > 30)) {
+            Saw("after the pause", "menu text " + std::to_string(MenuTextInTheMiddle()));
+            return true;
+        }
+        return false;
+    }
     return true;
 }
 
@@ -679,6 +809,8 @@ bool WalkFrame()
         return HudFrame(in);
     case Walk::Fade:
         return FadeFrame(in);
+    case Walk::Pause:
+        return PauseFrame(in);
     case Walk::Done:
         return true;
     }
