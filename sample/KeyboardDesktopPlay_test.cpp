@@ -4,7 +4,7 @@
 // its window's pixels. Return passes the options dialog, joins at the
 // press-start page, chooses "NewGame", the first slot, the confirmation and
 // the save notice; in play W walks the walker away from the camera, S
-// towards it, and Space jumps.
+// towards it, Space jumps, and Escape pauses and resumes.
 #include "host/ui/Toolkit.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -570,6 +570,52 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
         },
         3.0))
         << "F1 blanked the window (floor share " << blank.FloorShare() << ")";
+
+    // Escape in play pauses: the pause page over the frozen level. Escape
+    // again, or Return on its first row ("Resume"), plays on.
+    for (const KeySym resume : {XK_Escape, XK_Return}) {
+        Shot playing = Take(window);
+        WaitFor(
+            game,
+            [&] {
+                const Shot next = Take(window);
+                const bool still = next.Differs(playing) < 0.002;
+                playing = next;
+                return still;
+            },
+            10.0);
+        game.Read(0);
+        size_t mark = game.Mark();
+        ASSERT_TRUE(Press(game, XK_Escape,
+                          [&] { return game.Output().find("Pause I: paused", mark) != std::string::npos; }, 20.0))
+            << "Escape in play did not pause\n" << game.Output();
+        Shot paused;
+        EXPECT_TRUE(WaitFor(
+            game,
+            [&] {
+                paused = Take(window);
+                return !paused.pixels.empty() && paused.Differs(playing) > 0.02;
+            },
+            15.0))
+            << "the pause page is not in the window";
+        // The page stays up once the key is let go.
+        EXPECT_FALSE(WaitFor(game, [&] { return game.Output().find("Pause I: resumed", mark) != std::string::npos; },
+                             2.0))
+            << "the pause page closed by itself\n" << game.Output();
+        mark = game.Mark();
+        ASSERT_TRUE(Press(game, resume,
+                          [&] { return game.Output().find("Pause I: resumed", mark) != std::string::npos; }, 20.0))
+            << XKeysymToString(resume) << " on the pause page did not resume\n" << game.Output();
+        Shot again;
+        EXPECT_TRUE(WaitFor(
+            game,
+            [&] {
+                again = Take(window);
+                return again.FloorShare() > 0.2 && again.Differs(paused) > 0.02;
+            },
+            15.0))
+            << "after " << XKeysymToString(resume) << " the window does not show the level again";
+    }
 
     ASSERT_FALSE(game.Exited()) << game.Output();
 }

@@ -11,6 +11,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -52,6 +53,7 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
     gPause.counter = 0;
     GameTimer_Set(&gPause.timers[1], 0.0f);
     gPause.pad = pad;
+    CDebugLog::GetInstance()->Log("Pause", kLogInfo, "paused");
 }
 
 void Pause_End(int32_t, int32_t playSound, int32_t restoreMenus)
@@ -63,6 +65,7 @@ void Pause_End(int32_t, int32_t playSound, int32_t restoreMenus)
     s.musicFade(1.0f, 0.5f, kPausedMusicKinds, 0);
     if (playSound)
         s.playGameSound(kResumeSound);
+    CDebugLog::GetInstance()->Log("Pause", kLogInfo, "resumed");
 }
 
 void Pause_ClearState(KuboGameThing* thing)
