@@ -1,9 +1,13 @@
 #include "game/front-end/PausePage.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/hub/HubPanels.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -19,6 +23,10 @@
 
 #include <algorithm>
 
+namespace {
+bool BuilderArea() { return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaFlagBuilder); }
+} // namespace
+
 PausePageServices gPausePageServices = [] {
     PausePageServices s{};
     s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
@@ -28,6 +36,12 @@ PausePageServices gPausePageServices = [] {
     s.levelFlags2 = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags2 : 0u; };
     s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
     s.freePlay = [] { return gPlayState.freePlay != 0; };
+    s.builderPlaysHere = [] { return BuilderArea() && gBuilderMode == 1; };
+    s.builderBuildsHere = [] { return BuilderArea() && (gBuilderMode == 2 || gBuilderMode == 3); };
+    s.builderBusy = [] { return Builder_IsPlayerBusy(theBuilderEditor, -1) != 0; };
+    // The game keeps no level-redirect word: the timed challenge alone holds the extras back.
+    s.levelRedirect = [] { return gPlayState.challengeMode != 0; };
+    s.doorWebArea = [] { return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaFlagDoorWeb); };
     // The player whose pad paused drops out. (No character word is known as
     // the state word whose bit 29 the drop-out clears: it is left as it is.)
     s.dropOutPausingPlayer = [] {

@@ -1,16 +1,22 @@
 #include "game/front-end/PausePage.h"
 
+#include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/Pause.h"
+#include "game/support/PlayModes.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +189,64 @@ TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
     if (built)
         GameThingGlobals_Destroy();
     gMenuPages = savedState;
+    gPausePageServices = saved;
+}
+
+// With the game's own entries the third line follows the world: in a plain
+// area it opens the extras; a challenge under way refuses them; in a builder
+// area whose builder plays (mode 1) with a player busy it is refused.
+TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
+{
+    const PausePageServices saved = gPausePageServices;
+    const MenuPageServices savedPages = gMenuPageServices;
+    const MenuPagesState savedState = gMenuPages;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    BuilderEditor* const savedEditor = theBuilderEditor;
+    const int32_t savedMode = gBuilderMode, savedChallenge = gPlayState.challengeMode;
+    static std::vector<int32_t> pushed;
+    gMenuPageServices = MenuPageServices{};
+    gMenuPageServices.push = [](int32_t page, int32_t) { pushed.push_back(page); };
+    AreaRecord area{};
+    WorldInfo world;
+    world.area = &area;
+    gCurrentWorld = &world;
+    auto editor = std::make_unique<BuilderEditor>();
+    theBuilderEditor = editor.get();
+    const struct {
+        const char* what;
+        uint32_t areaFlags;
+        int32_t builderMode, challenge;
+        uint8_t builderState;
+        int32_t sound;
+        std::vector<int32_t> pages;
+    } cases[] = {
+        {"a plain area", 0, 0, 0, kBuilderRoaming, kSoundAccept, {kPageExtras}},
+        {"a challenge under way", 0, 0, 2, kBuilderRoaming, kSoundRefused, {}},
+        {"the builder playing, a player busy", kAreaFlagBuilder, 1, 0, 5, kSoundRefused, {}},
+    };
+    for (const auto& c : cases) {
+        area.flags = c.areaFlags;
+        gBuilderMode = c.builderMode;
+        gPlayState.challengeMode = c.challenge;
+        editor->playerState[0] = c.builderState;
+        pushed.clear();
+        gMenuPages.menuSound = -1;
+        PauseItem items[5];
+        ASSERT_GE(PausePage_Items(items), 3) << c.what;
+        ASSERT_EQ(items[2], PauseItem::Third) << c.what;
+        MenuPageInput in;
+        in.accept = true;
+        in.item = 2;
+        PausePage_Actions(in);
+        EXPECT_EQ(gMenuPages.menuSound, c.sound) << c.what;
+        EXPECT_EQ(pushed, c.pages) << c.what;
+    }
+    gPlayState.challengeMode = savedChallenge;
+    gBuilderMode = savedMode;
+    theBuilderEditor = savedEditor;
+    gCurrentWorld = savedWorld;
+    gMenuPages = savedState;
+    gMenuPageServices = savedPages;
     gPausePageServices = saved;
 }
 
