@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatform.h"
+#include "game/pickups/GizmoPickup.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
@@ -45,6 +46,9 @@ constexpr float kStart[3] = {0.0f, 0.0f, -6.0f};
 constexpr float kDoor[3] = {0.0f, 0.0f, 4.0f};
 constexpr float kDoorEntry[3] = {5.0f, 0.0f, -3.0f};
 constexpr float kPlatform[3] = {5.0f, 0.0f, 0.0f};
+// A silver coin floating beside the start at the walker's middle, off its way
+// to the door.
+constexpr float kCoin[3] = {-2.0f, 0.5f, -4.0f};
 constexpr uint8_t kPlatformHeight = 4;
 // The platform's top: a square slab, its upper face at its origin.
 constexpr float kPlatformTopHalf = 0.5f;
@@ -58,6 +62,7 @@ constexpr uint32_t kPaletteFloor = 0xFF7A8A6Au;
 constexpr uint32_t kPaletteRed = 0xFFC8503Cu;
 constexpr uint32_t kPaletteBlue = 0xFF3C64C8u;
 constexpr uint32_t kPaletteYellow = 0xFFE0C040u;
+constexpr uint32_t kPaletteCoin = 0xFF40C8C8u;
 
 // The floor spans -10..10 in x and z at height 0; the two boxes stand on it.
 constexpr float kFloorHalf = 10.0f;
@@ -390,16 +395,40 @@ std::string LevelScene()
     return SceneOfSpecials(named, &geometry, {start});
 }
 
-// The permanent things scene: one small box, so that it has something to draw.
+// The permanent things scene: its own small yellow box, so that it has
+// something to draw, and the silver coin's model, a cyan box that only the
+// pickups draw: each of the coin's four variants names it.
 std::string ThingsScene()
 {
-    ry::test::SceneGeometry g;
+    using ry::test::DisplayCommand;
+    using ry::test::DisplayLevel;
     const float centre[3] = {0.0f, 0.25f, 0.0f}, half[3] = {0.25f, 0.25f, 0.25f};
-    g.meshes.push_back(ry::test::BoxMesh(centre, half, kPaletteYellow));
-    g.materials = {0};
-    g.materialCount = 1;
+    const std::vector<ry::test::SceneMesh> meshes = {ry::test::BoxMesh(centre, half, kPaletteYellow),
+                                                     ry::test::BoxMesh(centre, half, kPaletteCoin)};
+    // Level 0 is the scene's own geometry, level 1 the coin's.
+    std::vector<DisplayCommand> commands = {{ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1}};
+    std::vector<DisplayLevel> levels(2);
+    for (uint32_t i = 0; i < meshes.size(); ++i) {
+        commands.push_back({ry::test::kDisplayMatrix, 0});
+        levels[i].items.push_back(static_cast<uint32_t>(commands.size()));
+        commands.push_back({ry::test::kDisplayMesh, i});
+        levels[i].materials.push_back(i);
+    }
     SceneFile f;
-    g.Apply(f, {});
+    SceneNames names;
+    std::vector<SceneSpecial> specials;
+    for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4"}) {
+        SceneSpecial s;
+        s.name = names.Add(name);
+        std::copy(half, half + 3, s.halfExtent);
+        s.position[1] = centre[1];
+        s.firstLevel = 1;
+        specials.push_back(s);
+    }
+    f.names = names.Chunk();
+    f.meshes = ry::test::MeshChunk(meshes);
+    f.materials = ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin});
+    f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }
 
@@ -512,7 +541,8 @@ bool WriteDiskFile(const std::filesystem::path& at, const std::string& bytes, st
 }
 
 // The level's gizmos through the game's own writer: a door that sends a
-// character to another place of the same level and a platform of height 4.
+// character to another place of the same level, a platform of height 4 and
+// a silver coin.
 bool WriteGizmos(std::string* error)
 {
     SampleGizmos gizmos;
@@ -522,11 +552,17 @@ bool WriteGizmos(std::string* error)
     auto* platform = platforms ? dynamic_cast<GizmoPlatform*>(
                                      GizmoManager::CreateGizmo(platforms, gizmos.World(), kPlatform, 0, 0))
                                : nullptr;
-    if (!door || !platform) {
+    GizmoManager* pickups = gizmos.Pickups();
+    auto* coin = pickups ? dynamic_cast<GizmoPickup*>(GizmoManager::CreateGizmo(pickups, gizmos.World(), kCoin, 0, 0))
+                         : nullptr;
+    if (!door || !platform || !coin) {
         if (error)
-            *error = "the door and platform gizmo types could not be made";
+            *error = "the door, platform and pickup gizmo types could not be made";
         return false;
     }
+    std::strcpy(coin->name, "coin_a");
+    std::copy(kCoin, kCoin + 3, coin->position);
+    coin->kindCode = 's';
     std::strcpy(door->name, "door_a");
     std::copy(kDoor, kDoor + 3, door->position);
     door->width = 2.0f;

@@ -6,6 +6,7 @@
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
 
+#include "game/pickups/GizmoPickup.h"
 #include "game/support/PermData.h"
 #include "gameapi/charsys/CharDefTables.h"
 #include "gameapi/charsys/CharSysFiles.h"
@@ -67,6 +68,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
@@ -513,8 +515,19 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [&] {
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
-             EXPECT_EQ(RySceneGetSpecialCount(s), 0);
-             ExpectDrawable(s, 1);
+             // The silver coin's four variants, the models the level's coins draw.
+             EXPECT_EQ(RySceneGetSpecialCount(s), 4);
+             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4"}) {
+                 RyHSpecial coin{};
+                 EXPECT_TRUE(RySpecialFind(s, &coin, name) && RySpecialIsValid(&coin)) << name;
+             }
+             // Its own box in the first level, the coin's in the second.
+             ASSERT_NE(s->meshes, nullptr);
+             EXPECT_EQ(s->meshes->count, 2u);
+             ASSERT_NE(s->displayRecord, nullptr);
+             ASSERT_GE(s->displayRecord->levelCount, 2u);
+             EXPECT_EQ(uint32_t(s->displayRecord->levels[0].secondCount), 1u);
+             EXPECT_EQ(uint32_t(s->displayRecord->levels[1].secondCount), 1u);
          }},
         {"stuff\\save_icon.gsc", [&] { EXPECT_NE(LoadScene("stuff\\save_icon.gsc"), nullptr); }},
         {"levels\\sample\\sample.gsc",
@@ -659,6 +672,12 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_NE(platform, nullptr);
              EXPECT_STREQ(platform->name, "platform_a");
              EXPECT_EQ(platform->height, 4);
+             ASSERT_EQ(gizmos.Pickups()->gizmos.count, 1u);
+             auto* coin = dynamic_cast<GizmoPickup*>(gizmos.Pickups()->gizmos.First());
+             ASSERT_NE(coin, nullptr);
+             EXPECT_STREQ(coin->name, "coin_a");
+             EXPECT_EQ(coin->kindCode, 's');
+             EXPECT_EQ(coin->position[0], -2.0f);
          }},
         {"levels\\sample\\sample.led",
          [] {

@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/pickups/GizmoPickup.h"
 
 #include <cstring>
 
@@ -17,6 +18,7 @@ SampleGizmos::SampleGizmos()
     savedPlatform_ = gGizmoPlatform;
     savedDoorId_ = GizmoDoor_TypeId;
     savedPlatformId_ = GizmoPlatform_TypeId;
+    savedPickupId_ = gGizmoPickupType;
     gGizmoTypes = nullptr;
     gGizmoWorld = GizmoWorldHooks{};
     gGizmoDoor = GizmoDoorHooks{};
@@ -31,7 +33,7 @@ SampleGizmos::SampleGizmos()
     cursor_ = arena_.data() + ((16 - (reinterpret_cast<uintptr_t>(arena_.data()) & 15)) & 15);
     end_ = arena_.data() + arena_.size();
     static const GizmoTypeTableRow kTypes[] = {
-        {Door_Register, nullptr}, {Platform_Register, nullptr}, {nullptr, nullptr}};
+        {Door_Register, nullptr}, {Platform_Register, nullptr}, {GizmoPickup_Register, nullptr}, {nullptr, nullptr}};
     RegisterGizmoTypes(&cursor_, &end_, kTypes, 512);
     levelArena_.assign(1 << 16, 0);
     world_.level = &levelRecord_;
@@ -51,10 +53,12 @@ SampleGizmos::~SampleGizmos()
     gGizmoPlatform = savedPlatform_;
     GizmoDoor_TypeId = savedDoorId_;
     GizmoPlatform_TypeId = savedPlatformId_;
+    gGizmoPickupType = savedPickupId_;
     current_ = nullptr;
 }
 
 GizmoManager* SampleGizmos::Doors() { return GizmoSys_GetManager(sys_, GizmoDoor_TypeId); }
 GizmoManager* SampleGizmos::Platforms() { return GizmoSys_GetManager(sys_, GizmoPlatform_TypeId); }
+GizmoManager* SampleGizmos::Pickups() { return GizmoSys_GetManager(sys_, gGizmoPickupType); }
 
 } // namespace sample

@@ -1,6 +1,6 @@
 #pragma once
 
-// The sample level's gizmo system: the door and platform types registered
+// The sample level's gizmo system: the door, platform and pickup types registered
 // over an arena of its own, a level record and the hooks the two types need
 // to name the sample level. The writer saves through it and the read-back
 // loads through it; the gizmo framework's globals are given back afterwards.
@@ -31,6 +31,7 @@ public:
     WorldInfo* World() { return &world_; }
     GizmoManager* Doors();
     GizmoManager* Platforms();
+    GizmoManager* Pickups();
 
 private:
     static inline SampleGizmos* current_ = nullptr;
@@ -44,7 +45,7 @@ private:
     GizmoWorldHooks savedWorld_{};
     GizmoDoorHooks savedDoor_{};
     GizmoPlatformHooks savedPlatform_{};
-    int32_t savedDoorId_ = -1, savedPlatformId_ = -1;
+    int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1;
 };
 
 } // namespace sample

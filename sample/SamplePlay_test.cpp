@@ -469,4 +469,24 @@ TEST(SamplePlay, EscapeInPlayOpensThePausePageAndEscapeAgainResumes)
     EXPECT_EQ(after, 0) << "back in play, the page is gone";
 }
 
+// A silver coin lies beside the start: its model, a row of the game's things
+// list loaded from the things scene, is drawn where it lies, and the walker
+// put onto it takes it and its ten studs are counted to the player.
+TEST(SamplePlay, ThePlacedCoinIsDrawnInTheLevelAndTheWalkerTakesItsStuds)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int count = -1;
+    unsigned box[4] = {}, size[2] = {};
+    std::sscanf(run.Saw("coin pixels").c_str(), "%d pixels from %u %u to %u %u of %u %u", &count, &box[0], &box[1],
+                &box[2], &box[3], &size[0], &size[1]);
+    ASSERT_GT(count, 20) << run.Saw("coin pixels") << "\n" << run.Saw("coin") << "\n" << run.output;
+    EXPECT_LT(box[2] - box[0], size[0] / 4) << "one small model: " << run.Saw("coin pixels");
+    unsigned at[2] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("coin at").c_str(), "%u %u", &at[0], &at[1]), 2) << run.Saw("coin at");
+    EXPECT_TRUE(at[0] >= box[0] && at[0] <= box[2] && at[1] >= box[1] && at[1] <= box[3])
+        << "drawn where it lies: " << run.Saw("coin at") << " / " << run.Saw("coin pixels");
+    EXPECT_EQ(run.Saw("coin taken"), "collected studs 10") << run.output;
+}
+
 } // namespace

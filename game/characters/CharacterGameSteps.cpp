@@ -50,12 +50,9 @@ void Characters_SupportSteps()
     FlickerValues_Update(Game_FrameTime);
 }
 
-// The player records follow the slots' characters; the frame's coin counts start at 0.
-void Characters_SetSupportStep()
-{
-    Players_RecordCurrentTypes(&gPlayerTable, 0);
-    Players_ResetCoins();
-}
+// The player records follow the slots' characters. The players' stud counts
+// live through the level (the level set-up starts them at 0).
+void Characters_SetSupportStep() { Players_RecordCurrentTypes(&gPlayerTable, 0); }
 
 // A death keeps the game's fight state alive only for a while.
 void Characters_DamageTimeStep()

@@ -16,6 +16,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
+#include "game/pickups/StudValues.h"
 
 #include <utility>
 
@@ -146,6 +147,7 @@ void Characters_LevelStart()
 
 void Players_CreateForLevel()
 {
+    const bool restoring = gRestoreMode != 0;
     for (CharacterInstance*& s : PlayerSlots)
         s = nullptr;
     // The count is of the players this level makes: the pads of that many
@@ -231,6 +233,12 @@ void Players_CreateForLevel()
         gPlayerCount = slot;
     }
     gRestoreMode = 0;
+    // The first two players count their studs into the game's stud records;
+    // a new level's count starts at 0, a restored one keeps its studs.
+    for (int32_t i = 0; i < 2; ++i)
+        Pickups_AttachStudRecord(PlayerSlots[i], i);
+    if (!restoring)
+        Players_ResetCoins();
     Players_RecordCurrentTypes(&gPlayerTable, 0);
 }
 

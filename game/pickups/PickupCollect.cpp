@@ -26,7 +26,16 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/ry3d/ryscene.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/GamePads.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/ry3d/ryframestate.h"
 
+#include <algorithm>
 #include <cmath>
 
 PickupHooks gPickupHooks = [] {
@@ -39,6 +48,44 @@ PickupHooks gPickupHooks = [] {
     h.playNamed = Sfx_PlayNamed;
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.characterIdFromName = CharList_FindByName;
+    // The models are rows of the game's things list, loaded into the current world.
+    h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
+    h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
+        const RyHSpecial* model = Game_ThingObject(nullptr, modelId);
+        if (!model || !matrix)
+            return 0;
+        alignas(16) float m[16];
+        std::copy(matrix, matrix + 16, m);
+        return RySpecialDrawFaded(model, m, opacity, nullptr) != 0;
+    };
+    h.drawShadow = [](const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) {
+        const float alpha = std::clamp(opacity, 0.0f, 1.0f) * 255.0f;
+        RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
+    };
+    h.groundHeight = Gizmo_GroundBelow;
+    h.cameraPosition = [](float* out) -> int32_t {
+        const float* m = ryFrameState.currentCamera.world;
+        std::copy(m + 12, m + 15, out);
+        return 1;
+    };
+    h.gameTime = [] { return gGameTimers.play.time; };
+    h.emitSparkles = [](int32_t entry, const float* position, float rate) {
+        if (entry < 0 || entry >= kEffectSlots || !position)
+            return;
+        const EffectRef ref = gEffectSlots[entry];
+        const int32_t count = Rand_RateCount(rate, Game_FrameTime);
+        // A placed-effect entry has no particles to emit.
+        if (count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+            Effect_EmitBurst(ref.index, position, count, nullptr);
+    };
+    h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
+    h.isVehicle = [](const CharacterInstance* c) -> int32_t { return c && c->entry && (c->entry->kindFlags & 0x2000u); };
+    // The game's range: the factor 1.0 and the wide test in vehicle areas.
+    h.collectRange = [](CharacterInstance*, float* factor) -> int32_t {
+        if (factor)
+            *factor = 1.0f;
+        return Pickups_VehicleArea(gCurrentWorld);
+    };
     return h;
 }();
 PickupGameState gPickupGame;

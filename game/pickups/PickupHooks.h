@@ -14,7 +14,8 @@ struct PickupHooks {
     // Game sounds by id and samples by name, at a position.
     void (*playSound)(int32_t id, const float* position) = nullptr;
     void (*playNamed)(const char* name, const float* position) = nullptr;
-    // Models of the game's shared model table: the handle of a loaded one.
+    // Models by model id, the rows of the game's things list loaded into the
+    // current world: the handle of a loaded one, and its draw.
     const struct RyHSpecial* (*modelHandle)(int32_t modelId) = nullptr;
     int32_t (*drawModel)(int32_t modelId, const float* matrix, float opacity) = nullptr;
     void (*drawShadow)(const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) = nullptr;

@@ -172,11 +172,13 @@ const SpecialHandle* LoadedThing(const WorldInfo* world, int32_t thing)
 
 bool Game_ThingLoaded(const WorldInfo* world, int32_t thing) { return LoadedThing(world, thing) != nullptr; }
 
-const RyHSpecial* Thing_Lookup(uint8_t thing)
+const RyHSpecial* Game_ThingObject(const WorldInfo* world, int32_t thing)
 {
-    const SpecialHandle* h = thing == 255 ? nullptr : LoadedThing(nullptr, thing);
+    const SpecialHandle* h = LoadedThing(world, thing);
     return h ? &h->special : nullptr;
 }
+
+const RyHSpecial* Thing_Lookup(uint8_t thing) { return thing == 255 ? nullptr : Game_ThingObject(nullptr, thing); }
 
 void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
 {

@@ -29,6 +29,8 @@ int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix);
 // the matrix (nothing when it is not loaded).
 struct WorldInfo;
 bool Game_ThingLoaded(const WorldInfo* world, int32_t thing);
+// That row's loaded object; null when it is not loaded.
+const RyHSpecial* Game_ThingObject(const WorldInfo* world, int32_t thing);
 void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix);
 // The current world's loaded object of a character's extra thing (a game
 // data byte, 255 none); null when none.

@@ -43,6 +43,9 @@
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
+#include "game/characters/CharacterBody.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
@@ -301,7 +304,7 @@ std::string PositionText(const float* p)
 // The walk: the player's pad, an SDL virtual game controller that the
 // bundle's standard pad description covers; each phase waits for the
 // outcome it looks for.
-enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Fade, Pause, Done };
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Done };
 Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -532,7 +535,70 @@ bool HudFrame(uint32_t in)
     }
     gShotTaken.store(false, std::memory_order_relaxed);
     Saw("hud studs", ShotPixels(Amber));
-    Next(Walk::Fade);
+    Next(Walk::Coin);
+    return false;
+}
+
+// The silver coin's model in the things scene is cyan; nothing else of the
+// level is.
+bool CoinCyan(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return g >= 0x30 && g > 2 * r && b > 2 * r;
+}
+
+// The silver coin beside the start: the walker is put down behind it, the
+// frame is read back once the coin has been drawn, then the walker is put
+// onto it and takes it, its ten studs counted to the player.
+uint64_t gStudsBefore = 0;
+constexpr uint32_t kCoinTaking = 1000; // the phase frame the taking starts at
+bool CoinFrame(CharacterInstance* c, uint32_t in)
+{
+    GizmoPickup* coin = Pickups_FindByName(gCurrentWorld, "coin_a");
+    PlayerStudRecord* studs = Pickups_StudRecordOf(c);
+    if (!coin || !studs) {
+        Saw("coin", coin ? "no stud record" : "missing");
+        return true;
+    }
+    if (in == 1) {
+        const float behind[3] = {coin->position[0], 0.0f, coin->position[2] - 3.0f};
+        Character_PlaceAt(c, behind, 0, 1);
+    }
+    if (in < 30)
+        return false;
+    if (in < kCoinTaking) {
+        if (!gShotTaken.load(std::memory_order_acquire)) {
+            if (!ryFrameEndCallback && coin->Has(kPickupDrawn))
+                ryFrameEndCallback = TakeShot;
+            if (in > 600) {
+                Saw("coin", "never drawn");
+                return true;
+            }
+            return false;
+        }
+        gShotTaken.store(false, std::memory_order_relaxed);
+        Saw("coin pixels", ShotPixels(CoinCyan));
+        // Where the coin's middle lands through the player view's projection.
+        for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
+            if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255) {
+                const float middle[3] = {coin->position[0], coin->position[1] + 0.25f, coin->position[2]};
+                UINT x = 0, y = 0;
+                if (PixelOf(ryRenderContexts[n].viewProjection, middle, gShotWidth, gShotHeight, &x, &y))
+                    Saw("coin at", std::to_string(x) + " " + std::to_string(y));
+                break;
+            }
+        gStudsBefore = studs->studs;
+        const float under[3] = {coin->position[0], 0.0f, coin->position[2]};
+        Character_PlaceAt(c, under, 0, 1);
+        gPhaseFrame = gFrames - kCoinTaking;
+        return false;
+    }
+    // The studs count once their icon has flown to the counter.
+    if ((coin->Has(kPickupCollected) && studs->studs != gStudsBefore) || in > kCoinTaking + 400) {
+        Saw("coin taken", std::string(coin->Has(kPickupCollected) ? "collected" : "left") + " studs " +
+                              std::to_string(studs->studs - gStudsBefore));
+        Next(Walk::Fade);
+    }
     return false;
 }
 
@@ -807,6 +873,8 @@ bool WalkFrame()
         return RideFrame(c, in);
     case Walk::Hud:
         return HudFrame(in);
+    case Walk::Coin:
+        return CoinFrame(c, in);
     case Walk::Fade:
         return FadeFrame(in);
     case Walk::Pause:
