@@ -217,10 +217,10 @@ void TvrDirect3DDevice::MakeContextCurrent()
     COpenGLContext* context = GetContext();
     if (!context)
         return;
-    // Every draw asks: a context already current on this thread stays so.
+    // Every draw asks: a context already current on this thread stays so
+    // (contexts are made current only through the host layer).
     const host::gl::GLContext* gl = context->GetAGLContext();
-    if (gl && GetCurrentGLContext() == context && host::gl::GLContext::Current() == gl &&
-        SDL_GL_GetCurrentContext() == gl->NativeContext())
+    if (gl && GetCurrentGLContext() == context && host::gl::GLContext::Current() == gl)
         return;
     GLSetCurrentContext(context);
 }
