@@ -16,6 +16,7 @@
 #include "Tevra/Source/Direct3D/TvrShadowVolumeTestSupport.h"
 #include "Pellum/Win32Registry.h"
 #include "host/fs/SpecialFolders.h"
+#include "host/gl/GLContext.h"
 #include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/GeometryTypes.h"
 #include "platform/media/display/CDMModuleCG.h"
@@ -244,7 +245,13 @@ struct Device {
             const int16_t indices[7] = {};
             CDisplayManager::Initialise(CDisplayRef::MainDisplay(), 0, indices);
         }
-        g_window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // Made for the device's default format, whatever context was made last.
+        host::gl::PixelFormatRequest format;
+        format.doubleBuffer = true;
+        format.redBits = format.greenBits = format.blueBits = format.alphaBits = 8;
+        format.depthBits = 24;
+        format.stencilBits = 8;
+        g_window = host::gl::CreateWindowForFormat(format, width, height, SDL_WINDOW_HIDDEN);
         Tevra::TvrSetWindowLookup(LookUp);
         d3d = Direct3DCreate9(32);
         D3DPRESENT_PARAMETERS p{};

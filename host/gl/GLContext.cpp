@@ -19,6 +19,8 @@ thread_local GLContext* t_current = nullptr;
 // recently created GL window.
 std::recursive_mutex g_createMutex;
 SDL_Window* g_lastGLWindow = nullptr;
+// Reachable for the whole process when no one takes it over.
+GLContext* g_parked = nullptr;
 
 void SetError(const std::string& text)
 {
@@ -140,6 +142,13 @@ std::unique_ptr<GLContext> GLContext::Create(PixelFormat& format, GLContext* sha
     std::lock_guard<std::recursive_mutex> lock(g_createMutex);
     if (!EnsureVideo())
         return nullptr;
+    if (!shareWith && g_parked && g_parked->format_ == format.request_) {
+        std::unique_ptr<GLContext> parked(g_parked);
+        g_parked = nullptr;
+        DestroyGLWindow(format.window_);
+        format.window_ = nullptr;
+        return parked;
+    }
     // A format used before, or chosen before another window was made, gets a
     // fresh window so SDL picks its configuration again.
     SDL_Window* window = format.window_;
@@ -190,6 +199,15 @@ std::unique_ptr<GLContext> GLContext::CreateOnWindow(SDL_Window* window, const G
     else
         ReleaseCurrent();
     return result;
+}
+
+void GLContext::Park(std::unique_ptr<GLContext> context)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    if (context && t_current == context.get())
+        ReleaseCurrent();
+    std::unique_ptr<GLContext> previous(g_parked);
+    g_parked = context.release();
 }
 
 SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, uint32_t windowFlags)

@@ -53,6 +53,8 @@ struct PixelFormatRequest {
     uint32_t rendererID = 0;    // 0: any renderer
     int depthBits = 0;
     int stencilBits = 0;
+
+    bool operator==(const PixelFormatRequest&) const = default;
 };
 
 // A chosen pixel format. Choosing one creates the hidden window whose surface
@@ -92,8 +94,15 @@ public:
     static std::unique_ptr<GLContext> Create(const GLContextConfig& config = {});
     // A context of the chosen format, sharing objects with `shareWith` when
     // given. The calling thread's current context is left as it was.
+    // A parked context of the same format is taken over when nothing is shared.
     static std::unique_ptr<GLContext> Create(PixelFormat& format, GLContext* shareWith);
     ~GLContext();
+
+    // Keeps a context no one holds any more for the next Create of its pixel
+    // format without sharing, so a context made early (to read the renderer's
+    // facts) serves as the display's first context instead of costing a second
+    // driver start. One context is kept; parking another destroys the last.
+    static void Park(std::unique_ptr<GLContext> context);
 
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;

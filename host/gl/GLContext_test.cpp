@@ -120,6 +120,54 @@ TEST(PixelFormat, AFormatTheDriverCannotMeetIsNotChosen)
     ASSERT_NE(second, nullptr) << LastError();
 }
 
+// A parked context is handed to the next unshared context of its format,
+// drawing as a new one would; another format or a shared context gets its own.
+TEST(GLContext, AParkedContextServesTheNextUnsharedContextOfItsFormat)
+{
+    PixelFormatRequest request;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.accelerated = true;
+    auto format = PixelFormat::Choose(request);
+    ASSERT_NE(format, nullptr) << LastError();
+    auto early = GLContext::Create(*format, nullptr);
+    ASSERT_NE(early, nullptr) << LastError();
+    ASSERT_TRUE(early->MakeCurrent());
+    GLContext* parked = early.get();
+    GLContext::Park(std::move(early));
+    EXPECT_EQ(GLContext::Current(), nullptr) << "a parked context is current nowhere";
+
+    PixelFormatRequest deeper = request;
+    deeper.depthBits = 24;
+    auto otherFormat = PixelFormat::Choose(deeper);
+    ASSERT_NE(otherFormat, nullptr) << LastError();
+    auto other = GLContext::Create(*otherFormat, nullptr);
+    ASSERT_NE(other, nullptr) << LastError();
+    EXPECT_NE(other.get(), parked);
+    EXPECT_EQ(other->Format().depthBits, 24);
+
+    auto again = PixelFormat::Choose(request);
+    ASSERT_NE(again, nullptr) << LastError();
+    auto shared = GLContext::Create(*again, other.get());
+    ASSERT_NE(shared, nullptr) << LastError();
+    EXPECT_NE(shared.get(), parked) << "a shared context is made afresh";
+
+    auto third = PixelFormat::Choose(request);
+    ASSERT_NE(third, nullptr) << LastError();
+    auto taken = GLContext::Create(*third, nullptr);
+    ASSERT_EQ(taken.get(), parked);
+    EXPECT_TRUE(taken->Format() == request);
+    ASSERT_TRUE(taken->MakeCurrent());
+    EXPECT_EQ(ClearAndReadPixel(0.0f, 1.0f, 0.0f, 1.0f), (std::array<unsigned char, 4>{0, 255, 0, 255}));
+    GLContext::ReleaseCurrent();
+
+    // Taken once: the next context of the format is a new one.
+    auto fourth = PixelFormat::Choose(request);
+    ASSERT_NE(fourth, nullptr) << LastError();
+    auto fresh = GLContext::Create(*fourth, nullptr);
+    ASSERT_NE(fresh, nullptr) << LastError();
+    EXPECT_NE(fresh.get(), taken.get());
+}
+
 TEST(GLContext, DrawsIntoACompatibleWindowAndBack)
 {
     auto context = GLContext::Create();

@@ -343,7 +343,3 @@ bool COpenGLContext::IsDisplayQueryContext(const COpenGLContext* context)
     return false;
 }
 
-COpenGLStateCache* COpenGLContext::GetStateCache(COpenGLContext* context)
-{
-    return context ? &context->stateCache_ : nullptr;
-}

@@ -62,7 +62,10 @@ public:
     static COpenGLContext* GetDisplayContext(const CDisplayRef& display);
     static COpenGLContext* GetDisplayQueryContext(const CDisplayRef& display);
     static bool IsDisplayQueryContext(const COpenGLContext* context);
-    static COpenGLStateCache* GetStateCache(COpenGLContext* context);
+    static COpenGLStateCache* GetStateCache(COpenGLContext* context)
+    {
+        return context ? &context->stateCache_ : nullptr;
+    }
 
 private:
     void Register();

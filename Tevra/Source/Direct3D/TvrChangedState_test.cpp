@@ -314,3 +314,37 @@ TEST_F(ChangedStateDraws, ShaderConstantsWrittenBetweenDrawsReachTheNextDraw)
         EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
             << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
 }
+
+// A texture and sampler states given to a stage while it is off reach it
+// once it is turned on, though draws were made in between.
+TEST_F(ChangedStateDraws, SamplerStatesSetOnAStageThatIsOffReachItWhenItTurnsOn)
+{
+    constexpr DWORD kTexCoordIndex = 11;
+    IDirect3DTexture9* texture = MakeTexture(device_, textures_, 2, {0xFFFF0000u, 0xFF0000FFu});
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
+    // Stage 0 passes the vertex colour on; stage 1 is off and gets a texture
+    // clamped and point sampled.
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, 2);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, 0);
+    device_->SetTextureStageState(1, kTexCoordIndex, 0);
+    ASSERT_EQ(device_->SetTexture(1, texture), D3D_OK);
+    device_->SetSamplerState(1, D3DSAMP_ADDRESSU, 3);
+    device_->SetSamplerState(1, D3DSAMP_MAGFILTER, 1);
+    device_->SetSamplerState(1, D3DSAMP_MINFILTER, 1);
+    const GroupCase past{"", NoOp, NoOp, NoOp, 0xFF800000u, 0.5f, 1.25f, 0.5f, 0, 0};
+    DrawThird(0, past);
+    DrawThird(1, past);
+    // Stage 1 on: the texture's right texel, clamped, replaces the colour.
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, 2);
+    device_->SetTextureStageState(1, D3DTSS_COLORARG1, 2);
+    DrawThird(2, past);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, 1);
+    device_->SetTexture(1, nullptr);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    const uint32_t expected[3] = {0x800000u, 0x800000u, 0x0000FFu};
+    for (int third = 0; third < 3; ++third)
+        EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
+            << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
+}

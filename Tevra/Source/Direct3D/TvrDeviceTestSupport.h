@@ -8,6 +8,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
+#include "host/gl/GLContext.h"
 
 #include <SDL.h>
 
@@ -36,7 +37,14 @@ protected:
         Direct3DTest::SetUp();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         COpenGLProfiler::Get().ResetForTesting();
-        g_window = SDL_CreateWindow("device", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // The window's OpenGL configuration is the device's default format,
+        // whatever context was made last.
+        host::gl::PixelFormatRequest format;
+        format.doubleBuffer = true;
+        format.redBits = format.greenBits = format.blueBits = format.alphaBits = 8;
+        format.depthBits = 24;
+        format.stencilBits = 8;
+        g_window = host::gl::CreateWindowForFormat(format, 64, 64, SDL_WINDOW_HIDDEN);
         ASSERT_NE(g_window, nullptr);
         Tevra::TvrSetWindowLookup(LookUpTestWindow);
         d3d_ = Direct3DCreate9(32);

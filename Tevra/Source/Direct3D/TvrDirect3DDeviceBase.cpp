@@ -9,6 +9,7 @@
 #include "Tevra/Source/Direct3D/TvrShaderReader.h"
 #include "host/gl/GLContext.h"
 #include "platform/foundation/system/CDebugLog.h"
+#include "platform/foundation/system/OpenGLHooks.h"
 #include "platform/media/display/DisplayManager.h"
 #include "platform/media/images/CImage.h"
 
@@ -213,8 +214,15 @@ COpenGLContext* TvrDirect3DDevice::GetContext()
 
 void TvrDirect3DDevice::MakeContextCurrent()
 {
-    if (COpenGLContext* context = GetContext())
-        GLSetCurrentContext(context);
+    COpenGLContext* context = GetContext();
+    if (!context)
+        return;
+    // Every draw asks: a context already current on this thread stays so
+    // (contexts are made current only through the host layer).
+    const host::gl::GLContext* gl = context->GetAGLContext();
+    if (gl && GetCurrentGLContext() == context && host::gl::GLContext::Current() == gl)
+        return;
+    GLSetCurrentContext(context);
 }
 
 void TvrDirect3DDevice::SetCurrentContext(COpenGLContext* context)

@@ -43,8 +43,8 @@ void TvrDirect3DDevice::ApplyFog()
     if (!cache)
         return;
     GLDispatch& gl = GLCalls();
+    // Converted only when fog is set: most draws change none of it.
     float colour[4];
-    ColourToFloats(renderStates_[D3DRS_FOGCOLOR], colour);
 
     if (TvrGetDeviceSettings().forceNoFog) {
         cache->SetEnable(GL_FOG, false);
@@ -55,6 +55,7 @@ void TvrDirect3DDevice::ApplyFog()
         if (!dirty_.programFog)
             return;
         dirty_.programFog = false;
+        ColourToFloats(renderStates_[D3DRS_FOGCOLOR], colour);
         // The vertex program writes the fog factor itself: linear fog from 1 down to 0 passes it on.
         // Only with the fog state on: a program's fog output may be an
         // ordinary varying (the compile bridge maps TEXCOORD8 onto it).
@@ -77,6 +78,7 @@ void TvrDirect3DDevice::ApplyFog()
     if (!dirty_.fog)
         return;
     dirty_.programFog = true;
+    ColourToFloats(renderStates_[D3DRS_FOGCOLOR], colour);
     if (!renderStates_[D3DRS_FOGENABLE]) {
         cache->SetEnable(GL_FOG, false);
         fogPath_ = 0;

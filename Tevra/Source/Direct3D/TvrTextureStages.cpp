@@ -245,6 +245,15 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
                 break;
             stageActive_[s] = 1;
         }
+        // Sampler state and texture matrices set on an inactive stage wait
+        // there until it becomes active.
+        for (uint32_t s = 0; s < units; ++s) {
+            if (!stageActive_[s] || previous[s])
+                continue;
+            dirty_.samplerFiltering = dirty_.samplerFiltering || dirty_.filtering[s];
+            dirty_.samplerAddressing = dirty_.samplerAddressing || dirty_.addressing[s];
+            dirty_.textureTransforms = dirty_.textureTransforms || dirty_.texture[s];
+        }
         if (!pixelShaderActive_) {
             bool changed = false;
             for (uint32_t s = 0; s < stages; ++s) {
@@ -307,7 +316,8 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
             }
         }
 
-        // A flagged stage with a texture is applied; one without stays pending.
+        // A flagged stage with a texture is applied; an active one without
+        // stays pending, an inactive one keeps its flag until it is active.
         const bool withTexture = active && AppliedTexture(s) != nullptr;
         auto apply = [&](bool group, uint8_t& flag, void (TvrDirect3DDevice::*step)(uint32_t), bool& pending) {
             if (!group || !flag)
@@ -315,7 +325,7 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
             if (withTexture) {
                 (this->*step)(s);
                 flag = 0;
-            } else {
+            } else if (active) {
                 pending = true;
             }
         };

@@ -1,8 +1,6 @@
 #include "platform/foundation/system/OpenGLHooks.h"
 
-#include <atomic>
-
-namespace {
+namespace opengl_hooks {
 std::atomic<COpenGLContext*> g_currentContext{nullptr};
 }
 
@@ -14,12 +12,7 @@ void CheckCGLError(int)
 {
 }
 
-COpenGLContext* GetCurrentGLContext()
-{
-    return g_currentContext.load(std::memory_order_acquire);
-}
-
 void RecordCurrentGLContext(COpenGLContext* context)
 {
-    g_currentContext.store(context, std::memory_order_release);
+    opengl_hooks::g_currentContext.store(context, std::memory_order_release);
 }

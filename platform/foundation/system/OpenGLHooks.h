@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 class COpenGLContext;
 
 // Error-check hooks placed after OpenGL and CGL calls. They check nothing; they
@@ -7,8 +9,15 @@ class COpenGLContext;
 void CheckGLError();
 void CheckCGLError(int result);
 
+namespace opengl_hooks {
+extern std::atomic<COpenGLContext*> g_currentContext;
+}
+
 // The OpenGL context object most recently made current by the OpenGL support
-// (SetCurrentGLContext), or null when none is.
-COpenGLContext* GetCurrentGLContext();
+// (SetCurrentGLContext), or null when none is. Inline: every draw asks often.
+inline COpenGLContext* GetCurrentGLContext()
+{
+    return opengl_hooks::g_currentContext.load(std::memory_order_acquire);
+}
 // Written only by the OpenGL support when it makes a context current.
 void RecordCurrentGLContext(COpenGLContext* context);

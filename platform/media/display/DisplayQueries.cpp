@@ -37,6 +37,9 @@ struct RendererFacts {
 
 // Read once from a context of our own; the figure of GL_NVX_gpu_memory_info
 // where the driver offers it, else the RY_VIDEO_MEMORY_MB setting (1024 by default).
+// The context has the format of a display's root context (single-buffered
+// 8-bit RGBA, accelerated, no depth or stencil) and is parked afterwards,
+// so the root takes it over instead of starting the driver a second time.
 RendererFacts& Renderer()
 {
     static RendererFacts facts;
@@ -50,25 +53,31 @@ RendererFacts& Renderer()
             fallback = uint64_t(mb);
     }
     facts.videoMemory = fallback << 20;
+    host::gl::PixelFormatRequest request;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.accelerated = true;
+    request.noRecovery = true;
     host::gl::GLContext* previous = host::gl::GLContext::Current();
-    if (auto context = host::gl::GLContext::Create()) {
-        if (context->MakeCurrent()) {
-            const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-            facts.vendor = vendor ? vendor : "";
-            facts.renderer = context->Renderer();
-            if (host::gl::HasExtension("GL_NVX_gpu_memory_info")) {
-                GLint kib = 0;
-                glGetIntegerv(0x9048 /* GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX */, &kib);
-                if (kib > 0)
-                    facts.videoMemory = uint64_t(kib) * 1024;
-            }
+    std::unique_ptr<host::gl::GLContext> context;
+    if (auto format = host::gl::PixelFormat::Choose(request))
+        context = host::gl::GLContext::Create(*format, nullptr);
+    if (context && context->MakeCurrent()) {
+        const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+        facts.vendor = vendor ? vendor : "";
+        facts.renderer = context->Renderer();
+        if (host::gl::HasExtension("GL_NVX_gpu_memory_info")) {
+            GLint kib = 0;
+            glGetIntegerv(0x9048 /* GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX */, &kib);
+            if (kib > 0)
+                facts.videoMemory = uint64_t(kib) * 1024;
         }
-        context.reset();
     }
     if (previous)
         previous->MakeCurrent();
     else
         host::gl::GLContext::ReleaseCurrent();
+    if (context)
+        host::gl::GLContext::Park(std::move(context));
     return facts;
 }
 
