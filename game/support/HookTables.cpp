@@ -704,7 +704,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBoltServices, candidates, boltType, boltInFlight, launch, endBolt, pathBlocked, casterOf, burst, trail,
              deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
              drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
-    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages, postBegin),
+    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
     RY_HOOKS(gCutsceneGameHooks, start, restore, actorType, boundActorType),
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
