@@ -689,7 +689,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPlayerHudServices, gameState, wideLayout, project, builderHandles, clock, studMultiplier, wheelOpen,
              wheelAngle, drawSlot, drawSpell),
     RY_HOOKS(gWorldTextServices, viewCount, currentView, viewData, project, cameraRight, facing, viewPlayer, paused,
-             objectValid, print, drawObject, playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
+             print, drawObject, playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
     RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
              chooseNextLevel, pressed, drawIcon, screenFade, saveGame, takeLesson, popMenus, requestSave, menuBusy,
              goldBricks, goldBrickCounter, levelKits, areaKits, storeKits, takeUnlock, markUnlocked, rebuildWheels,
