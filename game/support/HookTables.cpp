@@ -437,6 +437,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
     RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
+    // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
+    RY_HOOKS(gFrameworkFonts, drawGlyphs),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -751,9 +753,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),
-    RY_HOOKS(gFrameworkFonts, tokenHook, drawGlyphs),
-    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, titleShown, showScenes, showGroup,
-             placeCamera),
+    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, showScenes),
     RY_HOOKS(gSceneAnimParticles, typeCount, typeKind, startEmitter, createEmitter, moveEmitter, releaseEmitter, emit),
     RY_HOOKS(gCutsceneBindServices, findSpecial, bindHook, findParticleType, findGameEntry, findCharacter,
              resolveReference, findSetupRecord),
