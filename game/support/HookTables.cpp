@@ -439,6 +439,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
+    RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
+             levelChangePending),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -686,8 +688,6 @@ const HookTable kUnfilledHookTables[] = {
              assignPad, resume),
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged, clearSpotTable),
-    RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
-             levelChangePending),
     RY_HOOKS(gPlayerHudServices, gameState, wideLayout, project, builderHandles, clock, studMultiplier, wheelOpen,
              wheelAngle, drawSlot, drawSpell),
     RY_HOOKS(gWorldTextServices, viewCount, currentView, viewData, project, cameraRight, facing, viewPlayer, paused,
