@@ -1,6 +1,7 @@
 #include "game/front-end/LevelEnd.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
@@ -14,7 +15,19 @@
 LevelCounters gLevelCounters;
 SpecialRunState gSpecialRun;
 LevelEndState gLevelEnd;
-LevelEndServices gLevelEndServices = {};
+LevelEndServices LevelEndServices_Defaults()
+{
+    LevelEndServices s{};
+    // The named cutscene of the world's set joins the play queue.
+    s.startCutscene = [](void* cutscene, int32_t) {
+        const auto* def = static_cast<const CutsceneDef*>(cutscene);
+        if (!def || !def->name || !gCurrentWorld)
+            return int32_t(0);
+        return int32_t(Cutscene_Queue(nullptr, gCurrentWorld->cutscenes, def->name) != nullptr);
+    };
+    return s;
+}
+LevelEndServices gLevelEndServices = LevelEndServices_Defaults();
 const LevelNamePair* gSpecialRunPairs = nullptr;
 int32_t gSpecialRunPairCount = 0;
 const char* const kDefaultFirstLevelName = "titles";

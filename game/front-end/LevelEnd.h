@@ -98,6 +98,8 @@ struct LevelEndServices {
     void (*setAreaFirstLevelName)(const char* name);
 };
 extern LevelEndServices gLevelEndServices;
+// The world's cutscene queue.
+LevelEndServices LevelEndServices_Defaults();
 
 constexpr uint32_t kCharTypeStoresAlternate = 0x40;
 constexpr uint32_t kFirstMemorySize = 0x2200000;

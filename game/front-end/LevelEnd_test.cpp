@@ -2,10 +2,14 @@
 #include "game/front-end/LevelExtraKeywords.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
@@ -345,3 +349,40 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentry)
 }
 
 } // namespace
+
+// Leaving unfinished in story play with a cutscene of the level: the world's
+// cutscene of that name joins the play queue and no level is chosen.
+TEST_F(LevelEndTest, LeavingWithALevelCutsceneQueuesItInTheWorldsSet)
+{
+    gLevelEndServices = LevelEndServices_Defaults();
+    char name[] = "outro";
+    CutsceneDef def;
+    def.name = name;
+    CutsceneDef* const savedDefs = gCutsceneDefs;
+    const int32_t savedCount = gCutsceneDefCount;
+    gCutsceneDefs = &def;
+    gCutsceneDefCount = 1;
+    SceneAnimInstance instance{};
+    LevelCutscene outro;
+    outro.def = &def;
+    outro.instance = &instance;
+    LevelCutscene* objects[1] = {&outro};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 1;
+    world_.cutscenes = &set;
+    const CutsceneState saved = gCutscenes;
+    gCutscenes = CutsceneState{};
+
+    gCurrentLevelIndex = 4;
+    Level_Exit("outro", &levels_[5], 0);
+    EXPECT_EQ(gCutscenes.queueCount, 1);
+    EXPECT_EQ(gCutscenes.queue[0], &outro);
+    EXPECT_EQ(gCurrentLevelIndex, 4) << "the cutscene takes over";
+    EXPECT_EQ(gLevelEnd.leaving, 0);
+
+    gCutscenes = saved;
+    world_.cutscenes = nullptr;
+    gCutsceneDefs = savedDefs;
+    gCutsceneDefCount = savedCount;
+}

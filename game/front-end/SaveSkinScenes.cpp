@@ -4,6 +4,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ControlsOverlay.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -35,6 +36,8 @@ void SaveSkin_ShowWorldScenes(WorldInfo* world, int32_t titleShown)
 void FrontEnd_InstallSkinHooks()
 {
     gGameFrontendHooks.showScenes = [](int32_t shown) { SaveSkin_ShowWorldScenes(gCurrentWorld, shown); };
+    // The framework's controls menu opens the game's controller prompt overlay.
+    gGameFrontendHooks.openControllerPrompt = ControlsOverlay_Open;
     gFrontEndEventServices.updateSkinCamera = [] {
         if (gGameFrontend)
             SaveSkin_UpdateCamera(&gGameFrontend->skinning);

@@ -4,6 +4,8 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ControlsOverlay.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -98,6 +100,30 @@ TEST_F(SaveSkinScenesTest, TheRunningGameGetsTheHooks)
     EXPECT_TRUE(LevelVisible());
     EXPECT_NE(gFrontEndEventServices.updateSkinCamera, nullptr);
     gCurrentWorld = savedWorld;
+    gFrontEndEventServices = savedServices;
+    gGameFrontendHooks = savedHooks;
+}
+
+// The framework's controls menu opening shows the game's controller prompt
+// overlay for two players.
+TEST_F(SaveSkinScenesTest, TheControlsMenuOpensTheGamesControllerPrompt)
+{
+    const GameFrontendHooks savedHooks = gGameFrontendHooks;
+    const FrontEndEventServices savedServices = gFrontEndEventServices;
+    ControlsOverlayDefinition definition;
+    ControlsOverlay_Init(&definition, nullptr, nullptr);
+    FrontEnd_InstallSkinHooks();
+    GameFrontend frontEnd;
+    FrameworkEventControlsMenuData closed;
+    frontEnd.HandleEvent(kEventControlsMenu, &closed);
+    EXPECT_EQ(ControlsOverlay_IsOpen(), 0);
+    FrameworkEventControlsMenuData open;
+    open.open = 1;
+    frontEnd.HandleEvent(kEventControlsMenu, &open);
+    EXPECT_NE(ControlsOverlay_IsOpen(), 0);
+    EXPECT_EQ(gControlsOverlay.players, 2);
+    EXPECT_EQ(frontEnd.controlsMenuOpen, 1);
+    ControlsOverlay_Clear();
     gFrontEndEventServices = savedServices;
     gGameFrontendHooks = savedHooks;
 }

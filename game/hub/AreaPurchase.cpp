@@ -1,5 +1,6 @@
 #include "game/hub/AreaPurchase.h"
 
+#include "game/levels/Episodes.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PlayFrameSteps.h"
@@ -116,6 +117,12 @@ void AreaPurchaseServices_Install()
     AreaPurchaseServices& s = gAreaPurchaseServices;
     if (!s.studs)
         s.studs = &gPickupGame.sharedStuds;
+    // The collectable count is byte 7 of the area's save record.
+    if (!s.collectables)
+        s.collectables = [](int32_t area) {
+            const uint8_t* record = AreaSave_Record(area);
+            return record ? record[7] : uint8_t(0);
+        };
     if (!s.requestSave)
         s.requestSave = [] { FrameworkSave_RequestKind3(); };
     if (!s.playSound)

@@ -1,5 +1,10 @@
 #include "game/hub/AreaPurchase.h"
 
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveDataTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +115,29 @@ TEST_F(AreaPurchaseTest, InputWaitsForTheSlide)
     AreaPurchase_Tick(0.5f);
     EXPECT_EQ(gAreaPurchase.slideTimer, 0.0f);
     EXPECT_EQ(AreaPurchase_Accept(), 1);
+}
+
+// The offer's price counts the collectables the save data holds for the area.
+TEST_F(AreaPurchaseTest, ThePriceCountsTheAreasCollectablesInTheSaveData)
+{
+    ScopedSaveData saveData;
+    ASSERT_TRUE(saveData.allocated());
+    AreaRecord areas[2];
+    gAreas = areas;
+    gAreaCount = 2;
+    AreaSaves_SetSource(&kSaveDataAreaSaves);
+    gAreaPurchaseServices.collectables = nullptr;
+    AreaPurchaseServices_Install();
+    gSaveData.areas[20 + 7] = 6; // area 1: six of ten
+    AreaPurchase_SetOffer(1, 1);
+    AreaPurchase_CanBuy();
+    EXPECT_EQ(AreaPurchase_GetPrice(), 4000u);
+    AreaPurchase_SetOffer(0, 1);
+    AreaPurchase_CanBuy();
+    EXPECT_EQ(AreaPurchase_GetPrice(), 10000u) << "none collected";
+    AreaSaves_SetSource(nullptr);
+    gAreas = nullptr;
+    gAreaCount = 0;
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelHelpers.h"
 #include "game/shop/Shop.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/ProgressCounters.h"
 #include "gameapi/framework/FrameworkText.h"
 
 #include <cmath>
@@ -329,7 +332,9 @@ HubHudSources HubHudSources_Defaults()
         if (world && world->shop)
             Shop_DrawHud(world->shop);
     };
-    s.frameTime = [] { return 0.0f; };
+    s.frameTime = [] { return Game_FrameTime; };
+    s.topMenu = Menu_GetCurrentId;
+    s.goldBricksHeld = [] { return uint32_t{gGameRewards.goldBricks}; };
     return s;
 }
 

@@ -4,6 +4,9 @@
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/front-end/GameMenus.h"
+#include "game/levels/LevelHelpers.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
@@ -474,3 +477,22 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
 }
 
 } // namespace
+
+// The purchase panel follows the game's menu stack: with the area purchase
+// menu on top the chosen area's offer is drawn, with no menu it is not.
+TEST_F(HubHudTest, TheAreaPurchaseMenuOnTheMenuStackShowsTheAreasOffer)
+{
+    gHubHudSources.topMenu = HubHudSources_Defaults().topMenu;
+    gHubHudSources.tokenCount = [](int32_t set) { return set == 0 ? 14u : 99u; };
+    gAreaPurchase.area = 3;
+    GameMenus_Register();
+    Menu_ResetStack();
+    HubHud_Draw(nullptr);
+    EXPECT_TRUE(gPrinted.empty());
+    ASSERT_EQ(Menu_Push(uint32_t(kMenuAreaPurchase), -1), 1);
+    ASSERT_EQ(Menu_GetCurrentId(), kMenuAreaPurchase);
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"14/15", "Token"}));
+    Menu_ResetStack();
+}

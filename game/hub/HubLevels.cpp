@@ -9,7 +9,16 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/LevelHelpers.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameSfx.h"
+#include "game/support/Hints.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include <cstdio>
 
@@ -46,6 +55,28 @@ HubLevelServices DefaultServices()
     s.playersInZone = Players_OnTerrainFlags;
     s.runScript = Hub_RunLabelScript;
     s.characterStateUpdate = HubCharacterStateUpdate;
+    s.topMenu = Menu_GetCurrentId;
+    s.menuBelowTop = [](int32_t id) { return Menu_IsInStack(id) != 0; };
+    s.anyMenuOpen = [] { return Menu_GetCurrentId() != -1; };
+    s.systemMenuActive = [] { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); };
+    s.pushMenu = [](int32_t id) { Menu_Push(uint32_t(id), -1); };
+    s.dismissHint = Hint_Dismiss;
+    s.setMessage = [](const char* name, float value) {
+        KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), gCurrentWorld, name, 0, value, nullptr);
+    };
+    s.hasShop = [] { return gCurrentWorld && gCurrentWorld->shop; };
+    s.shopBrowsing = [] { return gCurrentWorld && Shop_IsBrowsing(gCurrentWorld->shop); };
+    s.shopTick = [] {
+        if (gCurrentWorld)
+            Shop_TickAll(gCurrentWorld->shop);
+    };
+    s.selectCategory = [](int32_t category) {
+        return gCurrentWorld && Shop_SelectCategory(gCurrentWorld->shop, category);
+    };
+    s.freePlay = [] { return gPlayState.freePlay != 0; };
+    s.transitionRunning = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
+    s.clock = [] { return gGameTimers.free.time; };
+    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
     return s;
 }
 

@@ -1,6 +1,10 @@
 #include "game/hub/HubLevels.h"
 
+#include "game/front-end/GameMenus.h"
 #include "game/hub/HubState.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/shop/Shop.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 
@@ -252,3 +256,38 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 }
 
 } // namespace
+
+// The shop trigger on the game's own menus and shop: standing at the
+// characters' counter selects that counter of the world's shop and opens the
+// shop menu on the menu stack.
+TEST_F(HubLevelsTest, TheShopZoneOpensTheGamesShopMenuAtTheWorldsCounter)
+{
+    HubLevelServices s = saved_;
+    s.createWatcher = gHubLevelServices.createWatcher;
+    s.runScript = gHubLevelServices.runScript;
+    s.playersInZone = gHubLevelServices.playersInZone; // the zone data
+    s.frameTime = gHubLevelServices.frameTime;
+    gHubLevelServices = s;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord shopLevel;
+    shopLevel.flags = kLevelHub | kLevelShopFlag;
+    world_->level = &shopLevel;
+    Shop_CreateForLevel(world_.get(), nullptr, 0);
+    ASSERT_NE(world_->shop, nullptr);
+    gCurrentWorld = world_.get();
+    GameMenus_Register();
+    Menu_ResetStack();
+    ASSERT_EQ(Menu_GetCurrentId(), -1);
+
+    Start();
+    rec_.zonePlayers = 1;
+    rec_.zoneFlags = 0x10000000;
+    Hub_Update(world_.get());
+    EXPECT_EQ(Menu_GetCurrentId(), kMenuShop);
+    EXPECT_EQ(world_->shop->current, world_->shop->slots[1]);
+    EXPECT_NE(world_->shop->current, nullptr);
+
+    Menu_ResetStack();
+    Shop_Destroy(world_.get());
+    gCurrentWorld = savedWorld;
+}

@@ -4,6 +4,7 @@
 #include "game/chartypes/CharIcon.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
+#include "game/levels/GameWorld.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -91,6 +92,8 @@ void Panel_ResetServices()
     s.popPad = RealPopPad;
     s.gameText = RealGameText;
     s.heartsOf = RealHeartsOf;
+    // The special level is the titles level, the first the game names.
+    s.specialLevel = [] { return int32_t(gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel); };
     gPanelServices = s;
 }
 

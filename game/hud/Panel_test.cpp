@@ -2,6 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 
 #include <gtest/gtest.h>
 
@@ -347,3 +349,26 @@ TEST_F(PanelTest, SlideAndPulseCurves)
 }
 
 } // namespace
+
+// In the titles level the icons' low rest is 0.6 instead of 0.745; the panel
+// reads the loaded level from the world.
+TEST_F(PanelTest, TheTitlesLevelRestsTheIconsAtPointSix)
+{
+    Panel_ResetServices();
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    LevelRecord titles, other;
+    WorldInfo world;
+    gTitlesLevel = &titles;
+    gCurrentWorld = &world;
+    gPanelLayout.iconSlide = 0.0f;
+    for (auto [level, rest] : {std::pair{&titles, 0.6f}, std::pair{&other, 0.745f}}) {
+        world.level = level;
+        float iconY = 0.0f, heartY = 0.0f;
+        Panel_GetIconAnchor(&iconY, &heartY);
+        EXPECT_NEAR(iconY, rest, 1e-6f);
+        EXPECT_NEAR(heartY, 0.47f + rest - 0.6125f, 1e-6f);
+    }
+    gCurrentWorld = savedWorld;
+    gTitlesLevel = savedTitles;
+}

@@ -29,7 +29,7 @@ struct StatusConfig {
     void (*iconDraw)() = nullptr;
     void (*levelHook)(const struct LevelRecord* level) = nullptr;
     void (*extraPages)(StatusSequence* sequence) = nullptr;
-    void (*postBegin)(StatusSequence* sequence) = nullptr;
+    void (*postBegin)(StatusSequence* sequence) = nullptr; // optional: the game sets no post-begin hook
     float advanceDelay = 2.0f;
 };
 

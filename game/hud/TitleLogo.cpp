@@ -1,17 +1,48 @@
 #include "game/hud/TitleLogo.h"
 
 #include "game/hud/GameTimers.h"
+#include "game/hud/PlayerHud.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameDrawing.h"
+#include "game/transitions/FrameFx.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstring>
 
 TitleLogoState gTitleLogo;
+
+namespace {
+
+constexpr float kFixedLens = 0.75f;
+RYCAMERA gTitleSavedCamera = {};
+
+// The logo is drawn from the engine's identity view; the game's view comes back after.
+void SetFixedCamera(int32_t on)
+{
+    RYCAMERA camera;
+    if (on) {
+        gTitleSavedCamera = ryFrameState.currentCamera;
+        camera = gTitleSavedCamera;
+        std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
+        camera.fov = kFixedLens;
+    } else {
+        camera = gTitleSavedCamera;
+    }
+    RyCameraSet(&ryFrameState, &camera, 0);
+}
+
+} // namespace
 TitleLogoServices gTitleLogoServices = [] {
     TitleLogoServices s;
+    s.drawLetterbox = [] { FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0); };
     s.gameSeconds = [] { return gGameTimers.free.time; };
+    s.setFixedCamera = SetFixedCamera;
     // The two objects are the title level's scene specials.
     s.drawOverlay = [](void* object, float x, float y, float depth, float scale, float alpha) {
         Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, static_cast<const RyHSpecial*>(object), 2,

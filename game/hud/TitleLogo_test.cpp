@@ -2,9 +2,12 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -119,6 +122,35 @@ TEST_F(TitleLogoTest, TheGamesAttractWordAndLevelChangeHoldTheTitleTime)
     EXPECT_FLOAT_EQ(gTitleLogo.titleTime, 10.3f);
     gLevelChangePending = keptPending;
     gLevelFlow = keptFlow;
+}
+
+// The logo objects are drawn from the engine's identity view at lens 0.75;
+// the game's own view is current again once they are drawn.
+TEST_F(TitleLogoTest, TheLogoIsDrawnFromTheFixedViewAndTheGamesViewComesBack)
+{
+    gTitleLogoServices.setFixedCamera = savedServices_.setFixedCamera;
+    ASSERT_NE(gTitleLogoServices.setFixedCamera, nullptr);
+    static int32_t identityDraws;
+    static float lens;
+    identityDraws = 0;
+    lens = 0.0f;
+    gTitleLogoServices.drawOverlay = [](void*, float, float, float, float, float) {
+        identityDraws += std::memcmp(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof RyMtxIdentity) == 0;
+        lens = ryFrameState.currentCamera.fov;
+    };
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA game = kept;
+    std::memcpy(game.world, RyMtxIdentity, sizeof game.world);
+    game.world[12] = 4.0f; // the game's view stands away from the origin
+    game.fov = 1.2f;
+    ryFrameState.currentCamera = game;
+    gSeconds = 5.0f;
+    TitleLogo_DrawOverlay();
+    EXPECT_EQ(identityDraws, 2);
+    EXPECT_FLOAT_EQ(lens, 0.75f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 4.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.2f);
+    ryFrameState.currentCamera = kept;
 }
 
 } // namespace

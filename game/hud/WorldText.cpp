@@ -2,6 +2,7 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
@@ -186,6 +187,7 @@ WorldTextServices WorldTextServices_Defaults()
             GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
     };
     s.clockFraction = [] { return gGameTimers.free.fraction; };
+    s.narrowLayout = [] { return gPanelLayout.narrow; };
     return s;
 }
 WorldTextServices gWorldTextServices = WorldTextServices_Defaults();

@@ -129,6 +129,7 @@ struct WorldTextServices {
     float (*facing)(int32_t view, const float* viewPosition) = nullptr;
     int32_t (*viewPlayer)(int32_t view) = nullptr;
     int32_t (*paused)() = nullptr;
+    // optional: null takes an object with a scene and an object as valid
     int32_t (*objectValid)(const WorldTextObject* object) = nullptr;
     void (*print)(const WorldTextEntry* entry, const char* text, const float* position, float size, int32_t box) = nullptr;
     void (*drawObject)(const WorldTextEntry* entry, const float* position, float size, float alpha,

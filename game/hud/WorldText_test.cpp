@@ -2,6 +2,7 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/GameFramework.h"
@@ -341,6 +342,30 @@ TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
     gGameCamDefault = keptCamera;
     gKuboGameFramework.frame.paused = keptPaused;
     gGameFramework = keptFramework;
+}
+
+// The arrows around a point stand closer in the panel's narrow layout (split
+// screen or a 4:3 display): 0.2125 of the size across instead of 0.25.
+TEST_F(WorldTextTest, TheArrowsCloseUpInThePanelsNarrowLayout)
+{
+    gWorldTextServices.narrowLayout = WorldTextServices_Defaults().narrowLayout;
+    static std::vector<float> xs;
+    gWorldTextServices.print = [](const WorldTextEntry*, const char* text, const float* p, float, int32_t) {
+        if (text[0] == '>')
+            xs.push_back(p[0]);
+    };
+    const PanelLayout kept = gPanelLayout;
+    WorldTextEntry e{};
+    e.alpha = 128;
+    const float at[3] = {0.0f, 0.0f, 1.0f};
+    for (int32_t narrow : {0, 1}) {
+        gPanelLayout.narrow = narrow;
+        WorldText_DrawArrows(nullptr, &e, at, 1.0f);
+    }
+    gPanelLayout = kept;
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_FLOAT_EQ(xs[0], -0.25f);
+    EXPECT_FLOAT_EQ(xs[1], -0.2125f);
 }
 
 } // namespace

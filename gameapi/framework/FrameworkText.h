@@ -49,7 +49,7 @@ struct GUITextState {
     int32_t halveColour;
     int32_t fixedWidthDigits;
     int32_t flagPush;
-    void (*tokenHook)(char* name);
+    void (*tokenHook)(char* name); // optional: null looks token names up as they are
     int32_t buttonScaleMode;     // 0 average, 1 horizontal, 2 vertical
     float buttonStretch;
     float boxAspect;

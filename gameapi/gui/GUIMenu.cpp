@@ -368,8 +368,9 @@ int32_t BottomLimit(GUIMenu* menu)
     if (!(menu->menuFlags & GUIMenuFlags::kDynamicMenu))
         return menu->VisibleCount();
     if (!menu->Windowed())
-        return menu->EntryCount();
-    return std::min(menu->firstShownEntry + menu->visibleAfterSelection + 1 + menu->selection[0], menu->EntryCount());
+        return Menu_GetNumEntries(menu);
+    return std::min(menu->firstShownEntry + menu->visibleAfterSelection + 1 + menu->selection[0],
+                    Menu_GetNumEntries(menu));
 }
 
 } // namespace
@@ -412,21 +413,19 @@ int32_t GUIMenu::VisibleCount() const
 
 uint8_t gGUIPlayerActive[4] = {1, 0, 0, 0};
 
-int32_t GUIMenu::EntryCount()
-{
-    if (!(menuFlags & GUIMenuFlags::kDynamicMenu))
-        return NumEntries();
-    int32_t count = getDynamicEntryCountFunc.function ? getDynamicEntryCountFunc.function(this, 0, nullptr) : 1;
-    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler) {
-        EventMenuGetNumEntriesData record(&count);
-        page->handler->Handle(this, kGUIEventMenuEntryCount, &record);
-    }
-    return count;
-}
-
 int32_t Menu_GetNumEntries(GUIMenu* menu)
 {
-    return menu ? menu->EntryCount() : 0;
+    if (!menu)
+        return 0;
+    if (!(menu->menuFlags & GUIMenuFlags::kDynamicMenu))
+        return menu->NumEntries();
+    int32_t count =
+        menu->getDynamicEntryCountFunc.function ? menu->getDynamicEntryCountFunc.function(menu, 0, nullptr) : 1;
+    if (GUIPage* page = GUIObject_FindPage(menu); page && page->handler) {
+        EventMenuGetNumEntriesData record(&count);
+        page->handler->Handle(menu, kGUIEventMenuEntryCount, &record);
+    }
+    return count;
 }
 
 namespace {
@@ -501,7 +500,7 @@ bool RefuseSelfCopy(const GUIMenu* menu, GUIDrawObject* templ, const char* what)
 void GUIMenu::FillDynamicEntry(GUIDrawObject* row, int32_t index)
 {
     GUIMenuEntryEventData record(index, row);
-    if (index < 0 || index >= EntryCount()) {
+    if (index < 0 || index >= Menu_GetNumEntries(this)) {
         row->SetVisibilityOverride(0);
         return;
     }
@@ -623,7 +622,7 @@ void GUIMenu::Build()
     selectedEntry = nullptr;
     entryHolder = this;
     const bool dynamic = menuFlags & GUIMenuFlags::kDynamicMenu;
-    const int32_t count = EntryCount();
+    const int32_t count = Menu_GetNumEntries(this);
     // The rows a dynamic menu builds, from the first shown entry before this build.
     int32_t index = 0, end = 0;
     if (dynamic) {
@@ -744,7 +743,7 @@ void GUIMenu::SetSelection(int32_t player, int32_t index, bool absolute)
     selection[player] = index - (absolute ? firstShownEntry : 0);
     const int32_t p = currentPlayer & 3;
     selection[p] = std::max(selection[p], 0);
-    const int32_t count = EntryCount();
+    const int32_t count = Menu_GetNumEntries(this);
     selection[p] = std::min(selection[p], Windowed() ? std::max(visibleBeforeSelection, count) : count);
 }
 
@@ -773,7 +772,7 @@ bool GUIMenu::MoveVertical(uint32_t code)
     } else {
         const bool windowed = (menuFlags & GUIMenuFlags::kDynamicMenu) && Windowed();
         const int32_t step = up ? -perLine : perLine;
-        const int32_t count = EntryCount();
+        const int32_t count = Menu_GetNumEntries(this);
         for (int32_t u = t + step; !moved && u >= 0 && u < count; u += step) {
             if (windowed)
                 firstShownEntry += step;
@@ -1119,7 +1118,7 @@ void GUIMenu::AddEntry(GUIDrawObject* row)
 
 void GUIMenu::UpdateLiveRows()
 {
-    const int32_t n = Windowed() ? visibleBeforeSelection + visibleAfterSelection + 1 : EntryCount();
+    const int32_t n = Windowed() ? visibleBeforeSelection + visibleAfterSelection + 1 : Menu_GetNumEntries(this);
     int32_t b = VisibleCount();
     if (n < b) {
         if (n <= AbsoluteSelection(0)) {

@@ -75,9 +75,6 @@ public:
     void ShowBoundValues();
     // Shows the current entry's next screen; requests the select sound.
     void Choose();
-    // The number of entries: a dynamic menu asks its count function (1
-    // without one), then its page's handler; a fixed menu counts its entries.
-    int32_t EntryCount();
     bool Windowed() const { return visibleBeforeSelection != -1 && visibleAfterSelection != -1; }
     // Asks the entry function and the page's handler for one row's data and
     // shows it in the row's "Text" child; rows outside the count are hidden.
@@ -135,7 +132,8 @@ constexpr uint32_t kGUIEventMenuEntryData = 43;
 // Which of the four players take part in multi-player menus; player 0 only at start.
 extern uint8_t gGUIPlayerActive[4];
 
-// The menu's entry count, as EntryCount gives it; 0 without a menu.
+// The number of entries: a dynamic menu asks its count function (1 without
+// one), then its page's handler; a fixed menu counts its entries; 0 without a menu.
 int32_t Menu_GetNumEntries(GUIMenu* menu);
 
 // Makes the entry at the index the menu's selected one.

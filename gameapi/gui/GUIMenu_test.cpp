@@ -371,7 +371,7 @@ TEST(GUIMenuDynamic, OneTemplateServesEveryRowAndTheHandlerHasItsSay)
         DynamicMenu m(5);
         RowHandler handler;
         m.page.handler = &handler;
-        EXPECT_EQ(m.menu->EntryCount(), 4);
+        EXPECT_EQ(Menu_GetNumEntries(m.menu), 4);
         EXPECT_EQ(Menu_GetNumEntries(m.menu), 4);
         m.menu->Build();
         ASSERT_EQ(m.menu->VisibleCount(), 4);
