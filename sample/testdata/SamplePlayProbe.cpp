@@ -1,12 +1,16 @@
 // Linked into the application beside the game: plays the sample level from
 // inside the frame, with a fixed frame time, and prints what it saw, one
 // "saw:" line per outcome, then asks the game to quit. A frame budget ends
-// the run when an outcome never comes.
+// the run when an outcome never comes; frames shown while a background job
+// (a save, a load) runs do not count against it, so a loaded machine, where
+// the job takes more frames, runs the same walk.
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/DirectInput/CGamePadController.h"
 #include "host/hid/HIDManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "game/characters/CharacterInstance.h"
@@ -78,6 +82,7 @@ constexpr uint32_t kFrameBudget = 3000;
 
 void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
+uint32_t gBudgetFrames = 0;
 uint32_t gStartedFrame = 0;
 uint32_t gStoodAt = 0;
 bool gStartUpChecked = false;
@@ -967,6 +972,8 @@ void Frame()
     if (gDone)
         return;
     ++gFrames;
+    if (!RyBgProcGetState() && RyBgProcGlobal()->pending.load() == 0 && !RySaveCoreBusy())
+        ++gBudgetFrames;
     if (!gStartUpChecked && PermData_IsLoaded()) {
         // The start-up is over: every table entry holds its routine.
         gStartUpChecked = true;
@@ -1065,8 +1072,8 @@ void Frame()
         ryFrameEndCallback = ReadFrame;
     }
     const bool walked = gStartedFrame && gFrames >= gStartedFrame + 70 && WalkFrame();
-    if (walked || gFrames >= kFrameBudget) {
-        if (gFrames >= kFrameBudget)
+    if (walked || gBudgetFrames >= kFrameBudget) {
+        if (gBudgetFrames >= kFrameBudget)
             Saw("budget");
         Finish();
     }
