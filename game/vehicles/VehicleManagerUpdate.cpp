@@ -30,14 +30,8 @@ bool Marked(const CharacterInstance* c) { return (c->vehicleFlags & (1u << 5)) !
 
 void ReleaseHandle(int32_t handle)
 {
-    if (handle < 0)
-        return;
-    if (gVehicleServices.releaseEmitter) {
+    if (handle >= 0)
         gVehicleServices.releaseEmitter(handle);
-        return;
-    }
-    int16_t h = int16_t(handle);
-    Particles_ReleaseEmitter(&h);
 }
 
 void StepEmitterPool(VehicleManager* m)
