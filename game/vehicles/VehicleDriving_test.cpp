@@ -7,6 +7,10 @@
 #include "game/vehicles/VehicleTestSupport_test.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterServices.h"
+#include "game/vehicles/VehiclesInstall.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -323,6 +327,52 @@ TEST_F(VehicleAttachment, ARespawnAtTheSafePositionPlacesTheCharactersVehicle)
 
     manager->activeCount = 0;
     gVehicleManager = savedManager;
+}
+
+// The character's drawing and posing, as the game installs them, stand a
+// vehicle's character on its vehicle: the body's matrix turned half a turn,
+// raised by the chassis offset; a character without a vehicle keeps its own.
+TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
+{
+    const CharacterDrawServices savedDraw = gCharacterDrawServices;
+    const CharacterServices savedCharacter = gCharacterServices;
+    const VehicleNeighbours savedNeighbours = gVehicleNeighbours;
+    const CollisionHooks savedHooks = gCollisionHooks;
+    Vehicles_InstallServices();
+    ASSERT_NE(gCharacterDrawServices.applyRiderMatrix, nullptr);
+    ASSERT_NE(gCharacterServices.vehicleRiderMatrix, nullptr);
+    Attach(At(2, 50, 3));
+    vi.chassisOffset = 0.25f;
+    VehicleManager* savedManager = gVehicleManager;
+    auto manager = std::make_unique<VehicleManager>();
+    manager->flags |= VEHICLE_MANAGER_LOADED;
+    vi.manager = manager.get();
+    manager->active[manager->activeCount++] = &vi;
+    gVehicleManager = manager.get();
+
+    for (auto apply : {gCharacterDrawServices.applyRiderMatrix, gCharacterServices.vehicleRiderMatrix}) {
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1};
+        apply(character.get(), m);
+        const KineMatrix& body = pv->body->matrix;
+        EXPECT_FLOAT_EQ(m[0], -body.row[0].x) << "half a turn about y";
+        EXPECT_FLOAT_EQ(m[10], -body.row[2].z);
+        EXPECT_FLOAT_EQ(m[12], body.row[3].x);
+        EXPECT_FLOAT_EQ(m[13], body.row[3].y + 0.25f);
+        EXPECT_FLOAT_EQ(m[14], body.row[3].z);
+        EXPECT_FLOAT_EQ(character->position[1], body.row[3].y + 0.25f - 0.05f);
+    }
+    CharacterInstance walker;
+    float own[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1};
+    gCharacterDrawServices.applyRiderMatrix(&walker, own);
+    EXPECT_FLOAT_EQ(own[12], 7.0f);
+    EXPECT_FLOAT_EQ(own[0], 1.0f);
+
+    manager->activeCount = 0;
+    gVehicleManager = savedManager;
+    gCharacterDrawServices = savedDraw;
+    gCharacterServices = savedCharacter;
+    gVehicleNeighbours = savedNeighbours;
+    gCollisionHooks = savedHooks;
 }
 
 TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBack)

@@ -3,7 +3,9 @@
 #include "game/actions/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -321,4 +323,7 @@ void Vehicles_InstallServices()
     s.noDamage = NoDamage;
 
     gCollisionHooks.vehicleClaims = VehicleClaims;
+    // The character's drawing and posing stand it on its vehicle.
+    gCharacterDrawServices.applyRiderMatrix = [](CharacterInstance* c, float* m) { Vehicle_ApplyRiderMatrix(c, m); };
+    gCharacterServices.vehicleRiderMatrix = gCharacterDrawServices.applyRiderMatrix;
 }
