@@ -733,6 +733,23 @@ TEST_F(ControlSwapTest, ReleasingAMountOnAHostReleasesTheHostFirstAndRelinks)
     EXPECT_EQ(PlayerSlots[1], r);
 }
 
+// A rider off a vehicle it drove is no longer carried by it, and the
+// vehicle's protection ends with the take-over.
+TEST_F(ControlSwapTest, ReleasingAVehicleLeavesTheRiderMovingOnItsOwnAndEndsTheVehiclesProtection)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    TakeOver_Link(r, m, 0);
+    constexpr uint32_t kMovedByVehicle = 0x80;
+    r->stateFlags |= kMovedByVehicle; // as the vehicle's update leaves its rider
+    m->flags4548 |= 1u << 20;         // an active vehicle body
+    m->protectionTimer = 2.0f;
+    TakeOver_Release(r, nullptr);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(r->stateFlags & kMovedByVehicle, 0u);
+    EXPECT_EQ(m->protectionTimer, 0.0f);
+}
+
 TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
 {
     CharacterInstance* r = Make(0, true);

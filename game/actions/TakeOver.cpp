@@ -3,6 +3,7 @@
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterQueries.h"
+#include "game/vehicles/VehicleRequests.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
@@ -524,6 +525,10 @@ void TakeOver_Release(CharacterInstance* ch, const float* position)
                                : ch->typeBlock.action.id == kActionBeenTakenOver ? ch
                                                                                  : p;
         CharacterInstance* m = r == ch ? p : ch;
+        // Off a vehicle, the rider's own body is simulated again and the
+        // vehicle's protection ends.
+        Vehicle_ClearProtection(r);
+        Vehicle_ClearProtection(m);
         r->tagHoldTime = m->tagHoldTime = 0.0f;
         Character_ResetControlFlags(r);
         Character_ResetControlFlags(m);

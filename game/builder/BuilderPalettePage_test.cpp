@@ -5,6 +5,12 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/CollectionTestSupport_test.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 namespace {
 
@@ -155,6 +161,54 @@ TEST_F(PaletteFixture, ResetPicksANewHintColourEveryTime)
     builder->hintVariant[0] = 1;
     Builder_ResetPlayer(builder.get(), c);
     EXPECT_EQ(builder->hintVariant[0], 1);
+}
+
+// A piece naming a character stays locked until progress makes the type
+// available: through the game's own collection and save data.
+class PieceCharacters : public CollectionFixture {};
+
+TEST_F(PieceCharacters, APieceOfACharacterNotYetAvailableIsLocked)
+{
+    BuilderPiece piece;
+    piece.character = 1; // hero
+    EXPECT_EQ(Builder_PaletteLocked(nullptr, &piece), 1) << "no collection: nothing is available";
+    Load("collect hero story\ncollect mage\n");
+    EXPECT_EQ(Builder_PaletteLocked(nullptr, &piece), 0) << "collected, and no save data to lock it";
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    EXPECT_EQ(Builder_PaletteLocked(nullptr, &piece), 1) << "not unlocked yet";
+    ASSERT_EQ(CharType_Unlock(1), 1);
+    EXPECT_EQ(Builder_PaletteLocked(nullptr, &piece), 0);
+    piece.character = 4; // rat: defined, never collected
+    EXPECT_EQ(Builder_PaletteLocked(nullptr, &piece), 1);
+    piece.character = 25; // past the list: no character to lock it
+    EXPECT_EQ(Builder_PaletteLocked(nullptr, &piece), 0);
+}
+
+// The piece's icon is named by its special object; the builder's animation
+// becomes the one its action plays, and a role without one keeps it.
+TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwners)
+{
+    const BuilderPlayerServices& s = gBuilderPlayerServices;
+    char name[] = "Loc_Fence";
+    RySpecial special{};
+    special.namePtr = name;
+    RyGScene scene{};
+    BuilderIconHandle icon{&scene, &special};
+    ASSERT_NE(s.iconName, nullptr);
+    EXPECT_STREQ(s.iconName(&icon), "Loc_Fence");
+    icon.special = nullptr;
+    EXPECT_EQ(s.iconName(&icon), nullptr);
+
+    CharacterInstance c;
+    c.typeBlock.action.animation = 3;
+    s.setAnim(&c, 12, 1.0f);
+    EXPECT_EQ(c.typeBlock.action.animation, 12);
+    s.setAnim(&c, -1, 1.0f);
+    EXPECT_EQ(c.typeBlock.action.animation, 12);
+    EXPECT_TRUE(s.animHasFrame(&c)) << "a character without a record has no animation to wait for";
 }
 
 } // namespace

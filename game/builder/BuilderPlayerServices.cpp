@@ -23,7 +23,10 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/support/CharCollection.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/builder/BuilderPieces.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/camera/CameraUtilities.h"
@@ -135,6 +138,37 @@ void ConfigureCreature(CharacterInstance* c, float movement, float reaction, boo
         c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
         c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
     }
+}
+
+// The builder's animation becomes the one the character's action plays; a
+// role without an animation leaves the character's own.
+void SetAnim(CharacterInstance* c, int32_t anim, float)
+{
+    if (c && anim >= 0)
+        c->typeBlock.action.animation = static_cast<int16_t>(anim);
+}
+// The build action's clock waits while the character has an animation for
+// its action and the controller has no frame of it yet.
+bool AnimHasFrame(CharacterInstance* c)
+{
+    if (!c || !c->record)
+        return true;
+    const int32_t action = c->typeBlock.action.id;
+    return !CharDef_HasAnim(c->record, action) || CharAnim_GetFramePtr(&c->animation, action, 1, 1);
+}
+const char* IconName(const BuilderIconHandle* icon)
+{
+    if (!icon)
+        return nullptr;
+    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
+    return RySpecialGetName(&h);
+}
+// A piece's character locks it until progress makes the type available to
+// any player; an id the character list does not define locks nothing.
+int32_t CharacterAvailable(int32_t character)
+{
+    const bool defined = gCharList && character >= 0 && character < gCharListCount && gCharList[character].name[0];
+    return !defined || CharType_IsAvailable(character, -2, 0) != 0;
 }
 
 int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
@@ -314,6 +348,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .animTime = AnimTime,
     .animZSpeed = AnimZSpeed,
     .currentAnim = CurrentAnim,
+    .setAnim = SetAnim,
     .speeds = Speeds,
     .stickMagnitude = StickMagnitude,
     .resetControlFlags = Character_ResetControlFlags,
@@ -322,6 +357,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .createCharacter = CreateCharacter,
     .configureCreature = ConfigureCreature,
     .itemType = ItemType_GetByIndex,
+    .iconName = IconName,
     .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,
     .startPointSnap = Builder_StartPointSnap,
@@ -339,9 +375,11 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .refreshPiece = Builder_RefreshPiece,
     .markersOff = MarkersOff,
     .keyFrameTime = KeyFrameTime,
+    .animHasFrame = AnimHasFrame,
     .createSocket = CreateSocket,
     .socketLinked = SocketLinked,
     .menuPieces = Builder_MenuPieces,
+    .characterAvailable = CharacterAvailable,
     .finishRaceRoute = Builder_FinishRaceRoute,
     .pointingStep = Builder_PointingInput,
     .screenPoint = Builder_ScreenPoint,

@@ -15,6 +15,8 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "physics/Character.h"
+#include "game/vehicles/VehicleCreate.h"
+#include "game/vehicles/VehicleManager.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 
@@ -548,6 +550,9 @@ void Character_RespawnAtSafePosition(CharacterInstance* c)
     c->creationYaw = c->yaw = yaw;
     if (!(c->sideFlags & kCharInert))
         c->bodyYaw = yaw;
+    // The body is not moved, but a vehicle character's vehicle goes with it.
+    if (Character_IsVehicle(c))
+        Vehicle_PlaceForCharacter(c, Vehicle_YawMatrix(yaw, p));
 }
 
 void Characters_UpdateCameraDistance()

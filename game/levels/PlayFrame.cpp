@@ -253,6 +253,7 @@ GameStep gChangeSteps[] = {
     {"Pause_ClearState", Pause_ClearCurrent},
     {"GameCam_Reset", GameCam_Reset},
     {"Level_ReleaseThings", Level_ReleaseThings},
+    {"Vehicles_LevelEnd", Vehicles_LevelEnd},
     {"WorldInfo_ReleaseObjects", WorldInfo_ReleaseObjects},
     {"WorldInfo_ReleaseSounds", WorldInfo_ReleaseSounds},
     {"LevelTable_EndLevel", LevelTable_EndLevel},

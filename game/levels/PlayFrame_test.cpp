@@ -13,6 +13,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
+#include "game/vehicles/VehicleManager.h"
 #include "gameapi/charsys/WorldViewCamera.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/SuperCarry.h"
@@ -533,6 +534,41 @@ TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
     EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
     EXPECT_TRUE(rec_.InOrder({"Level_DispatchFinished", "TakeOver_Reset", "Level_SelectNext", "Level_RequestLoad"}));
     EXPECT_TRUE(rec_.InOrder({"Specials_ReleaseWorld", "FloatingBricks_LevelEnd", "Builder_LevelEnd"}));
+}
+
+// The level's vehicles go with the level, on a restart as on a change, while
+// their characters still exist.
+TEST_F(GameCoreTest, LevelChangeReleasesTheLevelsVehicles)
+{
+    rec_.real.insert("Vehicles_LevelEnd");
+    auto manager = std::make_unique<VehicleManager>();
+    for (VehicleInstance& vi : manager->instances) {
+        vi.manager = manager.get();
+        manager->free[manager->freeCount++] = &vi;
+    }
+    VehicleManager* saved = gVehicleManager;
+    gVehicleManager = manager.get();
+    CharacterInstance cars[2];
+    auto drive = [&] {
+        for (CharacterInstance& c : cars) {
+            VehicleInstance* vi = manager->free[--manager->freeCount];
+            vi->character = &c;
+            vi->flags = VEHICLE_READY;
+            manager->active[manager->activeCount++] = vi;
+        }
+        manager->focus = &cars[1];
+    };
+    drive();
+    gRestartPending = 1;
+    EXPECT_EQ(Game_LevelChange(&thing_), kModeLevelStart);
+    EXPECT_EQ(manager->activeCount, 0);
+    EXPECT_EQ(manager->freeCount, 16);
+    EXPECT_EQ(manager->focus, nullptr);
+    drive();
+    EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
+    EXPECT_EQ(manager->activeCount, 0);
+    EXPECT_TRUE(rec_.InOrder({"Level_ReleaseThings", "Vehicles_LevelEnd", "Characters_ReleaseForLevelChange"}));
+    gVehicleManager = saved;
 }
 
 TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)

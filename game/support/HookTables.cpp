@@ -228,7 +228,6 @@
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
-#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
@@ -745,7 +744,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
-    RY_HOOKS(gEdClassRegistry, idCallback),
     RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
     RY_HOOKS(gLevelScriptServices, findScript, assign, update, held, applyScriptParams, forgetLevelScripts,

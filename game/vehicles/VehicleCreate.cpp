@@ -142,13 +142,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
         delete body;
         return 0;
     }
-    const uint16_t yaw = ch->yaw;
-    const float c = Angle_Cos16(yaw), s = Angle_Sin16(yaw);
-    KineMatrix at;
-    at.row[0] = KineVec(c, 0, -s, 0);
-    at.row[1] = KineVec(0, 1.0f, 0, 0);
-    at.row[2] = KineVec(s, 0, c, 0);
-    at.row[3] = KineVec(ch->position[0], ch->position[1], ch->position[2], 1.0f);
+    const KineMatrix at = Vehicle_YawMatrix(ch->yaw, ch->position);
     VehicleSetup local = *setup;
     local.handling.wheelbase = setup->wheelbase;
     local.handling.track = setup->track;
@@ -247,6 +241,17 @@ int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
         std::memcpy(out, vi->controller->body->matrix.Data(), 16 * sizeof(float));
     Vehicle_SyncCharacter(vi);
     return 1;
+}
+
+KineMatrix Vehicle_YawMatrix(uint16_t yaw, const float* position)
+{
+    const float c = Angle_Cos16(yaw), s = Angle_Sin16(yaw);
+    KineMatrix m;
+    m.row[0] = KineVec(c, 0, -s, 0);
+    m.row[1] = KineVec(0, 1.0f, 0, 0);
+    m.row[2] = KineVec(s, 0, c, 0);
+    m.row[3] = KineVec(position[0], position[1], position[2], 1.0f);
+    return m;
 }
 
 void Vehicle_PlaceForCharacter(CharacterInstance* ch, const KineMatrix& at)

@@ -21,3 +21,5 @@ void Vehicle_SyncCharacter(VehicleInstance* vi);
 int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* character, float* out16);
 // Re-places the character's vehicle at the matrix.
 void Vehicle_PlaceForCharacter(CharacterInstance* character, const KineMatrix& m);
+// The turn about Y by a 16-bit yaw, at a position: how a character stands.
+KineMatrix Vehicle_YawMatrix(uint16_t yaw, const float* position);

@@ -6,6 +6,11 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterServices.h"
+#include "game/vehicles/VehiclesInstall.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -287,6 +292,87 @@ TEST_F(VehicleAttachment, TheSpawnPointFollowsAFarBodyAndHitPointsPickTheDamageP
     EXPECT_EQ(vi.damagePose, 8);
     EXPECT_EQ(vi.previousDamagePose, 8);
     EXPECT_EQ(Vehicle_DamagePoseIndex(5, true), 4);
+}
+
+// A vehicle character respawned at its safe position takes its vehicle with
+// it, turned to its yaw; an ordinary character's respawn moves no vehicle.
+TEST_F(VehicleAttachment, ARespawnAtTheSafePositionPlacesTheCharactersVehicle)
+{
+    Attach(At(0, 50, 0));
+    VehicleManager* savedManager = gVehicleManager;
+    auto manager = std::make_unique<VehicleManager>();
+    vi.manager = manager.get();
+    manager->active[manager->activeCount++] = &vi;
+    gVehicleManager = manager.get();
+    CharListEntry entry;
+    character->entry = &entry;
+    character->safePosition[0] = 12.0f, character->safePosition[1] = 3.0f, character->safePosition[2] = -4.0f;
+    character->yaw = 16384; // a quarter turn
+
+    Character_RespawnAtSafePosition(character.get());
+    EXPECT_FLOAT_EQ(pv->body->matrix.row[3].x, 0.0f) << "not a vehicle type";
+
+    entry.definitionFlags = 1u << 14;
+    ASSERT_EQ(Character_IsVehicle(character.get()), 1u);
+    Character_RespawnAtSafePosition(character.get());
+    const KineMatrix& m = pv->body->matrix;
+    EXPECT_FLOAT_EQ(m.row[3].x, 12.0f);
+    EXPECT_GT(m.row[3].y, 3.0f) << "set down on its wheels over the point";
+    EXPECT_LT(m.row[3].y, 4.0f);
+    EXPECT_FLOAT_EQ(m.row[3].z, -4.0f);
+    EXPECT_NEAR(m.row[2].x, 1.0f, 1e-5f) << "forward along x after a quarter turn";
+    EXPECT_NEAR(m.row[2].z, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(vi.settle, 0.5f);
+    EXPECT_FLOAT_EQ(character->position[0], 12.0f);
+
+    manager->activeCount = 0;
+    gVehicleManager = savedManager;
+}
+
+// The character's drawing and posing, as the game installs them, stand a
+// vehicle's character on its vehicle: the body's matrix turned half a turn,
+// raised by the chassis offset; a character without a vehicle keeps its own.
+TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
+{
+    const CharacterDrawServices savedDraw = gCharacterDrawServices;
+    const CharacterServices savedCharacter = gCharacterServices;
+    const VehicleNeighbours savedNeighbours = gVehicleNeighbours;
+    const CollisionHooks savedHooks = gCollisionHooks;
+    Vehicles_InstallServices();
+    ASSERT_NE(gCharacterDrawServices.applyRiderMatrix, nullptr);
+    ASSERT_NE(gCharacterServices.vehicleRiderMatrix, nullptr);
+    Attach(At(2, 50, 3));
+    vi.chassisOffset = 0.25f;
+    VehicleManager* savedManager = gVehicleManager;
+    auto manager = std::make_unique<VehicleManager>();
+    manager->flags |= VEHICLE_MANAGER_LOADED;
+    vi.manager = manager.get();
+    manager->active[manager->activeCount++] = &vi;
+    gVehicleManager = manager.get();
+
+    for (auto apply : {gCharacterDrawServices.applyRiderMatrix, gCharacterServices.vehicleRiderMatrix}) {
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1};
+        apply(character.get(), m);
+        const KineMatrix& body = pv->body->matrix;
+        EXPECT_FLOAT_EQ(m[0], -body.row[0].x) << "half a turn about y";
+        EXPECT_FLOAT_EQ(m[10], -body.row[2].z);
+        EXPECT_FLOAT_EQ(m[12], body.row[3].x);
+        EXPECT_FLOAT_EQ(m[13], body.row[3].y + 0.25f);
+        EXPECT_FLOAT_EQ(m[14], body.row[3].z);
+        EXPECT_FLOAT_EQ(character->position[1], body.row[3].y + 0.25f - 0.05f);
+    }
+    CharacterInstance walker;
+    float own[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1};
+    gCharacterDrawServices.applyRiderMatrix(&walker, own);
+    EXPECT_FLOAT_EQ(own[12], 7.0f);
+    EXPECT_FLOAT_EQ(own[0], 1.0f);
+
+    manager->activeCount = 0;
+    gVehicleManager = savedManager;
+    gCharacterDrawServices = savedDraw;
+    gCharacterServices = savedCharacter;
+    gVehicleNeighbours = savedNeighbours;
+    gCollisionHooks = savedHooks;
 }
 
 TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBack)

@@ -118,6 +118,9 @@ void Vehicles_DrawManager(VehicleManager* manager, void (*draw)(VehicleInstance*
 // 1 and the matrix the vehicle's character stands by, else 0 (see the rule
 // in the source).
 int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16);
+// The same for the character's draw and pose matrix, replaced in place when
+// the vehicle gives one (an aircraft takes its own matrices from it instead).
+int32_t Vehicle_ApplyRiderMatrix(CharacterInstance* character, float* matrix16);
 // Marks the vehicle sounds wanted this frame.
 void Vehicles_MarkSoundsUsed();
 // The keep-alive of a continuous emitter of the effect word (low 16 bits the

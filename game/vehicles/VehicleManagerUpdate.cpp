@@ -7,6 +7,7 @@
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 const char* const VehicleEffectNames[VEHICLE_EFFECT_NAMES + 1] = {
@@ -30,14 +31,8 @@ bool Marked(const CharacterInstance* c) { return (c->vehicleFlags & (1u << 5)) !
 
 void ReleaseHandle(int32_t handle)
 {
-    if (handle < 0)
-        return;
-    if (gVehicleServices.releaseEmitter) {
+    if (handle >= 0)
         gVehicleServices.releaseEmitter(handle);
-        return;
-    }
-    int16_t h = int16_t(handle);
-    Particles_ReleaseEmitter(&h);
 }
 
 void StepEmitterPool(VehicleManager* m)
@@ -255,5 +250,17 @@ int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16)
     character->position[0] = out.row[3].x;
     character->position[1] = out.row[3].y - 0.05f;
     character->position[2] = out.row[3].z;
+    return 1;
+}
+
+int32_t Vehicle_ApplyRiderMatrix(CharacterInstance* character, float* matrix16)
+{
+    float out[16];
+    if (!matrix16)
+        return 0;
+    std::memcpy(out, matrix16, sizeof out);
+    if (!Vehicle_FollowMatrix(character, out))
+        return 0;
+    std::memcpy(matrix16, out, sizeof out);
     return 1;
 }

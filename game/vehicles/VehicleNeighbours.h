@@ -1,7 +1,7 @@
 #pragma once
 
-// What the vehicle code asks of subsystems outside it, one table; an empty
-// entry gives the neutral answer.
+// What the vehicle code asks of subsystems outside it, one table: the
+// engine's own routines by default, the game's installed at start-up.
 
 #include <cstdint>
 
@@ -50,7 +50,7 @@ struct VehicleServices {
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // Player i's character position (false when there is no such player).
     bool (*playerPosition)(int32_t player, float* out) = nullptr;
-    // The game clock's pulse, -1..1 (null: the HUD clock's wave).
+    // The game clock's pulse, -1..1: the HUD clock's wave.
     float (*pulse)() = nullptr;
     // Entry n of the level's global-special table (false: none).
     bool (*globalSpecial)(int32_t index, struct WorldTextObject* out) = nullptr;
@@ -68,7 +68,7 @@ struct VehicleServices {
     // null), flags 1 a one-shot; the handle, or -1.
     int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
     void (*moveEmitter)(int32_t handle, const float* point, const float* dir) = nullptr;
-    // Lets an emitter go, its live particles finishing (null: the particle system's own release).
+    // Lets an emitter go, its live particles finishing: the particle system's own release.
     void (*releaseEmitter)(int32_t handle) = nullptr;
     // True while the character does one of the two special-move actions.
     bool (*inSpecialMove)(const struct CharacterInstance* character) = nullptr;
@@ -107,7 +107,7 @@ struct VehicleServices {
     // unknown or the item pool is full.
     bool (*throwItem)(const char* typeName, struct CharacterInstance* owner, const float* matrix16,
                       const float* velocity) = nullptr;
-    // The engine's random float in [0, 1) (null: the engine's own).
+    // The engine's random float in [0, 1).
     float (*randomFloat)() = nullptr;
     // True when the character's definition paddles its boat.
     bool (*paddles)(const struct CharacterInstance* character) = nullptr;
@@ -126,4 +126,6 @@ struct VehicleServices {
 };
 
 extern VehicleServices gVehicleServices;
+// The game-wide mode word the vehicle marker reads; no mode sets it yet.
+extern int32_t gGameWideModeWord;
 extern VehicleNeighbours gVehicleNeighbours;

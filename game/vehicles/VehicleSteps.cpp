@@ -15,6 +15,7 @@ void Vehicles_FrameStart() { Vehicle_BuildFrameFactors(Game_FrameTime); }
 // the handling step of the per-frame update, so the physics step has nothing to do.
 void Vehicles_PhysicsStep() {}
 void Vehicles_Update() { Vehicles_UpdateManager(gVehicleManager); }
+void Vehicles_LevelEnd() { Vehicles_ReleaseAll(gVehicleManager); }
 
 void Vehicles_CreateManagerPerm()
 {

@@ -8,6 +8,8 @@
 void Vehicles_FrameStart();
 void Vehicles_PhysicsStep();
 void Vehicles_Update();
+// The level's vehicles go with the level, before its characters do.
+void Vehicles_LevelEnd();
 // The vehicle manager thing with its sixteen slots, in the framework's level
 // container, and the permanent vehicle data.
 void Vehicles_CreateManagerPerm();

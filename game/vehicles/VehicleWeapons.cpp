@@ -35,7 +35,7 @@ WeaponKind KindOf(uint32_t kind)
     }
 }
 
-float Random() { return gVehicleServices.randomFloat ? gVehicleServices.randomFloat() : RyRandFloat(); }
+float Random() { return gVehicleServices.randomFloat(); }
 
 } // namespace
 

@@ -3,7 +3,9 @@
 #include "game/actions/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -16,6 +18,9 @@
 #include "game/support/EngineSteps.h"
 #include "game/support/Extras.h"
 #include "game/support/Flattening.h"
+#include "game/support/GameDrawing.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/SpecialNames.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GamePads.h"
@@ -255,6 +260,21 @@ uint32_t LevelFlags()
 
 bool ExtraOn(const char* name) { return Extras_IsOn(name) != 0; }
 
+// Entry n of the level's global specials, when its object is loaded.
+bool GlobalSpecial(int32_t index, WorldTextObject* out)
+{
+    const WorldInfo* world = gCurrentWorld;
+    if (!out || !Game_ThingLoaded(world, index))
+        return false;
+    const RyHSpecial& h = world->specialHandles[index].special;
+    out->scene = h.scene;
+    out->object = h.special;
+    return true;
+}
+
+// The character's no-heart-loss bit (the scripts' "take no damage").
+bool NoDamage(const CharacterInstance* c) { return c && (c->stateFlags & kCharNoHeartLoss); }
+
 // The game's contact callback hands every reported pair to the vehicles first.
 bool VehicleClaims(EntityPair* pair, KineContactList* contacts) { return Vehicles_OnPhysicsContact(pair, contacts) != 0; }
 
@@ -299,6 +319,11 @@ void Vehicles_InstallServices()
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
+    s.globalSpecial = GlobalSpecial;
+    s.noDamage = NoDamage;
 
     gCollisionHooks.vehicleClaims = VehicleClaims;
+    // The character's drawing and posing stand it on its vehicle.
+    gCharacterDrawServices.applyRiderMatrix = [](CharacterInstance* c, float* m) { Vehicle_ApplyRiderMatrix(c, m); };
+    gCharacterServices.vehicleRiderMatrix = gCharacterDrawServices.applyRiderMatrix;
 }

@@ -14,6 +14,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "game/hud/WorldText.h"
+#include "game/vehicles/VehicleDamage.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -160,6 +163,57 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
 
     gCurrentWorld = savedWorld;
     gCharPredicateServices = savedPredicates;
+}
+
+// The marker's objects are entries of the level's global specials, present
+// only once their object is loaded; a character the scripts made take no
+// damage keeps its vehicle from wrecking at no hit points.
+TEST_F(VehicleSoundPlayer, TheLevelsGlobalSpecialsAndTheNoDamageBitReachTheVehicleCode)
+{
+    std::vector<uint8_t> arena(kSpecialNamePoolBytes + 64 * 1024);
+    uint8_t* cursor = arena.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, arena.data() + arena.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    ASSERT_GT(handles.size(), 154u);
+    int scene = 0, special = 0;
+    handles[154].special = {reinterpret_cast<RyGScene*>(&scene), reinterpret_cast<RySpecial*>(&special)};
+    handles[154].resolved = 1;
+    handles[7].special = handles[154].special; // named, but not resolved in this level
+    WorldInfo world;
+    world.specialHandles = handles.data();
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    WorldTextObject object;
+    ASSERT_TRUE(gVehicleServices.globalSpecial(154, &object));
+    EXPECT_EQ(object.scene, &scene);
+    EXPECT_EQ(object.object, &special);
+    EXPECT_FALSE(gVehicleServices.globalSpecial(7, &object));
+    EXPECT_FALSE(gVehicleServices.globalSpecial(-1, &object));
+    EXPECT_FALSE(gVehicleServices.globalSpecial(SpecialNames_Count(), &object));
+    gCurrentWorld = nullptr;
+    EXPECT_FALSE(gVehicleServices.globalSpecial(154, &object)) << "no level";
+    gCurrentWorld = savedWorld;
+    SpecialNames_Reset();
+
+    static int kills;
+    kills = 0;
+    gVehicleServices.killed = [](CharacterInstance*) { ++kills; };
+    VehicleManager manager;
+    CharacterInstance c;
+    VehicleInstance& vi = manager.instances[0];
+    vi.manager = &manager;
+    vi.character = &c;
+    vi.flags = VEHICLE_READY;
+    c.hitPoints = 0;
+    c.stateFlags |= kCharNoHeartLoss;
+    Vehicle_CheckDestroyed(&vi, &vi);
+    EXPECT_FALSE(vi.flags & VEHICLE_WRECKED);
+    EXPECT_EQ(kills, 0);
+    c.stateFlags &= ~kCharNoHeartLoss;
+    Vehicle_CheckDestroyed(&vi, &vi);
+    EXPECT_TRUE(vi.flags & VEHICLE_WRECKED);
+    EXPECT_EQ(kills, 1);
 }
 
 } // namespace

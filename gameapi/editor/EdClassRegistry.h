@@ -149,7 +149,8 @@ struct EdClassRegistry {
     // The helpers of the placeable classes, numbered in order of entry.
     EdClassInterface* placeableHelpers[32];
     int32_t placeableHelperCount;
-    // Optional object-id callback used by object creation: (creation flags, creation context).
+    // Optional: the object-id callback of object creation (creation flags, creation
+    // context); object creation asks whether one is set, and the game sets none.
     uint32_t (*idCallback)(uint32_t flags, const void* context);
 };
 
