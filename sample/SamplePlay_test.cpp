@@ -489,4 +489,15 @@ TEST(SamplePlay, ThePlacedCoinIsDrawnInTheLevelAndTheWalkerTakesItsStuds)
     EXPECT_EQ(run.Saw("coin taken"), "collected studs 10") << run.output;
 }
 
+// The start-up reads the game's effect slot table: a slot the file does not
+// name holds no effect (a slot left as zero would name particle type 0). It
+// also gives every level's effect table the game's six effect names.
+TEST(SamplePlay, TheStartUpReadsTheEffectSlotTableAndNamesTheGamesLevelEffects)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("empty effect slots"), "201") << run.output;
+    EXPECT_EQ(run.Saw("game effect names"), "6") << run.output;
+}
+
 } // namespace

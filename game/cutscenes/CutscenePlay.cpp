@@ -147,10 +147,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
     // The records' handles are emitters, as the scene effects' are.
-    s.releaseRecordHandle = [](int32_t handle) {
-        if (gSceneAnimParticles.releaseEmitter)
-            gSceneAnimParticles.releaseEmitter(handle);
-    };
+    s.releaseRecordHandle = SceneAnim_ReleaseParticleEmitter;
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();

@@ -28,6 +28,7 @@ void Audio_ApplyStoredOptions();
 // whatever distances are set.
 struct AudioDistanceRules {
     int32_t wide = 0;
+    // Optional: true keeps the engine's 3-D distances for the world; without it they are set.
     bool (*keepDistances)(const struct WorldInfo* world) = nullptr;
 };
 extern AudioDistanceRules gAudioDistanceRules;

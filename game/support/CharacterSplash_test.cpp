@@ -5,11 +5,17 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,7 +36,6 @@ protected:
     void SetUp() override
     {
         savedRumble_ = gPadRumble;
-        savedServices_ = gEffectServices;
         savedWorld_ = gCurrentWorld;
         savedDeep_ = gEffectSlots[kEffectSlotSplashDeep];
         savedShallow_ = gEffectSlots[kEffectSlotSplashShallow];
@@ -39,9 +44,18 @@ protected:
         gPadRumble = [](RyPadRecord*, float, int32_t level, int32_t pattern, float strength) {
             gSplashRumbles.push_back({level, pattern, strength});
         };
-        gEffectServices.startVfx = [](int32_t definition, const float* m, int32_t, int32_t) {
-            gSplashEffects.push_back({definition, {m[12], m[13], m[14]}});
-        };
+        // The level's placed effects: definitions 0 to 9 of the real store.
+        EffectScript_Init(false);
+        std::string text;
+        for (int i = 0; i < 10; ++i)
+            text += "Begin splash" + std::to_string(i) + "\nParticle none 0 0 1\nEnd\n";
+        RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+        EffectScript_LoadFrom(parser, "vfx", false);
+        RyParClose(parser);
+        thing_ = new VfxThing(&container_);
+        thing_->set = VfxSet_Create();
+        container_.vfxThing = thing_;
+        world_.container = &container_;
         // Placed effects 7 (deep) and 8 (shallow).
         gEffectSlots[kEffectSlotSplashDeep] = {7, kEffectRefVfx};
         gEffectSlots[kEffectSlotSplashShallow] = {8, kEffectRefVfx};
@@ -56,13 +70,34 @@ protected:
     void TearDown() override
     {
         gPadRumble = savedRumble_;
-        gEffectServices = savedServices_;
         gCurrentWorld = savedWorld_;
+        container_.vfxThing = nullptr;
+        delete thing_;
+        EffectScript_Release();
         gEffectSlots[kEffectSlotSplashDeep] = savedDeep_;
         gEffectSlots[kEffectSlotSplashShallow] = savedShallow_;
     }
+    // The placed effects started since the last Mark, in instance order.
+    void Mark() { marked_ = Count(); }
+    void Sync()
+    {
+        gSplashEffects.clear();
+        int32_t n = 0;
+        for (const VfxInstance& i : thing_->set->instances)
+            if (i.definition >= 0 && n++ >= marked_)
+                gSplashEffects.push_back({i.definition, {i.matrix[12], i.matrix[13], i.matrix[14]}});
+    }
+    int32_t Count() const
+    {
+        int32_t n = 0;
+        for (const VfxInstance& i : thing_->set->instances)
+            n += i.definition >= 0;
+        return n;
+    }
     PadRumbleEntry savedRumble_ = nullptr;
-    EffectServices savedServices_;
+    LevelContainer container_{"Level", nullptr};
+    VfxThing* thing_ = nullptr;
+    int32_t marked_ = 0;
     WorldInfo* savedWorld_ = nullptr;
     EffectRef savedDeep_{}, savedShallow_{};
     WorldInfo world_;
@@ -82,11 +117,12 @@ TEST_F(CharacterSplashTest, TheWatersDepthChoosesTheRumbleAndTheSplash)
     const float at[3] = {4.0f, 9.0f, -2.0f};
     for (const Case& c : cases) {
         gSplashRumbles.clear();
-        gSplashEffects.clear();
+        Mark();
         c_->waterHeight = c.water;
         EXPECT_EQ(Character_WaterIsDeep(c_.get()), c.deep) << c.water;
         EXPECT_EQ(Character_WaterSplash(c_.get(), at, 1, -1, 1), 1) << c.water;
         ASSERT_EQ(gSplashRumbles.size(), 1u);
+        Sync();
         EXPECT_EQ(gSplashRumbles[0].pattern, 2);
         EXPECT_FLOAT_EQ(gSplashRumbles[0].strength, c.deep ? 0.3f : 0.1f);
         ASSERT_EQ(gSplashEffects.size(), 1u);
@@ -109,6 +145,7 @@ TEST_F(CharacterSplashTest, TheWaterCodesSplashTakesItsSlotAtTheCentre)
     Character_WaterSplashAtCentre(c_.get(), 1, -1);
     Character_WaterSplashAtCentre(nullptr, 0, -1);
     gEffectSlots[kEffectSlotSplashBig] = saved;
+    Sync();
     ASSERT_EQ(gSplashEffects.size(), 2u);
     EXPECT_EQ(gSplashEffects[0].definition, 9);
     EXPECT_EQ(gSplashEffects[1].definition, 8);
@@ -129,8 +166,9 @@ TEST_F(CharacterSplashTest, WithoutSoundOrWorldOnlyWhatIsAskedHappens)
     EXPECT_TRUE(gSplashRumbles.empty());
     // No world: nothing is spawned.
     gCurrentWorld = nullptr;
-    gSplashEffects.clear();
+    Mark();
     EXPECT_EQ(Character_WaterSplash(c_.get(), at, 0, -1, 0), 0);
+    Sync();
     EXPECT_TRUE(gSplashEffects.empty());
     EXPECT_EQ(Character_WaterSplash(nullptr, at, 0, -1, 1), 0);
     EXPECT_EQ(Character_WaterSplash(c_.get(), nullptr, 0, -1, 1), 0);

@@ -1,8 +1,13 @@
 #include "game/support/EffectSlots.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryparse.h"
@@ -13,7 +18,6 @@
 
 EffectRef gEffectSlots[kEffectSlots];
 char gEffectKeyNames[kEffectKeyRows][kEffectNameBytes];
-EffectServices gEffectServices;
 
 // Slots 2 to 6 have no key. Row 20 on: slot = row + 5. The mixer's six
 // potion codes, the blade, thruster, vehicle-and-weapon, hero wand-spark and
@@ -232,8 +236,8 @@ bool LevelLoaded() { return gCurrentWorld != nullptr; }
 void StartVfx(uint16_t index, const float* position)
 {
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[0], position[1], position[2], 1.0f};
-    if (gEffectServices.startVfx)
-        gEffectServices.startVfx(index, m, -1, 0);
+    if (VfxThing* thing = gCurrentWorld->container ? gCurrentWorld->container->vfxThing : nullptr)
+        Vfx_Start(thing, index, m, -1, 0);
 }
 
 } // namespace
@@ -375,7 +379,7 @@ void EffectSlots_Load(const char* path, int16_t gameKind)
                 slot.index = uint16_t(particle);
                 slot.flags &= uint16_t(~kEffectRefVfx);
             } else {
-                const int32_t vfx = gEffectServices.findVfx ? gEffectServices.findVfx(name) : -1;
+                const int32_t vfx = VfxThing_FindEffectIndex(name);
                 slot.index = vfx >= 0 ? uint16_t(vfx) : kEffectNone;
                 if (vfx >= 0)
                     slot.flags |= kEffectRefVfx;
@@ -391,10 +395,15 @@ void Effect_UpdateRain(const WorldInfo* world, int32_t type)
     if (!world || !world->level || !(world->level->flags & 0x4000u))
         return;
     float position[3], forward[3];
-    if (!gEffectServices.camera || !gEffectServices.camera(position, forward))
+    const GameCamera* camera = gGameCamDefault;
+    if (!camera)
         return;
+    for (int i = 0; i < 3; ++i) {
+        position[i] = camera->output[12 + i];
+        forward[i] = camera->axes[6 + i];
+    }
     for (int i = 0; i < 3; ++i)
         position[i] += 2.0f * forward[i];
-    const float time = gEffectServices.frameTime ? gEffectServices.frameTime() : 0.0f;
+    const float time = Game_FrameTime;
     Particles_EmitAngled(type, position, kRainParticles, time, 0, 0, nullptr);
 }

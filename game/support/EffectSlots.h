@@ -36,18 +36,6 @@ extern EffectRef gEffectSlots[kEffectSlots];
 // The game's default debris particle type (-1 none), set with the effect table.
 extern int32_t gEffectDefaultDebrisType;
 
-// The placed-effect system and the game camera, which the spawn routines
-// reach through this table; an empty entry answers as the neighbour being
-// absent (no definition, nothing started, no camera).
-struct EffectServices {
-    int32_t (*findVfx)(const char* name) = nullptr;
-    // Starts a placed effect on the level's placed-effect set.
-    void (*startVfx)(int32_t definition, const float* matrix, int32_t id, int32_t flag) = nullptr;
-    // The default game camera's position and forward axis; false without one.
-    bool (*camera)(float* position, float* forward) = nullptr;
-    float (*frameTime)() = nullptr;
-};
-extern EffectServices gEffectServices;
 
 uint32_t Effect_Spawn(int32_t type, const float* position, int32_t parameter);
 uint32_t Effect_SpawnXYZ(int32_t type, float x, float y, float z, int32_t parameter);

@@ -1,4 +1,5 @@
 #include "game/support/GameHooks.h"
+#include "game/support/LevelParticles.h"
 
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
@@ -202,8 +203,8 @@ void GameHook_BuildItFinished(GizmoBuildIt* gizmo)
             Extras_SetOn(d, 1);
     }
     Completion_Recount();
-    if (gGameHookState.startLevelEffect)
-        gGameHookState.startLevelEffect(kBonusBuiltEffect, at);
+    if (gCurrentWorld)
+        ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, kBonusBuiltEffect, at);
 }
 
 namespace {

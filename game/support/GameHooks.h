@@ -87,8 +87,6 @@ struct GameHookState {
     const GizmoBase* selectedBuildIt = nullptr;
     const uint8_t* buildItGathered = nullptr;
     const int8_t* buildItBonusByte = nullptr;
-    // Starts an effect of the level's object table at a point (null: the level has none).
-    void (*startLevelEffect)(int32_t effect, const float* position) = nullptr;
     // Whether the "WorldMapBase" scene shows: -1 when no such scene is loaded (null: none is).
     int32_t (*worldMapBaseShown)() = nullptr;
 };

@@ -142,6 +142,10 @@ TEST_F(GameHookWorld, SmallWordHooks)
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/Extras.h"
+#include "game/support/LevelParticles.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+
+#include <memory>
 
 namespace {
 
@@ -149,7 +153,15 @@ struct StartedEffect {
     int32_t effect;
     float at[3];
 };
-std::vector<StartedEffect> gLevelEffects;
+// The timed effects running now: (definition, position).
+std::vector<StartedEffect> RunningEffects()
+{
+    std::vector<StartedEffect> out;
+    for (const TimedFxInstance& i : timedFx.instances)
+        if (i.definition != -1)
+            out.push_back({i.definition, {i.position[0], i.position[1], i.position[2]}});
+    return out;
+}
 
 // The bonus pile of an area with flag bit 6: built only with twice its pieces gathered, and once
 // built (with the save byte no longer negative) every ordinary extra goes on and the level's
@@ -170,10 +182,20 @@ TEST_F(GameHookWorld, TheBonusPileOfABonusAreaNeedsItsPiecesAndGivesTheExtras)
     gGameHookState.selectedBuildIt = &pile;
     gGameHookState.buildItGathered = &gathered;
     gGameHookState.buildItBonusByte = &bonus;
-    gGameHookState.startLevelEffect = [](int32_t effect, const float* at) {
-        gLevelEffects.push_back({effect, {at[0], at[1], at[2]}});
-    };
-    gLevelEffects.clear();
+    // The level's effect table: the game's effect 2 is the timed effect 7.
+    const auto savedFx = std::make_unique<TimedFxState>(timedFx);
+    TimedFx_Reset();
+    LevelEffects_SetNameList(kGameEffectNames);
+    TimedFxDef& def = timedFx.defs[7];
+    std::memset(&def, 0, sizeof def);
+    std::strncpy(def.name, "RED_BRICK", sizeof def.name);
+    def.objectHandles[0] = TIMED_FX_NULL_OBJECT;
+    LevelEffectEntry entries[6];
+    for (LevelEffectEntry& e : entries)
+        e = LevelEffectEntry{-1, {}};
+    entries[2].index = 7;
+    LevelEffectTable effects{6, 6, entries};
+    world_.effectTable = &effects;
 
     EXPECT_EQ(GameHook_BuildItAllowed(&pile), 0); // 5 of 6
     gathered = 6;
@@ -198,19 +220,24 @@ TEST_F(GameHookWorld, TheBonusPileOfABonusAreaNeedsItsPiecesAndGivesTheExtras)
 
     GameHook_BuildItFinished(&pile); // the save byte is still negative
     EXPECT_EQ(list[0].on, 0);
-    EXPECT_TRUE(gLevelEffects.empty());
+    EXPECT_TRUE(RunningEffects().empty());
     bonus = 0;
     GameHook_BuildItFinished(&other);
     EXPECT_EQ(list[0].on, 0);
     GameHook_BuildItFinished(&pile);
     EXPECT_EQ(list[0].on, 1);
     EXPECT_EQ(list[1].on, 0);
-    ASSERT_EQ(gLevelEffects.size(), 1u);
-    EXPECT_EQ(gLevelEffects[0].effect, 2);
-    EXPECT_EQ(gLevelEffects[0].at[0], 5.0f);
-    EXPECT_EQ(gLevelEffects[0].at[2], -1.0f);
+    const auto running = RunningEffects();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0].effect, 7);
+    EXPECT_EQ(running[0].at[0], 5.0f);
+    EXPECT_EQ(running[0].at[2], -1.0f);
     GameHook_BuildItFinished(nullptr);
-    EXPECT_EQ(gLevelEffects.size(), 1u);
+    EXPECT_EQ(RunningEffects().size(), 1u);
+    world_.effectTable = nullptr;
+    TimedFx_Reset();
+    timedFx = *savedFx;
+    LevelEffects_SetNameList(nullptr);
     gExtras = savedExtras;
     Extras_RecomputeMask();
 }

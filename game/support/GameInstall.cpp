@@ -2,6 +2,7 @@
 #include "game/levels/YearTwoScripts.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/support/GameInstall.h"
+#include "game/support/LevelParticles.h"
 #include "game/support/ProgressStore.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/support/SupportServicesInstall.h"
@@ -178,6 +179,8 @@ void Game_InstallHooks()
     CharGrids_Build(cursor, end);
     AreaSaves_SetSource(&kSaveDataAreaSaves);
     Ladder_InitDefault();
+    // Effect indices 0 to 5 of every level's effect table are the game's own effects.
+    LevelEffects_SetNameList(kGameEffectNames);
     Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty
     ThrownItems_InstallServices();

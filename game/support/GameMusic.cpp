@@ -1,5 +1,7 @@
 #include "game/support/GameMusic.h"
 
+#include "game/cutscenes/CutscenePlay.h"
+
 #include "game/support/GameServices.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -167,7 +169,8 @@ void GameMusic_Refresh(const LevelRecord* level, const AudioOptions* options)
     if (state == 0) {
         RyMusicPlayKind(player, kind);
     } else if (state != 1 && state != 4) {
-        const bool cutscene = gGameMusicHooks.cutsceneRunning && gGameMusicHooks.cutsceneRunning();
+        // While a cutscene runs the track restarts without the stream flag.
+        const bool cutscene = gCutscenePlaying || Cutscene_IsActive();
         RyStreamPlayTrack(player, kind, cutscene ? 0 : 1);
     }
 }

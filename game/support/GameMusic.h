@@ -35,7 +35,9 @@ struct GameMusicState {
 };
 extern GameMusicState gGameMusic;
 
-// The game's hooks; a null entry keeps the default behaviour.
+// The game's hooks; a null entry keeps the default behaviour. The action-music,
+// music-set and seasonal hooks are optional: without them the fight state
+// decides, the set is 0 and no track is replaced.
 struct GameMusicHooks {
     int32_t (*actionMusic)(const LevelRecord* level) = nullptr; // the wanted state
     int32_t (*musicSet)() = nullptr;                             // 0 or 1
@@ -48,9 +50,6 @@ struct GameMusicHooks {
     // During a cutscene whose settings allow music: its level and the mode's
     // restart flag; false otherwise.
     bool (*cutsceneMusic)(const LevelRecord** level, int32_t* restart) = nullptr;
-    // True while a cutscene runs (refreshes restart their track without the
-    // stream flag then).
-    int32_t (*cutsceneRunning)() = nullptr;
 };
 extern GameMusicHooks gGameMusicHooks;
 

@@ -1,8 +1,10 @@
 #include "game/support/HazardZones.h"
 
 #include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/kine/KillZones.h"
 
@@ -24,6 +26,14 @@ HazardZoneServices HazardZoneServices_Defaults()
 }
 HazardZoneServices gHazardZoneServices = HazardZoneServices_Defaults();
 
+int32_t Hazard_MayBeKilled(const CharacterInstance* c)
+{
+    constexpr uint32_t kSpared = kTypeCanFlatten | kTypeFlyingVehicle;
+    if (!c || !(c->stateFlags & kCharActive) || (c->stateFlags >> 24) != 0)
+        return 0;
+    return c->typeBlock.protectionTime > 0.0f || (c->riding & 1) || (CharAI_Traits(*c) & kSpared) ? 0 : 1;
+}
+
 uint32_t Character_HazardFlags(const CharacterInstance* character)
 {
     return character ? gHazardFlags[character->index] : 0;
@@ -43,7 +53,7 @@ void World_CheckHazardZones()
             continue;
         if (!forced && (c->controlFlags & kControlImmune))
             continue;
-        if (!s.mayBeKilled || !s.mayBeKilled(c) || !s.inKillZone)
+        if (!Hazard_MayBeKilled(c) || !s.inKillZone)
             continue;
         bool inZone = false;
         for (int32_t list = 0; list < kHazardZoneLists && !inZone; ++list)

@@ -22,12 +22,13 @@ struct HazardZoneServices {
     int32_t (*inKillZone)(int32_t list, const float* position) = nullptr;
     // Forced into the check (the forced flag).
     int32_t (*forced)(const CharacterInstance* character) = nullptr;
-    // Active, playable, no pending damage, no invulnerability timer, not
-    // riding or climbing, and a definition without flags 0x4008000.
-    int32_t (*mayBeKilled)(const CharacterInstance* character) = nullptr;
 };
 extern HazardZoneServices gHazardZoneServices;
 HazardZoneServices HazardZoneServices_Defaults();
+
+// Active and in play, no invulnerability timer, not riding, and of a type
+// that kill zones take (neither "can_flatten" nor "flying_vehicle").
+int32_t Hazard_MayBeKilled(const CharacterInstance* character);
 
 // The character's hazard word (bit 5: hit by a kill zone this frame).
 uint32_t Character_HazardFlags(const CharacterInstance* character);

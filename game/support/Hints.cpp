@@ -1,11 +1,19 @@
 #include "game/support/Hints.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterPool.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/front-end/FrontEndLevels.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/PlayModes.h"
+#include "game/support/TitlesLevel.h"
+#include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystringbank.h"
@@ -70,41 +78,43 @@ uint32_t AreaFlags() { return gCurrentWorld && gCurrentWorld->area ? gCurrentWor
 
 int32_t Ask(int32_t (*hook)(), int32_t quiet) { return hook ? hook() : quiet; }
 
+// The titles level and the status screen's level: the game's two special levels.
+bool SpecialLevel(const LevelRecord* level) { return level && (level == gTitlesLevel || level == gStatusLevel); }
+
 bool LevelHidesHints()
 {
-    const LevelRecord* level = CurrentLevel();
-    if (level && gHintHooks.isSpecialLevel && gHintHooks.isSpecialLevel(level))
+    if (SpecialLevel(CurrentLevel()))
         return true;
     return (LevelFlags() & (0x400u | 0x40000000u)) != 0;
 }
 
 bool MayChoose()
 {
-    if (Ask(gHintHooks.cutsceneCurrent, 0))
+    if (gCutscenes.current)
         return false;
-    const int32_t blend = Ask(gHintHooks.cameraBlendState, 0);
+    const int32_t blend = GameCam_TransitionState;
     if (blend >= 1 && blend <= 3)
         return false;
-    if (Ask(gHintHooks.holdWord1, 0) || Ask(gHintHooks.holdWord2, 0) || Ask(gHintHooks.builderMode, 0))
+    if (gHintHooks.holdWord1 || gHintHooks.holdWord2 || gBuilderMode)
         return false;
     const uint32_t area = AreaFlags();
     if (area & (0x4u | 0x100u))
         return false;
-    if (Ask(gHintHooks.openMenu, -1) != -1)
+    if (Area_GetCurrentId() != -1)
         return false;
-    if ((gHintHooks.coverLevel ? gHintHooks.coverLevel() : 0.0f) != 0.0f)
+    if (ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f)
         return false;
     if (LevelHidesHints())
         return false;
     if ((area & 0x40u) && gHintHooks.areaBlocker && gHintHooks.areaBlocker())
         return false;
-    return !Ask(gHintHooks.challengeMode, 0) && Ask(gHintHooks.overlayLevel, 0) <= 0;
+    return !gPlayState.challengeMode && Ask(gHintHooks.overlayLevel, 0) <= 0;
 }
 
 float TargetAlpha()
 {
     if (Ask(gHintHooks.overlayLevel, 0) > 0 || Ask(gHintHooks.playerChoosing, 0) || Ask(gHintHooks.panelLevel, 0) > 0 ||
-        Ask(gHintHooks.openMenu, -1) != -1)
+        Area_GetCurrentId() != -1)
         return 0.0f;
     return gHintHooks.targetAlpha ? gHintHooks.targetAlpha() : 1.0f;
 }
@@ -457,8 +467,7 @@ float Hint_GetDrawAlpha() { return gHints.current ? EndFade() * gHints.alpha : 0
 
 void Hint_DefaultDraw(HintRecord* record, int32_t style)
 {
-    const float cover = gHintHooks.coverLevel ? gHintHooks.coverLevel() : 0.0f;
-    if (!record || cover != 0.0f || !gHints.current)
+    if (!record || ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f || !gHints.current)
         return;
     const float a = Hint_GetDrawAlpha();
     if (a <= 0.0f)

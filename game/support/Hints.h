@@ -65,24 +65,19 @@ extern HintSystem gHints;
 extern int32_t gHintTagFirstId, gHintTagSecondId;
 extern int32_t gTagCounter;
 
-// The game state the update and the display read; every hook is optional
-// and a null one answers as the quiet state (nothing holds the hints back).
+// The game state the update and the display read that the game keeps
+// elsewhere; a null entry answers as the quiet state (nothing holds the hints
+// back). The target alpha and area blocker hooks are optional.
 struct HintHooks {
-    int32_t (*cutsceneCurrent)() = nullptr;
-    int32_t (*cameraBlendState)() = nullptr;
-    int32_t (*holdWord1)() = nullptr;
-    int32_t (*holdWord2)() = nullptr;
-    int32_t (*builderMode)() = nullptr;
-    int32_t (*openMenu)() = nullptr; // -1: none
-    float (*coverLevel)() = nullptr;
-    int32_t (*isSpecialLevel)(const struct LevelRecord* level) = nullptr;
-    int32_t (*challengeMode)() = nullptr;
+    // The two game-wide hold words: non-zero keeps new hints from being chosen.
+    int32_t holdWord1 = 0;
+    int32_t holdWord2 = 0;
     int32_t (*overlayLevel)() = nullptr;
     int32_t (*panelLevel)() = nullptr;
     // Either active player character is in the Choose action.
     int32_t (*playerChoosing)() = nullptr;
-    float (*targetAlpha)() = nullptr;
-    int32_t (*areaBlocker)() = nullptr;
+    float (*targetAlpha)() = nullptr;   // optional: 1.0 without it
+    int32_t (*areaBlocker)() = nullptr; // optional: nothing blocks without it
     // The display: the game clock and running game time, the token
     // expansion, and the icon objects.
     float (*gameClock)() = nullptr;

@@ -1,10 +1,17 @@
 #include "game/support/Hints.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterPool.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/YearOneScripts.h"
+#include "game/support/GameHooks.h"
 #include "game/support/GameRandom.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <gtest/gtest.h>
 
@@ -298,26 +305,52 @@ TEST_F(HintTest, RestrictedLevelChoosesOnlyOptionBitTwoRecords)
     EXPECT_EQ(Hint_GetCurrentId(), 4);
 }
 
+// A transition held at a cover level.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
+
 TEST_F(HintTest, NothingIsChosenWhileTheGameHoldsHintsBack)
 {
     gConditionAnswer[1] = 1;
+    // The game's own state: a cutscene, a camera blend, a hold word, the
+    // builder, an open menu, a covering transition, challenge mode, the overlay.
+    static LevelCutscene cutscene;
+    static HeldFade fade;
     struct Case {
+        const char* what;
         void (*arm)();
+        void (*disarm)();
     };
     const Case cases[] = {
-        {[] { gHintHooks.cutsceneCurrent = [] { return 1; }; }},
-        {[] { gHintHooks.cameraBlendState = [] { return 2; }; }},
-        {[] { gHintHooks.holdWord2 = [] { return 1; }; }},
-        {[] { gHintHooks.openMenu = [] { return 3; }; }},
-        {[] { gHintHooks.coverLevel = [] { return 0.25f; }; }},
-        {[] { gHintHooks.overlayLevel = [] { return 1; }; }},
+        {"cutscene", [] { gCutscenes.current = &cutscene; }, [] { gCutscenes.current = nullptr; }},
+        {"camera blend", [] { GameCam_TransitionState = kCamTransitionHolding; }, [] { GameCam_TransitionState = 0; }},
+        {"hold word", [] { gHintHooks.holdWord2 = 1; }, [] { gHintHooks.holdWord2 = 0; }},
+        {"builder", [] { gBuilderMode = 1; }, [] { gBuilderMode = 0; }},
+        {"menu", [] { gGameHookState.areaHistoryCurrent = [] { return int32_t{3}; }; },
+         [] { gGameHookState.areaHistoryCurrent = nullptr; }},
+        {"transition", [] { fade.level = 0.25f; gScreenFadeCurrent = &fade; }, [] { gScreenFadeCurrent = nullptr; }},
+        {"challenge", [] { gPlayState.challengeMode = 1; }, [] { gPlayState.challengeMode = 0; }},
+        {"overlay", [] { gHintHooks.overlayLevel = [] { return 1; }; }, [] { gHintHooks.overlayLevel = nullptr; }},
     };
+    const auto savedHookState = gGameHookState;
+    const auto savedFade = gScreenFadeCurrent;
+    const auto savedPlay = gPlayState;
+    const int32_t savedBuilder = gBuilderMode, savedBlend = GameCam_TransitionState;
+    gGameHookState.areaHistoryCurrent = nullptr;
+    gScreenFadeCurrent = nullptr;
     for (const Case& c : cases) {
-        gHintHooks = HintHooks{};
         c.arm();
         Hint_Update(0.1f);
-        EXPECT_EQ(Hint_GetCurrentId(), -1);
+        EXPECT_EQ(Hint_GetCurrentId(), -1) << c.what;
+        c.disarm();
     }
+    gGameHookState = savedHookState;
+    gScreenFadeCurrent = savedFade;
+    gPlayState = savedPlay;
+    gBuilderMode = savedBuilder;
+    GameCam_TransitionState = savedBlend;
     gHintHooks = HintHooks{};
     level_.flags = 0x400u;
     Hint_Update(0.1f);

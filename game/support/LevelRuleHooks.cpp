@@ -6,6 +6,7 @@
 #include "game/support/CrestIcons.h"
 #include "game/support/ShopRules.h"
 #include "game/support/Targets.h"
+#include "game/support/WandLight.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 LevelRuleServices gLevelRules;
@@ -26,14 +27,13 @@ void Level_OnAreaEntered(WorldInfo* world)
 void Level_OnStarted(WorldInfo* world)
 {
     LevelRuleServices& s = gLevelRules;
-    if (s.createTargetLists)
-        s.createTargetLists(kTargetListCount, kTargetListCapacity);
+    TargetLists_Create(kTargetListCount, kTargetListCapacity);
     gShopRules.lesson = -1;
     Abilities_ApplyYearRules(world);
     if (s.applyShopSpells)
         s.applyShopSpells();
-    if (world && world->level && gTitlesLevel && world->level == gTitlesLevel && s.titlesStart)
-        s.titlesStart(world);
+    if (world && world->level && gTitlesLevel && world->level == gTitlesLevel)
+        Titles_Start(world);
     s.spellWheelOpen = 0;
     if (!s.spellWheel && s.createSpellWheel)
         s.spellWheel = s.createSpellWheel();
@@ -42,8 +42,7 @@ void Level_OnStarted(WorldInfo* world)
 void Level_OnEnding(void*, WorldInfo*)
 {
     LevelRuleServices& s = gLevelRules;
-    if (s.freeTargetLists)
-        s.freeTargetLists();
+    TargetLists_Free();
     if (s.spellWheel) {
         RyMemFree(0, s.spellWheel);
         s.spellWheel = nullptr;
@@ -52,22 +51,13 @@ void Level_OnEnding(void*, WorldInfo*)
 
 void LevelRuleHooks_Install()
 {
-    // The level start makes the players' target lists; characters take them as they are created.
-    if (!gLevelRules.createTargetLists)
-        gLevelRules.createTargetLists = TargetLists_Create;
-    if (!gLevelRules.freeTargetLists)
-        gLevelRules.freeTargetLists = TargetLists_Free;
     gLevelStartHooks.loadBegin = Level_OnAreaEntered;
     gLevelStartHooks.started = Level_OnStarted;
     gLevelStartHooks.ending = OnEnding;
     gLevelStartHooks.effectsLoaded = Level_OnEffectsLoaded;
 }
 
-void Level_OnEffectsLoaded()
-{
-    LevelRuleServices& s = gLevelRules;
-    s.wandMuzzleEffect = s.findEffectIndex && s.wandMuzzleEffectName ? s.findEffectIndex(s.wandMuzzleEffectName) : -1;
-}
+void Level_OnEffectsLoaded() { WandLight_FindMuzzleEffect(); }
 
 StatusScreenServices gStatusScreen;
 

@@ -11,24 +11,15 @@
 
 struct WorldInfo;
 
-// What the hooks reach in the spell and target modules and the titles level.
+// The shop's spells and the spell-wheel state the level start and end keep.
 struct LevelRuleServices {
-    // The pool of target lists (count lists of the given capacity).
-    void (*createTargetLists)(int32_t count, int32_t capacity) = nullptr;
-    void (*freeTargetLists)() = nullptr;
     // Gives the bought shop spells to the characters that take their spells from the shop.
     void (*applyShopSpells)() = nullptr;
-    // The spell-wheel state (a heap-0 block), its open byte and the state-creation hook.
+    // The spell-wheel state (a heap-0 block), its open byte and the state-creation hook
+    // (optional: without it no state is made).
     void* spellWheel = nullptr;
     uint8_t spellWheelOpen = 0;
     void* (*createSpellWheel)() = nullptr;
-    // The titles level's start (the titles module).
-    void (*titlesStart)(WorldInfo* world) = Titles_Start;
-    // The placed-effect index of an effect by name (-1 unknown), the wand-light muzzle
-    // effect's name (data) and the index the wand light reads (-1 none).
-    int32_t (*findEffectIndex)(const char* name) = nullptr;
-    const char* wandMuzzleEffectName = nullptr;
-    int32_t wandMuzzleEffect = -1;
 };
 extern LevelRuleServices gLevelRules;
 

@@ -11,6 +11,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/AbilityRules.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameIdentity.h"
@@ -216,6 +217,7 @@ void AbilityLookups()
     else
         DefaultAbilities_Lookup();
 }
+void ParticleEffectTypes() { EffectSlots_Load("stuff\\ParticleEffectTypes.txt", int16_t(GameId_Index)); }
 void LevelCompleteMusic()
 {
     for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
@@ -232,6 +234,7 @@ const PermStep gMainSecond[] = {
     {{"LoadThingsScene", Things_LoadScene}},
     {{"Debris", Particles_InitPerm}},
     {{"ParticleMaterialSets", ParticleMaterials_BuildPermSets}, kBare},
+    {{"ParticleEffectTypes", ParticleEffectTypes}, kBare},
     {{"InitGameDebris", Debris_InitGame}},
     {{"InitParts", Parts_Init}},
 };

@@ -6,6 +6,9 @@
 #include "game/support/CrestIcons.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/RulesTestSupport_test.h"
+#include "game/support/WandLight.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
@@ -109,21 +112,32 @@ TEST_F(TitlesLevel, MusicStepSpeeds)
 
 namespace {
 
+// The level-loaded hook finds the wand light's muzzle effect among the placed
+// effects the level loaded; without it the wand light has none.
 TEST(LevelRuleHooks, TheMuzzleEffectIsLookedUpWhenEffectsLoad)
 {
-    const LevelRuleServices saved = gLevelRules;
     const LevelStartHooks savedHooks = gLevelStartHooks;
+    const int32_t savedMuzzle = gWandLight.muzzleEffect;
     LevelRuleHooks_Install();
     EXPECT_EQ(gLevelStartHooks.effectsLoaded, &Level_OnEffectsLoaded);
-    gLevelRules = LevelRuleServices{};
-    gLevelRules.wandMuzzleEffect = 4;
-    Level_OnEffectsLoaded(); // no lookup: none
-    EXPECT_EQ(gLevelRules.wandMuzzleEffect, -1);
-    gLevelRules.wandMuzzleEffectName = "WandTip";
-    gLevelRules.findEffectIndex = [](const char* name) { return std::string(name) == "WandTip" ? 12 : -1; };
+    EffectScript_Init(false);
+    std::string text = "Begin Other\nEnd\n";
+    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+    EffectScript_LoadFrom(parser, "vfx", false);
+    RyParClose(parser);
+    gWandLight.muzzleEffect = 4;
     gLevelStartHooks.effectsLoaded();
-    EXPECT_EQ(gLevelRules.wandMuzzleEffect, 12);
-    gLevelRules = saved;
+    EXPECT_EQ(gWandLight.muzzleEffect, -1) << "no muzzle effect loaded";
+    EffectScript_Release();
+    EffectScript_Init(false);
+    text = "Begin Other\nEnd\nBegin MUZ_wandlight\nEnd\n";
+    parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+    EffectScript_LoadFrom(parser, "vfx", false);
+    RyParClose(parser);
+    gLevelStartHooks.effectsLoaded();
+    EXPECT_EQ(gWandLight.muzzleEffect, 1);
+    EffectScript_Release();
+    gWandLight.muzzleEffect = savedMuzzle;
     gLevelStartHooks = savedHooks;
 }
 

@@ -26,8 +26,7 @@ protected:
         savedCharacters_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         gHazardZoneServices = HazardZoneServices_Defaults();
-        // Nobody may be killed: the zone lists are never asked.
-        gHazardZoneServices.mayBeKilled = [](const CharacterInstance*) { return int32_t{0}; };
+        // No characters: the zone lists are never asked.
         gCharacterInstances = nullptr;
         gCharacterCount = 0;
         gKillZoneQuery = KillZoneQuery{};

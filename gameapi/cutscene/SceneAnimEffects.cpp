@@ -1,8 +1,9 @@
 #include "gameapi/cutscene/SceneAnimEffects.h"
 
-#include <cmath>
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 
-SceneAnimParticles gSceneAnimParticles{};
+#include <cmath>
 
 namespace {
 
@@ -11,18 +12,11 @@ constexpr float kLookX = 0.24f;
 constexpr float kLookY = 0.18f;
 constexpr float kPi = 3.14159265358979f;
 
-uint16_t TagForKind(int32_t kind)
+void PlaceEmitter(int32_t handle, const float* matrix)
 {
-    switch (kind) {
-    case 3:
-        return 30000;
-    case 7:
-        return 10000;
-    case 2:
-        return 40000;
-    default:
-        return 20000;
-    }
+    // Matrix and position both: the framework's default emitter mode.
+    Particles_SetEmitterMatrix(handle, matrix);
+    Particles_SetEmitterPos(handle, matrix[12], matrix[13], matrix[14]);
 }
 
 } // namespace
@@ -30,33 +24,52 @@ uint16_t TagForKind(int32_t kind)
 void SceneAnim_EvalParticleEffect(SceneAnimEffectState* s, uint8_t flags, uint16_t type, float rate, float variant,
                                   const float* matrix, int32_t frozen)
 {
-    const SceneAnimParticles& p = gSceneAnimParticles;
     if (!s || frozen || type == 0xFFFF)
         return;
+    const ParticleType* t = Particles_TypeAt(type);
     // A negative rate is a share of the type's particle count.
     if (rate < 0.0f && !(flags & kSceneEffectOneShot))
-        rate = -rate * static_cast<float>(p.typeCount ? p.typeCount(type) : 0);
+        rate = -rate * static_cast<float>(t ? t->emissionCount : 0);
     if (rate > kRateFloor) {
+        const int32_t scaled = Particles_GetScaledType(type, variant);
         if (flags & kSceneEffectOneShot) {
             if (s->state != 1) {
-                if (p.startEmitter)
-                    s->handle = p.startEmitter(type, variant, matrix);
+                int16_t h = -1;
+                if (scaled >= 0)
+                    Particles_StartEmitter(&h, scaled, &matrix[12], nullptr, nullptr, 0);
+                if (ParticleEmitter* e = h >= 0 ? Particles_EmitterAt(h) : nullptr) {
+                    Particles_SetEmitterMatrix(h, matrix);
+                    for (float& v : e->velocity)
+                        v = 0.0f;
+                }
+                s->handle = h;
                 s->state = 1;
             }
         } else if (flags & kSceneEffectPersistent) {
-            if (s->handle < 0 && p.createEmitter)
-                s->handle = p.createEmitter(type, variant);
-            if (s->handle >= 0 && p.moveEmitter)
-                p.moveEmitter(s->handle, matrix);
-        } else if (p.emit) {
-            p.emit(type, variant, rate, matrix, TagForKind(p.typeKind ? p.typeKind(type) : 0));
+            if (s->handle < 0 && scaled >= 0) {
+                int16_t h = -1;
+                Particles_CreateEmitter(&h, scaled, 0.0f, 0.0f, 0.0f);
+                s->handle = h;
+            }
+            if (s->handle >= 0)
+                PlaceEmitter(s->handle, matrix);
+        } else if (scaled >= 0) {
+            const float zero[3] = {0.0f, 0.0f, 0.0f};
+            Particles_Emit(scaled, &matrix[12], zero, nullptr, static_cast<int32_t>(rate), Particles_FrameStep(),
+                           matrix, nullptr, Particles_EmitDrawOrder(Particles_TypeAt(scaled)), 0);
         }
         return;
     }
-    if ((flags & kSceneEffectPersistent) && s->handle >= 0 && p.releaseEmitter)
-        p.releaseEmitter(s->handle);
+    if ((flags & kSceneEffectPersistent) && s->handle >= 0)
+        SceneAnim_ReleaseParticleEmitter(s->handle);
     s->handle = -1;
     s->state = 0;
+}
+
+void SceneAnim_ReleaseParticleEmitter(int32_t handle)
+{
+    int16_t h = static_cast<int16_t>(handle);
+    Particles_ReleaseEmitter(&h);
 }
 
 float EyeController_YLimit(float x)
@@ -223,9 +236,8 @@ void SceneAnim_ResetEffectStates(CutScenePlayer* p)
         SceneAnimEffectState& s = p->sceneEffectStates[i];
         const uint8_t kind = list->types && e.type < list->typeCount ? list->types[e.type].flags : 0;
         if (s.handle != -1) {
-            if ((kind & kSceneEffectParticles) && (e.flags & kSceneEffectPersistent) && s.handle >= 0 &&
-                gSceneAnimParticles.releaseEmitter)
-                gSceneAnimParticles.releaseEmitter(s.handle);
+            if ((kind & kSceneEffectParticles) && (e.flags & kSceneEffectPersistent) && s.handle >= 0)
+                SceneAnim_ReleaseParticleEmitter(s.handle);
             else if (!(kind & (kSceneEffectParticles | kSceneEffectCallback)) && (kind & kSceneEffectSet) &&
                      gSceneAnimEffectSets.stop)
                 gSceneAnimEffectSets.stop(s.handle);

@@ -22,17 +22,8 @@ struct SceneAnimEffectState {
     int32_t handle = -1; // emitter, -1 none
 };
 
-// The particle system as the effects use it.
-struct SceneAnimParticles {
-    int32_t (*typeCount)(uint16_t type);
-    int32_t (*typeKind)(uint16_t type);
-    int32_t (*startEmitter)(uint16_t type, float scale, const float* matrix); // one-shot
-    int32_t (*createEmitter)(uint16_t type, float scale);
-    void (*moveEmitter)(int32_t handle, const float* matrix);
-    void (*releaseEmitter)(int32_t handle);
-    void (*emit)(uint16_t type, float scale, float count, const float* matrix, uint16_t tag);
-};
-extern SceneAnimParticles gSceneAnimParticles;
+// Gives back a persistent effect's emitter (the particle system's handle).
+void SceneAnim_ReleaseParticleEmitter(int32_t handle);
 
 // One evaluation of a particle effect at an emission rate and variant (the
 // emission track's sample) with its matrix.

@@ -1,63 +1,88 @@
-// Particle effects of a scene animation against a recording particle
-// system, and the eye controller's look and blink.
+// Particle effects of a scene animation on the real particle system, and the
+// eye controller's look and blink.
 #include "gameapi/cutscene/SceneAnimEffects.h"
+
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-std::vector<int32_t> started, released;
-int32_t emitted = 0;
-
+// One particle type of ten particles a second; the effect matrix stands at
+// (1, 2, 3).
 class SceneEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        started.clear();
-        released.clear();
-        emitted = 0;
-        gSceneAnimParticles.startEmitter = [](uint16_t type, float, const float*) {
-            started.push_back(type);
-            return 5;
-        };
-        gSceneAnimParticles.createEmitter = [](uint16_t, float) { return 9; };
-        gSceneAnimParticles.moveEmitter = [](int32_t, const float*) {};
-        gSceneAnimParticles.releaseEmitter = [](int32_t h) { released.push_back(h); };
-        gSceneAnimParticles.emit = [](uint16_t, float, float, const float*, uint16_t) { ++emitted; };
-        gSceneAnimParticles.typeCount = [](uint16_t) { return 10; };
+        ParticleType* t = Particles_CreateType();
+        ASSERT_NE(t, nullptr);
+        t->emissionCount = 10;
+        type_ = uint16_t(Particles_TypeIndex(t));
     }
-    void TearDown() override { gSceneAnimParticles = {}; }
+    // The emitters of the type in use now.
+    std::vector<int32_t> Emitters() const
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; Particles_EmitterAt(i); ++i)
+            if (Particles_EmitterAt(i)->inUse && Particles_EmitterAt(i)->type == type_)
+                out.push_back(i);
+        return out;
+    }
+    // The burst emitter the type's plain emissions went to, or null.
+    const ParticleEmitter* Burst() const { return Particles_EmitterAt(Particles_TypeAt(type_)->burstEmitters[0]); }
+    ParticleSystemScope scope_;
+    uint16_t type_ = 0;
+    const float m_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
 };
 
 TEST_F(SceneEffectsTest, OneShotFiresOnceWhileTheRateStaysUpAndAgainAfterItFell)
 {
     SceneAnimEffectState s;
-    const float m[16] = {};
     for (float rate : {0.5f, 0.5f, 2.0f})
-        SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, 3, rate, 1.0f, m, 0);
-    EXPECT_EQ(started, std::vector<int32_t>{3});
-    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, 3, 0.1f, 1.0f, m, 0);
-    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, 3, 0.5f, 1.0f, m, 0);
-    EXPECT_EQ(started, (std::vector<int32_t>{3, 3}));
+        SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, type_, rate, 1.0f, m_, 0);
+    ASSERT_EQ(Emitters().size(), 1u);
+    const ParticleEmitter* e = Particles_EmitterAt(Emitters()[0]);
+    EXPECT_EQ(e->position[0], 1.0f);
+    EXPECT_EQ(e->position[2], 3.0f);
+    EXPECT_EQ(e->state, PARTICLE_EMITTER_ON);
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, type_, 0.1f, 1.0f, m_, 0);
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, type_, 0.5f, 1.0f, m_, 0);
+    EXPECT_EQ(Emitters().size(), 2u);
     // Frozen and typeless effects do nothing.
-    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, 3, 0.0f, 1.0f, m, 1);
-    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, 0xFFFF, 0.0f, 1.0f, m, 0);
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, type_, 0.0f, 1.0f, m_, 1);
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectOneShot, 0xFFFF, 0.0f, 1.0f, m_, 0);
     EXPECT_EQ(s.state, 1);
 }
 
-TEST_F(SceneEffectsTest, PersistentEmittersAreReleasedAndPlainOnesEmitAShareOfTheCount)
+TEST_F(SceneEffectsTest, PersistentEmittersFollowAndAreReleasedAndPlainOnesEmitAShareOfTheCount)
 {
     SceneAnimEffectState s;
-    const float m[16] = {};
-    SceneAnim_EvalParticleEffect(&s, kSceneEffectPersistent, 1, 1.0f, 1.0f, m, 0);
-    EXPECT_EQ(s.handle, 9);
-    SceneAnim_EvalParticleEffect(&s, kSceneEffectPersistent, 1, 0.05f, 1.0f, m, 0);
-    EXPECT_EQ(released, std::vector<int32_t>{9});
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectPersistent, type_, 1.0f, 1.0f, m_, 0);
+    ASSERT_GE(s.handle, 0);
+    EXPECT_EQ(Emitters(), std::vector<int32_t>{s.handle});
+    EXPECT_EQ(Particles_EmitterAt(s.handle)->position[1], 2.0f);
+    float moved[16];
+    std::copy(m_, m_ + 16, moved);
+    moved[13] = 7.0f;
+    const int32_t handle = s.handle;
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectPersistent, type_, 1.0f, 1.0f, moved, 0);
+    EXPECT_EQ(s.handle, handle) << "one emitter, moved";
+    EXPECT_EQ(Particles_EmitterAt(s.handle)->position[1], 7.0f);
+    SceneAnim_EvalParticleEffect(&s, kSceneEffectPersistent, type_, 0.05f, 1.0f, m_, 0);
     EXPECT_EQ(s.handle, -1);
-    SceneAnim_EvalParticleEffect(&s, 0, 1, -0.05f, 1.0f, m, 0); // -0.05 x 10 = 0.5
-    EXPECT_EQ(emitted, 1);
+    EXPECT_TRUE(Emitters().empty()) << "released";
+    SceneAnim_EvalParticleEffect(&s, 0, type_, -0.05f, 1.0f, m_, 0); // -0.05 x 10 = 0.5
+    EXPECT_TRUE(Emitters().empty()) << "half a particle a second makes none";
+    RySetParticleTimeStep(1.0f); // a second's frame: five particles
+    SceneAnim_EvalParticleEffect(&s, 0, type_, -0.5f, 1.0f, m_, 0); // 5 a second
+    const ParticleEmitter* burst = Particles_EmitterAt(Particles_TypeAt(type_)->burstEmitters[0]);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->spawnOrigin[0], 1.0f);
+    EXPECT_EQ(burst->spawnOrigin[2], 3.0f);
 }
 
 TEST(EyeControllerTest, LookClampsAndBlinkFollowsTheStepDelta)
@@ -130,18 +155,20 @@ void GetParam(int32_t, const char**, int32_t*) {}
 
 // An emission track whose rate and variant the case sets.
 float gRate = 0.0f;
-float Channel(const CutObjectAnim*, int32_t channel, float) { return channel == 0 ? gRate : 2.0f; }
+// The variant 1.0: the particle type at its own scale.
+float Channel(const CutObjectAnim*, int32_t channel, float) { return channel == 0 ? gRate : 1.0f; }
 
 std::vector<std::string> gCalls;
 
 // A scene animation's effects through the dispatch by type: particles against
-// the recording particle system, callbacks of the type table, and effect sets
+// the particle system, callbacks of the type table, and effect sets
 // started, moved and stopped in a real placed-effect thing.
 class SceneEffectDispatchTest : public SceneEffectsTest {
 protected:
     void SetUp() override
     {
         SceneEffectsTest::SetUp();
+        RySetParticleTimeStep(1.0f); // a second's frame: plain effects emit their rate
         gCalls.clear();
         gRate = 1.0f;
         savedLookups_ = gEffectScriptLookups;
@@ -162,7 +189,7 @@ protected:
         gSceneAnimEffectVfx = thing_;
 
         emission_.channel = Channel;
-        types_[0] = {kSceneEffectParticles, 3};
+        types_[0] = {kSceneEffectParticles, type_};
         types_[1] = {kSceneEffectCallback, 1};
         types_[2] = {kSceneEffectSet, 0};
         types_[3] = {kSceneEffectEyes, 0};
@@ -212,7 +239,10 @@ TEST_F(SceneEffectDispatchTest, EachTypeGoesToItsOwnKindAndUnknownOrEyeTypesDoNo
     At(node, 4.0f);
     for (int i = 0; i < 4; ++i)
         SceneAnim_EvalEffect(nullptr, &list_, &states_[i], &effects_[i], 7.0f, node, 0);
-    EXPECT_EQ(emitted, 1) << "particles emit at their rate";
+    EXPECT_NE(Burst(), nullptr) << "particles emit at their rate";
+    int16_t burst = Particles_TypeAt(type_)->burstEmitters[0];
+    Particles_DetachEmitter(&burst);
+    ASSERT_EQ(Burst(), nullptr);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"callback 1 at 7 x 4"}));
     EXPECT_NE(states_[2].handle, -1) << "the effect set started";
     EXPECT_EQ(states_[3].handle, -1) << "the eye controller has no controller record here";
@@ -224,7 +254,7 @@ TEST_F(SceneEffectDispatchTest, EachTypeGoesToItsOwnKindAndUnknownOrEyeTypesDoNo
     types_[1].id = 5; // past the table
     SceneAnim_EvalEffect(nullptr, &list_, &states_[0], &effects_[0], 7.0f, node, 0);
     SceneAnim_EvalEffect(nullptr, &list_, &states_[1], &effects_[1], 7.0f, node, 0);
-    EXPECT_EQ(emitted, 1);
+    EXPECT_EQ(Burst(), nullptr);
     EXPECT_EQ(gCalls.size(), 1u);
     types_[1].id = 1;
     SceneAnim_EvalEffect(nullptr, &list_, &states_[1], &effects_[1], 8.0f, nullptr, 1);
@@ -288,7 +318,7 @@ TEST_F(SceneEffectDispatchTest, ANodeEvaluatesItsOwnEffectsAndTheSceneItsFreeOne
     At(m, 2.0f);
     SceneAnim_EvalInstanceEffects(&p, 0, 3.0f, m, 0);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"callback 1 at 3 x 2"}));
-    EXPECT_EQ(emitted, 0);
+    EXPECT_EQ(Burst(), nullptr);
     gCalls.clear();
     SceneAnim_EvalInstanceEffects(&p, -1, 3.0f, nullptr, 0);
     EXPECT_TRUE(gCalls.empty()) << "attached effects are not free";
@@ -327,17 +357,17 @@ TEST_F(SceneEffectDispatchTest, StartsFinishesAndResetsPutEveryEffectBackToItsSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        released.clear();
         starts.clear();
         float node[16];
         At(node, 1.0f);
         for (int i = 0; i < 3; ++i)
             SceneAnim_EvalEffect(&p, &list_, &states_[i], &effects_[i], 1.0f, node, 0);
-        ASSERT_EQ(states_[0].handle, 9) << "the persistent emitter runs";
+        const int32_t emitter = states_[0].handle;
+        ASSERT_GE(emitter, 0) << "the persistent emitter runs";
         const int32_t set = states_[2].handle;
         ASSERT_NE(set, -1);
         c.run(&p);
-        EXPECT_EQ(released, std::vector<int32_t>{9});
+        EXPECT_FALSE(Particles_EmitterAt(emitter)->inUse) << "the emitter given back";
         EXPECT_EQ(VfxInstance_Find(thing_->set, set), nullptr) << "the effect set stopped";
         EXPECT_EQ(states_[0].handle, -1);
         EXPECT_EQ(states_[2].handle, -1);

@@ -25,7 +25,9 @@
 #include "game/hub/HubHud.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/HookTables.h"
+#include "game/support/LevelParticles.h"
 #include "game/support/PermData.h"
 #include "game/support/ProgressStore.h"
 #include "gameapi/charsys/AnimCache.h"
@@ -999,6 +1001,12 @@ void Frame()
                 cached += it->is_regular_file() && it->path().parent_path().filename() == "CachedShaders" &&
                           it->path().extension() == ".DAT" && it->path().filename() != "VERSION.DAT";
         Saw("shader cache files", std::to_string(cached));
+        // The effect slot table is read at start-up: the sample names no effect, so every slot is empty.
+        int32_t emptySlots = 0;
+        for (const EffectRef& r : gEffectSlots)
+            emptySlots += r.index == kEffectNone && r.flags == 0xFFFF;
+        Saw("empty effect slots", std::to_string(emptySlots));
+        Saw("game effect names", std::to_string(LevelEffects_NameCount()));
     }
     KuboGameThing* thing = KuboGameThing_Instance();
     const int32_t mode = thing ? thing->mode : -1;
