@@ -5,8 +5,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/CutsceneLookups.h"
@@ -120,8 +122,23 @@ void Door_TeleportCharacter(CharacterInstance* c, const float* position, int32_t
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 0);
 }
 
+void Doors_PlaceArrivals()
+{
+    WorldInfo* world = gCurrentWorld;
+    if (Doors_SetupArrival(0, world))
+        for (int32_t i = 0; i < kMaxPlayers && i < 8; ++i)
+            if (gDoorPlacements[i].position) {
+                gPlayerStartPoints[i].position = gDoorPlacements[i].position;
+                gPlayerStartPoints[i].yaw = gDoorPlacements[i].angle;
+            }
+    DoorDest_ResolveSpline(&theDoorSystem, world);
+}
+
 void Doors_InstallGameHooks()
 {
+    // The level start's player placement asks the doors for the arrival.
+    if (!gCharacterServices.placeArrivals)
+        gCharacterServices.placeArrivals = Doors_PlaceArrivals;
     GizmoDoorHooks& d = gGizmoDoor;
     if (!d.characterName)
         d.characterName = [](int32_t i) -> const char* {

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorGame.h"
+#include "game/characters/PlayerStart.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
@@ -1032,5 +1034,31 @@ TEST_F(DoorGameTest, TheDestinationReadsTheLevelsAreasAndProgress)
     gPlayState.freePlay = savedFreePlay;
     gLevelBestTimes = savedTimes;
     gLevelBestTimeCount = savedTimeCount;
+}
+
+// The next level's start places the players at the entries of the door that
+// has the name of the one they used, through the level start's own placement.
+TEST_F(DoorGameTest, TheNextLevelsStartPlacesThePlayersAtTheNamesakeDoor)
+{
+    GizmoDoor_Enter(To("gate", 1), &world, nullptr, 0, 0, 0);
+    ASSERT_EQ(gCurrentLevelIndex, 1);
+
+    Fresh();
+    GizmoDoor* there = To("GATE", 0);
+    there->entryCount = 2;
+    there->entries[0].position[0] = 3.0f;
+    there->entries[1].position[0] = 4.0f;
+    there->entries[1].angle = 0x4000;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const PlayerStartSources savedSources = gPlayerStartSources;
+    gPlayerStartSources = PlayerStartSources{};
+    Players_PlaceAtLevelStart(&world, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(gPlayerStartPoints[0].position, there->entries[0].position);
+    EXPECT_EQ(gPlayerStartPoints[1].position, there->entries[1].position);
+    EXPECT_EQ(gPlayerStartPoints[1].yaw, 0x4000);
+    EXPECT_EQ(gPlayerStartPoints[2].position, there->entries[0].position);
+    gPlayerStartSources = savedSources;
+    gCurrentWorld = savedWorld;
 }
 } // namespace
