@@ -442,6 +442,7 @@ void GizmoGameAnims_Install()
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
+    GizmoPushblock_InstallGameHooks();
 }
 
 GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)

@@ -37,6 +37,8 @@ void GizmoMagic_InstallGameAnims();
 void GizmoBuildIt_InstallGameAnims();
 // The obstacles' set, scene object, sound, zone and character hooks.
 void GizmoObstacle_InstallGameHooks();
+// The push blocks' special, ground and pushing-character hooks.
+void GizmoPushblock_InstallGameHooks();
 
 class KuboSpecial;
 struct GameAnimObj;

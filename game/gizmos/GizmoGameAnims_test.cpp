@@ -11,6 +11,9 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -33,7 +36,7 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kBoundTypes[] = {
     {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
     {GizSpellIt_Register, nullptr},  {GizBuildit_Register, nullptr}, {GizObstacle_Register, nullptr},
-    {nullptr, nullptr}};
+    {PushBlocks_Register, nullptr},  {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -55,6 +58,8 @@ protected:
         savedBuildItType_ = GizmoBuildIt_TypeId;
         savedObstacle_ = gGizmoObstacle;
         savedObstacleType_ = GizmoObstacle_TypeId;
+        savedPushblock_ = gGizmoPushblock;
+        savedPushblockType_ = gGizmoPushblockType;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -69,6 +74,7 @@ protected:
         gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoPushblock = GizmoPushblockHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -92,6 +98,8 @@ protected:
         GizmoBuildIt_TypeId = savedBuildItType_;
         gGizmoObstacle = savedObstacle_;
         GizmoObstacle_TypeId = savedObstacleType_;
+        gGizmoPushblock = savedPushblock_;
+        gGizmoPushblockType = savedPushblockType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -145,6 +153,8 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
+    GizmoPushblockHooks savedPushblock_{};
+    int32_t savedPushblockType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -548,3 +558,76 @@ TEST_F(GizmoGameAnimsTest, ACauldronPileTakesEveryObjectOfItsSetWhereItStands)
 }
 
 } // namespace
+
+// A character in the "Push" action facing a block of the level pushes it, and
+// the block's position is its own special's: moving it moves the special.
+TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
+{
+    KuboSpecial* crate = Still("crate", 0.0f);
+    auto* m = GizmoPushblock_GetManager(&world);
+    ASSERT_NE(m, nullptr);
+    auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0));
+    b->special = crate;
+    b->Reset(&world);
+    ASSERT_EQ(b->placement, &crate->object->matrix[12]);
+    // The object has no model record to give its box.
+    for (int k = 0; k < 3; ++k) {
+        b->boundsMin[k] = k == 1 ? 0.0f : -0.5f;
+        b->boundsMax[k] = k == 1 ? 1.0f : 0.5f;
+    }
+
+    CharacterInstance c;
+    c.typeBlock.action.id = 38; // "Push"
+    c.facingYaw = 0;            // along +z
+    c.position[2] = -0.9f;
+    c.capsuleBottom = 0.0f;
+    c.capsuleTop = 2.0f;
+    c.scale = 1.0f;
+    c.scaledRadius = 0.3f;
+    crate->SetVisible(0);
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, &c), 0) << "a hidden block is not pushed";
+    crate->SetVisible(1);
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, &c), 1);
+    EXPECT_EQ(b->pushingCharacter, &c);
+    c.facingYaw = 0x8000; // turned away
+    EXPECT_EQ(GizmoPushblock_FindPushable(m, &world, &c, 2.0f), nullptr);
+    c.facingYaw = 0;
+    c.typeBlock.action.id = 1;
+    EXPECT_EQ(GizmoPushblock_FindPushable(m, &world, &c, 2.0f), nullptr) << "only the push action pushes";
+
+    b->placement[2] += 0.25f;
+    gGizmoPushblock.advanceAnimation(crate);
+    EXPECT_FLOAT_EQ(crate->GetPosition()[2], 0.25f);
+    const float to[3] = {1.0f, 2.0f, 3.0f};
+    gGizmoPushblock.place(crate, to);
+    EXPECT_FLOAT_EQ(crate->GetPosition()[0], 1.0f);
+    EXPECT_FLOAT_EQ(crate->GetPosition()[2], 3.0f);
+}
+
+// The ground the block slides on reads the level's tables: the "push"
+// collision material and the slippery "pushslippy" surface with its friction.
+TEST_F(GizmoGameAnimsTest, PushGroundAndSlipperySurfacesComeFromTheLevelsTables)
+{
+    Terrain_ResetBuiltIns();
+    int32_t pushLayer = -1, pushSlippy = -1, plain = -1;
+    for (int32_t i = 0; i < kLayerCount; ++i)
+        if (std::strcmp(gLayers[i].name, "push") == 0)
+            pushLayer = i;
+    for (int32_t i = 0; i < kTerrainCount; ++i) {
+        if (std::strcmp(gTerrain[i].name, "pushslippy") == 0)
+            pushSlippy = i;
+        if (std::strcmp(gTerrain[i].name, "default") == 0)
+            plain = i;
+    }
+    ASSERT_GE(pushSlippy, 0);
+    ASSERT_GE(plain, 0);
+    float friction = 0.0f;
+    EXPECT_TRUE(gGizmoPushblock.slipperySurface(pushSlippy, &friction));
+    EXPECT_FLOAT_EQ(friction, 0.2f);
+    EXPECT_FALSE(gGizmoPushblock.slipperySurface(plain, &friction));
+    EXPECT_FALSE(gGizmoPushblock.slipperySurface(32, &friction));
+    ASSERT_GE(pushLayer, 0);
+    EXPECT_TRUE(gGizmoPushblock.isPushMaterial(uint8_t(pushLayer)));
+    EXPECT_FALSE(gGizmoPushblock.isPushMaterial(0));
+    EXPECT_FALSE(gGizmoPushblock.isPushMaterial(17));
+}
