@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoWorld.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -443,6 +444,7 @@ void GizmoGameAnims_Install()
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
     GizmoPushblock_InstallGameHooks();
+    GizmoWorld_InstallGameHooks();
 }
 
 GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)

@@ -13,6 +13,10 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -45,6 +49,7 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
+        savedWorld_ = gGizmoWorld;
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
@@ -84,6 +89,7 @@ protected:
         world.specialSystem = nullptr;
         SpecialSystem_DeleteAll(&specials);
         gSpecialHooks = savedSpecials_;
+        gGizmoWorld = savedWorld_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
@@ -153,6 +159,7 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
+    GizmoWorldHooks savedWorld_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
 };
@@ -630,4 +637,50 @@ TEST_F(GizmoGameAnimsTest, PushGroundAndSlipperySurfacesComeFromTheLevelsTables)
     EXPECT_TRUE(gGizmoPushblock.isPushMaterial(uint8_t(pushLayer)));
     EXPECT_FALSE(gGizmoPushblock.isPushMaterial(0));
     EXPECT_FALSE(gGizmoPushblock.isPushMaterial(17));
+}
+
+// A gizmo that goes away lets go of the character that uses it: the
+// character's used gizmo is cleared and its action ended.
+TEST_F(GizmoGameAnimsTest, ADeletedGizmoLetsGoOfTheCharacterUsingIt)
+{
+    CharacterInstance* savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    CharacterInstance characters[2];
+    gCharacterInstances = characters;
+    gCharacterCount = 2;
+    auto* m = GizmoPushblock_GetManager(&world);
+    ASSERT_NE(m, nullptr);
+    GizmoBase* used = GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0);
+    GizmoBase* other = GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0);
+    characters[0].actionGizmo = other;
+    characters[0].typeBlock.action.id = 38;
+    characters[1].actionGizmo = used;
+    characters[1].typeBlock.action.id = 38;
+    GizmoManager::DeleteGizmo(m, used, 0);
+    EXPECT_EQ(characters[1].actionGizmo, nullptr);
+    EXPECT_EQ(characters[1].typeBlock.action.id, -1);
+    EXPECT_EQ(characters[0].actionGizmo, other);
+    EXPECT_EQ(characters[0].typeBlock.action.id, 38);
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+}
+
+// A gizmo's animation forwarding reaches its scene special: the instance
+// byte, raised only when asked, and every special of the level.
+TEST_F(GizmoGameAnimsTest, TheInstanceByteReachesTheSpecialsOfTheLevel)
+{
+    KuboSpecial* a = Still("a", 0.0f);
+    KuboSpecial* b = Still("b", 1.0f);
+    world.specialSystem = &specials;
+    gGizmoWorld.specialsSetInstanceByte(&world, 4);
+    EXPECT_EQ(ClassObject_GetUserByte(a->object), 4);
+    EXPECT_EQ(ClassObject_GetUserByte(b->object), 4);
+    auto* block = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(GizmoPushblock_GetManager(&world), &world,
+                                                                         nullptr, 0, 0));
+    block->special = a;
+    block->SetInstanceByte(2, 1);
+    EXPECT_EQ(ClassObject_GetUserByte(a->object), 4) << "raise only keeps the higher byte";
+    block->SetInstanceByte(2, 0);
+    EXPECT_EQ(ClassObject_GetUserByte(a->object), 2);
+    world.specialSystem = nullptr;
 }
