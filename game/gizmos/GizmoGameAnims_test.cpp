@@ -12,7 +12,9 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -166,14 +168,14 @@ private:
 
 // A version-5 switch section of one lever whose set names the objects given.
 std::string SwitchFile(const char* name, float downFrame, float holdTime,
-                       std::initializer_list<const char*> objects)
+                       std::initializer_list<const char*> objects, const char* pullAnim = "")
 {
     Giz body;
     body.u16(0).i8(3).i8(static_cast<int8_t>(objects.size()));
     int16_t extra = 40;
     for (const char* o : objects)
         body.str(o).f32(1).f32(1.0e9f).i32(0x0105).i16(extra++);
-    body.str("").f32(1.0f).f32(0.3f).f32(downFrame).f32(holdTime).u8(1).u8(0).u8(1);
+    body.str(pullAnim).f32(1.0f).f32(0.3f).f32(downFrame).f32(holdTime).u8(1).u8(0).u8(1);
     body.str("").str("").i8(1).i8(0).i8(0).i8(0); // returns
     body.str(name).vec(0, 0, 0).i32(0);           // the common record
     Giz section;
@@ -683,4 +685,22 @@ TEST_F(GizmoGameAnimsTest, TheInstanceByteReachesTheSpecialsOfTheLevel)
     block->SetInstanceByte(2, 0);
     EXPECT_EQ(ClassObject_GetUserByte(a->object), 2);
     world.specialSystem = nullptr;
+}
+
+// A lever's pull animation is named in the level file and found among the
+// game's animation names; a name the game lacks keeps the default pull.
+TEST_F(GizmoGameAnimsTest, ALeversPullAnimationIsFoundAmongTheGamesAnimationNames)
+{
+    AnimationNames_Install();
+    const int32_t wanted = 13; // "flip"
+    const char* name = AnimationNames_Name(wanted);
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(CharAnim_FindActionByName(name), wanted) << name;
+    Named("lever_handle", 30);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"lever_handle"}, name)));
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
+    EXPECT_EQ(sw->pullAnim, wanted);
+    EXPECT_STREQ(gGizSwitch.animName(sw->pullAnim), name);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever2", 0.0f, 0.0f, {"lever_handle"}, "no_such_animation")));
+    EXPECT_EQ(static_cast<GizSwitch*>(Switches()->gizmos.Last())->pullAnim, 96);
 }
