@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoDoorGame.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
@@ -206,6 +207,15 @@ void Doors_InstallGameHooks()
         };
     if (!d.slotCharacter)
         d.slotCharacter = SlotCharacter;
+    // Players 1 and 2 changing form by potion may not leave through doors.
+    if (!d.doorsRefused)
+        d.doorsRefused = [] {
+            const int32_t potion = ActionType_FindByName("Potion Transformation");
+            for (int32_t i = 0; i < 2 && potion >= 0; ++i)
+                if (PlayerSlots[i] && PlayerSlots[i]->typeBlock.action.id == potion)
+                    return true;
+            return false;
+        };
     if (!d.guideDoorUsed)
         d.guideDoorUsed = [](GizmoDoor* door, void* character) {
             if (gGuideManager)

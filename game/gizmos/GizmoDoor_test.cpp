@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorGame.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -1060,5 +1062,40 @@ TEST_F(DoorGameTest, TheNextLevelsStartPlacesThePlayersAtTheNamesakeDoor)
     EXPECT_EQ(gPlayerStartPoints[2].position, there->entries[0].position);
     gPlayerStartSources = savedSources;
     gCurrentWorld = savedWorld;
+}
+
+// A player changing form by potion is refused by the doors: put back and
+// pushed out instead of leaving; out of that action the door is used.
+TEST_F(DoorGameTest, APlayerChangingFormByPotionIsRefusedByTheDoors)
+{
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedTypeCount = gActionTypeCount;
+    ActionTypes_Install();
+    const int32_t potion = ActionType_FindByName("Potion Transformation");
+    ASSERT_GE(potion, 0);
+    To("gate", 1)->size = 2.0f;
+    GizmoDoor_Setup(static_cast<GizmoDoor*>(Doors()->gizmos.Last()));
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    CharacterInstance player;
+    player.typeBlock.action.id = int16_t(potion);
+    PlayerSlots[0] = &player;
+    DoorCrosser k;
+    k.character = &player;
+    k.playerControlled = k.hasPlayerSlot = true;
+    k.lastPosition[2] = -0.5f;
+    k.position[2] = 0.5f;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    EXPECT_EQ(gLevelChangePending, 0);
+    EXPECT_TRUE(k.putBack);
+
+    player.typeBlock.action.id = 0;
+    DoorCrosser again = k;
+    again.putBack = false;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &again);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    PlayerSlots[0] = savedSlot;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedTypeCount;
 }
 } // namespace

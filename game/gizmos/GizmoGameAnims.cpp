@@ -466,6 +466,7 @@ void GizmoGameAnims_Install()
     GizmoObstacle_InstallGameHooks();
     GizmoPushblock_InstallGameHooks();
     GizmoWorld_InstallGameHooks();
+    GizmoTypes_InstallGameHooks();
 }
 
 GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)

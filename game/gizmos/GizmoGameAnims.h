@@ -39,6 +39,9 @@ void GizmoBuildIt_InstallGameAnims();
 void GizmoObstacle_InstallGameHooks();
 // The push blocks' special, ground and pushing-character hooks.
 void GizmoPushblock_InstallGameHooks();
+// The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
+// player, clock, random and special hooks, where still empty.
+void GizmoTypes_InstallGameHooks();
 
 class KuboSpecial;
 struct GameAnimObj;

@@ -11,11 +11,16 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameSfx.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/scene/SceneObject.h"
@@ -52,6 +57,10 @@ protected:
     {
         savedSpecials_ = gSpecialHooks;
         savedWorld_ = gGizmoWorld;
+        savedChain_ = gGizmoPullChain;
+        savedSignal_ = gGizmoSignal;
+        gGizmoPullChain = GizmoPullChainHooks{};
+        gGizmoSignal = GizmoSignalHooks{};
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
@@ -92,6 +101,8 @@ protected:
         SpecialSystem_DeleteAll(&specials);
         gSpecialHooks = savedSpecials_;
         gGizmoWorld = savedWorld_;
+        gGizmoPullChain = savedChain_;
+        gGizmoSignal = savedSignal_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
@@ -162,6 +173,8 @@ private:
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
     GizmoWorldHooks savedWorld_{};
+    GizmoPullChainHooks savedChain_{};
+    GizmoSignalHooks savedSignal_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
 };
@@ -703,4 +716,59 @@ TEST_F(GizmoGameAnimsTest, ALeversPullAnimationIsFoundAmongTheGamesAnimationName
     EXPECT_STREQ(gGizSwitch.animName(sw->pullAnim), name);
     ASSERT_TRUE(LoadGizBytes(SwitchFile("lever2", 0.0f, 0.0f, {"lever_handle"}, "no_such_animation")));
     EXPECT_EQ(static_cast<GizSwitch*>(Switches()->gizmos.Last())->pullAnim, 96);
+}
+
+// Obstacles and switches list the samples they play with the level being
+// loaded, once each; an obstacle's player is the slot's player-controlled
+// character.
+TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerSlots)
+{
+    WorldInfo* savedLoading = gLoadingWorld;
+    gLoadingWorld = &world;
+    LevelSfxList_Clear(&world.levelSfx);
+    gGizmoObstacle.addSound(7);
+    gGizSwitch.addSound(7);
+    gGizSwitch.addSound(9);
+    ASSERT_EQ(world.levelSfx.count, 2);
+    EXPECT_EQ(world.levelSfx.entries[0].sample, 7);
+    EXPECT_EQ(world.levelSfx.entries[0].uses, 2);
+    EXPECT_EQ(world.levelSfx.entries[1].sample, 9);
+    gLoadingWorld = savedLoading;
+
+    CharacterInstance* savedSlot = PlayerSlots[1];
+    CharacterInstance c;
+    c.centre[1] = 1.5f;
+    PlayerSlots[1] = &c;
+    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 1), nullptr) << "not player controlled";
+    c.stateFlags = kCharPlayerControlled;
+    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 1), &c);
+    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 8), nullptr);
+    float centre[3] = {};
+    ASSERT_TRUE(gGizmoObstacle.characterCentre(&c, centre));
+    EXPECT_EQ(centre[1], 1.5f);
+    PlayerSlots[1] = savedSlot;
+}
+
+// A pull chain feels the player whose centre is near it, and a signal finds
+// its moon among the level's specials by name.
+TEST_F(GizmoGameAnimsTest, APullChainFeelsANearPlayerAndASignalFindsTheLevelsSpecial)
+{
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    CharacterInstance player;
+    player.stateFlags = kCharPlayerControlled;
+    player.centre[0] = 1.0f;
+    PlayerSlots[0] = &player;
+    const float chain[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 4.0f), &player);
+    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 0.5f), nullptr);
+    PlayerSlots[0] = savedSlot;
+
+    KuboSpecial* moon = Still("moon", 3.0f);
+    world.specialSystem = &specials;
+    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "MOON"), moon);
+    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "sun"), nullptr);
+    float m[16] = {};
+    ASSERT_TRUE(gGizmoSignal.specialMatrix(moon, m));
+    EXPECT_EQ(m[12], 3.0f);
+    world.specialSystem = nullptr;
 }

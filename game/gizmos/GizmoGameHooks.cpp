@@ -1,0 +1,91 @@
+// The game's routines behind the smaller gizmo types' hooks: the ground under
+// a point, lit drawing of a special, the level's samples, the players near a
+// point, the game clock and random numbers, and the level's specials by name.
+#include "game/gizmos/GizmoGameAnims.h"
+
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTube.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+void Fill(T*& slot, T* value)
+{
+    if (!slot)
+        slot = value;
+}
+
+float Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
+void DrawLit(KuboSpecial* s, const float* m)
+{
+    if (s && s->object && m)
+        SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+}
+
+KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
+{
+    return level && level->specialSystem && name ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
+}
+
+const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+
+} // namespace
+
+void GizmoTypes_InstallGameHooks()
+{
+    GizmoPullChainHooks& chain = gGizmoPullChain;
+    Fill(chain.groundHeight, Gizmo_GroundBelow);
+    Fill(chain.normalAngles, Gizmo_NormalAngles);
+    Fill(chain.drawLit, DrawLit);
+    Fill(chain.addNamedSound, +[](WorldInfo* level, const char* name) {
+        if (level && name && name[0])
+            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+    });
+    Fill(chain.playerNear, +[](WorldInfo*, const float* point, float distanceSq) -> void* {
+        return Players_FindNear(point, distanceSq, nullptr);
+    });
+
+    GizmoTeleportHooks& teleport = gGizmoTeleport;
+    Fill(teleport.groundHeight, +[](const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ) {
+        float normal[3] = {0.0f, 1.0f, 0.0f};
+        const float h = Gizmo_GroundBelow(point, probe, normal);
+        Gizmo_NormalAngles(normal, slopeX, slopeZ);
+        return h;
+    });
+    Fill(teleport.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
+    Fill(teleport.drawLit, DrawLit);
+
+    GizmoSignalHooks& signal = gGizmoSignal;
+    Fill(signal.findSpecial, FindSpecial);
+    Fill(signal.specialName, SpecialName);
+    Fill(signal.specialMatrix, +[](KuboSpecial* s, float* m) {
+        if (!s)
+            return false;
+        std::memcpy(m, s->GetMatrix(), 16 * sizeof(float));
+        return true;
+    });
+    Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
+
+    Fill(gGizmoTechno.gameClock, Clock);
+    GizmoTubeHooks& tube = gGizmoTube;
+    Fill(tube.playGameSound, GameSfx_Play);
+    Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
+    Fill(tube.clock, Clock);
+    Fill(gGizmoGrapple.clock, Clock);
+}
