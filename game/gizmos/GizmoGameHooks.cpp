@@ -3,7 +3,11 @@
 // point, the game clock and random numbers, and the level's specials by name.
 #include "game/gizmos/GizmoGameAnims.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoHints.h"
+#include "game/support/Hints.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -47,8 +51,28 @@ const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
 
 } // namespace
 
+void GizmoHint_InstallGameHooks()
+{
+    GizmoHintHooks& h = gGizmoHint;
+    Fill(h.show, +[](GizmoHint* hint) { return Hint_RegisterGizmo(hint) != 0; });
+    Fill(h.forget, Hint_ForgetGizmo);
+    Fill(h.geometry, +[](CharacterInstance* c, float* centre, float* radius, float* top, float* bottom) {
+        if (!c)
+            return false;
+        std::memcpy(centre, c->centre, 3 * sizeof(float));
+        *radius = c->scaledRadius;
+        *top = c->topPoint[1];
+        *bottom = c->bottomPoint[1];
+        return true;
+    });
+    Fill(h.playerControlled, +[](CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled) != 0; });
+    Fill(h.characterName, +[](CharacterInstance* c) -> const char* { return c && c->entry ? c->entry->name : nullptr; });
+    Fill(h.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
+}
+
 void GizmoTypes_InstallGameHooks()
 {
+    GizmoHint_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
     Fill(chain.groundHeight, Gizmo_GroundBelow);
     Fill(chain.normalAngles, Gizmo_NormalAngles);
