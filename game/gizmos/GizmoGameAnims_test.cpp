@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSignal.h"
@@ -58,6 +59,8 @@ protected:
         savedSpecials_ = gSpecialHooks;
         savedWorld_ = gGizmoWorld;
         savedChain_ = gGizmoPullChain;
+        savedMixer_ = gGizmoMixer;
+        gGizmoMixer = GizmoMixerHooks{};
         savedSignal_ = gGizmoSignal;
         gGizmoPullChain = GizmoPullChainHooks{};
         gGizmoSignal = GizmoSignalHooks{};
@@ -102,6 +105,7 @@ protected:
         gSpecialHooks = savedSpecials_;
         gGizmoWorld = savedWorld_;
         gGizmoPullChain = savedChain_;
+        gGizmoMixer = savedMixer_;
         gGizmoSignal = savedSignal_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
@@ -174,6 +178,7 @@ private:
     int32_t savedObstacleType_ = -1;
     GizmoWorldHooks savedWorld_{};
     GizmoPullChainHooks savedChain_{};
+    GizmoMixerHooks savedMixer_{};
     GizmoSignalHooks savedSignal_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
@@ -771,4 +776,24 @@ TEST_F(GizmoGameAnimsTest, APullChainFeelsANearPlayerAndASignalFindsTheLevelsSpe
     ASSERT_TRUE(gGizmoSignal.specialMatrix(moon, m));
     EXPECT_EQ(m[12], 3.0f);
     world.specialSystem = nullptr;
+}
+
+// The gizmos that hide with their zone read the level's visibility table:
+// a zone it does not draw this frame hides them; without a table every zone shows.
+TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
+{
+    uint8_t shown[3] = {1, 0, 1};
+    world.zoneVisibility = shown;
+    world.zoneVisibilityCount = 3;
+    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 0));
+    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 1));
+    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 3));
+    EXPECT_TRUE(gGizmoMagic.zoneHidden(&world, 1));
+    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 2));
+    const float anywhere[3] = {};
+    EXPECT_EQ(gGizmoMixer.findZone(&world, anywhere), -1) << "no level scene";
+    world.zoneVisibility = nullptr;
+    world.zoneVisibilityCount = 0;
+    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 1));
+    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 1));
 }

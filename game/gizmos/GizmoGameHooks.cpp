@@ -4,7 +4,14 @@
 #include "game/gizmos/GizmoGameAnims.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoHatMachine.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/support/Hints.h"
@@ -22,6 +29,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryscenequery.h"
 
 #include <cstring>
 
@@ -48,6 +56,23 @@ KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
 }
 
 const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+
+int32_t ZoneOf(WorldInfo* level, const float* position)
+{
+    return level && level->levelScene ? RySceneFindZone(level->levelScene, position) : -1;
+}
+
+// A zone the level's visibility table draws this frame (every zone without a table).
+bool ZoneShown(WorldInfo* level, int32_t zone)
+{
+    return level && (!level->zoneVisibility || (zone >= 0 && zone < level->zoneVisibilityCount &&
+                                                level->zoneVisibility[zone] != 0));
+}
+
+uint32_t Random16() { return Game_Random() & 0xFFFFu; }
+
+// The level being loaded keeps the samples its gizmos play.
+WorldInfo* ListingLevel() { return gLoadingWorld ? gLoadingWorld : gCurrentWorld; }
 
 } // namespace
 
@@ -112,4 +137,44 @@ void GizmoTypes_InstallGameHooks()
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
     Fill(tube.clock, Clock);
     Fill(gGizmoGrapple.clock, Clock);
+
+    GizmoDigHooks& dig = gGizmoDig;
+    Fill(dig.zoneOf, ZoneOf);
+    Fill(dig.zoneShown, ZoneShown);
+    Fill(dig.random, Random16);
+    Fill(dig.builderMode, +[] { return gBuilderMode; });
+    GizmoHatMachineHooks& hat = gGizmoHatMachine;
+    Fill(hat.zoneOf, ZoneOf);
+    Fill(hat.random, Random16);
+    Fill(hat.clock, Clock);
+    Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
+        if (level && name && name[0])
+            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+    });
+    GizmoMixerHooks& mixer = gGizmoMixer;
+    Fill(mixer.findZone, ZoneOf);
+    Fill(mixer.zoneVisible, ZoneShown);
+    Fill(mixer.drawLit, DrawLit);
+    Fill(mixer.clock, Clock);
+    Fill(mixer.random, Random16);
+    GizmoPlugHooks& plug = gGizmoPlug;
+    Fill(plug.random, +[] { return uint16_t(Random16()); });
+    Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    Fill(plug.addGameSound, +[](int32_t sound) {
+        const int32_t sample = GameSfx_GetSoundId(sound);
+        if (WorldInfo* level = ListingLevel(); level && sample >= 0)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    });
+    GizmoMagicHooks& magic = gGizmoMagic;
+    Fill(magic.findZone, +[](WorldInfo* level, const float* at) {
+        const int32_t zone = ZoneOf(level, at);
+        return zone < 0 ? uint16_t(0xFFFF) : uint16_t(zone);
+    });
+    Fill(magic.zoneHidden, +[](WorldInfo* level, uint16_t zone) {
+        return level && level->zoneVisibility && !ZoneShown(level, zone);
+    });
+    Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    GizmoBuildItHooks& buildIt = gGizmoBuildIt;
+    Fill(buildIt.drawLit, DrawLit);
+    Fill(buildIt.builderMode, +[] { return gBuilderMode; });
 }
