@@ -24,6 +24,7 @@ constexpr uint16_t kDoorNonPlayers = 0x20;
 constexpr uint16_t kDoorByProgress = 0x40;
 constexpr uint16_t kDoorBuilder100 = 0x100;
 constexpr uint16_t kDoorBuilder200 = 0x200;
+constexpr uint16_t kDoorFadeWaits = 0x400; // the cutscene waits for the fade (with 0x8000)
 constexpr uint16_t kDoorShowsMarker = 0x1000;
 constexpr uint16_t kDoorNeverExit = 0x4000;
 constexpr uint16_t kDoorFadeFirst = 0x8000;
@@ -163,12 +164,12 @@ struct GizmoDoorHooks {
     const char* (*levelName)(int32_t index);
     int32_t (*currentLevel)(WorldInfo* world);
     // The game's level-index hooks for reading and for saving.
-    int32_t (*levelIndexOnLoad)(WorldInfo* world, int32_t index);
-    int32_t (*levelIndexOnSave)(int32_t index);
+    int32_t (*levelIndexOnLoad)(WorldInfo* world, int32_t index); // optional: the game installs none
+    int32_t (*levelIndexOnSave)(int32_t index);                    // optional: the game installs none
     // Name of the character of an entry of the game's 64-entry character table; null when it has none.
     const char* (*characterName)(int32_t index);
     // The game's door veto (non-zero refuses).
-    int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character);
+    int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character); // optional: the game installs none
     // Both the first and the second player slot hold player-controlled characters.
     bool (*twoPlayers)();
     // The door was used (travel and arrival).
@@ -188,7 +189,7 @@ struct GizmoDoorHooks {
     int32_t (*currentArea)(WorldInfo* world);
     bool (*areaReachable)(int32_t fromArea, int32_t toArea);
     bool (*areaClosed)(int32_t area);
-    float (*exitWeight)(WorldInfo* world, GizmoDoor* door);
+    float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
     int32_t (*cutsceneLevel)(int32_t level);
     bool (*priorityLevel)(int32_t level);
     // The world's start door and the game's pending start-door name (null or empty when none).

@@ -1,16 +1,105 @@
 #include "game/gizmos/GizmoDoorGame.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/cutscenes/CutsceneLookups.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/LevelSelection.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GroundProbe.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
+#include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdint>
+
+namespace {
+
+constexpr float kDoorProbeReach = 1000.0f;
+constexpr uint32_t kLevel2KeepsCutscenes = 0x40;
+constexpr uint32_t kLevel2PriorityExit = 0x8000000 | 0x200;
+constexpr int32_t kDoorFadeType = 6;
+
+const LevelRecord* LevelAt(int32_t index) { return gLevels && index >= 0 && index < gLevelCount ? &gLevels[index] : nullptr; }
+
+// The progress byte of a level's record (bit 0 completed in plain play); -1 without a progress table.
+int32_t ProgressByte(int32_t index)
+{
+    if (!gLevelBestTimes || index < 0 || index >= gLevelBestTimeCount)
+        return -1;
+    return int32_t(gLevelBestTimes[index].flags >> 24);
+}
+
+LevelCutscene* WorldCutscene(WorldInfo* world, const char* name)
+{
+    return world && world->cutscenes && name && name[0] && RyStrICmp(name, "None") != 0
+               ? ObjList_FindByName(world->cutscenes, name)
+               : nullptr;
+}
+
+bool QueueCutscene(WorldInfo* world, const char* name)
+{
+    LevelCutscene* cutscene = WorldCutscene(world, name);
+    return cutscene && Cutscene_Queue(cutscene, world->cutscenes, name);
+}
+
+// The door's cutscene instead of the level change: skipped in a level that
+// keeps its cutscenes when the door leads to its other level; a door that
+// fades first starts the fade and leaves the cutscene to its manager.
+bool StartDoorCutscene(WorldInfo* world, GizmoDoor* door, int32_t noCutscene)
+{
+    const LevelRecord* here = world ? world->level : nullptr;
+    if (here && (here->flags2 & kLevel2KeepsCutscenes) && door->otherLevel >= 0 &&
+        GizmoDoor_GetDestLevel(door) == door->otherLevel)
+        return false;
+    LevelCutscene* cutscene = WorldCutscene(world, door->cutsceneName);
+    if (!cutscene || noCutscene || ((door->doorFlags & kDoorFadeWaits) && !door->fadePending))
+        return false;
+    if (door->doorFlags & kDoorFadeFirst) {
+        if (!ScreenFade_IsMoving(&gScreenFadeTable)) {
+            ScreenFade_SetCurrent(&gScreenFadeTable, &kDoorFadeType, 0);
+            ScreenFade_Start(&gScreenFadeTable, 2);
+            ScreenFade_SetRate(&gScreenFadeTable, 0.65f);
+        }
+        door->fadePending = 1;
+        return true;
+    }
+    return Cutscene_Queue(cutscene, world->cutscenes, door->cutsceneName) != nullptr;
+}
+
+bool SlotCharacter(int32_t slot, DoorTraveller* out)
+{
+    const CharacterInstance* c = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+    if (!c)
+        return false;
+    const CharacterInstance* ridden = (c->riding & 1) ? c->typeBlock.controller : nullptr;
+    out->active = (c->stateFlags & 0x2) != 0;
+    out->playerControlled = (c->stateFlags & kCharPlayerControlled) != 0;
+    out->riding = ridden != nullptr;
+    out->riddenTypeId = ridden ? uint16_t(ridden->typeId) : 0;
+    out->typeId = uint16_t(c->typeId);
+    out->typeFlags = c->entry ? c->entry->kindFlags : 0;
+    out->playerIndex = uint8_t(c->playerIndex);
+    return true;
+}
+
+} // namespace
 
 void Door_TeleportCharacter(CharacterInstance* c, const float* position, int32_t angle, bool useAngle)
 {
@@ -34,9 +123,104 @@ void Door_TeleportCharacter(CharacterInstance* c, const float* position, int32_t
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 0);
 }
 
+void Doors_PlaceArrivals()
+{
+    WorldInfo* world = gCurrentWorld;
+    if (Doors_SetupArrival(0, world))
+        for (int32_t i = 0; i < kMaxPlayers && i < 8; ++i)
+            if (gDoorPlacements[i].position) {
+                gPlayerStartPoints[i].position = gDoorPlacements[i].position;
+                gPlayerStartPoints[i].yaw = gDoorPlacements[i].angle;
+            }
+    DoorDest_ResolveSpline(&theDoorSystem, world);
+}
+
 void Doors_InstallGameHooks()
 {
+    // The level start's player placement asks the doors for the arrival.
+    if (!gCharacterServices.placeArrivals)
+        gCharacterServices.placeArrivals = Doors_PlaceArrivals;
     GizmoDoorHooks& d = gGizmoDoor;
+    if (!d.characterName)
+        d.characterName = [](int32_t i) -> const char* {
+            return gCharList && i >= 0 && i < gCharListCount && i < kDoorCharacterTable ? gCharList[i].name : nullptr;
+        };
+    if (!d.twoPlayers)
+        d.twoPlayers = [] { return Players_TwoActive() != 0; };
+    if (!d.levelProgress)
+        d.levelProgress = ProgressByte;
+    if (!d.levelArea)
+        d.levelArea = [](int32_t i) -> int32_t { return LevelAt(i) ? LevelAt(i)->areaIndex : 255; };
+    if (!d.plainPlay)
+        d.plainPlay = [] { return Game_IsPlainPlay() != 0; };
+    if (!d.groundHeight)
+        d.groundHeight = [](const float* point) {
+            return Character_GetGroundHeight(nullptr, point, kDoorProbeReach, gGroundProbeSettings.levelSurfaceMask);
+        };
+    if (!d.currentArea)
+        d.currentArea = [](WorldInfo* world) -> int32_t {
+            return world && world->areaIndex >= 0 && world->areaIndex < 255 ? world->areaIndex : 255;
+        };
+    if (!d.priorityLevel)
+        d.priorityLevel = [](int32_t i) { return LevelAt(i) && (LevelAt(i)->flags2 & kLevel2PriorityExit); };
+    if (!d.levelKeepsCutscene)
+        d.levelKeepsCutscene = [](WorldInfo* world) {
+            return world && world->level && (world->level->flags2 & kLevel2KeepsCutscenes);
+        };
+    if (!d.queueCutscene)
+        d.queueCutscene = QueueCutscene;
+    if (!d.startCutscene)
+        d.startCutscene = StartDoorCutscene;
+    if (!d.levelChangePending)
+        d.levelChangePending = [] { return Level_IsNoChangePending() == 0; };
+    if (!d.setNextLevel)
+        d.setNextLevel = [](int32_t level) {
+            if (LevelRecord* record = Level_FindByIndex(level))
+                Level_RequestChange(record, -1, -1);
+        };
+    if (!d.levelFlags84)
+        d.levelFlags84 = [](int32_t i) -> uint32_t { return LevelAt(i) ? LevelAt(i)->flags2 : 0; };
+    if (!d.gameTime)
+        d.gameTime = [] { return gGameTimers.play.time; };
+    if (!d.drawLineLoop)
+        d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
+            RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
+        };
+    if (!d.worldText)
+        d.worldText = [](const char* text, const float* position) {
+            WorldText_AddSimple(text, position, 0.75f, nullptr, 0.0f, 128, 128, 128, 135, 0.0f);
+        };
+    if (!d.findSpline)
+        d.findSpline = [](WorldInfo* world, const char* name) -> void* {
+            return world && world->levelScene && name && name[0] ? RySceneFindSpline(world->levelScene, name) : nullptr;
+        };
+    if (!d.splinePoints)
+        d.splinePoints = [](void* spline, float* first, float* second) {
+            const auto* s = static_cast<const RySceneSpline*>(spline);
+            if (!s || s->points.count < 2 || !s->points.data)
+                return false;
+            const RyPoint3& a = s->points.data[0];
+            const RyPoint3& b = s->points.data[1];
+            first[0] = a.x, first[1] = a.y, first[2] = a.z;
+            second[0] = b.x, second[1] = b.y, second[2] = b.z;
+            return true;
+        };
+    if (!d.slotCharacter)
+        d.slotCharacter = SlotCharacter;
+    // Players 1 and 2 changing form by potion may not leave through doors.
+    if (!d.doorsRefused)
+        d.doorsRefused = [] {
+            const int32_t potion = ActionType_FindByName("Potion Transformation");
+            for (int32_t i = 0; i < 2 && potion >= 0; ++i)
+                if (PlayerSlots[i] && PlayerSlots[i]->typeBlock.action.id == potion)
+                    return true;
+            return false;
+        };
+    if (!d.guideDoorUsed)
+        d.guideDoorUsed = [](GizmoDoor* door, void* character) {
+            if (gGuideManager)
+                gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
+        };
     if (!d.currentLevel)
         d.currentLevel = [](WorldInfo* world) -> int32_t { return world ? world->levelIndex : -1; };
     if (!d.findLevel)

@@ -14,3 +14,6 @@ void Doors_InstallGameHooks();
 // (and no vertical velocity) without useAngle; the default camera blends
 // over a second.
 void Door_TeleportCharacter(CharacterInstance* character, const float* position, int32_t angle, bool useAngle);
+// The level start's arrival: the players' start points at the entries (or
+// the approach corners) of the door named by the travel record, and its spline.
+void Doors_PlaceArrivals();

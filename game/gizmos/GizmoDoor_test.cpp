@@ -1,4 +1,13 @@
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorGame.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/PlayerStart.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/PlayModes.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoSecurityDoor.h"
@@ -914,5 +923,179 @@ TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
     DoorSystem_FreeNetworks(&theDoorSystem);
     securityDoorTypes = savedTypes;
     redbrickTypeIndex = savedRedbrick;
+}
+} // namespace
+
+namespace {
+// The game's own door routines, on a level table of three levels: level 0
+// (here) and level 2 in area 4, level 1 in area 7.
+class DoorGameTest : public DoorTest {
+protected:
+    void SetUp() override
+    {
+        DoorTest::SetUp();
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedPending_ = gLevelChangePending;
+        savedIndex_ = gCurrentLevelIndex;
+        savedSelection_ = gLevelSelection;
+        std::strcpy(levels_[0].name, "here");
+        std::strcpy(levels_[1].name, "castle");
+        std::strcpy(levels_[2].name, "garden");
+        for (int16_t i = 0; i < 3; ++i)
+            levels_[i].index = i;
+        levels_[0].areaIndex = levels_[2].areaIndex = 4;
+        levels_[1].areaIndex = 7;
+        gLevels = levels_;
+        gLevelCount = 3;
+        gLevelChangePending = 0;
+        gCurrentLevelIndex = 0;
+        world.level = &levels_[0];
+        world.levelIndex = 0;
+        gGizmoDoor = GizmoDoorHooks{};
+        Doors_InstallGameHooks();
+    }
+    void TearDown() override
+    {
+        world.level = nullptr;
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gLevelChangePending = savedPending_;
+        gCurrentLevelIndex = savedIndex_;
+        gLevelSelection = savedSelection_;
+        DoorTest::TearDown();
+    }
+    GizmoDoor* To(const char* name, int16_t level, uint16_t flags = 0)
+    {
+        GizmoDoor* d = Make(1.0f, flags);
+        std::strcpy(d->name, name);
+        d->level = level;
+        d->otherLevel = level;
+        return d;
+    }
+    LevelRecord levels_[3];
+
+private:
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    uint8_t savedPending_ = 0;
+    int32_t savedIndex_ = -1;
+    LevelSelectionState savedSelection_{};
+};
+
+// A door to another level asks the level layer for the change: the change is
+// pending with the destination as the next level, and while it is pending no
+// door is used again; a door that needs two players does nothing with none.
+TEST_F(DoorGameTest, ADoorToAnotherLevelRequestsTheLevelChange)
+{
+    GizmoDoor* twoOnly = To("pair", 1, kDoorNeedsTwoPlayers);
+    GizmoDoor_Enter(twoOnly, &world, nullptr, 0, 0, 0);
+    EXPECT_EQ(gLevelChangePending, 0);
+    EXPECT_EQ(twoOnly->wasUsed, 0);
+
+    GizmoDoor* castle = To("gate", 1);
+    GizmoDoor_Enter(castle, &world, nullptr, 0, 0, 0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_EQ(theDoorSystem.sameArea, 0u); // area 7 is not area 4
+    EXPECT_STREQ(theDoorSystem.arrivalDoorName, "gate");
+
+    GizmoDoor* garden = To("lane", 2);
+    GizmoDoor_Enter(garden, &world, nullptr, 0, 0, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 1) << "a pending change is not replaced";
+    EXPECT_EQ(garden->wasUsed, 0);
+
+    gLevelChangePending = 0;
+    gCurrentLevelIndex = 0;
+    GizmoDoor_Enter(garden, &world, nullptr, 0, 0, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 2);
+    EXPECT_EQ(theDoorSystem.sameArea, 1u);
+}
+
+// The destination reads the level table: an alternative level in the same
+// area replaces the level once the level's progress has bit 2.
+TEST_F(DoorGameTest, TheDestinationReadsTheLevelsAreasAndProgress)
+{
+    LevelBestTime* savedTimes = gLevelBestTimes;
+    const int32_t savedTimeCount = gLevelBestTimeCount;
+    LevelBestTime times[3];
+    gLevelBestTimes = times;
+    gLevelBestTimeCount = 3;
+    GizmoDoor* d = To("fork", 0);
+    d->alternativeLevel = 2;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 0);
+    times[0].flags = 0x4u << 24;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 2);
+    d->alternativeLevel = 1; // another area
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 0);
+    // Outside plain play the other level.
+    d->otherLevel = 1;
+    const int32_t savedFreePlay = gPlayState.freePlay;
+    gPlayState.freePlay = 1;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    gPlayState.freePlay = savedFreePlay;
+    gLevelBestTimes = savedTimes;
+    gLevelBestTimeCount = savedTimeCount;
+}
+
+// The next level's start places the players at the entries of the door that
+// has the name of the one they used, through the level start's own placement.
+TEST_F(DoorGameTest, TheNextLevelsStartPlacesThePlayersAtTheNamesakeDoor)
+{
+    GizmoDoor_Enter(To("gate", 1), &world, nullptr, 0, 0, 0);
+    ASSERT_EQ(gCurrentLevelIndex, 1);
+
+    Fresh();
+    GizmoDoor* there = To("GATE", 0);
+    there->entryCount = 2;
+    there->entries[0].position[0] = 3.0f;
+    there->entries[1].position[0] = 4.0f;
+    there->entries[1].angle = 0x4000;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const PlayerStartSources savedSources = gPlayerStartSources;
+    gPlayerStartSources = PlayerStartSources{};
+    Players_PlaceAtLevelStart(&world, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(gPlayerStartPoints[0].position, there->entries[0].position);
+    EXPECT_EQ(gPlayerStartPoints[1].position, there->entries[1].position);
+    EXPECT_EQ(gPlayerStartPoints[1].yaw, 0x4000);
+    EXPECT_EQ(gPlayerStartPoints[2].position, there->entries[0].position);
+    gPlayerStartSources = savedSources;
+    gCurrentWorld = savedWorld;
+}
+
+// A player changing form by potion is refused by the doors: put back and
+// pushed out instead of leaving; out of that action the door is used.
+TEST_F(DoorGameTest, APlayerChangingFormByPotionIsRefusedByTheDoors)
+{
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedTypeCount = gActionTypeCount;
+    ActionTypes_Install();
+    const int32_t potion = ActionType_FindByName("Potion Transformation");
+    ASSERT_GE(potion, 0);
+    To("gate", 1)->size = 2.0f;
+    GizmoDoor_Setup(static_cast<GizmoDoor*>(Doors()->gizmos.Last()));
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    CharacterInstance player;
+    player.typeBlock.action.id = int16_t(potion);
+    PlayerSlots[0] = &player;
+    DoorCrosser k;
+    k.character = &player;
+    k.playerControlled = k.hasPlayerSlot = true;
+    k.lastPosition[2] = -0.5f;
+    k.position[2] = 0.5f;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    EXPECT_EQ(gLevelChangePending, 0);
+    EXPECT_TRUE(k.putBack);
+
+    player.typeBlock.action.id = 0;
+    DoorCrosser again = k;
+    again.putBack = false;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &again);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    PlayerSlots[0] = savedSlot;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedTypeCount;
 }
 } // namespace

@@ -1,6 +1,13 @@
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoWorld.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFile.h"
@@ -73,6 +80,21 @@ void GizSwitch_InstallGameAnims()
     h.drawGhost = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                      uint16_t az, float scale, float alpha) {
         return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
+    };
+    // The ground under the lever, its pull animation by name and its sounds.
+    h.groundHeight = Gizmo_GroundBelow;
+    h.normalAngles = Gizmo_NormalAngles;
+    h.findAnim = CharAnim_FindActionByName;
+    h.animName = CharAnim_GetActionName;
+    h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
+    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
+    h.soundName = [](int16_t sample) -> const char* {
+        return gSoundSystem ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+    };
+    // The level being loaded keeps the samples its switches play.
+    h.addSound = [](int32_t sample) {
+        if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
     };
 }
 
@@ -442,6 +464,9 @@ void GizmoGameAnims_Install()
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
+    GizmoPushblock_InstallGameHooks();
+    GizmoWorld_InstallGameHooks();
+    GizmoTypes_InstallGameHooks();
 }
 
 GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)

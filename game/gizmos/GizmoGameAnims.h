@@ -37,6 +37,11 @@ void GizmoMagic_InstallGameAnims();
 void GizmoBuildIt_InstallGameAnims();
 // The obstacles' set, scene object, sound, zone and character hooks.
 void GizmoObstacle_InstallGameHooks();
+// The push blocks' special, ground and pushing-character hooks.
+void GizmoPushblock_InstallGameHooks();
+// The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
+// player, clock, random and special hooks, where still empty.
+void GizmoTypes_InstallGameHooks();
 
 class KuboSpecial;
 struct GameAnimObj;

@@ -11,6 +11,21 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameSfx.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -33,7 +48,7 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kBoundTypes[] = {
     {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
     {GizSpellIt_Register, nullptr},  {GizBuildit_Register, nullptr}, {GizObstacle_Register, nullptr},
-    {nullptr, nullptr}};
+    {PushBlocks_Register, nullptr},  {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -42,6 +57,13 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
+        savedWorld_ = gGizmoWorld;
+        savedChain_ = gGizmoPullChain;
+        savedMixer_ = gGizmoMixer;
+        gGizmoMixer = GizmoMixerHooks{};
+        savedSignal_ = gGizmoSignal;
+        gGizmoPullChain = GizmoPullChainHooks{};
+        gGizmoSignal = GizmoSignalHooks{};
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
@@ -55,6 +77,8 @@ protected:
         savedBuildItType_ = GizmoBuildIt_TypeId;
         savedObstacle_ = gGizmoObstacle;
         savedObstacleType_ = GizmoObstacle_TypeId;
+        savedPushblock_ = gGizmoPushblock;
+        savedPushblockType_ = gGizmoPushblockType;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -69,6 +93,7 @@ protected:
         gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoPushblock = GizmoPushblockHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -78,6 +103,10 @@ protected:
         world.specialSystem = nullptr;
         SpecialSystem_DeleteAll(&specials);
         gSpecialHooks = savedSpecials_;
+        gGizmoWorld = savedWorld_;
+        gGizmoPullChain = savedChain_;
+        gGizmoMixer = savedMixer_;
+        gGizmoSignal = savedSignal_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
@@ -92,6 +121,8 @@ protected:
         GizmoBuildIt_TypeId = savedBuildItType_;
         gGizmoObstacle = savedObstacle_;
         GizmoObstacle_TypeId = savedObstacleType_;
+        gGizmoPushblock = savedPushblock_;
+        gGizmoPushblockType = savedPushblockType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -145,18 +176,24 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
+    GizmoWorldHooks savedWorld_{};
+    GizmoPullChainHooks savedChain_{};
+    GizmoMixerHooks savedMixer_{};
+    GizmoSignalHooks savedSignal_{};
+    GizmoPushblockHooks savedPushblock_{};
+    int32_t savedPushblockType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
 std::string SwitchFile(const char* name, float downFrame, float holdTime,
-                       std::initializer_list<const char*> objects)
+                       std::initializer_list<const char*> objects, const char* pullAnim = "")
 {
     Giz body;
     body.u16(0).i8(3).i8(static_cast<int8_t>(objects.size()));
     int16_t extra = 40;
     for (const char* o : objects)
         body.str(o).f32(1).f32(1.0e9f).i32(0x0105).i16(extra++);
-    body.str("").f32(1.0f).f32(0.3f).f32(downFrame).f32(holdTime).u8(1).u8(0).u8(1);
+    body.str(pullAnim).f32(1.0f).f32(0.3f).f32(downFrame).f32(holdTime).u8(1).u8(0).u8(1);
     body.str("").str("").i8(1).i8(0).i8(0).i8(0); // returns
     body.str(name).vec(0, 0, 0).i32(0);           // the common record
     Giz section;
@@ -548,3 +585,215 @@ TEST_F(GizmoGameAnimsTest, ACauldronPileTakesEveryObjectOfItsSetWhereItStands)
 }
 
 } // namespace
+
+// A character in the "Push" action facing a block of the level pushes it, and
+// the block's position is its own special's: moving it moves the special.
+TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
+{
+    KuboSpecial* crate = Still("crate", 0.0f);
+    auto* m = GizmoPushblock_GetManager(&world);
+    ASSERT_NE(m, nullptr);
+    auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0));
+    b->special = crate;
+    b->Reset(&world);
+    ASSERT_EQ(b->placement, &crate->object->matrix[12]);
+    // The object has no model record to give its box.
+    for (int k = 0; k < 3; ++k) {
+        b->boundsMin[k] = k == 1 ? 0.0f : -0.5f;
+        b->boundsMax[k] = k == 1 ? 1.0f : 0.5f;
+    }
+
+    CharacterInstance c;
+    c.typeBlock.action.id = 38; // "Push"
+    c.facingYaw = 0;            // along +z
+    c.position[2] = -0.9f;
+    c.capsuleBottom = 0.0f;
+    c.capsuleTop = 2.0f;
+    c.scale = 1.0f;
+    c.scaledRadius = 0.3f;
+    crate->SetVisible(0);
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, &c), 0) << "a hidden block is not pushed";
+    crate->SetVisible(1);
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, &c), 1);
+    EXPECT_EQ(b->pushingCharacter, &c);
+    c.facingYaw = 0x8000; // turned away
+    EXPECT_EQ(GizmoPushblock_FindPushable(m, &world, &c, 2.0f), nullptr);
+    c.facingYaw = 0;
+    c.typeBlock.action.id = 1;
+    EXPECT_EQ(GizmoPushblock_FindPushable(m, &world, &c, 2.0f), nullptr) << "only the push action pushes";
+
+    b->placement[2] += 0.25f;
+    gGizmoPushblock.advanceAnimation(crate);
+    EXPECT_FLOAT_EQ(crate->GetPosition()[2], 0.25f);
+    const float to[3] = {1.0f, 2.0f, 3.0f};
+    gGizmoPushblock.place(crate, to);
+    EXPECT_FLOAT_EQ(crate->GetPosition()[0], 1.0f);
+    EXPECT_FLOAT_EQ(crate->GetPosition()[2], 3.0f);
+}
+
+// The ground the block slides on reads the level's tables: the "push"
+// collision material and the slippery "pushslippy" surface with its friction.
+TEST_F(GizmoGameAnimsTest, PushGroundAndSlipperySurfacesComeFromTheLevelsTables)
+{
+    Terrain_ResetBuiltIns();
+    int32_t pushLayer = -1, pushSlippy = -1, plain = -1;
+    for (int32_t i = 0; i < kLayerCount; ++i)
+        if (std::strcmp(gLayers[i].name, "push") == 0)
+            pushLayer = i;
+    for (int32_t i = 0; i < kTerrainCount; ++i) {
+        if (std::strcmp(gTerrain[i].name, "pushslippy") == 0)
+            pushSlippy = i;
+        if (std::strcmp(gTerrain[i].name, "default") == 0)
+            plain = i;
+    }
+    ASSERT_GE(pushSlippy, 0);
+    ASSERT_GE(plain, 0);
+    float friction = 0.0f;
+    EXPECT_TRUE(gGizmoPushblock.slipperySurface(pushSlippy, &friction));
+    EXPECT_FLOAT_EQ(friction, 0.2f);
+    EXPECT_FALSE(gGizmoPushblock.slipperySurface(plain, &friction));
+    EXPECT_FALSE(gGizmoPushblock.slipperySurface(32, &friction));
+    ASSERT_GE(pushLayer, 0);
+    EXPECT_TRUE(gGizmoPushblock.isPushMaterial(uint8_t(pushLayer)));
+    EXPECT_FALSE(gGizmoPushblock.isPushMaterial(0));
+    EXPECT_FALSE(gGizmoPushblock.isPushMaterial(17));
+}
+
+// A gizmo that goes away lets go of the character that uses it: the
+// character's used gizmo is cleared and its action ended.
+TEST_F(GizmoGameAnimsTest, ADeletedGizmoLetsGoOfTheCharacterUsingIt)
+{
+    CharacterInstance* savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    CharacterInstance characters[2];
+    gCharacterInstances = characters;
+    gCharacterCount = 2;
+    auto* m = GizmoPushblock_GetManager(&world);
+    ASSERT_NE(m, nullptr);
+    GizmoBase* used = GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0);
+    GizmoBase* other = GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0);
+    characters[0].actionGizmo = other;
+    characters[0].typeBlock.action.id = 38;
+    characters[1].actionGizmo = used;
+    characters[1].typeBlock.action.id = 38;
+    GizmoManager::DeleteGizmo(m, used, 0);
+    EXPECT_EQ(characters[1].actionGizmo, nullptr);
+    EXPECT_EQ(characters[1].typeBlock.action.id, -1);
+    EXPECT_EQ(characters[0].actionGizmo, other);
+    EXPECT_EQ(characters[0].typeBlock.action.id, 38);
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+}
+
+// A gizmo's animation forwarding reaches its scene special: the instance
+// byte, raised only when asked, and every special of the level.
+TEST_F(GizmoGameAnimsTest, TheInstanceByteReachesTheSpecialsOfTheLevel)
+{
+    KuboSpecial* a = Still("a", 0.0f);
+    KuboSpecial* b = Still("b", 1.0f);
+    world.specialSystem = &specials;
+    gGizmoWorld.specialsSetInstanceByte(&world, 4);
+    EXPECT_EQ(ClassObject_GetUserByte(a->object), 4);
+    EXPECT_EQ(ClassObject_GetUserByte(b->object), 4);
+    auto* block = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(GizmoPushblock_GetManager(&world), &world,
+                                                                         nullptr, 0, 0));
+    block->special = a;
+    block->SetInstanceByte(2, 1);
+    EXPECT_EQ(ClassObject_GetUserByte(a->object), 4) << "raise only keeps the higher byte";
+    block->SetInstanceByte(2, 0);
+    EXPECT_EQ(ClassObject_GetUserByte(a->object), 2);
+    world.specialSystem = nullptr;
+}
+
+// A lever's pull animation is named in the level file and found among the
+// game's animation names; a name the game lacks keeps the default pull.
+TEST_F(GizmoGameAnimsTest, ALeversPullAnimationIsFoundAmongTheGamesAnimationNames)
+{
+    AnimationNames_Install();
+    const int32_t wanted = 13; // "flip"
+    const char* name = AnimationNames_Name(wanted);
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(CharAnim_FindActionByName(name), wanted) << name;
+    Named("lever_handle", 30);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"lever_handle"}, name)));
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
+    EXPECT_EQ(sw->pullAnim, wanted);
+    EXPECT_STREQ(gGizSwitch.animName(sw->pullAnim), name);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever2", 0.0f, 0.0f, {"lever_handle"}, "no_such_animation")));
+    EXPECT_EQ(static_cast<GizSwitch*>(Switches()->gizmos.Last())->pullAnim, 96);
+}
+
+// Obstacles and switches list the samples they play with the level being
+// loaded, once each; an obstacle's player is the slot's player-controlled
+// character.
+TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerSlots)
+{
+    WorldInfo* savedLoading = gLoadingWorld;
+    gLoadingWorld = &world;
+    LevelSfxList_Clear(&world.levelSfx);
+    gGizmoObstacle.addSound(7);
+    gGizSwitch.addSound(7);
+    gGizSwitch.addSound(9);
+    ASSERT_EQ(world.levelSfx.count, 2);
+    EXPECT_EQ(world.levelSfx.entries[0].sample, 7);
+    EXPECT_EQ(world.levelSfx.entries[0].uses, 2);
+    EXPECT_EQ(world.levelSfx.entries[1].sample, 9);
+    gLoadingWorld = savedLoading;
+
+    CharacterInstance* savedSlot = PlayerSlots[1];
+    CharacterInstance c;
+    c.centre[1] = 1.5f;
+    PlayerSlots[1] = &c;
+    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 1), nullptr) << "not player controlled";
+    c.stateFlags = kCharPlayerControlled;
+    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 1), &c);
+    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 8), nullptr);
+    float centre[3] = {};
+    ASSERT_TRUE(gGizmoObstacle.characterCentre(&c, centre));
+    EXPECT_EQ(centre[1], 1.5f);
+    PlayerSlots[1] = savedSlot;
+}
+
+// A pull chain feels the player whose centre is near it, and a signal finds
+// its moon among the level's specials by name.
+TEST_F(GizmoGameAnimsTest, APullChainFeelsANearPlayerAndASignalFindsTheLevelsSpecial)
+{
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    CharacterInstance player;
+    player.stateFlags = kCharPlayerControlled;
+    player.centre[0] = 1.0f;
+    PlayerSlots[0] = &player;
+    const float chain[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 4.0f), &player);
+    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 0.5f), nullptr);
+    PlayerSlots[0] = savedSlot;
+
+    KuboSpecial* moon = Still("moon", 3.0f);
+    world.specialSystem = &specials;
+    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "MOON"), moon);
+    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "sun"), nullptr);
+    float m[16] = {};
+    ASSERT_TRUE(gGizmoSignal.specialMatrix(moon, m));
+    EXPECT_EQ(m[12], 3.0f);
+    world.specialSystem = nullptr;
+}
+
+// The gizmos that hide with their zone read the level's visibility table:
+// a zone it does not draw this frame hides them; without a table every zone shows.
+TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
+{
+    uint8_t shown[3] = {1, 0, 1};
+    world.zoneVisibility = shown;
+    world.zoneVisibilityCount = 3;
+    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 0));
+    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 1));
+    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 3));
+    EXPECT_TRUE(gGizmoMagic.zoneHidden(&world, 1));
+    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 2));
+    const float anywhere[3] = {};
+    EXPECT_EQ(gGizmoMixer.findZone(&world, anywhere), -1) << "no level scene";
+    world.zoneVisibility = nullptr;
+    world.zoneVisibilityCount = 0;
+    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 1));
+    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 1));
+}

@@ -112,6 +112,8 @@ struct GizmoHintHooks {
     bool (*levelUnlocked)(WorldInfo* level);
 };
 extern GizmoHintHooks gGizmoHint;
+// The game's hint display, the characters' body and names, where still empty.
+void GizmoHint_InstallGameHooks();
 extern int32_t gGizmoHintType;
 
 using HintRequirementTest = int32_t (*)(CharacterInstance* character, uint32_t requirement);

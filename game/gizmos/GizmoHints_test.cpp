@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/support/Hints.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
@@ -307,5 +309,37 @@ TEST_F(GizmoHintTest, TheEditorFindsAndDeletesHintsThroughTheContainersClassTabl
         containers.containers.Unlink(&other);
     }
     gLevelContainerManager = savedManager;
+}
+// A hint the player triggers is handed to the game's hint display: a free
+// record of the display takes it, and forgets it when the hint goes away.
+TEST_F(GizmoHintTest, ATriggeredHintIsHandedToTheGamesHintDisplay)
+{
+    const HintSystem savedHints = gHints;
+    gHints = HintSystem{};
+    std::vector<uint8_t> arena(4096, 0);
+    uint8_t* cursor = arena.data();
+    static const HintPromptRow kRows[] = {{7, "jump", nullptr, 1}, {0, "free", nullptr, 1}};
+    Hint_BuildRecords(&cursor, 2, kRows);
+    uint32_t bits[2] = {};
+    Hint_Setup(nullptr, bits, 2);
+    gGizmoHint.show = nullptr;
+    gGizmoHint.forget = nullptr;
+    GizmoHint_InstallGameHooks();
+
+    GizmoHint* tip = Hint("tip");
+    Hints()->PostUpdate(&world, 0.1f);
+    GizmoHint_TriggerNearest(Hints(), player.get());
+    EXPECT_EQ(tip->playedCount, 1u);
+    auto held = [&] {
+        for (int32_t i = 0; i < gHints.count; ++i)
+            if (gHints.records[i].gizmo == tip)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(held());
+    GizmoManager::DeleteGizmo(Hints(), tip, 0);
+    for (int32_t i = 0; i < gHints.count; ++i)
+        EXPECT_EQ(gHints.records[i].gizmo, nullptr);
+    gHints = savedHints;
 }
 } // namespace

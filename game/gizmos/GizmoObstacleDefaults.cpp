@@ -2,7 +2,10 @@
 // its scene objects, sounds and zones, and the characters the trigger machine weighs.
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
+#include "game/support/GamePads.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -178,4 +181,32 @@ void GizmoObstacle_InstallGameHooks()
     };
     h.shakeCamera = [] { GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0); };
     h.characters = Characters;
+    h.playerCharacter = [](WorldInfo*, int32_t player) -> const void* {
+        CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+        return c && (c->stateFlags & kCharPlayerControlled) ? c : nullptr;
+    };
+    h.characterCentre = [](void* character, float* out) {
+        if (!character)
+            return false;
+        std::memcpy(out, static_cast<CharacterInstance*>(character)->centre, 3 * sizeof(float));
+        return true;
+    };
+    h.rumbleAndJolt = [](void* character) {
+        auto* c = static_cast<CharacterInstance*>(character);
+        Character_RumblePattern(c, 1.0f, 0);
+        GameCam_JoltSmall(GameCam_ForCharacter(c));
+    };
+    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
+    h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    // The level being loaded keeps the samples its obstacles play.
+    h.addSound = [](int32_t sample) {
+        if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    };
+    h.addGameSound = [](int32_t gameSound) {
+        const int32_t sample = GameSfx_GetSoundId(gameSound);
+        WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
+        if (level && sample >= 0)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    };
 }

@@ -4,7 +4,12 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/support/GameSfx.h"
 #include "game/support/LevelSets.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 
 void Platforms_InstallGameHooks()
 {
@@ -34,4 +39,35 @@ void Platforms_InstallGameHooks()
         if (s)
             s->flags |= kSpecialSaveMatrix;
     };
+    p.drawPiece = [](const RyHSpecial* piece, const float* m, float opacity) { RySpecialDrawFaded(piece, m, opacity, nullptr); };
+    p.clearTopFlag19 = [](KuboSpecial* top) {
+        if (top && top->object)
+            top->object->SetStateBit(kSceneObjectKept, false);
+    };
+
+    // The lifts' parts are the level's named models; their sounds the game's.
+    GizmoLiftHooks& l = gGizmoLift;
+    if (!l.findPart)
+        l.findPart = p.findPiece;
+    if (!l.setLayer)
+        l.setLayer = [](KuboSpecial* s, int8_t value) {
+            if (s && s->object)
+                s->object->SetDisplayFlags(uint8_t(value));
+        };
+    if (!l.playSound)
+        l.playSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
+    if (!l.playSoundEx)
+        l.playSoundEx = [](int32_t id, const float* at, uint16_t* record) {
+            uint32_t voice = record ? *record : 0u;
+            GameSfx_PlayEx(id, at, &voice, 0);
+            if (record)
+                *record = uint16_t(voice);
+        };
+    if (!l.drawPart)
+        l.drawPart = [](const RyHSpecial* part, const float* m) { RySpecialDraw(part, m, nullptr); };
+    if (!l.drawStrutPiece)
+        l.drawStrutPiece = [](KuboSpecial* s, const float* m) {
+            if (s && s->object && m)
+                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+        };
 }

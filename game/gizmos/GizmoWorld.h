@@ -114,6 +114,8 @@ struct GizmoWorldHooks {
 };
 
 extern GizmoWorldHooks gGizmoWorld;
+// Fills the hooks the game answers itself, where still empty.
+void GizmoWorld_InstallGameHooks();
 
 // The message lists and the flow edits belong to the game thread (the first
 // thread that touches them); debug builds check it.

@@ -1,0 +1,180 @@
+// The game's routines behind the smaller gizmo types' hooks: the ground under
+// a point, lit drawing of a special, the level's samples, the players near a
+// point, the game clock and random numbers, and the level's specials by name.
+#include "game/gizmos/GizmoGameAnims.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoHatMachine.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoHints.h"
+#include "game/support/Hints.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTube.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryscenequery.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+void Fill(T*& slot, T* value)
+{
+    if (!slot)
+        slot = value;
+}
+
+float Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
+void DrawLit(KuboSpecial* s, const float* m)
+{
+    if (s && s->object && m)
+        SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+}
+
+KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
+{
+    return level && level->specialSystem && name ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
+}
+
+const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+
+int32_t ZoneOf(WorldInfo* level, const float* position)
+{
+    return level && level->levelScene ? RySceneFindZone(level->levelScene, position) : -1;
+}
+
+// A zone the level's visibility table draws this frame (every zone without a table).
+bool ZoneShown(WorldInfo* level, int32_t zone)
+{
+    return level && (!level->zoneVisibility || (zone >= 0 && zone < level->zoneVisibilityCount &&
+                                                level->zoneVisibility[zone] != 0));
+}
+
+uint32_t Random16() { return Game_Random() & 0xFFFFu; }
+
+// The level being loaded keeps the samples its gizmos play.
+WorldInfo* ListingLevel() { return gLoadingWorld ? gLoadingWorld : gCurrentWorld; }
+
+} // namespace
+
+void GizmoHint_InstallGameHooks()
+{
+    GizmoHintHooks& h = gGizmoHint;
+    Fill(h.show, +[](GizmoHint* hint) { return Hint_RegisterGizmo(hint) != 0; });
+    Fill(h.forget, Hint_ForgetGizmo);
+    Fill(h.geometry, +[](CharacterInstance* c, float* centre, float* radius, float* top, float* bottom) {
+        if (!c)
+            return false;
+        std::memcpy(centre, c->centre, 3 * sizeof(float));
+        *radius = c->scaledRadius;
+        *top = c->topPoint[1];
+        *bottom = c->bottomPoint[1];
+        return true;
+    });
+    Fill(h.playerControlled, +[](CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled) != 0; });
+    Fill(h.characterName, +[](CharacterInstance* c) -> const char* { return c && c->entry ? c->entry->name : nullptr; });
+    Fill(h.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
+}
+
+void GizmoTypes_InstallGameHooks()
+{
+    GizmoHint_InstallGameHooks();
+    GizmoPullChainHooks& chain = gGizmoPullChain;
+    Fill(chain.groundHeight, Gizmo_GroundBelow);
+    Fill(chain.normalAngles, Gizmo_NormalAngles);
+    Fill(chain.drawLit, DrawLit);
+    Fill(chain.addNamedSound, +[](WorldInfo* level, const char* name) {
+        if (level && name && name[0])
+            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+    });
+    Fill(chain.playerNear, +[](WorldInfo*, const float* point, float distanceSq) -> void* {
+        return Players_FindNear(point, distanceSq, nullptr);
+    });
+
+    GizmoTeleportHooks& teleport = gGizmoTeleport;
+    Fill(teleport.groundHeight, +[](const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ) {
+        float normal[3] = {0.0f, 1.0f, 0.0f};
+        const float h = Gizmo_GroundBelow(point, probe, normal);
+        Gizmo_NormalAngles(normal, slopeX, slopeZ);
+        return h;
+    });
+    Fill(teleport.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
+    Fill(teleport.drawLit, DrawLit);
+
+    GizmoSignalHooks& signal = gGizmoSignal;
+    Fill(signal.findSpecial, FindSpecial);
+    Fill(signal.specialName, SpecialName);
+    Fill(signal.specialMatrix, +[](KuboSpecial* s, float* m) {
+        if (!s)
+            return false;
+        std::memcpy(m, s->GetMatrix(), 16 * sizeof(float));
+        return true;
+    });
+    Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
+
+    Fill(gGizmoTechno.gameClock, Clock);
+    GizmoTubeHooks& tube = gGizmoTube;
+    Fill(tube.playGameSound, GameSfx_Play);
+    Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
+    Fill(tube.clock, Clock);
+    Fill(gGizmoGrapple.clock, Clock);
+
+    GizmoDigHooks& dig = gGizmoDig;
+    Fill(dig.zoneOf, ZoneOf);
+    Fill(dig.zoneShown, ZoneShown);
+    Fill(dig.random, Random16);
+    Fill(dig.builderMode, +[] { return gBuilderMode; });
+    GizmoHatMachineHooks& hat = gGizmoHatMachine;
+    Fill(hat.zoneOf, ZoneOf);
+    Fill(hat.random, Random16);
+    Fill(hat.clock, Clock);
+    Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
+        if (level && name && name[0])
+            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+    });
+    GizmoMixerHooks& mixer = gGizmoMixer;
+    Fill(mixer.findZone, ZoneOf);
+    Fill(mixer.zoneVisible, ZoneShown);
+    Fill(mixer.drawLit, DrawLit);
+    Fill(mixer.clock, Clock);
+    Fill(mixer.random, Random16);
+    GizmoPlugHooks& plug = gGizmoPlug;
+    Fill(plug.random, +[] { return uint16_t(Random16()); });
+    Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    Fill(plug.addGameSound, +[](int32_t sound) {
+        const int32_t sample = GameSfx_GetSoundId(sound);
+        if (WorldInfo* level = ListingLevel(); level && sample >= 0)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    });
+    GizmoMagicHooks& magic = gGizmoMagic;
+    Fill(magic.findZone, +[](WorldInfo* level, const float* at) {
+        const int32_t zone = ZoneOf(level, at);
+        return zone < 0 ? uint16_t(0xFFFF) : uint16_t(zone);
+    });
+    Fill(magic.zoneHidden, +[](WorldInfo* level, uint16_t zone) {
+        return level && level->zoneVisibility && !ZoneShown(level, zone);
+    });
+    Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    GizmoBuildItHooks& buildIt = gGizmoBuildIt;
+    Fill(buildIt.drawLit, DrawLit);
+    Fill(buildIt.builderMode, +[] { return gBuilderMode; });
+}

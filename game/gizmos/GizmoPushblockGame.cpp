@@ -1,0 +1,178 @@
+// The game's routines behind the push blocks' hooks: the block's special and
+// its body, the ground it slides on, and the character that pushes it.
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoGameAnims.h"
+
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "physics/Entity.h"
+#include "physics/KineCast.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kLayerPush = 0x20000;      // the collision material's "push" property
+constexpr uint32_t kSurfaceSlippery = 0x2;    // "pushslippy" and its kind
+constexpr int32_t kMaterialCount = 17;
+constexpr float kNoGround = 1.0e6f;
+
+// The special's world translation: the animation's base matrix when it has
+// one, else the object's own; writing it moves the special.
+float* Translation(KuboSpecial* s)
+{
+    SceneObject* o = s ? s->object : nullptr;
+    if (!o)
+        return nullptr;
+    return o->anim ? &o->anim->matrix[12] : &o->matrix[12];
+}
+
+bool Bounds(KuboSpecial* s, float* min, float* max)
+{
+    if (!s || !s->object || !RySpecialIsValid(&s->object->drawn.special))
+        return false;
+    RySpecialGetExtents(&s->object->drawn.special, min, max);
+    return max[0] >= min[0] && max[1] >= min[1] && max[2] >= min[2];
+}
+
+void Place(KuboSpecial* s, const float* position)
+{
+    if (float* t = Translation(s)) {
+        t[0] = position[0], t[1] = position[1], t[2] = position[2];
+        s->SetMatrix(s->GetMatrix());
+    }
+}
+
+KuboSpecial* Instance(WorldInfo* level, KuboSpecial* s, const float* position, uint16_t angleY, int32_t owner)
+{
+    if (!level || !level->specialSystem || !s)
+        return nullptr;
+    const float a = float(angleY) * (6.2831855f / 65536.0f);
+    const float c = std::cos(a), n = std::sin(a);
+    const float m[16] = {c, 0, -n, 0, 0, 1, 0, 0, n, 0, c, 0, position[0], position[1], position[2], 1};
+    KuboSpecial* copy = SpecialSystem_GetInstance(level->specialSystem, s, m, uintptr_t(owner));
+    if (copy)
+        copy->SetAnimFlag24(1);
+    return copy;
+}
+
+bool GroundProbe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
+{
+    const float h = Character_GetGroundHeight(nullptr, point, size, 0xFF);
+    if (!(h < kNoGround))
+        return false;
+    *height = h;
+    *surface = Collision_GetGroundSurface();
+    const FirstPointCollector* hit = Collision_GetResultBlock();
+    *material = hit ? hit->surfaceTag : uint8_t(255);
+    return true;
+}
+
+} // namespace
+
+void GizmoPushblock_InstallGameHooks()
+{
+    GizmoPushblockHooks& h = gGizmoPushblock;
+    // The block's special.
+    h.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
+    h.translation = Translation;
+    h.bounds = Bounds;
+    h.setVisible = [](KuboSpecial* s, int32_t on) {
+        if (s)
+            s->SetVisible(on);
+    };
+    h.specialShown = [](KuboSpecial* s) { return s && s->object && s->object->IsVisible() != 0; };
+    h.animFrameCount = [](KuboSpecial* s) { return s ? s->GetAnimFrameCount() : 0.0f; };
+    h.animTranslation = [](KuboSpecial* s, float time, float* out) {
+        if (!s || !s->Anim())
+            return false;
+        float m[16];
+        s->GetMatrixAtTime(time, m, 0, 0, 0);
+        out[0] = m[12], out[1] = m[13], out[2] = m[14];
+        return true;
+    };
+    h.place = Place;
+    h.instanceSpecial = Instance;
+    h.releaseSpecial = [](KuboSpecial* s) {
+        if (s)
+            s->ReleaseInstance();
+    };
+    h.advanceAnimation = [](KuboSpecial* s) {
+        if (s) {
+            s->AdvanceAnim();
+            s->UpdateEngineObject();
+        }
+    };
+    h.setBodyEnabled = [](KuboSpecial* s, int32_t on) {
+        if (s)
+            s->EnableObject(on);
+    };
+    h.wakeBody = [](KuboSpecial* s) {
+        if (RigidBody* body = s ? s->Body() : nullptr)
+            body->Wake();
+    };
+    h.refreshBounds = [](KuboSpecial* s) {
+        if (s)
+            s->UpdateEngineObject();
+    };
+    h.sphereRadius = [](KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; };
+    h.animTime = [](KuboSpecial* s) { return s ? s->GetAnimTime() : 0.0f; };
+    h.setAnimTime = [](KuboSpecial* s, float time) {
+        if (s)
+            s->SetAnimTime(time);
+    };
+    h.animBaseSpeed = [](KuboSpecial* s) { return s ? s->GetAnimBaseSpeed() : 1.0f; };
+    h.playAnim = [](KuboSpecial* s, float speed) {
+        if (!s)
+            return;
+        s->SetAnimSpeed(speed);
+        s->SetAnimFlag24(speed != 0.0f);
+    };
+    h.markSpecial = [](KuboSpecial* s) {
+        if (s)
+            s->flags |= kSpecialSaveMatrix;
+    };
+
+    // The ground.
+    h.groundProbe = GroundProbe;
+    h.isPushMaterial = [](uint8_t m) { return m < kMaterialCount && (gLayers[m].flags & kLayerPush) != 0; };
+    h.slipperySurface = [](int32_t surface, float* friction) {
+        if (surface < 0 || surface >= kTerrainCount)
+            return false;
+        *friction = gTerrain[surface].friction;
+        return (gTerrain[surface].flags & kSurfaceSlippery) != 0;
+    };
+    h.gameClock = [] { return gGameTimers.play.time; };
+
+    // The pushing character.
+    h.characterAction = [](CharacterInstance* c) { return int32_t(c->typeBlock.action.id); };
+    h.characterFacing = [](CharacterInstance* c) { return c->facingYaw; };
+    h.characterPosition = [](CharacterInstance* c, float* out) { std::memcpy(out, c->position, 3 * sizeof(float)); };
+    h.characterExtent = [](CharacterInstance* c, float* low, float* high) {
+        *low = c->capsuleBottom * c->scale;
+        *high = c->capsuleTop * c->scale;
+    };
+    h.characterRadius = [](CharacterInstance* c) { return c->scaledRadius; };
+    h.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, c->velocity, 3 * sizeof(float)); };
+    h.characterIsPlayer = [](CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
+    h.rumble = [](CharacterInstance* c, float strength, float) { Character_RumblePattern(c, strength, 0); };
+    h.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
+    h.playLoop = [](int32_t sound, const float* position, float volume, uint32_t* handle) {
+        if (volume > 0.0f)
+            GameSfx_PlayEx(sound, position, handle, 0);
+    };
+    h.playSoundFor = [](int32_t sound, const float* position, CharacterInstance*) { GameSfx_Play(sound, position, 0); };
+}

@@ -1,0 +1,95 @@
+// The game's routines behind the gizmo framework's world hooks: the
+// characters' used gizmo, the scene specials' instance bytes and objects
+// parameter, the animation sets' forwarding, the level's gizmos by name, its
+// flow graph and the play mode.
+#include "game/gizmos/GizmoWorld.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/PlayModes.h"
+#include "gameapi/scene/SceneObject.h"
+
+namespace {
+
+CharacterInstance* CharacterAt(int32_t i)
+{
+    return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
+}
+
+template <typename T>
+void Fill(T*& slot, T* value)
+{
+    if (!slot)
+        slot = value;
+}
+
+} // namespace
+
+void GizmoWorld_InstallGameHooks()
+{
+    GizmoWorldHooks& w = gGizmoWorld;
+    // A gizmo going away lets go of the characters using it.
+    Fill(w.characterCount, +[] { return gCharacterInstances ? gCharacterCount : 0; });
+    Fill(w.characterUsedGizmo, +[](int32_t i) -> void* {
+        CharacterInstance* c = CharacterAt(i);
+        return c && c->actionGizmo ? static_cast<GizmoBase*>(c->actionGizmo) : nullptr;
+    });
+    Fill(w.clearCharacterUsedGizmo, +[](int32_t i) {
+        if (CharacterInstance* c = CharacterAt(i))
+            c->actionGizmo = nullptr;
+    });
+    Fill(w.setCharacterAction, +[](int32_t i, int32_t action) {
+        if (CharacterInstance* c = CharacterAt(i))
+            Character_SetAction(&c->typeBlock.action, int16_t(action));
+    });
+    Fill(w.builderMode, +[] { return gBuilderMode; });
+
+    // Scene specials.
+    Fill(w.specialGetInstanceByte, +[](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; });
+    Fill(w.specialSetInstanceByte, +[](KuboSpecial* s, uint8_t value) {
+        if (s)
+            ClassObject_SetUserByte(s->object, value);
+    });
+    Fill(w.specialObjectsParam, +[](KuboSpecial* s, uint32_t value) {
+        if (s)
+            s->SetKeepBody(value);
+    });
+    Fill(w.specialsSetInstanceByte, +[](WorldInfo* level, uint8_t value) {
+        SpecialSystem* system = level ? level->specialSystem : nullptr;
+        for (KuboSpecial* s = system ? system->specials.First() : nullptr; s; s = CSListHeader<KuboSpecial>::Next(s))
+            ClassObject_SetUserByte(s->object, value);
+    });
+
+    // Animation sets.
+    Fill(w.animSetInstanceByte, GameAnimSet_SetObjectsInstanceByte);
+    Fill(w.animEnable, GameAnimSet_SetObjectsFlagB);
+    Fill(w.animObjectsParam, +[](GameAnimSet* set, uint32_t value) { GameAnimSet_SetEngineField176(set, int32_t(value)); });
+    Fill(w.animPlay, +[](GameAnimSet* set, int32_t on) {
+        if (on)
+            GameAnimSet_Play(set, 1.0f, 0, 0);
+        else
+            GameAnimSet_StopAll(set);
+    });
+    Fill(w.animFrameCount, GameAnimSet_GetMaxFrames);
+    Fill(w.animPlayedFrames, GameAnimSet_GetPlayedFrames);
+    Fill(w.animFlag, GameAnimSet_SetSpecialFlag1);
+    Fill(w.animQuery, GameAnimSet_CountQuery);
+
+    // The level's gizmos and flow graph, and the play mode.
+    Fill(w.findByName, +[](WorldInfo* level, int32_t type, const char* name, bool referenceableOnly) -> GizmoBase* {
+        GizmoBase* g = GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(level), type, name);
+        return g && (!referenceableOnly || (g->flags & kGizmoReferenceable)) ? g : nullptr;
+    });
+    Fill(w.setLevelFlow, +[](WorldInfo* level, GIZFLOW* flow) {
+        if (level)
+            level->flow = flow;
+    });
+    Fill(w.freePlay, +[] { return gPlayState.freePlay != 0; });
+}
