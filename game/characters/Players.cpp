@@ -1,5 +1,7 @@
 #include "game/characters/Players.h"
 
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
@@ -63,6 +65,13 @@ int32_t SplitScreenCharacterAdaptor::InFlaggedZone()
         return 0;
     const uint16_t* flags = gCameraZoneFlags(zone);
     return flags && (*flags & 0x8) ? 1 : 0;
+}
+
+bool Character_InFlaggedZone(const CharacterInstance* c)
+{
+    CamPlayer p;
+    return c && c->playerIndex >= 0 && GameCamN_GetPlayer(c->playerIndex, &p) && p.present &&
+           GameCam_CharInFlaggedZone(p);
 }
 
 int32_t SplitScreenCharacterAdaptor::GetZone() { return static_cast<int8_t>((*slot)->zone.zone); }

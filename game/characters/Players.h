@@ -68,6 +68,8 @@ public:
 extern SplitScreenCharacterAdaptor* gSplitScreenAdaptors[kMaxPlayers];
 // The camera zone records' flag words (bit 3 flagged); null without a world.
 extern const uint16_t* (*gCameraZoneFlags)(int32_t zone);
+// Whether a player's character stands in a flagged camera zone; others never do.
+bool Character_InFlaggedZone(const CharacterInstance* character);
 
 // The location record the framework's location query fills.
 struct PlayerLocation {

@@ -18,6 +18,7 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/Shooting.h"
 #include "game/support/TargetRecord.h"
+#include "game/support/Targets.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,51 @@ TEST_F(CombatWiringTest, ATapOfFirePlaysTheTypesShootAndItsHitKeyFrameReleasesTh
     gShootingServices = savedShooting;
     gRangedServices = savedRanged;
     Game_FrameTime = savedFrame;
+}
+
+} // namespace
+
+namespace {
+
+// A computer shooter's shot at a target: the bolt's reach, its aim from the
+// muzzle along the facing and the cone over the level's characters find the
+// character of the other side in front of it, not the one behind it nor one
+// of its own side, nor one beyond the default bolt's flight of 8.
+TEST_F(CombatWiringTest, AComputerShootersShotFindsTheOtherSideInFrontWithinTheBoltsFlight)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.shoot, -1);
+    const RangedServices savedRanged = gRangedServices;
+    gRangedServices = RangedServices_Defaults();
+    EXPECT_FLOAT_EQ(gRangedServices.boltRange(nullptr, -1), 8.0f);
+    struct Case {
+        float targetZ;
+        uint32_t targetSide;
+        bool found;
+    } cases[] = {
+        {3.0f, 0x1u, true},   // in front, other side
+        {-3.0f, 0x1u, false}, // behind
+        {3.0f, 0x0u, false},  // in front, same side
+        {9.0f, 0x1u, false},  // past the bolt's flight
+    };
+    CharacterInstance* shooter = Make(0, 0.0f, 0.0f);
+    CharacterInstance* target = Make(0, 0.0f, 3.0f);
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (const Case& k : cases) {
+        target->position[2] = k.targetZ;
+        Target_Clear(&shooter->targetRecord);
+        shooter->yaw = 0;
+        shooter->sideFlags = 0;
+        target->sideFlags = k.targetSide;
+        for (CharacterInstance* c : {shooter, target})
+            for (int i = 0; i < 3; ++i)
+                c->centre[i] = c->position[i] + (i == 1 ? 0.5f : 0.0f);
+        Character_StartShotAtTarget(shooter, -1);
+        EXPECT_EQ(shooter->targetRecord.object == target, k.found) << k.targetZ << " side " << k.targetSide;
+        EXPECT_EQ((shooter->rangedStatus & kHasTarget) != 0, k.found) << k.targetZ;
+    }
+    gRangedServices = savedRanged;
 }
 
 } // namespace

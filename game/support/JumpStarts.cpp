@@ -13,6 +13,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharText.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
@@ -372,12 +373,6 @@ RyPadRecord* EnginePad(CharacterInstance* c) { return c->typeBlock.control ? c->
 // The surface table's flag word of a row; 0 outside the table.
 uint32_t SurfaceFlags(int32_t row) { return row >= 0 && row < kTerrainCount ? gTerrain[row].flags : 0; }
 constexpr uint32_t kSurfaceWater = 0x8; // only "water" has it
-// Whether a player's character stands in a camera zone flagged for the game; others never do.
-bool InFlaggedZone(const CharacterInstance* c)
-{
-    CamPlayer p;
-    return c->playerIndex >= 0 && GameCamN_GetPlayer(c->playerIndex, &p) && p.present && GameCam_CharInFlaggedZone(p);
-}
 
 } // namespace
 
@@ -414,8 +409,8 @@ JumpServices JumpServices_Defaults()
     s.waterSplash = [](CharacterInstance* c) { Character_WaterSplash(c, c->centre, 1, -1, 1); };
     s.cameraJolt = [](float amount, const float* point) { GameCam_Jolt(gGameCamDefault, amount, 0, point); };
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
-    s.inSwimZone = InFlaggedZone;
-    s.inNoFallAnimZone = InFlaggedZone;
+    s.inSwimZone = Character_InFlaggedZone;
+    s.inNoFallAnimZone = Character_InFlaggedZone;
     s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
     s.contactSurfaceFlags = [](const CharacterInstance* c) {
         return c->contactsFlag ? SurfaceFlags(c->storedContact.surface) : 0u;
