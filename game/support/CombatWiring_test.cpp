@@ -19,6 +19,8 @@
 #include "game/support/Shooting.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/Targets.h"
+#include "game/support/Water.h"
+#include "game/levels/Terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,42 @@ TEST_F(CombatWiringTest, AComputerShootersShotFindsTheOtherSideInFrontWithinTheB
         EXPECT_EQ((shooter->rangedStatus & kHasTarget) != 0, k.found) << k.targetZ;
     }
     gRangedServices = savedRanged;
+}
+
+} // namespace
+
+namespace {
+
+// The layer table's "water" row (its flag 8) is the water a character floats
+// in: a made character standing deep enough in it starts the Float action with
+// the game's own water neighbours, one in the same depth of a layer that is
+// not water does not.
+TEST_F(CombatWiringTest, AMadeCharacterDeepInTheWaterLayerFloats)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.floatAction, -1);
+    Terrain_ResetBuiltIns();
+    EXPECT_TRUE(Surface_IsWater(1));
+    EXPECT_FALSE(Surface_IsWater(0));
+    EXPECT_FALSE(Surface_IsWater(6)); // "mudkill"
+    EXPECT_FALSE(Surface_IsWater(kLayerCount));
+    const WaterServices savedWater = gWaterServices;
+    gWaterServices = WaterServices_Defaults();
+    for (const uint8_t layer : {uint8_t(1), uint8_t(0)}) {
+        CharacterInstance* c = Make(0, 0.0f, 0.0f);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->entry, nullptr);
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->onGround = 0;
+        const float bottom = c->position[1] + c->entry->bottom * c->scale;
+        const float height = (c->entry->top - c->entry->bottom) * c->scale;
+        c->waterSurfaceType = layer;
+        c->waterHeight = bottom + 0.8f * height;
+        c->previousPosition[1] = c->position[1];
+        Character_UpdateWater(c);
+        EXPECT_EQ(FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction), layer == 1) << int(layer);
+    }
+    gWaterServices = savedWater;
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/WallContact.h"
+#include "game/support/Water.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,7 +373,6 @@ namespace {
 RyPadRecord* EnginePad(CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr; }
 // The surface table's flag word of a row; 0 outside the table.
 uint32_t SurfaceFlags(int32_t row) { return row >= 0 && row < kTerrainCount ? gTerrain[row].flags : 0; }
-constexpr uint32_t kSurfaceWater = 0x8; // only "water" has it
 
 } // namespace
 
@@ -417,7 +417,7 @@ JumpServices JumpServices_Defaults()
     };
     s.groundSurfaceFlags = [](const CharacterInstance* c) { return SurfaceFlags(c->surface); };
     s.groundSurfaceRow = [](const CharacterInstance* c) { return c->surface < kTerrainCount ? int32_t(c->surface) : -1; };
-    s.waterFlag = [](int32_t t) { return (SurfaceFlags(t) & kSurfaceWater) != 0; };
+    s.waterFlag = Surface_IsWater;
     s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
     s.groundHeight = [](const CharacterInstance* c, const float* point) {
         return Character_GetGroundHeight(const_cast<CharacterInstance*>(c), point, 0.2f, 0xFF);
