@@ -3,6 +3,7 @@
 // its text keywords and its params.
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Punch.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
@@ -286,6 +287,34 @@ TEST_F(CombatWiringTest, AMadeCharacterDeepInTheWaterLayerFloats)
         EXPECT_EQ(FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction), layer == 1) << int(layer);
     }
     gWaterServices = savedWater;
+}
+
+} // namespace
+
+namespace {
+
+// The routine list steps a Hold: it lasts its time, then ends once the action
+// button is up; a character in any other action keeps it with the button up.
+TEST_F(CombatWiringTest, TheRoutineListEndsAHoldOnceItsTimeIsOutAndTheButtonIsUp)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.hold, -1);
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 60.0f;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->typeBlock.control, nullptr);
+    GamePadState& pad = *c->typeBlock.control;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.hold);
+    c->typeBlock.action.timer = 0.05f;
+    pad.words[1] = gCharCombatServices.actionButton;
+    for (int32_t i = 0; i < 10; ++i)
+        CharAction_RunRoutines(nullptr, c);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold)) << "held";
+    pad.words[1] = 0;
+    CharAction_RunRoutines(nullptr, c);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    Game_FrameTime = savedFrame;
 }
 
 } // namespace
