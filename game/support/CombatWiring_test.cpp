@@ -1,6 +1,6 @@
-// The fighting routines' default neighbours answer from a character made by
-// the game: its type's loaded animations, its animation controller, its pad,
-// its text keywords and its params.
+// The fighting, shooting, water and jump routines' default neighbours answer
+// from a character made by the game: its type's loaded animations, its
+// animation controller, its pad, its text keywords and its params.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
@@ -21,6 +21,9 @@
 #include "game/support/TargetRecord.h"
 #include "game/support/Targets.h"
 #include "game/support/Water.h"
+#include "game/support/Jumping.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +318,37 @@ TEST_F(CombatWiringTest, TheRoutineListEndsAHoldOnceItsTimeIsOutAndTheButtonIsUp
     CharAction_RunRoutines(nullptr, c);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     Game_FrameTime = savedFrame;
+}
+
+} // namespace
+
+namespace {
+
+// A jump from the light beam's action lets the beam go: the player's beam
+// record leaves the action as the jump starts.
+TEST_F(CombatWiringTest, AJumpStartLetsThePlayersLightBeamGo)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.jump, -1);
+    const JumpServices savedJump = gJumpServices;
+    gJumpServices = JumpServices_Defaults();
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    LightBeamCharacter* const savedBeam = gLightBeamCharacters[0];
+    LightBeamCharacter beam;
+    beam.inLightBeam = true;
+    gLightBeamCharacters[0] = &beam;
+    PlayerSlots[0] = nullptr;
+    Character_StartModeAction(c, 0, -1);
+    EXPECT_TRUE(beam.inLightBeam) << "not the player's character: not its beam";
+    PlayerSlots[0] = c;
+    Character_StartModeAction(c, 0, -1);
+    EXPECT_FALSE(beam.inLightBeam);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump));
+    PlayerSlots[0] = savedSlot;
+    gLightBeamCharacters[0] = savedBeam;
+    gJumpServices = savedJump;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharText.h"
 #include "game/items/ItemSlots.h"
@@ -423,6 +425,16 @@ JumpServices JumpServices_Defaults()
         return Character_GetGroundHeight(const_cast<CharacterInstance*>(c), point, 0.2f, 0xFF);
     };
     s.dropCarriedItem = Character_DropCarriedItem;
+    s.stopLightBeam = [](CharacterInstance* c) { Character_StopLightBeamAction(LightBeam_CharacterOf(c)); };
+    // The techno the character operates lets it go; a Techno action without one has nothing to release.
+    s.releaseTechno = [](CharacterInstance* c) {
+        TechnoUser user;
+        Character_FillTechnoUser(c, &user);
+        if (!user.techno)
+            return;
+        Character_ReleaseTechno(&user, 0);
+        Character_TakeTechnoUser(c, user);
+    };
     s.cancelFlaggedAction = Character_CancelFlaggedAction;
     s.startHold = Character_StartHold;
     s.startShot = Character_StartShotAtTarget;

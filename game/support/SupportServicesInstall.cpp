@@ -75,6 +75,12 @@ void CloakServices_Install()
         s.animCurrent = [](CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); };
     if (!s.setAnimNow)
         s.setAnimNow = ActionAsk_PlayAnim;
+    if (!s.animTime)
+        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
+        };
+    if (!s.inFlaggedZone)
+        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
 }
 
 void MinecartServices_Install()
