@@ -21,6 +21,7 @@
 #include "game/support/TargetRecord.h"
 #include "game/support/Targets.h"
 #include "game/support/Water.h"
+#include "game/support/WandLight.h"
 #include "game/support/Jumping.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/characters/Players.h"
@@ -349,6 +350,27 @@ TEST_F(CombatWiringTest, AJumpStartLetsThePlayersLightBeamGo)
     PlayerSlots[0] = savedSlot;
     gLightBeamCharacters[0] = savedBeam;
     gJumpServices = savedJump;
+}
+
+} // namespace
+
+namespace {
+
+// The wand light's animation neighbours answer from the made character: its
+// type's loaded animations, their length, and its controller, which plays
+// the one made current.
+TEST_F(CombatWiringTest, TheWandLightReadsTheLoadedAnimationsAndPlaysThemOnTheController)
+{
+    CharacterInstance* c = MakePuncher();
+    ASSERT_NE(c, nullptr);
+    const WandLightServices s = WandLightServices_Defaults();
+    EXPECT_TRUE(s.hasAnim(c, kAnimPunch1_1));
+    EXPECT_FALSE(s.hasAnim(c, kAnimPunch1_2));
+    EXPECT_NEAR(s.animTime(c, kAnimPunch1_1, 0), 0.5f, 1.0f / 30.0f);
+    EXPECT_FALSE(s.animPlaying(c, kAnimPunch1_1));
+    s.setAnimNow(c, kAnimPunch1_1);
+    EXPECT_TRUE(s.animPlaying(c, kAnimPunch1_1));
+    EXPECT_FALSE(s.inFlaggedZone(c)) << "not a player's character";
 }
 
 } // namespace
