@@ -3,7 +3,6 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
-#include "game/camera/GameCamera.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -92,13 +91,7 @@ RangedServices RangedServices_Defaults()
     s.screenTargetable = [](const CharacterInstance* shooter, const CharacterInstance* c) {
         return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
     };
-    s.cameraPoint = [](const CharacterInstance* c, float out[3]) {
-        const GameCamera* camera = GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0);
-        if (!camera)
-            return false;
-        std::memcpy(out, camera->eye, sizeof camera->eye);
-        return true;
-    };
+    s.cameraPoint = Character_CameraEye;
     s.headHeight = Character_HeadHeight;
     s.stateBit20 = [](const CharacterInstance* c) { return Character_TestStateBit20(c) != 0; };
     s.boltType = Character_GetBoltType;
