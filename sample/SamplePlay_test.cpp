@@ -501,3 +501,12 @@ TEST(SamplePlay, TheStartUpReadsTheEffectSlotTableAndNamesTheGamesLevelEffects)
 }
 
 } // namespace
+
+// Each frame of play poses the moved characters: the standing walker is
+// posed when the frame's draw state takes its request.
+TEST(SamplePlay, EachFrameOfPlayPosesTheCharacters)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("pose"), "posed");
+}

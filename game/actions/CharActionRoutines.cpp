@@ -17,6 +17,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CharacterRoutineNeighbours.h"
 #include "game/support/Climbing.h"
+#include "game/support/CharacterCombat.h"
 #include "game/support/Detonators.h"
 #include "game/support/Freezing.h"
 #include "game/support/GameIdentity.h"
@@ -106,6 +107,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateShrug(c);
     Character_UpdateGreet(c, PlayerDriven(c) ? attack : 0);
     Character_UpdateCongratulate(c);
+    Character_UpdateHold(c);
     Character_UpdatePushAndWall(c, 0);
     if (PlayerDriven(c))
         Character_UpdateShooting(c, pad, attack, Held(pad, b.attack) != 0, 0, 0, 0, 0);

@@ -42,12 +42,14 @@ void Characters_DamageStep()
 }
 
 // The world-wide character services of the frame: camera distances, the
-// platforms characters carry and the flicker of glowing items.
+// platforms characters carry, the flicker of glowing items and the count of
+// counted items carried, which the character update counts afresh.
 void Characters_SupportSteps()
 {
     Characters_UpdateCameraDistance();
     CharPlatforms_Update(gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr);
     FlickerValues_Update(Game_FrameTime);
+    HeldItemCount_Reset();
 }
 
 // The player records follow the slots' characters. The players' stud counts

@@ -125,6 +125,20 @@ TEST_F(CharacterGameStepsTest, TheSupportStepsMoveTheFlickerWithoutALevel)
         EXPECT_FLOAT_EQ(p.current, 0.6f);
 }
 
+// The carried counted items are counted afresh each frame: last frame's count
+// is gone before the characters count again.
+TEST_F(CharacterGameStepsTest, TheSupportStepsStartTheFramesHeldItemCountAtNone)
+{
+    gCurrentWorld = nullptr;
+    HeldItemCount_Add();
+    HeldItemCount_Add();
+    ASSERT_EQ(gHeldItemCountWord, 0x200u);
+    Characters_SupportSteps();
+    EXPECT_EQ(gHeldItemCountWord, 0u);
+    HeldItemCount_Add();
+    EXPECT_EQ(gHeldItemCountWord >> 8, 1u);
+}
+
 TEST_F(CharacterGameStepsTest, BetweenAreasNoLoopWalksTheLevelThatWent)
 {
     CharacterPool pool;

@@ -18,6 +18,10 @@ LevelScriptServices gLevelScriptServices;
 
 namespace {
 
+// Run-flag bit 1: the instance is held and not stepped.
+constexpr uint8_t kRunHeld = 0x2;
+
+
 constexpr float kAngleToRadians = 6.283185307f / 65536.0f;
 
 int32_t AreaCount(AISystem* system)
@@ -110,7 +114,7 @@ void LevelScripts_Update(AISystem* system)
     const LevelScriptServices& s = gLevelScriptServices;
     for (int32_t i = 0; i < gLevelScripts.count; ++i) {
         AIScriptInstance* instance = &gLevelScripts.records[i].instance;
-        if (s.held && s.held(instance))
+        if (instance->runFlags & kRunHeld)
             continue;
         if (s.update)
             s.update(system, instance, Game_FrameTime);

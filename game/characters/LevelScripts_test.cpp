@@ -51,7 +51,6 @@ protected:
         };
         s.assign = [](AISystem*, AIScriptInstance* instance, AIScript* script) { instance->script = script; };
         s.update = [](AISystem*, AIScriptInstance* instance, float) { gFake->stepped.push_back(instance); };
-        s.held = [](const AIScriptInstance* instance) { return int32_t(instance->flags & 2); };
         s.bindGizmos = [](const LevelScriptTable*) { gFake->calls.push_back("bind"); };
         s.clearPathControllers = [](AISystem*) { gFake->calls.push_back("clear"); };
         s.areaCount = [](AISystem*) { return int32_t(gFake->areas.size()); };
@@ -134,7 +133,7 @@ TEST_F(LevelScriptsTest, HeldScriptsAreNotStepped)
 {
     fake.scripts = {"Level", "Level1"};
     LevelScripts_Setup(&system);
-    gLevelScripts.records[0].instance.flags |= 2;
+    gLevelScripts.records[0].instance.runFlags |= 2;
     LevelScripts_Update(&system);
     ASSERT_EQ(fake.stepped.size(), 1u);
     EXPECT_EQ(fake.stepped[0], &gLevelScripts.records[1].instance);

@@ -1,5 +1,8 @@
 #include "game/characters/Players.h"
 
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/GameCamera.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
@@ -7,6 +10,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cstring>
 #include <new>
 
 CharacterInstance* PlayerSlots[kMaxPlayers] = {};
@@ -63,6 +67,22 @@ int32_t SplitScreenCharacterAdaptor::InFlaggedZone()
         return 0;
     const uint16_t* flags = gCameraZoneFlags(zone);
     return flags && (*flags & 0x8) ? 1 : 0;
+}
+
+bool Character_InFlaggedZone(const CharacterInstance* c)
+{
+    CamPlayer p;
+    return c && c->playerIndex >= 0 && GameCamN_GetPlayer(c->playerIndex, &p) && p.present &&
+           GameCam_CharInFlaggedZone(p);
+}
+
+bool Character_CameraEye(const CharacterInstance* c, float out[3])
+{
+    const GameCamera* camera = c ? GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0) : nullptr;
+    if (!camera)
+        return false;
+    std::memcpy(out, camera->eye, sizeof camera->eye);
+    return true;
 }
 
 int32_t SplitScreenCharacterAdaptor::GetZone() { return static_cast<int8_t>((*slot)->zone.zone); }

@@ -68,6 +68,10 @@ public:
 extern SplitScreenCharacterAdaptor* gSplitScreenAdaptors[kMaxPlayers];
 // The camera zone records' flag words (bit 3 flagged); null without a world.
 extern const uint16_t* (*gCameraZoneFlags)(int32_t zone);
+// Whether a player's character stands in a flagged camera zone; others never do.
+bool Character_InFlaggedZone(const CharacterInstance* character);
+// The eye of the camera the character is shown through: its player's, else the first; false without one.
+bool Character_CameraEye(const CharacterInstance* character, float out[3]);
 
 // The location record the framework's location query fills.
 struct PlayerLocation {

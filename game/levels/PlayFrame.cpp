@@ -10,6 +10,7 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPose.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -143,6 +144,8 @@ GameStep gWorldPlay[] = {
      }},
     {"Characters_PreStep", Characters_PreStep, StepWhen::NoCutscene},
     {"Character_Update", Character_Update, StepWhen::NoCutscene},
+    // The moved characters take their poses: locators, layers, riders and carried objects.
+    {"Characters_PosePass", Characters_PosePass, StepWhen::NoCutscene},
     {"AIPathControlSys_Update", AIPathControlSys_Update, StepWhen::NoCutscene},
     {"GamePads_RefreshActivePlayers", GamePads_RefreshActivePlayers, StepWhen::Cutscene},
     {"CharActions_RoutinesStep", CharActions_RoutinesStep},

@@ -1,6 +1,6 @@
 #include "game/support/ActionBlock.h"
+#include "game/characters/Players.h"
 
-#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/FixedActionIds.h"
@@ -18,14 +18,7 @@ ActionServices ActionServices_Defaults()
         return CharDef_GetAnimTime(type, a, float(first), float(last), mode);
     };
     s.setAnimNow = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
-    // The eye of the camera the character is shown through: its player's, else the first.
-    s.cameraPoint = [](CharacterInstance* c, float out[3]) {
-        const GameCamera* camera = GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0);
-        if (!camera)
-            return false;
-        std::memcpy(out, camera->eye, sizeof camera->eye);
-        return true;
-    };
+    s.cameraPoint = [](CharacterInstance* c, float out[3]) { return Character_CameraEye(c, out); };
     s.facingLocked = [](CharacterInstance* c) { return c->facingLock != 0; };
     return s;
 }

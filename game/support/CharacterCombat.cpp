@@ -324,7 +324,7 @@ uint32_t ZappedByFloor_Move(CharacterInstance* c, uint16_t, GamePadState*, float
 
 void Character_UpdateHold(CharacterInstance* c)
 {
-    if (!c)
+    if (!c || !FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold))
         return;
     CharActionBlock& a = c->typeBlock.action;
     if (a.timer > 0.0f) {

@@ -40,7 +40,7 @@ struct CloakServices {
     int16_t fall = -1, fallLand = -1, plainIdle = -1;
     int16_t swimIdle = -1, swim = -1, swimJump = -1;
     uint32_t jumpMask = 0;
-    void (*hook)(CharacterInstance* c) = nullptr; // the game's cloak hook
+    void (*hook)(CharacterInstance* c) = nullptr; // optional: the game's cloak hook
     bool (*hasCloakItem)(CharacterInstance* c) = nullptr;
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;

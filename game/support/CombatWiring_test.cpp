@@ -1,8 +1,9 @@
-// The fighting routines' default neighbours answer from a character made by
-// the game: its type's loaded animations, its animation controller, its pad,
-// its text keywords and its params.
+// The fighting, shooting, water and jump routines' default neighbours answer
+// from a character made by the game: its type's loaded animations, its
+// animation controller, its pad, its text keywords and its params.
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Punch.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
@@ -18,6 +19,13 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/Shooting.h"
 #include "game/support/TargetRecord.h"
+#include "game/support/Targets.h"
+#include "game/support/Water.h"
+#include "game/support/WandLight.h"
+#include "game/support/Jumping.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/characters/Players.h"
+#include "game/levels/Terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +210,167 @@ TEST_F(CombatWiringTest, ATapOfFirePlaysTheTypesShootAndItsHitKeyFrameReleasesTh
     gShootingServices = savedShooting;
     gRangedServices = savedRanged;
     Game_FrameTime = savedFrame;
+}
+
+} // namespace
+
+namespace {
+
+// A computer shooter's shot at a target: the bolt's reach, its aim from the
+// muzzle along the facing and the cone over the level's characters find the
+// character of the other side in front of it, not the one behind it nor one
+// of its own side, nor one beyond the default bolt's flight of 8.
+TEST_F(CombatWiringTest, AComputerShootersShotFindsTheOtherSideInFrontWithinTheBoltsFlight)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.shoot, -1);
+    const RangedServices savedRanged = gRangedServices;
+    gRangedServices = RangedServices_Defaults();
+    EXPECT_FLOAT_EQ(gRangedServices.boltRange(nullptr, -1), 8.0f);
+    struct Case {
+        float targetZ;
+        uint32_t targetSide;
+        bool found;
+    } cases[] = {
+        {3.0f, 0x1u, true},   // in front, other side
+        {-3.0f, 0x1u, false}, // behind
+        {3.0f, 0x0u, false},  // in front, same side
+        {9.0f, 0x1u, false},  // past the bolt's flight
+    };
+    CharacterInstance* shooter = Make(0, 0.0f, 0.0f);
+    CharacterInstance* target = Make(0, 0.0f, 3.0f);
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (const Case& k : cases) {
+        target->position[2] = k.targetZ;
+        Target_Clear(&shooter->targetRecord);
+        shooter->yaw = 0;
+        shooter->sideFlags = 0;
+        target->sideFlags = k.targetSide;
+        for (CharacterInstance* c : {shooter, target})
+            for (int i = 0; i < 3; ++i)
+                c->centre[i] = c->position[i] + (i == 1 ? 0.5f : 0.0f);
+        Character_StartShotAtTarget(shooter, -1);
+        EXPECT_EQ(shooter->targetRecord.object == target, k.found) << k.targetZ << " side " << k.targetSide;
+        EXPECT_EQ((shooter->rangedStatus & kHasTarget) != 0, k.found) << k.targetZ;
+    }
+    gRangedServices = savedRanged;
+}
+
+} // namespace
+
+namespace {
+
+// The layer table's "water" row (its flag 8) is the water a character floats
+// in: a made character standing deep enough in it starts the Float action with
+// the game's own water neighbours, one in the same depth of a layer that is
+// not water does not.
+TEST_F(CombatWiringTest, AMadeCharacterDeepInTheWaterLayerFloats)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.floatAction, -1);
+    Terrain_ResetBuiltIns();
+    EXPECT_TRUE(Surface_IsWater(1));
+    EXPECT_FALSE(Surface_IsWater(0));
+    EXPECT_FALSE(Surface_IsWater(6)); // "mudkill"
+    EXPECT_FALSE(Surface_IsWater(kLayerCount));
+    const WaterServices savedWater = gWaterServices;
+    gWaterServices = WaterServices_Defaults();
+    for (const uint8_t layer : {uint8_t(1), uint8_t(0)}) {
+        CharacterInstance* c = Make(0, 0.0f, 0.0f);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->entry, nullptr);
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->onGround = 0;
+        const float bottom = c->position[1] + c->entry->bottom * c->scale;
+        const float height = (c->entry->top - c->entry->bottom) * c->scale;
+        c->waterSurfaceType = layer;
+        c->waterHeight = bottom + 0.8f * height;
+        c->previousPosition[1] = c->position[1];
+        Character_UpdateWater(c);
+        EXPECT_EQ(FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction), layer == 1) << int(layer);
+    }
+    gWaterServices = savedWater;
+}
+
+} // namespace
+
+namespace {
+
+// The routine list steps a Hold: it lasts its time, then ends once the action
+// button is up; a character in any other action keeps it with the button up.
+TEST_F(CombatWiringTest, TheRoutineListEndsAHoldOnceItsTimeIsOutAndTheButtonIsUp)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.hold, -1);
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 60.0f;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->typeBlock.control, nullptr);
+    GamePadState& pad = *c->typeBlock.control;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.hold);
+    c->typeBlock.action.timer = 0.05f;
+    pad.words[1] = gCharCombatServices.actionButton;
+    for (int32_t i = 0; i < 10; ++i)
+        CharAction_RunRoutines(nullptr, c);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold)) << "held";
+    pad.words[1] = 0;
+    CharAction_RunRoutines(nullptr, c);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    Game_FrameTime = savedFrame;
+}
+
+} // namespace
+
+namespace {
+
+// A jump from the light beam's action lets the beam go: the player's beam
+// record leaves the action as the jump starts.
+TEST_F(CombatWiringTest, AJumpStartLetsThePlayersLightBeamGo)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.jump, -1);
+    const JumpServices savedJump = gJumpServices;
+    gJumpServices = JumpServices_Defaults();
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    LightBeamCharacter* const savedBeam = gLightBeamCharacters[0];
+    LightBeamCharacter beam;
+    beam.inLightBeam = true;
+    gLightBeamCharacters[0] = &beam;
+    PlayerSlots[0] = nullptr;
+    Character_StartModeAction(c, 0, -1);
+    EXPECT_TRUE(beam.inLightBeam) << "not the player's character: not its beam";
+    PlayerSlots[0] = c;
+    Character_StartModeAction(c, 0, -1);
+    EXPECT_FALSE(beam.inLightBeam);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump));
+    PlayerSlots[0] = savedSlot;
+    gLightBeamCharacters[0] = savedBeam;
+    gJumpServices = savedJump;
+}
+
+} // namespace
+
+namespace {
+
+// The wand light's animation neighbours answer from the made character: its
+// type's loaded animations, their length, and its controller, which plays
+// the one made current.
+TEST_F(CombatWiringTest, TheWandLightReadsTheLoadedAnimationsAndPlaysThemOnTheController)
+{
+    CharacterInstance* c = MakePuncher();
+    ASSERT_NE(c, nullptr);
+    const WandLightServices s = WandLightServices_Defaults();
+    EXPECT_TRUE(s.hasAnim(c, kAnimPunch1_1));
+    EXPECT_FALSE(s.hasAnim(c, kAnimPunch1_2));
+    EXPECT_NEAR(s.animTime(c, kAnimPunch1_1, 0), 0.5f, 1.0f / 30.0f);
+    EXPECT_FALSE(s.animPlaying(c, kAnimPunch1_1));
+    s.setAnimNow(c, kAnimPunch1_1);
+    EXPECT_TRUE(s.animPlaying(c, kAnimPunch1_1));
+    EXPECT_FALSE(s.inFlaggedZone(c)) << "not a player's character";
 }
 
 } // namespace

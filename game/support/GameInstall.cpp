@@ -254,7 +254,6 @@ void Game_InstallHooks()
     h.clipName = GameHook_ClipName;
     h.fadeFactor = GameHook_FadeFactor;
     h.pollArea = GameHook_PollArea;
-    gWaterServices.splash = Character_WaterSplashAtCentre;
     h.buildItAllowed = GameHook_BuildItAllowed;
     h.playerAnim = GameHook_PlayerAnim;
     h.worldMapScene = GameHook_WorldMapScene;

@@ -130,7 +130,6 @@ protected:
         LevelsTest_ClearCatalogues();
         GameIdTables_Clear();
         GameHooks_Clear();
-        gWaterServices.splash = nullptr;
         gGizmoBuildIt.finished = nullptr;
         gCharacterServices.release.detachHook = nullptr;
         GameRules_ResetDefaults();

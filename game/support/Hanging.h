@@ -50,7 +50,7 @@ struct HangServices {
     uint8_t (*surfaceFlagByte)(int32_t surface) = nullptr;  // 0..31 only
     uint32_t (*surfaceFlagWord)(int32_t surface) = nullptr; // 0..31 only
     uint32_t (*abilityFlags)(const CharacterInstance*) = nullptr; // 0x8, 0x10 any wall; 0x20 magnets
-    int32_t (*specialGrab)(const CharacterInstance*) = nullptr;   // null: the default
+    int32_t (*specialGrab)(const CharacterInstance*) = nullptr;   // the game's: Surface_SpecialGrabDefault
     uint8_t (*useRecordFlags)(const CharacterInstance*) = nullptr;
     int32_t (*overheadSurface)(const CharacterInstance*) = nullptr; // -1 none
     void (*rideNearestMover)(CharacterInstance*, float radius) = nullptr;

@@ -13,6 +13,9 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharText.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
@@ -25,6 +28,7 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/WallContact.h"
+#include "game/support/Water.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,13 +375,6 @@ namespace {
 RyPadRecord* EnginePad(CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr; }
 // The surface table's flag word of a row; 0 outside the table.
 uint32_t SurfaceFlags(int32_t row) { return row >= 0 && row < kTerrainCount ? gTerrain[row].flags : 0; }
-constexpr uint32_t kSurfaceWater = 0x8; // only "water" has it
-// Whether a player's character stands in a camera zone flagged for the game; others never do.
-bool InFlaggedZone(const CharacterInstance* c)
-{
-    CamPlayer p;
-    return c->playerIndex >= 0 && GameCamN_GetPlayer(c->playerIndex, &p) && p.present && GameCam_CharInFlaggedZone(p);
-}
 
 } // namespace
 
@@ -414,20 +411,30 @@ JumpServices JumpServices_Defaults()
     s.waterSplash = [](CharacterInstance* c) { Character_WaterSplash(c, c->centre, 1, -1, 1); };
     s.cameraJolt = [](float amount, const float* point) { GameCam_Jolt(gGameCamDefault, amount, 0, point); };
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
-    s.inSwimZone = InFlaggedZone;
-    s.inNoFallAnimZone = InFlaggedZone;
+    s.inSwimZone = Character_InFlaggedZone;
+    s.inNoFallAnimZone = Character_InFlaggedZone;
     s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
     s.contactSurfaceFlags = [](const CharacterInstance* c) {
         return c->contactsFlag ? SurfaceFlags(c->storedContact.surface) : 0u;
     };
     s.groundSurfaceFlags = [](const CharacterInstance* c) { return SurfaceFlags(c->surface); };
     s.groundSurfaceRow = [](const CharacterInstance* c) { return c->surface < kTerrainCount ? int32_t(c->surface) : -1; };
-    s.waterFlag = [](int32_t t) { return (SurfaceFlags(t) & kSurfaceWater) != 0; };
+    s.waterFlag = Surface_IsWater;
     s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
     s.groundHeight = [](const CharacterInstance* c, const float* point) {
         return Character_GetGroundHeight(const_cast<CharacterInstance*>(c), point, 0.2f, 0xFF);
     };
     s.dropCarriedItem = Character_DropCarriedItem;
+    s.stopLightBeam = [](CharacterInstance* c) { Character_StopLightBeamAction(LightBeam_CharacterOf(c)); };
+    // The techno the character operates lets it go; a Techno action without one has nothing to release.
+    s.releaseTechno = [](CharacterInstance* c) {
+        TechnoUser user;
+        Character_FillTechnoUser(c, &user);
+        if (!user.techno)
+            return;
+        Character_ReleaseTechno(&user, 0);
+        Character_TakeTechnoUser(c, user);
+    };
     s.cancelFlaggedAction = Character_CancelFlaggedAction;
     s.startHold = Character_StartHold;
     s.startShot = Character_StartShotAtTarget;

@@ -94,7 +94,7 @@ struct LinkTraversalServices {
     // The link found at the character's navigation point (null outside the link's radius).
     const void* (*linkAt)(CharacterInstance* c) = nullptr;
     uint32_t (*linkFlags)(const void* link) = nullptr;
-    void (*refreshLink)(CharacterInstance* c) = nullptr;
+    void (*refreshLink)(CharacterInstance* c) = nullptr; // optional: the game reads the ends afresh
     void (*snapToNearerEnd)(CharacterInstance* c) = nullptr;
     // Whether the sphere lies in the current view.
     bool (*sphereVisible)(const float* centre, float radius) = nullptr;

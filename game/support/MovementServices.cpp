@@ -1,5 +1,6 @@
 #include "game/support/MovementServices.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
@@ -50,6 +51,9 @@ void MovementServices_Install()
     Fill(w.canHangOnSurface, Character_CanHangOnSurface);
     Fill(w.setControlMode, +[](CharacterInstance* c, uint8_t mode) { Character_SetControlMode(c, nullptr, mode, 0, 1.0f); });
     Fill(w.playActionSfx, Character_PlayActionSfx);
+    Fill(w.cameraShake, +[](float strength, float time, float speed) {
+        GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
+    });
     Fill(w.animZSpeed, +[](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); });
     Fill(w.animTime, +[](const CharacterInstance* c, int32_t a, int32_t mode) {
         return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, mode);
@@ -79,6 +83,8 @@ void MovementServices_Install()
         return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
     });
     Fill(h.findGround, LedgeGround);
+    // The special surface's grab test the game installs is the default rule.
+    Fill(h.specialGrab, Surface_SpecialGrabDefault);
     Fill(h.letGo, Character_StartFall);
     // The hands of a grip are where it was probed for: at the head.
     Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {

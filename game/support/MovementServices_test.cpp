@@ -1,5 +1,6 @@
 #include "game/support/MovementServices.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
@@ -99,6 +100,19 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     // No level: no pushblock takes the push.
     ASSERT_NE(gWallServices.pushblockTryStart, nullptr);
     EXPECT_FALSE(gWallServices.pushblockTryStart(c));
+
+    // A pushed obstacle's shake shakes the default game camera.
+    ASSERT_NE(gWallServices.cameraShake, nullptr);
+    GameCamera camera{};
+    GameCamera* const savedCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
+    gWallServices.cameraShake(0.75f, 1.0f, 0.5f);
+    gGameCamDefault = savedCamera;
+    EXPECT_FLOAT_EQ(camera.shakeStrength, 0.75f);
+    EXPECT_FLOAT_EQ(camera.shakeTimeLeft, 1.0f);
+    EXPECT_FLOAT_EQ(camera.shakeSpeed, 0.5f);
+    // The special surface's grab test is the default rule.
+    EXPECT_EQ(gHangServices.specialGrab, &Surface_SpecialGrabDefault);
 }
 
 } // namespace

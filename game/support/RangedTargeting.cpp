@@ -1,6 +1,16 @@
 #include "game/support/RangedTargeting.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GamePads.h"
+#include "game/support/Hanging.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/actions/BoltTypes.h"
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
@@ -22,9 +32,76 @@
 #include <cstring>
 
 RangedTargetingSettings gRangedTargeting;
+
+namespace {
+
+// Non-players of another team: the control words' bits 0x10001 differ and 0x10004 is clear.
+int32_t TeamRule(const CharacterInstance* shooter, const CharacterInstance* c)
+{
+    if (c->playerIndex >= 0)
+        return 0;
+    return ((shooter->sideFlags ^ c->sideFlags) & 0x10001u) != 0 && !(c->sideFlags & 0x10004u) ? 1 : 0;
+}
+
+bool HasTrait(const CharacterInstance* c, uint32_t trait)
+{
+    return c && c->entry && c->entry->params && (c->entry->params->traits & trait);
+}
+
+// The view of the character's player (the first view for the others).
+bool ProjectToView(const CharacterInstance* c, const float point[3], float out[3])
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    if (!split)
+        return false;
+    out[0] = out[1] = out[2] = 0.0f;
+    VirtualSplitScreen_ProjectToPlayerView(split, c->playerIndex >= 0 ? c->playerIndex : 0, point, out);
+    return true;
+}
+
+// A bolt reaches as far as it flies in its life.
+float BoltRange(CharacterInstance*, int32_t boltType)
+{
+    const BoltType* type = BoltType_Get(boltType);
+    if (!type)
+        type = &kDefaultBoltType;
+    return type->speed * type->duration;
+}
+
+void AimOrigin(CharacterInstance* c, int32_t boltType, float origin[3], float direction[3])
+{
+    Character_GetMuzzlePosition(c, origin);
+    Character_GetAimYaw(c, direction, BoltType_Get(boltType));
+}
+
+CharacterInstance* FindInCone(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
+                              uint16_t halfAngle, uint32_t options)
+{
+    return Character_FindTargetInCone(shooter, origin, direction, range, range * range, options, 1, 0,
+                                      Character_GetBoltType(shooter), 0.0f, nullptr, 0, halfAngle);
+}
+
+} // namespace
+
 RangedServices RangedServices_Defaults()
 {
     RangedServices s;
+    s.project = ProjectToView;
+    s.characters = ActionAsk_Characters;
+    s.screenTargetable = [](const CharacterInstance* shooter, const CharacterInstance* c) {
+        return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
+    };
+    s.cameraPoint = Character_CameraEye;
+    s.headHeight = Character_HeadHeight;
+    s.stateBit20 = [](const CharacterInstance* c) { return Character_TestStateBit20(c) != 0; };
+    s.boltType = Character_GetBoltType;
+    s.boltRange = BoltRange;
+    s.aimOrigin = AimOrigin;
+    s.findInCone = FindInCone;
+    s.stickCentred = [](const CharacterInstance* c) {
+        return !c->typeBlock.control || c->typeBlock.control->stickMagnitude == 0.0f;
+    };
+    s.inFlaggedZone = [](const CharacterInstance* c) { return Character_InFlaggedZone(c); };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a) != 0; };
     s.animLength = [](const CharacterInstance* c, int32_t a, int32_t subtractBlend) {
         return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, a), 0.0f, 0.0f, subtractBlend)
@@ -44,14 +121,6 @@ uint8_t gSkipCharacters = 0;
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
 
 bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
-
-// Non-players of another team: the control words' bits 0x10001 differ and 0x10004 is clear.
-int32_t TeamRule(const CharacterInstance* shooter, const CharacterInstance* c)
-{
-    if (c->playerIndex >= 0)
-        return 0;
-    return ((shooter->sideFlags ^ c->sideFlags) & 0x10001u) != 0 && !(c->sideFlags & 0x10004u) ? 1 : 0;
-}
 
 bool ScreenCharacterOk(const CharacterInstance* shooter, const CharacterInstance* c)
 {

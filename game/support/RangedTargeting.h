@@ -22,6 +22,7 @@ struct RangedTargetingSettings {
     uint8_t acquireWithoutFiring = 0;
     uint8_t faceOnly = 1; // passed inverted as the range picker's any-direction flag
     uint8_t boltFromAction = 0;
+    // The hooks below are optional: null keeps the default rule.
     int32_t (*fireQuery)(CharacterInstance* character) = nullptr;
     int32_t (*fireFilter)(CharacterInstance* character, int32_t fire, const void* heldItemType) = nullptr;
     int32_t (*aimStart)(CharacterInstance* character, const void* heldItemType) = nullptr;
@@ -70,7 +71,7 @@ struct RangedServices {
     void (*aimOrigin)(CharacterInstance* character, int32_t boltType, float origin[3], float direction[3]) = nullptr;
     int32_t defaultBoltType = 0;
     // The bolt type record of an id (null: the bolt module's table).
-    const struct BoltType* (*boltRecord)(int32_t id) = nullptr;
+    const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
     // The cone search over characters (half-angle, range, options 0 or 0x200).
     CharacterInstance* (*findInCone)(CharacterInstance* shooter, const float origin[3], const float direction[3],
                                      float range, uint16_t halfAngle, uint32_t options) = nullptr;
@@ -80,7 +81,7 @@ struct RangedServices {
     // An empty gizmo entry asks the current level's gizmo types (Gizmos_FindAimTarget); a gizmo
     // target's record holds the aim point as its position and the offset from the gizmo as its second point.
     bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
-                        TargetRecord* out) = nullptr;
+                        TargetRecord* out) = nullptr; // optional
     // Side steps: the stick centred, a flagged camera zone, the character has and plays the animation.
     bool (*stickCentred)(const CharacterInstance* character) = nullptr;
     bool (*inFlaggedZone)(const CharacterInstance* character) = nullptr;

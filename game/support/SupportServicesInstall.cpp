@@ -11,6 +11,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/items/ItemSlots.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/support/Barrel.h"
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
@@ -75,6 +76,12 @@ void CloakServices_Install()
         s.animCurrent = [](CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); };
     if (!s.setAnimNow)
         s.setAnimNow = ActionAsk_PlayAnim;
+    if (!s.animTime)
+        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
+        };
+    if (!s.inFlaggedZone)
+        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
 }
 
 void MinecartServices_Install()
@@ -115,6 +122,16 @@ void SocialServices_Install()
         s.breakoutState = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
     if (!s.random)
         s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
+    if (!s.stickMoved)
+        s.stickMoved = [](const CharacterInstance* c) {
+            return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f;
+        };
+    if (!s.cameraPoint)
+        s.cameraPoint = Character_CameraEye;
+    if (!s.notUsingGizmo)
+        s.notUsingGizmo = [](const CharacterInstance* c) {
+            return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
+        };
 }
 
 void SparkServices_Install()
@@ -142,6 +159,10 @@ void ChooseServices_Install()
         };
     if (!s.player)
         s.player = ActionAsk_PlayerSlot;
+    if (!s.inFlaggedZone)
+        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
 }
 
 void SuperCarryServices_Install()

@@ -110,6 +110,16 @@ TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     gSparkServices.rumble(&pool[0], 0.5f);
     gChooseServices.rumble(nullptr, 3);
     pool[1].typeBlock.control = nullptr;
+
+    // The greeting reads the character's stick.
+    GamePadState stick;
+    pool[1].typeBlock.control = &stick;
+    EXPECT_FALSE(gSocialServices.stickMoved(&pool[1]));
+    stick.stickMagnitude = 0.5f;
+    EXPECT_TRUE(gSocialServices.stickMoved(&pool[1]));
+    EXPECT_FALSE(gSocialServices.stickMoved(&pool[0])) << "no pad";
+    pool[1].typeBlock.control = nullptr;
+    EXPECT_FALSE(gChooseServices.inFlaggedZone(&pool[0])) << "not a player's character";
 }
 
 } // namespace

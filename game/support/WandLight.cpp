@@ -1,6 +1,11 @@
 #include "game/support/WandLight.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
@@ -15,7 +20,27 @@
 
 #include <cmath>
 
-WandLightServices gWandLight;
+WandLightServices WandLightServices_Defaults()
+{
+    WandLightServices s;
+    s.hasAnim = [](CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
+    s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
+        return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
+    };
+    s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
+    s.animPlaying = [](CharacterInstance* c, int32_t anim) { return ActionAsk_CurrentAnim(c) == anim; };
+    s.breakout = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
+    s.setAnimNow = ActionAsk_PlayAnim;
+    s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
+    s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
+    s.rumble = ActionAsk_Rumble;
+    s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
+        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
+            GamePad_RumbleFrames(pad, frames);
+    };
+    return s;
+}
+WandLightServices gWandLight = WandLightServices_Defaults();
 CharWandLight gCharWandLights[kWandLightRecords];
 
 namespace {

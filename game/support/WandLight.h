@@ -109,6 +109,8 @@ struct WandLightServices {
     float (*elapsed)() = nullptr; // the game's elapsed seconds
 };
 extern WandLightServices gWandLight;
+// The entries backed by the game's own routines.
+WandLightServices WandLightServices_Defaults();
 
 // True when the character's current action keeps it from lighting up: the busy
 // actions (Choose only while its animation is set), Cloaked, and for a character

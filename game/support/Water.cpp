@@ -3,6 +3,16 @@
 #include "game/support/CharacterSplash.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/spells/SpellCharacterLink.h"
+#include "game/spells/SpellCharacters.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GamePads.h"
+#include "game/support/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
@@ -18,7 +28,60 @@
 #include <cmath>
 
 WaterAnimIds gWaterAnims;
-WaterServices gWaterServices;
+
+bool Surface_IsWater(int32_t surfaceType)
+{
+    return surfaceType >= 0 && surfaceType < kLayerCount && (gLayers[surfaceType].flags & 0x8u);
+}
+
+namespace {
+
+// The nearest point of the character's shore paths, the first path's before the second's.
+bool ShorePoint(CharacterInstance* c, float* out)
+{
+    RySceneSpline* first = nullptr;
+    RySceneSpline* second = nullptr;
+    Character_GetShorePaths(gCurrentWorld, c, &second, &first);
+    for (const RySceneSpline* path : {first, second})
+        if (path && Spline_NearestPoint(c->position, path, out, nullptr, 0))
+            return true;
+    return false;
+}
+
+} // namespace
+
+WaterServices WaterServices_Defaults()
+{
+    WaterServices s;
+    // The game's own answers: no float animation of its own, no jump-out mark, no float steering.
+    s.floatAnimHook = [](CharacterInstance*) { return -1; };
+    s.jumpOutHook = [](CharacterInstance*) { return 0; };
+    s.steeringInput = [](const CharacterInstance*, float* out) {
+        out[0] = out[2] = 0.0f;
+        return 0;
+    };
+    s.isWater = Surface_IsWater;
+    s.typeMaxY = [](const CharacterInstance* c) { return c->entry ? c->entry->top : 0.0f; };
+    s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
+    s.playTime = [] { return gGameTimers.play.time; };
+    s.furtherPaddling = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params && (c->entry->params->flagWords[kFlagWordE] & 0x1000u);
+    };
+    s.splash = Character_WaterSplashAtCentre;
+    s.effect = [](const char* name, const float* point) {
+        const int32_t slot = EffectSlot_FindByKey(name);
+        if (slot >= 0 && slot < kEffectSlots)
+            Effect_SpawnRef(gEffectSlots[slot], point, 1);
+    };
+    s.endSpellAction = [](CharacterInstance* c) {
+        if (SpellCharacter* spell = SpellCharacter_Find(c))
+            Character_EndSpellAction(spell);
+    };
+    s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
+    s.shorePoint = ShorePoint;
+    return s;
+}
+WaterServices gWaterServices = WaterServices_Defaults();
 
 namespace {
 

@@ -58,3 +58,8 @@ struct WaterServices {
     int16_t ladder = -1;
 };
 extern WaterServices gWaterServices;
+// The entries backed by the game's own routines.
+WaterServices WaterServices_Defaults();
+// Whether a row of the layer table, which the water surface type indexes, is
+// water (its flag 8; only "water" has it).
+bool Surface_IsWater(int32_t surfaceType);

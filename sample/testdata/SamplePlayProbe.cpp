@@ -1049,6 +1049,11 @@ void Frame()
     if (gStoodAt && gFrames == gStoodAt + 30)
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("animation", std::to_string(c->animation.current) + " " + CharAnim_GetActionName(c->animation.current));
+    // The frame's pose pass posed the standing walker before the draw state
+    // took its request (bit 29 of the draw flags copies the posed mark).
+    if (gStoodAt && gFrames == gStoodAt + 30)
+        if (CharacterInstance* c = PlayerSlots[0])
+            Saw("pose", (c->typeBlock.flags3800 & 0x20000000u) ? "posed" : "not posed");
     if (gStartedFrame && gFrames == gStartedFrame + 59) {
         // The view the frame is drawn from.
         const RYCAMERA& camera = ryFrameState.currentCamera;
