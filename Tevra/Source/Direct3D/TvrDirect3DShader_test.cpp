@@ -769,7 +769,7 @@ TEST_F(FlippedSampling, CompilerTextFragmentProgramIsPatchedPerVariant)
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
     EXPECT_EQ(vertex->GetFixedFunctionFlags(), Tevra::kTvrShaderOutputFog);
-    EXPECT_FALSE(pixel->NeedsNoFramebufferTextureMask());
+    EXPECT_TRUE(pixel->NeedsNoFramebufferTextureMask());
     // The vertex program writes fog: linear fog, the fragment variant with
     // its fog option; the factor of coordinate 1 keeps the colour.
     const auto [top, bottom] = Draw(vertex, pixel);
@@ -789,6 +789,63 @@ TEST_F(FlippedSampling, ByteCodeVertexShaderFlipsForTheFixedPipeline)
     const auto [top, bottom] = Draw(vertex, nullptr);
     const std::vector<float> factor = Env(GL_VERTEX_PROGRAM_ARB, 0);
     EXPECT_EQ(factor, (std::vector<float>{1, 1, -1, 1}));
+    EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+    EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+}
+
+// Every route to the fixed pipeline's lookup sees the target's top on top:
+// no programs (the texture matrix), and vertex programs written as text,
+// from the compiler or by hand, whatever writemask and order they use.
+TEST_F(FlippedSampling, TextVertexProgramsAndTheFixedPipelineSeeTheTopOnTop)
+{
+    const char* const texts[] = {
+        nullptr,
+        "!!ARBvp1.0\n"
+        "# cgc version 3.1.0013\n"
+        "MOV result.position, vertex.attrib[0];\n"
+        "MOV result.texcoord[0], vertex.attrib[5];\n"
+        "END\n",
+        "!!ARBvp1.0\n"
+        "OUTPUT uv = result.texcoord[0];\n"
+        "MOV uv.xy, vertex.attrib[5];\n"
+        "MOV result.position, vertex.attrib[0];\n"
+        "END\n",
+        "!!ARBvp1.0\n"
+        "TEMP t;\n"
+        "MOV t, vertex.attrib[5];\n"
+        "MOV result.texcoord[0].xy, t;\n"
+        "MOV result.position, vertex.attrib[0];\n"
+        "END\n",
+    };
+    SetUpTarget();
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 2), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 2), D3D_OK);
+    for (const char* text : texts) {
+        SCOPED_TRACE(text ? text : "fixed pipeline");
+        TvrDirect3DVertexShader9* vertex = text ? Vertex(Code(text)) : nullptr;
+        ASSERT_TRUE(!text || vertex);
+        const auto [top, bottom] = Draw(vertex, nullptr);
+        EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+        EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+    }
+}
+
+// A compiled vertex shader beside a compiler's fragment program: the
+// lookup is flipped once, in the fragment program, not twice.
+TEST_F(FlippedSampling, ByteCodeVertexShaderBesideAPatchedFragmentProgramFlipsOnce)
+{
+    SetUpTarget();
+    const char fragmentText[] = "!!ARBfp1.0\n"
+                                "# cgc version 3.1.0013\n"
+                                "TEMP R0;\n"
+                                "TEX R0, fragment.texcoord[0], texture[0], 2D;\n"
+                                "MOV result.color, R0;\n"
+                                "END\n";
+    TvrDirect3DVertexShader9* vertex = Vertex(PassVertexShader().data());
+    TvrDirect3DPixelShader9* pixel = Pixel(Code(fragmentText));
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const auto [top, bottom] = Draw(vertex, pixel);
     EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
     EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
 }
