@@ -830,6 +830,39 @@ TEST_F(FlippedSampling, TextVertexProgramsAndTheFixedPipelineSeeTheTopOnTop)
     }
 }
 
+// A copy of the back buffer into a render-target texture, as a frozen frame
+// is taken, drawn back with the fixed pipeline: the top stays on top, at the
+// back buffer's size and at a smaller one.
+TEST_F(FlippedSampling, BackBufferCopiedIntoATargetIsDrawnTheRightWayUp)
+{
+    SetUpTarget();
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 2), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 2), D3D_OK);
+    for (const UINT size : {64u, 32u}) {
+        SCOPED_TRACE(size);
+        Tevra::IDirect3DSurface9* back = nullptr;
+        ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+        const D3DRECT top{0, 0, 64, 32}, bottom{0, 32, 64, 64};
+        ASSERT_EQ(device_->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Clear(1, &bottom, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                         &texture, nullptr),
+                  D3D_OK);
+        objects_.push_back(texture);
+        Tevra::IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+        ASSERT_EQ(device_->StretchRect(back, nullptr, surface, nullptr, size == 64 ? 1 : 2), D3D_OK);
+        surface->Release();
+        back->Release();
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+        const auto [topColour, bottomColour] = Draw(nullptr, nullptr);
+        EXPECT_EQ(topColour, 0xFFFF0000u) << std::hex << topColour;
+        EXPECT_EQ(bottomColour, 0xFF00FF00u) << std::hex << bottomColour;
+    }
+}
+
 // A compiled vertex shader beside a compiler's fragment program: the
 // lookup is flipped once, in the fragment program, not twice.
 TEST_F(FlippedSampling, ByteCodeVertexShaderBesideAPatchedFragmentProgramFlipsOnce)
