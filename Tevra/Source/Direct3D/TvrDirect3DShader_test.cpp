@@ -478,9 +478,10 @@ TEST_F(ShaderObjects, TextUploadsUpToTheHighWaterMarkAndRectangleSizes)
     EXPECT_EQ(Env(GL_VERTEX_PROGRAM_ARB, 0), (std::vector<float>{1, 1, 0, 0}));
     EXPECT_EQ(Env(GL_VERTEX_PROGRAM_ARB, 1), (std::vector<float>{100, 60, 0, 0}));
     EXPECT_EQ(Env(GL_VERTEX_PROGRAM_ARB, 2), (std::vector<float>{1, 1, 0, 0}));
-    // One program for the text, loaded once.
+    // One program for the text, loaded once, whatever the clip planes; only
+    // a flipped coordinate output makes a variant.
     recorder.Clear();
-    ASSERT_TRUE(shader->BindProgram(1, 0, 1));
+    ASSERT_TRUE(shader->BindProgram(1, 0, 1u << 18));
     EXPECT_EQ(recorder.Count("GenProgramsARB"), 0);
     EXPECT_EQ(recorder.Count("ProgramStringARB"), 0);
 }
