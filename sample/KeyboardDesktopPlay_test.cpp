@@ -162,6 +162,18 @@ struct Shot {
     {
         return std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
     }
+    // The middle of the shot (its central 40% each way), where a page's
+    // entries stand.
+    Shot Middle() const
+    {
+        Shot middle;
+        middle.width = width * 2 / 5;
+        middle.height = height * 2 / 5;
+        for (int y = height * 3 / 10; y < height * 3 / 10 + middle.height; ++y)
+            for (int x = width * 3 / 10; x < width * 3 / 10 + middle.width; ++x)
+                middle.pixels.push_back(At(x, y));
+        return middle;
+    }
     // The share of pixels (0-1) that differ from the other shot's by more
     // than a little in some channel.
     double Differs(const Shot& other) const
@@ -590,14 +602,18 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
                           [&] { return game.Output().find("Pause I: paused", mark) != std::string::npos; }, 20.0))
             << "Escape in play did not pause\n" << game.Output();
         Shot paused;
+        double change = 0;
         EXPECT_TRUE(WaitFor(
             game,
             [&] {
+                // The frozen level behind the page is the play frame itself:
+                // the page shows where its entries stand, as thin text.
                 paused = Take(window);
-                return !paused.pixels.empty() && paused.Differs(playing) > 0.02;
+                change = paused.pixels.empty() ? 0 : std::max(change, paused.Middle().Differs(playing.Middle()));
+                return change > 0.005;
             },
             15.0))
-            << "the pause page is not in the window";
+            << "the pause page is not in the window (the middle changed by " << change << ")";
         // The page stays up once the key is let go.
         EXPECT_FALSE(WaitFor(game, [&] { return game.Output().find("Pause I: resumed", mark) != std::string::npos; },
                              2.0))

@@ -464,6 +464,13 @@ TEST(SamplePlay, EscapeInPlayOpensThePausePageAndEscapeAgainResumes)
         << run.output;
     EXPECT_EQ(inPlay, 0) << "the level has none of the menu's colours in the middle";
     EXPECT_GT(onPage, 100) << "the page's entries are drawn over the frozen level";
+    // Behind the page the frozen frame is the play frame the right way up:
+    // the uncovered top and bottom bands follow the play frame's rows.
+    int upright = 0, upsideDown = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("frozen frame").c_str(), "upright %d upside down %d", &upright, &upsideDown), 2)
+        << run.output;
+    EXPECT_GT(upright, 80) << run.Saw("frozen frame");
+    EXPECT_GT(upright, upsideDown + 20) << run.Saw("frozen frame");
     EXPECT_EQ(run.Saw("resumed"), "menus 0") << run.output;
     ASSERT_EQ(std::sscanf(run.Saw("after the pause").c_str(), "menu text %d", &after), 1) << run.output;
     EXPECT_EQ(after, 0) << "back in play, the page is gone";

@@ -678,6 +678,49 @@ int MenuTextInTheMiddle()
     return count;
 }
 
+// Each row's mean brightness in the top and bottom fifths of a shot, where
+// the pause page leaves the frozen level uncovered; mirrored reads the shot
+// upside down.
+std::vector<double> OuterRowBrightness(const std::vector<uint32_t>& shot, UINT width, UINT height, bool mirrored)
+{
+    std::vector<double> rows;
+    for (UINT y = 0; y < height; ++y) {
+        if (y >= height / 5 && y < height - height / 5)
+            continue;
+        const UINT row = mirrored ? height - 1 - y : y;
+        double sum = 0;
+        for (UINT x = 0; x < width; ++x) {
+            const uint32_t p = shot[size_t(row) * width + x];
+            sum += double(p >> 16 & 0xFF) + double(p >> 8 & 0xFF) + double(p & 0xFF);
+        }
+        rows.push_back(width ? sum / width : 0);
+    }
+    return rows;
+}
+
+// The correlation of two row profiles in hundredths (0 when either is flat).
+int Correlation(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0;
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        ma += a[i], mb += b[i];
+    ma /= double(a.size());
+    mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? int(std::lround(100 * ab / std::sqrt(aa * bb))) : 0;
+}
+
+// The play frame before the pause, to be seen behind the page.
+std::vector<uint32_t> gPlayShot;
+UINT gPlayShotWidth = 0, gPlayShotHeight = 0;
+
 // The pause from the keyboard: once the level shows again, Escape pressed
 // and let go opens the pause page over it, with its entries' texts drawn;
 // Escape again resumes play.
@@ -709,6 +752,9 @@ bool PauseFrame(uint32_t in)
             Transition_Start(kStandardTransition, 1, -1.0f);
         if (shotWhen(at > 30 && !ScreenFade_CurrentLevelNonZero() && Transition_Level() <= 0.0f)) {
             gPlayMenuText = std::to_string(MenuTextInTheMiddle());
+            gPlayShot = gShot;
+            gPlayShotWidth = gShotWidth;
+            gPlayShotHeight = gShotHeight;
             Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
             step(PauseStep::Pause);
         } else if (at > 600) {
@@ -741,6 +787,15 @@ bool PauseFrame(uint32_t in)
         // The page's title fade over, its entries are read back.
         if (shotWhen(at > 60)) {
             Saw("pause page", "menu text " + std::to_string(MenuTextInTheMiddle()) + " in play " + gPlayMenuText);
+            if (gPlayShotWidth == gShotWidth && gPlayShotHeight == gShotHeight) {
+                const std::vector<double> play = OuterRowBrightness(gPlayShot, gShotWidth, gShotHeight, false);
+                const std::vector<double> upright = OuterRowBrightness(gShot, gShotWidth, gShotHeight, false);
+                const std::vector<double> mirrored = OuterRowBrightness(gShot, gShotWidth, gShotHeight, true);
+                Saw("frozen frame", "upright " + std::to_string(Correlation(play, upright)) + " upside down " +
+                                        std::to_string(Correlation(play, mirrored)));
+            } else {
+                Saw("frozen frame", "the shots differ in size");
+            }
             Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
             step(PauseStep::Resume);
         }

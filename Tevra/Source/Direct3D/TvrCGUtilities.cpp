@@ -350,6 +350,99 @@ std::string TvrCGUtilities::PatchFragmentProgram(uint32_t flags)
     return head + body;
 }
 
+namespace {
+
+// The text with each "result.texcoord[n]" (or plain "result.texcoord",
+// coordinate 0) of a flipped n named by its temporary instead, and each
+// OUTPUT naming of one made an ALIAS of that temporary.
+std::string RenameFlippedOutputs(const std::string& body, uint32_t flips)
+{
+    static const char kOutput[] = "result.texcoord";
+    const size_t length = sizeof kOutput - 1;
+    std::string out;
+    size_t at = 0;
+    while (true) {
+        const size_t found = body.find(kOutput, at);
+        if (found == std::string::npos)
+            break;
+        size_t next = found + length;
+        uint32_t n = 0;
+        size_t open = next;
+        while (open < body.size() && body[open] == ' ')
+            ++open;
+        if (open < body.size() && body[open] == '[') {
+            size_t digit = open + 1;
+            while (digit < body.size() && body[digit] == ' ')
+                ++digit;
+            n = 0;
+            size_t digits = 0;
+            while (digit < body.size() && body[digit] >= '0' && body[digit] <= '9' && digits < 3)
+                n = n * 10 + uint32_t(body[digit++] - '0'), ++digits;
+            while (digit < body.size() && body[digit] == ' ')
+                ++digit;
+            if (digits == 0 || digit >= body.size() || body[digit] != ']')
+                n = 8;
+            next = digit + 1;
+        }
+        if (n >= 8 || !(flips & (1u << n))) {
+            out.append(body, at, found + length - at);
+            at = found + length;
+            continue;
+        }
+        // An OUTPUT naming on this line becomes an ALIAS of the temporary.
+        size_t lineStart = body.rfind('\n', found);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        size_t keyword = lineStart;
+        while (keyword < found && (body[keyword] == ' ' || body[keyword] == '\t'))
+            ++keyword;
+        if (keyword >= at && body.compare(keyword, 6, "OUTPUT") == 0) {
+            out.append(body, at, keyword - at);
+            out += "ALIAS";
+            out.append(body, keyword + 6, found - keyword - 6);
+        } else {
+            out.append(body, at, found - at);
+        }
+        out += "texFlipOut" + std::to_string(n);
+        at = next;
+    }
+    out.append(body, at, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+std::string TvrFlipVertexProgramOutputs(const std::string& text, uint32_t flips)
+{
+    flips &= 0xFF;
+    const size_t header = text.find('\n');
+    if (flips == 0 || header == std::string::npos)
+        return text;
+    // Declarations go after the header and its options; the outputs are
+    // written from temporaries just before the final END.
+    size_t bodyAt = header + 1;
+    while (text.compare(bodyAt, 6, "OPTION") == 0) {
+        const size_t end = text.find('\n', bodyAt);
+        if (end == std::string::npos)
+            return text;
+        bodyAt = end + 1;
+    }
+    const size_t endAt = text.rfind("END");
+    if (endAt == std::string::npos || endAt < bodyAt)
+        return text;
+    std::string head, tail;
+    for (uint32_t n = 0; n < 8; ++n) {
+        if (!(flips & (1u << n)))
+            continue;
+        const std::string temp = "texFlipOut" + std::to_string(n);
+        const std::string out = "result.texcoord[" + std::to_string(n) + "]";
+        head += "TEMP " + temp + ";\nMOV " + temp + ", {0, 0, 0, 1};\n";
+        tail += "MOV " + out + ", " + temp + ";\n";
+        tail += "MAD " + out + ".y, " + temp + ".w, program.env[" + std::to_string(n) + "].y, -" + temp + ".y;\n";
+    }
+    return text.substr(0, bodyAt) + head + RenameFlippedOutputs(text.substr(bodyAt, endAt - bodyAt), flips) + tail +
+           text.substr(endAt);
+}
+
 bool IsCgProgramText(const char* text) { return text && std::strstr(text, "# cgc version") != nullptr; }
 
 } // namespace Tevra

@@ -67,6 +67,12 @@ private:
 };
 
 // The text is non-null and carries the compiler's "# cgc version" comment.
+// A vertex program written as text with the coordinate outputs named by
+// bits 0-7 of flips turned upside down (t becomes q * height - t, the height
+// 1 or a rectangle texture's, from environment parameter n), so the fixed
+// fragment pipeline reads a render-target texture the right way up.
+std::string TvrFlipVertexProgramOutputs(const std::string& text, uint32_t flips);
+
 bool IsCgProgramText(const char* text);
 
 } // namespace Tevra

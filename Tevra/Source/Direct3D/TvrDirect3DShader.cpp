@@ -229,6 +229,7 @@ bool TvrShaderPrograms::BindTextProgram()
     if (textProgram == 0)
         GLCalls().GenProgramsARB(1, &textProgram);
     BindProgramName(target, textProgram);
+    current = variants.end();
     if (!loaded && !failed) {
         if (LoadProgramText(text.get(), textSize - 1))
             loaded = 1;
@@ -244,7 +245,12 @@ bool TvrShaderPrograms::BindTextProgram()
 bool TvrShaderPrograms::Bind(uint32_t kindsLow, uint32_t kindsHigh, uint32_t flags)
 {
     const bool patched = cgText && target == GL_FRAGMENT_PROGRAM_ARB;
-    if (!fromByteCode && !patched)
+    // A vertex program text flips its outputs for render-target textures
+    // that no fragment program reads; the clip-plane bits it ignores.
+    const bool flippedText = !fromByteCode && target == GL_VERTEX_PROGRAM_ARB && (flags & 0xFF) != 0;
+    if (flippedText)
+        flags &= 0xFF;
+    if (!fromByteCode && !patched && !flippedText)
         return BindTextProgram();
 
     const TvrShaderVariantKey key =
@@ -262,6 +268,8 @@ bool TvrShaderPrograms::Bind(uint32_t kindsLow, uint32_t kindsHigh, uint32_t fla
     if (patched) {
         TvrCGUtilities utilities(text.get());
         variantText = utilities.PatchFragmentProgram(key.flags);
+    } else if (flippedText) {
+        variantText = TvrFlipVertexProgramOutputs(std::string(text.get(), textSize - 1), key.flags);
     } else {
         TvrSamplerKinds kinds{key.kindsLow, key.kindsHigh};
         std::unique_ptr<char[]> translated(
@@ -453,7 +461,7 @@ void TvrDirect3DVertexShader::UploadConstants()
 
 GLuint TvrDirect3DVertexShader::GetCurrentProgram() const
 {
-    if (!programs_.fromByteCode)
+    if (!programs_.fromByteCode && programs_.current == programs_.variants.end())
         return programs_.textProgram;
     return programs_.current == programs_.variants.end() ? 0 : programs_.current->second.program;
 }

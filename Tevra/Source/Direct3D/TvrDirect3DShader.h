@@ -185,9 +185,9 @@ public:
     TvrDirect3DPixelShader& operator=(const TvrDirect3DPixelShader&) = delete;
 
     virtual bool SetFunction(const DWORD* function);
-    // True for byte code: its variants flip the lookups themselves, so the
-    // vertex shader's flip bits stay 0.
-    virtual bool NeedsNoFramebufferTextureMask() const { return programs_.fromByteCode != 0; }
+    // True for byte code and the compiler's text: their variants flip the
+    // lookups themselves, so the vertex shader's flip bits stay 0.
+    virtual bool NeedsNoFramebufferTextureMask() const { return programs_.fromByteCode || programs_.cgText; }
     virtual bool BindProgram(uint32_t kindsLow, uint32_t kindsHigh, uint32_t flags);
     virtual void UploadConstants();
     virtual void EndDraw() {}

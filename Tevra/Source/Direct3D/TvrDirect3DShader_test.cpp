@@ -478,9 +478,10 @@ TEST_F(ShaderObjects, TextUploadsUpToTheHighWaterMarkAndRectangleSizes)
     EXPECT_EQ(Env(GL_VERTEX_PROGRAM_ARB, 0), (std::vector<float>{1, 1, 0, 0}));
     EXPECT_EQ(Env(GL_VERTEX_PROGRAM_ARB, 1), (std::vector<float>{100, 60, 0, 0}));
     EXPECT_EQ(Env(GL_VERTEX_PROGRAM_ARB, 2), (std::vector<float>{1, 1, 0, 0}));
-    // One program for the text, loaded once.
+    // One program for the text, loaded once, whatever the clip planes; only
+    // a flipped coordinate output makes a variant.
     recorder.Clear();
-    ASSERT_TRUE(shader->BindProgram(1, 0, 1));
+    ASSERT_TRUE(shader->BindProgram(1, 0, 1u << 18));
     EXPECT_EQ(recorder.Count("GenProgramsARB"), 0);
     EXPECT_EQ(recorder.Count("ProgramStringARB"), 0);
 }
@@ -769,7 +770,7 @@ TEST_F(FlippedSampling, CompilerTextFragmentProgramIsPatchedPerVariant)
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
     EXPECT_EQ(vertex->GetFixedFunctionFlags(), Tevra::kTvrShaderOutputFog);
-    EXPECT_FALSE(pixel->NeedsNoFramebufferTextureMask());
+    EXPECT_TRUE(pixel->NeedsNoFramebufferTextureMask());
     // The vertex program writes fog: linear fog, the fragment variant with
     // its fog option; the factor of coordinate 1 keeps the colour.
     const auto [top, bottom] = Draw(vertex, pixel);
@@ -789,6 +790,96 @@ TEST_F(FlippedSampling, ByteCodeVertexShaderFlipsForTheFixedPipeline)
     const auto [top, bottom] = Draw(vertex, nullptr);
     const std::vector<float> factor = Env(GL_VERTEX_PROGRAM_ARB, 0);
     EXPECT_EQ(factor, (std::vector<float>{1, 1, -1, 1}));
+    EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+    EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+}
+
+// Every route to the fixed pipeline's lookup sees the target's top on top:
+// no programs (the texture matrix), and vertex programs written as text,
+// from the compiler or by hand, whatever writemask and order they use.
+TEST_F(FlippedSampling, TextVertexProgramsAndTheFixedPipelineSeeTheTopOnTop)
+{
+    const char* const texts[] = {
+        nullptr,
+        "!!ARBvp1.0\n"
+        "# cgc version 3.1.0013\n"
+        "MOV result.position, vertex.attrib[0];\n"
+        "MOV result.texcoord[0], vertex.attrib[5];\n"
+        "END\n",
+        "!!ARBvp1.0\n"
+        "OUTPUT uv = result.texcoord[0];\n"
+        "MOV uv.xy, vertex.attrib[5];\n"
+        "MOV result.position, vertex.attrib[0];\n"
+        "END\n",
+        "!!ARBvp1.0\n"
+        "TEMP t;\n"
+        "MOV t, vertex.attrib[5];\n"
+        "MOV result.texcoord[0].xy, t;\n"
+        "MOV result.position, vertex.attrib[0];\n"
+        "END\n",
+    };
+    SetUpTarget();
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 2), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 2), D3D_OK);
+    for (const char* text : texts) {
+        SCOPED_TRACE(text ? text : "fixed pipeline");
+        TvrDirect3DVertexShader9* vertex = text ? Vertex(Code(text)) : nullptr;
+        ASSERT_TRUE(!text || vertex);
+        const auto [top, bottom] = Draw(vertex, nullptr);
+        EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+        EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+    }
+}
+
+// A copy of the back buffer into a render-target texture, as a frozen frame
+// is taken, drawn back with the fixed pipeline: the top stays on top, at the
+// back buffer's size and at a smaller one.
+TEST_F(FlippedSampling, BackBufferCopiedIntoATargetIsDrawnTheRightWayUp)
+{
+    SetUpTarget();
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 2), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 2), D3D_OK);
+    for (const UINT size : {64u, 32u}) {
+        SCOPED_TRACE(size);
+        Tevra::IDirect3DSurface9* back = nullptr;
+        ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+        const D3DRECT top{0, 0, 64, 32}, bottom{0, 32, 64, 64};
+        ASSERT_EQ(device_->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Clear(1, &bottom, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                         &texture, nullptr),
+                  D3D_OK);
+        objects_.push_back(texture);
+        Tevra::IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+        ASSERT_EQ(device_->StretchRect(back, nullptr, surface, nullptr, size == 64 ? 1 : 2), D3D_OK);
+        surface->Release();
+        back->Release();
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+        const auto [topColour, bottomColour] = Draw(nullptr, nullptr);
+        EXPECT_EQ(topColour, 0xFFFF0000u) << std::hex << topColour;
+        EXPECT_EQ(bottomColour, 0xFF00FF00u) << std::hex << bottomColour;
+    }
+}
+
+// A compiled vertex shader beside a compiler's fragment program: the
+// lookup is flipped once, in the fragment program, not twice.
+TEST_F(FlippedSampling, ByteCodeVertexShaderBesideAPatchedFragmentProgramFlipsOnce)
+{
+    SetUpTarget();
+    const char fragmentText[] = "!!ARBfp1.0\n"
+                                "# cgc version 3.1.0013\n"
+                                "TEMP R0;\n"
+                                "TEX R0, fragment.texcoord[0], texture[0], 2D;\n"
+                                "MOV result.color, R0;\n"
+                                "END\n";
+    TvrDirect3DVertexShader9* vertex = Vertex(PassVertexShader().data());
+    TvrDirect3DPixelShader9* pixel = Pixel(Code(fragmentText));
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const auto [top, bottom] = Draw(vertex, pixel);
     EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
     EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
 }

@@ -412,7 +412,8 @@ bool CopyRect(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, const
         return false;
     if (source && source->GetRenderTargetFBO() && destination->GetRenderTargetFBO() &&
         BlitFramebuffers(destination, source, sourceRect, destinationRect, filter)) {
-        destination->SetDirty(true);
+        // The pixels are in OpenGL's texture already: marking the surface
+        // dirty would upload its older, top-down storage over them.
         return true;
     }
     if (!source)
