@@ -576,7 +576,7 @@ const HookTable kUnfilledHookTables[] = {
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
     RY_HOOKS(gAudioDistanceRules, keepDistances),
     RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, fadeAlpha, suppressed, clock),
-    RY_HOOKS(gSpellUse, itemAbilities, transformKind, spellCooldown),
+    RY_HOOKS(gSpellUse, transformKind, spellCooldown),
     RY_HOOKS(gCombatSettings, hitStrength, contactResult, guard, holdStart),
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
