@@ -57,6 +57,12 @@ const CharacterParams* ParamsOf(int16_t id)
 
 } // namespace
 
+uint64_t Character_GetSpellAbilities(const CharacterInstance* c)
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    return p ? Mask(p) : 0;
+}
+
 void DefaultAbilities_Lookup()
 {
     gDefaultAbilityIds.noDoor = CharList_FindByName("NoDoor");
@@ -257,7 +263,10 @@ constexpr int32_t kLevitationLesson = 23;
 
 const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 int16_t Id(const CharacterInstance* c) { return c->entry ? static_cast<int16_t>(c->entry->id) : -1; }
-uint32_t Items(const CharacterInstance* c) { return gSpellUse.itemAbilities ? gSpellUse.itemAbilities(c) : 0; }
+uint32_t Items(const CharacterInstance* c)
+{
+    return static_cast<uint32_t>(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+}
 bool Potion(const CharacterInstance* c)
 {
     return gSpellUse.transformKind && gSpellUse.transformKind(c) == kTransformPotion;

@@ -64,10 +64,9 @@ extern int32_t gSecurityDoorIndex[9];
 extern uint64_t gAbilityBitsInUse;
 extern int32_t (*gItemTypeByteByName)(const char* name);
 
-// What the spell-use predicates read of the item, transformation and
-// spell-wheel modules.
+// What the spell-use predicates read of the transformation and spell-wheel
+// modules.
 struct SpellUseServices {
-    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
     int32_t (*transformKind)(const CharacterInstance* character) = nullptr; // 0 none
     float (*spellCooldown)(int32_t playerSlot) = nullptr;
     int16_t blockingActions[2] = {-1, -1}; // the two fixed actions that stop magic-target use
@@ -96,6 +95,8 @@ extern bool (*gCharDefAbilityBytes)(int32_t id, CharDefAbilityBytes* out);
 // After the character definitions load: the lookups above, then per character (unless its list
 // entry opts out) the ability bits its definition flags, flag bytes and id grant.
 void CharDefs_DeriveAbilityMask();
+// The 64-bit ability mask of the character's game data (0 without one).
+uint64_t Character_GetSpellAbilities(const CharacterInstance* character);
 int32_t Character_CanUseSpellNow(const CharacterInstance* character);
 int32_t Character_CanUseMagicTarget(const CharacterInstance* character, int32_t kind);
 void Abilities_ApplyYearRules(WorldInfo* world);

@@ -235,7 +235,7 @@ TEST_F(SpellUse, MagicTargetsWaitForTheCooldown)
     c_.typeBlock.action.id = -1;
     P(id_).abilities[0] = 0; // no bit 23
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 5), 0);
-    gSpellUse.itemAbilities = [](const CharacterInstance*) { return 1u << 10; };
+    c_.typeBlock.items.carriedAbilities = uint64_t{1} << 10; // a carried item's ability bit 10
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 1);
     P(id_).noSpellRules = 1;
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 0);

@@ -576,7 +576,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
              setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
     RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, fadeAlpha, suppressed, clock),
-    RY_HOOKS(gSpellUse, itemAbilities, transformKind, spellCooldown),
+    RY_HOOKS(gSpellUse, transformKind, spellCooldown),
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
              removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,

@@ -14,10 +14,47 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/ActionBlock.h"
+#include "game/actions/ActionAsks.h"
+#include "game/front-end/SpellTable.h"
+#include "game/items/ItemSlots.h"
 
 SpellBoltIds gSpellBolts;
+namespace {
+
+// A shop entry's spell-wheel slot is a signed byte: 255 is none.
+int32_t EntryWheelSlot(int32_t entry)
+{
+    return entry >= 0 && entry < kSpellCount ? int8_t(gSpells[entry].wheelSlot) : -1;
+}
+
+int32_t EntryForBoughtBit(int32_t bit)
+{
+    for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
+        if (gShopRules.entries[entry].bit == bit)
+            return entry;
+    return -1;
+}
+
+float FullAnimLength(const CharacterInstance* c, int32_t animation)
+{
+    return ActionAsk_AnimTime(c, animation, 0.0f, -1.0f, 0);
+}
+
+uint32_t HeldItemAbilities(const CharacterInstance* c)
+{
+    return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+}
+
+} // namespace
+
 SpellServices gSpellServices = [] {
     SpellServices s;
+    s.entrySlot = EntryWheelSlot;
+    s.entryForBit = EntryForBoughtBit;
+    s.abilities = Character_GetSpellAbilities;
+    s.hasAnim = ActionAsk_HasAnim;
+    s.animLength = FullAnimLength;
+    s.itemAbilities = HeldItemAbilities;
     s.boltType = BoltType_Get;
     s.castButtonState = Character_GetCastButtonState;
     return s;

@@ -258,6 +258,42 @@ TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
     EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 42);
 }
 
+// The defaults reach the real records: the character's game data gives the ability mask, the
+// spell table gives each entry's wheel slot and the shop rules the entry of a bought-spell bit.
+TEST_F(SpellChoice, TheDefaultsReadTheGameDataTheSpellTableAndTheShop)
+{
+    gSpellServices = savedServices_;
+    ASSERT_NE(gSpellServices.abilities, nullptr);
+    ASSERT_NE(gSpellServices.entrySlot, nullptr);
+    ASSERT_NE(gSpellServices.entryForBit, nullptr);
+    gSpellServices.entryBolt = [](int32_t entry) { return 100 + entry; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c_.entry = &entry;
+    const SpellTarget spellable{nullptr, 2, kTargetSpellable, 0, 0};
+
+    c_.spellMode = 7;
+    EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1); // no blasting ability yet
+    params.abilities[0] = 1u << 31;
+    EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 8);
+    params.abilities[0] = 0;
+    params.abilities[1] = 1u << (40 - 32); // the high word counts too
+    c_.rememberedSpellBit = 40;
+    gSpellServices.shopSetUp = 1;
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), 140);
+
+    // Entry 31 sits on wheel slot 7 and entry 25 on slot 2; entry 40 has no slot.
+    gShopRules.lesson = 31;
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), 131);
+    c_.spellMode = 2;
+    gShopRules.lesson = 25;
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), 125);
+    gShopRules.lesson = 40;
+    c_.rememberedSpellBit = -1;
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1);
+}
+
 } // namespace
 
 namespace {

@@ -1,10 +1,15 @@
 #include "game/support/SpellModeSteps.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/AbilityRules.h"
 
 #include <cmath>
 
-SpellModeServices gSpellModes;
+SpellModeServices gSpellModes = [] {
+    SpellModeServices s;
+    s.abilities = Character_GetSpellAbilities;
+    return s;
+}();
 
 namespace {
 

@@ -1,14 +1,51 @@
 #include "game/support/TargetRules.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/items/ItemSlots.h"
+#include "game/support/AbilityRules.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GroundProbe.h"
+#include "game/support/RangedTargeting.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetHolds.h"
 
 #include <cmath>
 
-TargetServices gTargetServices;
+namespace {
+
+bool ProjectForCharacter(const CharacterInstance* c, const float point[3], float out[2])
+{
+    float screen[3];
+    if (!Player_ProjectToScreen(c, point, screen, nullptr))
+        return false;
+    out[0] = screen[0];
+    out[1] = screen[1];
+    return true;
+}
+
+void ProjectPointsForCharacter(const CharacterInstance* c, const float* in, float* out, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        Player_ProjectToScreen(c, in + 3 * i, out + 3 * i, nullptr);
+}
+
+void SetTargetCharacter(CharacterInstance* c, CharacterInstance* target) { Character_SetTargetCharacter(c, target); }
+
+uint32_t CarriedItemAbilities(const CharacterInstance* c)
+{
+    return static_cast<uint32_t>(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+}
+
+} // namespace
+
+TargetServices gTargetServices = [] {
+    TargetServices s;
+    s.project = ProjectForCharacter;
+    s.characters = ActionAsk_Characters;
+    return s;
+}();
 
 bool Target_ProjectedOnScreen(const float screen[2])
 {
@@ -117,7 +154,13 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
 
 bool Target_AimQualifies(float dx, float dy) { return std::fabs(dx) < 0.1f && std::fabs(dy) < 0.2f; }
 
-PickServices gPickServices;
+PickServices gPickServices = [] {
+    PickServices s;
+    s.characters = ActionAsk_Characters;
+    s.projectPoints = ProjectPointsForCharacter;
+    s.abilities = Character_GetSpellAbilities;
+    return s;
+}();
 
 namespace {
 
@@ -279,7 +322,19 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     return 1;
 }
 
-TargetListServices gTargetLists;
+namespace {
+
+TargetList* CharacterTargetList(const CharacterInstance* c) { return c ? c->targetList : nullptr; }
+TargetRecord* CharacterCurrentTarget(CharacterInstance* c) { return c ? &c->targetRecord : nullptr; }
+
+} // namespace
+
+TargetListServices gTargetLists = [] {
+    TargetListServices s;
+    s.listOf = CharacterTargetList;
+    s.currentTarget = CharacterCurrentTarget;
+    return s;
+}();
 
 namespace {
 
@@ -368,7 +423,12 @@ void TargetList_RemoveHeld(CharacterInstance* c)
         *current = TargetRecord{};
 }
 
-TargetSearchServices gTargetSearch;
+TargetSearchServices gTargetSearch = [] {
+    TargetSearchServices s;
+    s.itemAbilities = CarriedItemAbilities;
+    s.setCharacterTarget = SetTargetCharacter;
+    return s;
+}();
 
 int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, float range)
 {

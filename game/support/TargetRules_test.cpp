@@ -271,7 +271,6 @@ TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
 
 namespace {
 
-TargetList* gList = nullptr;
 std::vector<void*> gHandedBack;
 
 class TargetLists : public ::testing::Test {
@@ -279,19 +278,16 @@ protected:
     void SetUp() override
     {
         saved_ = gTargetLists;
-        gList = &list_;
+        c_.targetList = &list_;
         gHandedBack.clear();
         list_.entries = entries_;
         list_.capacity = 3;
-        gTargetLists = TargetListServices{};
-        gTargetLists.targeting = 1;
-        gTargetLists.listOf = [](const CharacterInstance*) { return gList; };
+        gTargetLists.targeting = 1; // the character's own list and target: the defaults
         gTargetLists.handBack = [](CharacterInstance*, const TargetListEntry* e) { gHandedBack.push_back(e->object); };
     }
     void TearDown() override
     {
         gTargetLists = saved_;
-        gList = nullptr;
     }
     TargetRecord Record(int id, uint32_t kind, uint8_t bolt = 0)
     {
@@ -363,13 +359,11 @@ TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
     ASSERT_EQ(list_.count, 2);
     EXPECT_EQ(entries_[1].object, Object(2));
     // Without a list the single current target of such a kind is cleared.
-    static TargetRecord current;
-    current = Record(3, 9);
-    gList = nullptr;
-    gTargetLists.currentTarget = [](CharacterInstance*) { return &current; };
+    c_.targetRecord = Record(3, 9);
+    c_.targetList = nullptr;
     TargetList_RemoveHeld(&c_);
-    EXPECT_EQ(current.word, 1u);
-    EXPECT_EQ(current.object, nullptr);
+    EXPECT_EQ(c_.targetRecord.word, 1u);
+    EXPECT_EQ(c_.targetRecord.object, nullptr);
 }
 
 } // namespace
@@ -379,13 +373,10 @@ namespace {
 TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
 {
     const TargetSearchServices savedSearch = gTargetSearch;
-    const TargetListServices savedLists = gTargetLists;
-    static TargetRecord current;
     static CharacterInstance* set = nullptr;
-    current = TargetRecord{};
+    const TargetRecord& current = caster_.targetRecord;
+    caster_.targetRecord = TargetRecord{};
     set = nullptr;
-    gTargetLists = TargetListServices{};
-    gTargetLists.currentTarget = [](CharacterInstance*) { return &current; };
     gTargetSearch = TargetSearchServices{};
     gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
         origin[0] = origin[1] = origin[2] = 0.0f;
@@ -418,7 +409,34 @@ TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(current.word, 1u);
     gTargetSearch = savedSearch;
-    gTargetLists = savedLists;
+}
+
+// The search's own defaults: the found character becomes the caster's aimed target, with its
+// centre as the aim point.
+TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
+{
+    const TargetSearchServices savedSearch = gTargetSearch;
+    ASSERT_NE(gTargetSearch.setCharacterTarget, nullptr);
+    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
+        origin[0] = origin[1] = origin[2] = 0.0f;
+        direction[0] = direction[1] = 0.0f;
+        direction[2] = 1.0f;
+        return 1;
+    };
+    gTargetSearch.findGizmoTarget = nullptr;
+    b_.visible = 0;
+    Place(a_, 2.0f, 20.0f);
+    a_.centre[0] = a_.position[0];
+    a_.centre[1] = 0.5f;
+    a_.centre[2] = a_.position[2];
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.object, &a_);
+    EXPECT_EQ(caster_.targetRecord.word & kTargetKindMask, uint32_t(kTargetCharacter));
+    EXPECT_EQ(caster_.aimPoint[1], 0.5f);
+    Place(a_, 2.0f, 120.0f); // behind: nothing found clears the target
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
+    EXPECT_EQ(caster_.targetRecord.object, nullptr);
+    gTargetSearch = savedSearch;
 }
 
 } // namespace
