@@ -7,6 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/MagicEffects.h"
 #include "game/support/GameBoltLinks.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -194,10 +195,7 @@ TEST_F(BoltTypesTest, TheEffectNamesAreFoundAmongTheLoadedPlacedEffects)
     EffectScript_Init(false);
     ASSERT_NE(gEffectScripts, nullptr);
     std::string vfx = "Begin Sparkle\nWaitUntil 0.25\nEnd\nBegin Trail\nWaitUntil 0.75\nEnd\n";
-    RyParser* parser = RyParOpenMem("vfx", vfx.data(), uint32_t(vfx.size()));
-    ASSERT_NE(parser, nullptr);
-    EffectScript_LoadFrom(parser, "vfx", false);
-    RyParClose(parser);
+    EffectScriptTest_LoadText(vfx);
     ASSERT_EQ(EffectScript_Find("Trail"), 1);
 
     ASSERT_EQ(Read("bolttype_start\n name a\n vfx_hit sparkle\n vfx_bolt Trail\n vfx_muzzle Trail\nbolttype_end\n"

@@ -5,9 +5,9 @@
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/levels/LevelContainer.h"
-#include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
@@ -660,10 +660,7 @@ TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
                              }};
     std::string text = "Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
                        "Begin Trail\nCallback Mark 0\nWaitUntil 100\nEnd\n";
-    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    ASSERT_NE(parser, nullptr);
-    EffectScript_LoadFrom(parser, "vfx", false);
-    RyParClose(parser);
+    EffectScriptTest_LoadText(text);
     gEffectScriptLoads = 1;
     LevelContainer container{"Level", nullptr};
     VfxThing* thing = new VfxThing(&container);

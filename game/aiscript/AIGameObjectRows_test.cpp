@@ -14,9 +14,9 @@
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/SceneObject.h"
-#include "ry2api/rycore/ryparse.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
@@ -317,10 +317,7 @@ TEST_F(AIGameObjectPhysicsRows, ABreakoutStartsTheNamedEffectAtTheCreature)
                              }};
     std::string text = "Begin Other\nCallback Mark 0\nWaitUntil 100\nCallback Mark 1\nEnd\n"
                        "Begin Poof\nCallback Mark 0\nWaitUntil 100\nCallback Mark 1\nEnd\n";
-    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    ASSERT_NE(parser, nullptr);
-    EffectScript_LoadFrom(parser, "vfx", false);
-    RyParClose(parser);
+    EffectScriptTest_LoadText(text);
     gEffectScriptLoads = 1;
     LevelContainer container{"Level", nullptr};
     VfxThing* thing = new VfxThing(&container);

@@ -13,7 +13,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/keyword-files/EffectScript.h"
-#include "ry2api/rycore/ryparse.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -455,10 +455,7 @@ TEST_F(PickupCollectTest, BalloonBurstsAreFoundByNameAndStartOnlyWhenFound)
 {
     EffectScript_Init(false);
     std::string text = "Begin Other\nEnd\nBegin BALLOON_BURST_02\nEnd\n";
-    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    ASSERT_NE(parser, nullptr);
-    EffectScript_LoadFrom(parser, "vfx", false);
-    RyParClose(parser);
+    EffectScriptTest_LoadText(text);
     Pickups_ResolveBalloonBursts();
     EXPECT_EQ(gPickupBalloonBursts[0].effectIndex, -1);
     EXPECT_EQ(gPickupBalloonBursts[1].effectIndex, 1);

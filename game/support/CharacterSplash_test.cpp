@@ -8,8 +8,8 @@
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
-#include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +49,7 @@ protected:
         std::string text;
         for (int i = 0; i < 10; ++i)
             text += "Begin splash" + std::to_string(i) + "\nParticle none 0 0 1\nEnd\n";
-        RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-        EffectScript_LoadFrom(parser, "vfx", false);
-        RyParClose(parser);
+        EffectScriptTest_LoadText(text);
         thing_ = new VfxThing(&container_);
         thing_->set = VfxSet_Create();
         container_.vfxThing = thing_;

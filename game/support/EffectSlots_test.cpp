@@ -9,8 +9,8 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
-#include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,7 @@ protected:
         EffectScript_Init(false);
         // A definition without commands never starts: each waits on one particle.
         std::string text = "Begin Other\nParticle none 0 0 1\nEnd\nBegin vfx_glow\nParticle none 0 0 1\nEnd\n";
-        RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-        EffectScript_LoadFrom(parser, "vfx", false);
-        RyParClose(parser);
+        EffectScriptTest_LoadText(text);
         thing_ = new VfxThing(&container_);
         thing_->set = VfxSet_Create();
         container_.vfxThing = thing_;

@@ -8,7 +8,7 @@
 #include "game/support/RulesTestSupport_test.h"
 #include "game/support/WandLight.h"
 #include "gameapi/keyword-files/EffectScript.h"
-#include "ry2api/rycore/ryparse.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -122,18 +122,14 @@ TEST(LevelRuleHooks, TheMuzzleEffectIsLookedUpWhenEffectsLoad)
     EXPECT_EQ(gLevelStartHooks.effectsLoaded, &Level_OnEffectsLoaded);
     EffectScript_Init(false);
     std::string text = "Begin Other\nEnd\n";
-    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    EffectScript_LoadFrom(parser, "vfx", false);
-    RyParClose(parser);
+    EffectScriptTest_LoadText(text);
     gWandLight.muzzleEffect = 4;
     gLevelStartHooks.effectsLoaded();
     EXPECT_EQ(gWandLight.muzzleEffect, -1) << "no muzzle effect loaded";
     EffectScript_Release();
     EffectScript_Init(false);
     text = "Begin Other\nEnd\nBegin MUZ_wandlight\nEnd\n";
-    parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    EffectScript_LoadFrom(parser, "vfx", false);
-    RyParClose(parser);
+    EffectScriptTest_LoadText(text);
     gLevelStartHooks.effectsLoaded();
     EXPECT_EQ(gWandLight.muzzleEffect, 1);
     EffectScript_Release();

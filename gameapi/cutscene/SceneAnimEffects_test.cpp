@@ -128,9 +128,9 @@ TEST(EyeControllerTest, LookClampsAndBlinkFollowsTheStepDelta)
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/ryparse.h"
 
 #include <cstring>
 #include <string>
@@ -179,10 +179,7 @@ protected:
         ASSERT_NE(gEffectScripts, nullptr);
         gEffectScripts->hooks = {NoParams, OneCallback, GetParam, GetCallback};
         std::string text = "Begin Glow\nCallback Mark 0\nWaitUntil 5\nCallback Mark 1\nEnd\n";
-        RyParser* p = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-        ASSERT_NE(p, nullptr);
-        EffectScript_LoadFrom(p, "vfx", false);
-        RyParClose(p);
+        EffectScriptTest_LoadText(text);
         gEffectScriptLoads = 1;
         thing_ = new VfxThing(&container_);
         thing_->set = VfxSet_Create();

@@ -3,9 +3,9 @@
 // and no-music switches, and an effect script naming the samples read.
 #include "gameapi/framework/GameFrameworkOptions.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/rylang.h"
-#include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
@@ -78,10 +78,7 @@ TEST_F(MusicConfigTest, TracksThenMarkerThenSamplesThenMarker)
     gEffectScriptLookups.sample = EffectScript_DefaultLookups().sample;
     EffectScript_Init(false);
     std::string text = "Begin Hit\nSFX hum 1\nSFX BANG 1\nSFX none 1\nEnd\n";
-    RyParser* p = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    ASSERT_NE(p, nullptr);
-    EffectScript_LoadFrom(p, "vfx", false);
-    RyParClose(p);
+    EffectScriptTest_LoadText(text);
     gEffectScriptLoads = 1;
     ASSERT_EQ(gEffectScripts->scriptCount, 1);
     const EffectScript& hit = gEffectScripts->scripts[0];

@@ -791,8 +791,15 @@ bool PauseFrame(uint32_t in)
                 const std::vector<double> play = OuterRowBrightness(gPlayShot, gShotWidth, gShotHeight, false);
                 const std::vector<double> upright = OuterRowBrightness(gShot, gShotWidth, gShotHeight, false);
                 const std::vector<double> mirrored = OuterRowBrightness(gShot, gShotWidth, gShotHeight, true);
+                // The profiles' ranges, so that a flat one shows which shot it was.
+                const auto range = [](const std::vector<double>& rows) {
+                    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+                    return rows.empty() ? std::string("none")
+                                        : std::to_string(int(*low)) + "-" + std::to_string(int(*high));
+                };
                 Saw("frozen frame", "upright " + std::to_string(Correlation(play, upright)) + " upside down " +
-                                        std::to_string(Correlation(play, mirrored)));
+                                        std::to_string(Correlation(play, mirrored)) + " (play rows " + range(play) +
+                                        ", frozen rows " + range(upright) + ")");
             } else {
                 Saw("frozen frame", "the shots differ in size");
             }

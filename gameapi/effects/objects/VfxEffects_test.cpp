@@ -11,6 +11,7 @@
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -96,10 +97,7 @@ protected:
         ASSERT_NE(gEffectScripts, nullptr);
         if (hooks)
             gEffectScripts->hooks = {ParamCount, CallbackCount, ParamGet, CallbackGet};
-        RyParser* p = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-        ASSERT_NE(p, nullptr);
-        EffectScript_LoadFrom(p, "vfx", false);
-        RyParClose(p);
+        EffectScriptTest_LoadText(text);
         gEffectScriptLoads = 1;
     }
     std::vector<float> Values()
@@ -194,10 +192,7 @@ TEST_F(VfxTest, StartingAnEffectRestartsTheAnimationsOfItsSpecial)
     ASSERT_NE(gEffectScripts, nullptr);
     gEffectScripts->scene = &scene.scene;
     std::string text = "Begin Door\nSpecial DOOR_A 0\nEnd\n";
-    RyParser* p = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
-    ASSERT_NE(p, nullptr);
-    EffectScript_LoadFrom(p, "vfx", false);
-    RyParClose(p);
+    EffectScriptTest_LoadText(text);
     gEffectScriptLoads = 1;
     ASSERT_EQ(gEffectScripts->scripts[0].commandCount, 1);
     ASSERT_EQ(gEffectScripts->scripts[0].commands[0].reference, 0);
