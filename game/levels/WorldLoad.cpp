@@ -17,6 +17,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
 
+#include "game/actions/SpellBolts.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"
@@ -1151,6 +1152,7 @@ void Level_StartSetUp(WorldInfo* world)
     // The collision queries ask the level's terrain and physics scene.
     Collision_SetWorld(world->terrainScene, world->physicsScene);
     RySetCollisionScene(world->physicsScene, -1, 3);
+    SpellBolts_LevelStart(world);
     // The players' start points (on the level's "start" path when no door
     // decides), then an empty character list.
     UseNamedStartPath(world);

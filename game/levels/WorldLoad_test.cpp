@@ -69,6 +69,12 @@
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
 #include "game/levels/GameAntinode.h"
+#include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameBoltLinks.h"
+#include "game/support/SpellChoice.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
 #include "game/support/Minecarts.h"
 
 #include "game/specials/KuboSpecial.h"
@@ -76,6 +82,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -1864,4 +1871,90 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_EQ(rySceneDisplayCount, displaysBefore);
     CharacterPool_Clear(&pool); // frees the body with its record
     EXPECT_EQ(walker.body, nullptr);
+}
+
+// The spell rules' bolts are bound by name at every level start, the level's
+// own types first, and none survives into a level that lacks its type.
+TEST_F(WorldLoadTest, TheSpellBoltsAreBoundByNameAtLevelStart)
+{
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    const SpellBoltIds savedSpell = gSpellBolts;
+    const SpellReactionBolts savedReaction = gReactionBolts;
+    uint16_t savedLinks[kGameBoltLinks];
+    std::copy(std::begin(gGameBoltLinkIds), std::end(gGameBoltLinkIds), savedLinks);
+
+    const char* const names[] = {"magic",          "spell_levitate", "spell_blast",  "freeze", "crossbow",
+                                 "spell_wraith",   "spell_colour",   "spell_insect", "web",    "spell_invisible",
+                                 "spell_transform"};
+    std::string text;
+    for (const char* n : names)
+        text += std::string("bolttype_start\nname ") + n + "\nbolttype_end\n";
+    std::string a = text, b = text;
+    RyParser* counting = RyParOpenMem("BoltTypes.txt", a.data(), uint32_t(a.size()));
+    RyParser* reading = RyParOpenMem("BoltTypes.txt", b.data(), uint32_t(b.size()));
+    std::vector<uint8_t> region(256 * 1024);
+    uint8_t* cursor = region.data();
+    uint8_t* const end = region.data() + region.size();
+    BoltTypeTable table;
+    table.links = Game_BoltTypeLinks();
+    gBoltTypeTable = &table;
+    ASSERT_EQ(BoltTypes_Read(counting, reading, &table, nullptr, &cursor, &end), 11);
+    RyParClose(reading);
+    RyParClose(counting);
+    BoltTypes_LinkLevel(nullptr);
+
+    Load(0);
+    ASSERT_NE(gActiveWorld, nullptr);
+    WorldInfo* const world = gActiveWorld;
+    Level_StartSetUp(world);
+    EXPECT_EQ(gSpellBolts.generic, 0);
+    EXPECT_EQ(gSpellBolts.levitation, 1);
+    EXPECT_EQ(gSpellBolts.blasting, 2);
+    EXPECT_EQ(gSpellBolts.freeze, 3);
+    EXPECT_EQ(gSpellBolts.crossbow, 4);
+    EXPECT_EQ(gSpellBolts.wraith, 5);
+    EXPECT_EQ(gReactionBolts.jinx[0], 6);
+    EXPECT_EQ(gReactionBolts.jinx[5], 7);
+    EXPECT_EQ(gReactionBolts.web, 8);
+    EXPECT_EQ(gReactionBolts.invisibility, 9);
+    EXPECT_EQ(gSpellBolts.killing, -1) << "no type of that name";
+    EXPECT_EQ(gReactionBolts.binding, -1);
+    // The link table names the same types: both agree.
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkTransform], gReactionBolts.transform);
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkCrossbow], gSpellBolts.crossbow);
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkWeb], gReactionBolts.web);
+    // What the rules cast: a spellable object takes the generic spell.
+    {
+        const SpellServices savedServices = gSpellServices;
+        gSpellServices = SpellServices{};
+        CharacterInstance caster{};
+        SpellTarget object;
+        object.kind = 5;
+        object.flags = kTargetSpellable;
+        EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 0);
+        gSpellServices = savedServices;
+    }
+
+    // A level type of the same name takes the game-wide one's place.
+    std::vector<BoltType> levelTypes(kLevelBoltTypes);
+    for (BoltType& t : levelTypes)
+        t.name[0] = 0;
+    RyStrNCpy(levelTypes[4].name, "MAGIC", kBoltTypeNameSize);
+    RyStrNCpy(levelTypes[5].name, "spell_kill", kBoltTypeNameSize);
+    world->boltTypes = levelTypes.data();
+    Level_StartSetUp(world);
+    EXPECT_EQ(gSpellBolts.generic, table.count + 4);
+    EXPECT_EQ(gSpellBolts.killing, table.count + 5);
+    EXPECT_EQ(gSpellBolts.levitation, 1);
+
+    // The next level lacks it: the id reads none again.
+    world->boltTypes = nullptr;
+    Level_StartSetUp(world);
+    EXPECT_EQ(gSpellBolts.killing, -1);
+    EXPECT_EQ(gSpellBolts.generic, 0);
+
+    gBoltTypeTable = savedTable;
+    gSpellBolts = savedSpell;
+    gReactionBolts = savedReaction;
+    std::copy(std::begin(savedLinks), std::end(savedLinks), gGameBoltLinkIds);
 }
