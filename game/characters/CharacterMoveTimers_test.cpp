@@ -19,7 +19,10 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/KuboGameFramework.h"
+#include "game/support/Water.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
@@ -814,6 +817,59 @@ TEST_F(CharacterMoveTimersTest, LandingOnAFloatingCarrierPressesItDown)
     world->charPlatforms = nullptr;
     carrier->blockerBody = -1;
     Drop(carrier);
+}
+
+} // namespace
+
+namespace {
+
+// The step's ground probe gives a character the water it stands in: deep
+// enough in the water layer it floats, in the same depth of snow or in
+// shallow water it does not, and on the bare floor it has no water.
+TEST_F(CharacterMoveTimersTest, TheStepGivesTheCharacterItsWaterAndDeepInItTheCharacterFloats)
+{
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.floatAction, -1);
+    Keep(gWaterServices);
+    gWaterServices = WaterServices_Defaults();
+    constexpr uint8_t kWater = 1, kSnow = 4;
+    const struct {
+        uint8_t terrain;
+        float surface; // above the position; the feet are 0.5 below it
+        bool floats;
+    } cases[] = {
+        {kWater, 0.3f, true},
+        {kSnow, 0.3f, false},
+        {kWater, -0.3f, false}, // up to the shins
+        {kWater, -0.6f, false}, // no layer above the floor
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.terrain) << " " << k.surface);
+        const float top = 0.5f + k.surface;
+        RigidBody* volume =
+            top > 0.0f ? AddTerrainVolume(KineVec(1.0f, top / 2.0f, 1.0f, 0), 20.0f, top / 2.0f, 0.0f, k.terrain)
+                       : nullptr;
+        CharacterInstance* m = Player(20.0f, 0.0f);
+        m->playerIndex = -1;
+        m->stateFlags &= ~kCharPlayerControlled;
+        Character_SetAction(&m->typeBlock.action, -1);
+        Character_MoveStep(m);
+        if (volume) {
+            EXPECT_EQ(m->waterSurfaceType, k.terrain);
+            EXPECT_NEAR(m->waterHeight, top, 0.01f);
+        } else {
+            EXPECT_FALSE(Surface_IsWater(m->waterSurfaceType)) << int(m->waterSurfaceType);
+        }
+        m->previousPosition[1] = m->position[1];
+        Character_UpdateWater(m);
+        EXPECT_EQ(FixedAction_Is(m->typeBlock.action.id, gFixedActions.floatAction), k.floats);
+        Drop(m);
+        if (volume) {
+            scene->RemoveEntity(volume);
+            owned.erase(std::find(owned.begin(), owned.end(), volume));
+            delete volume;
+        }
+    }
 }
 
 } // namespace

@@ -171,6 +171,9 @@ void Character_SetGroundState(CharacterInstance* c, int32_t found, float height)
     const bool hasLayer = t >= 0 && t < kLayerCount && layer->height != kNoHeight;
     c->terrain = hasLayer ? uint8_t(t) : 255;
     c->terrainHeight = hasLayer ? layer->height : kNoHeight;
+    // The water routines read the same layer as the character's water.
+    c->waterSurfaceType = c->terrain;
+    c->waterHeight = c->terrainHeight;
 
     // The surface, normal, object and reflection rules of a probe.
     GroundProbe probe;

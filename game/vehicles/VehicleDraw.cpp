@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr uint32_t kInWater = 0x1u, kInWaterWas = 0x2u, kUnderSurface = 0x4u, kUnderSurfaceWas = 0x8u;
+constexpr float kNoWater = 2000000.0f; // the character's water height when no water is under it
 
 // A 16-bit angle from radians.
 uint32_t Angle16(float radians) { return uint32_t(int32_t(radians * (65536.0f / kTwoPi))) & 0xFFFFu; }
@@ -233,7 +234,7 @@ void Vehicle_UpdateWheelEffects(VehicleInstance* vi)
     uint32_t& f = vi->secondFlags;
     f = (f & ~(kInWaterWas | kUnderSurfaceWas)) | ((f & kInWater) << 1) | ((f & kUnderSurface) << 1);
     f &= ~(kInWater | kUnderSurface);
-    if (c->position[1] < c->waterHeight - 0.1f)
+    if (c->waterHeight != kNoWater && c->position[1] < c->waterHeight - 0.1f)
         f |= kUnderSurface;
     poVehicle* pv = vi->controller;
     if (!pv || (pv->flags & POVEHICLE_LOW_CONTACT))

@@ -209,3 +209,24 @@ TEST_F(VehicleDrawing, UnresolvedEffectsEmitNothingAndTheArmourBurstFiresOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The below-the-surface bit follows the water under the character: set under
+// a surface above it, clear above one, and clear with no water under it.
+TEST_F(VehicleDrawing, TheBelowTheSurfaceBitNeedsWaterAboveTheCharacter)
+{
+    const struct {
+        float water;
+        bool below;
+    } cases[] = {{3.0f, true}, {0.5f, false}, {2000000.0f, false}};
+    for (const auto& k : cases) {
+        c->position[1] = 1.2f;
+        c->waterHeight = k.water;
+        vi->secondFlags = 0;
+        Vehicle_UpdateWheelEffects(vi);
+        EXPECT_EQ((vi->secondFlags & 0x4u) != 0, k.below) << k.water;
+    }
+}
+
+} // namespace
