@@ -50,15 +50,18 @@ void FrontEnd_RefreshStep()
         gGameFramework->apiMenuFlow.ApplySelection();
 }
 
-// Leaving the area (or starting the demo) releases what the area held
-// before the next area's load.
+// Leaving the area (or starting the demo) notes the hub to return to, then
+// releases what the area held and resets the items before the next area's load.
 void FrontEnd_SetUpNextArea()
 {
     const LevelRecord* here = gCurrentWorld ? gCurrentWorld->level : nullptr;
     const LevelRecord* next = NextLevel();
     const bool areaChange = next && AreaOfLevel(next) != AreaOfLevel(here);
-    if (gLevelFlow.demoFlag || areaChange)
-        Area_ReleaseBeforeChange();
+    if (!gLevelFlow.demoFlag && !areaChange)
+        return;
+    Level_FindReturnHub();
+    Area_ReleaseBeforeChange();
+    Items_ResetForArea(AreaOfLevel(next), 1);
 }
 
 // The next area's load starts from a clean slate: the screens of the area

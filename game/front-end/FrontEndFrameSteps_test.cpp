@@ -2,6 +2,7 @@
 
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/LevelEnd.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
@@ -170,3 +171,45 @@ TEST_F(FrontEndFrameStepsTest, AScreenStartsWithoutTheLastScreensFades)
 }
 
 } // namespace
+
+TEST_F(FrontEndFrameStepsTest, LeavingAnAreaNotesItsHubAndResetsTheAreaCountersWord)
+{
+    AreaRecord* const keptAreas = gAreas;
+    const int32_t keptAreaCount = gAreaCount;
+    const LevelEndState keptEnd = gLevelEnd;
+    const LevelCounters keptCounters = gLevelCounters;
+    AreaRecord areas[2];
+    areas[0].levels[0] = 0;
+    areas[0].levels[1] = 1;
+    areas[0].levelCount = 2;
+    areas[1].levels[0] = 2;
+    areas[1].levelCount = 1;
+    gAreas = areas;
+    gAreaCount = 2;
+    levels_[1].flags2 = 1u << 6; // the hub of area 0
+    gCurrentLevelIndex = 0;
+
+    struct Case {
+        const char* what;
+        int32_t door;
+        const LevelRecord* hub;
+        int32_t paired;
+    } cases[] = {
+        {"a door into a level of the same area", 1, nullptr, 9},
+        {"a door into another area", 2, &levels_[1], 0},
+    };
+    for (const Case& c : cases) {
+        gLevelEnd.returnHub = nullptr;
+        gLevelCounters.paired[0] = gLevelCounters.paired[1] = 9;
+        gDoorDestination = c.door;
+        FrontEnd_SetUpNextArea();
+        EXPECT_EQ(gLevelEnd.returnHub, c.hub) << c.what;
+        EXPECT_EQ(gLevelCounters.paired[1], c.paired) << c.what;
+        EXPECT_EQ(gLevelCounters.paired[0], 9) << c.what;
+    }
+
+    gAreas = keptAreas;
+    gAreaCount = keptAreaCount;
+    gLevelEnd = keptEnd;
+    gLevelCounters = keptCounters;
+}

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/KuboGame.h"
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
 
@@ -248,7 +249,14 @@ void Area_ReleaseBeforeChange()
     ++gLevelEnd.memoryContextsPopped;
 }
 
-uint32_t Game_GetFirstMemorySize() { return kFirstMemorySize; }
+uint32_t Game_GetFirstMemorySize()
+{
+    if (!gKuboGame)
+        return 0;
+    MemoryBudgets first, second;
+    gKuboGame->GetMemoryBudgets(&first, &second);
+    return second.words[0];
+}
 
 void Areas_SetFirstLevelName()
 {

@@ -102,7 +102,6 @@ extern LevelEndServices gLevelEndServices;
 LevelEndServices LevelEndServices_Defaults();
 
 constexpr uint32_t kCharTypeStoresAlternate = 0x40;
-constexpr uint32_t kFirstMemorySize = 0x2200000;
 extern const char* const kDefaultFirstLevelName;
 
 // Ends the level: plays a cutscene, moves to a level or records the
@@ -118,5 +117,6 @@ void Scoring_ResetForLevel();
 void Items_ResetForArea(int32_t area, int32_t flag);
 void Level_FindReturnHub();
 void Area_ReleaseBeforeChange();
+// The first word of the game object's second memory budget (0 with no game object).
 uint32_t Game_GetFirstMemorySize();
 void Areas_SetFirstLevelName();

@@ -8,6 +8,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/DovanConfig.h"
+#include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "ry2api/rycore/ryparse.h"
@@ -338,7 +340,22 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentry)
     Area_ReleaseBeforeChange();
     EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
 
-    EXPECT_EQ(Game_GetFirstMemorySize(), 0x2200000u);
+    // The game object answers; without one there is none.
+    IKuboGame* const keptGame = gKuboGame;
+    cKuboApiConfig* const keptConfig = gGameConfigObject;
+    gGameConfigObject = nullptr;
+    {
+        DovanGame dovan;
+        DefaultGame plain;
+        gKuboGame = &dovan;
+        EXPECT_EQ(Game_GetFirstMemorySize(), 0x2200000u);
+        gKuboGame = &plain;
+        EXPECT_EQ(Game_GetFirstMemorySize(), 0x2900000u);
+        gKuboGame = nullptr;
+        EXPECT_EQ(Game_GetFirstMemorySize(), 0u);
+    }
+    gKuboGame = keptGame;
+    gGameConfigObject = keptConfig;
     static std::string name;
     gLevelEndServices.setAreaFirstLevelName = [](const char* n) { name = n; };
     Areas_SetFirstLevelName();

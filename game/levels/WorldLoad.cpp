@@ -7,6 +7,7 @@
 #include "game/levels/LevelScriptProcessors.h"
 
 #include "game/front-end/Customiser.h"
+#include "game/front-end/LegalScreen.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/CharacterLightingApply.h"
@@ -1107,6 +1108,7 @@ void Level_PostLevelStarted()
     // the framework runs and shows the level container's things and scenes.
     Framework_SetLevelLightSet(&gKuboGameFramework, world->lightSet);
     LevelContainerManager_Activate(gLevelContainerManager, world->container);
+    Framework_SetActiveLevelObject(gGameFramework, world->container);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
     if (gWorldLoad.levelOpening)
@@ -1219,6 +1221,7 @@ void Level_PostLevelEnding()
     LevelEvent(data, world->container);
     DispatchFramework(kEventLevelEnding, &data);
     LevelContainerManager_Retire(gLevelContainerManager, world->container);
+    Framework_ClearActiveLevelObject(gGameFramework, world->container);
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 0);
         LevelContainer::SetThingsBit2(world->container, 0);
@@ -1301,6 +1304,7 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
+    Level_OnUnloadHook();
     if (gWorldLoad.releaseEffects)
         gWorldLoad.releaseEffects(world);
     if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)

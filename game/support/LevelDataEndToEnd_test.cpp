@@ -4,6 +4,7 @@
 // update sound the trigger through the sound system at its key frame, and
 // the unload gives back the sound slot, the set's scene slot and the buffer.
 #include "ry2api/ry3d/ryscenerender.h"
+#include "game/front-end/LegalScreen.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
@@ -291,6 +292,24 @@ TEST_F(LevelDataEndToEnd, TheSetListComesFromTheHeldTextPak)
     ASSERT_NE(world->setList, nullptr);
     EXPECT_EQ(world->setList->count, 1);
     EXPECT_EQ(gHeldLevelTextPak, nullptr) << "released once the texts are read";
+}
+
+// The framework's active-level slot holds the started level's container
+// until that level ends.
+TEST_F(LevelDataEndToEnd, TheStartedLevelsContainerIsTheActiveLevelObjectUntilItEnds)
+{
+    root_.Write("levels\\town\\KuboSets.txt", "level Crate\n");
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->loaded, 1);
+    ASSERT_NE(world->container, nullptr);
+    gActiveLevelObject = nullptr;
+    Level_PostLevelStarted();
+    EXPECT_EQ(gActiveLevelObject, world->container);
+    Level_PostLevelEnding();
+    EXPECT_EQ(gActiveLevelObject, nullptr);
+    WorldInfo_UnloadAll(1);
 }
 
 } // namespace
