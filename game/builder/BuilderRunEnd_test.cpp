@@ -4,6 +4,9 @@
 #include "game/builder/BuilderScreens.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
+#include "game/gizmos/GizmoObstacleSim_test.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/GameRuleHooks.h"
 
 namespace {
 
@@ -222,6 +225,97 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     gBuilderCharacters[0] = kept[0];
     gBuilderCharacters[1] = kept[1];
     gBuilderPendingMode = keptPending;
+}
+
+} // namespace
+
+namespace {
+
+// A goal obstacle that starts in play ends the run through the game's own
+// obstacle hook and the builder's real services.
+struct StartedTriggerFixture : BuilderLevelFixture {
+    GizmoObstacleHooks keptObstacle = gGizmoObstacle;
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
+    gizmo_test::SimSets sets;
+    AreaRecord area;
+    BuilderLevelRecord record;
+    std::unique_ptr<GizmoObstacle> trigger = std::make_unique<GizmoObstacle>();
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = Player(0);
+        PlayerSlots[1] = Player(1);
+        Game_InstallRuleHooks(nullptr);
+        gizmo_test::InstallSimObstacleHooks(&sets);
+        trigger->animSetPtr = gGizmoObstacle.createSet(&world, trigger.get());
+        area.flags = kAreaCanUseBuilder;
+        world.area = &area;
+        world.builderRecord = &record;
+        gBuilderMode = 3;
+        gBuilderFinishingCharacter = nullptr;
+    }
+    void TearDown() override
+    {
+        trigger.reset();
+        world.area = nullptr;
+        world.builderRecord = nullptr;
+        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
+        gGizmoObstacle = keptObstacle;
+        gBuilderFinishingCharacter = nullptr;
+        BuilderLevelFixture::TearDown();
+    }
+    // Starts the trigger from rest, as its presence machine does.
+    void Start(uint32_t goalFlags)
+    {
+        gizmo_test::Sim(trigger->animSetPtr)->speed = 0.0f;
+        gizmo_test::Sim(trigger->animSetPtr)->frame = 0.0f;
+        trigger->gameFlags = goalFlags;
+        GizmoObstacle_Start(trigger.get());
+    }
+};
+
+TEST_F(StartedTriggerFixture, AGoalTriggerThatStartsEndsTheTestRun)
+{
+    Start(kBuilderGoalPlayer1);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+
+    // A fail trigger in play: the run failed, the level is not validated.
+    record.state = 1;
+    gBuilderFinishingCharacter = nullptr;
+    gBuilderMode = 2;
+    Start(kBuilderGoalFail);
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+    EXPECT_EQ(record.state, 1);
+}
+
+TEST_F(StartedTriggerFixture, NothingEndsOutsideABuilderRun)
+{
+    struct Case {
+        const char* what;
+        uint32_t goalFlags;
+        int32_t mode;
+        bool builderArea, hasRecord;
+    };
+    const Case cases[] = {
+        {"no goal bits", 0x1, 3, true, true},
+        {"building", kBuilderGoalPlayer1, 1, true, true},
+        {"not a builder area", kBuilderGoalPlayer1, 3, false, true},
+        {"no builder level record", kBuilderGoalPlayer1, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        record.state = 1;
+        gBuilderFinishingCharacter = nullptr;
+        gBuilderMode = c.mode;
+        area.flags = c.builderArea ? kAreaCanUseBuilder : 0;
+        world.builderRecord = c.hasRecord ? &record : nullptr;
+        Start(c.goalFlags);
+        EXPECT_EQ(gBuilderFinishingCharacter, nullptr) << c.what;
+        EXPECT_EQ(record.state, 1) << c.what;
+    }
 }
 
 } // namespace
