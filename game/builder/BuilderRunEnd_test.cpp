@@ -7,6 +7,9 @@
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/GameRuleHooks.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/support/SaveData.h"
 
 namespace {
 
@@ -316,6 +319,78 @@ TEST_F(StartedTriggerFixture, NothingEndsOutsideABuilderRun)
         EXPECT_EQ(gBuilderFinishingCharacter, nullptr) << c.what;
         EXPECT_EQ(record.state, 1) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The gold brick of a goal level: its first collection in plain play completes
+// the level and opens the gold-brick page; in builder play, or once the level
+// is completed, it ends the builder's session.
+struct GoalBrickFixture : BuilderLevelFixture {
+    SaveData keptSave = gSaveData;
+    PickupHooks keptHooks = gPickupHooks;
+    BuilderEntryWords keptEntry = gBuilderEntry;
+    LevelRecord levelRecord;
+    BuilderLevelRecord record;
+    alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
+    static inline std::vector<int32_t> pages;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        pages.clear();
+        levelRecord.index = 0;
+        levelRecord.flags2 = 0x2;
+        world.level = &levelRecord;
+        world.builderRecord = &record;
+        gSaveData.levels = progress;
+        gPickupHooks.openPage = [](int32_t page) { pages.push_back(page); };
+    }
+    void TearDown() override
+    {
+        world.level = nullptr;
+        world.builderRecord = nullptr;
+        gSaveData = keptSave;
+        gPickupHooks = keptHooks;
+        gBuilderEntry = keptEntry;
+        BuilderLevelFixture::TearDown();
+    }
+    uint32_t Progress() const
+    {
+        uint32_t word;
+        std::memcpy(&word, progress, sizeof word);
+        return word;
+    }
+};
+
+TEST_F(GoalBrickFixture, TheGoldBrickCompletesTheLevelOnceThenEndsTheSession)
+{
+    gBuilderMode = 0;
+    gBuilderEntry = BuilderEntryWords{Player(0), Player(1), 0};
+    Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
+    EXPECT_EQ(Progress() & (1u << 24), 1u << 24);
+    EXPECT_EQ(pages, std::vector<int32_t>{19});
+    EXPECT_EQ(gBuilderEntry.character, Player(0)) << "the session goes on";
+
+    Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
+    EXPECT_EQ(pages, std::vector<int32_t>{19});
+    EXPECT_EQ(gBuilderEntry.character, nullptr) << "the completed level ends the session";
+    EXPECT_EQ(gBuilderEntry.left, 1);
+}
+
+TEST_F(GoalBrickFixture, InATestRunTheGoldBrickValidatesTheLevel)
+{
+    gBuilderMode = 3;
+    Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(Progress(), 0u) << "a test run leaves the level's progress alone";
+    EXPECT_TRUE(pages.empty());
+    // A kind of -1 is nothing.
+    record.state = 1;
+    Pickups_CollectGoldBrick(&world, nullptr, -1, Player(0), 0);
+    EXPECT_EQ(record.state, 1);
 }
 
 } // namespace
