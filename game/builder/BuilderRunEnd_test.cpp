@@ -10,6 +10,9 @@
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/support/SaveData.h"
+#include "game/levels/WorldLoad.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -391,6 +394,66 @@ TEST_F(GoalBrickFixture, InATestRunTheGoldBrickValidatesTheLevel)
     record.state = 1;
     Pickups_CollectGoldBrick(&world, nullptr, -1, Player(0), 0);
     EXPECT_EQ(record.state, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The unload of a builder level lets the pieces go and clears the builder's
+// state of that level; another level's unload leaves the builder alone.
+struct LevelUnloadFixture : BuilderLevelFixture {
+    WorldLoadServices keptLoad = gWorldLoad;
+    LevelRecord levelRecord;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        gWorldLoad = WorldLoadServices{};
+        world.level = &levelRecord;
+    }
+    void TearDown() override
+    {
+        for (BuilderPiece& p : pieces)
+            for (void*& owned : p.owned) {
+                std::free(owned);
+                owned = nullptr;
+            }
+        Builder_FreeList(builder->pendingList);
+        world.level = nullptr;
+        gWorldLoad = keptLoad;
+        BuilderLevelFixture::TearDown();
+    }
+    void Unload(uint32_t levelFlags)
+    {
+        levelRecord.flags2 = levelFlags;
+        pieces[2].owned[0] = std::malloc(16);
+        builder->tutorialActive = 1;
+        builder->levelRunning = 1;
+        ASSERT_TRUE(Builder_ListAppend(builder->pendingList, templates[0].get()));
+        world.inUse = 1;
+        WorldInfo_Unload(&world);
+    }
+};
+
+TEST_F(LevelUnloadFixture, ABuilderLevelsUnloadReleasesThePiecesAndTheBuildersLevelState)
+{
+    Unload(kLevel2BuiltByBuilder);
+    EXPECT_EQ(pieces[2].owned[0], nullptr);
+    EXPECT_EQ(builder->tutorialActive, 0);
+    EXPECT_EQ(builder->levelRunning, 0);
+    EXPECT_EQ(builder->pendingList.count, 0);
+    EXPECT_EQ(builder->pendingList.head, nullptr);
+    EXPECT_EQ(builder->linkCount, 0);
+}
+
+TEST_F(LevelUnloadFixture, AnotherLevelsUnloadLeavesTheBuilderAlone)
+{
+    Unload(0);
+    EXPECT_NE(pieces[2].owned[0], nullptr);
+    EXPECT_EQ(builder->tutorialActive, 1);
+    EXPECT_EQ(builder->levelRunning, 1);
+    EXPECT_EQ(builder->pendingList.count, 1);
 }
 
 } // namespace
