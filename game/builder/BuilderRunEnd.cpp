@@ -17,6 +17,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/MenuStack.h"
 
 float gBuilderFinishingTime = 0.0f;
 int32_t gBuilderResultScreens = 0;
@@ -122,6 +123,17 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
         Push(kBuilderScreenLevelComplete, PlayerSlots[0]);
     if (gBuilderMode == 0 && S().recordTime)
         gBuilderFinishingTime = S().recordTime(w);
+}
+
+void Builder_OnTriggerStarted(WorldInfo* w, GizmoBase* trigger)
+{
+    constexpr uint32_t kGoalBits = kBuilderGoalFail | kBuilderGoalPlayer1 | kBuilderGoalPlayer2;
+    if (!w || !trigger || !S().goalFlags || !(S().goalFlags(trigger) & kGoalBits))
+        return;
+    if (!w->area || !(w->area->flags & kAreaCanUseBuilder) || gBuilderMode == 1 || Menu_Depth() > 0)
+        return;
+    if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w))
+        Builder_OnGoalTrigger(theBuilderEditor, w, trigger, record);
 }
 
 void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, GizmoBase* door)

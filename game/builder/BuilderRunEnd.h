@@ -43,5 +43,9 @@ extern BuilderRunEndServices gBuilderRunEndServices;
 // 1 when the level has a goal of that player (kBuilderGoalPlayer1 or 2).
 int32_t Builder_LevelHasGoal(BuilderEditor* builder, WorldInfo* world, uint32_t mask, GizmoBase* excluded);
 void Builder_OnGoalTrigger(BuilderEditor* builder, WorldInfo* world, GizmoBase* trigger, BuilderLevelRecord* record);
+// The game's trigger update, for a trigger that just started: one with a goal
+// bit ends the run in a builder area, while the builder is not building, no
+// menu is open and the world has a builder level record.
+void Builder_OnTriggerStarted(WorldInfo* world, GizmoBase* trigger);
 void Builder_OnExitDoor(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, GizmoBase* door);
 void Builder_LevelUpkeep(BuilderEditor* builder, WorldInfo* world);

@@ -4,6 +4,15 @@
 #include "game/builder/BuilderScreens.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
+#include "game/gizmos/GizmoObstacleSim_test.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/GameRuleHooks.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/support/SaveData.h"
+#include "game/levels/WorldLoad.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -222,6 +231,229 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     gBuilderCharacters[0] = kept[0];
     gBuilderCharacters[1] = kept[1];
     gBuilderPendingMode = keptPending;
+}
+
+} // namespace
+
+namespace {
+
+// A goal obstacle that starts in play ends the run through the game's own
+// obstacle hook and the builder's real services.
+struct StartedTriggerFixture : BuilderLevelFixture {
+    GizmoObstacleHooks keptObstacle = gGizmoObstacle;
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
+    gizmo_test::SimSets sets;
+    AreaRecord area;
+    BuilderLevelRecord record;
+    std::unique_ptr<GizmoObstacle> trigger = std::make_unique<GizmoObstacle>();
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = Player(0);
+        PlayerSlots[1] = Player(1);
+        Game_InstallRuleHooks(nullptr);
+        gizmo_test::InstallSimObstacleHooks(&sets);
+        trigger->animSetPtr = gGizmoObstacle.createSet(&world, trigger.get());
+        area.flags = kAreaCanUseBuilder;
+        world.area = &area;
+        world.builderRecord = &record;
+        gBuilderMode = 3;
+        gBuilderFinishingCharacter = nullptr;
+    }
+    void TearDown() override
+    {
+        trigger.reset();
+        world.area = nullptr;
+        world.builderRecord = nullptr;
+        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
+        gGizmoObstacle = keptObstacle;
+        gBuilderFinishingCharacter = nullptr;
+        BuilderLevelFixture::TearDown();
+    }
+    // Starts the trigger from rest, as its presence machine does.
+    void Start(uint32_t goalFlags)
+    {
+        gizmo_test::Sim(trigger->animSetPtr)->speed = 0.0f;
+        gizmo_test::Sim(trigger->animSetPtr)->frame = 0.0f;
+        trigger->gameFlags = goalFlags;
+        GizmoObstacle_Start(trigger.get());
+    }
+};
+
+TEST_F(StartedTriggerFixture, AGoalTriggerThatStartsEndsTheTestRun)
+{
+    Start(kBuilderGoalPlayer1);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+
+    // A fail trigger in play: the run failed, the level is not validated.
+    record.state = 1;
+    gBuilderFinishingCharacter = nullptr;
+    gBuilderMode = 2;
+    Start(kBuilderGoalFail);
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+    EXPECT_EQ(record.state, 1);
+}
+
+TEST_F(StartedTriggerFixture, NothingEndsOutsideABuilderRun)
+{
+    struct Case {
+        const char* what;
+        uint32_t goalFlags;
+        int32_t mode;
+        bool builderArea, hasRecord;
+    };
+    const Case cases[] = {
+        {"no goal bits", 0x1, 3, true, true},
+        {"building", kBuilderGoalPlayer1, 1, true, true},
+        {"not a builder area", kBuilderGoalPlayer1, 3, false, true},
+        {"no builder level record", kBuilderGoalPlayer1, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        record.state = 1;
+        gBuilderFinishingCharacter = nullptr;
+        gBuilderMode = c.mode;
+        area.flags = c.builderArea ? kAreaCanUseBuilder : 0;
+        world.builderRecord = c.hasRecord ? &record : nullptr;
+        Start(c.goalFlags);
+        EXPECT_EQ(gBuilderFinishingCharacter, nullptr) << c.what;
+        EXPECT_EQ(record.state, 1) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The gold brick of a goal level: its first collection in plain play completes
+// the level and opens the gold-brick page; in builder play, or once the level
+// is completed, it ends the builder's session.
+struct GoalBrickFixture : BuilderLevelFixture {
+    SaveData keptSave = gSaveData;
+    PickupHooks keptHooks = gPickupHooks;
+    BuilderEntryWords keptEntry = gBuilderEntry;
+    LevelRecord levelRecord;
+    BuilderLevelRecord record;
+    alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
+    static inline std::vector<int32_t> pages;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        pages.clear();
+        levelRecord.index = 0;
+        levelRecord.flags2 = 0x2;
+        world.level = &levelRecord;
+        world.builderRecord = &record;
+        gSaveData.levels = progress;
+        gPickupHooks.openPage = [](int32_t page) { pages.push_back(page); };
+    }
+    void TearDown() override
+    {
+        world.level = nullptr;
+        world.builderRecord = nullptr;
+        gSaveData = keptSave;
+        gPickupHooks = keptHooks;
+        gBuilderEntry = keptEntry;
+        BuilderLevelFixture::TearDown();
+    }
+    uint32_t Progress() const
+    {
+        uint32_t word;
+        std::memcpy(&word, progress, sizeof word);
+        return word;
+    }
+};
+
+TEST_F(GoalBrickFixture, TheGoldBrickCompletesTheLevelOnceThenEndsTheSession)
+{
+    gBuilderMode = 0;
+    gBuilderEntry = BuilderEntryWords{Player(0), Player(1), 0};
+    Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
+    EXPECT_EQ(Progress() & (1u << 24), 1u << 24);
+    EXPECT_EQ(pages, std::vector<int32_t>{19});
+    EXPECT_EQ(gBuilderEntry.character, Player(0)) << "the session goes on";
+
+    Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
+    EXPECT_EQ(pages, std::vector<int32_t>{19});
+    EXPECT_EQ(gBuilderEntry.character, nullptr) << "the completed level ends the session";
+    EXPECT_EQ(gBuilderEntry.left, 1);
+}
+
+TEST_F(GoalBrickFixture, InATestRunTheGoldBrickValidatesTheLevel)
+{
+    gBuilderMode = 3;
+    Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(Progress(), 0u) << "a test run leaves the level's progress alone";
+    EXPECT_TRUE(pages.empty());
+    // A kind of -1 is nothing.
+    record.state = 1;
+    Pickups_CollectGoldBrick(&world, nullptr, -1, Player(0), 0);
+    EXPECT_EQ(record.state, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The unload of a builder level lets the pieces go and clears the builder's
+// state of that level; another level's unload leaves the builder alone.
+struct LevelUnloadFixture : BuilderLevelFixture {
+    WorldLoadServices keptLoad = gWorldLoad;
+    LevelRecord levelRecord;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        gWorldLoad = WorldLoadServices{};
+        world.level = &levelRecord;
+    }
+    void TearDown() override
+    {
+        for (BuilderPiece& p : pieces)
+            for (void*& owned : p.owned) {
+                std::free(owned);
+                owned = nullptr;
+            }
+        Builder_FreeList(builder->pendingList);
+        world.level = nullptr;
+        gWorldLoad = keptLoad;
+        BuilderLevelFixture::TearDown();
+    }
+    void Unload(uint32_t levelFlags)
+    {
+        levelRecord.flags2 = levelFlags;
+        pieces[2].owned[0] = std::malloc(16);
+        builder->tutorialActive = 1;
+        builder->levelRunning = 1;
+        ASSERT_TRUE(Builder_ListAppend(builder->pendingList, templates[0].get()));
+        world.inUse = 1;
+        WorldInfo_Unload(&world);
+    }
+};
+
+TEST_F(LevelUnloadFixture, ABuilderLevelsUnloadReleasesThePiecesAndTheBuildersLevelState)
+{
+    Unload(kLevel2BuiltByBuilder);
+    EXPECT_EQ(pieces[2].owned[0], nullptr);
+    EXPECT_EQ(builder->tutorialActive, 0);
+    EXPECT_EQ(builder->levelRunning, 0);
+    EXPECT_EQ(builder->pendingList.count, 0);
+    EXPECT_EQ(builder->pendingList.head, nullptr);
+    EXPECT_EQ(builder->linkCount, 0);
+}
+
+TEST_F(LevelUnloadFixture, AnotherLevelsUnloadLeavesTheBuilderAlone)
+{
+    Unload(0);
+    EXPECT_NE(pieces[2].owned[0], nullptr);
+    EXPECT_EQ(builder->tutorialActive, 1);
+    EXPECT_EQ(builder->levelRunning, 1);
+    EXPECT_EQ(builder->pendingList.count, 1);
 }
 
 } // namespace

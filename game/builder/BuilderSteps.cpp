@@ -29,6 +29,13 @@ void Builder_LevelEnd()
     // The walls and layers were the level's specials.
     Builder_ForgetLevelObjects();
 }
+void Builder_LevelUnload(WorldInfo* world)
+{
+    if (!theBuilderEditor || !BuilderLevel(world))
+        return;
+    Builder_ReleasePieceInstances(theBuilderEditor, world);
+    Builder_ResetLevelData(theBuilderEditor);
+}
 // Every character of the level meets the builder's input handler before its
 // actions run; the handler takes only the two builder players.
 void Builder_EventStep()

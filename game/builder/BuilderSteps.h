@@ -10,6 +10,9 @@ void Builder_PieceStep();
 // The world update's last step: the race and group gates of a built level in play.
 void Builder_ObstacleGroupsStep();
 void Builder_LevelEnd();
+// Level unload of a builder level: the pieces let go of their instances and
+// the builder forgets the level's state.
+void Builder_LevelUnload(struct WorldInfo* world);
 void Builder_EventStep();
 void Builder_ResetLevelState();
 // The builder's default scene, read once into the permanent buffer and kept

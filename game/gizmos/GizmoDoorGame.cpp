@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoDoorGame.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderRunEnd.h"
 #include "game/characters/CharacterBody.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
@@ -232,6 +234,12 @@ void Doors_InstallGameHooks()
         };
     if (!d.levelName)
         d.levelName = [](int32_t i) -> const char* { return gLevels && i >= 0 && i < gLevelCount ? gLevels[i].name : nullptr; };
+    // In a builder level the builder decides how the run ends; the door never travels.
+    if (!d.builderDoor)
+        d.builderDoor = [](WorldInfo* world, void* character, GizmoDoor* door) {
+            Builder_OnExitDoor(theBuilderEditor, world, static_cast<CharacterInstance*>(character), door);
+            return true;
+        };
     if (!d.teleport)
         d.teleport = [](void* character, const float* position, int32_t angle, bool useAngle) {
             Door_TeleportCharacter(static_cast<CharacterInstance*>(character), position, angle, useAngle);

@@ -1,7 +1,12 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/actions/ActionTypes.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderRunEnd.h"
+#include "game/builder/BuilderScreens.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -25,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1097,5 +1103,43 @@ TEST_F(DoorGameTest, APlayerChangingFormByPotionIsRefusedByTheDoors)
     PlayerSlots[0] = savedSlot;
     gActionTypes = savedTypes;
     gActionTypeCount = savedTypeCount;
+}
+
+// A door of a builder level leaves the run to the builder: in a test run the
+// door's user finishes it and the level is validated; no level change is
+// asked for, though the door names another level.
+TEST_F(DoorGameTest, ADoorOfABuilderLevelEndsTheBuildersRunInsteadOfTravelling)
+{
+    BuilderEditor* const savedEditor = theBuilderEditor;
+    const int32_t savedMode = gBuilderMode;
+    auto builder = std::make_unique<BuilderEditor>();
+    BuilderLevelRecord record{};
+    theBuilderEditor = builder.get();
+    gBuilderMode = 3;
+    gBuilderFinishingCharacter = nullptr;
+    world.builderRecord = &record;
+    CharacterInstance character;
+
+    levels_[0].flags2 |= 0x2;
+    GizmoDoor* exit = To("exit", 1);
+    GizmoDoor_Enter(exit, &world, &character, 0, 0, 0);
+    EXPECT_EQ(gBuilderFinishingCharacter, &character);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(gLevelChangePending, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 0);
+    EXPECT_EQ(exit->wasUsed, 1);
+
+    // Outside a builder level the same door travels and the builder is not asked.
+    gBuilderFinishingCharacter = nullptr;
+    record.state = 0;
+    levels_[0].flags2 &= ~0x2u;
+    GizmoDoor_Enter(exit, &world, &character, 0, 0, 0);
+    EXPECT_EQ(gBuilderFinishingCharacter, nullptr);
+    EXPECT_EQ(record.state, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+
+    world.builderRecord = nullptr;
+    gBuilderMode = savedMode;
+    theBuilderEditor = savedEditor;
 }
 } // namespace

@@ -289,7 +289,7 @@ struct GizmoObstacleHooks {
     void (*resetToStart)(GameAnimSet* set);
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
-    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore); // optional: the game installs none
+    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
     // A player slot's stud counter; false when the slot or its counter is missing.
     bool (*studCounter)(WorldInfo* level, int32_t slot, int64_t* value);
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.

@@ -50,6 +50,7 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderStartup.h"
+#include "game/builder/BuilderSteps.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -1247,6 +1248,8 @@ void WorldInfo_Unload(WorldInfo* world)
     // Nor may the lighting capture a light set the unload frees.
     Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
     world->lightSet = nullptr;
+    // The builder lets go of the level's pieces while their sets still stand.
+    Builder_LevelUnload(world);
     // The level's item types lived in its buffer and its sets.
     ItemTypes_RemoveLevel(world);
     Shop_Destroy(world);

@@ -1,6 +1,10 @@
 #include "game/pickups/PickupCollect.h"
 
 #include "game/gizmos/GizmoTechno.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/LevelProgress.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -412,6 +416,8 @@ void Pickups_CollectCharkit(WorldInfo*, GizmoPickup* p, int32_t kind, CharacterI
         ++gPickupGame.charkitCounter;
 }
 
+constexpr uint32_t kLevelCompletedBit = 1u << 24;
+
 void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t)
 {
     if (kind < 0)
@@ -423,8 +429,16 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
             for (int32_t i = 0; i < 2; ++i)
                 if (PlayerStudRecord* r = Pickups_StudRecordOf(PlayerSlots[i]))
                     gPickupGame.sharedStuds += r->studs;
-        if (h.openPage)
-            h.openPage(19);
+        // The first completion opens the gold-brick page; in builder play, or
+        // once the level is completed, the builder's session ends instead.
+        uint32_t* progress = gBuilderMode == 0 ? LevelProgress_Flags(level) : nullptr;
+        if (progress && !(*progress & kLevelCompletedBit)) {
+            *progress |= kLevelCompletedBit;
+            if (h.openPage)
+                h.openPage(19);
+        } else {
+            Builder_EndSession(theBuilderEditor, level);
+        }
         return;
     }
     if (h.goldBrickOwned && h.goldBrickOwned(level))

@@ -1,8 +1,10 @@
 #include "game/support/GameRuleHooks.h"
 
+#include "game/builder/BuilderRunEnd.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/ShopFronts.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/support/ActionRules.h"
@@ -125,6 +127,8 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
         Obstacle_UpdateSpecial(o, pass);
         Obstacle_AttractCaster(o, 0);
     };
+    // A started goal or fail trigger ends a builder run.
+    gGizmoObstacle.started = [](GizmoObstacle* o, int32_t) { Builder_OnTriggerStarted(gCurrentWorld, o); };
     gGizmoObstacle.gameDraw = [](WorldInfo* level, GizmoObstacle* o) {
         Obstacle_ShowPotMarker(GizmoObstacle_Manager(level), o);
     };
@@ -138,6 +142,7 @@ void GameRuleHooks_Reset()
     gRuleTuning = GameRuleTuning{};
     gGizmoObstacle.gameUpdate = nullptr;
     gGizmoObstacle.gameLateUpdate = nullptr;
+    gGizmoObstacle.started = nullptr;
     gGizmoObstacle.gameDraw = nullptr;
     GizmoPullChain_SetStrengthHook(nullptr);
     gPickupHooks.pickupDrawn = nullptr;

@@ -789,7 +789,7 @@ const HookTable kUnfilledHookTables[] = {
              copySet, releaseSet, specialPosition, cameraTarget, frameRange, moveToFrame, markHint, bodyId, findZone,
              averagePosition, builderCamera, sweepBolt, deflectBolt, rumbleAndJolt, boltHitCallback, characterCentre,
              builderFill, builderSelected, builderPlayQuery, builderStage, playerFillAbility, holdingSocket,
-             designatedLevel, addObject),
+             designatedLevel, addObject, started),
     RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, drawStudIcon,
              clock, averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
              objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, keptAimTarget, aimBlocked,
