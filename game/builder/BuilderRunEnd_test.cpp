@@ -16,17 +16,9 @@
 
 namespace {
 
-// Triggers and doors stand for themselves: a gizmo's goal flags and door
-// players come from the tables below.
-struct RunEndFixture : BuilderLevelFixture {
-    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
+// The level's two players in the player slots, the slots given back after.
+struct TwoPlayersFixture : BuilderLevelFixture {
     CharacterInstance* keptSlots[kMaxPlayers] = {};
-    BuilderLevelRecord record;
-    static inline std::vector<int32_t> screens;
-    static inline int32_t exits = 0;
-    static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
-    static inline uint32_t doorBits = 0;
 
     void SetUp() override
     {
@@ -35,6 +27,28 @@ struct RunEndFixture : BuilderLevelFixture {
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         PlayerSlots[0] = Player(0);
         PlayerSlots[1] = Player(1);
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
+        BuilderLevelFixture::TearDown();
+    }
+};
+
+// Triggers and doors stand for themselves: a gizmo's goal flags and door
+// players come from the tables below.
+struct RunEndFixture : TwoPlayersFixture {
+    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
+    BuilderSessionServices keptSession = gBuilderSessionServices;
+    BuilderLevelRecord record;
+    static inline std::vector<int32_t> screens;
+    static inline int32_t exits = 0;
+    static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
+    static inline uint32_t doorBits = 0;
+
+    void SetUp() override
+    {
+        TwoPlayersFixture::SetUp();
         screens.clear();
         goals.clear();
         exits = 0;
@@ -68,12 +82,11 @@ struct RunEndFixture : BuilderLevelFixture {
     }
     void TearDown() override
     {
-        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
         gBuilderRunEndServices = keptRunEnd;
         gBuilderSessionServices = keptSession;
         gBuilderFinishingCharacter = nullptr;
         gBuilderResultScreens = 0;
-        BuilderLevelFixture::TearDown();
+        TwoPlayersFixture::TearDown();
     }
     GizmoBase* Trigger(uint32_t flags)
     {
@@ -239,9 +252,8 @@ namespace {
 
 // A goal obstacle that starts in play ends the run through the game's own
 // obstacle hook and the builder's real services.
-struct StartedTriggerFixture : BuilderLevelFixture {
+struct StartedTriggerFixture : TwoPlayersFixture {
     GizmoObstacleHooks keptObstacle = gGizmoObstacle;
-    CharacterInstance* keptSlots[kMaxPlayers] = {};
     gizmo_test::SimSets sets;
     AreaRecord area;
     BuilderLevelRecord record;
@@ -249,11 +261,7 @@ struct StartedTriggerFixture : BuilderLevelFixture {
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
-        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
-        PlayerSlots[0] = Player(0);
-        PlayerSlots[1] = Player(1);
+        TwoPlayersFixture::SetUp();
         Game_InstallRuleHooks(nullptr);
         gizmo_test::InstallSimObstacleHooks(&sets);
         trigger->animSetPtr = gGizmoObstacle.createSet(&world, trigger.get());
@@ -268,10 +276,9 @@ struct StartedTriggerFixture : BuilderLevelFixture {
         trigger.reset();
         world.area = nullptr;
         world.builderRecord = nullptr;
-        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
         gGizmoObstacle = keptObstacle;
         gBuilderFinishingCharacter = nullptr;
-        BuilderLevelFixture::TearDown();
+        TwoPlayersFixture::TearDown();
     }
     // Starts the trigger from rest, as its presence machine does.
     void Start(uint32_t goalFlags)

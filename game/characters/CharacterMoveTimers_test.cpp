@@ -128,6 +128,28 @@ protected:
         Character_ResetPhysicsBody(c, 0);
         c->stateFlags = 0;
     }
+    // A computer-driven character at (20, 0, 0) in its own volume of the
+    // terrain, whose top stands `surface` above the character's position (no
+    // volume when that is at or below the floor's top); `Leave` ends the case.
+    CharacterInstance* InLayer(uint8_t terrain, float surface, RigidBody** volume)
+    {
+        const float top = 0.5f + surface;
+        *volume = top > 0.0f ? AddTerrainVolume(KineVec(1.0f, top / 2.0f, 1.0f, 0), 20.0f, top / 2.0f, 0.0f, terrain)
+                             : nullptr;
+        CharacterInstance* m = Player(20.0f, 0.0f);
+        m->playerIndex = -1;
+        m->stateFlags &= ~kCharPlayerControlled;
+        return m;
+    }
+    void Leave(CharacterInstance* m, RigidBody* volume)
+    {
+        Drop(m);
+        if (volume) {
+            scene->RemoveEntity(volume);
+            owned.erase(std::find(owned.begin(), owned.end(), volume));
+            delete volume;
+        }
+    }
 
     KineScene* previousWorld_ = nullptr;
 };
@@ -424,13 +446,8 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.terrain) << " " << k.surface);
         // Down to the floor's top (0); a surface below it is the floor's own.
-        const float top = 0.5f + k.surface;
-        RigidBody* volume =
-            top > 0.0f ? AddTerrainVolume(KineVec(1.0f, top / 2.0f, 1.0f, 0), 20.0f, top / 2.0f, 0.0f, k.terrain)
-                       : nullptr;
-        CharacterInstance* m = Player(20.0f, 0.0f);
-        m->playerIndex = -1;
-        m->stateFlags &= ~kCharPlayerControlled;
+        RigidBody* volume = nullptr;
+        CharacterInstance* m = InLayer(k.terrain, k.surface, &volume);
         m->centre[1] = m->position[1] + 0.1f;
         m->flags4548 = k.sinking ? 0 : 0x10;
         Character_MoveStep(m);
@@ -440,12 +457,7 @@ TEST_F(CharacterMoveTimersTest, TheStepLeavesTheGroundBitsAndTheWaterAndMudState
         EXPECT_EQ(m->wading, k.wading);
         EXPECT_EQ(m->underWater, k.submerged);
         EXPECT_EQ(m->waterSurface, k.wading);
-        Drop(m);
-        if (volume) {
-            scene->RemoveEntity(volume);
-            owned.erase(std::find(owned.begin(), owned.end(), volume));
-            delete volume;
-        }
+        Leave(m, volume);
     }
 }
 
@@ -845,30 +857,20 @@ TEST_F(CharacterMoveTimersTest, TheStepGivesTheCharacterItsWaterAndDeepInItTheCh
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.terrain) << " " << k.surface);
-        const float top = 0.5f + k.surface;
-        RigidBody* volume =
-            top > 0.0f ? AddTerrainVolume(KineVec(1.0f, top / 2.0f, 1.0f, 0), 20.0f, top / 2.0f, 0.0f, k.terrain)
-                       : nullptr;
-        CharacterInstance* m = Player(20.0f, 0.0f);
-        m->playerIndex = -1;
-        m->stateFlags &= ~kCharPlayerControlled;
+        RigidBody* volume = nullptr;
+        CharacterInstance* m = InLayer(k.terrain, k.surface, &volume);
         Character_SetAction(&m->typeBlock.action, -1);
         Character_MoveStep(m);
         if (volume) {
             EXPECT_EQ(m->waterSurfaceType, k.terrain);
-            EXPECT_NEAR(m->waterHeight, top, 0.01f);
+            EXPECT_NEAR(m->waterHeight, 0.5f + k.surface, 0.01f);
         } else {
             EXPECT_FALSE(Surface_IsWater(m->waterSurfaceType)) << int(m->waterSurfaceType);
         }
         m->previousPosition[1] = m->position[1];
         Character_UpdateWater(m);
         EXPECT_EQ(FixedAction_Is(m->typeBlock.action.id, gFixedActions.floatAction), k.floats);
-        Drop(m);
-        if (volume) {
-            scene->RemoveEntity(volume);
-            owned.erase(std::find(owned.begin(), owned.end(), volume));
-            delete volume;
-        }
+        Leave(m, volume);
     }
 }
 
