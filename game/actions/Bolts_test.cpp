@@ -651,17 +651,9 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
 // when first drawn and moves the same instance with the bolt afterwards.
 TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
 {
-    EffectScript_Init(false);
-    ASSERT_NE(gEffectScripts, nullptr);
-    gEffectScripts->hooks = {[] { return 0; }, [] { return 1; }, nullptr,
-                             [](int32_t, const char** name, EffectCallbackFn* fn) {
-                                 *name = "Mark";
-                                 *fn = [](void*, float) {};
-                             }};
     std::string text = "Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
                        "Begin Trail\nCallback Mark 0\nWaitUntil 100\nEnd\n";
-    EffectScriptTest_LoadText(text);
-    gEffectScriptLoads = 1;
+    EffectScriptTest_LoadWithMark(text, [](void*, float) {});
     LevelContainer container{"Level", nullptr};
     VfxThing* thing = new VfxThing(&container);
     thing->set = VfxSet_Create();

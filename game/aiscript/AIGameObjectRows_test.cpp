@@ -308,17 +308,9 @@ void BreakoutMark(void*, float) { ++gBreakoutMarks; }
 // creature and the row finishes; an unknown name finishes without an effect.
 TEST_F(AIGameObjectPhysicsRows, ABreakoutStartsTheNamedEffectAtTheCreature)
 {
-    EffectScript_Init(false);
-    ASSERT_NE(gEffectScripts, nullptr);
-    gEffectScripts->hooks = {[] { return 0; }, [] { return 1; }, nullptr,
-                             [](int32_t, const char** name, EffectCallbackFn* fn) {
-                                 *name = "Mark";
-                                 *fn = BreakoutMark;
-                             }};
     std::string text = "Begin Other\nCallback Mark 0\nWaitUntil 100\nCallback Mark 1\nEnd\n"
                        "Begin Poof\nCallback Mark 0\nWaitUntil 100\nCallback Mark 1\nEnd\n";
-    EffectScriptTest_LoadText(text);
-    gEffectScriptLoads = 1;
+    EffectScriptTest_LoadWithMark(text, BreakoutMark);
     LevelContainer container{"Level", nullptr};
     VfxThing* thing = new VfxThing(&container);
     thing->set = VfxSet_Create();

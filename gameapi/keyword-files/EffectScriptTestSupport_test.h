@@ -1,7 +1,7 @@
 #pragma once
 
 // Effect definitions read from text into the store, as a level's effect
-// file is read.
+// file is read; or into a fresh store whose one callback is "Mark".
 
 #include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/ryparse.h"
@@ -17,4 +17,22 @@ inline void EffectScriptTest_LoadText(std::string text)
     ASSERT_NE(parser, nullptr);
     EffectScript_LoadFrom(parser, "vfx", false);
     RyParClose(parser);
+}
+
+inline EffectCallbackFn gEffectScriptTestMark = nullptr;
+
+// A fresh store whose one callback, "Mark", calls `mark`, loaded from the
+// text; the store counts as loaded.
+inline void EffectScriptTest_LoadWithMark(const std::string& text, EffectCallbackFn mark)
+{
+    EffectScript_Init(false);
+    ASSERT_NE(gEffectScripts, nullptr);
+    gEffectScriptTestMark = mark;
+    gEffectScripts->hooks = {[] { return 0; }, [] { return 1; }, nullptr,
+                             [](int32_t, const char** name, EffectCallbackFn* fn) {
+                                 *name = "Mark";
+                                 *fn = gEffectScriptTestMark;
+                             }};
+    EffectScriptTest_LoadText(text);
+    gEffectScriptLoads = 1;
 }
