@@ -9,7 +9,7 @@ RyPlayerProfileSystem::RyPlayerProfileManager* RyPlayerProfileManagerInstance;
 void* RyPlayerProfileSystem::RyPlayerProfileManager::operator new(std::size_t size) noexcept
 {
     RyMemInit();
-    return RyMemAlloc(0, static_cast<uint32_t>(size), 4, "RyPlayerProfileManager");
+    return RyMemAlloc(0, static_cast<uint32_t>(size), alignof(RyPlayerProfileManager), "RyPlayerProfileManager");
 }
 
 void RyPlayerProfileSystem::RyPlayerProfileManager::operator delete(void* object)

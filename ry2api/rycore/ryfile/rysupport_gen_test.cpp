@@ -141,4 +141,16 @@ TEST(FileLayerSupport, NotifiersTargetWindowAndProfiles)
     RyPlayerProfileManagerInstance->Update();
     delete RyPlayerProfileManagerInstance;
     RyPlayerProfileManagerInstance = nullptr;
+    // Made after blocks that leave the heap only 4-aligned, the manager still
+    // sits at its own alignment.
+    for (uint32_t pad : {4u, 12u, 20u}) {
+        void* block = RyMemAlloc(0, pad, 4, "pad");
+        RyPlayerProfileManagerCreate();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(RyPlayerProfileManagerInstance) %
+                      alignof(RyPlayerProfileSystem::RyPlayerProfileManager),
+                  0u);
+        delete RyPlayerProfileManagerInstance;
+        RyPlayerProfileManagerInstance = nullptr;
+        RyMemFree(0, block);
+    }
 }
