@@ -517,3 +517,11 @@ TEST(SamplePlay, EachFrameOfPlayPosesTheCharacters)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("pose"), "posed");
 }
+
+// The level's load gives it its pool of sixteen ice shells, all free at the start.
+TEST(SamplePlay, TheLevelsLoadMakesItsPoolOfIceShells)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("ice shells"), "16 free 16") << run.output;
+}

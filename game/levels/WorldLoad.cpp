@@ -66,6 +66,7 @@
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/LevelParticles.h"
 #include "game/support/Lightning.h"
+#include "game/support/Freezing.h"
 #include "game/support/LevelLightPool.h"
 #include "game/support/RippleDefs.h"
 #include "game/support/Sparks.h"
@@ -245,6 +246,7 @@ void TextBlocks(WorldInfo* world, const char* text)
     if (world->lightPool)
         world->lightPool->lightList = world->sceneSlots[2];
     Sparks_Build(world, &world->bufferCursor, world->bufferEnd);
+    IceShells_Create(&gFreezeServices.pool, &world->bufferCursor, world->bufferEnd, kIceShellCount);
 }
 
 void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
@@ -269,6 +271,7 @@ void ReleaseLevelEffects(WorldInfo* world)
     DynamicLights_DestroyAll(world->lightPool);
     world->lightPool = nullptr;
     world->sparkTable = nullptr;
+    gFreezeServices.pool = nullptr;
 }
 
 void LoadSets(WorldInfo* world, const char* listPath)

@@ -1,5 +1,6 @@
 #include "game/spells/MagicCharacter.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
@@ -14,6 +15,8 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameHooks.h"
 #include "game/support/GameModes.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -225,6 +228,22 @@ void MagicCharacter_InstallHooks()
         h.castRay = CastRay;
     if (!h.frameNumber)
         h.frameNumber = FrameNumber;
+    // A refused cast plays its animation at once, when the character has it.
+    if (!h.playAnimOnce)
+        h.playAnimOnce = [](MagicCaster* m, const char* name) {
+            const int32_t anim = FindAnim(m, name);
+            if (anim >= 0)
+                ActionAsk_PlayAnim(m->character, anim);
+        };
+    // The water a caster stands in is a flagged camera zone, as for swimming.
+    if (!h.inWater)
+        h.inWater = [](MagicCaster* m) { return Character_InFlaggedZone(Of(m)); };
+    // The stick does not cancel casts in the game's current special level.
+    if (!h.stickLevel)
+        h.stickLevel = [] {
+            const LevelRecord* special = gGameHookState.specialLevelA;
+            return special && gCurrentWorld && gCurrentWorld->level == special;
+        };
     if (!h.playerSlot)
         h.playerSlot = PlayerSlotCaster;
     // A throw flies the target's first object, in its own model, from where it stands.

@@ -17,6 +17,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGameAnims.h"
@@ -72,6 +73,8 @@ class Answers : public GizmoMagicInterface {
 public:
     int32_t CanUseMagic(CharacterInstance*) override { return 1; }
     int32_t AcknowledgeAct(CharacterInstance*) override { return 1; }
+    int32_t RefusesTarget(CharacterInstance*, GizmoBase*) override { return refuse; }
+    int32_t refuse = 0;
 };
 
 struct Heard {
@@ -504,6 +507,45 @@ TEST_F(MagicCharacterEndToEnd, APlayerThrowsAThrowableTargetsObjectAtTheOtherPla
     Parts_Reset();
     objects[0]->object->drawn.special = before;
     PlayerSlots[1] = nullptr;
+}
+
+// A refused target is not cast at: the player plays its "magic_fail" at once
+// and stays out of the action; the target is left as it was.
+TEST_F(MagicCharacterEndToEnd, APlayerPressingAtARefusedTargetPlaysItsFailureAnimationAndDoesNotCast)
+{
+    ry::test::FileLayerRoot root;
+    Giz magic;
+    magic.i8(20).i16(1);
+    const Giz door = MagicRecord("door", 0.0f, 2.0f, -1, "", 0);
+    magic.raw(door.bytes.data(), door.bytes.size());
+    Giz file;
+    file.i32(11).section("Magic", magic).i32(0).u8(0);
+    root.Write("levels\\magic\\lvl.giz", file.bytes);
+    root.Write("levels\\magic\\lvl.git", kFlow);
+    MakeObjects({{"door_obj", 0.0f}});
+    LoadLevel();
+    GizmoMagic* target = Target("door");
+    ASSERT_NE(target, nullptr);
+    static int32_t fail = -1;
+    fail = CharAnim_FindActionByName("magic_fail");
+    ASSERT_GE(fail, 0);
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
+        return int32_t(a == 0 || a == 1 || a == 3 || a == 5 || a == kForce2 || a == fail);
+    };
+    CharacterInstance* c = PlacePlayer(0.0f);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 0, 128);
+    SDL_JoystickSetVirtualAxis(pad->joystick, 1, 128);
+    for (int32_t f = 0; f < 20; ++f)
+        Frame();
+    answers.refuse = 1;
+    StandBefore(c, target);
+    Hold(true);
+    Frame();
+    Hold(false);
+    EXPECT_NE(c->typeBlock.action.id, gMagicCast.magicAction);
+    EXPECT_EQ(CharAnim_GetCurrentAction(&c->animation), fail);
+    EXPECT_EQ(target->user, nullptr);
+    EXPECT_EQ(objects[0]->GetAnimTime(), 1.0f) << "its object has not moved";
 }
 
 } // namespace

@@ -191,6 +191,11 @@ void Magic_InstallGameHooks()
                 GameCam_Jolt(gGameCamDefault, strength, 0, nullptr);
         };
 
+    if (!m.cameraShake)
+        m.cameraShake = [](float amount) { GameCam_SetShake(gGameCamDefault, amount, 1.0f, 1.0f, 0); };
+    if (!m.rumbleAll)
+        m.rumbleAll = [](float left, float, float time) { GamePad_RumbleAllPlayers(left, time, 0); };
+
     SpellCharacterHooks& s = gSpellCharacters;
     if (!s.playGameSound)
         s.playGameSound = PlayGameSound;

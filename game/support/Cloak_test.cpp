@@ -3,6 +3,8 @@
 #include "game/support/Cloak.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 
@@ -156,6 +158,29 @@ TEST_F(CloakTest, TheVisibleBitAloneFadesOutAndMovesWithItsSpeed)
     c.typeBlock.action.subState = kCloakPuttingOn;
     EXPECT_EQ(Cloak_Move(&c), 0);
     EXPECT_EQ(Cloak_Turn(&c, 0), 0);
+}
+
+// Detached from everything it uses (the game's detach, with the game's
+// routines installed), a cloaked character loses its cloak bits and keeps its
+// action; one not in the action keeps its bits.
+TEST_F(CloakTest, DetachingACloakedCharacterDropsItsCloakBits)
+{
+    const CharacterReleaseRoutines savedRelease = gCharacterServices.release;
+    gCharacterServices.release = CharacterReleaseRoutines{};
+    const CloakServices test = gCloakServices;
+    CloakServices_Install();
+    gCloakServices = test;
+    Character_StartCloak(&c, false, false);
+    c.spellState |= kCloakBits;
+    Character_DetachFromGizmos(&c, 0);
+    EXPECT_EQ(c.spellState & kCloakBits, 0u);
+    EXPECT_EQ(c.typeBlock.action.id, 133);
+    CharacterInstance other;
+    other.typeBlock.action.id = -1;
+    other.spellState = kCloakBits;
+    Character_DetachFromGizmos(&other, 0);
+    EXPECT_EQ(other.spellState & kCloakBits, kCloakBits);
+    gCharacterServices.release = savedRelease;
 }
 
 } // namespace

@@ -1,6 +1,17 @@
 #include "game/support/Freezing.h"
 
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/Extras.h"
+#include "game/support/GamePads.h"
+#include "game/support/Hints.h"
+#include "game/support/LevelParticles.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
@@ -13,7 +24,59 @@
 #include <cstring>
 #include <new>
 
-FreezeServices gFreezeServices;
+namespace {
+
+// The game's own answers.
+FreezeServices DefaultServices()
+{
+    FreezeServices s;
+    // Extra bit 35: players cannot be frozen.
+    s.noFreezeExtra = [] { return Extras_MaskFlags(0, 8) != 0; };
+    // Any fresh press of the pad breaks the ice faster.
+    s.freshPress = [](const CharacterInstance* c) {
+        return c && c->typeBlock.control && c->typeBlock.control->requested != 0;
+    };
+    s.markHint = [](int16_t hint) {
+        if (hint >= 0)
+            Hint_MarkSeen(hint);
+    };
+    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim) {
+        Character_TakeHit(attacker, victim, 1, 0, 0);
+    };
+    s.shatter = [](CharacterInstance* victim, CharacterInstance* attacker) {
+        Character_BreakIntoPieces(victim, -1, -1, 1, 0.0f, 0, nullptr, 0.0f);
+        Character_Killed(victim, 3, attacker, 0, 1, 0.0f, 0);
+    };
+    s.spawnStuds = [](const float* at, int32_t value) {
+        if (value > 0)
+            Pickups_SpawnValueWithHeart(at, -1, static_cast<uint64_t>(value), 0, 1);
+    };
+    // A rider that reads its host's pad stays as it is.
+    s.rideBlocks = [](const CharacterInstance* c) { return c && (c->attachment.flags & 0x2) != 0; };
+    s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
+    s.emit = [](const char* slot, const float* at, int32_t count, float frameTime) {
+        const int32_t i = EffectSlot_FindByKey(slot);
+        const EffectRef ref = i >= 0 && i < kEffectSlots ? gEffectSlots[i] : EffectRef{kEffectNone, 0};
+        // A placed-effect entry has no particles to emit.
+        if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+            Particles_EmitAngled(ref.index, at, count, frameTime, 0, 0, nullptr);
+    };
+    s.worldMatrix = [](const CharacterInstance* c, float* out) {
+        if (!c)
+            return false;
+        std::memcpy(out, c->model, sizeof c->model);
+        return true;
+    };
+    s.startEffect = [](int32_t index, const float* matrix) {
+        if (gCurrentWorld)
+            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, &matrix[12]);
+    };
+    return s;
+}
+
+} // namespace
+
+FreezeServices gFreezeServices = DefaultServices();
 
 namespace {
 

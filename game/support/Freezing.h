@@ -27,6 +27,8 @@ constexpr float kRefreezeMargin = 0.75f;
 
 int32_t Character_Freeze(CharacterInstance* victim, float duration, CharacterInstance* attacker);
 void Character_UpdateFrozen(CharacterInstance* character, float frameTime);
+// The shells a level's pool holds.
+constexpr int32_t kIceShellCount = 16;
 // The pool in the bump region [*cursor, end); null (nothing taken) when it does not fit.
 IceShellPool* IceShells_Create(IceShellPool** stored, uint8_t** cursor, uint8_t* end, int32_t count);
 void IceShells_Reset(IceShellPool* pool);
@@ -37,7 +39,8 @@ void IceShell_Pose(float t, int32_t* hinge, int32_t* lift, float* lateral);
 // The studs' worth a shattered creature scatters for a random value 0..65535.
 int32_t Freeze_ShatterStuds(uint32_t random);
 
-// Neighbours; empty entries give the neutral answer.
+// Neighbours, the game's own routines unless a test replaces them; the freeze-block
+// word has no owner yet and reads 0 while empty.
 struct FreezeServices {
     IceShellPool* pool = nullptr; // the level's
     int32_t vehicleFreeze = 0;

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
+#include "game/support/GamePads.h"
 #include "game/support/Jumping.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,31 @@ TEST_F(FreezeTest, ThePoolFitsOrIsNotTaken)
     IceShells_Reset(nullptr);
     IceShells_Update(nullptr, 1.0f);
     IceShells_Draw(nullptr);
+}
+
+// With the game's own services: a player pressing its pad's buttons breaks
+// free as fast as the test's press above, a rider reading its host's pad
+// cannot be frozen, and the shell of a thaw takes the character's world matrix.
+TEST_F(FreezeTest, TheGamesOwnServicesReadThePadTheRideAndTheWorldMatrix)
+{
+    gFreezeServices = saved;
+    gFreezeServices.pool = pool;
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->stateFlags = kCharPlayerControlled;
+    for (int i = 0; i < 16; ++i)
+        c->model[i] = float(i + 1);
+    ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
+    pad.requested = 0x20;
+    EXPECT_NEAR(Thaw(), 7, 1);
+    ASSERT_TRUE(pool->records[0].flags & kIceShellActive);
+    EXPECT_EQ(pool->records[0].matrix[12], 13.0f);
+    EXPECT_EQ(pool->records[0].matrix[0], 1.0f);
+
+    c->attachment.flags = 0x2;
+    EXPECT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 0);
+    c->attachment.flags = 0;
+    EXPECT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
 }
 
 } // namespace

@@ -445,6 +445,9 @@ const HookTable kHookTables[] = {
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
              inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    // game/spells and the spell, magic and targeting tables of game/support
+    RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
+             drawRect, makeMaterial, releaseMaterial),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -538,8 +541,6 @@ const HookTable kUnfilledHookTables[] = {
              castStage, releaseAtPoint, highlight, registerBuilder, nearestObstacle, obstacleCount, obstacleAt,
              averagePosition, clock, drawMarker),
     RY_HOOKS(gCreatedSpells, wheelEntries, attributeW, setUpWheel),
-    RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, addLevelSound, findSample, playSample,
-             cutsceneFrame, drawRect, makeMaterial, releaseMaterial),
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,
              playerUses, ownerUsedByPlayer, ownerLightLevel, inCutscene, locatorMatrix, addLight, startOrMoveEffect),
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),

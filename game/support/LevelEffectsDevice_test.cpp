@@ -122,8 +122,6 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     gCurrentLevelContainer = container;
     SoundInterface* const savedSound = gSoundSystem;
     gSoundSystem = sound.get();
-    gLightningHooks.findSample = nullptr;
-    gLightningHooks.playSample = nullptr;
     auto voices = [&] {
         int32_t n = 0;
         for (const SfxVoiceSlot& slot : sound->voices)

@@ -21,7 +21,6 @@
 
 #include <cstring>
 
-LightningHooks gLightningHooks{};
 
 namespace {
 
@@ -32,19 +31,12 @@ uint32_t gThunderVoice = 0;
 
 float Random() { return gLightningHooks.random ? gLightningHooks.random() : RyRandFloat(); }
 
-bool Valid(const RyHSpecial& h)
-{
-    if (gLightningHooks.specialValid)
-        return gLightningHooks.specialValid(&h) != 0;
-    return h.special && RySpecialIsValid(&h);
-}
+bool Valid(const RyHSpecial& h) { return gLightningHooks.specialValid && gLightningHooks.specialValid(&h) != 0; }
 
 void SetVisible(const RyHSpecial& h, int32_t visible)
 {
     if (gLightningHooks.setVisible)
         gLightningHooks.setVisible(&h, visible);
-    else if (Valid(h))
-        RySpecialSetVisible(&h, visible, 0);
 }
 
 // Found and hidden; the handle stays empty when the name is not in the scene.
@@ -52,9 +44,7 @@ void FindHidden(const char* name, RyHSpecial* out)
 {
     *out = RyHSpecial{};
     RyGScene* scene = gReadingWorld ? gReadingWorld->levelScene : nullptr;
-    const int32_t found = gLightningHooks.findSpecial ? gLightningHooks.findSpecial(scene, out, name)
-                          : scene                      ? RySpecialFind(scene, out, name)
-                                                       : 0;
+    const int32_t found = scene && gLightningHooks.findSpecial ? gLightningHooks.findSpecial(scene, out, name) : 0;
     if (!found)
         *out = RyHSpecial{};
     else
@@ -68,10 +58,46 @@ void HideLit(LightningStorm* s)
     s->litSpecial = nullptr;
 }
 
-RYMTL* MakeMaterial(uint32_t blend)
+RYMTL* MakeMaterial(uint32_t blend) { return gLightningHooks.makeMaterial ? gLightningHooks.makeMaterial(blend) : nullptr; }
+
+// The engine's and the game's own answers.
+int32_t SpecialValid(const RyHSpecial* h) { return h->special && RySpecialIsValid(h) ? 1 : 0; }
+
+void ShowSpecial(const RyHSpecial* h, int32_t visible)
 {
-    if (gLightningHooks.makeMaterial)
-        return gLightningHooks.makeMaterial(blend);
+    if (SpecialValid(h))
+        RySpecialSetVisible(h, visible, 0);
+}
+
+int32_t FindSample(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
+
+void PlayThunder(uint32_t sample)
+{
+    if (gSoundSystem)
+        Sfx_Play(gSoundSystem, int32_t(sample), nullptr, &gThunderVoice, 1.0f, 1.0f, -1, 0, 8);
+}
+
+// The whole screen in the engine's 2-D sixteenths.
+void DrawScreenRect(uint32_t colour, RYMTL* material)
+{
+    RyDrawRectUV(-32, -12, 10260, 3592, 0.0f, 0.0f, 1.0f, 1.0f, colour, material);
+}
+
+bool PlayingCutsceneFrame(WorldInfo* world, float* frame)
+{
+    const LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
+    for (int32_t i = 0; set && i < set->count; ++i) {
+        const SceneAnimInstance* a = set->objects[i] ? set->objects[i]->instance : nullptr;
+        if (a && (a->state & kSceneAnimAnimating)) {
+            *frame = a->time;
+            return true;
+        }
+    }
+    return false;
+}
+
+RYMTL* FlatMaterial(uint32_t blend)
+{
     RyMtlLockEnter();
     RYMTL* m = RyMtlCreateDefault(1);
     RyMtlLockLeave();
@@ -135,9 +161,7 @@ void AddSfx(RyParser* p)
         return;
     if (gLightningHooks.addLevelSound)
         gLightningHooks.addLevelSound(name);
-    const int32_t sample = gLightningHooks.findSample ? gLightningHooks.findSample(name)
-                           : gSoundSystem             ? Sfx_FindSampleIndex(gSoundSystem, name)
-                                                      : -1;
+    const int32_t sample = gLightningHooks.findSample ? gLightningHooks.findSample(name) : -1;
     s->sounds[s->soundCount++] = uint32_t(sample);
 }
 
@@ -163,37 +187,25 @@ LightningStorm* Build(WorldInfo* world)
 
 bool CutsceneFrame(WorldInfo* world, float* frame)
 {
-    if (gLightningHooks.cutsceneFrame)
-        return gLightningHooks.cutsceneFrame(world, frame);
-    const LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
-    for (int32_t i = 0; set && i < set->count; ++i) {
-        const SceneAnimInstance* a = set->objects[i] ? set->objects[i]->instance : nullptr;
-        if (a && (a->state & kSceneAnimAnimating)) {
-            *frame = a->time;
-            return true;
-        }
-    }
-    return false;
+    return gLightningHooks.cutsceneFrame && gLightningHooks.cutsceneFrame(world, frame);
 }
 
 void Play(uint32_t sample)
 {
     if (gLightningHooks.playSample)
         gLightningHooks.playSample(sample);
-    else if (gSoundSystem)
-        Sfx_Play(gSoundSystem, int32_t(sample), nullptr, &gThunderVoice, 1.0f, 1.0f, -1, 0, 8);
 }
 
-// The whole screen in the engine's 2-D sixteenths.
 void DrawScreen(uint32_t colour, RYMTL* material)
 {
     if (gLightningHooks.drawRect)
         gLightningHooks.drawRect(colour, material);
-    else
-        RyDrawRectUV(-32, -12, 10260, 3592, 0.0f, 0.0f, 1.0f, 1.0f, colour, material);
 }
 
 } // namespace
+
+LightningHooks gLightningHooks = {RyRandFloat, RySpecialFind, SpecialValid, ShowSpecial, nullptr, FindSample,
+                                  PlayThunder, PlayingCutsceneFrame, DrawScreenRect, FlatMaterial, RyMtlRelease};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {
@@ -345,8 +357,6 @@ void Lightning_Release(LightningStorm* s)
     for (RYMTL** m : {&s->flashMaterial, &s->dimMaterial}) {
         if (*m && gLightningHooks.releaseMaterial)
             gLightningHooks.releaseMaterial(*m);
-        else if (*m)
-            RyMtlRelease(*m);
         *m = nullptr;
     }
 }

@@ -53,14 +53,14 @@ struct LightningStorm {
     int32_t flashAlpha; // the last flash's signed alpha word
 };
 
-// What the storm reaches of its neighbours; null entries use the engine and
-// the game's sound system (the level sound list has none).
+// What the storm reaches of its neighbours: the engine's and the game's sound
+// system's routines unless a test replaces them.
 struct LightningHooks {
     float (*random)();
     int32_t (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name);
     int32_t (*specialValid)(const RyHSpecial* handle);
     void (*setVisible)(const RyHSpecial* handle, int32_t visible);
-    void (*addLevelSound)(const char* name);
+    void (*addLevelSound)(const char* name); // optional: the game keeps no level sound list
     int32_t (*findSample)(const char* name);
     void (*playSample)(uint32_t sample);
     // The frame of the first playing cutscene of the world; false when none plays.

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/items/ItemSlots.h"
 #include "game/characters/Players.h"
@@ -82,6 +83,9 @@ void CloakServices_Install()
         };
     if (!s.inFlaggedZone)
         s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
+    // A character detached from everything it uses loses its cloak bits.
+    if (!gCharacterServices.release.endCloak)
+        gCharacterServices.release.endCloak = Character_DropCloakBits;
 }
 
 void MinecartServices_Install()

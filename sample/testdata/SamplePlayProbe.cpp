@@ -26,6 +26,7 @@
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/EffectSlots.h"
+#include "game/support/Freezing.h"
 #include "game/support/HookTables.h"
 #include "game/support/LevelParticles.h"
 #include "game/support/PermData.h"
@@ -1099,6 +1100,12 @@ void Frame()
         const GamePanel* panel = gGamePanels[0];
         std::snprintf(text, sizeof text, "%s spin %.2f", panel ? "made" : "none", panel ? panel->spins[1] : 0.0f);
         Saw("panel", text);
+        // The level's pool of ice shells, for the characters that thaw in it.
+        const IceShellPool* shells = gFreezeServices.pool;
+        int32_t freeShells = 0;
+        for (int32_t i = 0; shells && i < shells->count; ++i)
+            freeShells += !(shells->records[i].flags & kIceShellActive);
+        Saw("ice shells", shells ? std::to_string(shells->count) + " free " + std::to_string(freeShells) : "none");
     }
     // Where the player character first stands: it comes into the level
     // above its start point and drops onto it.
