@@ -44,7 +44,7 @@ void FindHidden(const char* name, RyHSpecial* out)
 {
     *out = RyHSpecial{};
     RyGScene* scene = gReadingWorld ? gReadingWorld->levelScene : nullptr;
-    const int32_t found = scene && gLightningHooks.findSpecial ? gLightningHooks.findSpecial(scene, out, name) : 0;
+    const int32_t found = gLightningHooks.findSpecial ? gLightningHooks.findSpecial(scene, out, name) : 0;
     if (!found)
         *out = RyHSpecial{};
     else
@@ -61,6 +61,8 @@ void HideLit(LightningStorm* s)
 RYMTL* MakeMaterial(uint32_t blend) { return gLightningHooks.makeMaterial ? gLightningHooks.makeMaterial(blend) : nullptr; }
 
 // The engine's and the game's own answers.
+int32_t FindSpecial(RyGScene* scene, RyHSpecial* h, const char* name) { return scene ? RySpecialFind(scene, h, name) : 0; }
+
 int32_t SpecialValid(const RyHSpecial* h) { return h->special && RySpecialIsValid(h) ? 1 : 0; }
 
 void ShowSpecial(const RyHSpecial* h, int32_t visible)
@@ -204,7 +206,7 @@ void DrawScreen(uint32_t colour, RYMTL* material)
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat, RySpecialFind, SpecialValid, ShowSpecial, nullptr, FindSample,
+LightningHooks gLightningHooks = {RyRandFloat, FindSpecial, SpecialValid, ShowSpecial, nullptr, FindSample,
                                   PlayThunder, PlayingCutsceneFrame, DrawScreenRect, FlatMaterial, RyMtlRelease};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
