@@ -5,6 +5,8 @@
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
 #include "game/support/RangedTargeting.h"
 #include "game/support/Targets.h"
 #include "game/transitions/FrameFx.h"
@@ -14,7 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-TargetMarkerSettings gTargetMarkerSettings;
+TargetMarkerSettings gTargetMarkerSettings = {.style = TargetMarker_DefaultStyle};
 namespace {
 
 // The pad's left stick and direction buttons as two axes, x right and y up.
@@ -29,29 +31,52 @@ bool PadStick(const CharacterInstance* c, float out[2])
     return true;
 }
 
+bool ProjectForView(const CharacterInstance* c, const float point[3], float out[2])
+{
+    float screen[3];
+    if (!Player_ProjectToScreen(c, point, screen, nullptr))
+        return false;
+    out[0] = screen[0];
+    out[1] = screen[1];
+    return true;
+}
+
+// A marker without a sprite shows its slot's text as the world text does.
+void PrintSlot(const WorldTextEntry* e, const float position[3], float size, float)
+{
+    if (gWorldTextServices.print)
+        gWorldTextServices.print(e, e->textPointer ? e->textPointer : e->text, position, size,
+                                 (e->flags & kWTOutlineBox) ? 1 : 0);
+}
+
 } // namespace
 
-AimCursorServices gAimCursorServices = {.stick = PadStick};
+AimCursorServices gAimCursorServices = {
+    .stick = PadStick,
+    .project = ProjectForView,
+    .clockFraction = [] { return gGameTimers.play.fraction; },
+    .clockTime = [] { return gGameTimers.play.time; },
+    .addText = WorldText_Add,
+    .printText = PrintSlot,
+    .playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); },
+};
 
 namespace {
 
 constexpr int32_t kSoundAimStart = 183;
 
-float ClockFraction()
-{
-    return gAimCursorServices.clockFraction ? gAimCursorServices.clockFraction() : gGameTimers.play.fraction;
-}
+float ClockFraction() { return gAimCursorServices.clockFraction ? gAimCursorServices.clockFraction() : 0.0f; }
 
-float ClockTime() { return gAimCursorServices.clockTime ? gAimCursorServices.clockTime() : gGameTimers.play.time; }
+float ClockTime() { return gAimCursorServices.clockTime ? gAimCursorServices.clockTime() : 0.0f; }
 
 WorldTextEntry* AddText(const WorldTextRequest* request)
 {
-    return gAimCursorServices.addText ? gAimCursorServices.addText(request) : WorldText_Add(request);
+    return gAimCursorServices.addText ? gAimCursorServices.addText(request) : nullptr;
 }
 
 int32_t Style(CharacterInstance* c, const TargetRecord* r, TargetMarkerStyle* out)
 {
-    return gTargetMarkerSettings.style ? gTargetMarkerSettings.style(c, r, out) : TargetMarker_DefaultStyle(c, r, out);
+    return gTargetMarkerSettings.style ? gTargetMarkerSettings.style(c, r, out) : -1;
 }
 
 uint8_t AlphaByte(float alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 128.0f); }

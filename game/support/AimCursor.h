@@ -34,11 +34,13 @@ struct TargetMarkerSettings {
     uint8_t aimRetest = 0;
     uint8_t alternateSpin = 0;
     float spinTime = 3.0f;
-    int32_t (*lockHook)(CharacterInstance* character, const TargetRecord* picked) = nullptr;
-    int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
-    int32_t (*stepHook)(CharacterInstance* character) = nullptr;
-    void (*preDrawHook)(CharacterInstance* character) = nullptr;
-    int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr;
+    // The game's optional hooks (empty: nothing refused, nothing before the draw).
+    int32_t (*lockHook)(CharacterInstance* character, const TargetRecord* picked) = nullptr;  // optional
+    int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr; // optional
+    int32_t (*stepHook)(CharacterInstance* character) = nullptr;                              // optional
+    void (*preDrawHook)(CharacterInstance* character) = nullptr;                              // optional
+    int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr; // optional
+    // TargetMarker_DefaultStyle unless the game gives its own.
     int32_t (*style)(CharacterInstance* character, const TargetRecord* record, TargetMarkerStyle* out) = nullptr;
 };
 extern TargetMarkerSettings gTargetMarkerSettings;
@@ -57,12 +59,13 @@ struct AimCursorServices {
     bool (*stick)(const CharacterInstance* character, float out[2]) = nullptr;
     // The screen projection of a point for the character's view (x, y).
     bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
-    // The first game clock's fraction of a second (null: the play timer).
+    // The play timer's fraction of a second and its time.
     float (*clockFraction)() = nullptr;
     float (*clockTime)() = nullptr;
-    // Adds a world-text slot (null: the world-text pool).
+    // Adds a world-text slot to the world-text pool.
     WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr;
-    // Whether the sprite index names a loaded HUD sprite; its 3-D overlay.
+    // Whether the sprite index names a loaded HUD sprite; its 3-D overlay (the
+    // game has no HUD sprite table yet: a marker shows its slot's text).
     bool (*spriteLoaded)(int32_t sprite) = nullptr;
     void (*drawSprite)(int32_t sprite, const float position[3], float scale, uint16_t spin, float alpha) = nullptr;
     void (*printText)(const WorldTextEntry* entry, const float position[3], float size, float alpha) = nullptr;

@@ -62,7 +62,11 @@ struct AimingFixture : ::testing::Test {
         gShootingServices = ShootingServices{};
         gShootingServices.disarmOn = [] { return false; };
         gShootingServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
-        gAimCursorServices = AimCursorServices{};
+        // The game's clocks; the pad, the text and the sounds are the test's.
+        gAimCursorServices = savedCursor;
+        gAimCursorServices.stick = nullptr;
+        gAimCursorServices.printText = nullptr;
+        gAimCursorServices.playSound = nullptr;
         gAimCursorServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
             out[0] = p[0];
             out[1] = p[1];
@@ -73,6 +77,7 @@ struct AimingFixture : ::testing::Test {
             return nullptr;
         };
         gTargetMarkerSettings = TargetMarkerSettings{};
+        gTargetMarkerSettings.style = TargetMarker_DefaultStyle;
         gFixedActions.shoot = 10;
         gFixedActions.shootTargetting = 124;
         gFixedActions.frozen = 29;

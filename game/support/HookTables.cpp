@@ -448,6 +448,7 @@ const HookTable kHookTables[] = {
     // game/spells and the spell, magic and targeting tables of game/support
     RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
              drawRect, makeMaterial, releaseMaterial),
+    RY_HOOKS(gTargetMarkerSettings, style),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -559,7 +560,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
     RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
              cutscenePlaying, random),
-    RY_HOOKS(gTargetMarkerSettings, lockHook, addHook, stepHook, preDrawHook, fireHook, style),
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
              printText, playSound),
     RY_HOOKS(gZorezir, finishHook),
