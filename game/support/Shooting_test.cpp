@@ -1,6 +1,8 @@
 #include "game/support/AimingTestSupport_test.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -104,6 +106,27 @@ TEST_F(AimCursorTest, MarkersSpinUnlessTheSpinTimeIsZero)
     EXPECT_FLOAT_EQ(q.size, 0.6f);
     EXPECT_EQ(q.colour[3], 128);
     EXPECT_TRUE(q.flags & 0x10000u);
+}
+
+// A marker without a sprite shows its slot's text through the world text's
+// print, with the game's own cursor services.
+TEST_F(AimCursorTest, AMarkerWithoutASpritePrintsItsTextThroughTheWorldText)
+{
+    static std::string printed;
+    printed.clear();
+    const WorldTextServices savedText = gWorldTextServices;
+    gWorldTextServices.print = [](const WorldTextEntry*, const char* text, const float*, float, int32_t) {
+        printed = text;
+    };
+    gAimCursorServices = savedCursor;
+    WorldTextEntry slot{};
+    std::snprintf(slot.text, sizeof slot.text, "%s", "+");
+    slot.user1 = static_cast<uint32_t>(-1);
+    slot.alpha = 128;
+    const float at[3] = {0.1f, 0.2f, 1.0f};
+    TargetMarker_DrawCallback(nullptr, &slot, at, 0.6f);
+    EXPECT_EQ(printed, "+");
+    gWorldTextServices = savedText;
 }
 
 TEST_F(AimCursorTest, AMovingMarkerStopsWithinReach)
