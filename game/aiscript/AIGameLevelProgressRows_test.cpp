@@ -89,7 +89,7 @@ protected:
         gCurrentLevelIndex = -1;
 
         MakeLevels({{"Hub", ""}, {"Tower", ""}, {"Intro", ""}, {"Bonus", ""}});
-        levels_[2].flags |= kLevelIntro;
+        levels_[2].flags |= kLevelIntro | kLevelStatus; // Castle's status level
         castle_ = MakeArea("Castle", {1, 2});
         forest_ = MakeArea("Forest", {3});
         castle_ = &areas_[0];
@@ -183,8 +183,8 @@ TEST_F(LevelProgressRows, CompleteLevelMarksOnEveryCallAndPicksTheNextLevelOnce)
     };
     const Case cases[] = {
         {"a named level", false, {"newlevel=Bonus"}, -1, 3, false},
-        {"no words: the area's first level", false, {}, -1, 1, false},
-        {"an unknown level: the area's first level", false, {"newlevel=Nowhere"}, -1, 1, false},
+        {"no words: the area's status level", false, {}, -1, 2, false},
+        {"an unknown level: the area's status level", false, {"newlevel=Nowhere"}, -1, 2, false},
         {"the hub return", false, {}, 0, 0, false},
         {"a named level beats the hub return", false, {"newlevel=Bonus"}, 0, 3, false},
         {"a cut scene takes over", false, {"cutscene=Outro", "newlevel=Bonus"}, -1, -1, true},
@@ -204,8 +204,13 @@ TEST_F(LevelProgressRows, CompleteLevelMarksOnEveryCallAndPicksTheNextLevelOnce)
         gAreaLoad.hubReturnSet = c.hubReturn >= 0 ? 1 : 0;
         gAreaLoad.hubReturnLevel = c.hubReturn;
         AIScriptInstance line{};
+        gLevelSelection.levelCompleted = 0;
         EXPECT_EQ(Row("CompleteLevel", c.words, &line), 1);
         EXPECT_EQ(gCurrentLevelIndex, c.next);
+        // Only the level's own completion step, run when no next level is named, sets the switch.
+        const bool ownCompletion =
+            !c.queued && c.hubReturn < 0 && (c.words.empty() || c.words[0] == "newlevel=Nowhere");
+        EXPECT_EQ(gLevelSelection.levelCompleted, ownCompletion ? 1 : 0);
         EXPECT_EQ(gCutscenes.queueCount, c.queued ? 1 : 0);
         EXPECT_EQ(Done(1), c.freePlay ? kOther : kStory);
         EXPECT_EQ(Done(3), 0u) << "only the current level is marked";

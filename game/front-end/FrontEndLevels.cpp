@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kLevelShowsStatus = 1u << 10;
 
+void StatusEnter(WorldInfo*) { StatusScreen_Enter(); }
 void StatusUpdate(WorldInfo*) { StatusScreen_Update(); }
 void StatusDraw(WorldInfo*) { StatusScreen_Draw(); }
 void CreditsLoad(WorldInfo* world)
@@ -31,6 +32,7 @@ constexpr uint32_t kLevelStartsGame = 1u << 29;
 
 void ShowStatus(LevelRecord* level)
 {
+    level->callbacks[kSlotStart] = StatusEnter;
     level->callbacks[kSlotPlayUpdate] = StatusUpdate;
     level->callbacks[kSlotDrawHud] = StatusDraw;
 }

@@ -7,10 +7,13 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/hub/HubLevels.h"
+#include "game/support/CrestIcons.h"
+#include "game/support/LevelRuleHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,22 @@ TEST_F(FrontEndLevelsTest, TheShownLevelsGetTheirHooks)
     EXPECT_EQ(status.flags, 1u << 10); // bit 10 set, bits 1 and 3 gone
     ASSERT_NE(status.callbacks[kSlotPlayUpdate], nullptr);
     ASSERT_NE(status.callbacks[kSlotDrawHud], nullptr);
+    // Starting the status level opens the status screen on the pending page.
+    {
+        const StatusScreenServices savedScreen = gStatusScreen;
+        const CrestServices savedCrests = gCrests;
+        static std::vector<int32_t> opened;
+        opened.clear();
+        gStatusScreen = StatusScreenServices{};
+        gStatusScreen.open = [](int32_t page) { opened.push_back(page); };
+        gCrests.pendingStatusPage = 37;
+        WorldInfo world;
+        world.level = &levels_[0];
+        Level_CallSlot(&world, kSlotStart);
+        EXPECT_EQ(opened, (std::vector<int32_t>{37}));
+        gStatusScreen = savedScreen;
+        gCrests = savedCrests;
+    }
 
     const LevelRecord& credits = levels_[1];
     EXPECT_EQ(gCreditsLevel, &levels_[1]);

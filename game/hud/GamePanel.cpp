@@ -20,6 +20,7 @@
 #include "game/hud/PricePanel.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/support/Hints.h"
 #include "game/characters/Players.h"
 #include "game/transitions/ScreenFade.h"
@@ -484,9 +485,7 @@ void GamePanel::DrawPlayers()
         // the button that opens it pulses beside the spell icon.
         if (isPlayer && open == 0.0f && gSpellSelect && SpellSelect_HasMultipleUsableGroups(gSpellSelect, player)) {
             char hint[32];
-            if (gPanelServices.substButton)
-                gPanelServices.substButton(player, "[O]", hint, static_cast<int32_t>(sizeof hint));
-            else
+            if (!ButtonGlyph_Substitute("[O]", hint, static_cast<int32_t>(sizeof hint), player))
                 std::snprintf(hint, sizeof hint, "[O]");
             const float clock = hud.clock ? hud.clock() : 0.0f;
             const float scale = 0.5f + 0.05f * std::sin(6.2831853f * clock);

@@ -5,6 +5,8 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -121,7 +123,7 @@ float Panel_Pulse() { return 0.5f + 0.2f * GameTimers_Wave(gGameTimers.hud.fract
 
 int32_t Panel_AddLevelBob(float* y)
 {
-    if (!Ask(gPanelServices.hudSwitch))
+    if (!Level_TestKindSetting(gCurrentWorld))
         return 0;
     if (y)
         *y += 0.1f * Angle_SinQuarter(gGameHud.slide);
@@ -331,11 +333,8 @@ void DrawPromptColumn(int32_t player, const PanelPrompts& p, int32_t blinkArg)
         if (l.id == 0 || l.id == -1)
             continue;
         char glyph[64];
-        if (i == 0 || !gPanelServices.substButton) {
+        if (i == 0 || !ButtonGlyph_Substitute(l.glyph, glyph, static_cast<int32_t>(sizeof glyph), player))
             std::snprintf(glyph, sizeof glyph, "%s", l.glyph);
-        } else {
-            gPanelServices.substButton(player, l.glyph, glyph, static_cast<int32_t>(sizeof glyph));
-        }
         const uint8_t* rgb = blinking ? l.colour->blink : l.colour->normal;
         if (separate) {
             Print(glyph, glyphX, y, glyphScale, kCentred, 255, 255, 255, l.glyphFaded ? faded : full);

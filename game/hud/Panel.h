@@ -99,9 +99,6 @@ struct PanelServices {
     void (*pushPad)(int32_t player) = nullptr;
     void (*popPad)() = nullptr;
     const char* (*gameText)(int32_t id) = nullptr;
-    // The button-name substitution of a glyph token for a player.
-    void (*substButton)(int32_t player, const char* glyph, char* out, int32_t size) = nullptr;
-    int32_t (*hudSwitch)() = nullptr;    // the per-level-kind HUD switch
     int32_t (*iconRowMode)() = nullptr;  // the game-mode test for the icon row
     int32_t (*specialLevel)() = nullptr; // the loaded level is the special level
     int32_t (*ridingForbidden)() = nullptr;

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 
 #include <gtest/gtest.h>
@@ -342,10 +343,14 @@ TEST_F(PanelTest, SlideAndPulseCurves)
     EXPECT_NEAR(Panel_Pulse(), 0.7f, 1e-3f);
     float y = 0.0f;
     EXPECT_EQ(Panel_AddLevelBob(&y), 0);
-    gPanelServices.hudSwitch = [] { return 1; };
+    // The switch of the loaded level's kind: bit 0 for an ordinary level.
+    gLevelSelection.kindSetting = 2;
+    EXPECT_EQ(Panel_AddLevelBob(&y), 0);
+    gLevelSelection.kindSetting = 1;
     gGameHud.slide = 1.0f;
     EXPECT_EQ(Panel_AddLevelBob(&y), 1);
     EXPECT_NEAR(y, 0.1f, 1e-4f);
+    gLevelSelection.kindSetting = 0;
 }
 
 } // namespace

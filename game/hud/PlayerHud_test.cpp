@@ -6,6 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/support/SpellSelect.h"
 
 #include <cstdio>
@@ -316,22 +317,19 @@ TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
     select.lists[1] = one;
     select.counts[1] = 2;
     gSpellSelect = &select;
-    gPanelServices.substButton = [](int32_t player, const char*, char* out, int32_t size) {
-        std::snprintf(out, size_t(size), "(pad%d)", player);
-    };
+    // The button's name as the player's own device shows it.
+    char own[32];
+    ASSERT_EQ(ButtonGlyph_Substitute("[O]", own, static_cast<int32_t>(sizeof own), 0), 1);
+    ASSERT_STRNE(own, "[O]");
     GamePanel panel;
-    auto hints = [] {
+    auto hints = [&own] {
         int32_t n = 0;
         for (const Printed& p : gPrinted)
-            n += p.text.rfind("(pad", 0) == 0 ? 1 : 0;
+            n += p.text == own ? 1 : 0;
         return n;
     };
     panel.DrawPlayers();
     EXPECT_EQ(hints(), 1) << "player 0 has two kinds of spell, player 1 one";
-    bool first = false;
-    for (const Printed& p : gPrinted)
-        first = first || p.text == "(pad0)";
-    EXPECT_TRUE(first) << "the player's own button";
     gPrinted.clear();
     gOpen = 0.5f;
     panel.DrawPlayers();

@@ -105,12 +105,6 @@ LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex)
     return level;
 }
 
-void Level_CompleteToArea(WorldInfo* world)
-{
-    (void)world; // the finishing acts on the current world
-    Level_MarkFinishedAndChooseNext();
-}
-
 LevelRecord* World_DestinationLevel(const WorldInfo* world)
 {
     const LevelRecord* level = world ? world->level : nullptr;

@@ -4,6 +4,8 @@
 // completed, the level the game changes to next, the end-of-level sequence,
 // the story task that belongs to a level and the areas' task-done bits.
 
+#include "game/levels/LevelSelection.h"
+
 #include <cstdint>
 
 struct AreaRecord;
@@ -46,10 +48,8 @@ bool AreaProgress_SetTaskDone(int32_t areaIndex, int32_t slot);
 // The area's first level record and its index (-1 when none).
 LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex);
 
-// The level's default completion: the current level is marked finished for
-// the play mode and, when no next level is chosen, the next level is the
-// first level of the current area (Level_MarkFinishedAndChooseNext).
-void Level_CompleteToArea(WorldInfo* world);
+// The level's default completion is the level's own completion step.
+inline void Level_CompleteToArea(WorldInfo* world) { Level_OnComplete(world); }
 
 // The level a world continues to when it is left: the next level of its
 // area once its level is completed; none in attract play outside free play,

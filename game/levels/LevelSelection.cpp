@@ -5,6 +5,13 @@
 #include "game/levels/LevelLights.h"
 #include "game/support/GameMaths.h"
 #include "game/levels/ZoneVisibility.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/WorldLoad.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
@@ -47,10 +54,9 @@ LevelBestTime* BestTimeOf(const LevelRecord* level)
 
 void StartLevelTransition()
 {
-    if (gLevelSelectionHooks.startTransition)
-        gLevelSelectionHooks.startTransition(6, 2, 0.001f, 0.75f);
-    if (gLevelSelectionHooks.stopMusicKinds)
-        gLevelSelectionHooks.stopMusicKinds(16 | 8);
+    ScreenFade_StartKind(kStandardTransition, 2, 0.001f);
+    ScreenFade_SetRate(&gScreenFadeTable, 0.75f);
+    RyMusicStopKinds(RyMusicCurrent, 16 | 8, 1);
 }
 
 bool BestTimeAllowed()
@@ -99,8 +105,7 @@ void Level_RequestChange(LevelRecord* level, int32_t startMenu, int32_t startMen
         gLevelSelectionHooks.onSelection(level);
     if (!gLevelChangePending) {
         // A load still running for the old choice is asked to stop.
-        if (gLevelSelectionHooks.setLoading)
-            gLevelSelectionHooks.setLoading(1);
+        Game_SetLoading(1);
         gLevelChangePending = 1;
     }
     LevelHandle_SetFromRecord(&gCurrentLevelIndex, level);
@@ -137,11 +142,11 @@ void Level_OnComplete(WorldInfo* world)
     gLevelSelection.levelCompleted = 1;
     const LevelRecord* level = world ? world->level : nullptr;
     LevelBestTime* best = BestTimeOf(level);
-    if (gLevelSelectionHooks.isPlainPlay && gLevelSelectionHooks.isPlainPlay()) {
+    if (Game_IsPlainPlay()) {
         if (best)
             best->flags |= 1u << 24;
-        if (level && gLevelSelectionHooks.completeTaskForLevel)
-            gLevelSelectionHooks.completeTaskForLevel(level->index);
+        if (level)
+            Progress_CompleteStoryTask(level->index);
     } else if (best) {
         best->flags |= 1u << 25;
     }
@@ -347,8 +352,7 @@ void World_RequestLevelChange(void* a, void* b, void* c, void* d)
     gDoorDestination = -1;
     if (gLevelSelectionHooks.playersLevelChange)
         gLevelSelectionHooks.playersLevelChange(gCurrentWorld, a, b, c, d);
-    if (gLevelSelectionHooks.setPendingFlags)
-        gLevelSelectionHooks.setPendingFlags();
+    Game_SetPendingFlags(3);
     gLevelSelection.changeSwitch = 1;
     gLevelSelection.stateWord |= 1u | (1u << 5);
 }

@@ -75,17 +75,12 @@ extern LevelSelectionState gLevelSelection;
 extern LevelBestTime* gLevelBestTimes;
 extern int32_t gLevelBestTimeCount;
 
-// The neighbours these routines call (null: not called).
+// The neighbours these routines reach through the game's start-up.
 struct LevelSelectionHooks {
-    void (*setLoading)(int32_t on);
-    void (*onSelection)(LevelRecord* level);
-    void (*startTransition)(int32_t type, int32_t direction, float level, float rate);
-    void (*stopMusicKinds)(uint32_t kinds);
+    void (*onSelection)(LevelRecord* level); // optional: called when set
     const char* (*saveLastLevelName)();
-    bool (*isPlainPlay)();
-    void (*completeTaskForLevel)(int32_t levelIndex);
-    void (*onBestTime)(int32_t index);
-    bool (*levelPair)(LevelRecord* level); // yes: the alternative level's record is used
+    void (*onBestTime)(int32_t index);       // optional: called after a new best when set
+    bool (*levelPair)(LevelRecord* level);   // optional; yes: the alternative level's record is used
     bool (*gameVetoesBestTime)();
     float* (*areaBestTime)(int32_t area); // the area save's best-time field (null: no saves)
     // The builder level record of a save slot: its player characters (0-2).
@@ -98,9 +93,8 @@ struct LevelSelectionHooks {
     // The item carry-over restore and the world's saved progress state.
     void (*restoreCarryOver)(WorldInfo* world);
     void (*restoreProgress)(WorldInfo* world);
-    // The players' level-change routine and the game's pending flags.
+    // The players' level-change routine.
     void (*playersLevelChange)(WorldInfo* world, void* a, void* b, void* c, void* d);
-    void (*setPendingFlags)();
     // The per-area character scene data and the characters of a resource
     // context (0 or 1) are released with the area's scenes.
     void (*releaseAreaCharacters)(int32_t context);

@@ -4,6 +4,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
+#include "game/support/PlayModes.h"
+#include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/ryparse.h"
 #include "game/levels/LevelsTestSupport_test.h"
 
@@ -19,7 +23,6 @@ uint8_t gSave[16];
 const uint8_t* SaveRecord(int32_t) { return gSave; }
 float NoBest(int32_t) { return 0.0f; }
 const AreaSaveSource kSaves = {SaveRecord, NoBest};
-std::vector<std::string>* gCalls;
 
 class LevelSelectionTest : public ::testing::Test {
 protected:
@@ -43,14 +46,10 @@ protected:
         gAreaCount = 1;
         memset(gSave, 0, sizeof gSave);
         AreaSaves_SetSource(&kSaves);
-        calls_.clear();
-        gCalls = &calls_;
         gLevelSelectionHooks = LevelSelectionHooks{};
-        gLevelSelectionHooks.startTransition = [](int32_t type, int32_t dir, float, float rate) {
-            gCalls->push_back("transition " + std::to_string(type) + " " + std::to_string(dir) + " " +
-                              std::to_string(rate));
-        };
-        gLevelSelectionHooks.stopMusicKinds = [](uint32_t k) { gCalls->push_back("music " + std::to_string(k)); };
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_ClearCurrent();
+        gPlayState = PlayState{};
     }
     void TearDown() override
     {
@@ -61,13 +60,15 @@ protected:
         gLevelChangePending = 0;
         gLevelSelection = LevelSelectionState{};
         gLevelSelectionHooks = LevelSelectionHooks{};
+        ScreenFade_ClearCurrent();
+        gPlayState = PlayState{};
+        Game_SetLoading(0);
         gLevelBestTimes = nullptr;
         gLevelBestTimeCount = 0;
         LocationCaptions_Install(nullptr);
     }
     LevelRecord levels_[5];
     AreaRecord area_;
-    std::vector<std::string> calls_;
 };
 
 TEST_F(LevelSelectionTest, StartLevelFollowsTheNewGameAreasSave)
@@ -76,7 +77,11 @@ TEST_F(LevelSelectionTest, StartLevelFollowsTheNewGameAreasSave)
     gNextStoryLevel = &levels_[1];
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 0); // incomplete area: the new-game level
-    EXPECT_EQ(calls_, (std::vector<std::string>{"transition 6 2 " + std::to_string(0.75f), "music 24"}));
+    // The screen covers with the standard transition at its level-change rate.
+    ASSERT_NE(gScreenFadeCurrent, nullptr);
+    EXPECT_EQ(Transition_Type(), kStandardTransition);
+    EXPECT_EQ(Transition_Direction(), 2);
+    EXPECT_EQ(gScreenFadeCurrent->rate, 0.75f);
 
     gSave[8 + 2] = 0x20; // save word 2, bit 21: complete
     gLoadGameLevel = &levels_[2];
@@ -94,10 +99,10 @@ TEST_F(LevelSelectionTest, StartLevelFollowsTheNewGameAreasSave)
 
 TEST_F(LevelSelectionTest, RequestChangeAndCompletion)
 {
-    gLevelSelectionHooks.setLoading = [](int32_t on) { gCalls->push_back("loading " + std::to_string(on)); };
     Level_RequestChange(&levels_[3], 7, 2);
+    EXPECT_EQ(gGameLoading, 1); // a load still running for the old choice is asked to stop
+    EXPECT_EQ(gLoadAbort, 1);
     Level_RequestChange(&levels_[4], -1, -1);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"loading 1"})); // once while the change is pending
     EXPECT_EQ(gCurrentLevelIndex, 4);
     EXPECT_EQ(gLevelSelection.pendingStartMenu, -1);
 
@@ -110,11 +115,12 @@ TEST_F(LevelSelectionTest, RequestChangeAndCompletion)
     world.area = &area_;
     gCurrentLevelIndex = 0;
     levels_[0].flags |= kLevelIntro;
+    gPlayState.freePlay = 1; // not plain play
     Level_OnComplete(&world);
     EXPECT_EQ(times[0].flags, 1u << 25);
     EXPECT_EQ(gCurrentLevelIndex, 0); // no status return: the current level stays
     gLevelSelection.statusReturn = 1;
-    gLevelSelectionHooks.isPlainPlay = [] { return true; };
+    gPlayState.freePlay = 0;
     Level_OnComplete(&world);
     EXPECT_TRUE(times[0].flags & (1u << 24));
     EXPECT_EQ(gCurrentLevelIndex, 1);

@@ -121,6 +121,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelServices.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/specials/FloatingBricks.h"
@@ -692,7 +693,7 @@ const HookTable kUnfilledHookTables[] = {
              goldBricks, goldBrickCounter, levelKits, areaKits, storeKits, takeUnlock, markUnlocked, rebuildWheels,
              recomputeSpells, closingOptions),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
-             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, substButton, hudSwitch, iconRowMode,
+             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, iconRowMode,
              specialLevel, ridingForbidden, heartsOf),
     RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, drawAwardIcon,
              clock, playSound, fadeMusic, returnToFirstSpecial, closeWindow, quitOption, transitionRunning,
@@ -984,6 +985,10 @@ const HookTable kUnfilledHookTables[] = {
              mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
              takeOverBegin, resetAIScript, animLength, showBeam, drawBolt, castRay, sparkEffect, emitSparks,
              headEffect, handPoint, headPoint, pairMode),
+    // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
+    RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, gameVetoesBestTime, areaBestTime, builderPlayers,
+             builderLevelName, printTitle, playGameSfx, restoreCarryOver, restoreProgress, playersLevelChange,
+             releaseAreaCharacters, playerSlotCount, playerSlot),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
