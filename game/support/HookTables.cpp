@@ -445,6 +445,8 @@ const HookTable kHookTables[] = {
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
              inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    // game/gizmos: light beams, security doors
+    RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -844,10 +846,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
              setUserByte, setLayer, builderPaused, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
              buildLinks),
-    RY_HOOKS(gGizmoLightBeam, instanceModel, releaseModel, showModel, placeModel, modelObject, findMaterial, castRay,
-             burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight, playSound, soundRunning,
-             builderPlaying, drawQuad, clock, addSound, glowItem, moonColour, beamEnd, drawUseMarker, drawLampHead,
-             drawHighlight),
+    RY_HOOKS(gGizmoLightBeam, findMaterial, burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight,
+             playSound, soundRunning, drawQuad, clock, addSound, glowItem, moonColour, beamEnd, drawUseMarker,
+             drawLampHead, drawHighlight),
     RY_HOOKS(gGizmoMagicSettings, callback),
     RY_HOOKS(gGizmoMagic, createSet, destroySet, addObject, copyFromScene, objectCount, objectName, findInObjectScene,
              engineObject, state, stopAtStart, resetPlayState, restoreObjectFlags, setFlagB, setFlag19,
@@ -897,10 +898,8 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
-             addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, inFlaggedCameraZone,
-             giveLetterCollectable, hideCarriedItem, thingAnimMatrix, drawThing, drawFloorMarker, drawSpecial,
-             playerCarriesLetter),
-    RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
+             addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, giveLetterCollectable, hideCarriedItem,
+             thingAnimMatrix, drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, themeRecord,
              sampleLight, applyLight, thingLoaded, drawThing, drawThingFaded, cameraPosition, random,
              createLevelObject, releaseLevelObject),
