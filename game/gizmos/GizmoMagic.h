@@ -282,9 +282,6 @@ struct GizmoMagicHooks {
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
     void (*rumble)(int32_t player, float amount) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
-    // The views: how many, and whether view i sees a sphere (no hook: nothing is culled).
-    int32_t (*viewCount)() = nullptr;
-    bool (*sphereVisible)(int32_t view, const float* centre, float radius) = nullptr;
     // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
     bool (*userInMagic)(CharacterInstance* user) = nullptr;
     void (*dropUser)(CharacterInstance* user) = nullptr;

@@ -856,7 +856,7 @@ const HookTable kUnfilledHookTables[] = {
              playedFrames, progress, setOffset, objectsHeight, refreshBounds, objectPosition, objectSphere, objectBox,
              objectHidden, clearObjectBit16, jumpToEnd, removeOffset, bound, averagePosition, placeSet, drawMoved,
              drawShadow, drawSpecial, hasPhysics, findZone, zoneHidden, wideSpread, findSample, sampleName, rumble,
-             playGameSound, viewCount, sphereVisible, userInMagic, dropUser, boostTimer, boostExtra, playerUsing,
+             playGameSound, userInMagic, dropUser, boostTimer, boostExtra, playerUsing,
              playSample, sampleRepeats, breakAt, spawnReward, density, emitSparkles),
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, boltHit, casterCentre, drawTargetEffect),
     RY_HOOKS(gGizmoMiniCut, worldPaused, sequenceRunning, queueShot, setSequenceOption, characterCentre,
