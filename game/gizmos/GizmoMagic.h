@@ -275,8 +275,6 @@ struct GizmoMagicHooks {
     bool (*hasPhysics)(WorldInfo* level) = nullptr;
     uint16_t (*findZone)(WorldInfo* level, const float* position) = nullptr;
     bool (*zoneHidden)(WorldInfo* level, uint16_t zone) = nullptr;
-    // The level record's flag bit 0 (the wide reward spread).
-    bool (*wideSpread)(WorldInfo* level) = nullptr;
     // Sound samples by name (0xFFFF unknown) and back.
     uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;

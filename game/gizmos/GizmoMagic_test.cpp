@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -289,6 +290,17 @@ TEST_F(MagicTest, StackOrderLineOfSightAndSoundsByVersion)
         EXPECT_EQ(t[0]->rewardSpread, row.version >= 10 ? 2.0f : 1.75f);
         EXPECT_EQ(F(t[0]->animSet)->names, std::vector<std::string>{"rock_a"});
     }
+}
+
+TEST_F(MagicTest, ANewTargetSpreadsItsRewardWideInALevelWithFlagBitZero)
+{
+    for (const bool wide : {false, true}) {
+        levelRecord.flags = wide ? kLevelConfigured : 0u;
+        auto* t = static_cast<GizmoMagic*>(GizmoManager::CreateGizmo(Magic(), &world, nullptr, 0, 0));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->rewardSpread, wide ? 12.0f : 1.75f) << wide;
+    }
+    levelRecord.flags = 0;
 }
 
 TEST_F(MagicTest, OldLayoutsReadTheirOwnRows)

@@ -855,7 +855,7 @@ const HookTable kUnfilledHookTables[] = {
              setInstanceByte, setVisible, forEachSetByte, forEachSetValue, play, setObjectsMode, flagWord,
              playedFrames, progress, setOffset, objectsHeight, refreshBounds, objectPosition, objectSphere, objectBox,
              objectHidden, clearObjectBit16, jumpToEnd, removeOffset, bound, averagePosition, placeSet, drawMoved,
-             drawShadow, drawSpecial, hasPhysics, findZone, zoneHidden, wideSpread, findSample, sampleName, rumble,
+             drawShadow, drawSpecial, hasPhysics, findZone, zoneHidden, findSample, sampleName, rumble,
              playGameSound, userInMagic, dropUser, boostTimer, boostExtra, playerUsing,
              playSample, sampleRepeats, breakAt, spawnReward, density, emitSparkles),
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, boltHit, casterCentre, drawTargetEffect),
