@@ -5,11 +5,14 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/LevelSets.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/keyword-files/EffectScript.h"
@@ -81,13 +84,11 @@ void Sound(int32_t id, const float* at, uint32_t* handle)
         gGizmoLightBeam.playSound(id, at, handle);
 }
 
-bool BuilderPlaying() { return gGizmoLightBeam.builderPlaying && gGizmoLightBeam.builderPlaying(); }
+bool BuilderPlaying() { return gBuilderMode == 1; }
 
-// The physics world's ray unless a hook answers.
+// The physics world's ray: true on a hit, with its distance and object.
 bool CastRay(const float* start, const float* dir, float length, float* distance, intptr_t* object)
 {
-    if (gGizmoLightBeam.castRay)
-        return gGizmoLightBeam.castRay(start, dir, length, distance, object);
     float displacement[3] = {dir[0] * length, dir[1] * length, dir[2] * length};
     if (!Collision_CastRay(start, displacement, 0.0f, 0.0f, 0, 0, 0xFFFFu))
         return false;
@@ -96,9 +97,30 @@ bool CastRay(const float* start, const float* dir, float length, float* distance
     return true;
 }
 
+// The body a ray reports for the model; a model without a body matches no hit
+// (a fixed wall reports -1 too).
 intptr_t ModelObject(KuboSpecial* model)
 {
-    return model && gGizmoLightBeam.modelObject ? gGizmoLightBeam.modelObject(model) : -2;
+    const intptr_t body = model ? reinterpret_cast<intptr_t>(model->GetEngineObject()) : 0;
+    return body == 0 || body == -1 ? -2 : body;
+}
+
+// An instance of the level object of that name, through the level's special system.
+KuboSpecial* InstanceModel(WorldInfo* level, const char* name)
+{
+    if (!level || !level->specialSystem)
+        return nullptr;
+    KuboSpecial* model = KuboSpecial_FindByName(level->setList, level, name);
+    return model ? SpecialSystem_GetInstance(level->specialSystem, model, nullptr, 0) : nullptr;
+}
+
+void ReleaseModel(KuboSpecial*& model)
+{
+    if (!model)
+        return;
+    model->ReleaseParts();
+    model->ReleaseInstance();
+    model = nullptr;
 }
 
 void StartSegment(GizmoLightBeam* g)
@@ -324,12 +346,9 @@ void PlaceHead(GizmoLightBeam* g)
     Normalise(g->aimDir);
     for (int32_t i = 0; i < 3; ++i)
         g->origin[i] = g->position[i] + 0.1f * g->aimDir[i];
-    if (gGizmoLightBeam.placeModel) {
-        if (g->baseModel)
-            gGizmoLightBeam.placeModel(g->baseModel, placed);
-        if (g->receiverModel)
-            gGizmoLightBeam.placeModel(g->receiverModel, placed);
-    }
+    for (KuboSpecial* model : {g->baseModel, g->receiverModel})
+        if (model)
+            model->SetMatrix(placed);
     ReceivingDirection(g);
 }
 
@@ -363,12 +382,8 @@ void AimByYaw(GizmoLightBeam* g, float z, uint16_t yaw)
 
 GizmoLightBeam::~GizmoLightBeam()
 {
-    if (gGizmoLightBeam.releaseModel) {
-        if (baseModel)
-            gGizmoLightBeam.releaseModel(baseModel);
-        if (receiverModel)
-            gGizmoLightBeam.releaseModel(receiverModel);
-    }
+    ReleaseModel(baseModel);
+    ReleaseModel(receiverModel);
 }
 
 uint32_t GizmoLightBeam::GetOutput(int32_t index, int32_t force)
@@ -454,12 +469,9 @@ void GizmoLightBeam::SetVisible(int32_t on)
 {
     const bool was = (flags & kGizmoVisible) != 0;
     SetFlag(kGizmoVisible, on);
-    if (gGizmoLightBeam.showModel) {
-        if (baseModel)
-            gGizmoLightBeam.showModel(baseModel, on && !Has(kLightHideModels));
-        if (receiverModel)
-            gGizmoLightBeam.showModel(receiverModel, !Has(kLightHideModels) && on);
-    }
+    for (KuboSpecial* model : {baseModel, receiverModel})
+        if (model)
+            model->SetVisible(on && !Has(kLightHideModels));
     if (on && !was && (flags & kGizmoActive))
         MarkAllThrowers(manager);
 }
@@ -597,21 +609,14 @@ void GizmoLightBeam_ResolveModels(GizmoLightBeam* g, WorldInfo* level)
     if (!g)
         return;
     const uint32_t kind = g->Kind();
-    if (gGizmoLightBeam.instanceModel) {
-        if ((kind == kLightLamp || kind == kLightReceiver) && !g->baseModel)
-            g->baseModel = gGizmoLightBeam.instanceModel(level, "LightBase");
-        if (kind == kLightReceiver && !g->receiverModel)
-            g->receiverModel = gGizmoLightBeam.instanceModel(level, "LightReceiver");
-    }
-    auto release = [](KuboSpecial*& model) {
-        if (model && gGizmoLightBeam.releaseModel)
-            gGizmoLightBeam.releaseModel(model);
-        model = nullptr;
-    };
+    if ((kind == kLightLamp || kind == kLightReceiver) && !g->baseModel)
+        g->baseModel = InstanceModel(level, "LightBase");
+    if (kind == kLightReceiver && !g->receiverModel)
+        g->receiverModel = InstanceModel(level, "LightReceiver");
     if (kind != kLightReceiver)
-        release(g->receiverModel);
+        ReleaseModel(g->receiverModel);
     if (kind == kLightMirror || kind == kLightPassive)
-        release(g->baseModel);
+        ReleaseModel(g->baseModel);
 }
 
 // ---- tracing, growth and hits --------------------------------------------------
@@ -975,6 +980,11 @@ GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
     h.playSound = [](int32_t sound, const float* at, uint32_t* handle) { GameSfx_PlayEx(sound, at, handle, 0); };
     h.clock = [] { return gGameTimers.play.time; };
     h.soundRunning = [] { return gSoundSystem != nullptr; };
+    h.addSound = [](WorldInfo* level, int32_t sound) {
+        const int32_t sample = GameSfx_GetSoundId(sound);
+        if (level && sample >= 0)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    };
     h.drawQuad = [](const float* from, const float* to, float width, uint32_t colour, RYMTL* material) {
         GizmoLightBeam_DrawBeamQuad(from, to, width, width, colour, -10.0f, 1.0f, material);
     };

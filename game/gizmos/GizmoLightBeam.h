@@ -174,16 +174,7 @@ constexpr int32_t kLightCharacters = 8;
 extern LightBeamCharacter* gLightBeamCharacters[kLightCharacters];
 
 struct GizmoLightBeamHooks {
-    // The level objects "LightBase" and "LightReceiver" as this gizmo's instances; null without them.
-    KuboSpecial* (*instanceModel)(WorldInfo* level, const char* name);
-    void (*releaseModel)(KuboSpecial* model);
-    void (*showModel)(KuboSpecial* model, int32_t on);
-    void (*placeModel)(KuboSpecial* model, const float* matrix);
-    // The engine object a ray reports for the model (to tell it from a wall).
-    intptr_t (*modelObject)(KuboSpecial* model);
     RYMTL* (*findMaterial)(WorldInfo* level, const char* name);
-    // A ray from start along the unit direction for a length: true on a hit, with its distance and object.
-    bool (*castRay)(const float* start, const float* direction, float length, float* distance, intptr_t* object);
     // The burnable obstacle the object belongs to (null none), whether any is on, and the beam's hit on it.
     void* (*burnableOf)(intptr_t object);
     bool (*burnablesExist)(WorldInfo* level);
@@ -193,7 +184,6 @@ struct GizmoLightBeamHooks {
     float (*groundHeight)(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
     void (*playSound)(int32_t sound, const float* position, uint32_t* handle);
     bool (*soundRunning)();
-    bool (*builderPlaying)();
     // A camera-facing quad between two points (the beam drawing).
     void (*drawQuad)(const float* from, const float* to, float width, uint32_t colour, RYMTL* material);
     float (*clock)();
@@ -211,7 +201,8 @@ struct GizmoLightBeamHooks {
     void (*drawHighlight)(const float* point, float glow);
 };
 // The game's own answers the table starts with: the beam materials of the level's scene or the
-// effects scene, the ground probe, the game sounds, the game clock and the beam quad.
+// effects scene, the ground probe, the game sounds and the level's sound list, the game clock and
+// the beam quad.
 GizmoLightBeamHooks GizmoLightBeam_DefaultHooks();
 extern GizmoLightBeamHooks gGizmoLightBeam;
 

@@ -3,6 +3,8 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
 
 #include <algorithm>
@@ -20,6 +22,12 @@ void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intens
 int32_t GizmoMagic_TypeId = -1;
 
 namespace {
+// The reward's spread when the file gives none: wide in a level whose record has flag bit 0.
+float DefaultRewardSpread(const WorldInfo* level)
+{
+    return level && level->level && (level->level->flags & kLevelConfigured) ? 12.0f : 1.75f;
+}
+
 const GizmoMagicHooks& H() { return gGizmoMagic; }
 
 constexpr int32_t kProgressArrays = 7;
@@ -326,7 +334,7 @@ bool GizmoMagic::LoadData(WorldInfo* level, int32_t v)
     if (v >= 10)
         rewardSpread = GizmoFile_ReadFloat();
     else
-        rewardSpread = H().wideSpread && H().wideSpread(level) ? 12.0f : 1.75f;
+        rewardSpread = DefaultRewardSpread(level);
     if (v >= 14) {
         // Version 14 wrote names the game could not look up yet.
         ReadSample(level, &holdSound, v != 14);
@@ -537,7 +545,7 @@ GizmoBase* GizmoMagicManager::NewGizmo(WorldInfo* level, const float* at, uint16
     if (at)
         std::memcpy(t->position, at, sizeof t->position);
     t->animSet = H().createSet ? H().createSet(level, 8) : nullptr;
-    t->rewardSpread = H().wideSpread && H().wideSpread(level) ? 12.0f : 1.75f;
+    t->rewardSpread = DefaultRewardSpread(level);
     t->Rebound();
     return t;
 }

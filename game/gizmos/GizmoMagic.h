@@ -275,16 +275,11 @@ struct GizmoMagicHooks {
     bool (*hasPhysics)(WorldInfo* level) = nullptr;
     uint16_t (*findZone)(WorldInfo* level, const float* position) = nullptr;
     bool (*zoneHidden)(WorldInfo* level, uint16_t zone) = nullptr;
-    // The level record's flag bit 0 (the wide reward spread).
-    bool (*wideSpread)(WorldInfo* level) = nullptr;
     // Sound samples by name (0xFFFF unknown) and back.
     uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
     void (*rumble)(int32_t player, float amount) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
-    // The views: how many, and whether view i sees a sphere (no hook: nothing is culled).
-    int32_t (*viewCount)() = nullptr;
-    bool (*sphereVisible)(int32_t view, const float* centre, float radius) = nullptr;
     // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
     bool (*userInMagic)(CharacterInstance* user) = nullptr;
     void (*dropUser)(CharacterInstance* user) = nullptr;

@@ -5,6 +5,10 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,13 +192,13 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     if (objectLink && (objectLink->linkFlags & kObjectLinkMoved))
         OnPlacementChanged();
 
-    // The views that see it.
-    const int32_t views = H().viewCount ? H().viewCount() : 1;
-    if (views <= 1) {
-        viewMask = !H().sphereVisible || H().sphereVisible(0, centre, radius) ? 0xFF : 0;
+    // The views that see it: the camera while the screen is whole, else each player's view.
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    if (!split || !VirtualSplitScreen_IsSplit(split)) {
+        viewMask = RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) ? 0 : 0xFF;
     } else {
-        for (int32_t v = 0; v < views && v < 8; ++v)
-            if (!H().sphereVisible || H().sphereVisible(v, centre, radius))
+        for (int32_t v = 0; v < 8; ++v)
+            if (!VirtualSplitScreen_IsSphereOffScreen(split, v, centre, radius, nullptr))
                 viewMask |= static_cast<uint8_t>(1u << v);
     }
 

@@ -7,7 +7,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +290,17 @@ TEST_F(MagicTest, StackOrderLineOfSightAndSoundsByVersion)
         EXPECT_EQ(t[0]->rewardSpread, row.version >= 10 ? 2.0f : 1.75f);
         EXPECT_EQ(F(t[0]->animSet)->names, std::vector<std::string>{"rock_a"});
     }
+}
+
+TEST_F(MagicTest, ANewTargetSpreadsItsRewardWideInALevelWithFlagBitZero)
+{
+    for (const bool wide : {false, true}) {
+        levelRecord.flags = wide ? kLevelConfigured : 0u;
+        auto* t = static_cast<GizmoMagic*>(GizmoManager::CreateGizmo(Magic(), &world, nullptr, 0, 0));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->rewardSpread, wide ? 12.0f : 1.75f) << wide;
+    }
+    levelRecord.flags = 0;
 }
 
 TEST_F(MagicTest, OldLayoutsReadTheirOwnRows)
@@ -758,12 +772,28 @@ TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
     EXPECT_EQ(gCalls, 1);
     EXPECT_EQ(gCount, 1);
 
-    // Unseen by every view: neither eligible nor listed.
-    gGizmoMagic.sphereVisible = [](int32_t, const float*, float) { return false; };
-    Magic()->LateUpdate(&world, kDt);
-    EXPECT_EQ(GizmoMagic_LastEligibleCount(), 0);
-    EXPECT_TRUE(Magic()->visible.empty());
-    EXPECT_EQ(t->magicState & kMagicListed, 0u);
+    // The camera looks along +z: from 5 before the target it sees it, from 5 past it, facing
+    // away, the target is unseen by every view: neither eligible nor listed.
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    for (const float dz : {-5.0f, 5.0f}) {
+        SCOPED_TRACE(dz);
+        RYCAMERA camera{};
+        const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t->centre[0], t->centre[1], t->centre[2] + dz, 1};
+        std::memcpy(camera.world, eye, sizeof eye);
+        camera.fov = 1.5707964f;
+        camera.aspect = 1.0f;
+        camera.nearDist = 0.5f;
+        camera.farDist = 200.0f;
+        RyCameraSet(&ryFrameState, &camera, 0);
+        Magic()->LateUpdate(&world, kDt);
+        const bool seen = dz < 0.0f;
+        EXPECT_EQ(t->viewMask, seen ? 0xFF : 0);
+        EXPECT_EQ(GizmoMagic_LastEligibleCount(), seen ? 1 : 0);
+        EXPECT_EQ(Magic()->visible.empty(), !seen);
+        if (!seen)
+            EXPECT_EQ(t->magicState & kMagicListed, 0u);
+    }
+    ryFrameState.currentCamera = kept;
 }
 
 TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)

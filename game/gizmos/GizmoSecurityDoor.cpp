@@ -13,12 +13,15 @@
 #include "game/levels/SpecialNames.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
 #include "gameapi/charsys/CharAnimStates.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -555,8 +558,8 @@ void GizmoSecurityDoorManager::Draw(WorldInfo* level, float frameTime)
         // The frame is the frame special: the special system draws it.
         const int16_t things[4] = {t->leftHatch, t->rightHatch, t->leftDoor, t->rightDoor};
         for (int32_t i = 0; i < 4; ++i)
-            if (things[i] >= 0 && gSecurityDoor.drawThing)
-                gSecurityDoor.drawThing(level, things[i], d->partMatrices[i]);
+            if (things[i] >= 0)
+                Game_DrawThing(level, things[i], d->partMatrices[i]);
         const bool granted = d->doorFlags & kSecDoorGranted;
         CharRecord* guard = const_cast<CharRecord*>(SecurityDoor_GuardRecord(d));
         if (guard && d->guard.instance && (d->doorFlags & kSecDoorGuardShown) &&
@@ -607,8 +610,12 @@ uint32_t GizmoSecurityDoorManager::DrawPreview(GizmoBase* gizmo, const float* po
     RyMtxRotateY(d->frameMatrix, angleY);
     RyMtxTranslate(d->frameMatrix, position);
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    if (gSecurityDoor.drawSpecial)
-        gSecurityDoor.drawSpecial(d->frameSpecial, d->frameMatrix, alpha);
+    if (d->frameSpecial->object) {
+        // A copy, so that the frame's own draw keeps its opacity.
+        RySceneInstance ghost = d->frameSpecial->object->drawn;
+        ghost.opacity = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+        SceneInstance_DrawLit(&ghost, d->frameMatrix, RY_DRAWLIT_NO_PREVIOUS, nullptr, nullptr);
+    }
     return 1;
 }
 

@@ -127,23 +127,20 @@ struct SecurityDoorHooks {
     float (*animTime)(SecurityDoorCharacter* c, int32_t anim);
     void (*playRefusal)(SecurityDoorCharacter* c);
     void (*resetAnim)(SecurityDoorCharacter* c);
-    bool (*inFlaggedCameraZone)(SecurityDoorCharacter* c);
     // The letter reward: the collectable rows; false when nothing was collected.
     bool (*giveLetterCollectable)();
     void (*hideCarriedItem)(void* item);
     // A level thing's animated matrix at the frame (false: the identity).
     bool (*thingAnimMatrix)(WorldInfo* level, int32_t thing, float frame, float* matrix);
-    // Drawing: a loaded level thing at a matrix; the floor marker (thing -1: the game's default)
-    // at the point with the ground tilt; a special's render instance at a matrix.
-    void (*drawThing)(WorldInfo* level, int32_t thing, const float* matrix);
+    // Drawing: the floor marker (thing -1: the game's default) at the point with the ground tilt.
     void (*drawFloorMarker)(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt, float alpha);
-    bool (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
     // Some player carries the letter item.
     bool (*playerCarriesLetter)();
 };
 extern SecurityDoorHooks gSecurityDoor;
-// The game's routines behind the hooks (sounds, the doorway push, reward studs, the menu, the
-// fade, sample look-up and the character's action, animations and refusal through its record).
+// The game's routines behind the hooks (sounds and the level's sound list, the doorway push,
+// reward studs, the menu, the fade, sample look-up and the character's action and animations
+// through its record).
 SecurityDoorHooks SecurityDoorHooks_Defaults();
 extern int32_t GizmoSecurityDoor_TypeId;
 

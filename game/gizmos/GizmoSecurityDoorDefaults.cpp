@@ -4,6 +4,7 @@
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameSfx.h"
@@ -45,6 +46,13 @@ void StartFadeOut() { ScreenFade_StartKind(0, 1, 1.0f); }
 
 int32_t SampleIndex(const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
 
+// The level being loaded lists the samples its doors play.
+void AddSound(int32_t sample)
+{
+    if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld; level && sample >= 0)
+        LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+}
+
 void SetAction(SecurityDoorCharacter* c, int32_t action)
 {
     if (CharacterInstance* ch = Of(c))
@@ -82,6 +90,7 @@ SecurityDoorHooks SecurityDoorHooks_Defaults()
     h.pushMenu = PushMenu;
     h.startFadeOut = StartFadeOut;
     h.sampleIndex = SampleIndex;
+    h.addSound = AddSound;
     h.setAction = SetAction;
     h.hasAnim = HasAnim;
     h.animTime = AnimTime;

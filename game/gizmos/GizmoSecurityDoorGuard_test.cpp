@@ -11,8 +11,10 @@
 #include "game/chartypes/CharTable.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/SpecialNames.h"
+#include "game/support/GameServices.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -361,6 +363,51 @@ TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
     const SecurityDoorTypeHooks typeDefaults = SecurityDoorTypeHooks_Defaults();
     EXPECT_EQ(typeDefaults.animationByName("access_no"), kAccessNo);
     EXPECT_EQ(typeDefaults.thingIndex("no such thing"), -1);
+}
+
+// The parts the level loaded are drawn at their placed matrices through the
+// game's special draw; a part the level did not load is not drawn.
+TEST_F(SecurityDoorGuardTest, TheLoadedHatchesAndDoorsAreDrawnAtTheirMatrices)
+{
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), 5);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial leftDoor{}, rightDoor{}, hatch{};
+    handles[3] = {{nullptr, &leftDoor}, 1, -1};
+    handles[4] = {{nullptr, &rightDoor}, 0, -1}; // named but not loaded
+    handles[5] = {{nullptr, &hatch}, 1, -1};
+    world.specialHandles = handles.data();
+    struct Drawn {
+        const RySpecial* special;
+        float x;
+    };
+    static std::vector<Drawn> drawn;
+    drawn.clear();
+    const auto savedDraw = gGameServices.drawSpecial;
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+        drawn.push_back({h->special, m[12]});
+    };
+
+    SecurityDoorType& t = types_[2];
+    t.leftDoor = 3;
+    t.rightDoor = 4;
+    GizmoSecurityDoor* d = Make(2, 2.0f);
+    SecurityDoor_PlaceParts(d, &world, 1.0f, 1.0f);
+    d->partMatrices[kSecPartLeftHatch][12] = 7.0f;
+    d->partMatrices[kSecPartLeftDoor][12] = 9.0f;
+    Doors()->Draw(&world, 0.0f);
+    gGameServices.drawSpecial = savedDraw;
+    world.specialHandles = nullptr;
+    SpecialNames_Reset();
+
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].special, &hatch);
+    EXPECT_EQ(drawn[0].x, 7.0f);
+    EXPECT_EQ(drawn[1].special, &leftDoor);
+    EXPECT_EQ(drawn[1].x, 9.0f);
 }
 
 // The level's specials: a linked special places the frame; the type's frame thing, found by its

@@ -1,10 +1,14 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 
 #include "game/chartypes/CharDefAnims.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
+#include "game/support/GameDrawing.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "game/support/PermBuffer.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -21,15 +25,34 @@ int32_t TypeSampleIndex(const char* name)
 {
     return gSoundSystem && name && name[0] ? Sfx_FindSampleIndex(gSoundSystem, name) : -1;
 }
+// The animation that drives a thing of the level that is starting; null without one.
+const RyAnimLocator* ThingLink(int32_t thing)
+{
+    const RyHSpecial* object = Game_ThingObject(gLoadingWorld, thing);
+    return object ? static_cast<const RyAnimLocator*>(RySpecialGetLink(object)) : nullptr;
+}
 } // namespace
 
-// The things are the special-name table's; the level things' lengths and rates stay unknown.
+// The things are the special-name table's, loaded by the level that is
+// starting: a door's length and rate are those of its object's animation.
 SecurityDoorTypeHooks SecurityDoorTypeHooks_Defaults()
 {
     SecurityDoorTypeHooks h = {};
     h.thingIndex = SpecialNames_Find;
     h.animationByName = CharAnim_FindActionByName;
     h.sampleIndex = TypeSampleIndex;
+    h.thingLoaded = [](int32_t thing) { return Game_ThingLoaded(gLoadingWorld, thing); };
+    h.thingLength = [](int32_t thing) {
+        const RyAnimLocator* link = ThingLink(thing);
+        return link ? static_cast<float>(link->frameCount) : 0.0f;
+    };
+    h.thingRate = [](int32_t thing, float* rate) {
+        const RyAnimLocator* link = ThingLink(thing);
+        if (!link)
+            return false;
+        *rate = link->speed;
+        return true;
+    };
     return h;
 }
 SecurityDoorTypeHooks gSecurityDoorTypes = SecurityDoorTypeHooks_Defaults();

@@ -1,5 +1,9 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -132,5 +136,50 @@ TEST_F(SecurityDoorTypesTest, LevelValuesTakeTheLongerDoorAndTheSounds)
     EXPECT_EQ(t[2].hatchLength, 1.0f);
     EXPECT_EQ(t[0].openSound, 9);
     EXPECT_EQ(t[0].closeSound, -1);
+}
+
+// The game's own answers read the things of the level that is starting: a
+// door's length is the frame count of the animation driving its object, its
+// rate that animation's speed; a thing the level did not load counts for nothing.
+TEST_F(SecurityDoorTypesTest, TheStartingLevelsThingAnimationsGiveTheLengthsAndRates)
+{
+    Read(Block("both", "leftdoor sd_left\nrightdoor sd_right\n") + Block("unloaded", "leftdoor sd_frame\n"));
+    const SecurityDoorTypeHooks defaults = SecurityDoorTypeHooks_Defaults();
+    gSecurityDoorTypes.thingLoaded = defaults.thingLoaded;
+    gSecurityDoorTypes.thingLength = defaults.thingLength;
+    gSecurityDoorTypes.thingRate = defaults.thingRate;
+
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), 14);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial left{}, right{}, frame{};
+    RyAnimLocator leftAnim{}, rightAnim{};
+    leftAnim.frameCount = 25;
+    leftAnim.speed = 0.5f;
+    rightAnim.frameCount = 40;
+    rightAnim.speed = 2.0f;
+    left.linkPtr = &leftAnim;
+    right.linkPtr = &rightAnim;
+    handles[13].special.special = &left;
+    handles[13].resolved = 1;
+    handles[14].special.special = &right;
+    handles[14].resolved = 1;
+    handles[12].special.special = &frame; // named by the level but not resolved
+    WorldInfo level;
+    level.specialHandles = handles.data();
+    WorldInfo* const kept = gLoadingWorld;
+    gLoadingWorld = &level;
+    SecurityDoorTypes_UpdateLevelValues();
+    gLoadingWorld = kept;
+    SpecialNames_Reset();
+
+    const SecurityDoorType* t = securityDoorTypes.records;
+    EXPECT_EQ(t[0].doorLength, 40.0f);
+    EXPECT_EQ(t[0].doorRate, 2.0f);
+    EXPECT_EQ(t[1].doorLength, 1.0f);
+    EXPECT_EQ(t[1].doorRate, 1.0f);
 }
 } // namespace

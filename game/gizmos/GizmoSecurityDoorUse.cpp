@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoSecurityDoor.h"
 
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 
 SecurityDoorIds gSecurityDoorIds;
@@ -13,6 +14,11 @@ namespace {
 const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d) { return SecurityDoor_TypeOf(d); }
 
 bool Has(const SecurityDoorType* t, uint32_t flag) { return t && (t->flags & flag); }
+
+bool InFlaggedCameraZone(const SecurityDoorCharacter* c)
+{
+    return Character_InFlaggedZone(static_cast<const CharacterInstance*>(c->character));
+}
 
 bool CharHas(SecurityDoorCharacter* c, int32_t anim)
 {
@@ -157,7 +163,7 @@ void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* d)
         }
         if (SecurityDoor_ChooseEntryAnims(c, d, &charAnim, &guardAnim, !Has(t, kSecurityNoGuard))) {
             const int32_t anim = Has(t, kSecurityKnockFirst) ? gSecurityDoorIds.animIdle
-                                 : gSecurityDoor.inFlaggedCameraZone && gSecurityDoor.inFlaggedCameraZone(c)
+                                 : InFlaggedCameraZone(c)
                                      ? gSecurityDoorIds.animSwimAccessWave
                                      : charAnim;
             StartSecurityAction(c, d, anim);
@@ -174,7 +180,7 @@ void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* d)
         const int32_t accessNo = gSecurityDoorIds.animAccessNo;
         if ((accessNo >= 0 && CharHas(c, accessNo) && !Has(t, kSecurityKnockFirst)) || CharHas(c, t->failureAnimation)) {
             const int32_t anim = t->failureAnimation < 0 ? accessNo
-                                 : gSecurityDoor.inFlaggedCameraZone && gSecurityDoor.inFlaggedCameraZone(c)
+                                 : InFlaggedCameraZone(c)
                                      ? gSecurityDoorIds.animSwimAccessWave
                                      : t->failureAnimation;
             StartSecurityAction(c, d, anim);

@@ -8,8 +8,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/gizmos/GizmoLightBeam.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/scene/SceneObject.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -36,6 +38,40 @@ constexpr float kDt = 1.0f / 60.0f;
 struct FakeSet {
     int32_t state = 0;
     int32_t bricks = 0;
+};
+
+// The level's special system with the light models as scene objects; it
+// outlives the gizmos, which release their instances when they go.
+struct LightModels {
+    LightModels()
+    {
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        if (gSpecialSceneClass < 0)
+            gSpecialSceneClass = 3;
+        SpecialSystem_Init(&system);
+        for (const char* name : {"boo_LightBase", "boo_LightReceiver"}) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+            object->SetName(name);
+            object->SetVisible(1);
+            SpecialSystem_CreateSpecial(&system, object, gSpecialSceneClass);
+        }
+    }
+    ~LightModels()
+    {
+        SpecialSystem_DeleteAll(&system);
+        gSpecialHooks = saved;
+        gSpecialSceneClass = savedSceneClass;
+    }
+    int32_t Count() const
+    {
+        int32_t n = 0;
+        for (KuboSpecial* s = system.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+            ++n;
+        return n;
+    }
+    SpecialHooks saved = gSpecialHooks;
+    int32_t savedSceneClass = gSpecialSceneClass;
+    SpecialSystem system;
 };
 
 class LightDigLevelTest : public FlowTextFixture {
@@ -135,6 +171,7 @@ protected:
             }
     }
 
+    LightModels models; // before the fixture's gizmos go, after they are released
     KineScene* scene = nullptr;
     std::vector<RigidBody*> owned;
     std::vector<std::unique_ptr<FakeSet>> sets;
@@ -307,6 +344,62 @@ TEST_F(LightDigLevelTest, ALampsBeamEndsAtTheRealWallAndIsDrawnAsOneQuadOfThatLe
     EXPECT_NEAR(maxY - minY, 0.125f, 1e-4f);
     ryFrameState.currentCamera = savedCamera;
     batch.TearDown();
+}
+
+TEST_F(LightDigLevelTest, LampsAndReceiversTakeTheirModelsFromTheLevelsSpecials)
+{
+    world.specialSystem = &models.system;
+    Giz lights;
+    lights.i32(14).i32(4);
+    Light(lights, "lamp", 1, 0.42f, 2, 0x4000, kLightLamp);
+    Light(lights, "receiver", 1, 0.42f, -2, 0, kLightReceiver);
+    Light(lights, "hidden", 3, 0.42f, 0, 0, kLightReceiver | kLightHideModels);
+    Light(lights, "mirror", 0, 0, 0, 0, kLightMirror);
+    Giz file;
+    file.i32(11).section("LightBeam", lights).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+
+    GizmoLightBeam* lamp = L("lamp");
+    GizmoLightBeam* receiver = L("receiver");
+    GizmoLightBeam* hidden = L("hidden");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(receiver, nullptr);
+    // A lamp has a base, each receiver a base and a receiver, a hand mirror none;
+    // each is an instance of its own, not the level's template.
+    ASSERT_NE(lamp->baseModel, nullptr);
+    EXPECT_EQ(lamp->receiverModel, nullptr);
+    ASSERT_NE(receiver->baseModel, nullptr);
+    ASSERT_NE(receiver->receiverModel, nullptr);
+    EXPECT_EQ(L("mirror")->baseModel, nullptr);
+    EXPECT_EQ(L("mirror")->receiverModel, nullptr);
+    EXPECT_TRUE(lamp->baseModel->IsInstanceObject());
+    EXPECT_NE(receiver->baseModel, lamp->baseModel);
+    EXPECT_EQ(models.Count(), 2 + 5);
+    EXPECT_STRNE(receiver->receiverModel->Name(), "boo_LightReceiver");
+
+    // Placed at the gizmo's head: a lamp turned a quarter about y aims along -x.
+    const float* m = lamp->baseModel->GetMatrix();
+    EXPECT_NEAR(m[12], 1.0f, 1e-5f);
+    EXPECT_NEAR(m[13], 0.42f, 1e-5f);
+    EXPECT_NEAR(m[14], 2.0f, 1e-5f);
+    EXPECT_NEAR(-m[8], lamp->aimDir[0], 1e-5f);
+    EXPECT_NEAR(std::fabs(lamp->aimDir[0]), 1.0f, 1e-4f);
+    EXPECT_NEAR(receiver->receiverModel->GetMatrix()[14], -2.0f, 1e-5f);
+
+    // Shown with the gizmo, never with HideModels; hidden with it.
+    EXPECT_NE(receiver->receiverModel->object->IsVisible(), 0);
+    EXPECT_EQ(hidden->baseModel->object->IsVisible(), 0);
+    EXPECT_EQ(hidden->receiverModel->object->IsVisible(), 0);
+    receiver->SetVisible(0);
+    EXPECT_EQ(receiver->baseModel->object->IsVisible(), 0);
+    EXPECT_EQ(receiver->receiverModel->object->IsVisible(), 0);
+
+    // The level's end releases every instance; the templates stay.
+    GizmoSys_Destroy(sys);
+    sys = nullptr;
+    EXPECT_EQ(models.Count(), 2);
+    world.specialSystem = nullptr;
 }
 
 } // namespace
