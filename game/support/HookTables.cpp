@@ -596,7 +596,7 @@ const HookTable kUnfilledHookTables[] = {
              lightOn, inLightLessonStage5, playHoldAnimation, toggleWandLight),
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
-             dropItems, playSound, bounceNotice, setItemPosition, floorHeight, flightNotice, areaPush, drawItem,
+             dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
              drawNotice),
     RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
