@@ -4,6 +4,7 @@
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -15,6 +16,7 @@
 #include "game/gizmos/GizmoMixer.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
@@ -27,6 +29,9 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -173,6 +178,45 @@ void Items_InstallServices()
     u.plugPosition = [](GizmoBase* plug, float out[3]) {
         for (int i = 0; i < 3; ++i)
             out[i] = plug->position[i];
+    };
+    // A bash reaches the target in front within both radii and the margin.
+    u.targetInReach = [](CharacterInstance* c, CharacterInstance* target, float margin) {
+        return Character_CanReachTarget(c, target, margin);
+    };
+    // Sounds of the item types play only while the game plays (modes 11 and 12).
+    u.gameState = []() -> int32_t {
+        const KuboGameThing* thing = KuboGameThing_Instance();
+        return thing ? thing->mode : 0;
+    };
+    u.playTypeSound = [](CharacterInstance* c, uint16_t sound) { GameSfx_PlaySoundDefault(sound, c->centre, 0); };
+    u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
+        if (!c->typeBlock.control)
+            return;
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+        GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
+    };
+    // A picked-up item keeps the time its flight had left.
+    u.flightTime = [](const GizItem* item) {
+        const auto* part = static_cast<const EffectPart*>(item->flight);
+        return part ? part->lifeLeft : item->type->lifetime;
+    };
+    // Each carried item's sound and light, through the game's carried-effects hook.
+    u.perItem = [](CharacterInstance* c, ItemSlot* s, float lifetime) {
+        if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+            notice(c, s, nullptr, nullptr, c->position, lifetime, s->item ? s->item->index : 0);
+    };
+    // The throw target search walks every character, sees through the thrower's player view.
+    u.characterCount = []() -> int32_t { return gCharacterInstances ? gCharacterCount : 0; };
+    u.characterAt = [](int32_t i) -> CharacterInstance* {
+        return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
+    };
+    u.project = [](CharacterInstance* c, const float* point, float out[2]) -> int32_t {
+        float screen[3];
+        if (!Player_ProjectToScreen(c, point, screen, nullptr))
+            return 0;
+        out[0] = screen[0];
+        out[1] = screen[1];
+        return 1;
     };
     GizmoPlugHooks& g = gGizmoPlug;
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
