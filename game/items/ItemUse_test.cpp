@@ -483,6 +483,39 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
     }
 }
 
+// The game's reach test decides the blow: a target in front within both
+// radii takes it; one behind or beyond the reach leaves the item unused.
+TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
+{
+    const ItemUseServices fixture = gItemUseServices;
+    Items_InstallServices();
+    const auto reach = gItemUseServices.targetInReach;
+    gItemUseServices = fixture;
+    gItemUseServices.targetInReach = reach;
+    static int explosions;
+    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
+    CharacterInstance* target = Make(-1);
+    target->reachRadius = 0.3f;
+    struct Case {
+        float z;
+        bool used;
+    } cases[] = {{0.5f, true}, {-0.5f, false}, {5.0f, false}};
+    for (const Case& k : cases) {
+        explosions = 0;
+        CharacterInstance* c = Make(-1);
+        c->reachRadius = 0.3f;
+        target->position[2] = k.z;
+        ItemSlot* s = Give(c, 4);
+        ASSERT_NE(s, nullptr);
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(explosions > 0, k.used) << k.z;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
+
 // Items drawn at their places on the character: locator n stands at (n, 0, 0).
 TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
 {
