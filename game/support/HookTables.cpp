@@ -349,7 +349,7 @@ const HookTable kHookTables[] = {
     // characters, actions, chartypes, locomote, aiscript and their support files
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
-             raiseMultiplier, showMultiplier, joltCamera, recordCentre),
+             joltCamera, recordCentre),
     RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
