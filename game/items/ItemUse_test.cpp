@@ -76,6 +76,9 @@ protected:
         gItemTypeLookups.timedEffect = lookups.timedEffect;
         gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
+        // The flights here are the test's own records, not parts.
+        worldHooks_ = gItemWorldHooks;
+        gItemWorldHooks = ItemWorldHooks{};
         gFlights.clear();
         gHitFrame = 0.0f;
         gFrame = -1.0f;
@@ -111,6 +114,7 @@ protected:
     {
         gItemSlotServices = slots_;
         gItemUseServices = use_;
+        gItemWorldHooks = worldHooks_;
         gGizItemPersistenceHooks = persistence_;
         gCharacterServices = character_;
         gCharacterDeathServices = death_;
@@ -152,6 +156,7 @@ protected:
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemSlotServices slots_;
     ItemUseServices use_;
+    ItemWorldHooks worldHooks_;
     GizItemPersistenceHooks persistence_;
     CharacterServices character_;
     CharacterDeathServices death_;

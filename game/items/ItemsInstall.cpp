@@ -1,6 +1,7 @@
 #include "game/items/ItemsInstall.h"
 
 #include "game/actions/BoltTypes.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
@@ -217,6 +218,27 @@ void Items_InstallServices()
         out[0] = screen[0];
         out[1] = screen[1];
         return 1;
+    };
+    // The script's no-fighting zone puts weapons away.
+    gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
+    // An item's flight is its part: the part's remaining life, and whether it
+    // may be taken yet (life almost out, or still flying its first 2 s).
+    ItemWorldHooks& w = gItemWorldHooks;
+    w.flightLife = [](const GizItem* item) {
+        const auto* part = static_cast<const EffectPart*>(item->flight);
+        return part ? part->lifeLeft : 0.0f;
+    };
+    w.setFlightLife = [](GizItem* item, float life) {
+        if (auto* part = static_cast<EffectPart*>(item->flight))
+            part->lifeLeft = life;
+    };
+    w.flightBlocks = [](const GizItem* item) {
+        const auto* part = static_cast<const EffectPart*>(item->flight);
+        if (!part)
+            return false;
+        constexpr uint32_t kPartLanded = 0x2;
+        return (part->lifeLeft > 0.0f && part->lifeLeft < 1.0f) ||
+               (!(part->flags & kPartLanded) && part->lifeTotal - part->lifeLeft < 2.0f);
     };
     GizmoPlugHooks& g = gGizmoPlug;
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
