@@ -38,6 +38,9 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "game/support/LevelSets.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <cstring>
 
@@ -240,6 +243,23 @@ void Items_InstallServices()
         return (part->lifeLeft > 0.0f && part->lifeLeft < 1.0f) ||
                (!(part->flags & kPartLanded) && part->lifeTotal - part->lifeLeft < 2.0f);
     };
+    // Items stand for scene objects of the level's special system, shown with
+    // them; a file names its breakable by the breakable's gizmo name.
+    GizItemHooks& gi = gGizItemHooks;
+    gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
+        return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
+    };
+    gi.defaultSpecial = [](WorldInfo* level) -> KuboSpecial* {
+        return level ? KuboSpecial_FindByName(nullptr, level, "defaultitem") : nullptr;
+    };
+    gi.instanceSpecial = [](WorldInfo* level, KuboSpecial* special) -> KuboSpecial* {
+        return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;
+    };
+    gi.specialName = [](KuboSpecial* special) { return special->Name(); };
+    gi.showSpecial = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
+    gi.findBreakable = [](WorldInfo* level, const char* name) { return BlowUp_FindByName(level, name, true, true); };
+    gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
+    gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
     GizmoPlugHooks& g = gGizmoPlug;
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
     g.itemType = [](GizmoBase* item) -> void* {
