@@ -60,6 +60,16 @@ void ShowItem(GizItem* item, int32_t on)
         gGizItemHooks.showSpecial(item->special, on);
 }
 
+bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
+{
+    RyHSpecial h{};
+    if (!level || !Level_FindNamedPosition(nullptr, level, &h, name, 0))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
+
 } // namespace
 
 void Items_InstallServices()
@@ -73,6 +83,12 @@ void Items_InstallServices()
     l.timedEffect = TimedFx_FindByName;
     l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
     l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
+
+    // A type's scene object is the level's named object of its obj name, or its "defaultitem".
+    l.namedObject = [](WorldInfo* level, const char* objName, ItemSceneHandle* out) {
+        return NamedObject(level, objName, out);
+    };
+    l.defaultItem = [](WorldInfo* level, ItemSceneHandle* out) { return NamedObject(level, "defaultitem", out); };
 
     GizItemPersistenceHooks& p = gGizItemPersistenceHooks;
     p.findItem = [](WorldInfo* level, int32_t ordinal) -> void* { return GizItem_FindByOrdinal(level, ordinal); };
