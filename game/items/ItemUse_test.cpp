@@ -76,9 +76,11 @@ protected:
         gItemTypeLookups.timedEffect = lookups.timedEffect;
         gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
-        // The flights here are the test's own records, not parts.
+        // The flights and scene objects here are the test's own stand-ins.
         worldHooks_ = gItemWorldHooks;
         gItemWorldHooks = ItemWorldHooks{};
+        gizHooks_ = gGizItemHooks;
+        gGizItemHooks = GizItemHooks{};
         gFlights.clear();
         gHitFrame = 0.0f;
         gFrame = -1.0f;
@@ -115,6 +117,7 @@ protected:
         gItemSlotServices = slots_;
         gItemUseServices = use_;
         gItemWorldHooks = worldHooks_;
+        gGizItemHooks = gizHooks_;
         gGizItemPersistenceHooks = persistence_;
         gCharacterServices = character_;
         gCharacterDeathServices = death_;
@@ -157,6 +160,7 @@ protected:
     ItemSlotServices slots_;
     ItemUseServices use_;
     ItemWorldHooks worldHooks_;
+    GizItemHooks gizHooks_;
     GizItemPersistenceHooks persistence_;
     CharacterServices character_;
     CharacterDeathServices death_;
