@@ -15,8 +15,10 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
+#include "game/items/ItemEffects.h"
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -199,6 +201,14 @@ void Items_InstallServices()
         for (int i = 0; i < 3; ++i)
             out[i] = plug->position[i];
     };
+    // The item flags of the current animation's game data.
+    u.animItemFlags = [](CharacterInstance* c) -> uint32_t {
+        const GameAnimData* d = c->record ? CharDef_GetAnimGameData(c->record, CharAnim_GetCurrentAction(&c->animation))
+                                          : nullptr;
+        return d ? static_cast<uint32_t>(d->flags) : 0u;
+    };
+    // A bomb going off in the hand kills its carrier.
+    u.kill = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 0, 0.0f, 0); };
     // A bash reaches the target in front within both radii and the margin.
     u.targetInReach = [](CharacterInstance* c, CharacterInstance* target, float margin) {
         return Character_CanReachTarget(c, target, margin);
@@ -238,6 +248,14 @@ void Items_InstallServices()
         out[1] = screen[1];
         return 1;
     };
+    // Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
+    gItemSlotServices.playSound = [](CharacterInstance* c, uint16_t sound) {
+        const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
+        if (mode == 11 || mode == 12)
+            GameSfx_PlaySoundDefault(sound, c->centre, 0);
+    };
+    // Item effects pulse with the play clock.
+    gItemDrawHooks.gameTime = [] { return gGameTimers.play.time; };
     // The script's no-fighting zone puts weapons away.
     gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
     // An item's flight is its part: the part's remaining life, and whether it

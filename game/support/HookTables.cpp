@@ -445,6 +445,11 @@ const HookTable kHookTables[] = {
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
              inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    // game/items, game/pickups, game/specials and the item, blast and detonator tables of game/support
+    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
+             breakableName, frameCounter),
+    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
+    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -465,7 +470,6 @@ const HookTable kUnfilledHookTables[] = {
              playSound, rumble, player, findObject, drawObject, drawText),
     RY_HOOKS(gSpellPoints, callback),
     RY_HOOKS(gMagicTargetFacts, objectId, standingObjectId),
-    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath,
@@ -603,7 +607,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootInShoot,
              noShootAction, stopAfterFirst, shootsWhileDrawing, enemy, beingRemoved, jumpCount, pressedAgain,
              drawWand, itemEffect, rumble, lightRumble, playSound, disarmOn, paused, inBuilder),
-    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
     RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
@@ -948,8 +951,6 @@ const HookTable kUnfilledHookTables[] = {
              opponentContext, currentLevel, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo,
              specialTrackProgress, createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
-    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
-             breakableName, frameCounter),
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
     RY_HOOKS(gItemSlotServices, itemsAllowed, dropItem, startItemAction, showItem, playSound, stopEffect, returnHome,
