@@ -970,7 +970,7 @@ const HookTable kUnfilledHookTables[] = {
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, hasStudMagnet, keepsStuds,
              zorezirOwned, redBrickOwned, goldBrickOwned, markGoldBrickOwned, crestOwned, tokenOwned,
              characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward, superCounterAdvance,
-             partGround, collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
+             collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
              impactEffects),
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
