@@ -4,6 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Barrel.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/actions/TakeOver.h"
@@ -42,7 +43,7 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
     Run(r.cancelFlagged, c);
     Run(r.detachHook, c, hookArgument);
     Run(r.dropCarried, c);
-    Run(r.leaveBarrel, c);
+    Barrel_Release(c);
     Run(r.specialMoveTryPair, c, 0);
     c->typeBlock.flags3804 &= ~kCharDetachBits;
     Run(r.releaseTeleport, c);

@@ -19,7 +19,7 @@ struct CharMaterialMap;
 struct CharAttachDef;
 struct GamePadState;
 
-// The nineteen release routines of a detach, in the order they run.
+// The release routines of a detach, in the order they run.
 struct CharacterReleaseRoutines {
     void (*stopBuildIt)(CharacterInstance*, int32_t) = nullptr;
     void (*stopSpellIt)(CharacterInstance*, int32_t) = nullptr;
@@ -27,7 +27,6 @@ struct CharacterReleaseRoutines {
     void (*cancelFlagged)(CharacterInstance*) = nullptr;
     void (*detachHook)(CharacterInstance*, int32_t) = nullptr; // the game's detach hook
     void (*dropCarried)(CharacterInstance*) = nullptr;
-    void (*leaveBarrel)(CharacterInstance*) = nullptr;
     void (*specialMoveTryPair)(CharacterInstance*, int32_t) = nullptr;
     void (*releaseTeleport)(CharacterInstance*) = nullptr;
     void (*releaseSwitch)(CharacterInstance*) = nullptr;

@@ -14,6 +14,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/AreaHits.h"
+#include "game/support/Blasts.h"
+#include "game/support/GameMaths.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/MeleeContact.h"
@@ -921,6 +923,37 @@ TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
     EXPECT_EQ(reported, std::vector<void*>{&killer});
     gCurrentWorld = savedWorld;
     gHitStepServices = savedHits;
+}
+
+// A growing blast breaks the level's destroyables it reaches with the game's
+// own search; one beyond its radius stays whole.
+TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
+{
+    WorldInfo* savedWorld = gCurrentWorld;
+    const float savedFrame = Game_FrameTime;
+    const BlastServices savedBlasts = gBlastServices;
+    gBlastServices = BlastServices_Defaults();
+    gBlastServices.characters = nullptr; // no characters stand in this level
+    BlowUp* near = Load({Record(12, "near", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
+                         Record(12, "far", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)},
+                        12);
+    ASSERT_NE(near, nullptr);
+    auto* far = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(near));
+    near->centre[0] = 0.5f;
+    far->centre[0] = 6.0f;
+    gCurrentWorld = &world;
+    Blasts_Clear();
+    const float at[3] = {0, 0, 0};
+    Blast_Add(at, 1.0f, 0.5f, nullptr, -1, kBlastBreakables, 2);
+    Game_FrameTime = 0.1f;
+    for (int i = 0; i < 6; ++i)
+        Blasts_Update();
+    EXPECT_TRUE(near->state & kBlowUpBroken);
+    EXPECT_FALSE(far->state & kBlowUpBroken);
+    Blasts_Clear();
+    gBlastServices = savedBlasts;
+    Game_FrameTime = savedFrame;
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace

@@ -314,7 +314,12 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
     const ItemSlotServices savedSlots = gItemSlotServices;
     const CharacterServices savedCharacters = gCharacterServices;
-    Items_InstallServices();
+    {
+        // The fixture's stand-in scene objects stay.
+        const GizItemHooks standIns = gGizItemHooks;
+        Items_InstallServices();
+        gGizItemHooks = standIns;
+    }
     world.gizmoSys = sys;
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
@@ -408,7 +413,12 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
     ActionTypes_Install();
-    Items_InstallServices();
+    {
+        // The fixture's stand-in scene objects stay.
+        const GizItemHooks standIns = gGizItemHooks;
+        Items_InstallServices();
+        gGizItemHooks = standIns;
+    }
     static int flights;
     flights = 0;
     gItemUseServices = ItemUseServices{};

@@ -76,6 +76,11 @@ protected:
         gItemTypeLookups.timedEffect = lookups.timedEffect;
         gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
+        // The flights and scene objects here are the test's own stand-ins.
+        worldHooks_ = gItemWorldHooks;
+        gItemWorldHooks = ItemWorldHooks{};
+        gizHooks_ = gGizItemHooks;
+        gGizItemHooks = GizItemHooks{};
         gFlights.clear();
         gHitFrame = 0.0f;
         gFrame = -1.0f;
@@ -111,6 +116,8 @@ protected:
     {
         gItemSlotServices = slots_;
         gItemUseServices = use_;
+        gItemWorldHooks = worldHooks_;
+        gGizItemHooks = gizHooks_;
         gGizItemPersistenceHooks = persistence_;
         gCharacterServices = character_;
         gCharacterDeathServices = death_;
@@ -152,6 +159,8 @@ protected:
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemSlotServices slots_;
     ItemUseServices use_;
+    ItemWorldHooks worldHooks_;
+    GizItemHooks gizHooks_;
     GizItemPersistenceHooks persistence_;
     CharacterServices character_;
     CharacterDeathServices death_;
@@ -479,6 +488,39 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
             Character_UpdateItemUse(c, 0, 0, 0);
         EXPECT_EQ(Character_FindSlotByItem(c, mace) != nullptr, k.kept) << k.isDefault << " " << k.immunity;
         EXPECT_EQ(explosions > 0, k.used) << k.isDefault << " " << k.immunity;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
+
+// The game's reach test decides the blow: a target in front within both
+// radii takes it; one behind or beyond the reach leaves the item unused.
+TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
+{
+    const ItemUseServices fixture = gItemUseServices;
+    Items_InstallServices();
+    const auto reach = gItemUseServices.targetInReach;
+    gItemUseServices = fixture;
+    gItemUseServices.targetInReach = reach;
+    static int explosions;
+    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
+    CharacterInstance* target = Make(-1);
+    target->reachRadius = 0.3f;
+    struct Case {
+        float z;
+        bool used;
+    } cases[] = {{0.5f, true}, {-0.5f, false}, {5.0f, false}};
+    for (const Case& k : cases) {
+        explosions = 0;
+        CharacterInstance* c = Make(-1);
+        c->reachRadius = 0.3f;
+        target->position[2] = k.z;
+        ItemSlot* s = Give(c, 4);
+        ASSERT_NE(s, nullptr);
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(explosions > 0, k.used) << k.z;
         Character_RemoveItems(c, 1, 1, 0, 0, 0);
     }
 }

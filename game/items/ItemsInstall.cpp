@@ -1,9 +1,11 @@
 #include "game/items/ItemsInstall.h"
 
 #include "game/actions/BoltTypes.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -13,8 +15,11 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
@@ -27,11 +32,17 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "game/support/LevelSets.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <cstring>
 
@@ -51,6 +62,16 @@ void ShowItem(GizItem* item, int32_t on)
         gGizItemHooks.showSpecial(item->special, on);
 }
 
+bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
+{
+    RyHSpecial h{};
+    if (!level || !Level_FindNamedPosition(nullptr, level, &h, name, 0))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
+
 } // namespace
 
 void Items_InstallServices()
@@ -64,6 +85,12 @@ void Items_InstallServices()
     l.timedEffect = TimedFx_FindByName;
     l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
     l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
+
+    // A type's scene object is the level's named object of its obj name, or its "defaultitem".
+    l.namedObject = [](WorldInfo* level, const char* objName, ItemSceneHandle* out) {
+        return NamedObject(level, objName, out);
+    };
+    l.defaultItem = [](WorldInfo* level, ItemSceneHandle* out) { return NamedObject(level, "defaultitem", out); };
 
     GizItemPersistenceHooks& p = gGizItemPersistenceHooks;
     p.findItem = [](WorldInfo* level, int32_t ordinal) -> void* { return GizItem_FindByOrdinal(level, ordinal); };
@@ -174,6 +201,99 @@ void Items_InstallServices()
         for (int i = 0; i < 3; ++i)
             out[i] = plug->position[i];
     };
+    // The item flags of the current animation's game data.
+    u.animItemFlags = [](CharacterInstance* c) -> uint32_t {
+        const GameAnimData* d = c->record ? CharDef_GetAnimGameData(c->record, CharAnim_GetCurrentAction(&c->animation))
+                                          : nullptr;
+        return d ? static_cast<uint32_t>(d->flags) : 0u;
+    };
+    // A bomb going off in the hand kills its carrier.
+    u.kill = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 0, 0.0f, 0); };
+    // A bash reaches the target in front within both radii and the margin.
+    u.targetInReach = [](CharacterInstance* c, CharacterInstance* target, float margin) {
+        return Character_CanReachTarget(c, target, margin);
+    };
+    // Sounds of the item types play only while the game plays (modes 11 and 12).
+    u.gameState = []() -> int32_t {
+        const KuboGameThing* thing = KuboGameThing_Instance();
+        return thing ? thing->mode : 0;
+    };
+    u.playTypeSound = [](CharacterInstance* c, uint16_t sound) { GameSfx_PlaySoundDefault(sound, c->centre, 0); };
+    u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
+        if (!c->typeBlock.control)
+            return;
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+        GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
+    };
+    // A picked-up item keeps the time its flight had left.
+    u.flightTime = [](const GizItem* item) {
+        const auto* part = static_cast<const EffectPart*>(item->flight);
+        return part ? part->lifeLeft : item->type->lifetime;
+    };
+    // Each carried item's sound and light, through the game's carried-effects hook.
+    u.perItem = [](CharacterInstance* c, ItemSlot* s, float lifetime) {
+        if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+            notice(c, s, nullptr, nullptr, c->position, lifetime, s->item ? s->item->index : 0);
+    };
+    // The throw target search walks every character, sees through the thrower's player view.
+    u.characterCount = []() -> int32_t { return gCharacterInstances ? gCharacterCount : 0; };
+    u.characterAt = [](int32_t i) -> CharacterInstance* {
+        return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
+    };
+    u.project = [](CharacterInstance* c, const float* point, float out[2]) -> int32_t {
+        float screen[3];
+        if (!Player_ProjectToScreen(c, point, screen, nullptr))
+            return 0;
+        out[0] = screen[0];
+        out[1] = screen[1];
+        return 1;
+    };
+    // Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
+    gItemSlotServices.playSound = [](CharacterInstance* c, uint16_t sound) {
+        const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
+        if (mode == 11 || mode == 12)
+            GameSfx_PlaySoundDefault(sound, c->centre, 0);
+    };
+    // Item effects pulse with the play clock.
+    gItemDrawHooks.gameTime = [] { return gGameTimers.play.time; };
+    // The script's no-fighting zone puts weapons away.
+    gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
+    // An item's flight is its part: the part's remaining life, and whether it
+    // may be taken yet (life almost out, or still flying its first 2 s).
+    ItemWorldHooks& w = gItemWorldHooks;
+    w.flightLife = [](const GizItem* item) {
+        const auto* part = static_cast<const EffectPart*>(item->flight);
+        return part ? part->lifeLeft : 0.0f;
+    };
+    w.setFlightLife = [](GizItem* item, float life) {
+        if (auto* part = static_cast<EffectPart*>(item->flight))
+            part->lifeLeft = life;
+    };
+    w.flightBlocks = [](const GizItem* item) {
+        const auto* part = static_cast<const EffectPart*>(item->flight);
+        if (!part)
+            return false;
+        constexpr uint32_t kPartLanded = 0x2;
+        return (part->lifeLeft > 0.0f && part->lifeLeft < 1.0f) ||
+               (!(part->flags & kPartLanded) && part->lifeTotal - part->lifeLeft < 2.0f);
+    };
+    // Items stand for scene objects of the level's special system, shown with
+    // them; a file names its breakable by the breakable's gizmo name.
+    GizItemHooks& gi = gGizItemHooks;
+    gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
+        return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
+    };
+    gi.defaultSpecial = [](WorldInfo* level) -> KuboSpecial* {
+        return level ? KuboSpecial_FindByName(nullptr, level, "defaultitem") : nullptr;
+    };
+    gi.instanceSpecial = [](WorldInfo* level, KuboSpecial* special) -> KuboSpecial* {
+        return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;
+    };
+    gi.specialName = [](KuboSpecial* special) { return special->Name(); };
+    gi.showSpecial = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
+    gi.findBreakable = [](WorldInfo* level, const char* name) { return BlowUp_FindByName(level, name, true, true); };
+    gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
+    gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
     GizmoPlugHooks& g = gGizmoPlug;
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
     g.itemType = [](GizmoBase* item) -> void* {

@@ -1,4 +1,6 @@
 #include "game/levels/PlayFrame.h"
+
+#include "game/support/Detonators.h"
 #include "game/front-end/Customiser.h"
 
 #include "game/aiscript/AIScriptSteps.h"
@@ -324,6 +326,7 @@ GameStep gStage800World[] = {
     {"Grapples_DrawHeldRopes", [] { GizmoGrappleManager_DrawHeldRopes(gCurrentWorld); }},
     {"ZipLines_Draw", ZipLines_Draw},
     {"Pickups_Draw", Pickups_Draw},
+    {"Detonators_Draw", Detonators_Draw},
     {"Effects_Draw", Effects_Draw},
     {"Game_SetWandLight", [] {
          gPlayFrame.wandLight = Game_WandLightStrength(gGameFramework ? gGameFramework->frame.totalTime : 0.0f);

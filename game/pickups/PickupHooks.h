@@ -50,8 +50,6 @@ struct PickupHooks {
     void (*perilReward)(int32_t a, int32_t b) = nullptr;
     // The level's super counters: told that a pickup was switched on.
     void (*superCounterAdvance)(WorldInfo*, GizmoPickup*) = nullptr;
-    // The game's part-ground routine for flying parts.
-    void (*partGround)(struct EffectPart* part) = nullptr;
     // Set at start-up by the game: the collect filter, the collect range
     // (factor, answers the wide flag) and the pickup-drawn hook.
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;

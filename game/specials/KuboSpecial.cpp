@@ -366,7 +366,7 @@ void KuboSpecial::SetKeepBody(uint32_t word)
         return;
     static_cast<RigidObject*>(object)->keepInScene = word;
     if (word == 0)
-        object->SetCollision(0);
+        SetSimulated(0);
 }
 
 uint32_t KuboSpecial::GetKeepBody()

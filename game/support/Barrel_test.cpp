@@ -1,6 +1,7 @@
 #include "game/support/Barrel.h"
 
 #include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
@@ -165,12 +166,17 @@ TEST_F(BarrelTest, ReleaseKnocksTheCharacterOutOfItsBarrel)
 {
     const int16_t savedHit = gFixedActions.takeHit;
     gFixedActions.takeHit = 55;
-    Enter(0.0f);
-    RunFrames(1);
-    carrier->typeBlock.items.current = &carrier->typeBlock.items.slots[1];
-    Barrel_Release(carrier.get());
-    EXPECT_EQ(carrier->typeBlock.items.current, nullptr);
-    EXPECT_EQ(Action().id, 55);
+    // On its own, and as the detach from every interaction runs it.
+    void (*const releases[])(CharacterInstance*) = {
+        Barrel_Release, [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }};
+    for (auto release : releases) {
+        Enter(0.0f);
+        RunFrames(1);
+        carrier->typeBlock.items.current = &carrier->typeBlock.items.slots[1];
+        release(carrier.get());
+        EXPECT_EQ(carrier->typeBlock.items.current, nullptr);
+        EXPECT_EQ(Action().id, 55);
+    }
     gFixedActions.takeHit = savedHit;
 }
 

@@ -1,17 +1,24 @@
 #include "game/support/Blasts.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/levels/GameWorld.h"
 #include "game/characters/HitPoints.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "game/support/LevelParticles.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
@@ -249,6 +256,26 @@ BlastServices BlastServices_Defaults()
         GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
     };
     s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
+    // The level effect whose index is the slot's particle type.
+    s.levelEffect = [](int32_t slot, const float at[3]) {
+        if (gCurrentWorld)
+            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, gEffectSlots[slot].index, at);
+    };
+    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
+    s.characters = ActionAsk_Characters;
+    s.playerCharacter = ActionAsk_PlayerSlot;
+    s.ghost = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "ghost"); };
+    s.detonatorType = [](const CharacterInstance* c) -> int32_t {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
+    };
+    // The level's destroyables in the box, hit as an attack of the blast's kind.
+    s.breakablesInArea = [](CharacterInstance* source, const float centre[3], float radius, const float min[3],
+                            const float max[3], int32_t kind) -> int32_t {
+        GizmoManager* manager = BlowUp_ManagerOf(gCurrentWorld);
+        return manager ? BlowUp_HitAlongSegment(manager, gCurrentWorld, source, centre, 1, radius, min, max, nullptr, kind)
+                       : 0;
+    };
     s.emitAngled = [](int32_t type, const float at[3], int32_t amount) { Effect_EmitAngled(type, at, amount, 0, 0); };
     return s;
 }

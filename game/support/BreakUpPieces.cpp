@@ -3,6 +3,8 @@
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"
+#include "game/support/GamePart.h"
+#include "game/support/GameSfx.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
@@ -21,7 +23,18 @@
 #include <cmath>
 #include <cstring>
 
-PieceServices gPieceServices;
+// The model's pieces, the part pool, the head's draw, the hit on characters
+// and the clatter are the game's own; tests put their own in.
+PieceServices gPieceServices = [] {
+    PieceServices s;
+    s.pieces = Character_ModelPieces;
+    s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
+    s.killPart = [](EffectPart* part, int32_t reason) { Part_Kill(part, reason); };
+    s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
+    s.hitCharacters = [](EffectPart* part, int32_t flag) { Parts_HitCharacters(part, flag); };
+    s.playSound = [](int32_t sound, const float at[3], float volume) { GameSfx_PlayVolume(sound, at, volume); };
+    return s;
+}();
 float gPiecePull[3] = {};
 float gClatterGuard = 0.0f;
 float gScatterSpeed = 1.0f;

@@ -191,8 +191,6 @@ MeleeServices MeleeServices_Defaults()
         const PlayerStudRecord* r = Pickups_StudRecordOf(c);
         return r ? r->multiplier : 0;
     };
-    s.raiseMultiplier = [](CharacterInstance* c, int32_t cap, float time) { Character_RaiseMultiplier(c, 1, cap, time); };
-    s.showMultiplier = [](CharacterInstance* a, CharacterInstance* v) { Character_ShowMultiplierText(a, v); };
     s.playPunchHit = [](const CharacterInstance* a, const float* at) {
         const int32_t sample = TypeSample(a, kTypeSoundPunchHit);
         if (sample >= 0)

@@ -350,7 +350,7 @@ const HookTable kHookTables[] = {
     // characters, actions, chartypes, locomote, aiscript and their support files
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
-             raiseMultiplier, showMultiplier, joltCamera, recordCentre),
+             joltCamera, recordCentre),
     RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
@@ -452,6 +452,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTargetMarkerSettings, style),
     // game/gizmos: light beams, security doors
     RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
+    // game/items, game/pickups, game/specials and the item, blast and detonator tables of game/support
+    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
+             breakableName, frameCounter),
+    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
+    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -472,7 +477,6 @@ const HookTable kUnfilledHookTables[] = {
              playSound, rumble, player, findObject, drawObject, drawText),
     RY_HOOKS(gSpellPoints, callback),
     RY_HOOKS(gMagicTargetFacts, objectId, standingObjectId),
-    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath,
@@ -600,14 +604,13 @@ const HookTable kUnfilledHookTables[] = {
              lightOn, inLightLessonStage5, playHoldAnimation, toggleWandLight),
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
-             dropItems, playSound, bounceNotice, setItemPosition, floorHeight, flightNotice, areaPush, drawItem,
+             dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
              drawNotice),
     RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootInShoot,
              noShootAction, stopAfterFirst, shootsWhileDrawing, enemy, beingRemoved, jumpCount, pressedAgain,
              drawWand, itemEffect, rumble, lightRumble, playSound, disarmOn, paused, inBuilder),
-    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
     RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
@@ -949,8 +952,6 @@ const HookTable kUnfilledHookTables[] = {
              opponentContext, currentLevel, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo,
              specialTrackProgress, createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
-    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
-             breakableName, frameCounter),
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
     RY_HOOKS(gItemSlotServices, itemsAllowed, dropItem, startItemAction, showItem, playSound, stopEffect, returnHome,
@@ -970,7 +971,7 @@ const HookTable kUnfilledHookTables[] = {
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, hasStudMagnet, keepsStuds,
              zorezirOwned, redBrickOwned, goldBrickOwned, markGoldBrickOwned, crestOwned, tokenOwned,
              characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward, superCounterAdvance,
-             partGround, collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
+             collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
              impactEffects),
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,

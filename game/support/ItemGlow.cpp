@@ -1,6 +1,9 @@
 #include "game/support/ItemGlow.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterBody.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
@@ -12,7 +15,20 @@
 #include <algorithm>
 #include <cstring>
 
-ItemGlowServices gItemGlow;
+// The play clock, the cutscene state and the characters' locators are the
+// game's own; tests put their own in.
+ItemGlowServices gItemGlow = [] {
+    ItemGlowServices s;
+    s.clock = [] { return gGameTimers.play.time; };
+    s.inCutscene = []() -> int32_t { return gCutscenePlaying != 0; };
+    s.locatorMatrix = [](const CharacterInstance* c, int32_t locator, float out[16]) -> int32_t {
+        if (!Character_HasLocator(c, locator))
+            return 0;
+        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+        return 1;
+    };
+    return s;
+}();
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/support/MeleeContact.h"
 
+#include "game/pickups/StudValues.h"
+
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
@@ -240,12 +242,11 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         const bool full = streak == 255;
         if (!full)
             ++streak;
-        if ((full || streak > 1 || Ask<uint8_t>(s.multiplierLevel, a, 0) > 1) && s.raiseMultiplier)
-            s.raiseMultiplier(a, kMultiplierCap, kMultiplierTime);
+        if (full || streak > 1 || Ask<uint8_t>(s.multiplierLevel, a, 0) > 1)
+            Pickups_StepMultiplier(a, 1, kMultiplierCap, kMultiplierTime);
         if (gLongestStreak && streak > *gLongestStreak)
             *gLongestStreak = streak;
-        if (s.showMultiplier)
-            s.showMultiplier(a, v);
+        Pickups_ShowMultiplier(a, v);
         return Finish(a, result);
     }
     return Miss(a, result);

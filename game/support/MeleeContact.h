@@ -79,8 +79,6 @@ struct MeleeServices {
     float (*speedFactor)(const CharacterInstance*) = nullptr;
     void (*playPunchHit)(const CharacterInstance* attacker, const float* at) = nullptr;
     uint8_t (*multiplierLevel)(const CharacterInstance*) = nullptr;
-    void (*raiseMultiplier)(CharacterInstance*, int32_t cap, float time) = nullptr;
-    void (*showMultiplier)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
     void (*joltCamera)(CharacterInstance*) = nullptr;
     const float* (*recordCentre)(const void* targetRecord) = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/pickups/StudValues.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -165,6 +166,31 @@ TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)
     v->stateFlags |= 0x4;
     Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(v->velocity[2], 0.0f);
+}
+
+// A hero's second blow in a row raises its player's stud multiplier for two
+// seconds; the first leaves it at 1.
+TEST_F(MeleeTest, AHerosStreakRaisesItsPlayersStudMultiplier)
+{
+    const int32_t savedStreaks = gMeleeHeroStreaks;
+    gMeleeHeroStreaks = 1;
+    gAttackerWords.insert("hero");
+    a->stateFlags |= kCharPlayerControlled;
+    Pickups_AttachStudRecord(a.get(), 0);
+    PlayerStudRecord* record = Pickups_StudRecordOf(a.get());
+    ASSERT_NE(record, nullptr);
+    const PlayerStudRecord saved = *record;
+    record->multiplier = 1;
+    record->multiplierTime = 0.0f;
+    a->typeBlock.action.hitStreak = 0;
+    ASSERT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(record->multiplier, 1);
+    ASSERT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(record->multiplier, 2);
+    EXPECT_FLOAT_EQ(record->multiplierTime, kMultiplierTime);
+    *record = saved;
+    a->typeBlock.coinCounter = nullptr;
+    gMeleeHeroStreaks = savedStreaks;
 }
 
 TEST_F(MeleeTest, ActionTargetTurnsOnlyTowardsALiveTargetOrAPoint)

@@ -1,7 +1,9 @@
 #include "game/support/ShockWave.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/levels/LevelVfx.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <algorithm>
@@ -31,6 +33,9 @@ ShockWaveServices ShockWaveServices_Defaults()
 {
     ShockWaveServices s;
     s.ground = DefaultGround;
+    s.startVfx = [](const char* name, const float centre[3]) { LevelVfx_StartAt(name, centre); };
+    s.playerCharacter = ActionAsk_PlayerSlot;
+    s.hasCollision = [](const CharacterInstance* c) { return c->body != nullptr; };
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
         return Character_TakeHit(attacker, victim, kind, 0, 0);
     };

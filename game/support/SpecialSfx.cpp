@@ -19,59 +19,41 @@
 
 SpecialSfxSlot gSpecialSfxSlots[kSpecialSfxSlots];
 uint32_t gSpecialSfxUsed[kSpecialSfxSlots];
-SpecialSfxHooks gSpecialSfxHooks;
 
 namespace {
 
 constexpr int32_t kNameBuffer = 256;
 
-SpecialSfxSlot* OriginSlot(KuboSpecial* object)
+// The game's own answers; the hook table starts with them and a test may put
+// its own in (an empty entry falls back to them too).
+SpecialSfxSlot* OwnOriginSlot(KuboSpecial* object) { return static_cast<SpecialSfxSlot*>(object->GetOwnerSfxTable()); }
+int32_t OwnHasOrigin(KuboSpecial* object) { return object->system && object->system->ownerKind == 1; }
+int32_t OwnAnimated(KuboSpecial* object) { return object->Anim() != nullptr; }
+int32_t OwnIsOn(KuboSpecial* object) { return object->object && object->object->IsVisible(); }
+RyHSpecial OwnHandle(KuboSpecial* object) { return object->object ? object->object->drawn.special : RyHSpecial{}; }
+int32_t OwnAlive(KuboSpecial* object);
+void OwnPlay(uint16_t sample, const float* position, uint32_t* voice)
 {
-    if (gSpecialSfxHooks.originSlot)
-        return gSpecialSfxHooks.originSlot(object);
-    return static_cast<SpecialSfxSlot*>(object->GetOwnerSfxTable());
+    Sfx_Play(gSoundSystem, sample, position, voice, 1.0f, 1.0f, -1, 0, 8);
 }
 
-bool HasOrigin(KuboSpecial* object)
-{
-    if (gSpecialSfxHooks.hasOrigin)
-        return gSpecialSfxHooks.hasOrigin(object) != 0;
-    return object->system && object->system->ownerKind == 1;
-}
+template <class F> F Hook(F hook, F own) { return hook ? hook : own; }
 
-bool Animated(KuboSpecial* object)
+SpecialSfxSlot* OriginSlot(KuboSpecial* object) { return Hook(gSpecialSfxHooks.originSlot, OwnOriginSlot)(object); }
+bool HasOrigin(KuboSpecial* object) { return Hook(gSpecialSfxHooks.hasOrigin, OwnHasOrigin)(object) != 0; }
+bool Animated(KuboSpecial* object) { return Hook(gSpecialSfxHooks.animated, OwnAnimated)(object) != 0; }
+bool IsOn(KuboSpecial* object) { return Hook(gSpecialSfxHooks.isOn, OwnIsOn)(object) != 0; }
+RyHSpecial HandleOf(KuboSpecial* object) { return Hook(gSpecialSfxHooks.handle, OwnHandle)(object); }
+bool Alive(KuboSpecial* object) { return Hook(gSpecialSfxHooks.alive, OwnAlive)(object) != 0; }
+int32_t OwnAlive(KuboSpecial* object)
 {
-    return gSpecialSfxHooks.animated ? gSpecialSfxHooks.animated(object) != 0 : object->Anim() != nullptr;
-}
-
-bool IsOn(KuboSpecial* object)
-{
-    if (gSpecialSfxHooks.isOn)
-        return gSpecialSfxHooks.isOn(object) != 0;
-    return object->object && object->object->IsVisible();
-}
-
-RyHSpecial HandleOf(KuboSpecial* object)
-{
-    if (gSpecialSfxHooks.handle)
-        return gSpecialSfxHooks.handle(object);
-    return object->object ? object->object->drawn.special : RyHSpecial{};
-}
-
-bool Alive(KuboSpecial* object)
-{
-    if (gSpecialSfxHooks.alive)
-        return gSpecialSfxHooks.alive(object) != 0;
     const RyHSpecial h = HandleOf(object);
     return object->object && RySpecialIsValid(&h);
 }
 
 void Play(const SpecialSfxEntry& entry, const float* position, uint32_t* voice)
 {
-    if (gSpecialSfxHooks.play)
-        gSpecialSfxHooks.play(entry.sample, position, voice);
-    else
-        Sfx_Play(gSoundSystem, entry.sample, position, voice, 1.0f, 1.0f, -1, 0, 8);
+    Hook(gSpecialSfxHooks.play, OwnPlay)(entry.sample, position, voice);
 }
 
 uint16_t FindSample(const char* name)
@@ -273,6 +255,18 @@ void UpdateAnimated(SpecialSfxBinding* b, bool toilet)
 }
 
 } // namespace
+
+SpecialSfxHooks gSpecialSfxHooks = [] {
+    SpecialSfxHooks h;
+    h.originSlot = OwnOriginSlot;
+    h.hasOrigin = OwnHasOrigin;
+    h.animated = OwnAnimated;
+    h.isOn = OwnIsOn;
+    h.alive = OwnAlive;
+    h.handle = OwnHandle;
+    h.play = OwnPlay;
+    return h;
+}();
 
 SpecialSfxSlot* SpecialSfx_LoadFile(const char* baseName, WorldInfo* owner, RyGScene* scene, uint8_t** cursor,
                                     uint8_t* const* end)

@@ -1,6 +1,16 @@
 #include "game/support/ThrownDetonators.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharText.h"
+#include "game/support/Ballistic.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
 #include "game/support/BreakUpPieces.h"
@@ -14,7 +24,58 @@
 #include <cmath>
 #include <cstring>
 
-ThrownDetonatorServices gThrownDetonatorServices;
+// The game's own answers: the things list's objects, the character's game
+// data, pad and animations, the collision world, the part pool and the game
+// sounds; tests put their own in.
+ThrownDetonatorServices gThrownDetonatorServices = [] {
+    ThrownDetonatorServices s;
+    s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
+    s.bodyLoaded = [] { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; };
+    s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
+        const RyHSpecial* model = Game_ThingObject(nullptr, object);
+        if (!model || !matrix)
+            return 0;
+        alignas(16) float m[16];
+        std::memcpy(m, matrix, sizeof m);
+        return RySpecialDrawFaded(model, m, 1.0f, nullptr) != 0;
+    };
+    s.useSpecial = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); };
+    // The special button, pressed this frame.
+    s.buttonPressed = [](const CharacterInstance* c) {
+        const GamePadState* pad = c->typeBlock.control;
+        return pad && (pad->requested & 0x20u) != 0;
+    };
+    s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
+    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
+        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
+    };
+    s.restartAnim = [](CharacterInstance* c, int32_t anim) { ActionAsk_PlayAnim(c, anim); };
+    s.castRay = [](const float from[3], const float to[3], float hit[3]) -> int32_t {
+        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+            return 0;
+        for (int i = 0; i < 3; ++i)
+            hit[i] = from[i] + d[i];
+        return 1;
+    };
+    s.lob = [](const float from[3], const float to[3], float speed, float gravity, float out[3]) {
+        Ballistic_Aim(out, from, to, nullptr, speed, gravity);
+        return true;
+    };
+    s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
+    s.killPart = Part_Kill;
+    s.findOwned = [](int32_t kind, const CharacterInstance* owner) {
+        return Parts_FindOwned(kind, reinterpret_cast<uintptr_t>(owner));
+    };
+    s.rumble = [](CharacterInstance* c, int32_t frames) {
+        if (c->typeBlock.control)
+            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+    };
+    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
+    s.frame = []() -> uint32_t { return RyFrameCounter.load(); };
+    return s;
+}();
 
 namespace {
 

@@ -21,8 +21,6 @@
 #include <cmath>
 #include <cstring>
 
-ThrownItemServices gThrownItemServices;
-
 namespace {
 
 constexpr int32_t kFlights = PART_POOL_SIZE;
@@ -88,10 +86,8 @@ GizItem* Item(const ItemFlight* f) { return f ? static_cast<GizItem*>(f->item) :
 bool KeepsThrownBit(const ThrownItemInfo& info) { return (info.flags1 & 0x4) || (info.flags3 & 0x1000000); }
 
 // The breakable of the level whose scene object owns the touched body.
-void* BreakableOfObject(intptr_t hitObject)
+void* LevelBreakableOfObject(intptr_t hitObject)
 {
-    if (S().breakableOfObject)
-        return S().breakableOfObject(hitObject);
     if (hitObject == -1 || hitObject == 0)
         return nullptr;
     KuboSpecial* special = Special_OfEntity(reinterpret_cast<Entity*>(hitObject));
@@ -102,6 +98,19 @@ void* BreakableOfObject(intptr_t hitObject)
     return nullptr;
 }
 
+void* BreakableOfObject(intptr_t hitObject)
+{
+    return (S().breakableOfObject ? S().breakableOfObject : LevelBreakableOfObject)(hitObject);
+}
+
+EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, -1); }
+void KillSilently(EffectPart* part) { Part_Kill(part, PART_KILL_SILENT); }
+void LimitLooseItems(void* item) { GizItem_LimitLooseItems(static_cast<GizItem*>(item)); }
+ItemSlot* AddToCatcher(CharacterInstance* catcher, void* item, float catchTime)
+{
+    return Character_AddItem(catcher, static_cast<GizItem*>(item), 1, 1, 0, catchTime, 1);
+}
+
 void GoHome(ItemFlight* f)
 {
     if (f && f->item && S().goHome)
@@ -109,6 +118,18 @@ void GoHome(ItemFlight* f)
 }
 
 } // namespace
+
+// The part pool, the loose-item limit, the catch and the breakables' search
+// are the game's own; tests put their own in.
+ThrownItemServices gThrownItemServices = [] {
+    ThrownItemServices s;
+    s.createPart = CreatePart;
+    s.killPart = KillSilently;
+    s.breakableOfObject = LevelBreakableOfObject;
+    s.limitLooseItems = LimitLooseItems;
+    s.addToCatcher = AddToCatcher;
+    return s;
+}();
 
 ItemFlight* ThrownItem_Flight(const EffectPart* part)
 {
@@ -173,7 +194,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
     d.callbacks.onRest = ThrownItem_OnRest;
     d.callbacks.onDrawFilter = ThrownItem_Draw;
     d.callbacks.onMove = kind != kTargetNone ? HomingMove : (longItem ? ThrownItem_SpinFlight : nullptr);
-    EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
+    EffectPart* p = (S().createPart ? S().createPart : CreatePart)(&d);
     if (!p)
         return nullptr;
     *f = ItemFlight{};
@@ -208,10 +229,7 @@ void ThrownItem_KillPart(EffectPart* part)
     if (!part)
         return;
     part->callbacks.onEnd = nullptr;
-    if (S().killPart)
-        S().killPart(part);
-    else
-        Part_Kill(part, PART_KILL_SILENT);
+    (S().killPart ? S().killPart : KillSilently)(part);
 }
 
 void ThrownItem_HomingFlight(EffectPart* p)
@@ -326,10 +344,7 @@ void ThrownItem_OnRest(EffectPart* p)
         p->lifeLeft = waits ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
     }
     if (!(i->state3 & kGizItemNotLoose)) {
-        if (S().limitLooseItems)
-            S().limitLooseItems(i);
-        else
-            GizItem_LimitLooseItems(i);
+        (S().limitLooseItems ? S().limitLooseItems : LimitLooseItems)(i);
     }
     p->callbacks.onCheck = nullptr;
 }
@@ -350,8 +365,6 @@ void ThrownItem_Update(EffectPart* p)
         return;
     GizItem* item = Item(f);
     std::memcpy(item->current, p->position, sizeof item->current);
-    if (S().setItemPosition)
-        S().setItemPosition(f->item, p->position);
     if (S().floorHeight && p->position[1] < S().floorHeight()) {
         GoHome(f);
         return;
@@ -396,8 +409,7 @@ void ThrownItem_Update(EffectPart* p)
         const float reach = catcher->scaledRadius + p->radius + 0.1f;
         ItemSlot* slot = nullptr;
         if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach)
-            slot = S().addToCatcher ? S().addToCatcher(catcher, f->item, f->catchTime)
-                                    : Character_AddItem(catcher, item, 1, 1, 0, f->catchTime, 1);
+            slot = (S().addToCatcher ? S().addToCatcher : AddToCatcher)(catcher, f->item, f->catchTime);
         if (slot) {
             if (slot->item)
                 slot->item->status |= kGizItemInHands;

@@ -78,9 +78,8 @@ struct ThrownItemServices {
     void (*dropItems)(CharacterInstance* c) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     void (*bounceNotice)(void* item) = nullptr;
-    // The per-frame upkeep: the item follows the part, the level's floor height (2000000 none), the
+    // The per-frame upkeep: the level's floor height (2000000 none), the
     // flight notice (hook 3), the area push of pushing types once stopped.
-    void (*setItemPosition)(void* item, const float at[3]) = nullptr;
     float (*floorHeight)() = nullptr;
     void (*flightNotice)(void* item, EffectPart* part, float catchTime) = nullptr;
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
