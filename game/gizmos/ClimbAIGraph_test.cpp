@@ -302,6 +302,22 @@ TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
     }
     EXPECT_EQ(made, 2);
 
+    // Switched off, the ladder's two links are disabled; on again, restored.
+    auto ladderEdges = [&] {
+        std::vector<ConvexEdge*> edges;
+        for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
+            if (l->data == GizmoAIGraph_OwnerId(ladder) && l->madeEdge)
+                edges.push_back(l->madeEdge);
+        return edges;
+    };
+    ladder->SetActive(0);
+    for (ConvexEdge* e : ladderEdges())
+        EXPECT_NE(e->required & kDisabled, 0u);
+    EXPECT_EQ(up[0]->required & kDisabled, 0u) << "the ledge's links stay";
+    ladder->SetActive(1);
+    for (ConvexEdge* e : ladderEdges())
+        EXPECT_EQ(e->required & kDisabled, 0u);
+
     // A second set-up makes the same again, not twice as much.
     SetUpGraph();
     EXPECT_EQ(Splines().size(), 1u);

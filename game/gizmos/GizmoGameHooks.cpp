@@ -21,15 +21,26 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/levels/GameWorld.h"
+#include "ry2api/rycore/rystring.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/hud/KuboapiText.h"
+#include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameServices.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
 
@@ -56,6 +67,26 @@ KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
 }
 
 const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+
+// A level object drawn as a ground marker: turned about Z, then X, at the
+// point, faded; nothing where no ground was found.
+void DrawMarkerThing(int32_t thing, const float* point, uint16_t x, uint16_t z, float alpha)
+{
+    const RyHSpecial* special = Game_ThingObject(nullptr, thing);
+    if (!special || !point || point[1] == 2000000.0f || !(alpha > 0.0f) || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float m[16];
+    RyMtxSetIdentity(m);
+    if (z)
+        RyMtxRotateZ(m, z);
+    if (x)
+        RyMtxRotateX(m, x);
+    RyMtxTranslate(m, point);
+    gGameServices.drawSpecial(special, m, alpha, 1);
+}
+
+// The pull chain's ground marker, "target2" of the level objects.
+constexpr int32_t kChainMarkerThing = 88;
 
 int32_t ZoneOf(WorldInfo* level, const float* position)
 {
@@ -93,6 +124,32 @@ void GizmoHint_InstallGameHooks()
     Fill(h.playerControlled, +[](CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled) != 0; });
     Fill(h.characterName, +[](CharacterInstance* c) -> const char* { return c && c->entry ? c->entry->name : nullptr; });
     Fill(h.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
+    // The hint display's records stand for the hint types.
+    Fill(h.findType, +[](const char* name) -> void* { return Hint_FindByName(name, 0); });
+    Fill(h.findTypeLast, +[](const char* name) -> void* {
+        HintRecord* found = nullptr;
+        for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
+            if (gHints.records[i].name && RyStrICmp(gHints.records[i].name, name) == 0)
+                found = &gHints.records[i];
+        return found;
+    });
+    Fill(h.setTypeOptions, +[](const char* name, uint32_t displayBits) {
+        for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
+            if (gHints.records[i].name && std::strcmp(gHints.records[i].name, name) == 0)
+                gHints.records[i].options = uint8_t((gHints.records[i].options & ~0x1Cu) | (displayBits & 0x1Cu));
+    });
+    Fill(h.textIsPlaceholder, +[](const char* name) { return gKuboapiText.IsMissingText(GameText_GetByKey(name)) != 0; });
+    Fill(h.withdraw, +[](void* type) {
+        if (type && gHints.current == type)
+            Hint_Show(nullptr, 0, 0);
+    });
+    Fill(h.canUse, +[](CharacterInstance* c) {
+        return Character_ActionAllowsUse(c) != 0 ||
+               (c && FixedAction_Is(c->typeBlock.action.id, gFixedActions.useObject));
+    });
+    Fill(h.emitParticles, +[](const float* point, int32_t type, int32_t count, float frameTime) {
+        Particles_EmitAngled(type, point, count, frameTime, 0, 0, nullptr);
+    });
 }
 
 void GizmoTypes_InstallGameHooks()
@@ -102,6 +159,9 @@ void GizmoTypes_InstallGameHooks()
     Fill(chain.groundHeight, Gizmo_GroundBelow);
     Fill(chain.normalAngles, Gizmo_NormalAngles);
     Fill(chain.drawLit, DrawLit);
+    Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
+        DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
+    });
     Fill(chain.addNamedSound, +[](WorldInfo* level, const char* name) {
         if (level && name && name[0])
             LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
@@ -119,6 +179,28 @@ void GizmoTypes_InstallGameHooks()
     });
     Fill(teleport.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
     Fill(teleport.drawLit, DrawLit);
+    Fill(teleport.anyTeleporting, +[] {
+        for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+            const CharacterInstance& c = gCharacterInstances[i];
+            if ((c.stateFlags & kCharInUse) && c.typeBlock.action.id == gTeleportCrawl.teleportAction)
+                return true;
+        }
+        return false;
+    });
+    // Bit 1 of the level record's flags: the level has its own hatch frames.
+    Fill(teleport.ownModels, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x2u); });
+    Fill(teleport.placeInstance, +[](KuboSpecial* instance, uint16_t yaw, const float* position) {
+        alignas(16) float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxPreRotateY(m, yaw);
+        m[12] = position[0];
+        m[13] = position[1];
+        m[14] = position[2];
+        instance->SetMatrix(m);
+    });
+    Fill(teleport.drawMarker, +[](const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha) {
+        TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
+    });
 
     GizmoSignalHooks& signal = gGizmoSignal;
     Fill(signal.findSpecial, FindSpecial);
