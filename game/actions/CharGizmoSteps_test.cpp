@@ -1,3 +1,4 @@
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 
 #include "game/actions/CharAction.h"
@@ -169,6 +170,34 @@ TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
     link = UseLinkRecord{};
     Frame(true);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "a model without the grab animation takes no chain";
+}
+
+// The game's "PullChain" row moves the puller: toward the stand point while it
+// grabs, the velocity the action writes being the handler's.
+TEST_F(CharGizmoStepsTest, ThePullChainActionMovesThePullerOntoTheStandPoint)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    ActionTypes_Install();
+    const ActionType* row = ActionType_Get(gPullChainCharacter.pullChainAction);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->handler, nullptr) << "the row has its movement";
+    EXPECT_EQ(row->flags, 0x931u);
+    auto* chain = Make<GizmoPullChain>(kTypeChain, 0.0f);
+    chain->position[1] = 3.0f;
+    chain->Reset(&world);
+    std::memcpy(c->position, chain->standPoint, sizeof c->position);
+    Frame(true);
+    ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
+    c->position[0] = chain->standPoint[0] + 0.2f; // pushed aside
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(c.get(), 0, &pad, Game_FrameTime, rates), 1u);
+    EXPECT_LT(c->desiredVelocity[0], 0.0f) << "back toward the stand point";
+    EXPECT_NEAR(c->desiredVelocity[0], -0.2f * 5.0f, 0.01f) << "at the gain of a grab just begun";
+    CharacterInstance stranger;
+    EXPECT_EQ(row->handler(&stranger, 0, &pad, Game_FrameTime, rates), 0u) << "a character not on a chain";
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
 }
 
 } // namespace
