@@ -19,6 +19,7 @@
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
@@ -214,6 +215,37 @@ void GizmoTypes_InstallGameHooks()
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
 
     Fill(gGizmoTechno.gameClock, Clock);
+    // A techno's parts are level objects of the shared name table; the key's
+    // glow is drawn from the type's glow object at the pulse's intensity.
+    Fill(gGizmoTechno.drawPart, +[](GizmoTechno* t, int32_t part, const float* matrix, float intensity) {
+        if (!t || !t->type || part < 0 || part >= 6)
+            return;
+        if (intensity < 0.0f) {
+            Game_DrawThing(nullptr, t->type->parts[part].object, matrix);
+            return;
+        }
+        const RyHSpecial* glow = t->type->glowObject != 0xFFFF ? Game_ThingObject(nullptr, t->type->glowObject) : nullptr;
+        if (glow && gGameServices.drawSpecial) {
+            alignas(16) float m[16];
+            std::memcpy(m, matrix, sizeof m);
+            gGameServices.drawSpecial(glow, m, intensity, 1);
+        }
+    });
+    Fill(gGizmoTechno.drawUseMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
+        TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
+    });
+    // Player 1 or 2 may work the techno.
+    Fill(gGizmoTechno.playersMayUse, +[](GizmoTechno* t) {
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            if (!PlayerSlots[slot])
+                continue;
+            TechnoUser view;
+            Character_FillTechnoUser(PlayerSlots[slot], &view);
+            if (GizmoTechno_CanCharacterUse(&view, t))
+                return true;
+        }
+        return false;
+    });
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });

@@ -933,7 +933,7 @@ const HookTable kUnfilledHookTables[] = {
              engineObject, targetable, project, playerNear),
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
-             gameClock, drawUseMarker, showAllMarkers, playersMayUse, objectContains),
+             gameClock, drawUseMarker, playersMayUse, objectContains),
     RY_HOOKS(gTechnoUser, modeWord, canUseKind, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend,
              gameSound, markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter,
              detachFromGizmos, moveTo, frameTime, walkAnim),
