@@ -25,6 +25,8 @@
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/rystring.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/support/FixedActionIds.h"
@@ -153,8 +155,43 @@ void GizmoHint_InstallGameHooks()
     });
 }
 
+namespace {
+// A named object of the level's shared object table at a matrix, lit or faded.
+void DrawNamedThing(const char* name, const float* matrix, float opacity)
+{
+    const int32_t thing = name ? SpecialNames_Find(name) : -1;
+    const RyHSpecial* special = thing >= 0 ? Game_ThingObject(nullptr, thing) : nullptr;
+    if (!special || !matrix || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float m[16];
+    std::memcpy(m, matrix, sizeof m);
+    gGameServices.drawSpecial(special, m, opacity, opacity < 1.0f ? 1 : 0);
+}
+} // namespace
+
+void GizmoGrapple_InstallGameHooks()
+{
+    GizmoGrappleHooks& g = gGizmoGrapple;
+    // A ray straight down over every layer; the hit's offset and normal.
+    Fill(g.castDown, +[](const float* from, float length, float* hitOffsetY, float* normal) {
+        float along[3] = {0.0f, -length, 0.0f};
+        if (!Collision_CastRay(from, along, 0.0f, 0.0f, 0, 0, 0xFFFF))
+            return false;
+        *hitOffsetY = along[1];
+        Collision_GetLastHitNormal(normal);
+        return true;
+    });
+    Fill(g.drawMarker, +[](GizmoGrapple*, const char* thing, const float* matrix) { DrawNamedThing(thing, matrix, 1.0f); });
+    Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
+        DrawNamedThing(thing, matrix, opacity);
+    });
+    Fill(g.drawLevelObject, DrawLit);
+    Fill(g.groundSurface, Collision_GetGroundSurface3);
+}
+
 void GizmoTypes_InstallGameHooks()
 {
+    GizmoGrapple_InstallGameHooks();
     GizmoHint_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
     Fill(chain.groundHeight, Gizmo_GroundBelow);
