@@ -250,6 +250,30 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
+    // The lamp's base, moon and beam are things of the level's shared object table.
+    Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });
+    Fill(signal.drawThing, +[](WorldInfo* level, int16_t thing, const float* matrix) {
+        if (!Game_ThingLoaded(level, thing))
+            return false;
+        Game_DrawThing(level, thing, matrix);
+        return true;
+    });
+    Fill(signal.drawThingFaded, +[](WorldInfo* level, int16_t thing, const float* matrix, float opacity) {
+        const RyHSpecial* special = Game_ThingObject(level, thing);
+        if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+            return;
+        alignas(16) float m[16];
+        std::memcpy(m, matrix, sizeof m);
+        gGameServices.drawSpecial(special, m, opacity, 1);
+    });
+    Fill(signal.lastGroundProbe, +[](float* normal, float* height) {
+        const GroundSlot* ground = Collision_GetGroundSlot(0);
+        if (!ground || ground->height == kSignalNoGround)
+            return false;
+        std::memcpy(normal, ground->normal, 3 * sizeof(float));
+        *height = ground->height;
+        return true;
+    });
 
     Fill(gGizmoTechno.gameClock, Clock);
     // A techno's parts are level objects of the shared name table; the key's
