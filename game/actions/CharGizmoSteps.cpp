@@ -272,6 +272,31 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_SpellStep(c, Game_FrameTime);
 }
 
+namespace {
+// A character let go of everything: the hatches of its crawl are free again,
+// and a chain it holds that is not down loses its phases.
+void ReleaseTeleportsOf(CharacterInstance* c)
+{
+    auto it = gCrawlers.find(c);
+    if (it == gCrawlers.end())
+        return;
+    it->second.actionId = c->typeBlock.action.id;
+    Character_ReleaseTeleports(&it->second);
+    gCrawlers.erase(it);
+}
+
+void ReleasePullChainOf(CharacterInstance* c)
+{
+    auto it = gPullers.find(c);
+    if (it == gPullers.end())
+        return;
+    if (c->typeBlock.action.id == gPullChainCharacter.pullChainAction)
+        GizmoPullChain_ReleaseChain(it->second.actionObject);
+    gPullers.erase(it);
+}
+
+} // namespace
+
 uint32_t PullChainAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
     auto it = c ? gPullers.find(c) : gPullers.end();
@@ -365,4 +390,8 @@ void CharControl_InstallGizmoUseHooks()
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
     if (!gCharacterServices.release.releaseSwitch)
         gCharacterServices.release.releaseSwitch = Character_ReleaseSwitchOf;
+    if (!gCharacterServices.release.releaseTeleport)
+        gCharacterServices.release.releaseTeleport = ReleaseTeleportsOf;
+    if (!gCharacterServices.release.releasePullChain)
+        gCharacterServices.release.releasePullChain = ReleasePullChainOf;
 }

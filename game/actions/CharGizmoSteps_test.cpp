@@ -3,6 +3,7 @@
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -170,6 +171,37 @@ TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
     link = UseLinkRecord{};
     Frame(true);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "a model without the grab animation takes no chain";
+}
+
+// A character let go of everything mid-crawl frees both hatches; mid-grab,
+// its chain loses its phases.
+TEST_F(CharGizmoStepsTest, LettingGoOfEverythingFreesTheHatchesAndTheChain)
+{
+    auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
+    auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
+    a->Reset(&world);
+    b->Reset(&world);
+    a->partner = b;
+    std::memcpy(c->position, a->outerPoint, sizeof c->position);
+    c->centre[0] = 20.0f;
+    Frame(true);
+    ASSERT_EQ(c->typeBlock.action.id, gTeleportCrawl.teleportAction);
+    ASSERT_TRUE(a->options & kTeleportOccupied);
+    Character_DetachFromGizmos(c.get(), 0);
+    EXPECT_FALSE(a->options & kTeleportOccupied);
+    EXPECT_FALSE(b->options & kTeleportOccupied);
+
+    c->typeBlock.action.id = -1;
+    link = UseLinkRecord{};
+    auto* chain = Make<GizmoPullChain>(kTypeChain, 10.0f);
+    chain->position[1] = 3.0f;
+    chain->Reset(&world);
+    std::memcpy(c->position, chain->standPoint, sizeof c->position);
+    Frame(true);
+    ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
+    ASSERT_TRUE(chain->chainFlags & kChainInUse);
+    Character_DetachFromGizmos(c.get(), 0);
+    EXPECT_FALSE(chain->chainFlags & kChainInUse);
 }
 
 // The game's "PullChain" row moves the puller: toward the stand point while it
