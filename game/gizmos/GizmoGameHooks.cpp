@@ -332,6 +332,12 @@ void GizmoTypes_InstallGameHooks()
     Fill(mixer.drawLit, DrawLit);
     Fill(mixer.clock, Clock);
     Fill(mixer.random, Random16);
+    Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    Fill(mixer.drawSpecial, DrawLit);
+    Fill(mixer.cauldronThingLoaded, +[](WorldInfo* level) {
+        const int32_t thing = SpecialNames_Find("Cauldron");
+        return thing >= 0 && Game_ThingLoaded(level, thing);
+    });
     GizmoPlugHooks& plug = gGizmoPlug;
     Fill(plug.random, +[] { return uint16_t(Random16()); });
     Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
