@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/CharAction.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/Defence.h"
 #include "game/builder/BuilderBuildAction.h"
 #include "game/characters/CharacterPuzzle.h"
@@ -155,7 +156,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"Builder_Wall_Target", nullptr, 0x00000000u, 0x00000000u, 0}, // 120
     {"Builder_Place", nullptr, 0x00000000u, 0x00000000u, 0}, // 121
     {"MixerDrink", nullptr, 0x00000000u, 0x00000000u, 0}, // 122
-    {"PullChain", nullptr, 0x00000000u, 0x00000000u, 0}, // 123
+    {"PullChain", nullptr, 0x00000931u, 0x00080000u, 0}, // 123
     {"ShootTargetting", nullptr, 0x00000000u, 0x00000000u, 0}, // 124
     {"LightBeam", nullptr, 0x00000000u, 0x00000000u, 0}, // 125
     {"GizSwitch", nullptr, 0x00000000u, 0x00000000u, 0}, // 126
@@ -314,6 +315,7 @@ void ActionTypes_Install()
     gGameTable[1 + 66].handler = Climb_Move;
     gGameTable[1 + 87].handler = LedgeAction_MoveCharacter;
     gGameTable[1 + 115].handler = LadderAction_MoveCharacter;
+    gGameTable[1 + 123].handler = PullChainAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;
     gGameTable[1 + 97].handler = Character_PuzzleActionMove;

@@ -110,6 +110,8 @@ void CharActions_InstallHooks();
 void CharControl_LaterGizmoSteps(CharacterInstance* character, const CharInputs& inputs);
 // The pull chain's and the crawl's use-record and animation hooks and the level's hatches (empty ones only).
 void CharControl_InstallGizmoUseHooks();
+// The "PullChain" action's movement: the pull's stand point, or the give-up's walk back.
+uint32_t PullChainAction_MoveCharacter(CharacterInstance* character, uint16_t, GamePadState*, float, float* rates);
 // The potion effect, magic effect timer and mark timer of a frame: the early step's default.
 void CharControl_EffectSteps(CharacterInstance* character);
 

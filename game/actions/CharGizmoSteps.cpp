@@ -2,6 +2,17 @@
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/GameFlow.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/CharacterAlert.h"
+#include "game/support/Hints.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GamePads.h"
+#include "game/items/ItemSlots.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -159,6 +170,71 @@ float ChainAnimLength(ChainPuller* p, int32_t anim)
 {
     return gCharActionServices.animLength ? gCharActionServices.animLength(Of(p->character), anim) : 0.0f;
 }
+bool ChainAnimFrame(ChainPuller* p, float* frame)
+{
+    const float* f = CharAnim_GetFramePtr(&Of(p->character)->animation, p->actionAnim, 1, 0);
+    if (f)
+        *frame = *f;
+    return f != nullptr;
+}
+int32_t ChainBreakout(ChainPuller* p) { return Character_GetBreakoutState(Of(p->character), nullptr); }
+bool ChainAnimSpeeds(ChainPuller* p, int32_t anim, float* x, float* z)
+{
+    return CharDef_GetAnimSpeeds(Of(p->character)->record, anim, x, z) != 0;
+}
+bool ChainAnimAtStop(ChainPuller* p) { return Character_GetStopState(Of(p->character), nullptr) != 0; }
+void ChainPutAway(ChainPuller* p) { Character_PutAwayItems(Of(p->character), 1, 0, 1); }
+void ChainHintSeen(ChainPuller*, int32_t hint) { Hint_MarkSeen(hint); }
+// A hint not shown yet keeps waiting for its showing; a shown one is marked seen.
+void ChainHintSeenOrHold(ChainPuller*, int32_t hint)
+{
+    HintRecord* r = Hint_FindById(hint);
+    if (r && r->state != kHintOff && r->showCount > 0)
+        Hint_MarkRecordSeen(r);
+}
+void ChainDrop(const float* position)
+{
+    const int32_t sample = GameSfx_FindSample("PullChain_Drop");
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, position, 0xFFFFFFFFu);
+}
+void ChainJoltAndRumble(ChainPuller* p)
+{
+    CharacterInstance* c = Of(p->character);
+    GameCam_JoltSmall(GameCam_ForCharacter(c));
+    if (const GamePadState* pad = c->typeBlock.control; pad && pad->engineRecord) {
+        GamePad_RumbleStrength(pad->engineRecord, 0.25f);
+        GamePad_RumbleFrames(pad->engineRecord, 2);
+    }
+}
+bool CrawlBuilderPlay(WorldInfo*) { return gBuilderMode == 1; }
+bool CrawlActionAllowsUse(TeleportCrawler* t) { return Character_ActionAllowsUse(Of(t->character)) != 0; }
+bool CrawlWaiting(TeleportCrawler* t)
+{
+    return Character_IsUsingObject(Of(t->character), gTeleportCrawl.teleportAction) != 0;
+}
+float CrawlZSpeed(TeleportCrawler* t, int32_t anim) { return CharDef_GetAnimZSpeed(Of(t->character)->record, anim); }
+bool CrawlAnimPlaying(TeleportCrawler* t, int32_t anim)
+{
+    return CharAnim_GetCurrentAction(&Of(t->character)->animation) == anim;
+}
+void CrawlRestartAnim(TeleportCrawler* t) { CharAnim_SetNow(&Of(t->character)->animation, t->actionAnim); }
+void CrawlActionSfx(TeleportCrawler* t) { Character_PlayActionSfx(Of(t->character)); }
+void CrawlSound(int32_t id) { GameSfx_Play(id, nullptr, 0xFFFFFFFFu); }
+void CrawlRumble(TeleportCrawler* t, int32_t frames)
+{
+    if (const GamePadState* pad = Of(t->character)->typeBlock.control; pad && pad->engineRecord)
+        GamePad_RumbleFrames(pad->engineRecord, frames);
+}
+void CrawlCameraBlend(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
+// The game keeps no teleport hints of its own.
+constexpr int32_t kTeleportHintIds[2] = {-1, -1};
+void CrawlHintsSeen()
+{
+    for (int32_t id : kTeleportHintIds)
+        Hint_MarkSeen(id);
+}
+void CrawlNoteLast(TeleportCrawler* t) { Character_GetTeamSide(Of(t->character), t->centrePoint, 0); }
 bool CrawlHasAnim(TeleportCrawler* t, int32_t anim)
 {
     return gCharActionServices.hasAnim && gCharActionServices.hasAnim(Of(t->character), anim) != 0;
@@ -196,6 +272,47 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_SpellStep(c, Game_FrameTime);
 }
 
+namespace {
+// A character let go of everything: the hatches of its crawl are free again,
+// and a chain it holds that is not down loses its phases.
+void ReleaseTeleportsOf(CharacterInstance* c)
+{
+    auto it = gCrawlers.find(c);
+    if (it == gCrawlers.end())
+        return;
+    it->second.actionId = c->typeBlock.action.id;
+    Character_ReleaseTeleports(&it->second);
+    gCrawlers.erase(it);
+}
+
+void ReleasePullChainOf(CharacterInstance* c)
+{
+    auto it = gPullers.find(c);
+    if (it == gPullers.end())
+        return;
+    if (c->typeBlock.action.id == gPullChainCharacter.pullChainAction)
+        GizmoPullChain_ReleaseChain(it->second.actionObject);
+    gPullers.erase(it);
+}
+
+} // namespace
+
+uint32_t PullChainAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    auto it = c ? gPullers.find(c) : gPullers.end();
+    if (it == gPullers.end())
+        return 0;
+    ChainPuller& p = it->second;
+    Copy3(p.position, c->position);
+    Copy3(p.moveVelocity, c->velocity);
+    p.actionAnim = c->typeBlock.action.animation;
+    const int32_t r = PullChainAction_Move(gCurrentWorld, &p);
+    c->desiredVelocity[0] = p.moveVelocity[0];
+    c->desiredVelocity[1] = c->velocity[1];
+    c->desiredVelocity[2] = p.moveVelocity[2];
+    return static_cast<uint32_t>(r);
+}
+
 void CharControl_InstallGizmoUseHooks()
 {
     PullChainCharacterHooks& h = gPullChainCharacter;
@@ -211,6 +328,24 @@ void CharControl_InstallGizmoUseHooks()
         h.hasAnim = ChainHasAnim;
     if (!h.animLength)
         h.animLength = ChainAnimLength;
+    if (!h.animFrame)
+        h.animFrame = ChainAnimFrame;
+    if (!h.breakoutState)
+        h.breakoutState = ChainBreakout;
+    if (!h.animSpeeds)
+        h.animSpeeds = ChainAnimSpeeds;
+    if (!h.animAtStop)
+        h.animAtStop = ChainAnimAtStop;
+    if (!h.putAwayItems)
+        h.putAwayItems = ChainPutAway;
+    if (!h.markHintSeen)
+        h.markHintSeen = ChainHintSeen;
+    if (!h.markHintSeenOrHold)
+        h.markHintSeenOrHold = ChainHintSeenOrHold;
+    if (!h.playDrop)
+        h.playDrop = ChainDrop;
+    if (!h.joltAndRumble)
+        h.joltAndRumble = ChainJoltAndRumble;
     if (!gTeleportCrawl.hasAnim)
         gTeleportCrawl.hasAnim = CrawlHasAnim;
     if (!gTeleportCrawl.animLength)
@@ -223,6 +358,31 @@ void CharControl_InstallGizmoUseHooks()
         gTeleportCrawl.offerUse = OfferTeleport;
     if (!gTeleportCrawl.useTarget)
         gTeleportCrawl.useTarget = TeleportTarget;
+    TeleportCrawlHooks& t = gTeleportCrawl;
+    if (!t.builderPlay)
+        t.builderPlay = CrawlBuilderPlay;
+    if (!t.actionAllowsUse)
+        t.actionAllowsUse = CrawlActionAllowsUse;
+    if (!t.waitingForTeleport)
+        t.waitingForTeleport = CrawlWaiting;
+    if (!t.animZSpeed)
+        t.animZSpeed = CrawlZSpeed;
+    if (!t.animPlaying)
+        t.animPlaying = CrawlAnimPlaying;
+    if (!t.restartAnim)
+        t.restartAnim = CrawlRestartAnim;
+    if (!t.playActionSfx)
+        t.playActionSfx = CrawlActionSfx;
+    if (!t.playSound)
+        t.playSound = CrawlSound;
+    if (!t.rumble)
+        t.rumble = CrawlRumble;
+    if (!t.cameraBlend)
+        t.cameraBlend = CrawlCameraBlend;
+    if (!t.markHintsSeen)
+        t.markHintsSeen = CrawlHintsSeen;
+    if (!t.noteLastCharacter)
+        t.noteLastCharacter = CrawlNoteLast;
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
@@ -230,4 +390,8 @@ void CharControl_InstallGizmoUseHooks()
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
     if (!gCharacterServices.release.releaseSwitch)
         gCharacterServices.release.releaseSwitch = Character_ReleaseSwitchOf;
+    if (!gCharacterServices.release.releaseTeleport)
+        gCharacterServices.release.releaseTeleport = ReleaseTeleportsOf;
+    if (!gCharacterServices.release.releasePullChain)
+        gCharacterServices.release.releasePullChain = ReleasePullChainOf;
 }

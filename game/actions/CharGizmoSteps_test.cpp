@@ -1,7 +1,9 @@
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -169,6 +171,65 @@ TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
     link = UseLinkRecord{};
     Frame(true);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "a model without the grab animation takes no chain";
+}
+
+// A character let go of everything mid-crawl frees both hatches; mid-grab,
+// its chain loses its phases.
+TEST_F(CharGizmoStepsTest, LettingGoOfEverythingFreesTheHatchesAndTheChain)
+{
+    auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
+    auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
+    a->Reset(&world);
+    b->Reset(&world);
+    a->partner = b;
+    std::memcpy(c->position, a->outerPoint, sizeof c->position);
+    c->centre[0] = 20.0f;
+    Frame(true);
+    ASSERT_EQ(c->typeBlock.action.id, gTeleportCrawl.teleportAction);
+    ASSERT_TRUE(a->options & kTeleportOccupied);
+    Character_DetachFromGizmos(c.get(), 0);
+    EXPECT_FALSE(a->options & kTeleportOccupied);
+    EXPECT_FALSE(b->options & kTeleportOccupied);
+
+    c->typeBlock.action.id = -1;
+    link = UseLinkRecord{};
+    auto* chain = Make<GizmoPullChain>(kTypeChain, 10.0f);
+    chain->position[1] = 3.0f;
+    chain->Reset(&world);
+    std::memcpy(c->position, chain->standPoint, sizeof c->position);
+    Frame(true);
+    ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
+    ASSERT_TRUE(chain->chainFlags & kChainInUse);
+    Character_DetachFromGizmos(c.get(), 0);
+    EXPECT_FALSE(chain->chainFlags & kChainInUse);
+}
+
+// The game's "PullChain" row moves the puller: toward the stand point while it
+// grabs, the velocity the action writes being the handler's.
+TEST_F(CharGizmoStepsTest, ThePullChainActionMovesThePullerOntoTheStandPoint)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    ActionTypes_Install();
+    const ActionType* row = ActionType_Get(gPullChainCharacter.pullChainAction);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->handler, nullptr) << "the row has its movement";
+    EXPECT_EQ(row->flags, 0x931u);
+    auto* chain = Make<GizmoPullChain>(kTypeChain, 0.0f);
+    chain->position[1] = 3.0f;
+    chain->Reset(&world);
+    std::memcpy(c->position, chain->standPoint, sizeof c->position);
+    Frame(true);
+    ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
+    c->position[0] = chain->standPoint[0] + 0.2f; // pushed aside
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(c.get(), 0, &pad, Game_FrameTime, rates), 1u);
+    EXPECT_LT(c->desiredVelocity[0], 0.0f) << "back toward the stand point";
+    EXPECT_NEAR(c->desiredVelocity[0], -0.2f * 5.0f, 0.01f) << "at the gain of a grab just begun";
+    CharacterInstance stranger;
+    EXPECT_EQ(row->handler(&stranger, 0, &pad, Game_FrameTime, rates), 0u) << "a character not on a chain";
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -43,8 +44,8 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Ledge_Register, nullptr},
                                         {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
                                         {Lift_Register, nullptr}, {Door_Register, nullptr},
-                                        {nullptr, nullptr}};
-constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5;
+                                        {Teleport_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5, kTypeHatch = 6;
 constexpr uint32_t kDisabled = 0x80000000u;
 constexpr int32_t kSlot = 5; // the scene slot the level stands in
 
@@ -73,6 +74,8 @@ protected:
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
+        savedHatch_ = gGizmoTeleport;
+        savedHatchId_ = gGizmoTeleportType;
         savedFlags_ = gAILinkFlags;
         savedIds_[0] = GizmoLedge_TypeId;
         savedIds_[1] = GizmoLadder_TypeId;
@@ -88,9 +91,10 @@ protected:
         gLadderAIGraph = LadderAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
+        gGizmoTeleport = GizmoTeleportHooks{};
         AINavLinkFlags_Reset();
         for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
-                                        {"LedgeMove", 128u}, {"Door", 256u}})
+                                        {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
         GizmoLedgeAI_Install();
@@ -135,6 +139,8 @@ protected:
         GizmoLift_TypeId = savedIds_[3];
         gGizmoDoor = savedDoor_;
         GizmoDoor_TypeId = savedDoorId_;
+        gGizmoTeleport = savedHatch_;
+        gGizmoTeleportType = savedHatchId_;
         GizmoLadder_SetTypes(nullptr);
     }
     ConvexNode* Add(ConvexNode* n)
@@ -194,6 +200,8 @@ private:
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
+    GizmoTeleportHooks savedHatch_{};
+    int32_t savedHatchId_ = -1;
     AILinkFlagRegistry savedFlags_{};
     int32_t savedIds_[4] = {-1, -1, -1, -1};
 };
@@ -301,6 +309,22 @@ TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
         }
     }
     EXPECT_EQ(made, 2);
+
+    // Switched off, the ladder's two links are disabled; on again, restored.
+    auto ladderEdges = [&] {
+        std::vector<ConvexEdge*> edges;
+        for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
+            if (l->data == GizmoAIGraph_OwnerId(ladder) && l->madeEdge)
+                edges.push_back(l->madeEdge);
+        return edges;
+    };
+    ladder->SetActive(0);
+    for (ConvexEdge* e : ladderEdges())
+        EXPECT_NE(e->required & kDisabled, 0u);
+    EXPECT_EQ(up[0]->required & kDisabled, 0u) << "the ledge's links stay";
+    ladder->SetActive(1);
+    for (ConvexEdge* e : ladderEdges())
+        EXPECT_EQ(e->required & kDisabled, 0u);
 
     // A second set-up makes the same again, not twice as much.
     SetUpGraph();
@@ -438,4 +462,36 @@ TEST_F(ClimbAIGraphTest, ADoorWithinTheLevelLinksItsCellToItsEntrysCellThroughIt
     for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
         doorLinks += l->data == GizmoAIGraph_OwnerId(trap);
     EXPECT_EQ(doorLinks, 1);
+}
+
+// Two hatches over two cells get the "UseHatch" link from the cell in front
+// of the first to the cell in front of the second, between locators named
+// after them; the link is barred while its destination is off and open again
+// once it is back on.
+TEST_F(ClimbAIGraphTest, AHatchLinksTheCellInFrontOfItToTheCellInFrontOfItsPartner)
+{
+    ConvexNode* near = Add(Cell(-1.0f, -2.0f, 2.0f, 0.0f));
+    ConvexNode* far = Add(Cell(9.0f, -2.0f, 2.0f, 1.0f));
+    auto* a = Make<GizmoTeleport>(kTypeHatch, "hatchA", 0.0f, 0.5f, 0.0f);
+    auto* b = Make<GizmoTeleport>(kTypeHatch, "hatchB", 10.0f, 1.5f, 0.0f);
+    a->partner = b;
+    SetUpGraph();
+
+    std::vector<std::string> names;
+    for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+        names.push_back(l->GetName() ? l->GetName() : "");
+    EXPECT_EQ(names, (std::vector<std::string>{"hatchA", "hatchB"}));
+    ASSERT_NE(a->partnerLink, nullptr);
+    auto* link = static_cast<AIConvexLocatorLink*>(a->partnerLink);
+    EXPECT_EQ(link->capabilityFlags, 2048u);
+    ASSERT_NE(link->madeEdge, nullptr);
+    EXPECT_EQ(link->madeEdge->source, near);
+    EXPECT_EQ(link->madeEdge->destination, far);
+
+    b->SetActive(0);
+    GizmoSys_GetManager(sys, kTypeHatch)->Update(&world, 0.1f);
+    EXPECT_NE(link->madeEdge->required & kEdgeFlagPermBlock, 0u) << "barred while the partner is off";
+    b->SetActive(1);
+    GizmoSys_GetManager(sys, kTypeHatch)->Update(&world, 0.1f);
+    EXPECT_EQ(link->madeEdge->required & kEdgeFlagPermBlock, 0u);
 }

@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
@@ -27,6 +28,7 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -363,6 +365,47 @@ void DoorLink(void* from, void* to, GizmoDoor* owner)
         link->data = GizmoAIGraph_OwnerId(owner);
 }
 
+// ---- teleport hatches ----
+
+// The "UseHatch" link from the cell in front of one hatch to the cell in
+// front of the other, between locators named after the hatches.
+void* TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to)
+{
+    AIManager* m = M(graph);
+    if (!m || !from || !to)
+        return nullptr;
+    AIConvexLocator* ends[2] = {};
+    GizmoTeleport* hatches[2] = {from, to};
+    for (int i = 0; i < 2; ++i) {
+        const float back[3] = {0.0f, 0.0f, -0.3f};
+        float point[3];
+        RyVecRotateY(point, back, hatches[i]->angleY);
+        for (int k = 0; k < 3; ++k)
+            point[k] += hatches[i]->position[k];
+        if (!NodeBelow(graph, point, 1000.0f, point))
+            return nullptr;
+        ends[i] = static_cast<AIConvexLocator*>(
+            CreateLocator(graph, point, kTeleportReach, hatches[i]->outerPoint[1], hatches[i]->name, nullptr));
+        if (!ends[i])
+            return nullptr;
+    }
+    return AILocatorLink_Ensure(m, ends[0], ends[1], 0, AINavLinkFlags_Find("UseHatch"), 0.0f);
+}
+
+// A hatch link's graph edge barred (the permanent-block flag) or open again.
+void SetTeleportLinkDisabled(void* link, bool disabled)
+{
+    auto* l = static_cast<AIConvexLocatorLink*>(link);
+    if (!l || !l->madeEdge)
+        return;
+    EdgeGroup edge;
+    edge.edges.push_back(l->madeEdge);
+    if (disabled)
+        EdgeGroup_SetEdgeFlags(&edge, kEdgeFlagPermBlock);
+    else
+        EdgeGroup_ClearEdgeFlags(&edge, kEdgeFlagPermBlock);
+}
+
 // ---- the platforms' link builder ----
 
 const float* NodeCentre(void* node)
@@ -501,6 +544,23 @@ void Gizmo_BuildNodeJumpLinks(uint32_t graph, GizmoBase* gizmo, void** edgeGroup
         GizmoPlatform_LinkSides(graph, gizmo, edgeGroup, own, args);
 }
 
+void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
+{
+    AIManager* m = gizmo && gizmo->manager ? GizmoAIGraph_LevelManager(gizmo->manager->context) : nullptr;
+    if (!m)
+        return;
+    const uint32_t id = GizmoAIGraph_OwnerId(gizmo);
+    EdgeGroup owned;
+    owned.manager = m;
+    for (AIConvexLocatorLink* l = m->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
+        if (l->data == id && l->madeEdge)
+            owned.edges.push_back(l->madeEdge);
+    if (on)
+        EdgeGroup_ClearEdgeFlags(&owned, kLinkDisabled);
+    else
+        EdgeGroup_SetEdgeFlags(&owned, kLinkDisabled);
+}
+
 void GizmoAIGraph_Install()
 {
     LedgeAIGraphHooks& l = gLedgeAIGraph;
@@ -535,6 +595,10 @@ void GizmoAIGraph_Install()
     Fill(d.nodeBelow, NodeBelow);
     Fill(d.createLocator, CreateLocator);
     Fill(d.link, LocatorLink);
+
+    GizmoTeleportHooks& teleport = gGizmoTeleport;
+    Fill(teleport.linkAI, TeleportLink);
+    Fill(teleport.setLinkDisabled, SetTeleportLinkDisabled);
 
     GizmoDoorHooks& door = gGizmoDoor;
     Fill(door.nodeBelow, DoorNodeBelow);

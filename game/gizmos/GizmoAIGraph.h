@@ -27,6 +27,8 @@ AIManager* GizmoAIGraph_Manager(uint32_t graph);
 AIManager* GizmoAIGraph_LevelManager(WorldInfo* level);
 // The owner word of a gizmo (0 for null); the same gizmo always gets the same word.
 uint32_t GizmoAIGraph_OwnerId(const GizmoBase* gizmo);
+// Sets (off) or clears (on) the disabled bit of the locator links the gizmo owns.
+void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on);
 // The gizmo an owner word stands for, as an address to compare with (never to
 // follow: the gizmo may be gone); null for 0 or an unknown word.
 const void* GizmoAIGraph_Owner(uint32_t owner);

@@ -9,6 +9,8 @@
 // The lever switch's set hooks (creation, objects from the file, playing,
 // showing, placing and the ghost). Leaves the switch's other hooks alone.
 void GizSwitch_InstallGameAnims();
+// The special gizmo's animation set: its one scene object, played and stopped as a set.
+void GizmoSpecial_InstallGameAnims();
 
 // The dig spot's set hooks (creation, objects from the file, the pieces of
 // its animated objects, moving to the strokes' share, state, restart,
@@ -42,6 +44,8 @@ void GizmoPushblock_InstallGameHooks();
 // The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
 // player, clock, random and special hooks, where still empty.
 void GizmoTypes_InstallGameHooks();
+// The grapple points' downward ray, markers, level objects and ground surface, where still empty.
+void GizmoGrapple_InstallGameHooks();
 
 class KuboSpecial;
 struct GameAnimObj;

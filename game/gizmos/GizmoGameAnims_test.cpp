@@ -27,6 +27,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/aiscript/CharacterGizmoTarget.h"
@@ -48,7 +50,7 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kBoundTypes[] = {
     {GizSwitch_Register, nullptr}, {GizmoDig_RegisterType, nullptr}, {GizLocomote_Register, nullptr},
     {GizSpellIt_Register, nullptr},  {GizBuildit_Register, nullptr}, {GizObstacle_Register, nullptr},
-    {PushBlocks_Register, nullptr},  {nullptr, nullptr}};
+    {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {nullptr, nullptr}};
 
 // The level's specials and animation system, with the types bound to them.
 class GizmoGameAnimsTest : public GizmoFixture {
@@ -79,6 +81,8 @@ protected:
         savedObstacleType_ = GizmoObstacle_TypeId;
         savedPushblock_ = gGizmoPushblock;
         savedPushblockType_ = gGizmoPushblockType;
+        savedSpecial_ = gGizmoSpecial;
+        savedSpecialType_ = gGizmoSpecialType;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -94,6 +98,7 @@ protected:
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoPushblock = GizmoPushblockHooks{};
+        gGizmoSpecial = GizmoSpecialHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -123,6 +128,8 @@ protected:
         GizmoObstacle_TypeId = savedObstacleType_;
         gGizmoPushblock = savedPushblock_;
         gGizmoPushblockType = savedPushblockType_;
+        gGizmoSpecial = savedSpecial_;
+        gGizmoSpecialType = savedSpecialType_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -182,6 +189,8 @@ private:
     GizmoSignalHooks savedSignal_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
+    GizmoSpecialHooks savedSpecial_{};
+    int32_t savedSpecialType_ = -1;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -796,4 +805,29 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
     world.zoneVisibilityCount = 0;
     EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 1));
     EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 1));
+}
+
+// A special gizmo's set holds its level object: switched on it plays the
+// object's animation to the end, disabled it plays it back to the start.
+TEST_F(GizmoGameAnimsTest, ASpecialGizmoPlaysItsLevelObjectForwardAndBack)
+{
+    KuboSpecial* gate = Named("gate", 5);
+    gGizmoWorld.hasSpecialSystem = [](WorldInfo* level) { return level->specialSystem != nullptr; };
+    gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
+        return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
+    };
+    GizmoSpecial* s = GizmoSpecial_Create(&world, "gate");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->animSet, nullptr);
+    ASSERT_NE(s->animSet->objects, nullptr);
+    EXPECT_EQ(s->animSet->objects->special, gate);
+    s->SetActive(1);
+    EXPECT_EQ(s->GetOutput(0, 0), 0u) << "not at the end yet";
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(s->GetOutput(0, 0), 1u) << "at the end";
+    s->Switch(1, 0);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(s->GetOutput(1, 0), 0u) << "back at the start";
 }

@@ -19,17 +19,31 @@
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/rycore/rystring.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/hud/KuboapiText.h"
+#include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameServices.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
 
@@ -56,6 +70,26 @@ KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
 }
 
 const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+
+// A level object drawn as a ground marker: turned about Z, then X, at the
+// point, faded; nothing where no ground was found.
+void DrawMarkerThing(int32_t thing, const float* point, uint16_t x, uint16_t z, float alpha)
+{
+    const RyHSpecial* special = Game_ThingObject(nullptr, thing);
+    if (!special || !point || point[1] == 2000000.0f || !(alpha > 0.0f) || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float m[16];
+    RyMtxSetIdentity(m);
+    if (z)
+        RyMtxRotateZ(m, z);
+    if (x)
+        RyMtxRotateX(m, x);
+    RyMtxTranslate(m, point);
+    gGameServices.drawSpecial(special, m, alpha, 1);
+}
+
+// The pull chain's ground marker, "target2" of the level objects.
+constexpr int32_t kChainMarkerThing = 88;
 
 int32_t ZoneOf(WorldInfo* level, const float* position)
 {
@@ -93,15 +127,79 @@ void GizmoHint_InstallGameHooks()
     Fill(h.playerControlled, +[](CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled) != 0; });
     Fill(h.characterName, +[](CharacterInstance* c) -> const char* { return c && c->entry ? c->entry->name : nullptr; });
     Fill(h.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
+    // The hint display's records stand for the hint types.
+    Fill(h.findType, +[](const char* name) -> void* { return Hint_FindByName(name, 0); });
+    Fill(h.findTypeLast, +[](const char* name) -> void* {
+        HintRecord* found = nullptr;
+        for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
+            if (gHints.records[i].name && RyStrICmp(gHints.records[i].name, name) == 0)
+                found = &gHints.records[i];
+        return found;
+    });
+    Fill(h.setTypeOptions, +[](const char* name, uint32_t displayBits) {
+        for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
+            if (gHints.records[i].name && std::strcmp(gHints.records[i].name, name) == 0)
+                gHints.records[i].options = uint8_t((gHints.records[i].options & ~0x1Cu) | (displayBits & 0x1Cu));
+    });
+    Fill(h.textIsPlaceholder, +[](const char* name) { return gKuboapiText.IsMissingText(GameText_GetByKey(name)) != 0; });
+    Fill(h.withdraw, +[](void* type) {
+        if (type && gHints.current == type)
+            Hint_Show(nullptr, 0, 0);
+    });
+    Fill(h.canUse, +[](CharacterInstance* c) {
+        return Character_ActionAllowsUse(c) != 0 ||
+               (c && FixedAction_Is(c->typeBlock.action.id, gFixedActions.useObject));
+    });
+    Fill(h.emitParticles, +[](const float* point, int32_t type, int32_t count, float frameTime) {
+        Particles_EmitAngled(type, point, count, frameTime, 0, 0, nullptr);
+    });
+}
+
+namespace {
+// A named object of the level's shared object table at a matrix, lit or faded.
+void DrawNamedThing(const char* name, const float* matrix, float opacity)
+{
+    const int32_t thing = name ? SpecialNames_Find(name) : -1;
+    const RyHSpecial* special = thing >= 0 ? Game_ThingObject(nullptr, thing) : nullptr;
+    if (!special || !matrix || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float m[16];
+    std::memcpy(m, matrix, sizeof m);
+    gGameServices.drawSpecial(special, m, opacity, opacity < 1.0f ? 1 : 0);
+}
+} // namespace
+
+void GizmoGrapple_InstallGameHooks()
+{
+    GizmoGrappleHooks& g = gGizmoGrapple;
+    // A ray straight down over every layer; the hit's offset and normal.
+    Fill(g.castDown, +[](const float* from, float length, float* hitOffsetY, float* normal) {
+        float along[3] = {0.0f, -length, 0.0f};
+        if (!Collision_CastRay(from, along, 0.0f, 0.0f, 0, 0, 0xFFFF))
+            return false;
+        *hitOffsetY = along[1];
+        Collision_GetLastHitNormal(normal);
+        return true;
+    });
+    Fill(g.drawMarker, +[](GizmoGrapple*, const char* thing, const float* matrix) { DrawNamedThing(thing, matrix, 1.0f); });
+    Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
+        DrawNamedThing(thing, matrix, opacity);
+    });
+    Fill(g.drawLevelObject, DrawLit);
+    Fill(g.groundSurface, Collision_GetGroundSurface3);
 }
 
 void GizmoTypes_InstallGameHooks()
 {
+    GizmoGrapple_InstallGameHooks();
     GizmoHint_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
     Fill(chain.groundHeight, Gizmo_GroundBelow);
     Fill(chain.normalAngles, Gizmo_NormalAngles);
     Fill(chain.drawLit, DrawLit);
+    Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
+        DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
+    });
     Fill(chain.addNamedSound, +[](WorldInfo* level, const char* name) {
         if (level && name && name[0])
             LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
@@ -119,6 +217,28 @@ void GizmoTypes_InstallGameHooks()
     });
     Fill(teleport.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
     Fill(teleport.drawLit, DrawLit);
+    Fill(teleport.anyTeleporting, +[] {
+        for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+            const CharacterInstance& c = gCharacterInstances[i];
+            if ((c.stateFlags & kCharInUse) && c.typeBlock.action.id == gTeleportCrawl.teleportAction)
+                return true;
+        }
+        return false;
+    });
+    // Bit 1 of the level record's flags: the level has its own hatch frames.
+    Fill(teleport.ownModels, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x2u); });
+    Fill(teleport.placeInstance, +[](KuboSpecial* instance, uint16_t yaw, const float* position) {
+        alignas(16) float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxPreRotateY(m, yaw);
+        m[12] = position[0];
+        m[13] = position[1];
+        m[14] = position[2];
+        instance->SetMatrix(m);
+    });
+    Fill(teleport.drawMarker, +[](const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha) {
+        TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
+    });
 
     GizmoSignalHooks& signal = gGizmoSignal;
     Fill(signal.findSpecial, FindSpecial);
@@ -130,8 +250,63 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
+    // The lamp's base, moon and beam are things of the level's shared object table.
+    Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });
+    Fill(signal.drawThing, +[](WorldInfo* level, int16_t thing, const float* matrix) {
+        if (!Game_ThingLoaded(level, thing))
+            return false;
+        Game_DrawThing(level, thing, matrix);
+        return true;
+    });
+    Fill(signal.drawThingFaded, +[](WorldInfo* level, int16_t thing, const float* matrix, float opacity) {
+        const RyHSpecial* special = Game_ThingObject(level, thing);
+        if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+            return;
+        alignas(16) float m[16];
+        std::memcpy(m, matrix, sizeof m);
+        gGameServices.drawSpecial(special, m, opacity, 1);
+    });
+    Fill(signal.lastGroundProbe, +[](float* normal, float* height) {
+        const GroundSlot* ground = Collision_GetGroundSlot(0);
+        if (!ground || ground->height == kSignalNoGround)
+            return false;
+        std::memcpy(normal, ground->normal, 3 * sizeof(float));
+        *height = ground->height;
+        return true;
+    });
 
     Fill(gGizmoTechno.gameClock, Clock);
+    // A techno's parts are level objects of the shared name table; the key's
+    // glow is drawn from the type's glow object at the pulse's intensity.
+    Fill(gGizmoTechno.drawPart, +[](GizmoTechno* t, int32_t part, const float* matrix, float intensity) {
+        if (!t || !t->type || part < 0 || part >= 6)
+            return;
+        if (intensity < 0.0f) {
+            Game_DrawThing(nullptr, t->type->parts[part].object, matrix);
+            return;
+        }
+        const RyHSpecial* glow = t->type->glowObject != 0xFFFF ? Game_ThingObject(nullptr, t->type->glowObject) : nullptr;
+        if (glow && gGameServices.drawSpecial) {
+            alignas(16) float m[16];
+            std::memcpy(m, matrix, sizeof m);
+            gGameServices.drawSpecial(glow, m, intensity, 1);
+        }
+    });
+    Fill(gGizmoTechno.drawUseMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
+        TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
+    });
+    // Player 1 or 2 may work the techno.
+    Fill(gGizmoTechno.playersMayUse, +[](GizmoTechno* t) {
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            if (!PlayerSlots[slot])
+                continue;
+            TechnoUser view;
+            Character_FillTechnoUser(PlayerSlots[slot], &view);
+            if (GizmoTechno_CanCharacterUse(&view, t))
+                return true;
+        }
+        return false;
+    });
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
@@ -157,6 +332,12 @@ void GizmoTypes_InstallGameHooks()
     Fill(mixer.drawLit, DrawLit);
     Fill(mixer.clock, Clock);
     Fill(mixer.random, Random16);
+    Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    Fill(mixer.drawSpecial, DrawLit);
+    Fill(mixer.cauldronThingLoaded, +[](WorldInfo* level) {
+        const int32_t thing = SpecialNames_Find("Cauldron");
+        return thing >= 0 && Game_ThingLoaded(level, thing);
+    });
     GizmoPlugHooks& plug = gGizmoPlug;
     Fill(plug.random, +[] { return uint16_t(Random16()); });
     Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });

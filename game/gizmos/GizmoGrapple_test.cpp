@@ -1,4 +1,9 @@
 #include "game/gizmos/GizmoGrapple.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "game/gizmos/GizmoGameAnims.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -432,4 +437,25 @@ TEST(GrappleRopeTest, SwingGrowsWithPushesAndDecaysAtRest)
         GrappleSwing_Advance(&s, kDt, 2.0f, true, false, false);
     EXPECT_EQ(s.strength, 10);
 }
+// The game's downward ray meets the level's real floor: the ground under the
+// hook, and the rope shortened to reach just above it.
+TEST_F(GrappleTest, TheGamesRayFindsTheFloorBelowTheHook)
+{
+    gGizmoGrapple.castDown = nullptr;
+    GizmoGrapple_InstallGameHooks();
+    KineScene scene(64);
+    Collision_SetWorld(&scene);
+    RigidBody floor(MOTION_FIXED);
+    floor.SetGeom(new BoxGeom(KineVec(5.0f, 0.5f, 5.0f)));
+    floor.SetPosition(KineVec(0.0f, 6.5f, 0.0f)); // its top at 7.0
+    scene.AddEntity(&floor);
+    GizmoGrapple* g = Make(6.0f);
+    EXPECT_NEAR(g->groundPoint[1], 7.0f + 0.005f, 1e-3f);
+    EXPECT_NEAR(g->ropeLength, g->hookPoint[1] - 7.0f - 0.105f, 1e-3f);
+    scene.RemoveEntity(&floor);
+    GizmoGrapple* free = Make(6.0f);
+    EXPECT_EQ(free->groundPoint[1], kGrappleNoGround) << "nothing below";
+    Collision_SetWorld(nullptr);
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 #include "game/gizmos/GizmoHighlight.h"
 
 #include "game/gizmos/GizmoBase.h"
+#include "game/support/GameDrawing.h"
 
-GizmoHighlightServices gGizmoHighlight;
+// The game's target markers, upright at the gizmo's place.
+GizmoHighlightServices gGizmoHighlight{
+    [](const float* matrix) { TargetMarkers_Draw(nullptr, matrix + 12, 0, 0, 1.0f, 1.0f, -1, -1); }};
 
 void Gizmo_DrawHighlight(GizmoBase* gizmo)
 {

@@ -5,7 +5,7 @@
 class GizmoBase;
 
 struct GizmoHighlightServices {
-    // The highlight model at a gizmo's matrix (null: nothing drawn).
+    // The highlight model at a gizmo's matrix.
     void (*drawModel)(const float* matrix) = nullptr;
 };
 extern GizmoHighlightServices gGizmoHighlight;

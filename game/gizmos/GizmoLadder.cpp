@@ -1,12 +1,15 @@
 #include "game/gizmos/GizmoLadder.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHeightProperty.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -14,7 +17,16 @@
 #include <cstring>
 #include <new>
 
-GizmoLadderHooks gGizmoLadder = {};
+namespace {
+GizmoLadderHooks DefaultHooks()
+{
+    GizmoLadderHooks h{};
+    h.pieceRadius = [](KuboSpecial* piece) { return piece && piece->object ? piece->object->GetRadius() : 0.0f; };
+    return h;
+}
+} // namespace
+
+GizmoLadderHooks gGizmoLadder = DefaultHooks();
 int32_t GizmoLadder_TypeId = -1;
 
 namespace {
@@ -125,8 +137,7 @@ uint32_t GizmoLadder::GetOutput(int32_t, int32_t)
 
 void GizmoLadder::SetActive(int32_t on)
 {
-    if (gGizmoLadder.setAILinks)
-        gGizmoLadder.setAILinks(this, on);
+    GizmoAIGraph_SwitchOwnedLocatorLinks(this, on);
     SetFlag(kGizmoActive, on);
 }
 

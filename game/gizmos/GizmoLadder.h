@@ -83,8 +83,6 @@ struct GizmoLadderHooks {
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
     // One piece lit at a matrix (the level pass), or faded for the builder preview.
     void (*drawPiece)(KuboSpecial* piece, const float* matrix, float alpha);
-    // Switches the ladder's AI links.
-    void (*setAILinks)(GizmoLadder* ladder, int32_t on);
     // The radius enclosing a piece's object.
     float (*pieceRadius)(KuboSpecial* piece);
     // The AI graph's pass over the level's ladders.

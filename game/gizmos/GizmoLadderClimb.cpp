@@ -155,8 +155,11 @@ void Holding(LadderClimber* c, float dt)
     GizmoLadder* l = c->actionObject;
     if (!l)
         return;
-    if (c->playerControlled && S().holdMoveTarget)
-        S().holdMoveTarget(c);
+    // The climb owns a player's movement.
+    if (c->playerControlled) {
+        c->moveTarget = nullptr;
+        c->moveMode = kLadderMoveMode;
+    }
     if (!Usable(l)) {
         SetAction(c, -1);
         c->ladderFlags &= ~kLadderRegrabBlocked;

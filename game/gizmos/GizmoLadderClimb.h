@@ -84,8 +84,6 @@ struct LadderClimbServices {
     uint32_t (*actionRowFlags)(int32_t actionId) = nullptr;
     // Pushes the character out of a sphere round a point.
     void (*pushOut)(LadderClimber* climber, const float* centre, float radius, float strength) = nullptr;
-    // Hands a player's movement to the ladder (move target none, mode 14).
-    void (*holdMoveTarget)(LadderClimber* climber) = nullptr;
     float (*animZSpeed)(LadderClimber* climber, int32_t anim) = nullptr;
     // The other climbers of the level by index; null past the last.
     const LadderClimber* (*climber)(int32_t index) = nullptr;

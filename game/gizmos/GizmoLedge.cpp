@@ -1,4 +1,7 @@
 #include "game/gizmos/GizmoLedge.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoLedgeHang.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -80,14 +83,21 @@ GizmoManager* LedgeManager(WorldInfo* level)
     return GizmoLedge_TypeId >= 0 && sys ? GizmoSys_GetManager(sys, GizmoLedge_TypeId) : nullptr;
 }
 
+// The piece a player slot's character hangs on in the Ledge action.
+GizmoBase* PlayerLedge(int32_t slot)
+{
+    const CharacterInstance* c = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+    if (!c || gLedgeHangIds.ledgeAction == -1 || c->typeBlock.action.id != gLedgeHangIds.ledgeAction)
+        return nullptr;
+    return Gizmo_AsBase(c->actionGizmo);
+}
+
 // Players hanging on the piece, or on its whole chain.
 int32_t CountHanging(GizmoLedge* ledge, bool chain)
 {
-    if (!gGizmoLedge.playerLedge)
-        return 0;
     int32_t n = 0;
     for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
-        GizmoBase* on = gGizmoLedge.playerLedge(slot);
+        GizmoBase* on = PlayerLedge(slot);
         if (!on)
             continue;
         if (on == ledge) {

@@ -97,9 +97,6 @@ struct GizmoLedgeHooks {
     KuboSpecial* (*findPieceSpecial)(WorldInfo* level, const char* name);
     // The special's object drawn lit at a world matrix with an opacity (1 for the level's own pass).
     void (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
-    // The piece a player slot (0-7) hangs on in the Ledge action; null otherwise, and for every slot
-    // while actions are not set up.
-    GizmoBase* (*playerLedge)(int32_t slot);
     // Switches a piece's AI links and node group.
     void (*setAILinks)(GizmoLedge* ledge, int32_t on);
     // The AI graph's passes over the level's ledges: splines, then links.

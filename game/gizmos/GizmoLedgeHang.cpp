@@ -133,8 +133,6 @@ void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
         // The hang owns a player's movement: no move target, the hang's mode.
         h->grab.moveTarget = nullptr;
         h->grab.moveMode = kLedgeMoveModeTarget;
-        if (S().holdMoveTarget)
-            S().holdMoveTarget(h);
     }
     GizmoLedge* L = h->grab.actionObject;
     if (!L || (L->flags & (kGizmoActive | kGizmoVisible)) != (kGizmoActive | kGizmoVisible)) {

@@ -89,8 +89,6 @@ struct LedgeHangServices {
     // The grab animation's frame is gone; its breakout frame is reached.
     bool (*grabAnimGone)(LedgeHanger* hanger) = nullptr;
     bool (*breakoutReached)(LedgeHanger* hanger) = nullptr;
-    // Hands a player's movement to the hang (move target none, mode 6).
-    void (*holdMoveTarget)(LedgeHanger* hanger) = nullptr;
     // The sight ray from the eye to the grab point is blocked.
     bool (*sightBlocked)(LedgeHanger* hanger, const float* from, const float* to) = nullptr;
     void (*cameraBlend)(LedgeHanger* hanger, float seconds) = nullptr;

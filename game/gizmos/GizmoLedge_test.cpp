@@ -1,4 +1,7 @@
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/characters/Players.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoLedgeGrab.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -32,7 +35,6 @@ protected:
         std::memcpy(savedTable_, gLedgePieceTable, sizeof savedTable_);
         current = this;
         gGizmoLedge = GizmoLedgeHooks{};
-        gGizmoLedge.playerLedge = [](int32_t slot) { return current->hanging[slot]; };
         gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float alpha) {
             current->drawn.push_back({s, m[12], alpha});
         };
@@ -78,7 +80,6 @@ protected:
         float x;
         float alpha;
     };
-    GizmoBase* hanging[8] = {};
     std::vector<Drawn> drawn;
     static inline LedgeTest* current = nullptr;
 
@@ -268,15 +269,27 @@ TEST_F(LedgeTest, Outputs)
     EXPECT_EQ(a->GetOutputName(5), nullptr);
     EXPECT_EQ(a->GetOutput(0, 0), 1u);
     EXPECT_EQ(a->GetOutput(1, 0), 0u);
-    hanging[2] = b;
-    hanging[5] = b;
+    // Players in the Ledge action on b in slots 2 and 5; slot 3 stands on b in another action.
+    const int32_t keptAction = gLedgeHangIds.ledgeAction;
+    if (keptAction == -1)
+        LedgeHang_InstallIds();
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
+    CharacterInstance hangers[3];
+    for (int i = 0; i < 3; ++i) {
+        hangers[i].typeBlock.action.id = static_cast<int16_t>(i == 1 ? gLedgeHangIds.jumpAction : gLedgeHangIds.ledgeAction);
+        hangers[i].actionGizmo = Gizmo_Handle(b);
+    }
+    PlayerSlots[2] = &hangers[0];
+    PlayerSlots[3] = &hangers[1];
+    PlayerSlots[5] = &hangers[2];
     EXPECT_EQ(b->GetOutput(1, 0), 1u);
     EXPECT_EQ(b->GetOutput(2, 0), 1u);
     EXPECT_EQ(a->GetOutput(1, 0), 0u);
     EXPECT_EQ(a->GetOutput(3, 0), 1u);
     EXPECT_EQ(a->GetOutput(4, 0), 1u);
     EXPECT_EQ(c->GetOutput(3, 0), 0u);
-    hanging[5] = nullptr;
+    PlayerSlots[5] = nullptr;
     EXPECT_EQ(b->GetOutput(2, 0), 0u);
     EXPECT_EQ(a->GetOutput(4, 0), 0u);
     // Inactive: every output 0, even with a player hanging.
@@ -288,6 +301,8 @@ TEST_F(LedgeTest, Outputs)
     EXPECT_EQ(switched, 0);
     EXPECT_EQ(b->GetOutput(1, 0), 0u);
     EXPECT_EQ(b->GetOutput(0, 0), 0u);
+    std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
+    gLedgeHangIds.ledgeAction = keptAction;
 }
 
 TEST_F(LedgeTest, ProgressAndDrawing)

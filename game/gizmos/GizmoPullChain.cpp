@@ -185,8 +185,8 @@ void GizmoPullChainManager::PostUpdate(WorldInfo*, float dt)
             }
         }
         if (active) {
-            const bool paused = gGizmoPullChain.builderPaused && gGizmoPullChain.builderPaused();
-            const float target = (c->chainFlags & kChainInUse) && !paused ? 0.0f : 1.0f;
+            // The builder never holds a level paused here, so an in-use chain always fades its marker.
+            const float target = (c->chainFlags & kChainInUse) ? 0.0f : 1.0f;
             c->markerAlpha = Math_Approach(c->markerAlpha, target, 4.0f * dt);
         }
     });

@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameDrawing.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
@@ -68,6 +70,9 @@ GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
         s->object->drawn.opacity = static_cast<uint8_t>(std::min(opacity, 1.0f) * 255.0f + 0.5f);
         s->object->Draw(m, 0);
         s->object->drawn.opacity = kept;
+    };
+    h.placeUseMarker = [](const float* point, uint16_t yaw, uint16_t pitch, float scale) {
+        TargetMarkers_Draw(nullptr, point, yaw, pitch, 1.0f, scale, -1, -1);
     };
     return h;
 }
@@ -680,6 +685,11 @@ void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 PuzzleUserHooks PuzzleUser_DefaultHooks()
 {
     PuzzleUserHooks h{};
+    h.modeWord = [] { return gBuilderMode; };
+    h.actionAllowsUse = [](PuzzleUser* c) {
+        return Character_ActionAllowsUse(static_cast<CharacterInstance*>(c->character)) != 0;
+    };
+    h.putAwayItem = [](PuzzleUser* c) { Character_PutAwayItems(static_cast<CharacterInstance*>(c->character), 1, 0, 1); };
     h.notUsingGizmo = [](PuzzleUser* c) {
         return Character_NotUsingGizmo(static_cast<CharacterInstance*>(c->character)) != 0;
     };

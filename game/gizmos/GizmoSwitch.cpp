@@ -1,10 +1,12 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSwitchStep.h"
 
+#include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -15,7 +17,21 @@
 #include <initializer_list>
 #include <new>
 
-GizSwitchHooks gGizSwitch{};
+namespace {
+// Bit 0x40 of the piece's flag byte marks a multi-position switch piece.
+constexpr uint32_t kPieceMultiSwitch = 0x40;
+
+GizSwitchHooks DefaultHooks()
+{
+    GizSwitchHooks h{};
+    h.drawMarker = [](const float* point, uint16_t a, uint16_t b, float alpha) {
+        TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
+    };
+    return h;
+}
+} // namespace
+
+GizSwitchHooks gGizSwitch = DefaultHooks();
 int32_t gGizSwitchType = -1;
 
 namespace {
@@ -118,10 +134,15 @@ void GizSwitch::SetVisible(int32_t on)
         GizSwitch_ShowHandle(this);
 }
 
+bool GizSwitch_IsMultiSwitchPiece(const GizSwitch* sw)
+{
+    const auto* piece = sw ? static_cast<const BuilderPiece*>(sw->builderPiece) : nullptr;
+    return piece && (piece->flags & kPieceMultiSwitch);
+}
+
 void GizSwitch_ShowHandle(GizSwitch* sw)
 {
-    if (!sw || !sw->animSet || !gGizSwitch.multiSwitchPiece || !gGizSwitch.multiSwitchPiece(sw) ||
-        !gGizSwitch.findObject || !gGizSwitch.setObjectVisible)
+    if (!sw || !sw->animSet || !GizSwitch_IsMultiSwitchPiece(sw) || !gGizSwitch.findObject || !gGizSwitch.setObjectVisible)
         return;
     void* first = gGizSwitch.findObject(sw->animSet, "MultiSwich_Handle");
     void* second = gGizSwitch.findObject(sw->animSet, "MultiSwich_HandleB");
@@ -392,9 +413,8 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
         }
         if (!(sw->IsOn() && !(sw->switchFlags & kSwitchExhausted)))
             return;
-        float target = 1.0f;
-        if (!(gGizSwitch.showAllMarkers && gGizSwitch.showAllMarkers()) && (sw->switchFlags & (kSwitchHeld | kSwitchDown)))
-            target = 0.0f;
+        // The framework's show-all switch, which would keep every marker lit, is never set in play.
+        const float target = (sw->switchFlags & (kSwitchHeld | kSwitchDown)) ? 0.0f : 1.0f;
         if (sw->markerAlpha != target)
             sw->markerAlpha = Math_Approach(sw->markerAlpha, target, 4.0f * dt);
     });

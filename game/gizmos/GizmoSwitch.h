@@ -110,10 +110,8 @@ struct GizSwitchHooks {
     const char* (*animName)(int32_t anim);
     int16_t (*findSound)(const char* name);
     const char* (*soundName)(int16_t sound);
-    int32_t (*showAllMarkers)();
+    // The game's use marker at the use point, tilted by the two ground angles.
     void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
-    // The level builder's piece of the switch has the multi-switch flag (bit 0x40 of its flag byte).
-    bool (*multiSwitchPiece)(GizSwitch* sw);
     // A set object by its scene name (case-insensitive), and showing or hiding it.
     void* (*findObject)(GameAnimSet* set, const char* name);
     void (*setObjectVisible)(void* object, int32_t on);
@@ -136,6 +134,8 @@ void GizSwitch_UpdateUsePoint(GizSwitch* sw);
 void GizSwitch_SetState(GizSwitch* sw, uint16_t state);
 // A multi-switch builder piece shows its first handle at position 0, its second elsewhere.
 void GizSwitch_ShowHandle(GizSwitch* sw);
+// The switch was instanced from a level-builder piece with the multi-switch flag.
+bool GizSwitch_IsMultiSwitchPiece(const GizSwitch* sw);
 int32_t GizSwitch_IsBeingOperated(GizSwitch* sw);
 // The nearest switch a character at a point may take (on, neither held nor
 // down, its use point on ground) and its squared distance; null when none.

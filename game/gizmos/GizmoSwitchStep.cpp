@@ -14,6 +14,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameFlow.h"
+#include "game/support/Hints.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr uint32_t kEvil = 0x4;
+// The game keeps no hint of its own for switches.
+constexpr int32_t kSwitchHintId = -1;
 
 std::unordered_map<const CharacterInstance*, SwitchUser> gViews;
 
@@ -80,6 +83,7 @@ SwitchUserHooks SwitchUser_DefaultHooks()
     h.animFrame = [](SwitchUser* v) { return Of(v)->animation.frame; };
     h.animKeyFrame = [](SwitchUser* v, int32_t anim) { return CharDef_GetAnimKeyFrame(Of(v)->record, anim, 0); };
     h.animTime = [](SwitchUser* v, int32_t anim) { return CharDef_GetAnimTime(Of(v)->typeId, anim, 0.0f, 0.0f, 0); };
+    h.markHintSeen = [](SwitchUser*) { Hint_MarkSeen(kSwitchHintId); };
     return h;
 }
 

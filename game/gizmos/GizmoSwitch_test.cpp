@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoSwitch.h"
+
+#include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoSwitchStep.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/CharControl.h"
@@ -272,18 +274,21 @@ TEST_F(GizSwitchTest, APlayerCharacterAtASwitchPullsItWithTheUseButtonThroughThe
 
 TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
 {
-    static bool multi = false;
     static std::map<std::string, bool> shown;
     shown = {{"MultiSwich_Handle", false}, {"MultiSwich_HandleB", false}};
-    gGizSwitch.multiSwitchPiece = [](GizSwitch*) { return multi; };
+    BuilderPiece plain{}, multi{};
+    multi.flags = 0x40;
     gGizSwitch.findObject = [](GameAnimSet*, const char* name) -> void* {
         auto it = shown.find(name);
         return it == shown.end() ? nullptr : &it->second;
     };
     gGizSwitch.setObjectVisible = [](void* o, int32_t on) { *static_cast<bool*>(o) = on != 0; };
     GizSwitch* sw = Make(0.0f, 3, kSwitchReturns | kSwitchWraps);
-    EXPECT_FALSE(shown["MultiSwich_Handle"]); // not a multi-switch piece: untouched
-    multi = true;
+    EXPECT_FALSE(shown["MultiSwich_Handle"]); // not from a builder piece: untouched
+    sw->builderPiece = &plain;
+    sw->Reset(&world);
+    EXPECT_FALSE(shown["MultiSwich_Handle"]); // a piece without the multi-switch flag: untouched
+    sw->builderPiece = &multi;
     sw->Reset(&world);
     EXPECT_TRUE(shown["MultiSwich_Handle"]);
     EXPECT_FALSE(shown["MultiSwich_HandleB"]);
@@ -294,7 +299,7 @@ TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
         EXPECT_EQ(shown["MultiSwich_HandleB"], !atStart) << cycle;
     }
     EXPECT_EQ(sw->Position(), 0); // wrapped
-    multi = false;
+    sw->builderPiece = nullptr;
 }
 
 TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)

@@ -567,9 +567,9 @@ void GizmoTechno_Draw(GizmoTechno* t, WorldInfo*, const float* placement, uint16
         PartMatrix(m, moving, i == 4 ? lever : -lever, base);
         gGizmoTechno.drawPart(t, i, m, -1.0f);
     }
-    if (t->useMarkerAlpha > 0.0f && gGizmoTechno.drawUseMarker &&
-        ((gGizmoTechno.showAllMarkers && gGizmoTechno.showAllMarkers()) ||
-         (gGizmoTechno.playersMayUse && gGizmoTechno.playersMayUse(t))))
+    // The framework's show-all switch, which would show every marker, is never set in play.
+    if (t->useMarkerAlpha > 0.0f && gGizmoTechno.drawUseMarker && gGizmoTechno.playersMayUse &&
+        gGizmoTechno.playersMayUse(t))
         gGizmoTechno.drawUseMarker(t->usePoint, t->groundAngle1, t->groundAngle2, t->useMarkerAlpha);
 }
 

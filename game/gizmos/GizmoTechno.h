@@ -142,12 +142,11 @@ struct GizmoTechnoHooks {
     void (*playSound)(int16_t sound, const float* position);
     int16_t (*findSound)(const char* name);
     // Drawing: a part of the type's part-object set at a world matrix, lit (intensity below 0) or as a
-    // glow of that intensity; the game clock; the use-point marker, whether every marker shows, and
-    // whether player 1 or 2 may use the techno.
+    // glow of that intensity; the game clock; the use-point marker, and whether player 1 or 2 may
+    // use the techno.
     void (*drawPart)(GizmoTechno* techno, int32_t part, const float* matrix, float intensity);
     float (*gameClock)();
     void (*drawUseMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
-    bool (*showAllMarkers)();
     bool (*playersMayUse)(GizmoTechno* techno);
     // Whether a scene-object target (its handle) holds the object.
     bool (*objectContains)(const uint8_t* handle, const void* object);

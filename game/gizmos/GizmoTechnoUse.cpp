@@ -1,6 +1,10 @@
 // The character side of technos: the offer, taking the mechanism, the pad's
 // control modes, driving the target and letting go.
 
+#include "game/camera/GameCamera.h"
+#include "game/items/ItemSlots.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/Hints.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -19,6 +23,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+namespace {
+// The game keeps no techno hint of its own.
+constexpr int32_t kTechnoHintId = -1;
+// The crank's item ability.
+constexpr uint32_t kCrankAbilityBit = 0x400;
+} // namespace
 
 TechnoUserHooks TechnoUser_DefaultHooks()
 {
@@ -41,6 +52,20 @@ TechnoUserHooks TechnoUser_DefaultHooks()
         return (static_cast<const CharacterInstance*>(character)->stateFlags >> 24) == 0;
     };
     h.frameTime = [] { return Game_FrameTime; };
+    h.modeWord = [] { return gBuilderMode; };
+    h.actionAllowsUse = [](TechnoUser* c) {
+        return Character_ActionAllowsUse(static_cast<const CharacterInstance*>(c->character)) != 0;
+    };
+    h.cameraBlend = [](TechnoUser*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
+    h.markHintSeen = [](TechnoUser*) { Hint_MarkSeen(kTechnoHintId); };
+    // The crank taken out: at once (mode 0) or with its animation (mode 2).
+    h.selectCrank = [](TechnoUser* c, int32_t mode) {
+        Character_SelectBestItem(static_cast<CharacterInstance*>(c->character), kCrankAbilityBit, 0, 0, 0, mode, 1);
+    };
+    h.animTime = [](TechnoUser* c, int32_t anim) {
+        const auto* ch = static_cast<const CharacterInstance*>(c->character);
+        return CharDef_GetAnimTime(ch->typeId, anim, 0.0f, 0.0f, 0);
+    };
     return h;
 }
 TechnoUserHooks gTechnoUser = TechnoUser_DefaultHooks();

@@ -233,7 +233,6 @@ void GizmoTeleportManager::Update(WorldInfo*, float)
 void GizmoTeleportManager::PostUpdate(WorldInfo*, float dt)
 {
     const bool anyone = gGizmoTeleport.anyTeleporting && gGizmoTeleport.anyTeleporting();
-    const bool override = gGizmoTeleport.markerOverride && gGizmoTeleport.markerOverride();
     ForEachHatch(this, [&](GizmoTeleport* t) {
         // The flap swings a frame-scaled fifth of the way, by the shorter turn.
         const auto delta = static_cast<int16_t>(t->flapTarget - t->flapAngle);
@@ -241,7 +240,8 @@ void GizmoTeleportManager::PostUpdate(WorldInfo*, float dt)
         t->flapAngle = static_cast<uint16_t>(t->flapAngle + static_cast<int32_t>(step));
         if (!anyone)
             t->options &= ~kTeleportOccupied;
-        const bool shown = override || (t->IsOn() && !(t->options & kTeleportOccupied));
+        // The game never sets its override that keeps every marker lit.
+        const bool shown = t->IsOn() && !(t->options & kTeleportOccupied);
         t->markerFade = Math_Approach(t->markerFade, shown ? 1.0f : 0.0f, 4.0f * dt);
     });
 }

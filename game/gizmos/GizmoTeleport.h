@@ -83,9 +83,8 @@ struct GizmoTeleportHooks {
     void (*setLinkDisabled)(void* aiLink, bool disabled);
     // An AI link from a hatch's front point to a destination's; null when a node or locator is missing.
     void* (*linkAI)(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to);
-    // Whether any character performs the Teleport action; the game's marker override.
+    // Whether any character performs the Teleport action.
     bool (*anyTeleporting)();
-    bool (*markerOverride)();
     uint16_t (*random)();
     // The shared templates, the level's own-models flag and its own frame instance.
     KuboSpecial* (*findTemplate)(WorldInfo* level, const char* name);

@@ -15,11 +15,8 @@ bool Has(TeleportCrawler* c, int32_t anim) { return anim >= 0 && gTeleportCrawl.
 void Sound(int32_t id) { if (gTeleportCrawl.playSound) gTeleportCrawl.playSound(id); }
 void Rumble(TeleportCrawler* c, int32_t frames) { if (gTeleportCrawl.rumble) gTeleportCrawl.rumble(c, frames); }
 void Blend() { if (gTeleportCrawl.cameraBlend) gTeleportCrawl.cameraBlend(0.5f); }
-void SetAction(TeleportCrawler* c, int32_t action)
-{
-    if (gTeleportCrawl.setAction) gTeleportCrawl.setAction(c, action);
-    c->actionId = action;
-}
+// The character step writes the action back to the character record.
+void SetAction(TeleportCrawler* c, int32_t action) { c->actionId = action; }
 void Copy(float* out, const float* v) { out[0] = v[0]; out[1] = v[1]; out[2] = v[2]; }
 void Lerp(float* out, const float* a, const float* b, float t)
 {

@@ -51,7 +51,6 @@ struct TeleportCrawlHooks {
     bool (*hasUseCandidate)(TeleportCrawler* c);
     void (*offerUse)(TeleportCrawler* c, GizmoTeleport* hatch); // use kind 38, category 19
     GizmoTeleport* (*useTarget)(TeleportCrawler* c);
-    void (*setAction)(TeleportCrawler* c, int32_t action);
     bool (*hasAnim)(TeleportCrawler* c, int32_t anim);
     float (*animLength)(TeleportCrawler* c, int32_t anim);
     float (*animZSpeed)(TeleportCrawler* c, int32_t anim);

@@ -4,6 +4,8 @@
 // before the frame's grapple logic and back after it.
 
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/support/Hints.h"
+#include "game/camera/GameCamera.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDraw.h"
@@ -131,6 +133,12 @@ void Restart(GrappleHanger* h)
 uint32_t Random() { return Game_Random(); }
 void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
 void ActionSfx(GrappleHanger* h) { Character_PlayActionSfx(Of(h)); }
+void CameraBlend(GrappleHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
+// The game registers no grapple hint of its own.
+constexpr int32_t kGrappleHintId = -1;
+void MarkHintSeen(GrappleHanger*) { Hint_MarkSeen(kGrappleHintId); }
+bool BuilderPlay() { return gBuilderMode == 1; }
+bool FastGrapple() { return Extras_IsOn("CHEAT_FASTGRAPPLE") != 0; }
 // A hook without rope is held by lines the character draws with itself.
 int32_t HangsFromRope(CharacterInstance* c)
 {
@@ -296,6 +304,14 @@ void GrappleCharacter_InstallHooks()
         s.sound = Sound;
     if (!s.actionSfx)
         s.actionSfx = ActionSfx;
+    if (!s.cameraBlend)
+        s.cameraBlend = CameraBlend;
+    if (!s.markHintSeen)
+        s.markHintSeen = MarkHintSeen;
+    if (!s.builderPlay)
+        s.builderPlay = BuilderPlay;
+    if (!s.fastGrapple)
+        s.fastGrapple = FastGrapple;
     if (!gGizmoGrapple.occupants)
         gGizmoGrapple.occupants = Occupants;
     if (!gGizmoGrapple.characterEye)

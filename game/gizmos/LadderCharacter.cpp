@@ -110,6 +110,13 @@ void PushOut(LadderClimber* l, const float* centre, float radius, float strength
     Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, Of(l), nullptr, 0, strength, 0);
 }
 
+// The current action allows use and the level is not being played in the builder.
+bool CanUseLadder(LadderClimber* l)
+{
+    const CharacterInstance* c = Of(l);
+    return c && Character_ActionAllowsUse(c) && gBuilderMode != 1;
+}
+
 uint32_t RowFlags(int32_t id)
 {
     const ActionType* t = ActionType_Get(id);
@@ -177,4 +184,6 @@ void LadderCharacter_InstallHooks()
         s.climber = ClimberAt;
     if (!s.actionRowFlags)
         s.actionRowFlags = RowFlags;
+    if (!s.canUseLadder)
+        s.canUseLadder = CanUseLadder;
 }

@@ -2,7 +2,12 @@
 
 #include "ry2api/ry3d/ryprim_gen.h"
 
-RippleDrawHooks gRippleDraw{nullptr, RyPrimDrawPoly};
+namespace {
+// The port runs the engine at its full render detail; no setting lowers it.
+constexpr int32_t kFullRenderDetail = 3;
+} // namespace
+
+RippleDrawHooks gRippleDraw{[] { return kFullRenderDetail; }, RyPrimDrawPoly};
 
 bool RippleEffects_Enabled()
 {

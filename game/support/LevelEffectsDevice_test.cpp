@@ -148,7 +148,6 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     ASSERT_TRUE(Ripples_InitPool(&pool, &cursor, region.data() + region.size(), 8));
     RipplePool* const savedPool = gRipplePool;
     gRipplePool = pool;
-    gRippleDraw.renderDetail = [] { return 3; };
     const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1};
     const uint8_t white[4] = {255, 255, 255, 255};
     Ripple_Add(pool, at, 1.5f, 1.5f, 10.0f, 0.0f, white, white, 0, world_.rippleDefs[0].material, nullptr);
