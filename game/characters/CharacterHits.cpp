@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -533,8 +534,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             victim->protectionTimer = 0.4f;
             if (IsPlayer(attacker))
                 Rumble(attacker, 0.3f);
-            if (!side.noHurtVoice && S().hurtVoice)
-                S().hurtVoice(victim);
+            if (!side.noHurtVoice)
+                Character_PlayHurtSfx(victim);
             if (flags & kHitStunCosts) {
                 LoseHitPointsTo(attacker, victim, damage < 0 ? victim->hitPoints : damage);
                 if (victim->hitPoints <= 0)
@@ -704,8 +705,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         }
     }
     // 25. Finish.
-    if (voice && !side.noHurtVoice && S().hurtVoice)
-        S().hurtVoice(victim);
+    if (voice && !side.noHurtVoice && !FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated))
+        Character_PlayHurtSfx(victim);
     if (IsPlayer(attacker) && !side.noAttackerRumble)
         Rumble(attacker, result == 2 ? 1.0f : 0.5f);
     return result;

@@ -77,7 +77,6 @@ struct CharacterHitServices {
     float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
     // The item drop of a victim.
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*hurtVoice)(CharacterInstance*) = nullptr;
     // A bolt type's hurt animation (-1 none) for the last bolt type.
     int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
     void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;

@@ -445,6 +445,8 @@ const HookTable kHookTables[] = {
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
              inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
+    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -552,7 +554,6 @@ const HookTable kUnfilledHookTables[] = {
              cancelFlaggedAction, releaseTechno, technoAllowsJump, findAttackTarget, meleeContact, startAttackHit,
              startHold, startShot, emitDust, updateSafeGround, holdsAirAttackItem, altAbilityMask,
              itemHookUsesAction, backpackTest),
-    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop, sparks),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
              greetable, showUseTarget, playGreetSound, random),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
@@ -614,7 +615,7 @@ const HookTable kUnfilledHookTables[] = {
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, attacker, shockProtected, hasCollision, takeHit),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
-             animFrame, animKeyFrame, locatorPoint, walkSpeed, typeFlags, takeHit, animZSpeed, targetRecordPoint,
+             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gPartBoltServices, ghosted, team, flies, boltImmune, busy, blocks, stunValue, playable, deflectTarget,
              specialHit, killBolt, cameraJolt, resetStates, takeHit, shieldHit, rumble, push, createPart, created,
