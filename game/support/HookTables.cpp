@@ -447,6 +447,7 @@ const HookTable kHookTables[] = {
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
+    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -555,8 +556,7 @@ const HookTable kUnfilledHookTables[] = {
              startHold, startShot, emitDust, updateSafeGround, holdsAirAttackItem, altAbilityMask,
              itemHookUsesAction, backpackTest),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
-             greetable, showUseTarget, playGreetSound, random),
-    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+             greetable, random),
     RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
              cutscenePlaying, random),
     RY_HOOKS(gTargetMarkerSettings, lockHook, addHook, stepHook, preDrawHook, fireHook, style),

@@ -37,6 +37,7 @@
 namespace {
 
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
+constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
@@ -174,6 +175,14 @@ void SocialServices_Install()
     if (!s.notUsingGizmo)
         s.notUsingGizmo = [](const CharacterInstance* c) {
             return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
+        };
+    // A player's idle, empty-handed character of a greeter type may greet.
+    if (!s.mayGreet)
+        s.mayGreet = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return p && (p->flagWords[kFlagWordF] & kGreeterFlag) && c->playerIndex >= 0 &&
+                   Character_IsPlayerControlled(c) && c->typeBlock.action.id == -1 &&
+                   !Character_GetHeldItem(const_cast<CharacterInstance*>(c));
         };
 }
 
