@@ -1,6 +1,7 @@
 #include "game/characters/CharacterHits.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/actions/Balloon.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
@@ -653,8 +654,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 victim->hitPoints = static_cast<int8_t>(victim->maxHitPoints);
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
                 // 23. A balloon is lost in place of the life.
-                if (S().endBallooning)
-                    S().endBallooning(victim);
+                Character_LetGoOfBalloon(victim);
                 victim->hitPoints = 1;
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
                 StartDieAir(attacker, victim);

@@ -82,7 +82,7 @@ struct CharacterHitServices {
     void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
-    void (*endBallooning)(CharacterInstance*) = nullptr;
+    void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
     // Whether the character's definition has "evil".

@@ -3,6 +3,7 @@
 // voice, and that only players are heard.
 #include "game/characters/CharacterSounds.h"
 
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -757,6 +758,21 @@ TEST_F(CharacterSoundsTest, AHitThatCostsAPointMakesTheVictimCry)
         EXPECT_EQ(!Started().empty(), k.cries) << k.what;
     }
     EXPECT_EQ(c_->hitPoints, 1) << "the protected hit cost nothing";
+}
+
+// A killed player cries its death voice at once.
+TEST_F(CharacterSoundsTest, AKilledPlayerCriesItsDeathVoice)
+{
+    gGameSfx.samples[46] = int16_t(Index("far"));
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    c_->sched = 0;
+    c_->stateFlags |= kCharInUse | kCharActive;
+    c_->typeBlock.action.id = -1;
+    c_->hitPoints = 1;
+    StopAll();
+    Character_Killed(c_.get(), 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("far")});
 }
 
 } // namespace

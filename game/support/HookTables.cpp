@@ -13,6 +13,9 @@
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/LevelScripts.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
@@ -984,6 +987,15 @@ const HookTable kUnfilledHookTables[] = {
              mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
              takeOverBegin, resetAIScript, animLength, showBeam, drawBolt, castRay, sparkEffect, emitSparks,
              headEffect, handPoint, headPoint, pairMode),
+    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
+             boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
+             endSpellAction, difficultyStep, cameraJolt, spillStuds, dropValue, rollHeart, spawnValue, releaseTakeOver),
+    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+             endTempChange, rumble, releaseTrail, resetCamera, payStuds, dropItem, recreateBody,
+             spawnMovingEffect),
+    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
+             playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
