@@ -13,12 +13,14 @@
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Climbing.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Hanging.h"
 
 #include <cmath>
 
@@ -479,6 +481,9 @@ void CharAction_Update(CharacterInstance* c)
     }
 
     CharAction_Lean(c, sideView);
+    // On a magnet of a used object the body turns to the surface.
+    Character_HangTwist(c);
+    Character_ClimbTwist(c);
     if (s.destroyables) {
         s.destroyables(c, 0);
         s.destroyables(c, 1);

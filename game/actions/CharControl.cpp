@@ -19,6 +19,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/VehicleLocomote.h"
+#include "game/characters/AwkwardShapes.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
@@ -30,6 +31,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Detonators.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Minecarts.h"
 
@@ -253,6 +255,26 @@ void CharControl_DodgeStep(CharacterInstance* c, const CharInputs& in)
     }
 }
 
+namespace {
+
+// Which parts sticking out of the body this frame pushes with (-1 none): a
+// floating player's head, a special-move attacker's partner, else the type's
+// own spheres when it uses them.
+int32_t AwkwardVariant(const CharacterInstance* c)
+{
+    const bool own = c->entry && CharText_HasFlag(c->entry, "use_awkward_shapes");
+    if (!Character_IsPlayerControlled(c))
+        return own ? kAwkwardOrdinary : -1;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (!own && FixedAction_Is(a.id, gFixedActions.floatAction))
+        return kAwkwardFloatingHead;
+    if (FixedAction_Is(a.id, gFixedActions.specialMoveAttacker) && a.subState != 255)
+        return kAwkwardSpecialMoveAttacker;
+    return own ? kAwkwardOrdinary : -1;
+}
+
+} // namespace
+
 void CharControl_Default(CharacterInstance* c)
 {
     if (!c)
@@ -343,6 +365,8 @@ void CharControl_Default(CharacterInstance* c)
 
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, 0);
     CharAction_ComboUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, in.actionPressed);
+    if (const int32_t variant = AwkwardVariant(c); variant >= 0)
+        Character_UpdateAwkwardShapes(c, variant);
     if (s.controlHook)
         s.controlHook(c, in);
     finish();

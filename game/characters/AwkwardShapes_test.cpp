@@ -1,6 +1,8 @@
 #include "game/characters/AwkwardShapes.h"
 
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharRecords.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,17 @@ TEST_F(AwkwardShapesTest, ASphereShovesItsNeighboursAndThePlayerIsPushedOffTheWa
     EXPECT_GT(b->velocity[2], 0.5f) << "shoved away from the sphere";
     EXPECT_LT(c->velocity[0], -0.5f) << "pushed back from the wall";
     EXPECT_NEAR(c->velocity[2], 0.0f, 1e-4f);
+}
+
+TEST_F(AwkwardShapesTest, TheControlStepShovesWithTheSpheresOfATypeThatUsesThem)
+{
+    CharacterInstance* c = Owner(kAwkwardModeTerrainXZ, 0.8f);
+    CharacterInstance* b = Place(2, 0.8f, 0.2f);
+    CharControl_Default(c);
+    EXPECT_EQ(b->velocity[2], 0.0f) << "the type does not use its spheres";
+    params[0].flagWords[kFlagWordD] |= 1u << 29; // "use_awkward_shapes"
+    CharControl_Default(c);
+    EXPECT_GT(b->velocity[2], 0.5f) << "shoved away from the sphere";
 }
 
 TEST_F(AwkwardShapesTest, NothingHappensForACharacterNotDrawnOrInALoopOrTurn)

@@ -1,11 +1,14 @@
 #include "game/characters/CharacterDeath.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -176,8 +179,8 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         S().endTempChange(c, 2);
     // 6. Effects and voice.
     if (!skipEffects) {
-        if (S().deathVoice && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
-            S().deathVoice(c);
+        if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+            Character_PlayDeathSfx(c);
         if (player && S().rumble)
             S().rumble(c, 1.0f);
         // An explosive type blows up; a vehicle's blasts fly on with half
@@ -307,7 +310,8 @@ int32_t Character_KillUnlessProtected(CharacterInstance* c, int32_t kind, Charac
         c->protectionTimer = 0.0f;
     else if (c->protectionTimer > 0.0f)
         return 0;
-    if (c->playerIndex >= 0 && S().cameraJolt)
-        S().cameraJolt(c, 0.1f);
+    if (c->playerIndex >= 0)
+        if (GameCamera* camera = GameCam_ForCharacter(c))
+            GameCam_JoltSmall(camera);
     return Character_Killed(c, kind, attacker, pieces, piecesFlag, launch, 0);
 }

@@ -11,14 +11,12 @@ struct CharacterInstance;
 struct CharacterDeathServices {
     void (*clearBoltTarget)(CharacterInstance*) = nullptr;
     void (*spawnEffect)(const char* name, const float* position, int32_t particles) = nullptr;
-    void (*deathVoice)(CharacterInstance*) = nullptr;
-    void (*cameraJolt)(CharacterInstance*, float amount) = nullptr;
     void (*releaseItems)(CharacterInstance*, int32_t kind) = nullptr;
     // The piece spawner over the model's layers.
     void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
                         float launch) = nullptr;
     void (*playSound)(int32_t sound, const float* position) = nullptr;
-    void (*onDeathHook)(CharacterInstance*) = nullptr;
+    void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
     // Ends a pending temporary character change of the kind.
     void (*endTempChange)(CharacterInstance*, int32_t kind) = nullptr;
     void (*rumble)(CharacterInstance*, float strength) = nullptr;

@@ -1,11 +1,13 @@
 #include "game/characters/CharacterHits.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/actions/Balloon.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -533,8 +535,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             victim->protectionTimer = 0.4f;
             if (IsPlayer(attacker))
                 Rumble(attacker, 0.3f);
-            if (!side.noHurtVoice && S().hurtVoice)
-                S().hurtVoice(victim);
+            if (!side.noHurtVoice)
+                Character_PlayHurtSfx(victim);
             if (flags & kHitStunCosts) {
                 LoseHitPointsTo(attacker, victim, damage < 0 ? victim->hitPoints : damage);
                 if (victim->hitPoints <= 0)
@@ -652,8 +654,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 victim->hitPoints = static_cast<int8_t>(victim->maxHitPoints);
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
                 // 23. A balloon is lost in place of the life.
-                if (S().endBallooning)
-                    S().endBallooning(victim);
+                Character_LetGoOfBalloon(victim);
                 victim->hitPoints = 1;
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
                 StartDieAir(attacker, victim);
@@ -704,8 +705,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         }
     }
     // 25. Finish.
-    if (voice && !side.noHurtVoice && S().hurtVoice)
-        S().hurtVoice(victim);
+    if (voice && !side.noHurtVoice && !FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated))
+        Character_PlayHurtSfx(victim);
     if (IsPlayer(attacker) && !side.noAttackerRumble)
         Rumble(attacker, result == 2 ? 1.0f : 0.5f);
     return result;

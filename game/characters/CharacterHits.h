@@ -77,13 +77,12 @@ struct CharacterHitServices {
     float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
     // The item drop of a victim.
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*hurtVoice)(CharacterInstance*) = nullptr;
     // A bolt type's hurt animation (-1 none) for the last bolt type.
     int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
     void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
-    void (*endBallooning)(CharacterInstance*) = nullptr;
+    void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
     // Whether the character's definition has "evil".

@@ -19,6 +19,7 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -85,6 +86,7 @@ CharacterHitServices CharacterHitServices_Defaults()
     s.beginAnimation = [](CharacterInstance* c, int32_t animation) { CharAnim_SetNow(&c->animation, animation); };
     s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
+    s.isEvil = [](const CharacterInstance* c) { return int32_t(CharText_HasFlag(c->entry, "evil")); };
     return s;
 }
 

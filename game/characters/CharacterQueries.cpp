@@ -1,5 +1,7 @@
 #include "game/characters/CharacterQueries.h"
 
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -22,8 +24,6 @@ const bool gNamedTypesUnset = [] {
 int32_t gWeaponBoostExtra = -1;
 uint32_t gLayerHookWord = 0;
 uint8_t (*gSpecialMoveLayer)(const CharacterInstance*) = nullptr;
-void (*gDropStudsOnKill)(CharacterInstance*) = nullptr;
-void (*gSendToSafePosition)(CharacterInstance*) = nullptr;
 int32_t gSinglePlayer = 1;
 int32_t gBodyStateWord = 0;
 int32_t (*gVehicleRiderUsesBodyStep)(const CharacterInstance*) = nullptr;
@@ -168,11 +168,11 @@ int32_t Character_CheckSurfaceKill(CharacterInstance* c, int32_t surfaceType, co
         kills = false;
     if (!kills)
         return 0;
-    if (Character_IsPlayerControlled(c) && gSinglePlayer && gDropStudsOnKill)
-        gDropStudsOnKill(c);
+    // The spill is the pickups' own, installed at the start-up.
+    if (Character_IsPlayerControlled(c) && gSinglePlayer && gCharacterHitServices.spillStuds)
+        gCharacterHitServices.spillStuds(c, 1);
     if (c->flags4564 & 0x2000u) {
-        if (gSendToSafePosition)
-            gSendToSafePosition(c);
+        Character_RespawnAtSafePosition(c);
     } else {
         CharacterInstance* ctl = c->typeBlock.controller;
         if (ctl && !FixedAction_Is(ctl->typeBlock.action.id, gFixedActions.mindControl))

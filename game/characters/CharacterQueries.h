@@ -26,9 +26,7 @@ void Character_SetBodyLayerBit(CharacterInstance* character, int32_t bit);
 extern uint32_t gLayerHookWord;
 extern uint8_t (*gSpecialMoveLayer)(const CharacterInstance* character);
 uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* character);
-// Players in single-player drop studs; null: nothing dropped.
-extern void (*gDropStudsOnKill)(CharacterInstance* character);
-extern void (*gSendToSafePosition)(CharacterInstance* character);
+// Players in single-player drop studs on a killing surface.
 extern int32_t gSinglePlayer;
 int32_t Character_CheckSurfaceKill(CharacterInstance* character, int32_t surfaceType, const float* contact);
 int32_t Characters_StartUpStep();

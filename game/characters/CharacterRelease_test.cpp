@@ -200,6 +200,26 @@ TEST_F(CharacterReleaseTest, HazardProtectionSavesFromAKillingSurface)
     gTerrain[5] = saved;
 }
 
+TEST_F(CharacterReleaseTest, AKillingSurfaceSendsAOnePointCharacterBackToItsSafePosition)
+{
+    const TerrainEntry saved = gTerrain[5];
+    gTerrain[5].flags = 0x1;
+    CharacterInstance* c = Take();
+    c->flags4564 |= 0x2000u;
+    const float safe[3] = {4.0f, 1.0f, -2.0f};
+    for (int32_t i = 0; i < 3; ++i) {
+        c->safePosition[i] = safe[i];
+        c->position[i] = 10.0f;
+    }
+    EXPECT_EQ(Character_CheckSurfaceKill(c, 5, nullptr), 1);
+    EXPECT_EQ(c->stateFlags >> 24, 0u) << "not killed";
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(c->position[i], safe[i]);
+        EXPECT_EQ(c->previousPosition[i], safe[i]);
+    }
+    gTerrain[5] = saved;
+}
+
 TEST_F(CharacterReleaseTest, BodyHoldKeepsTheBodyAwakeWhileTheTimerRuns)
 {
     CharacterInstance* c = Take();

@@ -3,6 +3,9 @@
 // voice, and that only players are heard.
 #include "game/characters/CharacterSounds.h"
 
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -724,6 +727,52 @@ TEST_F(CharacterSoundsTest, AHurtCryKeepsToTheCharactersHurtVoice)
     other.stateFlags |= kCharPlayerControlled;
     Character_PlayHurtSfx(&other);
     EXPECT_EQ(Started().size(), 2u);
+}
+
+// A hit that costs a point makes the victim cry on its hurt voice; a hit it
+// is protected from, or one with the no-hurt-voice word, stays silent.
+TEST_F(CharacterSoundsTest, AHitThatCostsAPointMakesTheVictimCry)
+{
+    gGameSfx.samples[kGameSfxBoyHurt] = int16_t(Index("flat"));
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    c_->sched = 0;
+    c_->stateFlags |= kCharInUse | kCharActive;
+    c_->typeBlock.action.id = -1;
+    c_->hitPoints = 3;
+    c_->maxHitPoints = 4;
+    struct Case {
+        const char* what;
+        float protection;
+        int32_t noVoice;
+        bool cries;
+    };
+    for (const Case& k : {Case{"plain hit", 0.0f, 0, true}, Case{"protected", 1.0f, 0, false},
+                          Case{"no-hurt-voice word", 0.0f, 1, false}}) {
+        StopAll();
+        c_->hurtVoice = 0;
+        c_->protectionTimer = k.protection;
+        c_->hurtCooldown = 0.0f;
+        gHitSideChannel.noHurtVoice = k.noVoice;
+        Character_TakeHit(nullptr, c_.get(), 1, kHitFromNonPlayer, 0);
+        EXPECT_EQ(!Started().empty(), k.cries) << k.what;
+    }
+    EXPECT_EQ(c_->hitPoints, 1) << "the protected hit cost nothing";
+}
+
+// A killed player cries its death voice at once.
+TEST_F(CharacterSoundsTest, AKilledPlayerCriesItsDeathVoice)
+{
+    gGameSfx.samples[46] = int16_t(Index("far"));
+    params_.sounds = nullptr;
+    entry_.kindFlags = 0;
+    c_->sched = 0;
+    c_->stateFlags |= kCharInUse | kCharActive;
+    c_->typeBlock.action.id = -1;
+    c_->hitPoints = 1;
+    StopAll();
+    Character_Killed(c_.get(), 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("far")});
 }
 
 } // namespace

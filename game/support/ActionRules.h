@@ -39,6 +39,8 @@ struct ActionRuleServices {
     int32_t (*mayEmote)(const CharacterInstance* character) = nullptr;
 };
 extern ActionRuleServices gActionRules;
+// Puts the game's routines into the entries still empty (start-up).
+void ActionRules_Install();
 
 void Ride_ChooseAnimation(int32_t* outAnimation, void* unused, CharacterInstance* character);
 int32_t Character_DoomedRecovery(CharacterInstance* character);

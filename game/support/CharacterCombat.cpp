@@ -3,9 +3,12 @@
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/ActionBlock.h"
@@ -25,7 +28,8 @@ CharCombatServices gCharCombatServices = CharCombatServices_Defaults();
 namespace {
 
 constexpr uint32_t kTypeNeedsAllDeactivated = 0x20;
-constexpr int32_t kGrabLocatorSlot = 8;
+constexpr int32_t kGrabLocatorSlot = 8;   // "ride_locator"
+constexpr int32_t kSightLocatorSlot = 12; // "tgtsight_locator"
 
 bool Has(const CharacterInstance* c, const char* keyword)
 {
@@ -46,6 +50,22 @@ uint32_t RowFlags(const CharacterInstance* c) { return ActionType_Get(c->typeBlo
 bool Alive(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
 
 bool PlayersCharacter(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+
+// The world point of the type's locator in a slot of its locator table, while
+// the locators are cached; false for an empty slot or a locator the model lacks.
+bool SlotPoint(const CharacterInstance* c, int32_t slot, float* out)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p || !(c->typeBlock.flags3804 & kCharLocatorsCached) || slot < 0 || slot >= 20)
+        return false;
+    const float* point = nullptr;
+    const uint8_t locator = p->namedLocators[slot];
+    if (locator == 255 || !Character_GetLocatorPoint(const_cast<CharacterInstance*>(c), locator, &point) || !point)
+        return false;
+    for (int32_t i = 0; i < 3; ++i)
+        out[i] = point[i];
+    return true;
+}
 
 float AnimLength(const CharacterInstance* c, int32_t animation)
 {
@@ -220,7 +240,7 @@ void Character_UpdateGrab(CharacterInstance* c)
     if (!inWindow || Has(target, "ghost"))
         return;
     float hand[3];
-    if (s.locatorPoint && s.locatorPoint(c, kGrabLocatorSlot, hand)) {
+    if (SlotPoint(c, kGrabLocatorSlot, hand)) {
         const float dx = hand[0] - target->centre[0], dy = hand[1] - target->centre[1], dz = hand[2] - target->centre[2];
         if (dx * dx + dy * dy + dz * dz > 0.49f)
             return;
@@ -245,7 +265,7 @@ int32_t Character_CanBeDeactivated(const CharacterInstance* c)
     for (int16_t id : {f.takeHit, f.activate, f.slide, f.beenTakenOver, f.eaten})
         if (In(c, id))
             return 0;
-    const uint32_t typeFlags = gCharCombatServices.typeFlags ? gCharCombatServices.typeFlags(c) : 0;
+    const uint32_t typeFlags = c->entry ? c->entry->kindFlags : 0;
     if (typeFlags & kTypeNeedsAllDeactivated)
         for (int32_t anim = kAnimDeactivated + 1; anim <= kAnimDeactivated + 3; ++anim)
             if (!HasAnim(c, anim))
@@ -294,8 +314,7 @@ const float* Character_GetLocatorSlotPoint(const CharacterInstance* c)
     if (!c)
         return nullptr;
     static float point[3];
-    const CharCombatServices& s = gCharCombatServices;
-    if (s.locatorPoint && (s.locatorPoint(c, 12, point) || s.locatorPoint(c, kGrabLocatorSlot, point)))
+    if (SlotPoint(c, kSightLocatorSlot, point) || SlotPoint(c, kGrabLocatorSlot, point))
         return point;
     return c->centre;
 }

@@ -100,9 +100,7 @@ struct CharCombatServices {
     int32_t (*hasStrongAttack)(const CharacterInstance*) = nullptr;
     float (*animFrame)(const CharacterInstance*) = nullptr;
     float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
-    bool (*locatorPoint)(const CharacterInstance*, int32_t slot, float* out) = nullptr;
     float (*walkSpeed)(const CharacterInstance*) = nullptr;
-    uint32_t (*typeFlags)(const CharacterInstance*) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
     float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
     // A breakable target record's point and radius; false for none.

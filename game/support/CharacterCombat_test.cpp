@@ -3,6 +3,8 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -226,12 +228,15 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     a.typeBlock.action.id = gFixedActions.takeHit;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
     a.typeBlock.action.id = -1;
-    gCharCombatServices.typeFlags = [](const CharacterInstance*) { return 0x20u; };
+    CharListEntry type;
+    type.kindFlags = 0x20u;
+    a.entry = &type;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // needs all four
     gA.anims = {67, 68, 69, 70};
     EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
     a.stateFlags = 3 | 0x01000000; // dying
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
+    a.entry = nullptr;
 
     a.stateFlags = kCharPlayerControlled;
     a.typeBlock.action = CharActionBlock{};
@@ -345,22 +350,31 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     EXPECT_EQ(c.typeBlock.action.id, -1);
 }
 
-TEST_F(CombatTest, TheHoldingPointIsTheHandLocatorOrTheCentre)
+TEST_F(CombatTest, TheHoldingPointIsTheSightLocatorThenTheRideLocatorOrTheCentre)
 {
     CharacterInstance& c = *attacker;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c.entry = &entry;
     c.centre[1] = 1.0f;
-    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre);
-    static int32_t gSlot = -1;
-    gCharCombatServices.locatorPoint = [](const CharacterInstance*, int32_t slot, float* out) {
-        if (slot != gSlot)
-            return false;
-        out[0] = out[1] = out[2] = static_cast<float>(slot);
-        return true;
-    };
-    for (int32_t slot : {8, 12}) {
-        gSlot = slot;
-        EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], static_cast<float>(slot));
-    }
+    kept(gCharacterServices);
+    static std::set<int32_t> gModelLocators;
+    gModelLocators.clear();
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(gModelLocators.count(l)); };
+    params.namedLocators[8] = 5;
+    params.namedLocators[12] = 9;
+    for (int32_t l : {5, 9})
+        c.typeBlock.locators[l][12] = static_cast<float>(l);
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "the model has neither";
+    gModelLocators = {5, 9};
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "locators not cached yet";
+    c.typeBlock.flags3804 |= kCharLocatorsCached;
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], 9.0f);
+    gModelLocators = {5};
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], 5.0f);
+    params.namedLocators[8] = 255;
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "an empty slot";
 }
 
 } // namespace

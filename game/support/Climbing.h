@@ -42,7 +42,7 @@ struct ClimbServices {
     void (*liftOverTop)(CharacterInstance*, float height) = nullptr;
     float pushOffSpeed = 1.0f;
     int32_t gameMode = 0; // 1: climbing is off
-    // Sparks at a point of the metal climb (null: the "sparks" particles).
+    // Sparks at a point of the metal climb; optional (null: the "sparks" particles).
     void (*sparks)(CharacterInstance*, const float* at) = nullptr;
 };
 extern ClimbServices gClimbServices;

@@ -4,12 +4,20 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
+#include "game/support/MovementServices.h"
+#include "game/support/WallContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +262,40 @@ TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThe
     Character_SetControlMode(c.get(), nullptr, 0, 0, 0.0f);
     Character_UpdateClimb(c.get());
     EXPECT_FALSE(Climbing());
+}
+
+// The game's own probe meets the level's collision: no wall ahead, no climb;
+// a wall within the reach starts it (a type that climbs anything takes any
+// surface the probe meets).
+TEST_F(ClimbTest, TheGamesProbeFindsTheWallOfTheLevel)
+{
+    const WallServices savedWall = gWallServices;
+    gClimbServices = ClimbServices{};
+    MovementServices_Install();
+    CharacterParams params;
+    CharListEntry type;
+    type.params = &params;
+    params.flagWords[kFlagWordE] |= 1u << 3; // "climb_anything"
+    c->entry = &type;
+    c->scaledRadius = 0.25f;
+    c->bodyHeight = 1.0f;
+    KineAgentTable_Fill();
+    KineScene scene(64);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing()) << "nothing ahead";
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(0.0f, 1.0f, 0.35f);
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(1.0f, 2.0f, 0.1f, 0.0f), pose, 0.0f);
+    scene.AddEntity(wall);
+    Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+    scene.RemoveEntity(wall);
+    delete wall;
+    Collision_SetWorld(previous);
+    c->entry = nullptr;
+    gWallServices = savedWall;
 }
 
 TEST(MovementAnims, NamesOfTheActionTableFillTheIdsAndMissingOnesReadNone)

@@ -1,5 +1,6 @@
 #include "game/support/Hanging.h"
 
+#include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -144,6 +145,21 @@ TEST_F(HangTest, OnAMagnetTheBodyTwistsTowardsTheActionAngle)
     c->typeBlock.action.byte1486 = 7;
     Character_HangTwist(c.get());
     EXPECT_EQ(c->bodyTwist[0], 0);
+}
+
+// The per-character action update turns the body of a character hanging
+// from a magnet of a used object.
+TEST_F(HangTest, TheActionUpdateTwistsTheBodyOnAMagnet)
+{
+    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    c->storedContact.surface = 5;
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    c->typeBlock.action.angles[0] = 0;
+    const uint16_t before = c->bodyTwist[0];
+    CharAction_Update(c.get());
+    EXPECT_NE(c->bodyTwist[0], before);
 }
 
 // ---- ledges -------------------------------------------------------------

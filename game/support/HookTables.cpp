@@ -13,6 +13,9 @@
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/LevelScripts.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
@@ -488,6 +491,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
+    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
+    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
+    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -592,10 +598,8 @@ const HookTable kUnfilledHookTables[] = {
              cancelFlaggedAction, releaseTechno, technoAllowsJump, findAttackTarget, meleeContact, startAttackHit,
              startHold, startShot, emitDust, updateSafeGround, holdsAirAttackItem, altAbilityMask,
              itemHookUsesAction, backpackTest),
-    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop, sparks),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
-             greetable, showUseTarget, playGreetSound, random),
-    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+             greetable, random),
     RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
              cutscenePlaying, random),
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
@@ -652,7 +656,7 @@ const HookTable kUnfilledHookTables[] = {
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, attacker, shockProtected, hasCollision, takeHit),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
-             animFrame, animKeyFrame, locatorPoint, walkSpeed, typeFlags, takeHit, animZSpeed, targetRecordPoint,
+             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gPartBoltServices, ghosted, team, flies, boltImmune, busy, blocks, stunValue, playable, deflectTarget,
              specialHit, killBolt, cameraJolt, resetStates, takeHit, shieldHit, rumble, push, createPart, created,
@@ -990,6 +994,15 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, gameVetoesBestTime, areaBestTime, builderPlayers,
              builderLevelName, printTitle, playGameSfx, restoreCarryOver, restoreProgress, playersLevelChange,
              releaseAreaCharacters, playerSlotCount, playerSlot),
+    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
+             boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
+             endSpellAction, difficultyStep, cameraJolt, spillStuds, dropValue, rollHeart, spawnValue, releaseTakeOver),
+    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+             endTempChange, rumble, releaseTrail, resetCamera, payStuds, dropItem, recreateBody,
+             spawnMovingEffect),
+    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
+             playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

@@ -6,8 +6,13 @@
 #include "game/support/GameMaths.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/support/LevelLightPool.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "physics/Entity.h"
+#include "physics/KineScene.h"
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -15,7 +20,28 @@
 #include <cmath>
 #include <cstring>
 
-HoverServices gHoverServices;
+HoverServices HoverServices_Defaults()
+{
+    HoverServices s;
+    s.pad = [](CharacterInstance* c) { return c->typeBlock.control; };
+    s.controlYaw = [](CharacterInstance* c) { return c->controlYaw; };
+    s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
+    // The hum loops on its own handle, its volume and pitch following the level.
+    s.playHum = [](uint32_t* handle, int32_t sound, const float* at, float volume, float pitch) {
+        const int32_t sample = GameSfx_GetSoundId(sound);
+        if (sample >= 0)
+            Sfx_Play(gSoundSystem, sample, at, handle, volume, pitch, -1, 0, 8);
+    };
+    // The physics scene's own gravity, which the hover cancels.
+    s.gravity = [](const WorldInfo*, bool* present) {
+        const KineScene* scene = Collision_GetWorld();
+        *present = scene != nullptr;
+        return scene ? scene->GetGravity() : 0.0f;
+    };
+    return s;
+}
+
+HoverServices gHoverServices = HoverServices_Defaults();
 float gHoverUprightStrength = 250.0f;
 
 namespace {

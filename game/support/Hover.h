@@ -115,3 +115,5 @@ struct HoverServices {
     float (*gravity)(const WorldInfo* world, bool* present) = nullptr;
 };
 extern HoverServices gHoverServices;
+// The game's own pad, sounds and physics scene.
+HoverServices HoverServices_Defaults();

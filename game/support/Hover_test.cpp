@@ -8,7 +8,9 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelLightPool.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "physics/Entity.h"
+#include "physics/KineScene.h"
 #include "physics/KineBodyState.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,35 @@ TEST_F(HoverTest, ThePadStickSteersInThePlaneAndBoxLimitsLowerTheFactor)
     EXPECT_EQ(Hover_IsMovingTowards(&h, ahead, nullptr, &hb), 1);
     const float behind[3] = {-5.0f, 0.0f, 0.0f};
     EXPECT_EQ(Hover_IsMovingTowards(&h, behind, nullptr, &hb), 0);
+}
+
+// The game's own entries: the character's pad steers (at rest the state turns
+// idle; without a pad nothing is read) and the physics scene's gravity is
+// cancelled, none without a scene.
+TEST_F(HoverTest, TheGameSteersWithTheCharactersPadAndCancelsTheScenesGravity)
+{
+    gHoverServices = HoverServices_Defaults();
+    const float at[3] = {0.2f, 0.0f, 0.0f};
+    Hover_Reset(&h, at, s.matrix);
+    c.typeBlock.control = nullptr;
+    Hover_Steer(&h, &c, &hb, &s, nullptr, 1.0f);
+    EXPECT_FALSE(h.bits & kHoverIdle);
+    c.typeBlock.control = &pad;
+    Hover_Reset(&h, at, s.matrix);
+    Hover_Steer(&h, &c, &hb, &s, nullptr, 1.0f);
+    EXPECT_TRUE(h.bits & kHoverIdle);
+    c.typeBlock.control = nullptr;
+
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(nullptr);
+    float g[3];
+    EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 0);
+    KineScene scene(64);
+    scene.SetGravity(-5.0f);
+    Collision_SetWorld(&scene);
+    EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 1);
+    EXPECT_FLOAT_EQ(g[1], 10.0f);
+    Collision_SetWorld(previous);
 }
 
 } // namespace

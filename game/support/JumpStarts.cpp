@@ -8,6 +8,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GamePads.h"
 #include "game/support/MeleeContact.h"
+#include "game/builder/BuilderModes.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/AnimationNames.h"
@@ -414,6 +415,8 @@ JumpServices JumpServices_Defaults()
     s.inSwimZone = Character_InFlaggedZone;
     s.inNoFallAnimZone = Character_InFlaggedZone;
     s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
+    // Builder play starts no jump above ten times the builder's highest build.
+    s.builderJumpCeiling = [] { return 10.0f * Builder_MaximumHeight(); };
     s.contactSurfaceFlags = [](const CharacterInstance* c) {
         return c->contactsFlag ? SurfaceFlags(c->storedContact.surface) : 0u;
     };

@@ -1,6 +1,7 @@
 #include "game/support/MovementServices.h"
 
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
@@ -9,6 +10,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
+#include "game/support/Climbing.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
@@ -31,6 +33,34 @@ bool LedgeGround(const float* point, float* height, float* normalY)
     *height = h;
     *normalY = Collision_GetGroundSlot(0)->normal[1];
     return true;
+}
+
+// The climbing keywords of the character's type.
+uint32_t ClimbBits(const CharacterInstance* c)
+{
+    uint32_t bits = 0;
+    if (CharText_HasFlag(c->entry, "climb_anything"))
+        bits |= kClimbAnything;
+    if (CharText_HasFlag(c->entry, "magnet_climb_anything"))
+        bits |= kClimbSpecial;
+    return bits;
+}
+
+// The forward probe meets the level's collision: a hit gives its surface.
+bool ClimbRay(const CharacterInstance*, const float* from, const float* to, int32_t* surface)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    *surface = Collision_GetLastHitSurface();
+    return true;
+}
+
+// Over the top of a wall: up by the character's height and the extra.
+void LiftOverTop(CharacterInstance* c, float extra)
+{
+    const float to[3] = {c->position[0], c->position[1] + c->bodyHeight + extra, c->position[2]};
+    Character_Teleport(c, to);
 }
 
 template <class F>
@@ -75,6 +105,12 @@ void MovementServices_Install()
     Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
         return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
     });
+
+    ClimbServices& climb = gClimbServices;
+    Fill(climb.definitionBits, ClimbBits);
+    Fill(climb.castRay, ClimbRay);
+    Fill(climb.letGo, Character_StartFall);
+    Fill(climb.liftOverTop, LiftOverTop);
 
     HangServices& h = gHangServices;
     Fill(h.surfaceFlagWord, SurfaceFlags);

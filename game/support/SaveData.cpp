@@ -6,7 +6,9 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
 #include "game/support/GameModes.h"
+#include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PlayModes.h"
 #include "game/support/ProgressStore.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -97,6 +99,7 @@ void Game_ClearSaveData()
     std::memcpy(options, b.data + kOptions, kOptionsBytes);
     std::memset(b.data, 0, kSaveDataBytes);
     std::memcpy(b.data + kOptions, options, kOptionsBytes);
+    AdaptiveDifficulty_Reset(gGameConfig.adaptiveDifficulty);
     b.SetU8(kState, 5);
     Extras_SwitchOff(0);
     // Only the tables' own records: the block holds at most 72 areas and 420 levels.

@@ -2,7 +2,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameData.h"
+#include "game/support/GameRules.h"
+#include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +113,18 @@ TEST_F(SaveDataTest, ANewGameKeepsTheOptionsAndFillsTheStartingValues)
     gLevelCount = 3;
     gDefaultCharacters[0] = 4;
     gDefaultCharacters[1] = 9;
+    // A new game starts the adaptive difficulty afresh, enabled as configured.
+    ry::test::KeptGlobals kept;
+    kept(gAdaptive);
+    kept(gGameConfig);
+    gAdaptive.level = 3;
+    gAdaptive.meter = 0.9f;
+    gAdaptive.enabled = 1;
+    gGameConfig.adaptiveDifficulty = 0;
     Game_ClearSaveData();
+    EXPECT_EQ(gAdaptive.level, 0);
+    EXPECT_EQ(gAdaptive.meter, 0.5f);
+    EXPECT_EQ(gAdaptive.enabled, 0);
 
     EXPECT_EQ(base[0x0001], 5);
     EXPECT_EQ(base[0x08], 10);

@@ -3,7 +3,9 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
@@ -122,8 +124,7 @@ int32_t Character_StartGreet(CharacterInstance* c, CharacterInstance* partner)
     a.subState = 1;
     SetAnim(c, Ids().animGreet);
     Face(c, partner->centre);
-    if (S().playGreetSound)
-        S().playGreetSound(c);
+    Character_PlayGreetSfx(c);
     return 1;
 }
 
@@ -204,16 +205,15 @@ void Character_UpdateGreet(CharacterInstance* c, int32_t pressed)
     }
     if (permitted && (!S().notUsingGizmo || S().notUsingGizmo(c))) {
         if (CharacterInstance* partner = Character_FindGreetPartner(c)) {
-            if (S().showUseTarget)
-                S().showUseTarget(c, partner, kUseTypeGreet);
+            // The use marker shows the partner.
+            Character_CheckUseReach(c, kUseTypeGreet, partner, 0, -1);
             if (pressed) {
                 Character_SetAction(&a, Ids().greet);
                 a.target = partner;
                 a.subState = 0;
                 SetAnim(c, Ids().animGreet);
                 Face(c, partner->centre);
-                if (S().playGreetSound)
-                    S().playGreetSound(c);
+                Character_PlayActionSfx(c);
             }
         }
     }

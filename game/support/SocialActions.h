@@ -33,8 +33,6 @@ struct SocialServices {
     bool (*notUsingGizmo)(const CharacterInstance* c) = nullptr;
     // Interaction byte, greet-block bit and the definition's exclusion flag.
     bool (*greetable)(const CharacterInstance* c) = nullptr;
-    void (*showUseTarget)(CharacterInstance* c, CharacterInstance* partner, int32_t useType) = nullptr;
-    void (*playGreetSound)(CharacterInstance* c) = nullptr;
     int32_t (*random)() = nullptr;
 };
 extern SocialServices gSocialServices;

@@ -6,6 +6,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 
@@ -143,6 +145,30 @@ TEST_F(SocialActions, PressingGreetsThePartnerWhoSeesItsGreeter)
     EXPECT_EQ(Character_StartGreet(&a, &greeter()), 1);
     EXPECT_EQ(a.typeBlock.action.subState, 1);
     EXPECT_EQ(Character_StartGreet(&a, &greeter()), 0);
+}
+
+// The game's permission: only a player's idle character of a greeter type
+// (bit 0x1000 of its sixth flag word) looks for someone to greet.
+TEST_F(SocialActions, OnlyAPlayersIdleGreeterLooksForAPartner)
+{
+    gSocialServices.mayGreet = nullptr;
+    SocialServices_Install();
+    CharacterParams params;
+    CharListEntry type;
+    type.params = &params;
+    greeter().entry = &type;
+    CharacterInstance& a = characters[1];
+    Place(a, 0.0f, 0.0f, -1.0f);
+    Character_UpdateGreet(&greeter(), 1);
+    EXPECT_EQ(greeter().typeBlock.action.id, -1) << "not a greeter type";
+    params.flagWords[kFlagWordF] |= 0x1000u;
+    greeter().typeBlock.action.id = 144;
+    Character_UpdateGreet(&greeter(), 1);
+    EXPECT_EQ(greeter().typeBlock.action.id, 144) << "busy with another action";
+    greeter().typeBlock.action.id = -1;
+    Character_UpdateGreet(&greeter(), 1);
+    EXPECT_EQ(greeter().typeBlock.action.id, 143);
+    greeter().entry = nullptr;
 }
 
 TEST_F(SocialActions, ShrugsTurnOnlyWhenAskedAndCountOnlyOncePlaying)

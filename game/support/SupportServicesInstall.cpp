@@ -6,17 +6,20 @@
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/CharFacing.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/support/ActionRules.h"
 #include "game/support/Barrel.h"
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
@@ -24,6 +27,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
+#include "game/support/Jumping.h"
 #include "game/support/Minecarts.h"
 #include "game/support/Phobias.h"
 #include "game/support/RideSeats.h"
@@ -37,6 +41,7 @@
 namespace {
 
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
+constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
@@ -69,6 +74,28 @@ void BarrelServices_Install()
         };
 }
 
+// The emote, the ghost's scare and the recovery from a fatal fall on the
+// character's own animations, body and sounds.
+void ActionRules_Install()
+{
+    ActionRuleServices& s = gActionRules;
+    if (!s.hasAnim)
+        s.hasAnim = ActionAsk_HasAnim;
+    if (!s.animLength)
+        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    if (!s.setAnimation)
+        s.setAnimation = ActionAsk_PlayAnim;
+    if (!s.playSound)
+        s.playSound = PlayGameSound;
+    if (!s.resetBody)
+        s.resetBody = [](CharacterInstance* c) { Character_ResetPhysicsBody(c, 1); };
+    if (!s.startMoveTo)
+        s.startMoveTo = [](CharacterInstance* c, const float point[3], float speed, float factor) {
+            float to[3] = {point[0], point[1], point[2]};
+            Character_StartMoveTo(c, to, 0, speed, factor, 0, 0);
+        };
+}
+
 void CharacterRules_Install()
 {
     CharacterRuleServices& s = gCharacterRules;
@@ -85,6 +112,22 @@ void CharacterRules_Install()
     if (!s.holdsItem)
         s.holdsItem = [](const CharacterInstance* c) {
             return c && Character_GetHeldItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
+        };
+    // The attribute bytes of the type's game data.
+    if (!s.attributeP)
+        s.attributeP = [](const CharacterInstance* c) -> uint8_t {
+            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+            return p ? p->attributeP : 0;
+        };
+    if (!s.attributeW)
+        s.attributeW = [](const CharacterInstance* c) -> int32_t {
+            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+            return p && p->noSpellRules ? 1 : 0;
+        };
+    if (!s.attributeWByteBit7)
+        s.attributeWByteBit7 = [](const CharacterInstance* c) -> int32_t {
+            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+            return p && (p->noSpellRules & 0x80) ? 1 : 0;
         };
 }
 
@@ -158,6 +201,14 @@ void SocialServices_Install()
         s.notUsingGizmo = [](const CharacterInstance* c) {
             return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
         };
+    // A player's idle, empty-handed character of a greeter type may greet.
+    if (!s.mayGreet)
+        s.mayGreet = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return p && (p->flagWords[kFlagWordF] & kGreeterFlag) && c->playerIndex >= 0 &&
+                   Character_IsPlayerControlled(c) && c->typeBlock.action.id == -1 &&
+                   !Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+        };
 }
 
 void SparkServices_Install()
@@ -221,6 +272,7 @@ void BoltTargets_Install()
 void SupportServices_Install()
 {
     BarrelServices_Install();
+    ActionRules_Install();
     CharacterRules_Install();
     CloakServices_Install();
     MinecartServices_Install();
