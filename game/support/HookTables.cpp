@@ -1,5 +1,6 @@
 #include "game/support/HookTables.h"
 
+#include "game/actions/CharControl.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderMenuGrid.h"
@@ -983,6 +984,10 @@ const HookTable kUnfilledHookTables[] = {
              mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
              takeOverBegin, resetAIScript, animLength, showBeam, drawBolt, castRay, sparkEffect, emitSparks,
              headEffect, handPoint, headPoint, pairMode),
+    // game/actions: the control and animation routines' builder and game hooks
+    RY_HOOKS(gCharControlServices, builderCharacterStep, builderTakesCharacter, builderPlayMode, startIdle,
+             controlHook, chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
+             animationHeld, builderPlaysCharacter),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
