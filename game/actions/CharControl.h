@@ -35,7 +35,7 @@ struct CharControlServices {
     int32_t (*builderTakesCharacter)(CharacterInstance* character) = nullptr;
     int32_t (*builderPlayMode)() = nullptr;
     void (*startIdle)(CharacterInstance* character) = nullptr;
-    // The game's character control hook, last of the frame.
+    // The game's character control hook, last of the frame; optional: the game installs none.
     void (*controlHook)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
     // The jump's own animation choice.
     int16_t (*chooseJumpAnim)(CharacterInstance* character) = nullptr;

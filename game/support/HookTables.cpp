@@ -986,7 +986,7 @@ const HookTable kUnfilledHookTables[] = {
              headEffect, handPoint, headPoint, pairMode),
     // game/actions: the control and animation routines' builder and game hooks
     RY_HOOKS(gCharControlServices, builderCharacterStep, builderTakesCharacter, builderPlayMode, startIdle,
-             controlHook, chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
+             chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
              animationHeld, builderPlaysCharacter),
 };
 
