@@ -54,10 +54,8 @@ float HorizontalSpeed(const CharacterInstance* c) { return std::hypot(c->velocit
 // The pad the routine reads: a techno operator's, else a host's when the rider reads it.
 const GamePadState* PadOf(CharacterInstance* c)
 {
-    const CharControlServices& s = gCharControlServices;
-    if (s.technoOperatorPad)
-        if (GamePadState* op = s.technoOperatorPad(c))
-            return op;
+    if (GamePadState* op = CharControl_OperatorPad(c))
+        return op;
     if ((c->attachment.flags & 0x2u) && c->attachment.partner)
         return c->attachment.partner->typeBlock.control;
     return c->typeBlock.control;

@@ -3,6 +3,7 @@
 // a full stick runs it, and a jump press takes it up and back onto the box.
 
 #include "game/actions/CharAction.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/PadPlayerOnBox_test.h"
@@ -27,26 +28,6 @@ namespace {
 // 0.5): the capsule's feet, position + bottom (-0.5), on the top.
 constexpr float kStand = 1.0f;
 
-// The jump step of the movement actions, for this test: a press on the
-// ground starts the Jump in the air; touching down ends it.
-void JumpStepDouble(CharacterInstance* c, int32_t jumpPressed, int32_t, uint32_t, int32_t, int32_t)
-{
-    CharActionBlock& a = c->typeBlock.action;
-    if (a.id == 0) {
-        if (!c->onGround)
-            a.byte1 = 1;
-        else if (a.byte1 && c->velocity[1] <= 0.0f)
-            Character_SetAction(&a, -1);
-        return;
-    }
-    if (jumpPressed && c->onGround && a.id == -1) {
-        Character_SetAction(&a, 0);
-        a.subState = kJumpInAir;
-        a.speed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]);
-        c->velocity[1] = 3.5f;
-    }
-}
-
 class CharActionEndToEnd : public chartest::PadPlayerOnBox {
 protected:
     void SetUp() override
@@ -54,8 +35,14 @@ protected:
         PadPlayerOnBox::SetUp();
         if (HasFatalFailure())
             return;
-        gCharControlServices.jumpStep = JumpStepDouble;
         CharControl_InstallRoutines();
+    }
+    // The play frame's character update, then every character's routine list
+    // (where the jump controller runs).
+    void Frame(CharacterInstance* c)
+    {
+        PadPlayerOnBox::Frame(c);
+        CharActions_RunAllRoutines();
     }
 };
 

@@ -7,6 +7,8 @@
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Defence.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HitSteps.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/ControlSwap.h"
@@ -28,12 +30,15 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Detonators.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Minecarts.h"
+#include "game/support/Water.h"
 
 #include <cmath>
 
@@ -60,7 +65,25 @@ bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMove
 
 void EndAction(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
 
+bool BuiltByBuilder()
+{
+    return gCurrentWorld && gCurrentWorld->level && (gCurrentWorld->level->flags2 & kLevel2BuiltByBuilder);
+}
+
+// The pad the routines read: the techno operator's, else the character's own.
+GamePadState* ControllingPad(CharacterInstance* c)
+{
+    GamePadState* op = CharControl_OperatorPad(c);
+    return op ? op : c->typeBlock.control;
+}
+
 } // namespace
+
+GamePadState* CharControl_OperatorPad(CharacterInstance* c)
+{
+    CharacterInstance* player = nullptr;
+    return GizmoTechno_FindOperator(c, nullptr, &player) && player ? player->typeBlock.control : nullptr;
+}
 
 CharInputs CharControl_ReadInputs(const GamePadState* pad)
 {
@@ -109,7 +132,7 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
 
     bool preset = false;
     bool swimCap = false;
-    const bool swims = s.swims && s.swims(c);
+    const bool swims = Character_CanDive(c) != 0;
     if (a.id == kFloat) {
         if (!swims)
             return;
@@ -280,17 +303,14 @@ void CharControl_Default(CharacterInstance* c)
     if (!c)
         return;
     const CharControlServices& s = gCharControlServices;
-    GamePadState* pad = c->typeBlock.control;
-    if (s.technoOperatorPad)
-        if (GamePadState* op = s.technoOperatorPad(c))
-            pad = op;
+    GamePadState* pad = ControllingPad(c);
     CharInputs in = CharControl_ReadInputs(pad);
 
     // A builder that takes the character's input this frame hides the pad
     // from every step and gives it back at the end.
     GamePadState saved;
     bool restore = false;
-    if (s.builtByBuilder && s.builtByBuilder()) {
+    if (BuiltByBuilder()) {
         if (pad && s.builderTakesCharacter && s.builderTakesCharacter(c)) {
             saved = *pad;
             restore = true;
@@ -306,8 +326,7 @@ void CharControl_Default(CharacterInstance* c)
             *pad = saved;
     };
 
-    if (s.earlyServices)
-        s.earlyServices(c);
+    CharControl_EffectSteps(c);
 
     CharActionBlock& a = c->typeBlock.action;
     if (a.id == kScriptAnimation && a.timer != kNoLimit) {
@@ -329,24 +348,19 @@ void CharControl_Default(CharacterInstance* c)
             c->velocity[1] = -3.0f;
     }
 
-    if (s.characterServices)
-        s.characterServices(c);
+    CharAction_HitStep(c);
     if (a.id == kSideViewTurn) {
         a.timer -= Game_FrameTime;
         if (a.timer <= 0.0f)
             EndAction(c);
     }
-    if (s.gizmoSteps)
-        s.gizmoSteps(c, in);
-
-    if (s.jumpStep) {
-        if (Moves(c, kMoveNoJump))
-            s.jumpStep(c, 0, 0, 128, 0, 0);
-        else
-            s.jumpStep(c, in.jumpPressed, in.jumpHeld, CharControl_JumpMask(c), in.attackPressed, in.attackHeld);
-    }
-    if (s.laterGizmoSteps)
-        s.laterGizmoSteps(c, in);
+    // The ledges, ladders, climbing, frozen, wall, jump and shooting steps are
+    // the character's routine list's (CharAction_RunRoutines), run once a frame
+    // for every character whatever its control routine.
+    CharAction_DisabledUpdate(c);
+    SpecialMove_UpdateVictim(c);
+    SpecialMove_UpdateAttacker(c, pad ? pad->requested : 0);
+    CharControl_LaterGizmoSteps(c, in);
     // The sonar of an ability record that has it, and the scream of types that can.
     if (s.abilityFlags && (s.abilityFlags(c) & 0x8u))
         CharAbility_Sonar(gCurrentWorld, c);
@@ -356,8 +370,6 @@ void CharControl_Default(CharacterInstance* c)
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, 0, 0);
     CharAction_PunchUpdate(c, in.attackPressed, in.attackHeld, 0, 0, 0, 0.0f);
     CharControl_DodgeStep(c, in);
-    if (s.shootStep)
-        s.shootStep(c, in);
 
     // Coming to rest on the ground.
     if (a.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f && s.startIdle)
@@ -594,10 +606,7 @@ void CharAnimRoutine_Default(CharacterInstance* c)
     if (!c)
         return;
     const CharControlServices& s = gCharControlServices;
-    const GamePadState* pad = c->typeBlock.control;
-    if (s.technoOperatorPad)
-        if (GamePadState* op = s.technoOperatorPad(c))
-            pad = op;
+    const GamePadState* pad = ControllingPad(c);
     float stick = pad ? pad->stickMagnitude : 0.0f;
     if (s.builderTakesCharacter && s.builderTakesCharacter(c)) {
         stick = 0.0f;
@@ -660,10 +669,6 @@ void CharActions_InstallHooks()
     if (!gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate = CharAction_Update;
     CharActionRoutines_InstallIds();
-    if (!gCharControlServices.earlyServices)
-        gCharControlServices.earlyServices = CharControl_EffectSteps;
-    if (!gCharControlServices.laterGizmoSteps)
-        gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
     CharControl_InstallGizmoUseHooks();
     SpecialControl_InstallHooks();
     MagicEffects_InstallHooks();

@@ -6,6 +6,7 @@
 // update; the default animation routine; and their installation on the types.
 
 #include "game/characters/AnimationIds.h"
+#include "game/characters/Players.h"
 
 #include <cstdint>
 
@@ -27,31 +28,15 @@ struct CharInputs {
     int32_t actionPressed = 0, actionHeld = 0, switchPressed = 0;
 };
 
-// What the control and animation routines ask of their neighbours; an empty
-// entry skips its step (or answers 0).
+// The hooks of the control and animation routines that the builder and the
+// game's start-up install; an empty entry skips its step (or answers 0).
 struct CharControlServices {
-    // The pad of the player operating the character through a techno gizmo, or null.
-    GamePadState* (*technoOperatorPad)(CharacterInstance* character) = nullptr;
-    int32_t (*builtByBuilder)() = nullptr;
     void (*builderCharacterStep)(CharacterInstance* character, float frameTime) = nullptr;
     int32_t (*builderTakesCharacter)(CharacterInstance* character) = nullptr;
     int32_t (*builderPlayMode)() = nullptr;
-    // The temporary change, path control, interaction, potion, magic timer and pose steps.
-    void (*earlyServices)(CharacterInstance* character) = nullptr;
-    // The character table, signal, hit-and-drop, recoil and action housekeeping steps.
-    void (*characterServices)(CharacterInstance* character) = nullptr;
-    // The gizmo and ability steps before the jump, and the ones after it.
-    void (*gizmoSteps)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
-    void (*laterGizmoSteps)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
-    // The jump step: presses, the jump-kind mask and the attack presses.
-    void (*jumpStep)(CharacterInstance* character, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask,
-                     int32_t attackPressed, int32_t attackHeld) = nullptr;
-    void (*shootStep)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
     void (*startIdle)(CharacterInstance* character) = nullptr;
-    // The game's character control hook, last of the frame.
+    // The game's character control hook, last of the frame; optional: the game installs none.
     void (*controlHook)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
-    // The swim test of the vertical speed.
-    int32_t (*swims)(const CharacterInstance* character) = nullptr;
     // The jump's own animation choice.
     int16_t (*chooseJumpAnim)(CharacterInstance* character) = nullptr;
     // Plays the blade hum at the centre point with the volume.
@@ -59,16 +44,20 @@ struct CharControlServices {
     // The flag word of the character's ability record (0x8: the sonar).
     uint32_t (*abilityFlags)(const CharacterInstance* character) = nullptr;
     // The animation routine's questions: the character's 16-bit movement word, whether it
-    // has the use ability (scuba), stands in a flagged camera zone, wades, has its
-    // animation held, and whether the builder plays it (idle2 and run2).
+    // has the use ability (scuba), wades, stands in a flagged camera zone, has its animation
+    // held, and whether the builder plays it (idle2 and run2).
     uint32_t (*movementWord)(const CharacterInstance* character) = nullptr;
     int32_t (*hasUseAbility)(const CharacterInstance* character) = nullptr;
-    int32_t (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
     int32_t (*wades)(const CharacterInstance* character) = nullptr;
+    // Whether the character's camera stands in a flagged zone (a camera of its own in the tests).
+    bool (*inFlaggedZone)(const CharacterInstance* character) = Character_InFlaggedZone;
     int32_t (*animationHeld)(const CharacterInstance* character) = nullptr;
     int32_t (*builderPlaysCharacter)(const CharacterInstance* character) = nullptr;
 };
 extern CharControlServices gCharControlServices;
+
+// The pad of the player working the character through a techno gizmo, or null.
+GamePadState* CharControl_OperatorPad(CharacterInstance* character);
 
 // The frame's presses of a pad (all 0 without one).
 CharInputs CharControl_ReadInputs(const GamePadState* pad);

@@ -1,5 +1,6 @@
 #include "game/actions/CharControl.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
@@ -25,9 +26,7 @@ namespace {
 std::set<int32_t> gModel;
 std::vector<CharInputs> gSeen;
 std::vector<float> gHums;
-GamePadState* gOperator = nullptr;
 int32_t gBuilderTakes = 0;
-int32_t gSwims = 0;
 
 struct CharControlTest : ::testing::Test {
     GameActionsInUse inUse;
@@ -45,22 +44,12 @@ struct CharControlTest : ::testing::Test {
         gModel = {0, 1, 3, 4, 5};
         gSeen.clear();
         gHums.clear();
-        gOperator = nullptr;
-        gBuilderTakes = gSwims = 0;
+        gBuilderTakes = 0;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModel.count(a)); };
         gCharControlServices = CharControlServices{};
         CharControlServices& s = gCharControlServices;
-        s.technoOperatorPad = [](CharacterInstance*) { return gOperator; };
-        s.builtByBuilder = [] { return 1; };
         s.builderTakesCharacter = [](CharacterInstance*) { return gBuilderTakes; };
-        s.swims = [](const CharacterInstance*) { return gSwims; };
-        s.jumpStep = [](CharacterInstance*, int32_t jp, int32_t jh, uint32_t, int32_t ap, int32_t ah) {
-            CharInputs in;
-            in.jumpPressed = jp, in.jumpHeld = jh, in.attackPressed = ap, in.attackHeld = ah;
-            gSeen.push_back(in);
-        };
-        s.gizmoSteps = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
         s.controlHook = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
         s.bladeHum = [](CharacterInstance*, float v) { gHums.push_back(v); };
         params.runSpeed = 4.0f;
@@ -137,14 +126,14 @@ TEST_F(CharControlTest, AHoverJumpStartsAsTheRiseEnds)
 
 TEST_F(CharControlTest, ASwimmerFallingFastIsSlowedToOneUnitASecondInOneFrame)
 {
-    gSwims = 1;
+    params.flagWords[kFlagWordC] |= 1u << 30; // "swimmer"
     c->waterTime = 0.5f;
     c->onGround = 0;
     c->velocity[1] = -4.0f;
     Character_UpdateVerticalSpeed(c.get(), nullptr, 0.0f, 8.0f, nullptr);
     EXPECT_EQ(c->velocity[1], -1.0f);
     // Not a swimmer: plain gravity.
-    gSwims = 0;
+    params.flagWords[kFlagWordC] &= ~(1u << 30);
     c->velocity[1] = -4.0f;
     Character_UpdateVerticalSpeed(c.get(), nullptr, 0.0f, 8.0f, nullptr);
     EXPECT_FLOAT_EQ(c->velocity[1], -4.0f - 5.0f / 60.0f);
@@ -167,36 +156,22 @@ TEST_F(CharControlTest, TheLiftUsesThePlainFactorBelowASixtiethOfASecond)
     }
 }
 
-TEST_F(CharControlTest, ATechnoOperatorsButtonsDriveEveryStep)
-{
-    GamePadState op;
-    op.requested = gCharButtons.jump | gCharButtons.attack;
-    op.words[1] = gCharButtons.jump;
-    gOperator = &op;
-    pad.requested = gCharButtons.action;
-    CharControl_Default(c.get());
-    ASSERT_EQ(gSeen.size(), 3u);
-    for (const CharInputs& in : gSeen) {
-        EXPECT_EQ(in.jumpPressed, 1);
-        EXPECT_EQ(in.jumpHeld, 1);
-        EXPECT_EQ(in.attackPressed, 1);
-        EXPECT_EQ(in.actionPressed, 0);
-    }
-}
-
 TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
 {
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    WorldInfo world;
+    world.level = &level;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
     gBuilderTakes = 1;
     pad.requested = gCharButtons.jump | gCharButtons.action;
     pad.words[1] = gCharButtons.attack;
     pad.stickMagnitude = 2.0f;
     pad.stickAngle = 0x1234;
     const GamePadState before = pad;
-    gCharControlServices.earlyServices = [](CharacterInstance* ch) {
-        EXPECT_EQ(ch->typeBlock.control->requested, 0u);
-        EXPECT_EQ(ch->typeBlock.control->stickMagnitude, 0.0f);
-    };
     CharControl_Default(c.get());
+    gCurrentWorld = savedWorld;
     ASSERT_FALSE(gSeen.empty());
     for (const CharInputs& in : gSeen)
         EXPECT_EQ(in.jumpPressed + in.jumpHeld + in.attackPressed + in.attackHeld + in.actionPressed, 0);
@@ -389,24 +364,30 @@ TEST_F(CharControlTest, TheActionUpdateBecomesTheLocomotionStep)
     EXPECT_EQ(gCharacterServices.actionUpdate, own) << "a step already set stays";
 }
 
-TEST_F(CharControlTest, TheEffectTimersRunAsTheEarlyStep)
+TEST_F(CharControlTest, TheEffectTimersRunEveryFrame)
 {
-    gCharControlServices.earlyServices = nullptr;
-    CharActions_InstallHooks();
-    ASSERT_EQ(gCharControlServices.earlyServices, &CharControl_EffectSteps);
-    CharacterInstance c;
-    c.magicEffectKind = 13;
-    c.marked = 1;
-    c.markTime = 9.0f;
+    c->magicEffectKind = 13;
+    c->marked = 1;
+    c->markTime = 9.0f;
     MagicEffectServices savedMagic = gMagicEffectServices;
     gMagicEffectServices.explode = [](const float*) {};
-    const float savedFrame = Game_FrameTime;
     Game_FrameTime = 1.0f;
-    gCharControlServices.earlyServices(&c);
-    Game_FrameTime = savedFrame;
+    CharControl_Default(c.get());
     gMagicEffectServices = savedMagic;
-    EXPECT_EQ(c.magicEffectKind, 255);
-    EXPECT_EQ(c.marked, 0) << "the fuse ran out this frame";
+    EXPECT_EQ(c->magicEffectKind, 255);
+    EXPECT_EQ(c->marked, 0) << "the fuse ran out this frame";
+}
+
+// A character hit stays in TakeHit for its timer, then the control routine ends it.
+TEST_F(CharControlTest, ATakeHitEndsWhenItsTimerRunsOut)
+{
+    c->typeBlock.action.id = kActionTakeHit;
+    c->typeBlock.action.animation = 200; // one the model lacks: the hit is under way at once
+    c->typeBlock.action.timer = 0.03f;
+    CharControl_Default(c.get());
+    EXPECT_NE(c->typeBlock.action.id, -1) << "a frame of its timer is left";
+    CharControl_Default(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1);
 }
 
 } // namespace
@@ -423,7 +404,7 @@ struct CharAnimRoutineTest : CharControlTest {
     {
         gUseAbility = gFlaggedZone = 0;
         gCharControlServices.hasUseAbility = [](const CharacterInstance*) { return gUseAbility; };
-        gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone; };
+        gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone != 0; };
         c->onGround = 1;
     }
 };

@@ -126,7 +126,6 @@ private:
 
 TEST_F(CharGizmoStepsTest, TheControlRoutineCrawlsThroughAHatchAndOutOfItsPartner)
 {
-    EXPECT_EQ(gCharControlServices.laterGizmoSteps, &CharControl_LaterGizmoSteps);
     ASSERT_EQ(gTeleportCrawl.manager(&world), GizmoSys_GetManager(sys, kTypeHatch));
     auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
     auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);

@@ -21,7 +21,6 @@
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/gizmos/GizmoHints.h"
-#include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/spells/MagicCharacter.h"
@@ -147,8 +146,6 @@ void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask
 {
     if (S().jumpStep)
         S().jumpStep(c, pressed, held, mask, 0, 0);
-    else if (gCharControlServices.jumpStep)
-        gCharControlServices.jumpStep(c, pressed, held, mask, 0, 0);
 }
 
 void Punch(CharacterInstance* c, const CharInputs& in)
@@ -322,9 +319,8 @@ void CharControl_Vehicle(CharacterInstance* c)
     if (!c)
         return;
     GamePadState* pad = c->typeBlock.control;
-    if (gCharControlServices.technoOperatorPad)
-        if (GamePadState* op = gCharControlServices.technoOperatorPad(c))
-            pad = op;
+    if (GamePadState* op = CharControl_OperatorPad(c))
+        pad = op;
     const CharInputs in = CharControl_ReadInputs(pad);
     Step(c, SpecialStep::PathControl);
     if (c->followPlayers)
@@ -630,13 +626,6 @@ void SpecialControl_InstallHooks()
         stunts.stuntStarted = [](CharacterInstance* c, int32_t action) {
             if (action == kLoop)
                 GameSfx_Play(kLoopSound, c->centre, 0);
-        };
-    // A character worked through a techno gizmo takes its operator's pad (the
-    // default routine asks the same).
-    if (!gCharControlServices.technoOperatorPad)
-        gCharControlServices.technoOperatorPad = [](CharacterInstance* c) -> GamePadState* {
-            CharacterInstance* player = nullptr;
-            return GizmoTechno_FindOperator(c, nullptr, &player) && player ? player->typeBlock.control : nullptr;
         };
 }
 

@@ -118,7 +118,6 @@ protected:
             return int32_t(a == 0 || a == 1 || a == 3 || a == 4 || a == 5);
         };
         gCharControlServices = CharControlServices{};
-        gCharControlServices.earlyServices = CharControl_EffectSteps;
         CharControl_InstallRoutines();
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;

@@ -757,30 +757,38 @@ TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
 TEST_F(GizmoTechnoTest, AWorkedCharacterTakesItsOperatorsPad)
 {
     const CharControlServices keptControl = gCharControlServices;
-    const SpecialControlServices keptSpecial = gSpecialControlServices;
     CharacterInstance* kept[kMaxPlayers];
     std::memcpy(kept, PlayerSlots, sizeof kept);
     gCharControlServices = CharControlServices{};
-    SpecialControl_InstallHooks();
-    ASSERT_NE(gCharControlServices.technoOperatorPad, nullptr);
+    static std::vector<CharInputs> seen;
+    seen.clear();
+    gCharControlServices.controlHook = [](CharacterInstance*, const CharInputs& in) { seen.push_back(in); };
     auto player = std::make_unique<CharacterInstance>();
     auto cannon = std::make_unique<CharacterInstance>();
     GamePadState playerPad, ownPad;
+    playerPad.requested = gCharButtons.jump | gCharButtons.attack;
+    ownPad.requested = gCharButtons.action;
     player->typeBlock.control = &playerPad;
     cannon->typeBlock.control = &ownPad;
+    cannon->typeBlock.action.id = -1;
     GizmoTechno* t = Make(0);
     t->target = cannon.get();
     t->targetKind = kTechnoTargetCharacter;
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
     PlayerSlots[0] = player.get();
     player->actionGizmo = Gizmo_Handle(t);
-    EXPECT_EQ(gCharControlServices.technoOperatorPad(cannon.get()), nullptr) << "not in the techno action";
+    EXPECT_EQ(CharControl_OperatorPad(cannon.get()), nullptr) << "not in the techno action";
     player->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
-    EXPECT_EQ(gCharControlServices.technoOperatorPad(cannon.get()), &playerPad);
-    EXPECT_EQ(gCharControlServices.technoOperatorPad(player.get()), nullptr);
+    EXPECT_EQ(CharControl_OperatorPad(cannon.get()), &playerPad);
+    EXPECT_EQ(CharControl_OperatorPad(player.get()), nullptr);
+    // The worked character's control routine reads the operator's buttons.
+    CharControl_Default(cannon.get());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].jumpPressed, 1);
+    EXPECT_EQ(seen[0].attackPressed, 1);
+    EXPECT_EQ(seen[0].actionPressed, 0);
     std::memcpy(PlayerSlots, kept, sizeof kept);
     gCharControlServices = keptControl;
-    gSpecialControlServices = keptSpecial;
 }
 TEST_F(GizmoTechnoTest, TheOperatorOfATargetIsAPlayerWorkingItsTechno)
 {

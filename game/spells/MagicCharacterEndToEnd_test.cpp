@@ -182,8 +182,6 @@ protected:
         };
         gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
-        // The gizmo steps after the jump, where casting runs.
-        gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
 
         // The level's specials, animation system and gizmos.
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };

@@ -1,5 +1,6 @@
 #include "game/support/HookTables.h"
 
+#include "game/actions/CharControl.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderMenuGrid.h"
@@ -1003,6 +1004,10 @@ const HookTable kUnfilledHookTables[] = {
              spawnMovingEffect),
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
              playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
+    // game/actions: the control and animation routines' builder and game hooks
+    RY_HOOKS(gCharControlServices, builderCharacterStep, builderTakesCharacter, builderPlayMode, startIdle,
+             chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
+             animationHeld, builderPlaysCharacter),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
