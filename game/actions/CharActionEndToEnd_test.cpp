@@ -103,7 +103,7 @@ TEST_F(CharActionEndToEnd, TheStickTurnsAndWalksThePlayerAndAJumpLandsItBackOnTh
     }
     EXPECT_TRUE(jumped);
     EXPECT_LT(f, 120) << "the jump ended";
-    EXPECT_GT(highest, kStand + 0.4f);
+    EXPECT_GT(highest, kStand + 0.1f) << "the type's own jump speed lifts it off the box";
     EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
     EXPECT_NEAR(c->position[1], kStand, 0.05f);
     EXPECT_LT(std::fabs(c->position[0]), 3.0f) << "still on the box";

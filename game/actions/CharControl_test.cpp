@@ -10,6 +10,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
@@ -126,6 +127,7 @@ TEST_F(CharControlTest, AHoverJumpStartsAsTheRiseEnds)
 
 TEST_F(CharControlTest, ASwimmerFallingFastIsSlowedToOneUnitASecondInOneFrame)
 {
+    gCharPredicateServices.hasKeyword = CharPredicateServices_Defaults().hasKeyword; // the type's text flags
     params.flagWords[kFlagWordC] |= 1u << 30; // "swimmer"
     c->waterTime = 0.5f;
     c->onGround = 0;
