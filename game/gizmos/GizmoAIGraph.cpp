@@ -184,6 +184,15 @@ void LedgeLink(uint32_t graph, void* from, void* to, const float* a, const float
 
 float StepHeight(uint32_t) { return kStepHeight; }
 
+// Opens or bars a group of links.
+void SwitchLinks(EdgeGroup* links, int32_t on)
+{
+    if (on)
+        EdgeGroup_ClearEdgeFlags(links, kLinkDisabled);
+    else
+        EdgeGroup_SetEdgeFlags(links, kLinkDisabled);
+}
+
 // Switches the links the ledge owns, and its node group.
 void SwitchOwned(GizmoLedge* ledge, int32_t on)
 {
@@ -197,10 +206,7 @@ void SwitchOwned(GizmoLedge* ledge, int32_t on)
         if (e->data == id)
             owned.edges.push_back(e);
     });
-    if (on)
-        EdgeGroup_ClearEdgeFlags(&owned, kLinkDisabled);
-    else
-        EdgeGroup_SetEdgeFlags(&owned, kLinkDisabled);
+    SwitchLinks(&owned, on);
     if (NodeGroup* group = AIManager_FindNodeGroup(m, ledge->name)) {
         if (on)
             NodeGroup_EnableNodes(group);
@@ -555,10 +561,7 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
     for (AIConvexLocatorLink* l = m->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
         if (l->data == id && l->madeEdge)
             owned.edges.push_back(l->madeEdge);
-    if (on)
-        EdgeGroup_ClearEdgeFlags(&owned, kLinkDisabled);
-    else
-        EdgeGroup_SetEdgeFlags(&owned, kLinkDisabled);
+    SwitchLinks(&owned, on);
 }
 
 void GizmoAIGraph_Install()
