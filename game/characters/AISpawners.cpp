@@ -13,11 +13,13 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/CharLights.h"
 #include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -139,8 +141,7 @@ void JoinFormationRow(CharacterInstance* c)
 // A script-driven activation reaches only computer characters, and in co-op only spawned ones.
 bool ScriptMayActivate(const CharacterInstance* c)
 {
-    const bool coop = gAISpawnerServices.coopMode && gAISpawnerServices.coopMode();
-    return !(c->stateFlags & kCharPlayerControlled) && (!coop || (c->sideFlags & kCharAIControlled));
+    return !(c->stateFlags & kCharPlayerControlled) && (!gCoopModeSwitch || (c->sideFlags & kCharAIControlled));
 }
 
 void PlaceOnGround(CharacterInstance* c)
@@ -551,8 +552,7 @@ void Deactivate(CharacterInstance* c, AISystem* system)
             gAISpawnerServices.killCharacter(ridden, 5);
         }
     }
-    if (gAISpawnerServices.lightsOff)
-        gAISpawnerServices.lightsOff(c);
+    Character_SwitchLightsOff(c);
     Character_ResetPhysicsBody(c, 0);
     if (c->ai.spawnerSlot != 255 && gAISpawnerServices.gotoState && gAISpawnerServices.gotoState(c, "InActive")) {
         c->ai.aiState = kAIStateScripted;

@@ -65,9 +65,6 @@ struct AISpawnerServices {
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).
     void (*giveItem)(CharacterInstance* c, uint32_t itemIndex) = nullptr;
-    void (*lightsOff)(CharacterInstance* c) = nullptr;
-    // The co-op mode switch: while on, scripts activate only spawned characters.
-    int32_t (*coopMode)() = nullptr;
 };
 extern AISpawnerServices gAISpawnerServices;
 // Set while no spawner makes characters.
