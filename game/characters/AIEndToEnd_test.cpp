@@ -8,12 +8,15 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/LevelScripts.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AILocatorClasses.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/Brain.h"
@@ -239,6 +242,92 @@ TEST_F(AIEndToEndTest, TheAIReadsAndMovesTheGameCharacters)
     EXPECT_EQ(h.height(b, &height), 1);
     EXPECT_FLOAT_EQ(height, AIGame_GetCharacterHeight(baddie));
     EXPECT_EQ(h.hold(nullptr, b), 0) << "not in a link move";
+}
+
+// The level's own creature spawners make its characters at the level start,
+// and a spawned creature killed in play comes back at its spawner after the
+// respawn delay of the difficulty level.
+TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
+{
+    gAIGameServices.registerNavigation = [] { return 1; };
+    ASSERT_EQ(AIGame_Register(), 1);
+    gAIGameServices.registerNavigation = nullptr;
+    Keep(gLevelAISystem);
+    Keep(gCharacterDeadServices);
+    Keep(gDifficultyLevel);
+    gCharacterDeadServices = CharacterDeadServices_Defaults();
+    gDifficultyLevel = 10;
+
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    AIConvexCreature* idle = new AIConvexCreature();
+    idle->creatureCount = 0; // places nobody
+    manager.spawners.Append(idle);
+    AIConvexCreature* pair = new AIConvexCreature();
+    pair->characterId = 1;
+    pair->creatureCount = 2;
+    pair->creaturesPerRow = 2;
+    pair->rowSpacing = 1.5f;
+    pair->position[0] = 2.0f, pair->position[2] = 6.0f;
+    pair->viewDistance = 12.0f;
+    pair->hearingDistance = 3.0f;
+    pair->maxRespawns = -1;
+    pair->minRespawnTime = 0.5f; // at difficulty 10
+    pair->maxRespawnTime = 4.0f;
+    manager.spawners.Append(pair);
+    ai.system.levelData = &data;
+    gLevelAISystem = &ai.system;
+    gAIPassServices.system = [](WorldInfo*) { return gLevelAISystem; };
+
+    LevelScripts_Setup(&ai.system);
+    std::vector<CharacterInstance*> spawned;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if ((gCharacterInstances[i].stateFlags & kCharInUse) && (gCharacterInstances[i].sideFlags & kCharAIControlled))
+            spawned.push_back(&gCharacterInstances[i]);
+    ASSERT_EQ(spawned.size(), 2u);
+    for (CharacterInstance* c : spawned) {
+        EXPECT_EQ(c->typeId, 1);
+        EXPECT_EQ(c->ai.spawnerSlot, 1) << "the spawner's place in the level's list";
+        EXPECT_EQ(c->ai.aiState, kAIStateActive);
+        EXPECT_NE(c->stateFlags & kCharActive, 0u);
+        EXPECT_FLOAT_EQ(c->viewRange, 12.0f);
+        EXPECT_FLOAT_EQ(c->hearDistance, 3.0f);
+        EXPECT_NEAR(c->position[2], 6.0f, 0.01f);
+    }
+    EXPECT_NEAR(spawned[0]->position[0], 2.0f, 0.01f);
+    EXPECT_NEAR(spawned[1]->position[0], 0.5f, 0.01f) << "the second column stands one spacing aside";
+
+    CharacterInstance* victim = spawned[1];
+    const uint32_t activations = victim->ai.activations;
+    victim->position[0] = -8.0f;
+    Character_Killed(victim, 0, nullptr, 0, 0, 0.0f, 0);
+    Game_FrameTime = 1.0f / 30.0f;
+    int32_t frame = 0;
+    for (; frame < 600 && victim->ai.aiState != 1; ++frame)
+        Characters_UpdateDead();
+    ASSERT_EQ(victim->ai.aiState, 1) << "waits for its spawner after the fade";
+    EXPECT_EQ(victim->stateFlags & kCharActive, 0u);
+    EXPECT_FLOAT_EQ(victim->ai.delayTimer, 0.5f) << "the delay of the highest difficulty";
+    for (frame = 0; frame < 600 && victim->ai.aiState != kAIStateActive; ++frame)
+        Characters_UpdateDead();
+    ASSERT_EQ(victim->ai.aiState, kAIStateActive);
+    EXPECT_NEAR(frame, 15, 1) << "half a second of frames";
+    EXPECT_NE(victim->stateFlags & kCharInUse, 0u);
+    EXPECT_NE(victim->stateFlags & kCharActive, 0u);
+    EXPECT_EQ(victim->stateFlags >> 24, 0u) << "alive again";
+    EXPECT_EQ(victim->ai.activations, activations + 1);
+    EXPECT_NEAR(victim->position[0], 0.5f, 0.01f) << "back at its place by the spawner";
+    EXPECT_NEAR(victim->position[2], 6.0f, 0.01f);
+    // Alive, it stays in play.
+    for (frame = 0; frame < 120; ++frame)
+        Characters_UpdateDead();
+    EXPECT_EQ(victim->ai.aiState, kAIStateActive);
+    EXPECT_NE(victim->stateFlags & kCharInUse, 0u);
+    EXPECT_NE(victim->stateFlags & kCharActive, 0u);
+
+    gLevelAISystem = nullptr;
+    EXPECT_EQ(gCharacterDeadServices.spawner(1), nullptr) << "no level, no spawner";
 }
 
 } // namespace

@@ -6,16 +6,20 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGamePlacement.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/CharLights.h"
 #include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -27,12 +31,21 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/actions/TakeOver.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AISystem.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 AISpawnerServices gAISpawnerServices = [] {
     AISpawnerServices s;
+    s.count = AISpawners_Count;
+    s.get = AISpawners_Get;
+    s.assignScript = AISpawners_AssignScript;
+    s.inState = AISpawners_InState;
+    s.flagWord = AISpawners_FlagWord;
     s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
     return s;
 }();
@@ -128,8 +141,7 @@ void JoinFormationRow(CharacterInstance* c)
 // A script-driven activation reaches only computer characters, and in co-op only spawned ones.
 bool ScriptMayActivate(const CharacterInstance* c)
 {
-    const bool coop = gAISpawnerServices.coopMode && gAISpawnerServices.coopMode();
-    return !(c->stateFlags & kCharPlayerControlled) && (!coop || (c->sideFlags & kCharAIControlled));
+    return !(c->stateFlags & kCharPlayerControlled) && (!gCoopModeSwitch || (c->sideFlags & kCharAIControlled));
 }
 
 void PlaceOnGround(CharacterInstance* c)
@@ -149,7 +161,113 @@ void Turn(const float* offset, uint16_t angle, float* out)
     out[2] = -offset[0] * s + offset[2] * c;
 }
 
+// The records of the level's creature spawners, in the order of its list.
+struct LevelSpawners {
+    const AILevelData* data = nullptr;
+    std::vector<AISpawnerRecord> records;
+    std::vector<CharSpawnerInfo> respawns;
+    uint32_t flags = 0; // bit 0: the spawners' characters were activated
+};
+LevelSpawners& Loaded()
+{
+    static LevelSpawners spawners;
+    return spawners;
+}
+
+AILevelData* DataOf(AISystem* system) { return system ? system->levelData : nullptr; }
+
+// Loads again when the system's level data is another or its spawners changed.
+LevelSpawners& Current(AISystem* system)
+{
+    LevelSpawners& l = Loaded();
+    AILevelData* data = DataOf(system);
+    if (data != l.data || int32_t(l.records.size()) != AILevelData_GetCreatureCount(data))
+        AISpawners_Load(system);
+    return l;
+}
+
 } // namespace
+
+void AISpawners_Load(AISystem* system)
+{
+    LevelSpawners& l = Loaded();
+    AILevelData* data = DataOf(system);
+    l.data = data;
+    l.records.clear();
+    l.respawns.clear();
+    const int32_t n = AILevelData_GetCreatureCount(data);
+    for (int32_t k = 0; k < n; ++k) {
+        const AIConvexCreature* a = AILevelData_GetCreature(data, k);
+        if (!a)
+            break;
+        AISpawnerRecord r;
+        std::memcpy(r.position, a->position, sizeof r.position);
+        r.angle = uint16_t(a->yaw);
+        r.flags = uint8_t(a->spawnFlags);
+        r.type = a->characterId >= 0 && a->characterId <= INT16_MAX ? int16_t(a->characterId) : int16_t(-1);
+        r.itemSlot = a->itemType < 0 ? 0xFFFF : uint16_t(a->itemType);
+        r.count = a->creatureCount;
+        r.perRow = a->creaturesPerRow;
+        r.spawnGroup = a->assignedSet;
+        r.spacingX = a->rowSpacing;
+        r.spacingZ = a->columnSpacing;
+        r.staggerDelay = a->staggerStart;
+        r.perception[0] = a->viewDistance;
+        r.perception[1] = a->hearingDistance;
+        r.perception[2] = a->maxViewHeight;
+        r.perception[3] = a->minViewHeight;
+        std::memcpy(r.scriptName, a->scriptName, sizeof r.scriptName - 1);
+        l.records.push_back(r);
+
+        CharSpawnerInfo i;
+        i.minRespawns = a->minRespawns;
+        i.maxRespawns = a->maxRespawns;
+        i.delayHighest = a->minRespawnTime;
+        i.delayLowest = a->maxRespawnTime;
+        i.count = a->creatureCount;
+        i.mode = uint8_t(a->activateType);
+        i.minDifficulty = a->activateDifficulty;
+        i.spacing = a->staggerStart;
+        l.respawns.push_back(i);
+    }
+}
+
+int32_t AISpawners_Count(AISystem* system) { return int32_t(Current(system).records.size()); }
+
+AISpawnerRecord* AISpawners_Get(AISystem* system, int32_t index)
+{
+    LevelSpawners& l = Current(system);
+    return index >= 0 && size_t(index) < l.records.size() ? &l.records[size_t(index)] : nullptr;
+}
+
+void AISpawners_AssignScript(AISystem* system, CharacterInstance* c, const AISpawnerRecord* spawner, const char* state)
+{
+    AIScriptInstance* instance = AIGame_CharacterScript(c);
+    if (!instance || !spawner || !spawner->scriptName[0])
+        return;
+    AIScript_Assign(DataOf(system), nullptr, instance, nullptr, spawner->scriptName, state, 0, nullptr, nullptr);
+}
+
+int32_t AISpawners_InState(const CharacterInstance* c, const char* state)
+{
+    AIScriptInstance* instance = c ? c->ai.creature.scriptInstance : nullptr;
+    return instance && instance->state && instance->state == AIScript_FindState(instance->script, state) ? 1 : 0;
+}
+
+uint32_t* AISpawners_FlagWord(AISystem* system) { return system ? &Loaded().flags : nullptr; }
+
+const CharSpawnerInfo* AISpawners_RespawnInfo(uint8_t index)
+{
+    LevelSpawners& l = Current(gLevelAISystem);
+    return index < l.respawns.size() ? &l.respawns[index] : nullptr;
+}
+
+void AISpawners_SetMode(uint8_t index, uint8_t mode)
+{
+    LevelSpawners& l = Current(gLevelAISystem);
+    if (index < l.respawns.size())
+        l.respawns[index].mode = mode;
+}
 
 void AISpawner_FormationOffset(int32_t column, int32_t row, float spacingX, float spacingZ, float* out)
 {
@@ -161,6 +279,8 @@ void AISpawner_FormationOffset(int32_t column, int32_t row, float spacingX, floa
 
 void AISpawners_CreateCharacters(AISystem* system)
 {
+    // A level starts with its spawners' records fresh.
+    AISpawners_Load(system);
     const AISpawnerServices& s = gAISpawnerServices;
     if (gNoSpawn || !system || !s.count || !s.get)
         return;
@@ -283,6 +403,8 @@ void StandActive(CharacterInstance* c)
 
 void ResetForReactivation(CharacterInstance* c)
 {
+    // Brought back with full hit points, it is no longer dying.
+    c->stateFlags &= 0x00FFFFFFu;
     Character_ResetTypeState(c, 0);
     Character_ResetIdle(c);
     Character_DetachFromGizmos(c, 0);
@@ -430,8 +552,7 @@ void Deactivate(CharacterInstance* c, AISystem* system)
             gAISpawnerServices.killCharacter(ridden, 5);
         }
     }
-    if (gAISpawnerServices.lightsOff)
-        gAISpawnerServices.lightsOff(c);
+    Character_SwitchLightsOff(c);
     Character_ResetPhysicsBody(c, 0);
     if (c->ai.spawnerSlot != 255 && gAISpawnerServices.gotoState && gAISpawnerServices.gotoState(c, "InActive")) {
         c->ai.aiState = kAIStateScripted;

@@ -35,6 +35,7 @@ struct AISpawnerRecord {
     uint8_t state = 0;          // 2: its script chose "InActive"
     float staggerDelay = 0.0f;
     float perception[4] = {};   // view range, hear distance, maximum and minimum view height
+    char scriptName[16] = {};   // its AI script
 };
 struct AISpawnerPlacement {
     float position[3];
@@ -64,15 +65,24 @@ struct AISpawnerServices {
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).
     void (*giveItem)(CharacterInstance* c, uint32_t itemIndex) = nullptr;
-    void (*lightsOff)(CharacterInstance* c) = nullptr;
-    // The co-op mode switch: while on, scripts activate only spawned characters.
-    int32_t (*coopMode)() = nullptr;
 };
 extern AISpawnerServices gAISpawnerServices;
 // Set while no spawner makes characters.
 extern int32_t gNoSpawn;
 // The 30th named type, kept by recorded-inactive characters (-1 none).
 extern int32_t gSpawnerKeptType;
+
+// The spawner records made from the level's creature spawners (the entries'
+// defaults); loading again forgets the states of the last level's records.
+void AISpawners_Load(AISystem* system);
+int32_t AISpawners_Count(AISystem* system);
+AISpawnerRecord* AISpawners_Get(AISystem* system, int32_t index);
+int32_t AISpawners_InState(const CharacterInstance* c, const char* state);
+uint32_t* AISpawners_FlagWord(AISystem* system);
+void AISpawners_AssignScript(AISystem* system, CharacterInstance* c, const AISpawnerRecord* spawner, const char* state);
+// What the dead pass reads of the level's spawner of that index (null beyond the count).
+const struct CharSpawnerInfo* AISpawners_RespawnInfo(uint8_t index);
+void AISpawners_SetMode(uint8_t index, uint8_t mode);
 
 void AISpawners_CreateCharacters(AISystem* system);
 void AISpawners_Activate(AISystem* system);

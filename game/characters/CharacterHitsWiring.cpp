@@ -144,6 +144,8 @@ CharacterDeadServices CharacterDeadServices_Defaults()
     s.resetBody = Character_ResetPhysicsBody;
     s.playSound = PlaySound;
     s.random16 = Random16;
+    s.spawner = AISpawners_RespawnInfo;
+    s.setSpawnerMode = AISpawners_SetMode;
     s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
     s.runScript = AIGame_RunCharacterScript;
     return s;

@@ -2,11 +2,14 @@
 
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AIGameHooks.h"
+#include "game/actions/CharLights.h"
 #include "game/characters/AISpawners.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/lights/DeferredLights.h"
 
 #include <string>
 #include <vector>
@@ -421,27 +424,32 @@ TEST_F(LevelScriptsTest, AFormationMarksItsMembersRowByRow)
 
 TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
 {
-    static int32_t lights = 0, coop = 0;
-    lights = coop = 0;
+    Keep(gCoopModeSwitch);
+    gCoopModeSwitch = 0;
     AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
-    gAISpawnerServices.lightsOff = [](CharacterInstance*) { ++lights; };
-    gAISpawnerServices.coopMode = [] { return coop; };
     fake.spawners.assign(1, AISpawnerRecord{});
     CharacterInstance* c = At(0, 0, 0);
     snprintf(world.entries[0].name, sizeof world.entries[0].name, "guard");
     c->entry = &world.entries[0];
     c->typeId = 0;
     c->ai.spawnerSlot = 0;
+    CharLightObject head(-1, nullptr);
+    CharLightSet* lights = CharLights_SetOf(c);
+    ASSERT_NE(lights, nullptr);
+    lights->head = &head;
+    head.light.enabled = 1;
     Character_DeactivateByName(&system, "guard");
-    EXPECT_EQ(lights, 1);
+    EXPECT_EQ(head.light.enabled, 0);
     EXPECT_EQ(fake.spawners[0].state, 2) << "its script went to InActive";
     // In co-op, scripts leave characters that no spawner made alone.
-    coop = 1;
+    gCoopModeSwitch = 1;
+    head.light.enabled = 1;
     Character_DeactivateByName(&system, "guard");
-    EXPECT_EQ(lights, 1);
+    EXPECT_EQ(head.light.enabled, 1);
     c->sideFlags |= kCharAIControlled;
     Character_DeactivateByName(&system, "guard");
-    EXPECT_EQ(lights, 2);
+    EXPECT_EQ(head.light.enabled, 0);
+    lights->head = nullptr;
     AIGame_SetCharacterLookup(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
@@ -1008,6 +1009,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharControlServices, builderCharacterStep, builderTakesCharacter, builderPlayMode, startIdle,
              chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
              animationHeld, builderPlaysCharacter),
+    // game/characters: the AI spawners' characters
+    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
+             inactiveMask, progressLevel, killCharacter, areaByte145),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
