@@ -525,3 +525,39 @@ TEST(SamplePlay, TheLevelsLoadMakesItsPoolOfIceShells)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("ice shells"), "16 free 16") << run.output;
 }
+
+// The start-up sets up the placed detonator table in the permanent region
+// with the game's four types, the second the walking bomb.
+TEST(SamplePlay, TheStartUpSetsUpThePlacedDetonatorTableWithTheGamesFourTypes)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("detonators"), "records 12 types 4 Detonator") << run.output;
+}
+
+// A walker with the standard detonator taps the action button in play: the
+// detonator is put down under its feet, and once its fuse has burnt down
+// (10.7 s) it goes off and leaves its blast where it lay.
+TEST(SamplePlay, AWalkersTappedDetonatorIsPutDownAndGoesOffWhenItsFuseHasBurntDown)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    float fromFeet = -1.0f;
+    unsigned type = 99;
+    ASSERT_EQ(std::sscanf(run.Saw("detonator placed").c_str(), "type %u from the feet %f", &type, &fromFeet), 2)
+        << run.output;
+    EXPECT_EQ(type, 0u);
+    EXPECT_LT(fromFeet, 0.3f) << run.Saw("detonator placed");
+    float seconds = 0.0f;
+    unsigned options = 0;
+    char where[32] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("detonator blast").c_str(), "went off after %f s blast %x %31[^\n]", &seconds, &options,
+                          where),
+              3)
+        << run.Saw("detonator blast") << "\n"
+        << run.output;
+    EXPECT_NEAR(seconds, 10.7f, 0.1f);
+    EXPECT_EQ(options, 0x4061u);
+    EXPECT_STREQ(where, "where it lay");
+}

@@ -124,7 +124,8 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateItemUse(c, attack, use, 1);
     Character_UpdateThrowAiming(world, c);
     Character_UpdateThrowDetonator(c, 0);
-    Character_DetonatorControl(world, c);
+    if (Detonator_CharacterType(c) >= 0) // only characters with detonators place them
+        Character_DetonatorControl(world, c);
     WandLight_UpdateCharacter(world, c);
     Phobia_Update(c);
     RideObject_Update(world, c);

@@ -1,16 +1,30 @@
 #include "game/support/Detonators.h"
 
+#include "game/actions/ActionAsks.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/Extras.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/GameSfx.h"
+#include "game/support/LevelParticles.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -68,10 +82,7 @@ PlacedDetonator* FreeRecord()
     return nullptr;
 }
 
-int32_t CharacterDetonatorType(const CharacterInstance* c)
-{
-    return S().detonatorType ? S().detonatorType(c) : 0;
-}
+int32_t CharacterDetonatorType(const CharacterInstance* c) { return Detonator_CharacterType(c); }
 
 bool InAction(const CharacterInstance* c, int16_t id) { return id != -1 && c->typeBlock.action.id == id; }
 
@@ -197,9 +208,63 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 
 } // namespace
 
-DetonatorServices DetonatorServices_Defaults() { return DetonatorServices{}; }
+// The game's own answers: the current world, the things list's objects, the
+// game sounds, the character's game data and animations, the effect, pad and
+// camera code; tests put their own in.
+DetonatorServices DetonatorServices_Defaults()
+{
+    DetonatorServices s;
+    s.world = [] { return gCurrentWorld != nullptr; };
+    s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
+    s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
+        const RyHSpecial* model = Game_ThingObject(nullptr, object);
+        if (!model || !matrix)
+            return 0;
+        alignas(16) float m[16];
+        std::memcpy(m, matrix, sizeof m);
+        return RySpecialDrawFaded(model, m, 1.0f, nullptr) != 0;
+    };
+    s.frameCounter = [] { return static_cast<int32_t>(RyFrameCounter.load() & 0x7FFFFFFFu); };
+    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
+    s.detonatorType = [](const CharacterInstance* c) -> int32_t {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
+    };
+    s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
+    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 1); };
+    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
+        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
+    };
+    s.restartAnim = [](CharacterInstance* c, int32_t anim) { ActionAsk_PlayAnim(c, anim); };
+    s.extraOn = [](const char* name) { return Extras_IsOn(name) != 0; };
+    s.killCharacter = [](CharacterInstance* c, int32_t how) {
+        if (how == 3)
+            Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
+        else
+            Character_Killed(c, 1, nullptr, 1, 1, 0.0f, 0);
+    };
+    s.spawnEffect = [](int32_t type, const float at[3]) { Effect_Spawn(type, at, 0); };
+    s.levelEffect = [](int32_t index, const float at[3]) {
+        if (gCurrentWorld)
+            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, at);
+    };
+    s.rumbleAll = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
+    s.cameraShake = [](float strength, float time, float speed) {
+        GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
+    };
+    // Characters near the object are pushed off it.
+    s.areaPush = [](const float centre[3], float radius, float strength, uint32_t options) {
+        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
+    };
+    return s;
+}
 
 DetonatorTable* Detonators_Table() { return gTable; }
+
+int32_t Detonator_CharacterType(const CharacterInstance* c)
+{
+    return S().detonatorType ? S().detonatorType(c) : 0;
+}
 
 void Detonators_Init(int32_t recordCount, int16_t effect1, int16_t effect2, int16_t effect3, int16_t timedEffect,
                      uint8_t** bumpCursor, int32_t, const DetonatorName* names)

@@ -173,6 +173,8 @@ void Detonators_RegisterGameTypes(const char* walkingBombName);
 
 // Armed: the fuse has burnt to its time, or the owner holds the button long enough.
 bool Detonator_IsArmed(const PlacedDetonator* record);
+// The character's "detonator_type": -1 for a character without detonators.
+int32_t Detonator_CharacterType(const CharacterInstance* character);
 int32_t Detonators_AllowedFor(const CharacterInstance* character, int32_t type);
 void Character_DetonatorControl(void* world, CharacterInstance* character);
 PlacedDetonator* Detonator_Place(void* world, CharacterInstance* character);

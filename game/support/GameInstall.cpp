@@ -34,6 +34,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
+#include "game/support/Detonators.h"
+#include "game/support/EffectSlots.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -131,10 +133,35 @@ void GameInstall_ClearStoryAreas()
     }
 }
 
+namespace {
+constexpr int32_t kPlacedDetonators = 12;
+constexpr int32_t kDetonatorEffectSlot = 138; // "ExplodeOrange_2A" to "_2C"
+const char* const kWalkingBombName = "Detonator";
+const DetonatorName kDetonatorNames[] = {
+    {0, "STANDARD"}, {1, "DETONATOR"}, {2, "DECOY"}, {3, "ALTEREGO"}, {0, nullptr}};
+
+void NoExplodeHook(PlacedDetonator*, float*) {}
+
+// The placed detonator table in a zeroed block of the permanent region, its
+// explosions spawning the three orange effects; nothing when the region is full.
+void GameInstall_Detonators(uint8_t** cursor, uint8_t* const* end)
+{
+    const size_t size = sizeof(DetonatorTable) + sizeof(PlacedDetonator) * kPlacedDetonators + 16;
+    auto* block = static_cast<uint8_t*>(Game_BumpAlloc(cursor, end, size));
+    if (!block)
+        return;
+    const auto effect = [](int32_t slot) { return static_cast<int16_t>(gEffectSlots[slot].index); };
+    Detonators_Init(kPlacedDetonators, effect(kDetonatorEffectSlot), effect(kDetonatorEffectSlot + 1),
+                    effect(kDetonatorEffectSlot + 2), 0, &block, 0, kDetonatorNames);
+    Detonators_SetExplodeHook(NoExplodeHook);
+}
+} // namespace
+
 void Game_RegisterSpecialThings()
 {
+    Detonators_RegisterGameTypes(kWalkingBombName);
     SpecialThing_Register(nullptr, 10.0f, nullptr);
-    SpecialThing_Register("Detonator", 15.0f, GameHook_Nothing);
+    SpecialThing_Register(kWalkingBombName, 15.0f, GameHook_Nothing);
     SpecialThing_Register(nullptr, 10.0f, nullptr);
     SpecialThing_Register("AlterEgo", 0.0f, nullptr);
 }
@@ -234,6 +261,7 @@ void Game_InstallHooks()
 
     h.collectionRefresh = GameHook_Nothing;
     Collection_Setup(12, cursor, end, GameHook_Nothing);
+    GameInstall_Detonators(cursor, PermBuffer_End());
 
     h.detonatorThing = GameHook_Nothing;
     Game_RegisterSpecialThings();

@@ -25,6 +25,8 @@
 #include "game/hub/HubHud.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/support/Blasts.h"
+#include "game/support/Detonators.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Freezing.h"
 #include "game/support/HookTables.h"
@@ -72,6 +74,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -312,7 +315,7 @@ std::string PositionText(const float* p)
 // The walk: the player's pad, an SDL virtual game controller that the
 // bundle's standard pad description covers; each phase waits for the
 // outcome it looks for.
-enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Done };
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Detonate, Done };
 Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -343,6 +346,15 @@ void Pad(float stickX, float stickForward, bool a)
     SDL_JoystickSetVirtualAxis(gPad, SDL_CONTROLLER_AXIS_LEFTX, axis(stickX));
     SDL_JoystickSetVirtualAxis(gPad, SDL_CONTROLLER_AXIS_LEFTY, axis(-stickForward));
     SDL_JoystickSetVirtualButton(gPad, SDL_CONTROLLER_BUTTON_A, a ? 1 : 0);
+    PadDeliver();
+}
+
+// The B button (the game's action button) held or let go.
+void PadB(bool down)
+{
+    if (!gPad)
+        return;
+    SDL_JoystickSetVirtualButton(gPad, SDL_CONTROLLER_BUTTON_B, down ? 1 : 0);
     PadDeliver();
 }
 
@@ -829,6 +841,64 @@ bool PauseFrame(uint32_t in)
     return true;
 }
 
+// The walker, given the standard detonator, taps the action button: it puts a
+// detonator down under its feet, which goes off when its fuse has burnt down
+// and leaves a blast where it lay.
+uint32_t gDetonatorPlaced = 0;
+float gDetonatorAt[3] = {};
+bool DetonateFrame(CharacterInstance* c, uint32_t in)
+{
+    const DetonatorTable* table = Detonators_Table();
+    if (!table || !c->entry || !c->entry->params) {
+        Saw("detonator", table ? "the walker has no game data" : "no table");
+        return true;
+    }
+    if (in == 1) {
+        c->entry->params->detonatorType = 0;
+        // The walker was made with a flat collision box (its creation sizes it
+        // before its capsule is known), its bottom point at its centre: sized
+        // again, its bottom point is at its feet, where a detonator is put down.
+        Character_UpdateScaledSizes(c);
+        Character_UpdateCollisionBox(c);
+        Character_UpdateCentrePoint(c);
+        PadB(true);
+    }
+    if (in == 5)
+        PadB(false);
+    const PlacedDetonator* placed = Thing_FindOwnedBy(c, 0.0f);
+    if (!gDetonatorPlaced) {
+        if (placed) {
+            gDetonatorPlaced = in;
+            std::memcpy(gDetonatorAt, placed->base, sizeof gDetonatorAt);
+            char text[96];
+            std::snprintf(text, sizeof text, "type %u from the feet %.2f", unsigned(placed->flags & 0xFFu),
+                          std::hypot(placed->base[0] - c->position[0], placed->base[2] - c->position[2]));
+            Saw("detonator placed", text);
+            Blasts_Clear();
+        } else if (in > 120) {
+            Saw("detonator placed", "never, " + StateText(c));
+            return true;
+        }
+        return false;
+    }
+    if (Detonators_FindFirstOwnedBy(c)) {
+        if (in - gDetonatorPlaced > 60 * 12) {
+            Saw("detonator blast", "never went off");
+            return true;
+        }
+        return false;
+    }
+    const Blast* blast = Blasts_Get(0);
+    char text[128];
+    std::snprintf(text, sizeof text, "went off after %.1f s blast %#x %s", (in - gDetonatorPlaced) / 60.0f,
+                  blast ? blast->options : 0u,
+                  blast && std::hypot(blast->centre[0] - gDetonatorAt[0], blast->centre[2] - gDetonatorAt[2]) < 0.01f
+                      ? "where it lay"
+                      : "elsewhere");
+    Saw("detonator blast", text);
+    return true;
+}
+
 // One frame of the walk; true once it is over.
 bool WalkFrame()
 {
@@ -948,7 +1018,11 @@ bool WalkFrame()
     case Walk::Fade:
         return FadeFrame(in);
     case Walk::Pause:
-        return PauseFrame(in);
+        if (PauseFrame(in))
+            Next(Walk::Detonate);
+        return false;
+    case Walk::Detonate:
+        return DetonateFrame(c, in);
     case Walk::Done:
         return true;
     }
@@ -1070,6 +1144,10 @@ void Frame()
             emptySlots += r.index == kEffectNone && r.flags == 0xFFFF;
         Saw("empty effect slots", std::to_string(emptySlots));
         Saw("game effect names", std::to_string(LevelEffects_NameCount()));
+        const DetonatorTable* detonators = Detonators_Table();
+        Saw("detonators", detonators ? "records " + std::to_string(detonators->recordCount) + " types " +
+                                           std::to_string(detonators->typeCount) + " " + detonators->types[1].name
+                                     : "none");
     }
     KuboGameThing* thing = KuboGameThing_Instance();
     const int32_t mode = thing ? thing->mode : -1;
