@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -49,6 +50,22 @@ void DetachFromGizmos(TubeRider* r)
         return;
     Character_DetachFromGizmos(c, 0);
     r->action = c->typeBlock.action.id;
+}
+
+// An attacker of a pair move runs the pair action; a victim ends its attacker's move.
+void PairMoves(TubeRider* r)
+{
+    auto* c = static_cast<CharacterInstance*>(r->character);
+    const SpecialMoveActionIds& ids = gSpecialMoveActions;
+    if (!c || r->action == -1)
+        return;
+    if (r->action == ids.attacker) {
+        SpecialMove_TryPairAction(c, 0);
+    } else if (r->action == ids.victim) {
+        CharacterInstance* partner = SpecialMove_Partner(c);
+        if (partner && partner->typeBlock.action.id == ids.attacker)
+            SpecialMove_End(partner);
+    }
 }
 
 bool Flag() { return GizmoFile_ReadS8() != 0; }
@@ -233,8 +250,7 @@ void GizmoTube_UpdateCharacter(TubeRider* r, WorldInfo* level)
     if (!gTubeSwitch && ((tube->tubeFlags & kTubeOverrideOnly) ||
                          (gGizmoTube.noTubeAction != -1 && r->action == gGizmoTube.noTubeAction)))
         return;
-    if (gGizmoTube.pairMoves)
-        gGizmoTube.pairMoves(r);
+    PairMoves(r);
     SetAction(r, gGizmoTube.tubeAction);
     r->actionObject = tube;
     r->rideMode = 0;
