@@ -50,12 +50,15 @@ void Character_TubeStep(WorldInfo* level, CharacterInstance* c)
         return;
     TubeRider r;
     Fill(r, c);
+    GizmoTube* const was = r.actionObject;
     GizmoTube_UpdateCharacter(&r, level);
     CharActionBlock& a = c->typeBlock.action;
     // The release from other gizmos may have changed the action; the rider's answer stands.
     if (a.id != r.action)
         Character_SetAction(&a, static_cast<int16_t>(r.action));
-    c->actionGizmo = Gizmo_Handle(r.actionObject);
+    // Another gizmo the action uses is kept.
+    if (r.actionObject != was)
+        c->actionGizmo = Gizmo_Handle(r.actionObject);
 }
 
 uint32_t TubeAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
