@@ -10,9 +10,11 @@
 #include "game/characters/CharacterThrowAim.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
+#include "game/gizmos/TubeCharacter.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
@@ -49,7 +51,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"LandSlam", nullptr, 0x00000000u, 0x00000000u, 0}, // 13
     {"Teleport", nullptr, 0x00000000u, 0x00000000u, 0}, // 14
     {"Swipe", nullptr, 0x00000000u, 0x00000000u, 0}, // 15
-    {"Tube", nullptr, 0x00000000u, 0x00000000u, 0}, // 16
+    {"Tube", nullptr, 0x00000408u, 0x00040800u, 0}, // 16
     {"MagicThrow", nullptr, 0x00000000u, 0x00000000u, 0}, // 17
     {"HoverUp", nullptr, 0x00000000u, 0x00000000u, 0}, // 18
     {"Rocket", nullptr, 0x00000000u, 0x00000000u, 0}, // 19
@@ -273,6 +275,7 @@ void ActionTypes_Install()
     f.teleport = Fixed("Teleport");
     gGizmoDoor.doomedAction = f.doomed;
     gGizmoDoor.teleportAction = f.teleport;
+    gGizmoTube.tubeAction = Fixed("Tube");
     f.dropIn = Fixed("DropIn");
     f.dropOut = Fixed("DropOut");
     f.ledge = Fixed("Ledge");
@@ -315,6 +318,7 @@ void ActionTypes_Install()
     gGameTable[1 + 66].handler = Climb_Move;
     gGameTable[1 + 87].handler = LedgeAction_MoveCharacter;
     gGameTable[1 + 115].handler = LadderAction_MoveCharacter;
+    gGameTable[1 + 16].handler = TubeAction_MoveCharacter;
     gGameTable[1 + 123].handler = PullChainAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;

@@ -24,6 +24,7 @@
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
+#include "game/gizmos/TubeCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -270,6 +271,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     // Casting at magic targets is held on the use button.
     Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
     Character_SpellStep(c, Game_FrameTime);
+    Character_TubeStep(gCurrentWorld, c);
 }
 
 namespace {
@@ -386,6 +388,7 @@ void CharControl_InstallGizmoUseHooks()
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
+    TubeCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseSecurityDoor)
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
     if (!gCharacterServices.release.releaseSwitch)

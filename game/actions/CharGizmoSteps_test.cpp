@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
@@ -23,8 +24,9 @@ namespace {
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {
-    {RegisterTestA, nullptr}, {PullChain_Register, nullptr}, {Teleport_Register, nullptr}, {nullptr, nullptr}};
-constexpr int32_t kTypeChain = 1, kTypeHatch = 2;
+    {RegisterTestA, nullptr}, {PullChain_Register, nullptr}, {Teleport_Register, nullptr}, {Tube_Register, nullptr},
+    {nullptr, nullptr}};
+constexpr int32_t kTypeChain = 1, kTypeHatch = 2, kTypeTube = 3;
 
 // A player character running the default control routine next to a real chain and real hatches.
 class CharGizmoStepsTest : public GizmoFixture {
@@ -227,6 +229,60 @@ TEST_F(CharGizmoStepsTest, ThePullChainActionMovesThePullerOntoTheStandPoint)
     EXPECT_NEAR(c->desiredVelocity[0], -0.2f * 5.0f, 0.01f) << "at the gain of a grab just begun";
     CharacterInstance stranger;
     EXPECT_EQ(row->handler(&stranger, 0, &pad, Game_FrameTime, rates), 0u) << "a character not on a chain";
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
+}
+
+// A character walking into a lifting tube rides it up at the tube's speed
+// through the game's "Tube" row, and leaves the action once out of the column.
+TEST_F(CharGizmoStepsTest, ACharacterInALiftingTubeRidesItUpAndLeavesItOutside)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    const GizmoTubeHooks keptTube = gGizmoTube;
+    ActionTypes_Install();
+    CharControl_InstallGizmoUseHooks();
+    const int32_t tubeAction = ActionType_FindByName("Tube");
+    ASSERT_GE(tubeAction, 0);
+    EXPECT_EQ(gGizmoTube.tubeAction, tubeAction);
+    const ActionType* row = ActionType_Get(tubeAction);
+    ASSERT_NE(row->handler, nullptr) << "the row has its lift";
+    EXPECT_EQ(row->flags, 0x408u);
+    EXPECT_EQ(row->flags2, 0x40800u);
+
+    auto* tube = Make<GizmoTube>(kTypeTube, 10.0f);
+    tube->height = 6.0f;
+    tube->radius = 1.0f;
+    tube->speed = 2.0f;
+    tube->tubeFlags = kTubeLifts;
+    tube->Reset(&world);
+    auto place = [&](float x) {
+        c->position[0] = c->centre[0] = x;
+        c->position[1] = 0.5f;
+        c->centre[1] = 1.0f;
+        c->boxMin[1] = 0.5f;
+        c->boxMax[1] = 1.5f;
+        c->scaledRadius = 0.3f;
+    };
+    place(0.0f);
+    Frame(false);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "outside the column";
+    place(10.4f);
+    Frame(false);
+    ASSERT_EQ(c->typeBlock.action.id, tubeAction);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), tube);
+    float rates[3] = {};
+    c->velocity[0] = 1.0f;
+    row->handler(c.get(), 0, &pad, Game_FrameTime, rates);
+    EXPECT_FLOAT_EQ(c->desiredVelocity[1], 2.0f) << "lifted at the tube's speed";
+    EXPECT_EQ(c->velocity[0], 0.0f) << "held on the axis";
+    place(10.4f);
+    Frame(false);
+    EXPECT_EQ(c->typeBlock.action.id, tubeAction) << "still riding inside";
+    place(20.0f);
+    Frame(false);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "the ride ends outside";
+    gGizmoTube = keptTube;
     gActionTypes = keptTable;
     gActionTypeCount = keptCount;
 }

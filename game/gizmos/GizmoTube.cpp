@@ -1,5 +1,8 @@
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
@@ -36,12 +39,33 @@ GizmoManager* TubesOf(WorldInfo* level)
     return gGizmoTubeType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTubeType) : nullptr;
 }
 
-void SetAction(TubeRider* r, int32_t action)
+// The character code applies the rider's action after the test.
+void SetAction(TubeRider* r, int32_t action) { r->action = action; }
+
+// Lets the character go of other gizmos; the release may change its action.
+void DetachFromGizmos(TubeRider* r)
 {
-    if (gGizmoTube.setAction)
-        gGizmoTube.setAction(r, action);
-    else
-        r->action = action;
+    auto* c = static_cast<CharacterInstance*>(r->character);
+    if (!c)
+        return;
+    Character_DetachFromGizmos(c, 0);
+    r->action = c->typeBlock.action.id;
+}
+
+// An attacker of a pair move runs the pair action; a victim ends its attacker's move.
+void PairMoves(TubeRider* r)
+{
+    auto* c = static_cast<CharacterInstance*>(r->character);
+    const SpecialMoveActionIds& ids = gSpecialMoveActions;
+    if (!c || r->action == -1)
+        return;
+    if (r->action == ids.attacker) {
+        SpecialMove_TryPairAction(c, 0);
+    } else if (r->action == ids.victim) {
+        CharacterInstance* partner = SpecialMove_Partner(c);
+        if (partner && partner->typeBlock.action.id == ids.attacker)
+            SpecialMove_End(partner);
+    }
 }
 
 bool Flag() { return GizmoFile_ReadS8() != 0; }
@@ -222,13 +246,11 @@ void GizmoTube_UpdateCharacter(TubeRider* r, WorldInfo* level)
         gTubeSwitch = 1;
         return;
     }
-    if (gGizmoTube.detachFromGizmos)
-        gGizmoTube.detachFromGizmos(r);
+    DetachFromGizmos(r);
     if (!gTubeSwitch && ((tube->tubeFlags & kTubeOverrideOnly) ||
                          (gGizmoTube.noTubeAction != -1 && r->action == gGizmoTube.noTubeAction)))
         return;
-    if (gGizmoTube.pairMoves)
-        gGizmoTube.pairMoves(r);
+    PairMoves(r);
     SetAction(r, gGizmoTube.tubeAction);
     r->actionObject = tube;
     r->rideMode = 0;

@@ -100,10 +100,6 @@ struct GizmoTubeHooks {
     int32_t tubeAction = -1;
     int32_t tubeExitAction = -1;
     int32_t noTubeAction = -1;
-    void (*setAction)(TubeRider* rider, int32_t action);
-    void (*detachFromGizmos)(TubeRider* rider);
-    // The pair special moves' handling of a rider about to enter (the game's two pair actions).
-    void (*pairMoves)(TubeRider* rider);
     void (*playGameSound)(int32_t sound, const float* position, uint32_t playerMask);
     uint32_t (*playerMask)(TubeRider* rider);
     // The characters in play, for suction (count written, at most max).

@@ -947,7 +947,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gTechnoUser, modeWord, canUseKind, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend,
              gameSound, markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter,
              detachFromGizmos, moveTo, frameTime, walkAnim),
-    RY_HOOKS(gGizmoTube, setAction, detachFromGizmos, pairMoves, playGameSound, playerMask, riders, specialMatrix,
+    RY_HOOKS(gGizmoTube, playGameSound, playerMask, riders, specialMatrix,
              enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
              characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,

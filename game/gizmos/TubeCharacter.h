@@ -1,0 +1,18 @@
+#pragma once
+
+// A character in tubes: the per-frame entry and exit test and the Tube
+// action's lift, over a rider record filled from the character record.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+struct WorldInfo;
+
+// One frame of the character's tube entry and exit.
+void Character_TubeStep(WorldInfo* level, CharacterInstance* character);
+// The Tube action's movement handler.
+uint32_t TubeAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
+                                  float stickAmount, float blendRates[3]);
+// The services, where still unset.
+void TubeCharacter_InstallHooks();
