@@ -220,9 +220,11 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
     EXPECT_EQ(ida, 1u);
     EXPECT_EQ(idb, 101u);
     EXPECT_EQ(idc, 102u);
-    // The other peers' copies of the table arrive in their own time.
+    // The other peers' copies of the table, and every peer's system messages,
+    // arrive in their own time.
     const auto settle = std::chrono::steady_clock::now() + kPatience;
-    while ((b.Imp().GetPlayers().size() < 3 || c.Imp().GetPlayers().size() < 3) &&
+    while ((b.Imp().GetPlayers().size() < 3 || c.Imp().GetPlayers().size() < 3 || a.Imp().GetQueueLength() < 5 ||
+            b.Imp().GetQueueLength() < 4 || c.Imp().GetQueueLength() < 3) &&
            std::chrono::steady_clock::now() < settle)
         PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
     for (Peer* p : {&a, &b, &c})
