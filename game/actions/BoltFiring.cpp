@@ -245,3 +245,12 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
         }
     return count;
 }
+
+int32_t Spell_StartCast(CharacterInstance* character)
+{
+    if (!character || character->castBolt < 0)
+        return 0;
+    const int32_t bolt = character->castBolt;
+    character->castBolt = -1;
+    return Character_ShootBolts(character, bolt, 0);
+}

@@ -319,6 +319,8 @@ void Bolt_WorldMatrix(const Bolt* bolt, float* out, float* lengthScale);
 
 // Firing: gun mode 1 skips gun 1, 2 skips gun 0. Returns the bolts fired.
 int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32_t gunMode);
+// Fires the character's chosen bolt (`castBolt`) and clears the choice. Returns the bolts fired.
+int32_t Spell_StartCast(CharacterInstance* character);
 void Character_GetMuzzlePosition(CharacterInstance* character, float* out);
 uint16_t Character_GetAimYaw(CharacterInstance* character, float* direction, const BoltType* type);
 int32_t Character_GetBoltType(CharacterInstance* character);

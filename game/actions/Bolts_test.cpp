@@ -1,5 +1,7 @@
 #include "game/actions/Bolts.h"
 
+#include "game/actions/CharAction.h"
+
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/VfxInstances.h"
@@ -899,6 +901,28 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     EXPECT_EQ(rec.hits[0].second, 3);
     EXPECT_EQ(target->lastBoltType, 0);
     EXPECT_LT(gBolts[1].age, 0.4f);
+}
+
+// A character's action step casts the bolt chosen for it once; the bolt then flies on.
+TEST_F(BoltFireTest, TheActionStepCastsTheChosenBoltAndItFlies)
+{
+    types_[0].duration = 5.0f;
+    gunCount = 0;
+    CharacterInstance* caster = Character(0, 0, 0);
+    caster->boxMax[1] = 2.0f;
+    caster->typeBlock.action.id = -1;
+    caster->castBolt = 0;
+    CharAction_Update(caster);
+    EXPECT_EQ(caster->castBolt, -1) << "the choice is spent by the cast";
+    ASSERT_TRUE(gBolts[0].state & kBoltLive);
+    EXPECT_EQ(gBolts[0].owner, caster);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive);
+    CharAction_Update(caster);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "no bolt chosen, no second cast";
+    const float from = gBolts[0].position[2];
+    Frames(30);
+    EXPECT_TRUE(gBolts[0].state & kBoltLive);
+    EXPECT_NEAR(gBolts[0].position[2] - from, 5.0f, 0.2f);
 }
 
 } // namespace

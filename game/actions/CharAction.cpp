@@ -21,6 +21,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
+#include "game/support/SpellSteps.h"
 
 #include <cmath>
 
@@ -413,6 +414,9 @@ void CharAction_Update(CharacterInstance* c)
                 s.postTurnServices(c);
         }
     }
+
+    // A chosen spell bolt is cast here, with the cast and turn animations around it.
+    Spell_StepCast(c);
 
     // Movement.
     const float acceleration = p ? p->acceleration : 0.0f;

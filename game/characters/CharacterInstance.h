@@ -565,13 +565,15 @@ struct CharacterInstance {
     float doorFrom[3] = {};
     uint8_t doorFromSet = 0;
     // Spells: the selected spell-wheel slot, the selected shop entry (-1 none), the HUD spell
-    // index shown (255 none), the remembered spell bit (-1 none) and the cast combo.
+    // index shown (255 none), the remembered spell bit (-1 none), the cast combo and the bolt
+    // chosen for the next cast (-1 none).
     uint8_t spellMode = 0;
     int16_t selectedShopEntry = -1;
     uint8_t hudSpell = 255;
     int8_t rememberedSpellBit = -1;
     uint8_t comboIndex = 0;
     float comboTimer = 0.0f;
+    int16_t castBolt = -1;
     uint32_t spellState = 0; // bit 0x40: the wand light is on
     // The hit flash: seconds left, the no-flash flag and the two draw-mode words it toggles.
     float flashTime = 0.0f;

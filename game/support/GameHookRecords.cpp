@@ -46,7 +46,6 @@ void GameHookRecords_Install()
     s.castButtonState = Character_GetCastButtonState;
     s.stepCastButton = Spell_StepCastButton;
     s.permission = Hook_AlwaysTrue;
-    s.stepCast = Spell_StepCast;
     s.findForBolt = Target_FindForBolt;
     s.pickOnScreen = Target_PickOnScreen;
     s.chooseCastAnimation = Spell_ChooseCastAnimation;

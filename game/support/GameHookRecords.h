@@ -37,7 +37,6 @@ struct SpellInterfaceRecord {
     int32_t (*castButtonState)(const CharacterInstance* character) = nullptr;
     int32_t (*stepCastButton)(CharacterInstance* character, int32_t state) = nullptr;
     int32_t (*permission)() = nullptr;
-    void (*stepCast)(CharacterInstance* character) = nullptr;
     int32_t (*findForBolt)(CharacterInstance* character, int32_t bolt, float range, const float origin[3],
                            const float direction[3], int32_t* outAnimation) = nullptr;
     int32_t (*pickOnScreen)(void* world, CharacterInstance* character, void* unused, TargetRecord* out) = nullptr;

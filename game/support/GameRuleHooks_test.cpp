@@ -188,7 +188,6 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gSpellInterface.castButtonState, &Character_GetCastButtonState);
     EXPECT_EQ(gSpellInterface.stepCastButton, &Spell_StepCastButton);
     EXPECT_EQ(gSpellInterface.permission, &Hook_AlwaysTrue);
-    EXPECT_EQ(gSpellInterface.stepCast, &Spell_StepCast);
     EXPECT_EQ(gSpellInterface.findForBolt, &Target_FindForBolt);
     EXPECT_EQ(gSpellInterface.pickOnScreen, &Target_PickOnScreen);
     EXPECT_EQ(gSpellInterface.chooseCastAnimation, &Spell_ChooseCastAnimation);

@@ -1,5 +1,6 @@
 #include "game/support/SpellSteps.h"
 
+#include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GamePads.h"
@@ -48,11 +49,6 @@ void Queue(CharacterInstance* c, int32_t animation, int32_t after)
     if (gCastSteps.queueAnimation)
         gCastSteps.queueAnimation(c, animation, after);
 }
-void StartCast(CharacterInstance* c, int32_t bolt)
-{
-    if (gCastSteps.startCast)
-        gCastSteps.startCast(c, bolt);
-}
 
 } // namespace
 
@@ -61,7 +57,7 @@ void Spell_StepCast(CharacterInstance* c)
     const CastStepServices& s = gCastSteps;
     if (!c)
         return;
-    int32_t bolt = s.chosenBolt ? s.chosenBolt(c) : -1;
+    const int32_t bolt = c->castBolt;
     const int32_t animation = Anim(c);
     const bool acting = c->typeBlock.action.id >= 0;
     if (animation == kCastAnimation && bolt < 0 && acting)
@@ -76,7 +72,7 @@ void Spell_StepCast(CharacterInstance* c)
             s.copyTarget(controller, c);
         if (bolt == gSpellBolts.levitation && s.levitatingAction >= 0 && c->typeBlock.action.id == s.levitatingAction)
             Spell_LevitationFeedback(c);
-        StartCast(c, bolt);
+        Spell_StartCast(c);
     }
     if (!(s.riding && s.riding(c))) {
         const float stick = s.stick ? s.stick(c) : 0.0f;
@@ -90,10 +86,8 @@ void Spell_StepCast(CharacterInstance* c)
             const float key = s.castKeyTime(c);
             const float now = s.animTime(c);
             if (now >= key && now <= key + 1.0f && gSpellBolts.generic >= 0) {
-                bolt = gSpellBolts.generic;
-                if (s.chooseBolt)
-                    s.chooseBolt(c, bolt);
-                StartCast(c, bolt);
+                c->castBolt = static_cast<int16_t>(gSpellBolts.generic);
+                Spell_StartCast(c);
             }
         }
     }

@@ -28,10 +28,8 @@ void Spell_LevitationFeedback(CharacterInstance* character);
 void Spell_OnLevitationDrop(CharacterInstance* character);
 
 // What the cast step needs of the character and spell modules. Empty entries answer no
-// (no bolt chosen, no animation) and do nothing.
+// (no animation) and do nothing. The chosen bolt is the character's `castBolt`.
 struct CastStepServices {
-    int32_t (*chosenBolt)(const CharacterInstance* character) = nullptr; // -1 none
-    void (*chooseBolt)(CharacterInstance* character, int32_t bolt) = nullptr;
     int32_t (*animation)(const CharacterInstance* character) = nullptr;  // the current one, -1 none
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // Queues an animation to follow the one given (-1: the current).
@@ -40,7 +38,6 @@ struct CastStepServices {
     CharacterInstance* (*controller)(CharacterInstance* character) = nullptr; // null: itself
     void (*copyTarget)(CharacterInstance* controller, const CharacterInstance* caster) = nullptr;
     int16_t levitatingAction = -1;
-    void (*startCast)(CharacterInstance* character, int32_t bolt) = nullptr;
     int32_t (*riding)(const CharacterInstance* character) = nullptr;
     float (*stick)(const CharacterInstance* character) = nullptr;
     // Animation 62's cast key frame time and the animation's time now.
@@ -58,6 +55,6 @@ constexpr int32_t kCastFlourishAnimation = 62;
 constexpr uint32_t kActionTypeNoCast = 0x20;
 constexpr uint16_t kCastTurnLimit = 0x1555;
 
-// Per frame of a casting character: the cast and turn animations, the levitation's feedback
+// Per frame of a character, from its action step: the cast and turn animations, the levitation's feedback
 // when the levitating action casts, the cast itself, the flourish's late cast and the recast.
 void Spell_StepCast(CharacterInstance* character);

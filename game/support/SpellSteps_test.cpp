@@ -1,6 +1,8 @@
 #include "game/support/SpellSteps.h"
 
+#include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
+#include "game/levels/GameWorld.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GamePads.h"
 #include "game/support/SpellChoice.h"
@@ -89,12 +91,30 @@ TEST_F(SpellSteps, FeedbackWithoutPadCameraOrWater)
     EXPECT_EQ(gDropped, 0);
 }
 
-// The cast step over recording services: the queued animations and the casts started.
+// The cast step over recording animation services; the casts fire real bolts into the pool.
 class CastStep : public SpellSteps {
 protected:
     void SetUp() override
     {
         SpellSteps::SetUp();
+        savedTable_ = gBoltTypeTable;
+        savedPool_ = gBolts;
+        savedHooks_ = gBoltHooks;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = nullptr;
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        BoltHooks_InstallDefaults();
+        Bolts_Reset();
+        types_.assign(3, BoltType{});
+        for (BoltType& t : types_) {
+            t.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40)); // only tested for presence
+            t.speed = 10.0f;
+            t.duration = 1.0f;
+        }
+        table_ = BoltTypeTable{types_.data(), nullptr, 3};
+        gBoltTypeTable = &table_;
         savedSteps_ = gCastSteps;
         savedBolts_ = gSpellBolts;
         gCastSteps = CastStepServices{};
@@ -108,12 +128,9 @@ protected:
         stick = 0.0f;
         animTime = 0.0f;
         recasts = 0;
-        gCastSteps.chosenBolt = [](const CharacterInstance*) { return bolt; };
-        gCastSteps.chooseBolt = [](CharacterInstance*, int32_t b) { bolt = b; };
         gCastSteps.animation = [](const CharacterInstance*) { return animation; };
         gCastSteps.hasAnim = [](const CharacterInstance*, int32_t a) { return a == kCastAnimation ? 1 : 0; };
         gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t after) { queued.push_back({a, after}); };
-        gCastSteps.startCast = [](CharacterInstance*, int32_t b) { casts.push_back(b); };
         gCastSteps.stick = [](const CharacterInstance*) { return stick; };
         gCastSteps.castKeyTime = [](const CharacterInstance*) { return 0.5f; };
         gCastSteps.animTime = [](const CharacterInstance*) { return animTime; };
@@ -124,6 +141,10 @@ protected:
     }
     void TearDown() override
     {
+        gBoltTypeTable = savedTable_;
+        gBolts = savedPool_;
+        gBoltHooks = savedHooks_;
+        gCurrentWorld = savedWorld_;
         gCastSteps = savedSteps_;
         gSpellBolts = savedBolts_;
         SpellSteps::TearDown();
@@ -135,6 +156,24 @@ protected:
     CastStepServices savedSteps_;
     SpellBoltIds savedBolts_;
     static inline std::vector<Queued> queued;
+    // One frame with `bolt` chosen; the bolts it fired go to `casts` by type.
+    void Step()
+    {
+        c_.castBolt = static_cast<int16_t>(bolt);
+        Spell_StepCast(&c_);
+        for (int32_t i = 0; i < kBoltSlots; ++i)
+            if ((gBolts[i].state & kBoltLive) && gBolts[i].type) {
+                casts.push_back(static_cast<int32_t>(gBolts[i].type - types_.data()));
+                gBolts[i].state = 0;
+            }
+    }
+    BoltTypeTable* savedTable_ = nullptr;
+    Bolt* savedPool_ = nullptr;
+    BoltHooks savedHooks_;
+    WorldInfo* savedWorld_ = nullptr;
+    std::vector<Bolt> pool_;
+    std::vector<BoltType> types_;
+    BoltTypeTable table_;
     static inline std::vector<int32_t> casts;
     static inline int32_t bolt = -1, animation = -1, recasts = 0;
     static inline float stick = 0.0f, animTime = 0.0f;
@@ -145,15 +184,15 @@ TEST_F(CastStep, TurnAndCastAnimations)
     // Turning into the cast: a chosen bolt in the turn animation, or running with the stick.
     bolt = 1;
     animation = kCastTurnAnimation;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(queued, (std::vector<Queued>{{kCastAnimation, -1}}));
     EXPECT_EQ(casts, (std::vector<int32_t>{1}));
     queued.clear();
     animation = kCastRunAnimation;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_TRUE(queued.empty()); // a still stick keeps the run
     stick = 0.5f;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(queued, (std::vector<Queued>{{kCastAnimation, -1}}));
 
     // In the cast without a bolt: turn when the yaw is more than 0x1555 off the target yaw.
@@ -162,22 +201,22 @@ TEST_F(CastStep, TurnAndCastAnimations)
     animation = kCastAnimation;
     c_.yaw = 0;
     c_.targetYaw = 0x1555;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_TRUE(queued.empty());
     c_.targetYaw = 0x1556;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, -1}}));
     // Performing an action the turn follows the cast instead.
     queued.clear();
     c_.targetYaw = 0;
     c_.typeBlock.action.id = 4;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, kCastAnimation}}));
     // An action type that casts nothing stops there.
     queued.clear();
     gCastSteps.actionTypeFlags = [](const CharacterInstance*) { return kActionTypeNoCast; };
     bolt = 1;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(casts.size(), 3u);
     EXPECT_TRUE(queued.empty());
     EXPECT_EQ(recasts, 6); // every frame before this one
@@ -194,10 +233,10 @@ TEST_F(CastStep, FlourishCastsTheGenericSpellWithinASecondOfItsKey)
         casts.clear();
         bolt = -1;
         animTime = k.time;
-        Spell_StepCast(&c_);
+        Step();
         EXPECT_EQ(casts.size(), k.casts) << k.time;
         if (k.casts) {
-            EXPECT_EQ(bolt, gSpellBolts.generic);
+            EXPECT_EQ(casts, std::vector<int32_t>{gSpellBolts.generic});
         }
     }
     // Riding: no flourish cast.
@@ -205,7 +244,7 @@ TEST_F(CastStep, FlourishCastsTheGenericSpellWithinASecondOfItsKey)
     bolt = -1;
     animTime = 1.0f;
     gCastSteps.riding = [](const CharacterInstance*) { return 1; };
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_TRUE(casts.empty());
 }
 
@@ -213,10 +252,10 @@ TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
 {
     gCastSteps.levitatingAction = 9;
     bolt = 2;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_TRUE(gRumbles.empty()); // not in the levitating action
     c_.typeBlock.action.id = 9;
-    Spell_StepCast(&c_);
+    Step();
     ASSERT_EQ(gRumbles.size(), 1u);
     EXPECT_FLOAT_EQ(gRumbles[0], 0.1f);
     EXPECT_EQ(gPushes, (std::vector<float>{0.0f, 5.0f, 0.0f}));
@@ -224,10 +263,10 @@ TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
     // The recast runs for a player controller, and for one without a player slot, not for others.
     recasts = 0;
     c_.playerIndex = 1;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(recasts, 0);
     c_.stateFlags |= kCharPlayerControlled;
-    Spell_StepCast(&c_);
+    Step();
     EXPECT_EQ(recasts, 1);
 }
 
