@@ -98,12 +98,14 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NE(modes.find(" 0 "), std::string::npos) << modes;
     EXPECT_NE(modes.find(" 12 "), std::string::npos) << modes;
     // The player character, made from the walker's files, stands at the
-    // level's start point once it has dropped in.
+    // level's start point once it has dropped in (the second character, who
+    // starts beside it and walks off towards the door, may nudge it by less
+    // than its radius).
     float x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(run.Saw("player").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
     EXPECT_NEAR(x, 0.0f, 0.01f);
     EXPECT_NEAR(y, 0.0f, 0.01f);
-    EXPECT_NEAR(z, -6.0f, 0.01f);
+    EXPECT_NEAR(z, -6.0f, 0.25f);
     // Its entries resolve through the game's animation-name table: standing,
     // it plays its "idle" entry (row 1).
     EXPECT_EQ(run.Saw("animation"), "1 idle") << run.output;

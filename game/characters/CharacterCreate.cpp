@@ -214,7 +214,6 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     c->baseRadius = entry->radius;
     c->capsuleBottom = entry->bottom;
     c->capsuleTop = entry->top;
-    Character_UpdateScaledSizes(c);
 
     if (position) {
         for (float* v : {c->previousPosition, c->position, c->previousCentre, c->centre})
@@ -222,6 +221,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     }
     c->doorFromSet = 0; // no door test has seen it yet
     Character_SetCapsuleFromEntry(c);
+    Character_UpdateScaledSizes(c);
     Character_UpdateCollisionBox(c);
 
     if (s.setDefaultActions)

@@ -855,12 +855,6 @@ bool DetonateFrame(CharacterInstance* c, uint32_t in)
     }
     if (in == 1) {
         c->entry->params->detonatorType = 0;
-        // The walker was made with a flat collision box (its creation sizes it
-        // before its capsule is known), its bottom point at its centre: sized
-        // again, its bottom point is at its feet, where a detonator is put down.
-        Character_UpdateScaledSizes(c);
-        Character_UpdateCollisionBox(c);
-        Character_UpdateCentrePoint(c);
         PadB(true);
     }
     if (in == 5)
