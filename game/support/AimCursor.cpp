@@ -31,16 +31,6 @@ bool PadStick(const CharacterInstance* c, float out[2])
     return true;
 }
 
-bool ProjectForView(const CharacterInstance* c, const float point[3], float out[2])
-{
-    float screen[3];
-    if (!Player_ProjectToScreen(c, point, screen, nullptr))
-        return false;
-    out[0] = screen[0];
-    out[1] = screen[1];
-    return true;
-}
-
 // A marker without a sprite shows its slot's text as the world text does.
 void PrintSlot(const WorldTextEntry* e, const float position[3], float size, float)
 {
@@ -53,7 +43,7 @@ void PrintSlot(const WorldTextEntry* e, const float position[3], float size, flo
 
 AimCursorServices gAimCursorServices = {
     .stick = PadStick,
-    .project = ProjectForView,
+    .project = Player_ProjectToScreenXY,
     .clockFraction = [] { return gGameTimers.play.fraction; },
     .clockTime = [] { return gGameTimers.play.time; },
     .addText = WorldText_Add,

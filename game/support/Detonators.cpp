@@ -217,12 +217,7 @@ DetonatorServices DetonatorServices_Defaults()
     s.world = [] { return gCurrentWorld != nullptr; };
     s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
     s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
-        const RyHSpecial* model = Game_ThingObject(nullptr, object);
-        if (!model || !matrix)
-            return 0;
-        alignas(16) float m[16];
-        std::memcpy(m, matrix, sizeof m);
-        return RySpecialDrawFaded(model, m, 1.0f, nullptr) != 0;
+        return Game_DrawThing(nullptr, object, matrix) ? 1 : 0;
     };
     s.frameCounter = [] { return static_cast<int32_t>(RyFrameCounter.load() & 0x7FFFFFFFu); };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };

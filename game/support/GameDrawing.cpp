@@ -180,15 +180,16 @@ const RyHSpecial* Game_ThingObject(const WorldInfo* world, int32_t thing)
 
 const RyHSpecial* Thing_Lookup(uint8_t thing) { return thing == 255 ? nullptr : Game_ThingObject(nullptr, thing); }
 
-void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
+bool Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
 {
     const SpecialHandle* h = LoadedThing(world, thing);
     if (!h || !matrix)
-        return;
+        return false;
     alignas(16) float m[16];
     for (int i = 0; i < 16; ++i)
         m[i] = matrix[i];
     gGameServices.drawSpecial(&h->special, m, 1.0f, 0);
+    return true;
 }
 
 void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* c, int32_t thing,

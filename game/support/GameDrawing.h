@@ -26,12 +26,12 @@ int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix);
 
 // The world's things table (null: the current world's): whether row thing
 // of the game's things list holds a loaded object, and that object drawn at
-// the matrix (nothing when it is not loaded).
+// the matrix (nothing, and false, when it is not loaded).
 struct WorldInfo;
 bool Game_ThingLoaded(const WorldInfo* world, int32_t thing);
 // That row's loaded object; null when it is not loaded.
 const RyHSpecial* Game_ThingObject(const WorldInfo* world, int32_t thing);
-void Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix);
+bool Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix);
 // The current world's loaded object of a character's extra thing (a game
 // data byte, 255 none); null when none.
 const RyHSpecial* Thing_Lookup(uint8_t thing);

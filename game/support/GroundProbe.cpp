@@ -125,3 +125,13 @@ int32_t Player_ProjectToScreen(const CharacterInstance* c, const float* point, f
         *outVisible = 0;
     return 0;
 }
+
+bool Player_ProjectToScreenXY(const CharacterInstance* c, const float point[3], float out[2])
+{
+    float screen[3];
+    if (!Player_ProjectToScreen(c, point, screen, nullptr))
+        return false;
+    out[0] = screen[0];
+    out[1] = screen[1];
+    return true;
+}

@@ -36,3 +36,5 @@ float Game_GetWalkableGroundHeight(const float* position);
 // success sets it.
 int32_t Player_ProjectToScreen(const CharacterInstance* character, const float* point, float* outScreen,
                                uint8_t* outVisible);
+// The same, the screen point's x and y only; false on failure.
+bool Player_ProjectToScreenXY(const CharacterInstance* character, const float point[3], float out[2]);

@@ -15,16 +15,6 @@
 
 namespace {
 
-bool ProjectForCharacter(const CharacterInstance* c, const float point[3], float out[2])
-{
-    float screen[3];
-    if (!Player_ProjectToScreen(c, point, screen, nullptr))
-        return false;
-    out[0] = screen[0];
-    out[1] = screen[1];
-    return true;
-}
-
 void ProjectPointsForCharacter(const CharacterInstance* c, const float* in, float* out, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
@@ -42,7 +32,7 @@ uint32_t CarriedItemAbilities(const CharacterInstance* c)
 
 TargetServices gTargetServices = [] {
     TargetServices s;
-    s.project = ProjectForCharacter;
+    s.project = Player_ProjectToScreenXY;
     s.characters = ActionAsk_Characters;
     return s;
 }();

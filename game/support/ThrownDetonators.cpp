@@ -32,12 +32,7 @@ ThrownDetonatorServices gThrownDetonatorServices = [] {
     s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
     s.bodyLoaded = [] { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; };
     s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
-        const RyHSpecial* model = Game_ThingObject(nullptr, object);
-        if (!model || !matrix)
-            return 0;
-        alignas(16) float m[16];
-        std::memcpy(m, matrix, sizeof m);
-        return RySpecialDrawFaded(model, m, 1.0f, nullptr) != 0;
+        return Game_DrawThing(nullptr, object, matrix) ? 1 : 0;
     };
     s.useSpecial = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); };
     // The special button, pressed this frame.
