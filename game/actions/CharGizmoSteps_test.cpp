@@ -113,6 +113,19 @@ public:
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
 
+    // Two partnered hatches 4 apart, the character at the first one's outer point.
+    GizmoTeleport* HatchPair()
+    {
+        auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
+        auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
+        a->Reset(&world);
+        b->Reset(&world);
+        a->partner = b;
+        std::memcpy(c->position, a->outerPoint, sizeof c->position);
+        c->centre[0] = 20.0f;
+        return a;
+    }
+
 private:
     CharControlServices savedControl_{};
     CharActionServices savedActions_{};
@@ -129,13 +142,8 @@ private:
 TEST_F(CharGizmoStepsTest, TheControlRoutineCrawlsThroughAHatchAndOutOfItsPartner)
 {
     ASSERT_EQ(gTeleportCrawl.manager(&world), GizmoSys_GetManager(sys, kTypeHatch));
-    auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
-    auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
-    a->Reset(&world);
-    b->Reset(&world);
-    a->partner = b;
-    std::memcpy(c->position, a->outerPoint, sizeof c->position);
-    c->centre[0] = 20.0f;
+    GizmoTeleport* a = HatchPair();
+    GizmoTeleport* b = a->partner;
 
     Frame(false);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no crawl without the action press";
@@ -178,13 +186,8 @@ TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
 // its chain loses its phases.
 TEST_F(CharGizmoStepsTest, LettingGoOfEverythingFreesTheHatchesAndTheChain)
 {
-    auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
-    auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
-    a->Reset(&world);
-    b->Reset(&world);
-    a->partner = b;
-    std::memcpy(c->position, a->outerPoint, sizeof c->position);
-    c->centre[0] = 20.0f;
+    GizmoTeleport* a = HatchPair();
+    GizmoTeleport* b = a->partner;
     Frame(true);
     ASSERT_EQ(c->typeBlock.action.id, gTeleportCrawl.teleportAction);
     ASSERT_TRUE(a->options & kTeleportOccupied);
