@@ -4,6 +4,10 @@
 
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GamePads.h"
+#include "game/support/SpellChoice.h"
+#include "game/support/TargetRecord.h"
+#include "game/support/TargetRules.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
@@ -923,6 +927,42 @@ TEST_F(BoltFireTest, TheActionStepCastsTheChosenBoltAndItFlies)
     Frames(30);
     EXPECT_TRUE(gBolts[0].state & kBoltLive);
     EXPECT_NEAR(gBolts[0].position[2] - from, 5.0f, 0.2f);
+}
+
+TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
+{
+    Keep(gSpellBolts);
+    Keep(gTargetServices);
+    Keep(gPadMasks);
+    gSpellBolts.generic = 0;
+    gTargetServices.genericBolt = 0;
+    gPadMasks[3] = 0x80;
+    types_[0].duration = 5.0f;
+    gunCount = 0;
+    CharacterInstance* caster = Character(0, 0, 0, 0);
+    caster->boxMax[1] = 2.0f;
+    caster->facing[0] = 0.0f, caster->facing[1] = 0.0f, caster->facing[2] = 1.0f;
+    caster->typeBlock.action.id = -1;
+    CharacterInstance* target = Character(0, 0, 2.0f);
+    target->visible = 1;
+    GamePadState pad;
+    caster->typeBlock.control = &pad;
+
+    CharAction_Update(caster);
+    EXPECT_FALSE(gBolts[0].state & kBoltLive) << "the button is not held";
+
+    pad.words[1] = 0x80;
+    CharAction_Update(caster);
+    EXPECT_EQ(caster->targetRecord.object, target) << "the press searches for the target";
+    ASSERT_TRUE(gBolts[0].state & kBoltLive) << "the press chooses the bolt and casts it";
+    EXPECT_EQ(gBolts[0].owner, caster);
+    EXPECT_EQ(caster->castBolt, -1);
+    pad.words[1] = 0;
+    const float from = gBolts[0].position[2];
+    Frames(30);
+    EXPECT_TRUE(gBolts[0].state & kBoltLive);
+    EXPECT_NEAR(gBolts[0].position[2] - from, 5.0f, 0.2f);
+    caster->typeBlock.control = nullptr;
 }
 
 } // namespace

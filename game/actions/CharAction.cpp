@@ -22,6 +22,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
 #include "game/support/SpellSteps.h"
+#include "game/support/TargetHolds.h"
 
 #include <cmath>
 
@@ -415,7 +416,9 @@ void CharAction_Update(CharacterInstance* c)
         }
     }
 
-    // A chosen spell bolt is cast here, with the cast and turn animations around it.
+    // The cast button chooses the bolt; a chosen bolt is cast here, with the cast and turn
+    // animations around it.
+    Spell_StepCastButton(c, Character_GetCastButtonState(c));
     Spell_StepCast(c);
 
     // Movement.

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellChoice.h"
@@ -12,9 +13,46 @@ TargetSpellServices gTargetSpells;
 BoltTargetServices gBoltTargets;
 TargetIconServices gTargetIcons;
 HoldServices gHoldServices;
-CastButtonServices gCastButtons;
 
 namespace {
+
+// The action button held on the character's pad.
+int32_t ActionButtonHeld(const CharacterInstance* c)
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    return pad && (pad->words[1] & gPadMasks[3]) ? 1 : 0;
+}
+
+CastButtonServices DefaultCastButtons()
+{
+    CastButtonServices s;
+    s.pressed = ActionButtonHeld;
+    return s;
+}
+
+} // namespace
+
+CastButtonServices gCastButtons = DefaultCastButtons();
+
+namespace {
+
+// After the search, the bolt cast at the current target (or at nothing) becomes the character's
+// chosen bolt, unless one is chosen already.
+void ChooseCastBolt(CharacterInstance* c)
+{
+    if (c->castBolt >= 0)
+        return;
+    const TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    int32_t bolt = -1;
+    if (current && current->object && Target_Kind(current->word) != kTargetNone) {
+        const SpellTarget target = Target_ToSpellTarget(*current);
+        bolt = Spell_ChooseForTarget(c, &target);
+    } else {
+        bolt = Spell_ChooseForTarget(c, nullptr);
+    }
+    if (bolt >= 0)
+        c->castBolt = static_cast<int16_t>(bolt);
+}
 
 bool HasBit(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> bit & 1); }
 
@@ -304,6 +342,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
             return 0;
         if (bits & kCastTapped) {
             Target_FindBasic(c, 1, 0x1555, 3.0f);
+            ChooseCastBolt(c);
             return 1;
         }
         state = 2;
@@ -311,6 +350,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
         state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
         if (state == 1) {
             Target_FindBasic(c, 1, 0x1555, 3.0f);
+            ChooseCastBolt(c);
             return 1;
         }
         if (state == 0)
