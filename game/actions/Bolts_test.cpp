@@ -951,12 +951,16 @@ TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
     CharAction_Update(caster);
     EXPECT_FALSE(gBolts[0].state & kBoltLive) << "the button is not held";
 
-    pad.words[1] = 0x80;
+    pad.words[1] = pad.requested = 0x80;
     CharAction_Update(caster);
     EXPECT_EQ(caster->targetRecord.object, target) << "the press searches for the target";
     ASSERT_TRUE(gBolts[0].state & kBoltLive) << "the press chooses the bolt and casts it";
     EXPECT_EQ(gBolts[0].owner, caster);
     EXPECT_EQ(caster->castBolt, -1);
+    // Held on, the button casts no more: one bolt a press.
+    pad.requested = 0;
+    CharAction_Update(caster);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a held button fires no second bolt";
     pad.words[1] = 0;
     const float from = gBolts[0].position[2];
     Frames(30);

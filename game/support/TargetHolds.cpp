@@ -350,7 +350,11 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
         state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
         if (state == 1) {
             Target_FindBasic(c, 1, 0x1555, 3.0f);
-            ChooseCastBolt(c);
+            // One bolt a press: the cast action that would hold the next cast back is not run
+            // yet, so a held button would choose one every frame.
+            const GamePadState* pad = c->typeBlock.control;
+            if (pad && (pad->requested & gPadMasks[3]))
+                ChooseCastBolt(c);
             return 1;
         }
         if (state == 0)
