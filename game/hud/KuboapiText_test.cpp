@@ -1,6 +1,8 @@
 #include "game/hud/KuboapiText.h"
 
+#include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -22,6 +24,8 @@ protected:
     int32_t savedLanguage_ = RyLangGetCurrent();
     KuboTextServices savedServices_ = gKuboTextServices;
     RyQFnt* savedFont_ = gKuboCurrentFont;
+    const void* savedRyFont_ = RyCurrentFont;
+    RyQFnt* savedMainFont_ = gFrameworkFonts.mainFont;
 
     void SetUp() override
     {
@@ -35,6 +39,8 @@ protected:
         RyLangSetCurrent(savedLanguage_);
         gKuboTextServices = savedServices_;
         gKuboCurrentFont = savedFont_;
+        RyCurrentFont = savedRyFont_;
+        gFrameworkFonts.mainFont = savedMainFont_;
         SystemMenuTextSlot = nullptr;
     }
     static void ClearBanks()

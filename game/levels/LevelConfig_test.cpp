@@ -10,6 +10,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleSetup.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
@@ -189,6 +190,7 @@ TEST_F(LevelConfigTest, VehicleLinesCacheASetupAndSwitchTheNightEffects)
     VehicleSetupTable_Clear(&manager->setups);
 
     After("CacheVehicleSetup Buggy\nUseNightLevelVehiclePFX true\n");
+    RyBgProcFlush(); // with a background worker running, the setup is parsed there
     EXPECT_EQ(manager->setups.count, 1);
     EXPECT_NE(VehicleSetupTable_Find(&manager->setups, "Buggy"), nullptr);
     EXPECT_TRUE(manager->flags & VEHICLE_MANAGER_NIGHT) << "the word in any case";

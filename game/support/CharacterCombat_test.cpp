@@ -61,8 +61,8 @@ struct CombatTest : ::testing::Test {
         gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
     }
     void TearDown() override { gAttackerPtr = nullptr; }
-    ry::test::KeptGlobals kept;
     GameActionsInUse inUse;
+    ry::test::KeptGlobals kept; // after inUse: put back first, to the table inUse then restores
     std::unique_ptr<CharacterInstance> attacker, victim;
 };
 

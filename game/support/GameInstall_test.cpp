@@ -23,6 +23,8 @@
 #include "game/support/Barrel.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
+#include "game/support/Detonators.h"
+#include "game/support/ProgressStore.h"
 #include "game/support/Minecarts.h"
 #include "game/support/Phobias.h"
 #include "game/support/RideSeats.h"
@@ -130,6 +132,7 @@ protected:
         LevelsTest_ClearCatalogues();
         GameIdTables_Clear();
         GameHooks_Clear();
+        Detonators_Release(); // its table lay in the test's permanent region
         gGizmoBuildIt.finished = nullptr;
         gCharacterServices.release.detachHook = nullptr;
         GameRules_ResetDefaults();
@@ -594,6 +597,7 @@ protected:
         f.memoryEnd = arena_.data() + arena_.size();
         savedList_ = gCharList;
         savedListCount_ = gCharListCount;
+        savedStore_ = gProgressStore;
         const char* names[] = {"nobody", "wizard", "knight", "goblin"};
         for (int32_t i = 0; i < 4; ++i)
             std::strncpy(list_[i].name, names[i], sizeof list_[i].name - 1);
@@ -613,6 +617,7 @@ protected:
         gCodeEntry = savedCodes_;
         gCharList = savedList_;
         gCharListCount = savedListCount_;
+        gProgressStore = savedStore_; // the start-up made one in the arena
         gKuboGameFramework.frame.memoryCurrent = savedMemory_[0];
         gKuboGameFramework.frame.memoryEnd = savedMemory_[1];
         GameInstallTest::TearDown();
@@ -623,6 +628,7 @@ protected:
     CharListEntry list_[4];
     CharListEntry* savedList_ = nullptr;
     int32_t savedListCount_ = 0;
+    ProgressStore* savedStore_ = nullptr;
     GridServices savedGrid_;
     CodeEntryServices savedEntry_;
     CodeEntryState savedCodes_;

@@ -286,7 +286,7 @@ TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsI
     Game_FrameTime = savedFrame;
     for (int32_t i = 0; i < world_->rippleDefCount; ++i)
         world_->rippleDefs[i].material = nullptr;
-    RippleDefs_Release(world_.get());
+    gWorldLoad.releaseEffects(world_.get()); // the step's pools lie in the test's buffer
     gRippleDefsLoadMaterial = savedMaker;
 }
 

@@ -180,7 +180,6 @@ protected:
         gEffectScripts->hooks = {NoParams, OneCallback, GetParam, GetCallback};
         std::string text = "Begin Glow\nCallback Mark 0\nWaitUntil 5\nCallback Mark 1\nEnd\n";
         EffectScriptTest_LoadText(text);
-        gEffectScriptLoads = 1;
         thing_ = new VfxThing(&container_);
         thing_->set = VfxSet_Create();
         gSceneAnimEffectVfx = thing_;

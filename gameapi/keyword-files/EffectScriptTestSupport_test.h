@@ -1,7 +1,8 @@
 #pragma once
 
 // Effect definitions read from text into the store, as a level's effect
-// file is read; or into a fresh store whose one callback is "Mark".
+// file is read, the store counting as loaded once (a release frees it); or
+// into a fresh store whose one callback is "Mark".
 
 #include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/ryparse.h"
@@ -17,12 +18,12 @@ inline void EffectScriptTest_LoadText(std::string text)
     ASSERT_NE(parser, nullptr);
     EffectScript_LoadFrom(parser, "vfx", false);
     RyParClose(parser);
+    gEffectScriptLoads = 1;
 }
 
 inline EffectCallbackFn gEffectScriptTestMark = nullptr;
 
-// A fresh store whose one callback, "Mark", calls `mark`, loaded from the
-// text; the store counts as loaded.
+// A fresh store whose one callback, "Mark", calls `mark`, loaded from the text.
 inline void EffectScriptTest_LoadWithMark(const std::string& text, EffectCallbackFn mark)
 {
     EffectScript_Init(false);
@@ -34,5 +35,4 @@ inline void EffectScriptTest_LoadWithMark(const std::string& text, EffectCallbac
                                  *fn = gEffectScriptTestMark;
                              }};
     EffectScriptTest_LoadText(text);
-    gEffectScriptLoads = 1;
 }

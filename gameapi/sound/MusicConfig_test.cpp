@@ -79,7 +79,6 @@ TEST_F(MusicConfigTest, TracksThenMarkerThenSamplesThenMarker)
     EffectScript_Init(false);
     std::string text = "Begin Hit\nSFX hum 1\nSFX BANG 1\nSFX none 1\nEnd\n";
     EffectScriptTest_LoadText(text);
-    gEffectScriptLoads = 1;
     ASSERT_EQ(gEffectScripts->scriptCount, 1);
     const EffectScript& hit = gEffectScripts->scripts[0];
     EXPECT_EQ(hit.commands[0].reference, Sfx_FindSampleIndex(sound_.get(), "hum"));

@@ -77,6 +77,10 @@ protected:
         previous_ = RySetAssertMsgHandler(&RecordWarning);
         sound_ = std::make_unique<SoundInterface>();
         SoundInterface_Setup(sound_.get());
+        // A fresh system counts its voices from one again: the shared handle of
+        // an earlier one would match them.
+        savedSharedHandle_ = gSfxSharedHandle;
+        gSfxSharedHandle = 0;
         ASSERT_NE(sound_->samples, nullptr);
         ASSERT_NE(sound_->buckets, nullptr);
     }
@@ -84,6 +88,7 @@ protected:
     {
         RySetAssertMsgHandler(previous_);
         sound_.reset();
+        gSfxSharedHandle = savedSharedHandle_;
         RySoundVoicesStopAll();
         rySoundVoices.directSound = rySoundSystem.directSound;
         RySoundDestroy(&rySoundSystem);
@@ -118,6 +123,7 @@ protected:
     ry::test::FileLayerRoot root_;
     std::unique_ptr<SoundInterface> sound_;
     RyAssertMsgHandler previous_ = nullptr;
+    uint32_t savedSharedHandle_ = 0;
 };
 
 // Samples: "hit" (resident, a quarter second), "loop" (resident, looping,
@@ -147,7 +153,6 @@ protected:
         ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
         savedContainer_ = gCurrentLevelContainer;
         gCurrentLevelContainer = container_;
-        gSfxSharedHandle = 0;
     }
     void TearDown() override
     {

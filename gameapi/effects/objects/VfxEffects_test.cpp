@@ -98,7 +98,6 @@ protected:
         if (hooks)
             gEffectScripts->hooks = {ParamCount, CallbackCount, ParamGet, CallbackGet};
         EffectScriptTest_LoadText(text);
-        gEffectScriptLoads = 1;
     }
     std::vector<float> Values()
     {
@@ -193,7 +192,6 @@ TEST_F(VfxTest, StartingAnEffectRestartsTheAnimationsOfItsSpecial)
     gEffectScripts->scene = &scene.scene;
     std::string text = "Begin Door\nSpecial DOOR_A 0\nEnd\n";
     EffectScriptTest_LoadText(text);
-    gEffectScriptLoads = 1;
     ASSERT_EQ(gEffectScripts->scripts[0].commandCount, 1);
     ASSERT_EQ(gEffectScripts->scripts[0].commands[0].reference, 0);
 
