@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include "Pellum/CHObject.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -63,9 +64,8 @@ float RySpecialGetLinkLength(const RyHSpecial* handle)
     if (!handle || !handle->scene || !handle->special) return 0.0f;
     const intptr_t link = reinterpret_cast<intptr_t>(handle->special->linkPtr);
     if (link == 0 || link == -1) return 0.0f;
-    int32_t length;
-    std::memcpy(&length, reinterpret_cast<const void*>(link), sizeof length);
-    return (float)length;
+    // The link is the special's animation locator; its length is its frame count.
+    return (float)static_cast<const RyAnimLocator*>(handle->special->linkPtr)->frameCount;
 }
 
 float RySpecialGetRadius(const RyHSpecial* handle)

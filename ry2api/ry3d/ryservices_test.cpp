@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -211,8 +212,10 @@ TEST(SpecialAccessors, LinkLengthAndRadius)
     EXPECT_EQ(RySpecialGetLinkLength(&handle), 0.0f);
     special.linkPtr = nullptr;
     EXPECT_EQ(RySpecialGetLinkLength(&handle), 0.0f);
-    int32_t block[4] = {42, 0, 0, 0};
-    special.linkPtr = block;
+    RyAnimLocator locator{};
+    locator.world.m[0][0] = 1.0f; // the locator's matrices come first, not its length
+    locator.frameCount = 42;
+    special.linkPtr = &locator;
     EXPECT_EQ(RySpecialGetLinkLength(&handle), 42.0f);
     RyHSpecial noScene{nullptr, &special};
     EXPECT_EQ(RySpecialGetLinkLength(&noScene), 0.0f);
