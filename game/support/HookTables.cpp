@@ -1,6 +1,44 @@
 #include "game/support/HookTables.h"
 
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/Balloon.h"
+#include "game/actions/BladeSweep.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/CharEffects.h"
+#include "game/actions/CharLights.h"
+#include "game/actions/Combo.h"
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Defence.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HitSteps.h"
+#include "game/actions/HomingPart.h"
+#include "game/actions/MagicEffects.h"
+#include "game/actions/PartCallbacks.h"
+#include "game/actions/PlayerLabel.h"
+#include "game/actions/PotionEffects.h"
+#include "game/actions/Punch.h"
+#include "game/actions/Riders.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/SpecialControl.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/StuntMotion.h"
+#include "game/actions/SwarmManager.h"
+#include "game/actions/Tagging.h"
+#include "game/actions/TakeOver.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/Transformations.h"
+#include "game/actions/VehicleLocomote.h"
+#include "game/actions/VehicleRoutines.h"
+#include "game/aiscript/AIGameFightGroups.h"
+#include "game/aiscript/AIGameMagicLightning.h"
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameSoundActions.h"
+#include "game/aiscript/AIGameSpawning.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderMenuGrid.h"
@@ -14,11 +52,31 @@
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/CameraCut.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/AIPathSources.h"
 #include "game/characters/AISpawners.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharPlatforms.h"
+#include "game/characters/CharSlotTable.h"
+#include "game/characters/CharTypeStreaming.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/FootMarks.h"
 #include "game/characters/LevelScripts.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/characters/PlayerStart.h"
+#include "game/chartypes/CharDefaultActions.h"
+#include "game/chartypes/CharIcons.h"
+#include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharSlots.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneCharacters.h"
@@ -126,9 +184,28 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
+#include "game/levels/BossFights.h"
+#include "game/levels/CounterMinigames.h"
+#include "game/levels/Duel.h"
+#include "game/levels/FightGroups.h"
+#include "game/levels/Flocks.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/GuideMarker.h"
+#include "game/levels/HeroPortrait.h"
+#include "game/levels/LevelLights.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/WorldLoad.h"
+#include "game/levels/YearOneScripts.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/levels/YearTwoScripts.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/shop/Shop.h"
+#include "game/shop/ShopCodes.h"
+#include "game/shop/ShopLevelSelect.h"
+#include "game/shop/ShopSales.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
@@ -234,7 +311,9 @@
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -270,7 +349,8 @@ struct HookTable {
 // One row per table: the table, then each routine entry by name. An entry a
 // caller may leave empty is left out of its row and says so beside itself.
 #define RY_PARENS ()
-#define RY_EXPAND(...) RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(__VA_ARGS__))))
+#define RY_EXPAND(...) RY_EXPAND4(RY_EXPAND4(RY_EXPAND4(RY_EXPAND4(__VA_ARGS__))))
+#define RY_EXPAND4(...) RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(__VA_ARGS__))))
 #define RY_EXPAND3(...) RY_EXPAND2(RY_EXPAND2(RY_EXPAND2(RY_EXPAND2(__VA_ARGS__))))
 #define RY_EXPAND2(...) RY_EXPAND1(RY_EXPAND1(RY_EXPAND1(RY_EXPAND1(__VA_ARGS__))))
 #define RY_EXPAND1(...) __VA_ARGS__
@@ -496,6 +576,23 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // Tables of game/ and gameapi/ not listed before, filled at the start-up (lead).
+    RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
+             nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
+    RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
+             headTailLocators, levelClock),
+    RY_HOOKS(gChaseServices, chasing, running, human, held, inBoost, startBoost, endAction, setDrive, setSpeedFactor,
+             horn, riding, allowHorn, setPair),
+    RY_HOOKS(gCounterMinigameServices, drawRow, characterId, slideAngle),
+    RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
+             markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
+             linkGizmo),
+    RY_HOOKS(gHeroPortraitServices, screenState, iconScale, anchor, freePlay, debris, createEmitter, moveEmitter,
+             drawSpecial, drawIcon),
+    RY_HOOKS(gHomingPartServices, emitTrail, rateCount),
+    RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
+    RY_HOOKS(gTrainServices, find, place, setVisible, setAlpha, camera),
+    RY_HOOKS(timedFx, services.createPart, services.playSound),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1012,6 +1109,223 @@ const HookTable kUnfilledHookTables[] = {
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
              inactiveMask, progressLevel, killCharacter, areaByte145),
+    // Tables of game/ and gameapi/ not listed before (lead).
+    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction, eyePosition,
+             canSee, onScreen, spawnerYaw, pieceYaw, stopMove, unreachable, piecePosition),
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
+             rebuildSwarmGrid, setCoOpState, tagTo, partyCount, partySlot, spawnerPlace, moveRiddenVehicle, sockPoint,
+             specialPosition, behindCamera, cameraPlace, startMoveTo),
+    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, gizmoOutputWord, builderTerrain, charDefOfType, startModeAction,
+             startMoveTo, projectToPlayerView, itemName, spawnerName, registerNavigation),
+    RY_HOOKS(gAIGameSound, playNamedRepeat, findSample, playSound),
+    RY_HOOKS(gAIGameSpawning, crateDrop),
+    RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
+    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
+    RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
+             refreshSlots, padLimitMode, followMode),
+    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable, cutsceneFrame, cutsceneLength,
+             gizmoFrame, gizmoFrameCount),
+    RY_HOOKS(gAimServices, boltCone, untargetable),
+    RY_HOOKS(gAudioDistanceRules, keepDistances),
+    RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
+    RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, colourExtra, superBlade, drawnYaw,
+             inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
+             findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
+    RY_HOOKS(gBoltDrawServices, draw, renderPass, splitScreen, simpleTargeting, hold, tracePosition),
+    RY_HOOKS(gBoltFireServices, firesThrough, live, gunLocator, itemMuzzle, aimTarget, pushAimOut,
+             lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, inaccuracy, debrisRamp, randomFloat, flash,
+             fired, clearTarget, boltOverride, itemBolt, definitionBolt, spread, aimMatrix, linkedAimYaw,
+             facesBackwards, actionProgress),
+    RY_HOOKS(gBoltHitServices, phaseDiffers, inPuzzle, inBlockAction, blocks, canReturn, aimedReturn, shielded,
+             shieldHit, doubleDamage, friends, freezeExempt, freeze, takeHit, canDeactivate, deactivate, knockBack,
+             mass, noKnockBack, cameraJolt),
+    RY_HOOKS(gBoltHooks, launch, shootSound, objectHit, partHit, alive, playerShot, impactEffects, muzzlePosition, aim,
+             gunFilter, primaryBolt, secondaryBolt, inheritSpeed, homing, game, deflectTest, damage, end),
+    RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
+             findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
+             definitionIds, torpedoDefaults),
+    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask, targetRecord,
+             lockedOnCharacter, carried, linked, forwardSpeed, size, ignoresOthers, targetPoint, alwaysHittable,
+             untouchable, shotImmune, specialLocked, neverHitByBolts, friendlyFireOff, rumble, groundProbe,
+             surfaceFlags, removeOwnerBody, startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound,
+             gizmosTakeBolt, testParts, gizmoBoltHit, objectHitBy, explosion, torpedoFrameEnd, random,
+             inheritSpeedFlags, explosiveExtra, torpedoWaterHeight, placedEffectsLoaded, findPlacedEffect, moveTrace,
+             sceneTargetPosition, walkableHeight),
+    RY_HOOKS(gCameraCutServices, start, startDynamic),
+    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
+             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,
+             edgeAhead, destroyables),
+    RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
+    RY_HOOKS(gCharEffectsServices, drawn, posed, characterHook, gunMode, locatorPosition, hitEffectsOn, extraOn, random,
+             hasBlade, bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord,
+             rumble, trailsEnabled, bladeTrails, trailStyle, addTrail, markTrailsDrawn, bladePassAllowed, colourChoice,
+             markBladeJump, punchTrailOn, animTrailLocator, size, swingByte, particleType, emitParticles, beamEnds,
+             addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
+             launchProjectile, otherEffects, vehicleLights),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
+    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, customiserRuns, hookUpCustomiser,
+             applyCustomRecord, holdAnimSet, releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
+    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, bodyOfInstance,
+             clockElapsed),
+    RY_HOOKS(gCharSlotHooks, works, locator, groundHeight, technoReady, mayOperate),
+    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
+             services.releaseScene, services.refreshLevelSounds, services.inLevel, services.loadedInLevel,
+             services.frameCounter),
+    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
+             rebuildTables, randomCandidate, typeCount, random16, currentMenu, menuInFixedSet, levelNoStreaming,
+             playersCentreKnown),
+    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, tryFlatten, explosion, blockerEntity,
+             hasCarryLocator),
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, grapplePosition, adjustDrawMatrix, applyRiderMatrix,
+             testVisible, modelInstance, drawInstance, modelBounds, hasLocator, tableDrawHook, drawGrappleLine,
+             placeHeldPartner, specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing,
+             thingLoaded, drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow,
+             specialMoveLocator, drawSpecial, itemDrawHook, preAttachmentHook, postAttachmentHook, applyLighting,
+             grappleHasRope, drawRing),
+    RY_HOOKS(gCharacterLightServices, destroyObject, instanceAlloc, instanceSetType, instanceSetVisible, instanceFree),
+    RY_HOOKS(gCharacterServices, removeMessagesFor, releaseCharInst, aiWorldRemove, destroyObject, releaseEffect,
+             removeCustomiser, hasLocator, hasAnim, extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd,
+             rumblePlayer, rumbleAll, playerFlagHook, layerHook, setDefinitionLayers, spawnEffect, typeIsAvailable,
+             defaultCameraPosition, inSafeVolume, player2Active, findRecord, nextRecord, createCharInst, animInfo,
+             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment, setDefaultActions,
+             animUpdate, typeHook, resetHook, setUpType, giveDefaultItems, giveItem, assignScript, endTempChange,
+             spawnChangeEffect, canKeepSliding, allocPad, sampleLighting, pathPoint, doorTypeIndex, progressSwitch,
+             playSound, screenFadeLevel, cameraBlend, preSwitchHook, postSwitchHook, selectItem, typeIsPlaced,
+             placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate, puppetUpdate, actionFrameUpdate,
+             belowKillHeight, zoneCameraValue, cameraBlendState, takeHit, moverMatrix, rateCount, ignoresSurface,
+             referenceSpeed, lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt,
+             plainPlay, padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag,
+             evaluatePose, hidesVictim, vehicleRiderMatrix, shrinkActive, poseHook, victimLocator, drawItems,
+             startHeight, actionHoverHeight, grapplePoint, markSwitchHint, pushingBlock, wheelSpeed, buildRate, digRate,
+             carryRate, magnetWalk, gizmoActionRate, punchTimeScale, gameObjectAccepts, levelChangeStartPoint,
+             release.stopBuildIt, release.stopSpellIt, release.stopLocomote, release.cancelFlagged, release.detachHook,
+             release.dropCarried, release.specialMoveTryPair, release.releaseTeleport, release.releaseSwitch,
+             release.releasePullChain, release.stopLightBeam, release.releaseSecurityDoor, release.releaseHatMachine,
+             release.clearAttached, release.clearTakeOverMarks, release.endCloak, release.releaseTechno),
+    RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
+    RY_HOOKS(gCombatSettings, hitStrength, contactResult, guard, holdStart),
+    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames, timeToExit,
+             blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2, prepareWeapon,
+             strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
+             jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
+             stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
+    RY_HOOKS(gControlSwapServices, scriptState, takeOverHook, playerChange, chooseRideAnim, cameraBlend, cameraCut),
+    RY_HOOKS(gCorridorServices, creature, paintingHit, characterId, takeOverId, restore, playSound),
+    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
+             throwThreat, incomingPart, marks2, playerControlled, comboJump, startBlock, startHold, stillOnHit,
+             recovering, endAction, maxSpeed, padNoMove),
+    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
+             operatedByPlayer, yawLocked, holdDeactivated, canBeZapped, characters, zapEffects, jumpFree, hopFeedback,
+             random, deactivate, reactivate),
+    RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, wandTip, sparkLength, beams,
+             spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
+    RY_HOOKS(gEdClassRegistry, idCallback),
+    RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
+             findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
+             groupByteOf, updateSuspended, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree,
+             spawnAt, characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
+    RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, drawCharacter, animationLength, random),
+    RY_HOOKS(gFootMarks, draw),
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, maxJoltDistance, isBuilderLevel, builderArena,
+             builderSetCameraOffset, hasSocks, evaluateSocks, sockFlags, switchSock, firstRespawnPoint, worldFadeLevel,
+             cutsceneCamera, cameraZoneView, idleCamera, fixedCamera, shopCamera, topMenuId, screenFadeLevel,
+             frameCounter, gameTime, paused, freeCameraPad, dismissHint, requestResplit, extraOn, randomUnit, freeRoam,
+             builderArea, builderPlayMode, builderShowsCharacter, levelFlagWord, narrowSocksLevel, splitOverride,
+             viewLookWeights),
+    RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
+             placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
+             show, enableObject, engineSlot10, setEngineField, engineObject, body, bodyMass, bodyRunning, wakeBody,
+             bodyInScene, addBodyToScene, bodyPose, applyImpulse, refreshBounds, playerLevitating, playSound, rumble,
+             specialFlag0, startMatrix, boundingSphere, visible, bodySimulated, bodyAsleep, scaleAngularVelocity,
+             scaleLinearVelocity, zeroVelocities, setBodyMatrix, applyForceAt, localBounds, addAngularVelocity,
+             linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece, nearestPlug,
+             insertIntoPlug, carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn,
+             weightForce, aimedAt, aimIsZero, keptAimTarget, aimBlocked, navObject, findObjectByName, setObjectsFlag19),
+    RY_HOOKS(gGuideMarkerServices, emitSparkle, print, pad, drawMarker, drawSparkle, drawLine),
+    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
+             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
+             characterStuds, rollHeart, spawnDrop, trailSegment, hoverDrop, moveSound, jumpSpeed),
+    RY_HOOKS(gKeptTakeOverServices, characterMask, typeBit, create, kill),
+    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
+             rtlRead, rtlWrite, shadowsOn, gameRunning, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
+             viewPlayerPosition, playersCentre),
+    RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, start, started, ending, effectsLoaded),
+    RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
+             hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, canUse, controlSetting, levitationBegin,
+             levitationAttach, levitationUpdate, levitationEnd, heldPoint, project),
+    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
+    RY_HOOKS(gLocomoteHighlight, callback),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
+             startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
+             stun, holdsItemInHand, dropHeldItem, removeWands, uncloak, startLevitated, actionTypeFlags2, levelTypes,
+             outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
+    RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
+    RY_HOOKS(gPartCallbackServices, playNamed, sparksMarked, spawnEffect),
+    RY_HOOKS(gPathTurnServices, inTwoWaySection, stillOnPath, turningEnabled, stuntHeight, noHoverLevel, turnStarted,
+             otherPlayer, lockOnSet, shortHop, stuntStarted),
+    RY_HOOKS(gPlayerJoinServices, joinRequest, vetoJoin, tagSwap, sphereCulled, blendCamera, updateSplitView,
+             refreshStatus, gotoScriptState, joined, inCutscene, specialLevel),
+    RY_HOOKS(gPlayerLabels, drawIcon),
+    RY_HOOKS(gPlayerStartSources, doorNameCallback),
+    RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
+             resetIdle, emit, playerCharacter),
+    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, pressAllowed, findTarget, objectNoPunch, behindAttack,
+             canPunch, attackVoice, blendCamera),
+    RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
+    RY_HOOKS(gRiderServices, hasLocator, dontRotateCoupled, playerControlled, yawLocked, killed, rideLinkUpdate,
+             taggingUpdate, updateCentre, hostAims, lookAt),
+    RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
+    RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
+    RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
+             characterUnlocked, characterBought, markCharacterBought, extrasCount),
+    RY_HOOKS(gShopServices, topMenuId, playModeFlags, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend,
+             cameraJolt, rumbleAll, drawStudCounters, printText, printStuds, pathPoint, text, createCategory,
+             hasLevelSelectDisplay),
+    RY_HOOKS(gSonarServices, createFlock, cameraPosition, rayBlocked, playGameSound, takeHit, breakables, breakHit,
+             rumbleFrames, hintSeen, rateCount, victimPhase),
+    RY_HOOKS(gSpecialControlServices, step, fireStep, boltId, playNamed, playNamedVolume, playGameSound, itemStep,
+             carriedNotReleased, movementLocked, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
+             inFlyingVehicleArea, stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
+             cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, buckOnJump, creatureSound, jumpStep,
+             controlHook, takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
+    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
+             findAction, findItem, findItemAbility, itemAbilities, findSample),
+    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
+             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
+             heldItem, itemAbilityMask, blocks, guarding, noSpecial, yawLocked, inSideView, keepsFacing, permission,
+             holdRelease, opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask,
+             pendingInteraction, roomBlocked, takeHit, stunHit, deactivate, detachFromGizmos, dropItem, loseStuds,
+             spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt, cameraBlend, pushAway, recoil,
+             meleeTarget, slotTarget, moveCursor, targetSearch, lineBlocked, untargetable, worldHold, globalMode,
+             studLoss, forceStun, random, characters),
+    RY_HOOKS(gStuntMotionServices, hangsReversed, inTube, rumble, sinkParticles, destroyables),
+    RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
+             builderHoldFeedback, tagAllowed, perFrame, taggableType, playSound, startChangeBack),
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, buckHook, exitBlocked, reportTakeOver, permission,
+             noExitWhileJumping, hasAnim, animLength, animKeyFrame),
+    RY_HOOKS(gTractorBeamServices, areaAllowsBeam, struggleWiggle, takeHit, rumble, hitRumble, beamParticles,
+             playGameSound, playNamed),
+    RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
+             startChangeBack, randomFraction, clearPlayModeFlag),
+    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat, refresh,
+             listSceneObjects, sceneObjectName, objectSpline, chainPoints, sendWave, pathNode, pathTarget, pathNextNode,
+             pathPlace, pathSteering),
+    RY_HOOKS(gVehicleLocomoteServices, guide, pathDirection, dragged, carriedNotReleased, technoOperator,
+             inFlaggedCameraZone, sideViewMove, inVehicleArea, inFloatingVehicleArea, areaAllowsIdling, movementLocked,
+             inTube, tubeMotion, floatLine, glide, probeAhead, destroyables, scrapeSound, rumble, introTime,
+             lookAtPoint),
+    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
+             setPosition),
+    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
+             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
+             loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, soundObjectsEvent, progressReset,
+             progressUnload, menuReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs, firstPlayer,
+             defaultFacing, findLevelAhead, gameTick, frameTime, levelTimerWord, print, prepareFlowTargets,
+             resetParticles, loadCutscenes, releaseCutscenes, levelOpening, textPakSize, loadTextPak, releaseTextPak,
+             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects, releaseEffects, loadSets, setsStarted,
+             setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
+             loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
+             bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
