@@ -626,11 +626,15 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
         EXPECT_TRUE(WaitFor(
             game,
             [&] {
+                // The page's thin text leaves the middle: it changes back by
+                // at least half what the page changed it by.
                 again = Take(window);
-                return again.FloorShare() > 0.2 && again.Differs(paused) > 0.02;
+                return again.FloorShare() > 0.2 && again.Middle().Differs(paused.Middle()) > change * 0.5;
             },
             15.0))
-            << "after " << XKeysymToString(resume) << " the window does not show the level again";
+            << "after " << XKeysymToString(resume) << " the window does not show the level again (floor share "
+            << again.FloorShare() << ", the middle changed by " << again.Middle().Differs(paused.Middle())
+            << " from the pause page, which changed it by " << change << ")";
     }
 
     ASSERT_FALSE(game.Exited()) << game.Output();

@@ -1,6 +1,7 @@
 #include "game/camera/GameCamera.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
@@ -27,6 +28,10 @@ SplitScreenGameCameraAdaptor* gGameCamSplitAdaptors[kGameCamSplitCount] = {};
 GameCamNeighbours GameCamNeighbours_Defaults()
 {
     GameCamNeighbours n{};
+    n.playerCount = GameCam_CountPlayers;
+    n.getPlayer = GameCam_ReadPlayer;
+    n.hasSocks = GameCam_LevelHasSocks;
+    n.shopCamera = GameCam_ShopView;
     // The plain camera's eye: the first player start point (the first of the
     // players' respawn records).
     n.firstRespawnPoint = [](float* out) {
