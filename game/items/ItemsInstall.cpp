@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemEffects.h"
@@ -48,11 +49,15 @@
 #include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/support/LevelSets.h"
 #include "game/specials/KuboSpecial.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
@@ -360,7 +365,28 @@ void Items_InstallServices()
             GameSfx_PlaySoundDefault(sound, c->centre, 0);
     };
     // Item effects pulse with the play clock.
-    gItemDrawHooks.gameTime = [] { return gGameTimers.play.time; };
+    ItemDrawHooks& d = gItemDrawHooks;
+    d.gameTime = [] { return gGameTimers.play.time; };
+    // An item's own special is drawn lit; its type's extras are the level's scene objects by string index.
+    d.drawObject = [](const void* object, const float* matrix, int32_t lit) {
+        if (lit) {
+            const auto* special = static_cast<const KuboSpecial*>(object);
+            if (special->object)
+                SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
+        } else {
+            RySpecialDraw(static_cast<const RyHSpecial*>(object), matrix, nullptr);
+        }
+    };
+    d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* {
+        if (!level || !level->specialHandles || index >= SpecialNames_Count())
+            return nullptr;
+        const SpecialHandle& h = level->specialHandles[index];
+        return h.resolved && RySpecialIsValid(&h.special) ? &h.special : nullptr;
+    };
+    d.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t* colour) {
+        GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
+    };
+    d.compactView = [] { return gPanelLayout.narrow != 0; };
     // The script's no-fighting zone puts weapons away.
     gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
     // An item's flight is its part: the part's remaining life, and whether it
@@ -401,6 +427,11 @@ void Items_InstallServices()
     gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
     gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
     GizmoPlugHooks& g = gGizmoPlug;
+    // A plug shows the item it keeps, with its type's extras.
+    g.drawItemAt = [](GizmoBase* item, const float* matrix) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            GizItem_DrawAt(i, matrix);
+    };
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
     g.itemType = [](GizmoBase* item) -> void* {
         auto* i = dynamic_cast<GizItem*>(item);
