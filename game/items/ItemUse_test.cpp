@@ -773,6 +773,19 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     now = 0.125f;
     ItemMarker_AddPulse(at, 0.5f);
     EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
+
+    // A plug that keeps the item shows it the same way, through the item side the game installs.
+    const GizmoPlugHooks plug = gGizmoPlug;
+    const ItemDrawHooks recording = gItemDrawHooks;
+    Items_InstallServices();
+    gItemDrawHooks.drawObject = recording.drawObject;
+    gItemDrawHooks.levelObject = recording.levelObject;
+    draws.clear();
+    ASSERT_NE(gGizmoPlug.drawItemAt, nullptr);
+    gGizmoPlug.drawItemAt(item, m);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].object, &look);
+    gGizmoPlug = plug;
     gItemDrawHooks = saved;
 }
 
