@@ -88,9 +88,14 @@ bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
     return true;
 }
 
-// A definition outside the item system ("not_using_item_sys", "furniture",
-// "vehicle") carries no items.
-bool CarriesItems(const CharacterInstance* c) { return !(c->entry && CharText_HasFlag(c->entry, "not_using_item_sys")); }
+// A definition outside the item system ("not_using_item_sys", or "vehicle")
+// carries no items.
+constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C
+bool CarriesItems(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return !p || !(p->flagWords[kFlagWordC] & kNotUsingItemSystem);
+}
 
 // The character's locator for an item place: the type's "define_locator" of
 // the defined locator id (-1 none, and for a place without a locator).
