@@ -12,6 +12,7 @@
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
+#include "game/support/ItemGlow.h"
 #include "game/support/Targets.h"
 
 #include <cstdio>
@@ -271,6 +272,19 @@ void GizItemManager::Update(WorldInfo*, float frameTime)
             const uint32_t frame = gGizItemHooks.frameCounter ? gGizItemHooks.frameCounter() : 0;
             ShowSpecial(item, frame % 6 < 3);
         }
+    });
+}
+
+// The scene system draws the items themselves; each free one lying in the
+// level gets its decoration (its glow) here, at its position.
+void GizItemManager::Draw(WorldInfo*, float)
+{
+    ForEachItem(this, [&](GizItem* item) {
+        if ((item->itemFlags & (kGizItemCarried | kGizItemInMechanism)) || !(item->flags & kGizmoVisible) ||
+            !item->special || item->flight)
+            return;
+        const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, item->current[0], item->current[1], item->current[2], 1};
+        Item_DrawGlow(nullptr, nullptr, item, nullptr, at, item->editorTag);
     });
 }
 

@@ -116,6 +116,7 @@ constexpr uint32_t kGizItemNotLoose = 0x1;      // state3
 class GizItemManager : public GizmoManager {
 public:
     void Update(WorldInfo* level, float frameTime) override;
+    void Draw(WorldInfo* level, float frameTime) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;

@@ -7,6 +7,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/support/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/support/ItemGlow.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -78,7 +79,7 @@ public:
         h.breakableName = [](BlowUp* b) { return reinterpret_cast<FakeObject*>(b)->name.c_str(); };
         h.frameCounter = [] { return gFrame; };
         ItemTypes_RemoveAll();
-        static const char kText[] = "item_type Crate\n obj crate_obj\n lifetime 2\n respawn_time 3\n plug_id 1\n}\n"
+        static const char kText[] = "item_type Crate\n obj crate_obj\n lifetime 2\n respawn_time 3\n plug_id 1\n pickup_glow\n}\n"
                                     "item_type Ghost\n obj ghost\n respawn_invisible\n}\n";
         uint8_t* c = region_;
         uint8_t* e = region_ + sizeof region_;
@@ -620,3 +621,32 @@ TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
 }
 
 } // namespace
+
+// Each frame's draw of the level gives every free item lying in it its glow:
+// a "pickup_glow" type turns a halo at the item; a carried one has none.
+TEST_F(GizItemTest, ALyingItemOfAGlowingTypeIsDrawnWithItsHalo)
+{
+    const ItemGlowServices saved = gItemGlow;
+    static std::vector<std::vector<float>> halos;
+    halos.clear();
+    gItemGlow.glowObject = 0;
+    gItemGlow.drawHalo = [](int32_t, const float m[16]) { halos.push_back({m[12], m[13], m[14]}); };
+    gItemGlow.cameraRotation = nullptr;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 2, body).bytes));
+    GizItem* lying = First();
+    GizItem* carried = Second();
+    for (GizItem* item : {lying, carried})
+        item->Reset(&world);
+    ASSERT_NE(lying->type->glowFlags & kItemGlowsLying, 0u) << "the reader gives the decoration its flag words";
+    carried->itemFlags |= kGizItemCarried;
+    lying->current[0] = 4.0f;
+    lying->current[1] = 1.0f;
+    Items()->Draw(&world, 0.1f);
+    ASSERT_EQ(halos.size(), 1u);
+    EXPECT_FLOAT_EQ(halos[0][0], 4.0f);
+    EXPECT_FLOAT_EQ(halos[0][1], 1.0f);
+    gItemGlow = saved;
+}

@@ -447,6 +447,9 @@ ItemTypeTable* Parse(const char* name, uint8_t* bytes, uint32_t size, uint8_t** 
                 t->behaviour |= (left >= 0 && t->hold.locatorId == left) ? kItemBehaviourLeftHand
                                                                          : kItemBehaviourOtherHand;
             }
+            // The game's decoration reads the ability and behaviour words as its flag words A and B.
+            t->lightFlags = static_cast<uint32_t>(t->abilities);
+            t->glowFlags = static_cast<uint32_t>(t->behaviour);
             ++finished;
         } else {
             ReadTypeLine(p, word, t, records, finished);

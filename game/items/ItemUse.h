@@ -91,7 +91,7 @@ struct ItemUseServices {
     // Destroyables: its centre, and the hit with an item (1 when taken).
     void (*blowUpCentre)(void* blowUp, float out[3]) = nullptr;
     int32_t (*hitBlowUp)(void* blowUp, CharacterInstance*, ItemSlot*, GizItem*, int32_t mode) = nullptr;
-    // The item settings' breakable-hit hook (the game installs none), told of each hit let through.
+    // The item settings' breakable-hit hook, told of each hit let through; optional (the game installs none).
     void (*breakableHit)(void* blowUp, GizItem*, int32_t mode) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;

@@ -19,6 +19,11 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemsInstall.h"
@@ -768,7 +773,92 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     now = 0.125f;
     ItemMarker_AddPulse(at, 0.5f);
     EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
+
+    // A plug that keeps the item shows it the same way, through the item side the game installs.
+    const GizmoPlugHooks plug = gGizmoPlug;
+    const ItemDrawHooks recording = gItemDrawHooks;
+    Items_InstallServices();
+    gItemDrawHooks.drawObject = recording.drawObject;
+    gItemDrawHooks.levelObject = recording.levelObject;
+    draws.clear();
+    ASSERT_NE(gGizmoPlug.drawItemAt, nullptr);
+    gGizmoPlug.drawItemAt(item, m);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].object, &look);
+    gGizmoPlug = plug;
     gItemDrawHooks = saved;
+}
+
+// With the game's own entries a held item sits at the locator its type's
+// "define_locator" gives the place, a stopped flight lies still, and a type
+// outside the item system is given nothing.
+TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideTheItemSystem)
+{
+    const ItemUseServices mine = gItemUseServices;
+    Items_InstallServices();
+    gItemUseServices.createFlight = mine.createFlight;
+    static CharacterParams params;
+    params = CharacterParams{};
+    CharListEntry entry;
+    entry.params = &params;
+    c_->entry = &entry;
+    params.definedLocators[kRightHand] = 9;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t locator) { return locator == 9 ? 1 : 0; };
+    c_->typeBlock.locators[9][12] = 1.0f;
+    c_->typeBlock.locators[9][13] = 2.0f;
+    c_->typeBlock.locators[9][14] = 3.0f;
+    c_->model[12] = 7.0f;
+    ItemSlot* club = Give(c_, 2);
+    ASSERT_NE(club, nullptr);
+    ASSERT_EQ(club->place, &club->item->type->hold);
+    float m[16];
+    ItemSlot_GetLocatorMatrix(c_, club, m);
+    EXPECT_FLOAT_EQ(m[12], 1.0f) << "at the right hand, not the model's origin";
+    EXPECT_FLOAT_EQ(m[13], 2.0f);
+    EXPECT_FLOAT_EQ(m[14], 3.0f);
+    params.definedLocators[kRightHand] = 255;
+    ItemSlot_GetLocatorMatrix(c_, club, m);
+    EXPECT_FLOAT_EQ(m[12], 7.0f) << "a type without the locator holds it at its model";
+
+    EffectPart part{};
+    club->item->flight = &part;
+    gItemUseServices.stopFlight(club->item);
+    EXPECT_TRUE(part.flags & PART_STATE_REST);
+    club->item->flight = nullptr;
+
+    params.flagWords[kFlagWordC] |= 1u << 31; // "not_using_item_sys"
+    EXPECT_EQ(Character_AddItem(c_, Item(0), 1, 1, 0, 0.0f, 0), nullptr);
+    c_->entry = nullptr;
+}
+
+// After the persistence records are restored at a level start, a player's
+// restored masks follow its items and one restored with a barrel is inside it
+// again, standing (phase 1) with the barrel's slot.
+TEST_F(ItemUseFixture, RestoredItemsRefreshThePlayersMasksAndPutItBackInItsBarrel)
+{
+    ItemTypeTable* barrels = Load("item_type Barrel\n obj barrel\n hide_inside\n bash\n}\n");
+    ASSERT_NE(barrels, nullptr);
+    CharacterInstance* saved = PlayerSlots[0];
+    const ContactActionIds contact = gContactActions;
+    gContactActions.inBarrel = 40;
+    PlayerSlots[0] = c_;
+    c_->stateFlags = kCharStateMask | kCharPlayerControlled;
+    items_.push_back(std::make_unique<GizItem>());
+    GizItem* barrel = items_.back().get();
+    barrel->type = &barrels->records[0];
+    ItemSlot* s = Character_AddItem(c_, barrel, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(s, nullptr);
+    Character_ItemArea(c_)->carriedAbilities = 0;
+    GizItemPersistence p;
+    GizItemPersistence::CreateEntries(&p);
+    WorldInfo level;
+    GizItemPersistence::Restore(&p, &level);
+    EXPECT_EQ(Character_ItemArea(c_)->carriedAbilities & kItemAbilityBash, kItemAbilityBash);
+    EXPECT_EQ(c_->typeBlock.action.id, 40);
+    EXPECT_EQ(c_->typeBlock.action.subState, 1);
+    EXPECT_EQ(c_->typeBlock.action.object, s);
+    PlayerSlots[0] = saved;
+    gContactActions = contact;
 }
 
 // The game's start-up gives the item-type reader every name look-up; names

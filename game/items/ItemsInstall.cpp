@@ -1,5 +1,6 @@
 #include "game/items/ItemsInstall.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/actions/Combo.h"
@@ -10,12 +11,16 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemEffects.h"
@@ -27,22 +32,33 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/support/GamePads.h"
+#include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Barrel.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "game/support/Targets.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/support/LevelSets.h"
 #include "game/specials/KuboSpecial.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
 
@@ -72,7 +88,83 @@ bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
     return true;
 }
 
+// A definition outside the item system ("not_using_item_sys", or "vehicle")
+// carries no items.
+constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C
+bool CarriesItems(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return !p || !(p->flagWords[kFlagWordC] & kNotUsingItemSystem);
+}
+
+// The character's locator for an item place: the type's "define_locator" of
+// the defined locator id (-1 none, and for a place without a locator).
+int32_t LocatorForPlace(const CharacterInstance* c, uint16_t locatorId)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p || locatorId >= sizeof p->definedLocators || p->definedLocators[locatorId] == 255)
+        return -1;
+    return p->definedLocators[locatorId];
+}
+
+// Protected from its own exploding item: the protection flag, the timer (read
+// by the caller) or a full shield.
+int32_t IsProtected(const CharacterInstance* c)
+{
+    return (c->protectionBits & 0x40000000u) || c->typeBlock.shield >= 1.0f;
+}
+
+// A throw targets a character unless it is untargetable, in an action that
+// refuses targets, or being taken over, eaten or getting in.
+constexpr uint32_t kKindUntargetable = 1u << 19;
+constexpr uint32_t kActionTypeUntargetable = 1u << 15;
+int32_t Targetable(const CharacterInstance*, const CharacterInstance* o)
+{
+    if (o->entry && (o->entry->kindFlags & kKindUntargetable))
+        return 0;
+    const int16_t action = o->typeBlock.action.id;
+    if (action < 0)
+        return 1;
+    const ActionType* type = ActionType_Get(action);
+    if (type && (type->flags & kActionTypeUntargetable))
+        return 0;
+    return action != gFixedActions.beenTakenOver && action != gFixedActions.eaten && action != gFixedActions.getIn;
+}
+
+// The object of a character's icon scene that an item type is drawn with.
+bool IconSceneObject(int32_t character, const char* objName, ItemSceneHandle* out)
+{
+    RyGScene* scene = CharIcon_GetScene(character);
+    RyHSpecial h{};
+    if (!scene || !objName || !RySpecialFind(scene, &h, objName) || !RySpecialIsValid(&h))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
+
+// Restored items: the player characters' masks follow them, and one restored
+// into a barrel is inside it again.
+void AfterRestore(WorldInfo*)
+{
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask)
+            continue;
+        Character_UpdateItemMasks(c);
+        CharItemArea* a = Character_ItemArea(c);
+        if (!a || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        for (ItemSlot* s = a->itemList.first; s; s = s->next)
+            if (s->item && s->item->type && (s->item->type->behaviour & kItemBehaviourHideInside)) {
+                Barrel_Resume(c, s);
+                break;
+            }
+    }
+}
+
 } // namespace
+
+int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_HasFlag(c->entry, "can_super_carry"); }
 
 void Items_InstallServices()
 {
@@ -100,6 +192,8 @@ void Items_InstallServices()
     p.giveToOwner = GiveToOwner;
     p.setPlacement = [](void* item, const GizItemPlacement& placement) { AsItem(item)->placement = placement; };
     p.hide = [](void* item) { AsItem(item)->SetVisible(0); };
+    p.afterRestore = AfterRestore;
+    l.iconScene = IconSceneObject;
 
     gItemSlotServices.returnHome = GizItem::ReturnHome;
     gItemSlotServices.showItem = ShowItem;
@@ -121,9 +215,30 @@ void Items_InstallServices()
         return c->typeBlock.action.subState;
     };
     slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+    slots.itemsAllowed = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
+    // A slot's effects are particle emitters (the placed-effect children are the level's).
+    slots.stopEffect = [](ItemSlot*, int32_t handle) {
+        int16_t h = static_cast<int16_t>(handle);
+        Particles_ReleaseEmitter(&h);
+    };
+    // The current item gone, the idle pose comes back.
+    slots.resetIdle = [](CharacterInstance* c) { Character_SetIdleAnim(c, 1, kAnimIdle); };
 
     // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
+    u.canCarry = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
+    u.itemLocator = LocatorForPlace;
+    u.isProtected = IsProtected;
+    u.targetable = Targetable;
+    // A plug on a scene object keeps what it is given; a free-standing one sends it home.
+    u.plugHasLink = [](GizmoBase* plug) -> int32_t {
+        return plug->objectLink && (plug->objectLink->linkFlags & kObjectLinkInUse);
+    };
+    // A flight told to stop lies where it is.
+    u.stopFlight = [](GizItem* item) {
+        if (auto* part = static_cast<EffectPart*>(item->flight))
+            part->flags |= PART_STATE_REST;
+    };
     u.findAnim = CharAnim_FindActionByName;
     u.hasAnim = [](CharacterInstance* c, int32_t anim) -> int32_t { return c->record && CharDef_HasAnim(c->record, anim); };
     u.animLength = [](CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); };
@@ -255,12 +370,34 @@ void Items_InstallServices()
             GameSfx_PlaySoundDefault(sound, c->centre, 0);
     };
     // Item effects pulse with the play clock.
-    gItemDrawHooks.gameTime = [] { return gGameTimers.play.time; };
+    ItemDrawHooks& d = gItemDrawHooks;
+    d.gameTime = [] { return gGameTimers.play.time; };
+    // An item's own special is drawn lit; its type's extras are the level's scene objects by string index.
+    d.drawObject = [](const void* object, const float* matrix, int32_t lit) {
+        if (lit) {
+            const auto* special = static_cast<const KuboSpecial*>(object);
+            if (special->object)
+                SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
+        } else {
+            RySpecialDraw(static_cast<const RyHSpecial*>(object), matrix, nullptr);
+        }
+    };
+    d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* {
+        if (!level || !level->specialHandles || index >= SpecialNames_Count())
+            return nullptr;
+        const SpecialHandle& h = level->specialHandles[index];
+        return h.resolved && RySpecialIsValid(&h.special) ? &h.special : nullptr;
+    };
+    d.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t* colour) {
+        GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
+    };
+    d.compactView = [] { return gPanelLayout.narrow != 0; };
     // The script's no-fighting zone puts weapons away.
     gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
     // An item's flight is its part: the part's remaining life, and whether it
     // may be taken yet (life almost out, or still flying its first 2 s).
     ItemWorldHooks& w = gItemWorldHooks;
+    w.superCarryAllowed = [](const CharacterInstance* c) { return Game_SuperCarryCheck(c) != 0; };
     w.flightLife = [](const GizItem* item) {
         const auto* part = static_cast<const EffectPart*>(item->flight);
         return part ? part->lifeLeft : 0.0f;
@@ -295,6 +432,11 @@ void Items_InstallServices()
     gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
     gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
     GizmoPlugHooks& g = gGizmoPlug;
+    // A plug shows the item it keeps, with its type's extras.
+    g.drawItemAt = [](GizmoBase* item, const float* matrix) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            GizItem_DrawAt(i, matrix);
+    };
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
     g.itemType = [](GizmoBase* item) -> void* {
         auto* i = dynamic_cast<GizItem*>(item);

@@ -60,6 +60,20 @@ bool PushedOut(const CharacterInstance* c)
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > limit * limit;
 }
 
+// Phase 1 with the barrel's slot: standing inside, idle.
+void SitInside(CharacterInstance* c, ItemSlot* slot)
+{
+    CharActionBlock& a = A(c);
+    const ItemType* type = slot->item ? slot->item->type : nullptr;
+    a.object = slot;
+    a.subState = 1;
+    a.animation = static_cast<int16_t>(type ? AnimOf(type->idleAction) : -1);
+    a.timer = S().animTime ? S().animTime(c, a.animation, false) : 0.0f;
+    c->targetYaw = c->yaw;
+    FaceTo(c, c->yaw);
+    a.remaining = 0.1f;
+}
+
 void ClimbIn(CharacterInstance* c)
 {
     CharActionBlock& a = A(c);
@@ -89,15 +103,8 @@ void ClimbIn(CharacterInstance* c)
         EndAction(c);
         return;
     }
-    const ItemType* type = slot->item ? slot->item->type : nullptr;
-    a.object = slot;
     SetPendingSlot(c, nullptr);
-    a.subState = 1;
-    a.animation = static_cast<int16_t>(type ? AnimOf(type->idleAction) : -1);
-    a.timer = S().animTime ? S().animTime(c, a.animation, false) : 0.0f;
-    c->targetYaw = c->yaw;
-    FaceTo(c, c->yaw);
-    a.remaining = 0.1f;
+    SitInside(c, slot);
 }
 
 void Inside(CharacterInstance* c)
@@ -152,6 +159,14 @@ bool Walking(CharacterInstance* c)
 }
 
 } // namespace
+
+void Barrel_Resume(CharacterInstance* character, ItemSlot* slot)
+{
+    if (!character || !slot || !slot->item || gContactActions.inBarrel < 0)
+        return;
+    Character_SetAction(&A(character), gContactActions.inBarrel);
+    SitInside(character, slot);
+}
 
 void Barrel_Update(CharacterInstance* character)
 {

@@ -29,6 +29,8 @@ extern BarrelServices gBarrelServices;
 void BarrelServices_Install();
 // The InBarrel action id is gContactActions.inBarrel (-1: none).
 
+// Puts the character back inside the barrel of the slot (phase 1), as after a level change.
+void Barrel_Resume(CharacterInstance* character, ItemSlot* slot);
 void Barrel_Update(CharacterInstance* character);
 int32_t Barrel_Move(CharacterInstance* character);
 int32_t Barrel_Steer(CharacterInstance* character);

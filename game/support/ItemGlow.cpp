@@ -6,7 +6,18 @@
 #include "game/levels/GameWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/levels/LevelVfx.h"
+#include "game/levels/SpecialNames.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryview.h"
 #include "game/support/GameAngles.h"
 #include "game/support/Sparkles.h"
 #include "ry2api/rycore/rymaths.h"
@@ -15,10 +26,79 @@
 #include <algorithm>
 #include <cstring>
 
-// The play clock, the cutscene state and the characters' locators are the
-// game's own; tests put their own in.
+namespace {
+
+VfxThing* LevelEffects()
+{
+    const WorldInfo* world = gCurrentWorld;
+    return world && world->container ? world->container->vfxThing : nullptr;
+}
+
+// The tip of the character's current item: the type's tip offset at its light
+// locator, or the character's centre without that locator.
+void WandTip(CharacterInstance* c, float out[3])
+{
+    std::memcpy(out, c->centre, 3 * sizeof(float));
+    const CharItemArea* a = Character_ItemArea(c);
+    const ItemType* t = a && a->current && a->current->item ? a->current->item->type : nullptr;
+    if (!t || !Character_HasLocator(c, t->lightLocator))
+        return;
+    const float* m = c->typeBlock.locators[t->lightLocator];
+    for (int k = 0; k < 3; ++k)
+        out[k] = m[12] + t->tipOffset[0] * m[k] + t->tipOffset[1] * m[4 + k] + t->tipOffset[2] * m[8 + k];
+}
+
+// The camera's orientation in the world: the drawn view's inverse without its translation.
+void CameraRotation(float out[16])
+{
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
+    RyMtxInvertRigid(out, ryViewTable[view].view);
+    out[12] = out[13] = out[14] = 0.0f;
+    out[15] = 1.0f;
+}
+
+} // namespace
+
+// The effects, lights, views, clock, cutscene state and the characters'
+// locators are the game's own; tests put their own in.
 ItemGlowServices gItemGlow = [] {
     ItemGlowServices s;
+    s.stopEffects = ItemSlot_StopEffects;
+    s.moveToWandTip = [](int32_t effect, CharacterInstance* c) {
+        float tip[3];
+        WandTip(c, tip);
+        LevelVfx_MoveTo(effect, tip);
+    };
+    // The halo is an object of the permanent scene, drawn where the matrix puts it.
+    s.drawHalo = [](int32_t object, const float matrix[16]) {
+        RyHSpecial h{};
+        if (!gPermanentScenes[0])
+            return;
+        RySpecialFromIndex(&h, gPermanentScenes[0], object);
+        if (RySpecialIsValid(&h))
+            RySpecialDraw(&h, matrix, nullptr);
+    };
+    s.cameraRotation = CameraRotation;
+    // A player uses the item as kind 3.
+    s.playerUses = [](const GizItem* item) -> int32_t {
+        return Player_FindUsingGizmo(3, const_cast<GizItem*>(item), -1) != nullptr;
+    };
+    s.addLight = [](const float point[3], float radius, uint32_t colour) {
+        if (gCurrentWorld && gCurrentWorld->lightPool)
+            DynamicLights_Add(gCurrentWorld->lightPool, point, radius, colour);
+    };
+    // The effect follows the matrix moved along its own axes by the offset.
+    s.startOrMoveEffect = [](int32_t effect, int32_t handle, const float matrix[16], const float offset[3]) {
+        VfxThing* effects = LevelEffects();
+        if (!effects || effect < 0)
+            return handle;
+        float m[16];
+        std::memcpy(m, matrix, sizeof m);
+        for (int k = 0; k < 3; ++k)
+            m[12 + k] += offset[0] * matrix[k] + offset[1] * matrix[4 + k] + offset[2] * matrix[8 + k];
+        Vfx_StartOrMove(effects, &handle, effect, m);
+        return handle;
+    };
     s.clock = [] { return gGameTimers.play.time; };
     s.inCutscene = []() -> int32_t { return gCutscenePlaying != 0; };
     s.locatorMatrix = [](const CharacterInstance* c, int32_t locator, float out[16]) -> int32_t {

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/AreaPush.h"
@@ -155,7 +156,9 @@ void ThrownItems_InstallServices()
         s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
             Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
         };
-    // The levels keep no kill height, so a flight never falls out of one (floorHeight stays empty).
+    // A flight falls out of the level a unit below the level's kill height.
+    if (!s.floorHeight)
+        s.floorHeight = [] { return static_cast<float>(gCharacterLevel.killHeight) - 1.0f; };
     if (!s.drawItem)
         s.drawItem = [](void* item, const float matrix[16]) {
             const KuboSpecial* special = AsItem(item)->special;

@@ -298,3 +298,20 @@ TEST_F(ThrownItemsInstallTest, TheFlightTellsTheCarriedEffectsAndFloodHooksOfIts
 }
 
 } // namespace
+
+// A flight that falls below the level's kill height goes home; above it flies on.
+TEST_F(ThrownItemsInstallTest, AnItemFallingOutOfTheLevelGoesHome)
+{
+    Keep(gCharacterLevel);
+    gCharacterLevel.killHeight = -4;
+    for (const float y : {-4.5f, -5.5f}) {
+        item_.itemFlags = kGizItemThrown;
+        EffectPart* p = Launch(At(0.0f));
+        ASSERT_NE(p, nullptr);
+        p->position[1] = y;
+        ThrownItem_Update(p);
+        EXPECT_EQ((item_.itemFlags & kGizItemRespawnPending) != 0, y < -5.0f) << y;
+        if (ThrownItem_Flight(p))
+            ThrownItem_KillPart(p);
+    }
+}
