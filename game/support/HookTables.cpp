@@ -496,6 +496,8 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // game/support: pots, detonators, blasts, shock waves, flattening, push spheres, hazard zones; game/gizmos: blow-ups
+    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -612,8 +614,8 @@ const HookTable kUnfilledHookTables[] = {
              finishCount, rumble, jolt, bonusFinished, allKits),
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freezeBlockWord, freshPress, markHint, takeHit, shatter,
              spawnStuds, releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
-    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, typeFlag10, detonatorType, lacksDetonatorAbility,
-             blastProtected, specialStatus, enemy, stateDistance, invulnerable, takeHit, shieldHit, breakablesInArea,
+    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, detonatorType, lacksDetonatorAbility,
+             specialStatus, invulnerable, takeHit, shieldHit, breakablesInArea,
              partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake, spawnEffect, levelEffect,
              emitAngled, playSound),
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound,
@@ -656,7 +658,7 @@ const HookTable kUnfilledHookTables[] = {
              clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, mayCarry, waitingFor,
              actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
-    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, attacker, shockProtected, hasCollision, takeHit),
+    
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
              animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
