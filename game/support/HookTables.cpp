@@ -845,7 +845,7 @@ const HookTable kUnfilledHookTables[] = {
              groundHeight),
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
              emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
-             bounceBolt, hitReport, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
+             bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
              dropItem, groundHeight, areaHit, castRay, glintType, decalsOn, random, clock, drawSpecialAt, tintSpecial,
              rollHeartDrop, spawnValue, rumbleAndJolt, extrasReport, characterEnabled, aiVisits, lineOfSightOn,
              aimBlocked, defaultEffect, drawSpecialFaded),
