@@ -34,6 +34,7 @@ constexpr uint32_t kCreatureHitLock = 0x800000;
 
 // The roles bound by name at start-up (-1 absent) and what the rules reach of
 // the character, animation, effect and sound modules. A null entry answers 0.
+// The defaults are the game's own routines where they exist.
 struct PotRuleServices {
     int16_t plantCreature = -1;
     int16_t goblin = -1;
@@ -107,6 +108,7 @@ struct PotRuleServices {
     void (*drawMarker)(const struct PotMarkerState* marker) = nullptr;
 };
 extern PotRuleServices gPotRules;
+PotRuleServices PotRuleServices_Defaults();
 
 int32_t Obstacle_IgnoresCharacter(GizmoObstacle* obstacle, CharacterInstance* character, int32_t unused);
 int32_t Obstacle_GetKindCode(GizmoObstacle* obstacle);
