@@ -9,7 +9,9 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/framework/GameFramework.h"
@@ -47,6 +49,27 @@ PotRuleServices PotRuleServices_Defaults()
         return GizmoObstacle_FindNearest(gCurrentWorld, position, false, distance, -1);
     };
     s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    s.onScreen = [](const CharacterInstance* c) -> int32_t { return c->onScreen != 0; };
+    s.startAction = [](CharacterInstance* c, int16_t action) { Character_SetAction(&c->typeBlock.action, action); };
+    // The obstacle's animation set.
+    s.setState = [](GizmoObstacle* o) { return o->animSetPtr ? o->animSetPtr->state : 0; };
+    s.setStopped = [](GizmoObstacle* o) -> int32_t {
+        return o->animSetPtr && (o->animSetPtr->flags & kGameAnimSetStopped) != 0;
+    };
+    s.stopSet = GizmoObstacle_StopAndSettle;
+    s.playSet = [](GizmoObstacle* o, float speed) {
+        if (o->animSetPtr)
+            GameAnimSet_Play(o->animSetPtr, speed, 0, 0);
+    };
+    s.jumpToEnd = GizmoObstacle_JumpToEnd;
+    s.objectsMode = [](GizmoObstacle* o, int32_t mode) {
+        if (o->animSetPtr)
+            GameAnimSet_SetObjectsMode(o->animSetPtr, mode);
+    };
+    s.destroy = [](GizmoObstacle* o) { GizmoObstacle_BlowUp(o, gCurrentWorld); };
+    s.averagePosition = [](GizmoObstacle* o, float out[3]) -> int32_t {
+        return o->animSetPtr && GameAnimSet_GetAveragePosition(o->animSetPtr, out, 0, 1, 1, 16) == 1;
+    };
     return s;
 }
 PotRuleServices gPotRules = PotRuleServices_Defaults();
