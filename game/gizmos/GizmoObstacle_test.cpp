@@ -1651,6 +1651,30 @@ TEST_F(ObstacleSearchTest, ThePlantsSpecialMoveNeedsThePotItSitsIn)
     gPotRules = savedRules;
 }
 
+// The nearest pot holding a plant, walked over the world's own obstacles:
+// empty pots and other kinds do not count, nor, for a character, pots behind it.
+TEST_F(ObstacleSearchTest, TheNearestFilledPotIsTheNearestAheadThatHoldsAPlant)
+{
+    GizmoObstacle* emptyPot = At(0, 0.5f);
+    GizmoObstacle* behind = At(0, -1.0f);
+    GizmoObstacle* ahead = At(0, 2.0f);
+    GizmoObstacle* other = At(0, 1.0f);
+    for (GizmoObstacle* pot : {emptyPot, behind, ahead})
+        pot->gameFlags = kSpecialPlantPot;
+    other->gameFlags = kSpecialWardrobe;
+    for (GizmoObstacle* full : {behind, ahead, other})
+        full->potState |= kPotHasPlant;
+    const float from[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(Obstacle_FindNearestFilled(&world, from, nullptr, kSpecialPlantPot), behind);
+    CharacterInstance facing;
+    facing.facing[0] = 1.0f; // towards +x
+    for (GizmoObstacle* o : {emptyPot, behind, ahead, other})
+        o->animSetPtr = nullptr; // measured from their positions
+    EXPECT_EQ(Obstacle_FindNearestFilled(&world, from, &facing, kSpecialPlantPot), ahead);
+    EXPECT_EQ(Obstacle_FindNearestFilled(&world, from, &facing, kSpecialWardrobe), other);
+    EXPECT_EQ(Obstacle_FindNearestFilled(nullptr, from, nullptr, kSpecialPlantPot), nullptr);
+}
+
 TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
 {
     GizmoObstacle* o = At(3, 0.0f);

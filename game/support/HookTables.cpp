@@ -587,7 +587,7 @@ const HookTable kUnfilledHookTables[] = {
              animFrames, exitFrame, startAction, queueAction, teleport, setCarried, detachFromGizmos, onScreen,
              hitFlag, setHidden, create, killed, setState, setPaused, setStopped, stopSet, playSet, jumpToEnd,
              objectsMode, setSpeed, setScale, destroy, wardrobeHeight, playNamed, effectAt, player, playerColour,
-             castStage, releaseAtPoint, highlight, registerBuilder, nearestObstacle, obstacleCount, obstacleAt,
+             castStage, releaseAtPoint, highlight, registerBuilder, nearestObstacle,
              averagePosition, clock, drawMarker),
     RY_HOOKS(gCreatedSpells, wheelEntries, attributeW, setUpWheel),
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,

@@ -378,16 +378,16 @@ int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const SpellB
     return 0;
 }
 
-GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo*, const float position[3], const CharacterInstance* c,
+GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo* world, const float position[3], const CharacterInstance* c,
                                           uint32_t mask)
 {
-    if (!position || !S().obstacleCount || !S().obstacleAt)
+    GizmoObstacleManager* manager = world ? GizmoObstacle_Manager(world) : nullptr;
+    if (!position || !manager)
         return nullptr;
     GizmoObstacle* best = nullptr;
     float bestD = 1e9f;
-    const int32_t n = S().obstacleCount();
-    for (int32_t i = 0; i < n; ++i) {
-        GizmoObstacle* o = S().obstacleAt(i);
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* o = dynamic_cast<GizmoObstacle*>(g);
         if (!o || !(o->gameFlags & mask) || !(o->potState & kPotHasPlant))
             continue;
         float at[3] = {o->position[0], o->position[1], o->position[2]};

@@ -98,10 +98,8 @@ struct PotRuleServices {
     void (*releaseAtPoint)(CharacterInstance* character, const float point[3]) = nullptr;
     void (*highlight)(int32_t kind, const float position[3], float radius) = nullptr;
     int32_t (*registerBuilder)(GizmoObstacle* obstacle) = nullptr; // the area allows the builder
-    // The obstacles of a world for the searches.
+    // The nearest obstacle of the world, any kind (squared distance).
     GizmoObstacle* (*nearestObstacle)(const float position[3], float* distance) = nullptr;
-    int32_t (*obstacleCount)() = nullptr;
-    GizmoObstacle* (*obstacleAt)(int32_t index) = nullptr;
     int32_t (*averagePosition)(GizmoObstacle* obstacle, float out[3]) = nullptr;
     float (*clock)() = nullptr;
     // The marker's world-text item (kind 135, style 4) of this frame.
