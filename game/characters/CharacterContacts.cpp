@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Flattening.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 
@@ -110,7 +111,7 @@ bool Flatten(CharacterInstance* a, CharacterInstance* b)
     const CharacterParams* p = Params(a);
     if (!Has(a, kTypeCanFlatten) || !(Has(b, kTypeFlattenDie) || a->horizontalSpeed > 0.5f * (p ? p->runSpeed : 0.0f)))
         return false;
-    return gCharacterContactServices.tryFlatten && gCharacterContactServices.tryFlatten(a, b);
+    return Character_TryFlatten(a, b) != 0;
 }
 
 // A character carrying a blocker body is pushed away from a player standing

@@ -2,6 +2,8 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/Flattening.h"
 
 #include <cmath>
 #include <string>
@@ -30,10 +32,6 @@ protected:
             gFlagsDuringBump[0] = a->sideFlags;
             gFlagsDuringBump[1] = b->sideFlags;
             return gBumpResult;
-        };
-        gCharacterContactServices.tryFlatten = [](CharacterInstance*, CharacterInstance*) {
-            Calls().push_back("flatten");
-            return 1;
         };
         gCharacterContactServices.explosion = [](const float*) { Calls().push_back("explosion"); };
         gCharacterHitServices = CharacterHitServices{};
@@ -200,9 +198,10 @@ TEST_F(CharacterContactsTest, InAVehicleAreaANewContactHurtsButNobodyIsFlattened
     a->flags4556 |= 0x8000;
     CharacterInstance* b = Live();
     b->velocity[1] = -4.0f;
+    b->onGround = 1;
     Character_OnContact(a, b);
     EXPECT_EQ(b->hitPoints, 4);
-    EXPECT_TRUE(std::find(Calls().begin(), Calls().end(), "flatten") == Calls().end());
+    EXPECT_EQ(b->typeBlock.action.id, -1); // not flattened
     EXPECT_FLOAT_EQ(a->velocity[1], 0.0f);
     gVehicleAreaFlag = 0;
     CharacterInstance* c = Live();
@@ -278,4 +277,34 @@ TEST_F(CharacterContactsTest, AMagicPushJumpAndTheLevelsSpecialCharacterPassThro
     Pass();
     EXPECT_EQ(jumper->bumpExclusion & pushed->identity, 0u) << "only while it jumps";
     gCurrentWorld = nullptr;
+}
+
+// A player's flattener running at more than half its run speed into a creature
+// on the ground stomps it flat, through the game's own flattening; a slower
+// one only bumps it.
+TEST_F(CharacterContactsTest, AFastPlayerFlattenerStompsACreatureFlat)
+{
+    Keep(gFlattenServices);
+    GameActionsInUse actions;
+    ASSERT_NE(gFlattenServices.flatten, -1);
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t) -> int32_t { return 1; };
+    params[1].traits |= kTypeCanFlatten;
+    params[1].runSpeed = 2.0f;
+    for (const float speed : {0.9f, 1.5f}) {
+        SCOPED_TRACE(speed);
+        CharacterInstance* a = Live(1);
+        a->stateFlags |= kCharPlayerControlled;
+        a->playerIndex = 0;
+        a->horizontalSpeed = speed;
+        CharacterInstance* b = Live();
+        b->onGround = 1;
+        b->centre[2] = 1.0f;
+        Character_OnContact(a, b);
+        if (speed > 1.0f) {
+            EXPECT_EQ(b->typeBlock.action.id, gFlattenServices.flatten);
+            EXPECT_EQ(b->typeBlock.action.partner, 0);
+        } else {
+            EXPECT_EQ(b->typeBlock.action.id, -1);
+        }
+    }
 }

@@ -260,7 +260,7 @@ struct BlowUpHooks {
     bool (*canBeHitBy)(WorldInfo* level, BlowUp* target, void* bolt) = BlowUp_CanBeHitBy;
     bool (*boltNoBounce)(void* bolt) = nullptr;
     void (*bounceBolt)(void* bolt, BlowUp* target) = nullptr;
-    void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr;
+    void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
     // The names the writer gives back for the tables' indices (null: none).
     const char* (*particleTypeName)(uint16_t type) = nullptr;
     const char* (*timedEffectName)(WorldInfo* level, uint16_t effect) = nullptr;

@@ -7,7 +7,9 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameRandom.h"
+#include "game/support/PlantPots.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -1622,6 +1624,55 @@ TEST_F(ObstacleSearchTest, NearestWhipAndObjectSearches)
     EXPECT_EQ(doors->objects[1].engineId, -1);
     EXPECT_EQ(GizmoObstacle_FindObject(doors, -1), nullptr);
     EXPECT_EQ(GizmoObstacle_FindObject(near, 40), nullptr); // no ids
+}
+
+// The plant's special move is allowed only right beside a pot that holds it,
+// found by the game's own obstacle search; any other character may always.
+TEST_F(ObstacleSearchTest, ThePlantsSpecialMoveNeedsThePotItSitsIn)
+{
+    const PotRuleServices savedRules = gPotRules;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gPotRules = PotRuleServices_Defaults();
+    gPotRules.plantCreature = 5;
+    gCurrentWorld = &world;
+    GizmoObstacle* pot = At(0, 1.0f);
+    pot->gameFlags = kSpecialPlantPot;
+    CharacterInstance plant, other;
+    plant.typeId = 5;
+    other.typeId = 6;
+    plant.position[0] = 1.05f;
+    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 0) << "the pot holds no plant yet";
+    pot->potState |= kPotHasPlant;
+    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 1);
+    plant.position[0] = 1.5f;
+    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 0) << "too far from the pot";
+    EXPECT_EQ(SpecialMove_PlantAllowed(&other), 1);
+    gCurrentWorld = savedWorld;
+    gPotRules = savedRules;
+}
+
+// The nearest pot holding a plant, walked over the world's own obstacles:
+// empty pots and other kinds do not count, nor, for a character, pots behind it.
+TEST_F(ObstacleSearchTest, TheNearestFilledPotIsTheNearestAheadThatHoldsAPlant)
+{
+    GizmoObstacle* emptyPot = At(0, 0.5f);
+    GizmoObstacle* behind = At(0, -1.0f);
+    GizmoObstacle* ahead = At(0, 2.0f);
+    GizmoObstacle* other = At(0, 1.0f);
+    for (GizmoObstacle* pot : {emptyPot, behind, ahead})
+        pot->gameFlags = kSpecialPlantPot;
+    other->gameFlags = kSpecialWardrobe;
+    for (GizmoObstacle* full : {behind, ahead, other})
+        full->potState |= kPotHasPlant;
+    const float from[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(Obstacle_FindNearestFilled(&world, from, nullptr, kSpecialPlantPot), behind);
+    CharacterInstance facing;
+    facing.facing[0] = 1.0f; // towards +x
+    for (GizmoObstacle* o : {emptyPot, behind, ahead, other})
+        o->animSetPtr = nullptr; // measured from their positions
+    EXPECT_EQ(Obstacle_FindNearestFilled(&world, from, &facing, kSpecialPlantPot), ahead);
+    EXPECT_EQ(Obstacle_FindNearestFilled(&world, from, &facing, kSpecialWardrobe), other);
+    EXPECT_EQ(Obstacle_FindNearestFilled(nullptr, from, nullptr, kSpecialPlantPot), nullptr);
 }
 
 TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)

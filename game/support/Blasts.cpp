@@ -7,6 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -33,6 +34,9 @@ Blast gRing[kBlastRing];
 int32_t gNext = 0;
 
 constexpr int32_t kSlotDetonate[3] = {73, 74, 75};
+constexpr uint32_t kTypeFlagSpared = 0x10; // spared by blasts with kBlastSpareTypeFlag
+constexpr uint32_t kImmunityOn = 0x40000000;
+constexpr uint32_t kBlastGetsThrough = 0x200;
 
 int32_t DefaultTakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags)
 {
@@ -72,7 +76,7 @@ bool Eligible(const Blast& b, const CharacterInstance* c)
             return false;
     if (S().ghost && S().ghost(c))
         return false;
-    if ((b.options & kBlastSpareTypeFlag) && S().typeFlag10 && S().typeFlag10(c))
+    if ((b.options & kBlastSpareTypeFlag) && c->entry && (c->entry->kindFlags & kTypeFlagSpared))
         return false;
     if ((b.options & kBlastNonPlayersOnly) && IsPlayers(c))
         return false;
@@ -89,7 +93,9 @@ bool Eligible(const Blast& b, const CharacterInstance* c)
 bool Reached(const Blast& b, const CharacterInstance* c, float r, const float min[3], const float max[3])
 {
     if (Character_TestStateBit20(c)) {
-        const float d = S().stateDistance ? S().stateDistance(c, b.centre, 7.5f) : 1.0e9f;
+        // The state's own measure: the distance between the centres, up to its limit of 7.5.
+        const float dx = c->centre[0] - b.centre[0], dy = c->centre[1] - b.centre[1], dz = c->centre[2] - b.centre[2];
+        const float d = std::min(std::sqrt(dx * dx + dy * dy + dz * dz), 7.5f);
         return d < std::min(2.0f * r, 1.0f);
     }
     for (int i = 0; i < 3; ++i)
@@ -133,8 +139,7 @@ bool FriendlyFire(const Blast& b, const CharacterInstance* c)
     const bool applies = (!sp && !cp) || (sp && cp && c->typeBlock.shield != 1.0f);
     if (!applies)
         return false;
-    const bool se = S().enemy && S().enemy(s), ce = S().enemy && S().enemy(c);
-    return se == ce;
+    return (s->sideFlags & kCharSideBaddie) == (c->sideFlags & kCharSideBaddie);
 }
 
 // Damages the character; true when it counts as damaged this frame.
@@ -142,7 +147,7 @@ bool Damage(Blast& b, CharacterInstance* c)
 {
     if ((MaskA(c) & b.hitMaskA) || (MaskB(c) & b.hitMaskB))
         return false;
-    if (c->protectionTimer > 0.0f || (S().blastProtected && S().blastProtected(c)))
+    if (c->protectionTimer > 0.0f || Blast_Protected(c))
         return false;
     if (IsPlayers(c) && c->regenBlockTimer > 0.0f && !(b.options & kBlastInvulnerableToo))
         return false;
@@ -278,6 +283,11 @@ BlastServices BlastServices_Defaults()
     };
     s.emitAngled = [](int32_t type, const float at[3], int32_t amount) { Effect_EmitAngled(type, at, amount, 0, 0); };
     return s;
+}
+
+bool Blast_Protected(const CharacterInstance* c)
+{
+    return (c->flags4536 & kImmunityOn) && !(c->immunityMask & kBlastGetsThrough);
 }
 
 Blast* Blast_Add(const float centre[3], float radius, float duration, CharacterInstance* source,

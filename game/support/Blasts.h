@@ -55,18 +55,12 @@ constexpr int32_t kSoundExplosion = 140;
 struct BlastServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
     CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
-    // Character tests: the game data's "ghost" flag, the type record's flag 0x10, the game data's
-    // "detonator_type" (-1 none) and the detonator ability, the protection against blasts (bit
-    // 0x40000000 of its protection bits without 0x200 in its accepted-hit mask), special status
-    // 0x2000 or stance 0x4000, the enemy bit, the distance measure of state bit 20 (limit 7.5).
+    // Character tests: the game data's "ghost" flag, the game data's "detonator_type" (-1 none)
+    // and the detonator ability, special status 0x2000 or stance 0x4000.
     bool (*ghost)(const CharacterInstance* c) = nullptr;
-    bool (*typeFlag10)(const CharacterInstance* c) = nullptr;
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
     bool (*lacksDetonatorAbility)(const CharacterInstance* c) = nullptr;
-    bool (*blastProtected)(const CharacterInstance* c) = nullptr;
     bool (*specialStatus)(const CharacterInstance* c) = nullptr;
-    bool (*enemy)(const CharacterInstance* c) = nullptr;
-    float (*stateDistance)(const CharacterInstance* c, const float centre[3], float limit) = nullptr;
     bool (*invulnerable)(const CharacterInstance* c) = nullptr;
     // The hit and the shield (null: the character hit routines).
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) =
@@ -90,6 +84,10 @@ struct BlastServices {
 };
 extern BlastServices gBlastServices;
 BlastServices BlastServices_Defaults();
+
+// Immunity on (bit 0x40000000 of the movement flags) without 0x200 in the hits
+// that still hurt: no blast damages the character.
+bool Blast_Protected(const CharacterInstance* character);
 
 Blast* Blast_Add(const float centre[3], float radius, float duration, CharacterInstance* source,
                  int32_t sparkEffect, uint32_t options, int32_t kind);

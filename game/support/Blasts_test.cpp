@@ -1,6 +1,8 @@
 #include "game/support/Blasts.h"
+#include "game/characters/CharacterPool.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
 #include "game/support/ShockWave.h"
 
@@ -102,6 +104,46 @@ TEST_F(BlastsTest, TwoCharactersAreDamagedOnConsecutiveFrames)
         Blasts_Update();
     EXPECT_EQ(hits.size(), 2u); // nobody twice
     EXPECT_EQ(Blasts_Get(0)->hitMaskA, 0x6u);
+}
+
+// Who a damaging blast spares: an immune character unless blasts get through
+// its immunity, a type with the spared flag under that option, and, from a
+// source, a character on the source's own side.
+TEST_F(BlastsTest, ImmunityTheSparedTypeFlagAndTheSourcesSideSpare)
+{
+    struct Case {
+        const char* what;
+        uint32_t movement, getsThrough, kindFlags, options, victimSide, sourceSide;
+        bool fromSource, hit;
+    } cases[] = {
+        {"plain", 0, 0, 0, 0, 0, 0, false, true},
+        {"immune", 0x40000000, 0, 0, 0, 0, 0, false, false},
+        {"immune, blasts get through", 0x40000000, 0x200, 0, 0, 0, 0, false, true},
+        {"spared type", 0, 0, 0x10, kBlastSpareTypeFlag, 0, 0, false, false},
+        {"spared type, option off", 0, 0, 0x10, 0, 0, 0, false, true},
+        {"same side as the source", 0, 0, 0, 0, kCharSideBaddie, kCharSideBaddie, true, false},
+        {"other side than the source", 0, 0, 0, 0, 0, kCharSideBaddie, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Blasts_Clear();
+        hits.clear();
+        CharListEntry entry;
+        entry.kindFlags = k.kindFlags;
+        CharacterInstance victim, source;
+        Place(victim, 1, 0.0f);
+        Place(source, 2, 20.0f);
+        victim.entry = &entry;
+        victim.flags4536 = k.movement;
+        victim.immunityMask = k.getsThrough;
+        victim.sideFlags = k.victimSide;
+        source.sideFlags = k.sourceSide;
+        characters = {&victim};
+        const float at[3] = {};
+        Blast_Add(at, 3.0f, 1.0f, k.fromSource ? &source : nullptr, -1, kBlastDamage | k.options, 255);
+        Blasts_Update();
+        EXPECT_EQ(hits.size(), k.hit ? 1u : 0u);
+    }
 }
 
 TEST_F(BlastsTest, AFinishedBlastDoesNothingMore)
@@ -322,6 +364,49 @@ TEST_F(ShockWaveTest, TheCentreDropsToTheGround)
     EXPECT_FLOAT_EQ(wave.centre[1], -1.0f);
     ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
     EXPECT_FLOAT_EQ(wave.centre[1], 0.5f);
+}
+
+// Immunity spares a character unless its hits that still hurt let shock waves
+// through; the level script's third character is the attacker, marked while
+// the hit lands.
+TEST_F(ShockWaveTest, ImmunitySparesUnlessShockWavesGetThroughAndTheScriptsThirdCharacterHits)
+{
+    static CharacterInstance* hitBy = nullptr;
+    static uint32_t attackerBits = 0;
+    gShockWaveServices.takeHit = [](CharacterInstance* attacker, CharacterInstance*, int32_t) {
+        ++hitCount;
+        hitBy = attacker;
+        attackerBits = attacker ? attacker->flags4548 : 0u;
+        return 1;
+    };
+    CharacterInstance boss;
+    CharacterInstance* savedScript = gLevelScriptCharacters[2];
+    gLevelScriptCharacters[2] = &boss;
+    const float at[3] = {0, 0, 0};
+    ShockWaveAttack wave;
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
+    struct Case {
+        const char* what;
+        uint32_t movement, getsThrough;
+        int32_t hits;
+    } cases[] = {{"plain", 0, 0, 1}, {"immune", 0x40000000, 0, 0}, {"immune, waves get through", 0x40000000, 0x2000000, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hitCount = 0;
+        hitBy = nullptr;
+        CharacterInstance c;
+        Player(c, 1.0f);
+        c.flags4536 = k.movement;
+        c.immunityMask = k.getsThrough;
+        ShockWave_HitCharacter(&wave, &c, at, 1.2f, 0.6f, 1, 0.0f);
+        EXPECT_EQ(hitCount, k.hits);
+        if (k.hits) {
+            EXPECT_EQ(hitBy, &boss);
+            EXPECT_TRUE(attackerBits & 0x200u);
+        }
+        EXPECT_FALSE(boss.flags4548 & 0x200u);
+    }
+    gLevelScriptCharacters[2] = savedScript;
 }
 
 } // namespace

@@ -57,6 +57,10 @@ protected:
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
         gDetonatorServices.world = [] { return true; };
+        const DetonatorServices game = DetonatorServices_Defaults();
+        gDetonatorServices.groundHeight = game.groundHeight;
+        gDetonatorServices.buttonHeld = game.buttonHeld;
+        gDetonatorServices.buttonPressed = game.buttonPressed;
         // The blast hits through the game's hit code.
         gBlastServices = BlastServices{};
         gBlastServices.takeHit = BlastServices_Defaults().takeHit;

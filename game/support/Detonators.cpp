@@ -4,6 +4,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"
@@ -12,6 +13,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameSteps.h"
+#include "game/support/GroundProbe.h"
+#include "game/chartypes/CharText.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/GameDrawing.h"
@@ -113,20 +118,12 @@ void RecordMatrix(const PlacedDetonator& r, float m[16])
 // A character's own body is kept out of its probe.
 float Ground(const float at[3], CharacterInstance* character = nullptr)
 {
-    if (S().groundHeight)
-        return S().groundHeight(at);
-    if (character)
-        return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
-    return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
+    return S().groundHeight ? S().groundHeight(at, character) : kNoGround;
 }
 
 const RySceneSpline* NearestWalkPath(void* world, const float at[3], float* distanceSq, float nearest[3])
 {
-    if (S().nearestPath)
-        return S().nearestPath(world, at, distanceSq, nearest);
-    return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
-                                    nullptr)
-                 : nullptr;
+    return S().nearestPath ? S().nearestPath(world, at, distanceSq, nearest) : nullptr;
 }
 
 float DistSq(const float a[3], const float b[3])
@@ -246,6 +243,40 @@ DetonatorServices DetonatorServices_Defaults()
     s.rumbleAll = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
     s.cameraShake = [](float strength, float time, float speed) {
         GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
+    };
+    s.groundHeight = [](const float at[3], CharacterInstance* character) {
+        if (character)
+            return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
+        return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
+    };
+    s.nearestPath = [](void* world, const float at[3], float* distanceSq, float nearest[3]) -> const RySceneSpline* {
+        return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
+                                        nullptr)
+                     : nullptr;
+    };
+    s.buttonHeld = [](const CharacterInstance* c) {
+        const GamePadState* pad = c->typeBlock.control;
+        return pad && (pad->words[1] & gDetonatorServices.button);
+    };
+    s.buttonPressed = [](const CharacterInstance* c) {
+        const GamePadState* pad = c->typeBlock.control;
+        return pad && (pad->requested & gDetonatorServices.button);
+    };
+    s.noTurning = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "has_no_turn"); };
+    s.actionAllowsUse = [](const CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
+    s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
+    s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
+    s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
+        return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
+    };
+    s.project = [](const float at[3], float out[3]) { Player_ProjectToScreen(nullptr, at, out, nullptr); };
+    s.wallProbe = [](const float from[3], const float to[3], int32_t* surface, float normal[3]) -> int32_t {
+        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu)) // the level's walls, every group
+            return 0;
+        *surface = Collision_GetLastHitSurface();
+        Collision_GetLastHitNormal(normal);
+        return 1;
     };
     // Characters near the object are pushed off it.
     s.areaPush = [](const float centre[3], float radius, float strength, uint32_t options) {
@@ -699,8 +730,8 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     }
 
     const GamePadState* pad = c->typeBlock.control;
-    const bool held = S().buttonHeld ? S().buttonHeld(c) : (pad && (pad->words[1] & S().button));
-    const bool pressed = S().buttonPressed ? S().buttonPressed(c) : (pad && (pad->requested & S().button));
+    const bool held = S().buttonHeld && S().buttonHeld(c);
+    const bool pressed = S().buttonPressed && S().buttonPressed(c);
     const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & 0x2000u);
     const bool standing = c->onGround || c->slideGrace > 0.0f || c->groundMode == 1;
     if ((S().builderPlay && S().builderPlay()) || !playerish || !standing ||

@@ -107,8 +107,8 @@ struct DetonatorServices {
     bool (*objectLoaded)(int32_t object) = nullptr;
     int32_t (*frameCounter)() = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
-    // The ground below a point (2000000.0 none; an empty entry: the collision world's probe).
-    float (*groundHeight)(const float at[3]) = nullptr;
+    // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
+    float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
     // The character's "detonator_type" (-1 none), animations, its type's turning lock.
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
@@ -123,8 +123,8 @@ struct DetonatorServices {
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
     void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
-    // The nearest walking-bomb path to a point, with its squared distance and nearest point; null
-    // when none (an empty entry: the level's path table).
+    // The nearest walking-bomb path of the level to a point, with its squared distance and nearest
+    // point; null when none.
     const RySceneSpline* (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
     // The carried character's placed-object bit (0x2000000 of its stance bits) and its one house-target update.
     void (*markPlaced)(CharacterInstance* c) = nullptr;
@@ -143,8 +143,8 @@ struct DetonatorServices {
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
     // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
     int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
-    // The pad's detonator button: held and pressed this frame (empty entries: the character's pad
-    // record, words 1 and 2, against the button mask).
+    // The pad's detonator button: held and pressed this frame (the character's pad record, words 1
+    // and 2, against the button mask).
     bool (*buttonHeld)(const CharacterInstance* c) = nullptr;
     bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
     uint32_t button = 0x20; // the special button of the default layout

@@ -6,6 +6,11 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/LevelPaths.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +45,8 @@ struct DetonatorsTest : ::testing::Test {
         DetonatorServices& s = gDetonatorServices;
         s.world = [] { return true; };
         s.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
-        s.groundHeight = [](const float*) { return 0.0f; };
+        s.groundHeight = [](const float*, CharacterInstance*) { return 0.0f; };
+        s.nearestPath = DetonatorServices_Defaults().nearestPath; // the level's own path table
         s.detonatorType = [](const CharacterInstance*) { return detonatorType; };
         s.buttonHeld = [](const CharacterInstance*) { return held; };
         s.buttonPressed = [](const CharacterInstance*) { return pressed; };
@@ -458,6 +464,50 @@ TEST_F(DetonatorsTest, OwnerLookupsPreferTheOldestAndTheDrawnOrNear)
     Detonators_Clear();
     EXPECT_EQ(InUse(), 0);
     EXPECT_EQ(Detonators_Table()->typeCount, 4);
+}
+
+// A walking bomb heading +z into a real wall: the game's wall probe bounces it
+// off a plain wall and sets it off against one of the explosive surface kind.
+TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveOne)
+{
+    gDetonatorServices.wallProbe = DetonatorServices_Defaults().wallProbe;
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    KineScene scene(64);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    struct Case {
+        const char* what;
+        int8_t surface;
+        bool explodes;
+    } cases[] = {{"plain wall", 0, false}, {"explosive wall", 1, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Detonators_Clear();
+        Blasts_Clear();
+        KineMatrix at = KineIdentity();
+        at.row[3] = KineVec(0.0f, 0.25f, 0.15f); // its near face at z = 0.05
+        RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 1, 0.1f, 0), at, 0.0f);
+        wall->geom->material = k.surface;
+        wall->layer = 5; // a layer the game's wall rays see
+        scene.AddEntity(wall);
+        CharacterInstance c;
+        Player(c);
+        detonatorType = 1;
+        PlacedDetonator* r = PlaceAt(c, 0.0f);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->carried, nullptr);
+        CharacterInstance* bomb = r->carried;
+        bomb->centre[1] = 0.25f;
+        Detonators_Update(nullptr);
+        EXPECT_EQ((r->flags & kDetInUse) == 0, k.explodes);
+        EXPECT_EQ(Blasts_Get(0)->duration > 0.0f, k.explodes);
+        if (!k.explodes)
+            EXPECT_LT(bomb->velocity[2], 0.0f); // turned back off the wall
+        scene.RemoveEntity(wall);
+        delete wall;
+    }
+    Collision_SetWorld(previous);
 }
 
 } // namespace

@@ -19,8 +19,71 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameRope.h"
 #include "game/support/PermResources.h"
+#include "game/characters/CharacterAIQueries.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/Players.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GamePads.h"
+#include "game/support/Hints.h"
 
-FlattenServices gFlattenServices;
+namespace {
+
+constexpr uint32_t kTerrainSlippy = 0x400; // "slippy"
+constexpr uint32_t kActionUntouchable = 0x8000;
+
+// Another live character of a type that flattens stands on (overlaps) the flattened one.
+bool StoodOnByAFlattener(const CharacterInstance* c)
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance* o = &gCharacterInstances[i];
+        if (o == c || (o->stateFlags & 0x3u) != 0x3u || (o->stateFlags >> 24) != 0 ||
+            !(CharAI_Traits(*o) & kTypeCanFlatten))
+            continue;
+        if (const ActionType* t = ActionType_Get(o->typeBlock.action.id))
+            if (t->flags & kActionUntouchable)
+                continue;
+        const float reach = c->scaledRadius + o->scaledRadius + 0.1f;
+        const float dx = o->centre[0] - c->centre[0], dy = o->centre[1] - c->centre[1], dz = o->centre[2] - c->centre[2];
+        if (dx * dx + dy * dy + dz * dz < reach * reach)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FlattenServices FlattenServices_Defaults()
+{
+    FlattenServices s;
+    s.secondPlayerActive = [] {
+        const CharacterInstance* second = PlayerSlots[1];
+        return second && (second->stateFlags & kCharPlayerControlled) != 0;
+    };
+    s.slippy = [](int32_t surface) {
+        return surface >= 0 && surface < kTerrainCount && (gTerrain[surface].flags & kTerrainSlippy) != 0;
+    };
+    s.animFlag17 = [](const CharacterInstance* c, int32_t animation) {
+        return c->record && CharDef_GetAnimFlag17(c->record, animation) != 0;
+    };
+    s.path = [](WorldInfo* world, int32_t slot) { return Paths_GetSpline(world, slot); };
+    s.flattenBlocked = StoodOnByAFlattener;
+    s.hit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
+        Character_TakeHit(attacker, victim, kind, 0, 0);
+    };
+    s.rumbleSeconds = [](CharacterInstance* c, float seconds) {
+        if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+            GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
+    };
+    s.markHint = [](int16_t hint) {
+        if (hint >= 0)
+            Hint_MarkSeen(hint);
+    };
+    s.drawZipRope = [](const float* from, const float* to, float time) {
+        Rope_Draw(from, to, 1.0f, gRopeMaterial, time, 0.2f, 3.5f, 1.0f);
+    };
+    return s;
+}
+FlattenServices gFlattenServices = FlattenServices_Defaults();
 
 namespace {
 
@@ -107,7 +170,7 @@ void Character_GetShorePaths(WorldInfo* world, CharacterInstance* c, RySceneSpli
     auto path = [&](int32_t slot) -> RySceneSpline* {
         if (slot < 0)
             return nullptr;
-        return S().path ? S().path(world, slot) : Paths_GetSpline(world, slot);
+        return S().path ? S().path(world, slot) : nullptr;
     };
     if (first)
         *first = path(a);
@@ -343,7 +406,5 @@ void ZipLines_Draw()
         const float* to = &c->typeBlock.action.velocityX;
         if (gFlattenServices.drawZipRope)
             gFlattenServices.drawZipRope(from, to, c->typeBlock.action.timer);
-        else
-            Rope_Draw(from, to, 1.0f, gRopeMaterial, c->typeBlock.action.timer, 0.2f, 3.5f, 1.0f);
     }
 }

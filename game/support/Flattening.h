@@ -62,7 +62,8 @@ struct FlattenServices {
     void (*rumbleSeconds)(CharacterInstance*, float seconds) = nullptr;
     void (*markHint)(int16_t hint) = nullptr;
     float* (*stompTimer)(CharacterInstance*) = nullptr;
-    // The zip line's rope (null: Rope_Draw with the rope texture).
+    // The zip line's rope: Rope_Draw with the rope texture.
     void (*drawZipRope)(const float* from, const float* to, float time) = nullptr;
 };
 extern FlattenServices gFlattenServices;
+FlattenServices FlattenServices_Defaults();

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -107,6 +108,50 @@ TEST_F(FlattenTest, AFlattenedCreatureStaysFlatWhileStoodOnAndThenGetsUp)
     EXPECT_EQ(victim->typeBlock.action.id, gFixedActions.jump); // the get-up
 }
 
+// The game's own test of standing on a flattened creature: another live
+// character of a flattening type within both radii and 0.1 holds it flat.
+TEST_F(FlattenTest, TheGamesStandOnTestLooksForAFlatteningTypeOverlappingIt)
+{
+    CharacterInstance* savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    gFlattenServices.flattenBlocked = FlattenServices_Defaults().flattenBlocked;
+    CharacterParams flattener, plain;
+    flattener.traits = kTypeCanFlatten;
+    CharListEntry flattenerEntry, plainEntry;
+    flattenerEntry.params = &flattener;
+    plainEntry.params = &plain;
+    CharacterInstance world[2];
+    for (CharacterInstance& c : world) {
+        c.stateFlags = 0x3u;
+        c.scaledRadius = 0.5f;
+        Character_SetAction(&c.typeBlock.action, -1);
+    }
+    world[0].centre[2] = 1.0f; // the flattened creature
+    world[0].entry = &plainEntry;
+    world[1].entry = &flattenerEntry;
+    gCharacterInstances = world;
+    gCharacterCount = 2;
+    struct Case {
+        const char* what;
+        float z;
+        CharListEntry* entry;
+        uint32_t state;
+        bool held;
+    } cases[] = {{"on it", 1.5f, &flattenerEntry, 0x3u, true},
+                 {"just beyond both radii and 0.1", 2.15f, &flattenerEntry, 0x3u, false},
+                 {"a type that does not flatten", 1.5f, &plainEntry, 0x3u, false},
+                 {"not live", 1.5f, &flattenerEntry, 0x1u, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        world[1].centre[2] = k.z;
+        world[1].entry = k.entry;
+        world[1].stateFlags = k.state;
+        EXPECT_EQ(gFlattenServices.flattenBlocked(&world[0]), k.held);
+    }
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+}
+
 TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
 {
     keywords = {"wheelie"};
@@ -126,6 +171,31 @@ TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
         ++frames;
     }
     EXPECT_NEAR(frames, 45, 1);
+}
+
+// On the level's "slippy" surface the wheelie starts without its button and
+// runs its slippery phase.
+TEST_F(FlattenTest, OnSlippyGroundTheWheelieStartsWithoutItsButton)
+{
+    Terrain_ResetBuiltIns();
+    gFlattenServices.slippy = FlattenServices_Defaults().slippy;
+    keywords = {"wheelie"};
+    victim->stateFlags = kCharPlayerControlled;
+    int32_t slippy = -1, plain = -1;
+    for (int32_t i = 0; i < kTerrainCount; ++i) {
+        if (std::string(gTerrain[i].name) == "slippy")
+            slippy = i;
+        if (std::string(gTerrain[i].name) == "default")
+            plain = i;
+    }
+    ASSERT_GE(slippy, 0);
+    victim->surface = static_cast<uint8_t>(plain);
+    Character_UpdateWheelie(victim.get());
+    EXPECT_EQ(victim->typeBlock.action.id, -1);
+    victim->surface = static_cast<uint8_t>(slippy);
+    Character_UpdateWheelie(victim.get());
+    ASSERT_EQ(victim->typeBlock.action.id, gFixedActions.wheelie);
+    EXPECT_FLOAT_EQ(victim->typeBlock.action.value, gFlattenServices.wheelieSlippy);
 }
 
 TEST_F(FlattenTest, FootprintsAndTurningBack)

@@ -603,6 +603,8 @@ const HookTable kHookTables[] = {
              resetIdle, noFightingZone, itemPhase, endItemAction),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
+    // game/support: pots, detonators, blasts, shock waves, flattening, push spheres, hazard zones; game/gizmos: blow-ups
+    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -692,7 +694,7 @@ const HookTable kUnfilledHookTables[] = {
              animFrames, exitFrame, startAction, queueAction, teleport, setCarried, detachFromGizmos, onScreen,
              hitFlag, setHidden, create, killed, setState, setPaused, setStopped, stopSet, playSet, jumpToEnd,
              objectsMode, setSpeed, setScale, destroy, wardrobeHeight, playNamed, effectAt, player, playerColour,
-             castStage, releaseAtPoint, highlight, registerBuilder, nearestObstacle, obstacleCount, obstacleAt,
+             castStage, releaseAtPoint, highlight, registerBuilder, nearestObstacle,
              averagePosition, clock, drawMarker),
     RY_HOOKS(gCreatedSpells, wheelEntries, attributeW, setUpWheel),
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,
@@ -719,8 +721,8 @@ const HookTable kUnfilledHookTables[] = {
              finishCount, rumble, jolt, bonusFinished, allKits),
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freezeBlockWord, freshPress, markHint, takeHit, shatter,
              spawnStuds, releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
-    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, typeFlag10, detonatorType, lacksDetonatorAbility,
-             blastProtected, specialStatus, enemy, stateDistance, invulnerable, takeHit, shieldHit, breakablesInArea,
+    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, detonatorType, lacksDetonatorAbility,
+             specialStatus, invulnerable, takeHit, shieldHit, breakablesInArea,
              partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake, spawnEffect, levelEffect,
              emitAngled, playSound),
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound,
@@ -759,7 +761,7 @@ const HookTable kUnfilledHookTables[] = {
              clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, mayCarry, waitingFor,
              actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
-    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, attacker, shockProtected, hasCollision, takeHit),
+    
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
              animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
@@ -946,7 +948,7 @@ const HookTable kUnfilledHookTables[] = {
              groundHeight),
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
              emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
-             bounceBolt, hitReport, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
+             bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
              dropItem, groundHeight, areaHit, castRay, glintType, decalsOn, random, clock, drawSpecialAt, tintSpecial,
              rollHeartDrop, spawnValue, rumbleAndJolt, extrasReport, characterEnabled, aiVisits, lineOfSightOn,
              aimBlocked, defaultEffect, drawSpecialFaded),

@@ -1,6 +1,21 @@
 #include "game/support/PlantPots.h"
 
+#include "game/actions/ActionAsks.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/gameanim/GameAnimSet.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -9,7 +24,55 @@
 
 #include <cmath>
 
-PotRuleServices gPotRules;
+PotRuleServices PotRuleServices_Defaults()
+{
+    PotRuleServices s;
+    s.hasAnimation = [](const CharacterInstance* c, int32_t animation) { return ActionAsk_HasAnim(c, animation); };
+    s.exitFrame = [](const CharacterInstance* c, int16_t action) {
+        return c->record ? CharDef_GetAnimExitFrame(c->record, action) : 0.0f;
+    };
+    s.listFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->entryFlags : 0u; };
+    s.teleport = [](CharacterInstance* c, const float position[3]) { Character_Teleport(c, position); };
+    s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    s.create = [](int16_t form, const float position[3], uint16_t yaw, const char* name) {
+        return form < 0 ? nullptr : Character_Create(static_cast<uint32_t>(form), position, yaw, name);
+    };
+    s.killed = [](CharacterInstance* c, int32_t reason) { Character_Killed(c, reason, nullptr, 0, 1, 0.0f, 0); };
+    s.playNamed = [](const char* name, const float position[3]) { Sfx_PlayNamed(name, position); };
+    s.effectAt = [](const char* name, const float position[3]) {
+        const int32_t type = Particles_FindType(name);
+        if (type >= 0)
+            Effect_Spawn(type, position, 0);
+    };
+    s.player = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
+    s.nearestObstacle = [](const float position[3], float* distance) {
+        return GizmoObstacle_FindNearest(gCurrentWorld, position, false, distance, -1);
+    };
+    s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    s.onScreen = [](const CharacterInstance* c) -> int32_t { return c->onScreen != 0; };
+    s.startAction = [](CharacterInstance* c, int16_t action) { Character_SetAction(&c->typeBlock.action, action); };
+    // The obstacle's animation set.
+    s.setState = [](GizmoObstacle* o) { return o->animSetPtr ? o->animSetPtr->state : 0; };
+    s.setStopped = [](GizmoObstacle* o) -> int32_t {
+        return o->animSetPtr && (o->animSetPtr->flags & kGameAnimSetStopped) != 0;
+    };
+    s.stopSet = GizmoObstacle_StopAndSettle;
+    s.playSet = [](GizmoObstacle* o, float speed) {
+        if (o->animSetPtr)
+            GameAnimSet_Play(o->animSetPtr, speed, 0, 0);
+    };
+    s.jumpToEnd = GizmoObstacle_JumpToEnd;
+    s.objectsMode = [](GizmoObstacle* o, int32_t mode) {
+        if (o->animSetPtr)
+            GameAnimSet_SetObjectsMode(o->animSetPtr, mode);
+    };
+    s.destroy = [](GizmoObstacle* o) { GizmoObstacle_BlowUp(o, gCurrentWorld); };
+    s.averagePosition = [](GizmoObstacle* o, float out[3]) -> int32_t {
+        return o->animSetPtr && GameAnimSet_GetAveragePosition(o->animSetPtr, out, 0, 1, 1, 16) == 1;
+    };
+    return s;
+}
+PotRuleServices gPotRules = PotRuleServices_Defaults();
 PotMarkerState gPotMarker;
 float gPlayerSlotPositions[8][3] = {};
 
@@ -315,16 +378,16 @@ int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const SpellB
     return 0;
 }
 
-GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo*, const float position[3], const CharacterInstance* c,
+GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo* world, const float position[3], const CharacterInstance* c,
                                           uint32_t mask)
 {
-    if (!position || !S().obstacleCount || !S().obstacleAt)
+    GizmoObstacleManager* manager = world ? GizmoObstacle_Manager(world) : nullptr;
+    if (!position || !manager)
         return nullptr;
     GizmoObstacle* best = nullptr;
     float bestD = 1e9f;
-    const int32_t n = S().obstacleCount();
-    for (int32_t i = 0; i < n; ++i) {
-        GizmoObstacle* o = S().obstacleAt(i);
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* o = dynamic_cast<GizmoObstacle*>(g);
         if (!o || !(o->gameFlags & mask) || !(o->potState & kPotHasPlant))
             continue;
         float at[3] = {o->position[0], o->position[1], o->position[2]};

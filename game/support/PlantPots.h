@@ -34,6 +34,7 @@ constexpr uint32_t kCreatureHitLock = 0x800000;
 
 // The roles bound by name at start-up (-1 absent) and what the rules reach of
 // the character, animation, effect and sound modules. A null entry answers 0.
+// The defaults are the game's own routines where they exist.
 struct PotRuleServices {
     int16_t plantCreature = -1;
     int16_t goblin = -1;
@@ -97,16 +98,15 @@ struct PotRuleServices {
     void (*releaseAtPoint)(CharacterInstance* character, const float point[3]) = nullptr;
     void (*highlight)(int32_t kind, const float position[3], float radius) = nullptr;
     int32_t (*registerBuilder)(GizmoObstacle* obstacle) = nullptr; // the area allows the builder
-    // The obstacles of a world for the searches.
+    // The nearest obstacle of the world, any kind (squared distance).
     GizmoObstacle* (*nearestObstacle)(const float position[3], float* distance) = nullptr;
-    int32_t (*obstacleCount)() = nullptr;
-    GizmoObstacle* (*obstacleAt)(int32_t index) = nullptr;
     int32_t (*averagePosition)(GizmoObstacle* obstacle, float out[3]) = nullptr;
     float (*clock)() = nullptr;
     // The marker's world-text item (kind 135, style 4) of this frame.
     void (*drawMarker)(const struct PotMarkerState* marker) = nullptr;
 };
 extern PotRuleServices gPotRules;
+PotRuleServices PotRuleServices_Defaults();
 
 int32_t Obstacle_IgnoresCharacter(GizmoObstacle* obstacle, CharacterInstance* character, int32_t unused);
 int32_t Obstacle_GetKindCode(GizmoObstacle* obstacle);

@@ -1,6 +1,7 @@
 #include "game/support/PlantPots.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/SpellChoice.h"
 
@@ -244,6 +245,35 @@ TEST_F(PlantPots, OnlyTheMatchingBoltBanishesTheCreature)
     // A finished wardrobe does nothing more.
     Obstacle_UpdateSpecial(&o, 1);
     EXPECT_EQ(rec_.created.size(), 1u);
+}
+
+// The wardrobe reads its own animation set: the creature steps out only once
+// the set has reached its end, and a finished wardrobe forgets its creature
+// once the set has stopped.
+TEST_F(PlantPots, TheWardrobesAnimationSetLetsTheCreatureOutAndStopsTheFinishedOne)
+{
+    const PotRuleServices game = PotRuleServices_Defaults();
+    gPotRules.setState = game.setState;
+    gPotRules.setStopped = game.setStopped;
+    GameAnimSet set;
+    GizmoObstacle o;
+    o.gameFlags = kSpecialWardrobe;
+    o.animSetPtr = &set;
+    set.state = kGameAnimForwards;
+    Obstacle_UpdateSpecial(&o, 1);
+    EXPECT_EQ(o.creature, nullptr) << "still opening";
+    set.state = kGameAnimAtEnd;
+    Obstacle_UpdateSpecial(&o, 1);
+    ASSERT_EQ(o.creature, &rec_.spawned);
+
+    rec_.spawned.typeBlock.action.id = 1;
+    o.wardrobeState |= kWardrobeDone;
+    Obstacle_UpdateSpecial(&o, 0);
+    EXPECT_EQ(o.creature, &rec_.spawned) << "its set still plays";
+    set.flags |= kGameAnimSetStopped;
+    Obstacle_UpdateSpecial(&o, 0);
+    EXPECT_EQ(o.creature, nullptr);
+    o.animSetPtr = nullptr;
 }
 
 TEST_F(PlantPots, ACreatureOfAnotherFormIsSentBack)

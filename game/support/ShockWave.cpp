@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/levels/LevelVfx.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int32_t kPlayerSlots = 8;
 constexpr uint32_t kCharHittable = 0x2;
+constexpr uint32_t kImmunityOn = 0x40000000;
+constexpr uint32_t kShockWaveGetsThrough = 0x2000000;
 
 int32_t DefaultGround(const float from[3], float hit[3])
 {
@@ -91,11 +94,16 @@ void ShockWaveAttack::Update(float frameTime)
         state |= kShockWaveFinished;
 }
 
+bool ShockWave_Protected(const CharacterInstance* c)
+{
+    return (c->flags4536 & kImmunityOn) && !(c->immunityMask & kShockWaveGetsThrough);
+}
+
 void ShockWave_HitCharacter(ShockWaveAttack*, CharacterInstance* c, const float centre[3], float radius,
                             float thickness, uint32_t hitKind, float push)
 {
     const ShockWaveServices& s = gShockWaveServices;
-    if (!c || !centre || c->protectionTimer > 0.0f || (s.shockProtected && s.shockProtected(c)))
+    if (!c || !centre || c->protectionTimer > 0.0f || ShockWave_Protected(c))
         return;
     const float dx = c->centre[0] - centre[0], dz = c->centre[2] - centre[2];
     const float d2 = dx * dx + dz * dz;
@@ -106,7 +114,8 @@ void ShockWave_HitCharacter(ShockWaveAttack*, CharacterInstance* c, const float 
         return; // the front has passed it
     if (!(s.hasCollision ? s.hasCollision(c) : c->body != nullptr))
         return;
-    CharacterInstance* attacker = s.attacker ? s.attacker() : nullptr;
+    // The level script's third character is the wave's attacker.
+    CharacterInstance* attacker = gLevelScriptCharacters[2];
     const uint32_t saved = attacker ? attacker->flags4548 : 0u;
     if (attacker)
         attacker->flags4548 |= 0x200u;

@@ -36,11 +36,7 @@ struct ShockWaveServices {
     int32_t (*ground)(const float from[3], float hit[3]) = nullptr;
     void (*startVfx)(const char* name, const float centre[3]) = nullptr;
     CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
-    // The third character of the level script's character block: the wave's attacker.
-    CharacterInstance* (*attacker)() = nullptr;
-    // Protected (bit 0x40000000) without the shock-wave exception (0x2000000); a physics body with
-    // a collision object (null: the character's body).
-    bool (*shockProtected)(const CharacterInstance* c) = nullptr;
+    // A physics body with a collision object (null: the character's body).
     bool (*hasCollision)(const CharacterInstance* c) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
 };
@@ -54,5 +50,8 @@ void ShockWaveAttack_Init(ShockWaveAttack* wave, const float centre[3], float sp
 void ShockWave_Start(ShockWaveAttack* wave, const float centre[3], float speed, float maxRadius, float thickness,
                      const char* vfx, uint32_t hitKind, uint8_t playersOnly, float push, float unused,
                      int32_t keepHeight);
+// Protected (immunity on, bit 0x40000000 of the movement flags) without the
+// shock-wave exception (0x2000000) in the hits that still hurt.
+bool ShockWave_Protected(const CharacterInstance* character);
 void ShockWave_HitCharacter(ShockWaveAttack* wave, CharacterInstance* character, const float centre[3],
                             float radius, float thickness, uint32_t hitKind, float push);

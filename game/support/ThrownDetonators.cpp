@@ -8,6 +8,12 @@
 #include "game/support/GameDrawing.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/characters/CharacterBody.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+#include "game/support/Extras.h"
+#include "game/support/GroundProbe.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -23,6 +29,20 @@
 
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// The engine samples of the beep, the attach to a sticky surface and the bounce.
+constexpr const char* kThrownDetonatorSamples[3] = {"Detonator_Beep", "Detonator_Stick", "Detonator_Bounce"};
+constexpr const char* kExtraSuperDetonators = "CHEAT_SUPERDETONATORS";
+constexpr int32_t kNamedLocatorThrow = 7; // "throw_locator"
+constexpr float kThrownGroundReach = 1.0f;
+constexpr uint32_t kTerrainShiny = 0x2;    // "reflect"
+constexpr uint32_t kTerrainSticky = 0x1000; // "detonator"
+constexpr uint32_t kLayerWater = 0x8, kLayerDeep = 0x100000;
+constexpr int32_t kLayerSwamp = 9;
+
+} // namespace
 
 // The game's own answers: the things list's objects, the character's game
 // data, pad and animations, the collision world, the part pool and the game
@@ -69,8 +89,55 @@ ThrownDetonatorServices gThrownDetonatorServices = [] {
     };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.frame = []() -> uint32_t { return RyFrameCounter.load(); };
+    s.throwLocator = ThrownDetonator_ThrowLocator;
+    s.ground = ThrownDetonator_Ground;
+    s.water = ThrownDetonator_Water;
+    s.playSample = [](int32_t which, const float at[3]) {
+        if (which >= 0 && which < 3)
+            Sfx_PlayNamed(kThrownDetonatorSamples[which], at);
+    };
+    s.superDetonators = [] { return Extras_IsOn(kExtraSuperDetonators) != 0; };
     return s;
 }();
+
+bool ThrownDetonator_ThrowLocator(const CharacterInstance* c, float matrix[16])
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    const int32_t locator = p ? p->namedLocators[kNamedLocatorThrow] : 255;
+    if (locator == 255 || !Character_HasLocator(c, locator))
+        return false;
+    std::memcpy(matrix, c->typeBlock.locators[locator], 16 * sizeof(float));
+    return true;
+}
+
+float ThrownDetonator_Ground(const float at[3], bool* sticky, bool* shiny)
+{
+    *sticky = *shiny = false;
+    if (!Physics_HasWorld())
+        return kNoGroundHeight;
+    Collision_SetHitFlag();
+    const float height = Character_GetGroundHeight(nullptr, at, kThrownGroundReach, gGroundProbeSettings.levelSurfaceMask);
+    const int32_t surface = Collision_GetGroundSurface();
+    if (height >= kNoGroundHeight || surface < 0 || surface >= kTerrainCount)
+        return height;
+    *sticky = (gTerrain[surface].flags & kTerrainSticky) != 0;
+    *shiny = surface < kLayerCount && (gTerrain[surface].flags & kTerrainShiny) != 0;
+    return height;
+}
+
+float ThrownDetonator_Water(const float at[3])
+{
+    if (!Physics_HasWorld())
+        return kNoGroundHeight;
+    // The probe's third result holds the terrain volume under the point.
+    Character_GetGroundHeight(nullptr, at, kThrownGroundReach, 0xFF);
+    const GroundSlot* slot = Collision_GetGroundSlot(2);
+    const int32_t layer = slot->surface;
+    if (slot->height >= kNoGroundHeight || layer < 0 || layer >= kLayerCount)
+        return kNoGroundHeight;
+    const bool water = layer == kLayerSwamp || (gLayers[layer].flags & (kLayerWater | kLayerDeep));
+    return water ? slot->height : kNoGroundHeight;
+}
 
 namespace {
 

@@ -52,6 +52,13 @@ struct ThrownDetonatorServices {
 };
 extern ThrownDetonatorServices gThrownDetonatorServices;
 
+// The game's answers: the character's "throw_locator" matrix; the ground below
+// a point (2000000 none) with its surface's sticky ("detonator") and shiny
+// ("reflect") flags; the surface of water (or swamp) over or under it.
+bool ThrownDetonator_ThrowLocator(const CharacterInstance* character, float matrix[16]);
+float ThrownDetonator_Ground(const float at[3], bool* sticky, bool* shiny);
+float ThrownDetonator_Water(const float at[3]);
+
 int32_t Character_UpdateThrowDetonator(CharacterInstance* character, int32_t strict);
 EffectPart* Character_ThrowDetonator(CharacterInstance* character);
 int32_t Character_ThrowDetonatorSpread(CharacterInstance* character, int32_t mode, float spacing, int32_t object);

@@ -5,12 +5,20 @@
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -216,6 +224,110 @@ TEST_F(ThrownDetonatorsTest, ASpreadThrowsThreeAndAnEmptyRangeNone)
     }
     EXPECT_EQ(Character_ThrowDetonatorSpread(&c, 3, 0.0f, kThrownDetonatorBody), 0);
     EXPECT_EQ(Character_ThrowDetonatorSpread(&c, 1, 6.0f, kThrownDetonatorBody), 1);
+}
+
+// The game's own ground and water answers on a real collision world: a floor
+// whose surface is picked per case (top at 0) and a water volume (layer 1)
+// whose top is at 0.6 over x < 0.
+struct ThrownDetonatorWorldTest : ThrownDetonatorsTest {
+    std::unique_ptr<KineScene> scene;
+    KineScene* previous = nullptr;
+    std::vector<RigidBody*> bodies;
+    CharacterInstance thrower;
+
+    void SetUp() override
+    {
+        ThrownDetonatorsTest::SetUp();
+        gThrownDetonatorServices.ground = saved.ground;
+        gThrownDetonatorServices.water = saved.water;
+        Terrain_ResetBuiltIns();
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = std::make_unique<KineScene>(64);
+        previous = Collision_GetWorld();
+        Collision_SetWorld(scene.get());
+    }
+    void TearDown() override
+    {
+        Clear();
+        Collision_SetWorld(previous);
+        ThrownDetonatorsTest::TearDown();
+    }
+    void Clear()
+    {
+        for (RigidBody* b : bodies) {
+            scene->RemoveEntity(b);
+            delete b;
+        }
+        bodies.clear();
+    }
+    static KineMatrix At(float x, float y, float z)
+    {
+        KineMatrix m = KineIdentity();
+        m.row[3] = KineVec(x, y, z);
+        return m;
+    }
+    static int8_t SurfaceNamed(const char* name)
+    {
+        for (int32_t i = 0; i < kTerrainCount; ++i)
+            if (std::strcmp(gTerrain[i].name, name) == 0)
+                return static_cast<int8_t>(i);
+        return -1;
+    }
+    void Build(int8_t floorSurface)
+    {
+        RigidBody* floor = kinetest::MakeBoxBody(KineVec(20, 1, 20, 0), At(0, -1, 0), 0.0f);
+        floor->geom->material = floorSurface;
+        RigidBody* water = kinetest::MakeBoxBody(KineVec(5, 0.3f, 5, 0), At(-5.5f, 0.3f, 0), 0.0f);
+        water->geom->surfaceTag = 1;
+        for (RigidBody* b : {floor, water}) {
+            scene->AddEntity(b);
+            bodies.push_back(b);
+        }
+    }
+    EffectPart* Thrown(float x, float y)
+    {
+        Player(thrower);
+        EffectPart* p = Character_ThrowDetonator(&thrower);
+        p->position[0] = x, p->position[1] = y, p->position[2] = 0.0f;
+        p->radius = 0.1f;
+        return p;
+    }
+};
+
+TEST_F(ThrownDetonatorWorldTest, ADetonatorSurfaceHoldsItAndAReflectingOneMirrorsIt)
+{
+    struct Case {
+        const char* surface;
+        bool stuck, shiny;
+    } cases[] = {{"detonator", true, false}, {"reflect", false, true}, {"default", false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.surface);
+        const int8_t surface = SurfaceNamed(k.surface);
+        ASSERT_GE(surface, 0);
+        Build(surface);
+        EffectPart* p = Thrown(3.0f, 0.4f);
+        p->callbacks.onUpdate(p); // flying over the floor
+        EXPECT_EQ((p->flags & kThrownShiny) != 0, k.shiny);
+        p->position[1] = 0.1f;
+        p->callbacks.onHit(p);
+        EXPECT_EQ((p->flags & kThrownAtRest) != 0, k.stuck);
+        EXPECT_EQ(kills, 0);
+        Clear();
+    }
+}
+
+TEST_F(ThrownDetonatorWorldTest, InTheWaterItGoesUnderAndEndsAtTheNextBounce)
+{
+    Build(0);
+    EffectPart* dry = Thrown(3.0f, 0.2f);
+    dry->callbacks.onUpdate(dry);
+    EXPECT_FALSE(dry->flags & kThrownUnderWater);
+    EffectPart* wet = Thrown(-5.5f, 0.2f); // 0.4 below the water's top
+    wet->callbacks.onUpdate(wet);
+    EXPECT_TRUE(wet->flags & kThrownUnderWater);
+    wet->callbacks.onHit(wet);
+    EXPECT_EQ(kills, 1);
 }
 
 } // namespace
