@@ -552,7 +552,7 @@ const HookTable kUnfilledHookTables[] = {
              headOf, settingsOf, partMaskOf, placeTexture, drawMask),
     RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone, forced),
     RY_HOOKS(gSpellServices, entrySlot, entryBolt, entryForBit, abilities, hasAnim, animLength, controller,
-             forcedBolt, itemBolt, itemAbilities, freezeAt, castButtonState, lightOn, creatureForm, targetRole,
+             forcedBolt, itemAbilities, freezeAt, castButtonState, lightOn, creatureForm, targetRole,
              magicVulnerable, protectedServant, boltType),
     RY_HOOKS(gBoltReactions, boltProof, jinxFlags, frozen, holdsDisarmable, transformed, hitCounts, alwaysHit,
              heldByPlant, inProtectedState, rememberSource, knock),
