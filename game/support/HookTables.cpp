@@ -296,7 +296,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
     RY_HOOKS(gConstructionRecordA, sparkles),
-    RY_HOOKS(gSpellLetterRecordB, sparkles),
     RY_HOOKS(gMagicTargetRecordC, sparkles),
     RY_HOOKS(gSpellInterface, castButtonState, stepCastButton, permission, findForBolt, pickOnScreen,
              chooseCastAnimation),
@@ -496,6 +495,8 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // game/support (spells and casting), game/spells
+    RY_HOOKS(gSpellItOptions, hook),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -928,7 +929,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups,
              builderArea, builderMode, socketsHidden, clock, findModel, drawModel, drawWire, project, drawText,
              adjustWireEnds),
-    RY_HOOKS(gSpellItOptions, hook),
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
