@@ -516,7 +516,7 @@ const HookTable kUnfilledHookTables[] = {
              selectionMade, wheelClosed, wheelIdle, hasAnim, animPlaying, setAnim, inFlaggedZone, useAllows, detach,
              playSound, rumble, player, findObject, drawObject, drawText),
     RY_HOOKS(gSpellPoints, callback),
-    RY_HOOKS(gMagicTargetFacts, objectId, standingObjectId),
+    RY_HOOKS(gMagicTargetFacts, standingObjectId),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath,

@@ -452,8 +452,9 @@ int32_t WandLight_FindMuzzleEffect()
     return gWandLight.muzzleEffect;
 }
 
-uint32_t LightUp_ActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+uint32_t LightUp_ActionMove(CharacterInstance* c, uint16_t controlYaw, GamePadState*, float, float*)
 {
+    LightUp_TurnHeading(c, controlYaw);
     return LightUp_Move(c) ? 1u : 0u;
 }
 

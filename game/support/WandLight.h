@@ -53,7 +53,7 @@ void LightUp_StartPulse(CharacterInstance* character);
 void LightUp_StartTurn(CharacterInstance* character, const float* point);
 int32_t LightUp_Move(CharacterInstance* character);
 int32_t LightUp_TurnHeading(CharacterInstance* character, uint16_t targetHeading);
-// The LightUp row's movement handler over LightUp_Move.
+// The LightUp row's movement handler over LightUp_TurnHeading and LightUp_Move.
 uint32_t LightUp_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float amount,
                             float rates[3]);
 void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);

@@ -219,6 +219,23 @@ TEST_F(WandLightTest, HoldAnimationsFollowTheRequestedSpeedAndMovement)
     EXPECT_EQ(c.facingYaw, 0x4000);
 }
 
+// The action's row handler turns the holder towards the stick as it walks.
+TEST_F(WandLightTest, TheRowHandlerTurnsTheHolderTowardsTheStick)
+{
+    ActionTypes_Install();
+    const ActionType* row = ActionType_Get(ActionType_FindByName("LightUp"));
+    ASSERT_NE(row->handler, nullptr);
+    LightUp_Start(&world, &c, false);
+    ASSERT_EQ(c.typeBlock.action.subState, kLightHolding);
+    pad.stickMagnitude = 2.0f;
+    c.yaw = c.targetYaw = c.facingYaw = 0;
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(&c, 0x4000, &pad, 1.0f, rates), 1u);
+    EXPECT_GT(c.targetYaw, 0u) << "the heading approaches the stick's yaw";
+    EXPECT_LE(c.targetYaw, 0x4000u);
+    EXPECT_EQ(c.facingYaw, c.targetYaw);
+}
+
 TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLight)
 {
     c.controlMode = kControlScripted;
