@@ -126,6 +126,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateThrowDetonator(c, 0);
     if (Detonator_CharacterType(c) >= 0) // only characters with detonators place them
         Character_DetonatorControl(world, c);
+    LightUp_Update(world, c);
     WandLight_UpdateCharacter(world, c);
     Phobia_Update(c);
     RideObject_Update(world, c);

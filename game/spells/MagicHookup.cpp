@@ -5,6 +5,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
+#include "game/actions/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHands.h"
@@ -233,6 +234,12 @@ void Magic_InstallGameHooks()
             // The link is made at once: the controller stands where it is.
             controlled->character->mindController = 1;
             TakeOver_Begin(controller->character, controlled->character, 1, 1);
+        };
+    // A player's body handed to another player starts its own script afresh.
+    if (!s.resetAIScript)
+        s.resetAIScript = [](SpellCharacter* c) {
+            if (c && c->character)
+                Character_ResetAIScript(c->character);
         };
     if (!s.releaseTakeOver)
         s.releaseTakeOver = [](SpellCharacter* controller) {

@@ -21,6 +21,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
 
@@ -596,6 +597,34 @@ TEST_F(SpellCharacterLinkTest, TheGamesMindControlTakeOverMarksTheControlledBody
     controller->typeBlock.control = nullptr;
     controller->stateFlags = controlled->stateFlags = 0;
     PlayerSlots[0] = PlayerSlots[2] = nullptr;
+    SpellCharacter_ForgetAll();
+}
+
+} // namespace
+
+namespace {
+
+// A player taking over another player: each keeps its slot and the controller's own body starts
+// its script afresh (the game's script reset).
+TEST_F(SpellCharacterLinkTest, APlayerTakingOverAnotherStartsItsOwnBodysScriptAfresh)
+{
+    Keep(gGizmoMagic);
+    Keep(gMagicCast);
+    gSpellCharacters.resetAIScript = nullptr;
+    Magic_InstallGameHooks();
+    ASSERT_NE(gSpellCharacters.resetAIScript, nullptr);
+    CharacterInstance* controller = At(0, 0);
+    CharacterInstance* controlled = At(0, 1);
+    controller->stateFlags |= kCharStateMask | kCharPlayerControlled;
+    controlled->stateFlags |= kCharStateMask | kCharPlayerControlled;
+    AIScriptInstance script{};
+    script.stateWord = 7;
+    controller->ai.creature.scriptInstance = &script;
+    MindControl_Begin(SpellCharacter_For(controller), SpellCharacter_For(controlled), 0, 0.0f);
+    EXPECT_EQ(script.stateWord, 0) << "its script state starts again";
+    controller->ai.creature.scriptInstance = nullptr;
+    controller->typeBlock.action.id = -1;
+    controller->stateFlags = controlled->stateFlags = 0;
     SpellCharacter_ForgetAll();
 }
 

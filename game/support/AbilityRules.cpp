@@ -1,4 +1,5 @@
 #include "game/support/AbilityRules.h"
+#include "game/support/SpellModeSteps.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -269,7 +270,7 @@ uint32_t Items(const CharacterInstance* c)
 }
 bool Potion(const CharacterInstance* c)
 {
-    return gSpellUse.transformKind && gSpellUse.transformKind(c) == kTransformPotion;
+    return Character_GetTransformKind(c) == kTransformPotion;
 }
 bool InPrologue()
 {

@@ -208,9 +208,13 @@ TEST_F(SpellUse, SpellsNow)
     P(id_).ruleFlags = 0;
     EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
     P(id_).ruleFlags = kRuleExtraBits;
-    gSpellUse.transformKind = [](const CharacterInstance*) { return 16; };
+    CharAlterEgo potionForm{16, -1}; // a potion form
+    c_.alterEgo = &potionForm;
     EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
-    gSpellUse.transformKind = nullptr;
+    CharAlterEgo otherForm{4, -1};
+    c_.alterEgo = &otherForm;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 1);
+    c_.alterEgo = nullptr;
     P(id_).wandMarker = -1;
     EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
 }

@@ -1,6 +1,8 @@
 #include "game/support/CreatedSpells.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/Targets.h"
 
@@ -20,6 +22,7 @@ void Character_OnCreatedSpells(CharacterInstance* c)
         list->limit = static_cast<uint8_t>(std::min<int32_t>(entries, list->capacity));
     }
     c->targetList = list;
-    if (gLevelRules.spellWheel && !(s.attributeW && s.attributeW(c)) && s.setUpWheel)
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (gLevelRules.spellWheel && !(p && p->noSpellRules) && s.setUpWheel)
         s.setUpWheel(c);
 }

@@ -7,11 +7,10 @@
 
 struct CharacterInstance;
 
-// The spell-wheel entries of the game data (their number), attribute flag W, and the spell
-// wheel's set-up for the player (the shop's).
+// The spell-wheel entries of the game data (their number) and the spell wheel's set-up for
+// the player (the shop's).
 struct CreatedSpellServices {
     int32_t (*wheelEntries)(const CharacterInstance* character) = nullptr;
-    int32_t (*attributeW)(const CharacterInstance* character) = nullptr;
     void (*setUpWheel)(CharacterInstance* character) = nullptr;
 };
 extern CreatedSpellServices gCreatedSpells;

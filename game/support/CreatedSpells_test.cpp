@@ -1,6 +1,8 @@
 #include "game/support/CreatedSpells.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/Targets.h"
 
@@ -10,7 +12,6 @@ namespace {
 
 int32_t gEntries = 0;
 int32_t gWheelSetUps = 0;
-int32_t gFlagW = 0;
 
 class CreatedSpells : public ::testing::Test {
 protected:
@@ -20,12 +21,10 @@ protected:
         savedWheel_ = gLevelRules.spellWheel;
         gCreatedSpells = CreatedSpellServices{};
         gCreatedSpells.wheelEntries = [](const CharacterInstance*) { return gEntries; };
-        gCreatedSpells.attributeW = [](const CharacterInstance*) { return gFlagW; };
         gCreatedSpells.setUpWheel = [](CharacterInstance*) { ++gWheelSetUps; };
         gLevelRules.spellWheel = nullptr;
         gEntries = 0;
         gWheelSetUps = 0;
-        gFlagW = 0;
         TargetLists_Create(kTargetListCount, kTargetListCapacity);
     }
     void TearDown() override
@@ -76,7 +75,12 @@ TEST_F(CreatedSpells, PlayersWithTwoWheelEntriesTakeTheirSlotsList)
 
 TEST_F(CreatedSpells, TheWheelWithItsStateAndWithoutW)
 {
+    // Attribute flag W is the type's flag that leaves it out of the spell rules.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
     CharacterInstance c;
+    c.entry = &entry;
     c.playerIndex = 0;
     Character_OnCreatedSpells(&c);
     EXPECT_EQ(gWheelSetUps, 0);
@@ -84,7 +88,7 @@ TEST_F(CreatedSpells, TheWheelWithItsStateAndWithoutW)
     gLevelRules.spellWheel = &wheel;
     Character_OnCreatedSpells(&c);
     EXPECT_EQ(gWheelSetUps, 1);
-    gFlagW = 1;
+    params.noSpellRules = 1;
     Character_OnCreatedSpells(&c);
     EXPECT_EQ(gWheelSetUps, 1);
 }

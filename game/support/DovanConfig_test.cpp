@@ -1,3 +1,4 @@
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/DovanConfig.h"
@@ -71,6 +72,14 @@ TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
     EXPECT_EQ(gMagicTargetRecordC.bytes[3], 1);
     EXPECT_EQ(gConstructionRecordA.bytes[1], 1);
     EXPECT_EQ(gSpellInterface.bytes[3], 1);
+    // The spell-letter unit reads the same switches and the game's tuning: its glints are on,
+    // auto-building allowed, the alternative control with switch 2, the aim held 0.7 s.
+    EXPECT_EQ(gSpellItOptions.enabled, 1);
+    EXPECT_EQ(gSpellItOptions.altMode, 1);
+    EXPECT_EQ(gSpellItOptions.altMode2, 1);
+    EXPECT_EQ(gSpellItOptions.altScale, 0.666f);
+    EXPECT_EQ(gSpellItOptions.useLimit, 0.7f);
+    EXPECT_NE(gSpellItOptions.hook, nullptr);
 }
 
 TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)
@@ -86,7 +95,7 @@ TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)
          "wandshoottarget\n"
          "die_air auto\n");
     EXPECT_EQ(gDovanMagic.masterSwitches[0], 0);
-    EXPECT_EQ(gSpellLetterRecordB.bytes[0], 0);
+    EXPECT_EQ(gSpellItOptions.enabled, 0) << "no glints";
     EXPECT_EQ(gMagicTargetRecordC.bytes[2], 0);
     EXPECT_EQ(gDovanMagic.magicHud, 1);
     EXPECT_EQ(gSpellInterface.bytes[0], 1);

@@ -1,5 +1,6 @@
 #include "game/support/GameHookRecords.h"
 
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
@@ -14,7 +15,6 @@
 #include "game/support/TargetRules.h"
 
 MagicGizmoRecord gConstructionRecordA;
-MagicGizmoRecord gSpellLetterRecordB;
 MagicGizmoRecord gMagicTargetRecordC;
 SpellInterfaceRecord gSpellInterface;
 BoltInterfaceRecord gBoltInterface;
@@ -86,10 +86,14 @@ void GameHookRecords_Install()
     gMagicTargetRecordC.floats[0] = 0.666f;
     gMagicTargetRecordC.floats[1] = 0.7f;
     gMagicTargetRecordC.sparkles = Sparkles_MagicTargetGizmo;
-    gSpellLetterRecordB.bytes[1] = 1;
-    gSpellLetterRecordB.floats[0] = 0.666f;
-    gSpellLetterRecordB.floats[1] = 0.7f;
-    gSpellLetterRecordB.sparkles = Sparkles_SpellLetter;
+    // Record B is the spell-letter unit's own options: auto-building allowed, its speed, the aim
+    // hold time and the glint.
+    gSpellItOptions.altMode = 1;
+    gSpellItOptions.altScale = 0.666f;
+    gSpellItOptions.useLimit = 0.7f;
+    gSpellItOptions.hook = [](GizmoSpellIt* gizmo, const float* centre, float radius, float rate) {
+        Sparkles_SpellLetter(gizmo, centre, radius, rate);
+    };
     gConstructionRecordA.floats[0] = 0.7f;
     gConstructionRecordA.sparkles = Sparkles_Construction;
 }
@@ -97,7 +101,7 @@ void GameHookRecords_Install()
 void GameHookRecords_Reset()
 {
     gConstructionRecordA = MagicGizmoRecord{};
-    gSpellLetterRecordB = MagicGizmoRecord{};
+    gSpellItOptions = SpellItOptions{};
     gMagicTargetRecordC = MagicGizmoRecord{};
     gSpellInterface = SpellInterfaceRecord{};
     gBoltInterface = BoltInterfaceRecord{};

@@ -28,7 +28,6 @@ struct MagicGizmoRecord {
     void (*sparkles)(void* gizmo, const float position[3], float radius, float rate) = nullptr;
 };
 extern MagicGizmoRecord gConstructionRecordA;
-extern MagicGizmoRecord gSpellLetterRecordB;
 extern MagicGizmoRecord gMagicTargetRecordC;
 
 // The spell interface record: bytes 0-7 and its callbacks in slot order.

@@ -24,7 +24,6 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
-#include "game/gizmos/GizmoSpellIt.h"
 #include "game/items/ItemsInstall.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/support/Zorezir.h"
@@ -233,9 +232,6 @@ void Game_InstallHooks()
 
     GameIdTables_FillSignals();
     GameInstall_SignalSettings();
-    gSpellItOptions.altMode = 1;
-    gSpellItOptions.altScale = 0.666f;
-    gSpellItOptions.useLimit = 0.7f;
 
     h.unread = GameHook_True;
     h.hitHandlingIndex = GameHook_MinusOne;

@@ -1,4 +1,5 @@
 #include "game/support/GameRuleHooks.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -213,7 +214,7 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gItemInterface.drawGlow, &Item_DrawGlow);
     EXPECT_EQ(gItemInterface.applyItemRules, &Character_ApplyItemRules);
     EXPECT_EQ(gCountsAsPlayerHook, &Character_CountsAsPlayer);
-    EXPECT_EQ(gSpellLetterRecordB.sparkles, &Sparkles_SpellLetter);
+    EXPECT_NE(gSpellItOptions.hook, nullptr);
     EXPECT_EQ(gConstructionRecordA.sparkles, &Sparkles_Construction);
     EXPECT_EQ(gMagicTargetRecordC.sparkles, &Sparkles_MagicTargetGizmo);
     EXPECT_FLOAT_EQ(gMagicTargetRecordC.floats[1], 0.7f);

@@ -16,7 +16,10 @@
 #include "game/support/ActionBlock.h"
 #include "game/actions/ActionAsks.h"
 #include "game/front-end/SpellTable.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
 
 SpellBoltIds gSpellBolts;
 namespace {
@@ -46,6 +49,16 @@ uint32_t HeldItemAbilities(const CharacterInstance* c)
 }
 
 } // namespace
+
+int32_t Character_ItemBolt(const CharacterInstance* c)
+{
+    const ItemSlot* held = c ? c->typeBlock.items.current : nullptr;
+    const ItemType* type = held && held->item ? held->item->type : nullptr;
+    // Only guns have their bolt type resolved; 255 is a name the level does not have.
+    if (!type || !(type->abilities & kItemAbilityGun) || type->boltTypeIndex == 255)
+        return -1;
+    return type->boltTypeIndex;
+}
 
 SpellServices gSpellServices = [] {
     SpellServices s;
@@ -133,7 +146,7 @@ bool SourceBolt(CharacterInstance* c, CharacterInstance* caster, int32_t* out)
     }
     const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
     if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u))) {
-        *out = s.itemBolt ? s.itemBolt(caster) : -1;
+        *out = Character_ItemBolt(caster);
         return true;
     }
     return false;

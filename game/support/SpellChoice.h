@@ -34,11 +34,10 @@ struct SpellServices {
     uint64_t (*abilities)(const CharacterInstance* character) = nullptr; // the 64-bit ability mask
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // The character that really controls this one, its forced bolt (-1 none), the item-chosen
-    // bolt, the alternate (item) ability mask and the broom type (-1 absent).
+    // The character that really controls this one, its forced bolt (-1 none), the alternate
+    // (item) ability mask and the broom type (-1 absent).
     CharacterInstance* (*controller)(CharacterInstance* character) = nullptr;
     int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
-    int32_t (*itemBolt)(const CharacterInstance* character) = nullptr;
     uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
     int16_t broomType = -1;
     // The world's water system (null: none) and its freeze at a point.
@@ -88,6 +87,8 @@ struct SpellBoltRecord {
     uint32_t boltFlags = 0; // bit 0 breaks type-0x100 objects, bit 2 type-0x8000 objects
 };
 
+// The bolt chosen by the character's items: the bolt type of the gun it holds (-1 none).
+int32_t Character_ItemBolt(const CharacterInstance* character);
 // The bolt a character casts without a target choice (-1 for none).
 int32_t Spell_ChooseForNonPlayer(CharacterInstance* character);
 int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* target);

@@ -1,6 +1,9 @@
 #include "game/support/SpellChoice.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/BoltTypes.h"
@@ -155,14 +158,30 @@ TEST_F(SpellChoice, NonPlayerBolts)
         gTestMask = k.mask;
         EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), k.bolt) << int(k.mode);
     }
-    // Item bit 19, or bit 0 without bit 20: the item-chosen bolt.
-    gSpellServices.itemBolt = [](const CharacterInstance*) { return 55; };
+    // Item bit 19, or bit 0 without bit 20: the item-chosen bolt, the bolt type of the gun it holds.
+    ItemType gun;
+    gun.abilities = kItemAbilityGun;
+    gun.boltTypeIndex = 55;
+    GizItem item;
+    item.type = &gun;
+    ItemSlot slot;
+    slot.item = &item;
+    c_.typeBlock.items.current = &slot;
     static uint32_t items = 0;
     gSpellServices.itemAbilities = [](const CharacterInstance*) { return items; };
     for (uint32_t m : {1u << 19, 1u}) {
         items = m;
         EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 55);
     }
+    // A held item that is no gun, or a gun whose bolt the level lacks, chooses none.
+    items = 1u << 19;
+    gun.boltTypeIndex = 255;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), -1);
+    gun.boltTypeIndex = 55;
+    gun.abilities = 0;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), -1);
+    c_.typeBlock.items.current = nullptr;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), -1);
     items = 1u | 1u << 20;
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1);
     gSpellServices.forcedBolt = [](const CharacterInstance*) { return 66; };

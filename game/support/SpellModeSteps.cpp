@@ -1,7 +1,13 @@
 #include "game/support/SpellModeSteps.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
+#include "game/support/Cloak.h"
+#include "game/support/LevelRuleHooks.h"
+#include "game/support/SpellSelect.h"
 
 #include <cmath>
 
@@ -10,6 +16,11 @@ SpellModeServices gSpellModes = [] {
     s.abilities = Character_GetSpellAbilities;
     return s;
 }();
+
+int32_t Character_GetTransformKind(const CharacterInstance* c)
+{
+    return c && c->alterEgo ? static_cast<int32_t>(c->alterEgo->kind) : 0;
+}
 
 namespace {
 
@@ -28,6 +39,12 @@ void SetLight(CharacterInstance* c, bool on)
 }
 bool Idle(const CharacterInstance* c) { return c->typeBlock.action.id < 0; }
 bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharActive) != 0; }
+bool InFlaggedZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
+bool Cloaked(const CharacterInstance* c) { return (c->spellState & kCloakWorn) != 0; }
+bool WheelExists() { return gLevelRules.spellWheel != nullptr; }
+void SelectBestItem(CharacterInstance* c) { Character_SelectBestItem(c, kSpellBestItemAbility, 0, 0, 0, 0, 1); }
+// The groundskeeper's carried item with item-ability bit 19.
+bool CarriesBit19Item(CharacterInstance* c) { return (Character_GetAbilityMask(c) >> 19) & 1; }
 uint32_t CastBits(const CharacterInstance* c) { return S().castBits ? S().castBits(c) : 0; }
 float HoldTime(const CharacterInstance* c) { return S().holdTime ? S().holdTime(c) : 0.0f; }
 bool HasBit(const CharacterInstance* c, int bit) { return S().abilities && ((S().abilities(c) >> bit) & 1); }
@@ -41,8 +58,9 @@ bool ActionAllows(const CharacterInstance* c)
     const int16_t id = c->typeBlock.action.id;
     if (id < 0)
         return true;
-    const uint32_t flags = S().actionFlags ? S().actionFlags(c) : 0;
-    const uint32_t flags2 = S().actionFlags2 ? S().actionFlags2(c) : 0;
+    const ActionType* type = ActionType_Get(id);
+    const uint32_t flags = type->flags;
+    const uint32_t flags2 = type->flags2;
     return id != kSpellNoLiftAction && (flags & 4) && !(flags2 & 0x80000);
 }
 
@@ -62,10 +80,10 @@ void StepForm(CharacterInstance* c)
         SetLight(c, true);
         if (Idle(c) && (pressed || swap)) {
             Do(s.swapForm, c);
-            if (s.wheelExists && s.wheelExists()) {
+            if (WheelExists()) {
                 c->spellMode = static_cast<uint8_t>(swap == 2 ? 2 : 0);
-                if (s.selectSpell)
-                    s.selectSpell(c, c->spellMode);
+                if (gSpellSelect)
+                    SpellSelect_Set(gSpellSelect, c->playerIndex, c->spellMode);
             }
         }
         return;
@@ -78,9 +96,9 @@ void StepForm(CharacterInstance* c)
 void StepLift(CharacterInstance* c)
 {
     const SpellModeServices& s = S();
-    if (!HasBit(c, 24) || !(Active(c) || Ask(s.inFlaggedZone, c)))
+    if (!HasBit(c, 24) || !(Active(c) || InFlaggedZone(c)))
         return;
-    const uint32_t flags = s.actionFlags ? s.actionFlags(c) : 0;
+    const uint32_t flags = ActionType_Get(c->typeBlock.action.id)->flags;
     if (!(Idle(c) || (flags & 4)) || !Ask(s.mayCastLift, c) || !s.findLiftable)
         return;
     float height = 0.0f;
@@ -99,15 +117,14 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
     if (!c || c->playerIndex < 0)
         return;
     const SpellModeServices& s = S();
-    const int32_t kind = s.transformKind ? s.transformKind(c) : 0;
-    if (kind == 16) {
+    if (Character_GetTransformKind(c) == kSpellFormKind) {
         StepForm(c);
     } else if (Mode(c) == 1) {
-        if (Ask(s.cloaked, c))
+        if (Cloaked(c))
             SetLight(c, true);
         if (takeOver) {
             SetLight(c, false);
-            Do(s.removeCloak, c);
+            Character_EndCloak(c, false);
         }
     } else if (Mode(c) == 2) {
         StepLift(c);
@@ -125,20 +142,20 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
     if (mode < 0)
         return;
     if (HasBit(c, 21))
-        SetLight(c, Ask(s.cloaked, c) && mode == 1);
+        SetLight(c, Cloaked(c) && mode == 1);
     if (mode == 3)
-        SetLight(c, Ask(s.lightState, c));
+        SetLight(c, (c->spellState & kSpellWandLightState) != 0);
     else
-        Do(s.clearLightState, c);
+        c->spellState &= ~kSpellWandLightState;
     if (Ask(s.light, c)) {
         if (c->typeBlock.action.id == kSpellHoldAction && mode == 3 && HoldTime(c) >= kSpellShortTap)
             Do(s.endEffect, c);
         return;
     }
     const int16_t id = c->typeBlock.action.id;
-    if (!(Active(c) || Ask(s.inFlaggedZone, c)) || !ActionAllows(c) || id == 123 || id == 10)
+    if (!(Active(c) || InFlaggedZone(c)) || !ActionAllows(c) || id == 123 || id == 10)
         return;
-    const bool freeCast = s.groundskeeper >= 0 && c->typeId == s.groundskeeper && Ask(s.carriesBit19Item, c);
+    const bool freeCast = s.groundskeeper >= 0 && c->typeId == s.groundskeeper && CarriesBit19Item(c);
     if (shortTap || freeCast)
         RestartEffect(c);
 }
@@ -146,11 +163,11 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
 void Character_LeaveTransformation(CharacterInstance* c, int32_t mode)
 {
     const SpellModeServices& s = S();
-    if (!c || !s.transformKind || s.transformKind(c) != 16 || !Ask(s.pendingForm, c))
+    if (!c || Character_GetTransformKind(c) != kSpellFormKind || !Ask(s.pendingForm, c))
         return;
     if (mode == 1) {
         Do(s.endFormAtOnce, c);
-        Do(s.selectBestItem, c);
+        SelectBestItem(c);
     } else {
         if (s.returnToStored)
             s.returnToStored(c, mode == 2 ? 0 : 1);
@@ -159,12 +176,12 @@ void Character_LeaveTransformation(CharacterInstance* c, int32_t mode)
         if (mode == 2)
             Do(s.setAborted, c);
     }
-    Do(s.selectBestItem, c);
+    SelectBestItem(c);
     if (s.restoreRide)
         s.restoreRide(c, 1.0f);
     c->spellMode = 1;
     SetLight(c, false);
-    if (s.wheelExists && s.wheelExists())
+    if (WheelExists())
         Do(s.refreshWheel, c);
 }
 

@@ -8,12 +8,12 @@
 
 struct CharacterInstance;
 
-// What the steps need of the characters, the shop and the spell wheel. Empty entries answer
-// no and do nothing.
+// What the steps need of the characters, the shop and the spell wheel beyond the character's
+// record, its transformation, action, items, cloak and the spell-wheel state. Empty entries
+// answer no and do nothing.
 struct SpellModeServices {
-    // Potion transformations: the kind (16 the potion forms, 0 none), a pending form waiting to
-    // be swapped back, the form timer and the game's limit, the swap buttons held.
-    int32_t (*transformKind)(const CharacterInstance* character) = nullptr;
+    // Potion transformations: a pending form waiting to be swapped back, the form timer and the
+    // game's limit, the swap buttons held.
     int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
     float (*formTimer)(const CharacterInstance* character) = nullptr;
     float formLimit = 0.0f;
@@ -25,36 +25,22 @@ struct SpellModeServices {
     float (*holdTime)(const CharacterInstance* character) = nullptr;
     void (*setLight)(CharacterInstance* character, int32_t on) = nullptr;
     int32_t (*light)(const CharacterInstance* character) = nullptr;
-    int32_t (*lightState)(const CharacterInstance* character) = nullptr; // the wand light's own state
-    void (*clearLightState)(CharacterInstance* character) = nullptr;
-    // The spell wheel: present, and selecting an entry on it (with its refresh).
-    int32_t (*wheelExists)() = nullptr;
-    void (*selectSpell)(CharacterInstance* character, int32_t entry) = nullptr;
+    // The spell wheel's refresh.
     void (*refreshWheel)(CharacterInstance* character) = nullptr;
-    // The cloak: the cloak state and taking it off.
-    int32_t (*cloaked)(const CharacterInstance* character) = nullptr;
-    void (*removeCloak)(CharacterInstance* character) = nullptr;
-    // Lifting: the ability mask, active or in a flagged camera zone, the action flags, whether
-    // the character may cast action 47, the liftable found within 50.0 and lifting it.
+    // Lifting: the ability mask, whether the character may cast action 47, the liftable found
+    // within 50.0 and lifting it.
     uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
-    int32_t (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
-    uint32_t (*actionFlags)(const CharacterInstance* character) = nullptr;  // first flag word
-    uint32_t (*actionFlags2)(const CharacterInstance* character) = nullptr; // second flag word
     int32_t (*mayCastLift)(const CharacterInstance* character) = nullptr;
     void* (*findLiftable)(CharacterInstance* character, float range, float* height, int32_t* inReach) = nullptr;
     void (*lift)(CharacterInstance* character, void* object) = nullptr;
     // The spell effects of the shop.
     void (*endEffect)(CharacterInstance* character) = nullptr;
     void (*startEffect)(CharacterInstance* character, int32_t mode) = nullptr;
-    // Roles: the caretaker and the groundskeeper (type ids, -1 absent), the groundskeeper's
-    // item-ability bit 19 with a carried item.
+    // Roles: the caretaker and the groundskeeper (type ids, -1 absent).
     int16_t caretaker = -1;
     int16_t groundskeeper = -1;
-    int32_t (*carriesBit19Item)(const CharacterInstance* character) = nullptr;
-    // Leaving a transformation: the best item of class 0x100000, the return to the stored
-    // position and yaw (with or without the change effect's teleport), the camera, the
-    // interactions, the stored ride.
-    void (*selectBestItem)(CharacterInstance* character) = nullptr;
+    // Leaving a transformation: the return to the stored position and yaw (with or without the
+    // change effect's teleport), the camera, the interactions, the stored ride.
     void (*endFormAtOnce)(CharacterInstance* character) = nullptr;
     void (*returnToStored)(CharacterInstance* character, int32_t teleport) = nullptr;
     void (*tellCamera)(CharacterInstance* character) = nullptr;
@@ -71,6 +57,12 @@ constexpr float kLiftRange = 50.0f;
 constexpr int16_t kSpellNoLiftAction = 84;
 constexpr int16_t kSpellHoldAction = 153;
 constexpr int16_t kSpellFormIdleAction = 66;
+constexpr int32_t kSpellFormKind = 16;             // the potion forms' transformation kind
+constexpr uint32_t kSpellWandLightState = 0x40;    // the wand light's own state bit
+constexpr uint32_t kSpellBestItemAbility = 0x100000; // the class of item a player holds by default
+
+// The kind of the character's transformation (16 the potion forms, 0 none).
+int32_t Character_GetTransformKind(const CharacterInstance* character);
 
 // Per frame for a player: the form swap, the cloak, the lift, then maybe the spell effect's
 // restart. The two unused arguments keep the hook's shape.

@@ -1,6 +1,10 @@
 #include "game/support/SpellModeSteps.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/Cloak.h"
+#include "game/support/LevelRuleHooks.h"
+#include "game/support/SpellSelect.h"
 
 #include <gtest/gtest.h>
 
@@ -9,37 +13,36 @@
 
 namespace {
 
-// The spell-mode step over recording services: what it did, in order.
+// The spell-mode step over recording services: what it did, in order. The character's
+// transformation, cloak, wand light, action and the spell-wheel state are its own.
 class SpellModeStepsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved = gSpellModes;
+        savedWheel = gLevelRules.spellWheel;
+        savedSelect = gSpellSelect;
         gSpellModes = SpellModeServices{};
+        gLevelRules.spellWheel = &wheelState;
+        SpellSelect_Reset(&select);
+        gSpellSelect = &select;
+        ActionTypes_Install();
         log.clear();
-        bits = 0, hold = 0.0f, light = 0, lightState = 0, cloaked = 0, kind = 0, pending = 0, swap = 0, wheel = 1;
-        abilities = 0, formTimer = 0.0f, actionFlags = 0, liftHeight = 0.0f, reach = 1;
+        bits = 0, hold = 0.0f, light = 0, pending = 0, swap = 0;
+        abilities = 0, formTimer = 0.0f, liftHeight = 0.0f, reach = 1;
         SpellModeServices& s = gSpellModes;
         s.castBits = [](const CharacterInstance*) { return bits; };
         s.holdTime = [](const CharacterInstance*) { return hold; };
         s.setLight = [](CharacterInstance*, int32_t on) { light = on; };
         s.light = [](const CharacterInstance*) { return light; };
-        s.lightState = [](const CharacterInstance*) { return lightState; };
-        s.clearLightState = [](CharacterInstance*) { lightState = 0; };
-        s.cloaked = [](const CharacterInstance*) { return cloaked; };
-        s.removeCloak = [](CharacterInstance*) { log.push_back("uncloak"); };
-        s.transformKind = [](const CharacterInstance*) { return kind; };
         s.pendingForm = [](const CharacterInstance*) { return pending; };
         s.formTimer = [](const CharacterInstance*) { return formTimer; };
         s.formLimit = 10.0f;
         s.swapButtons = [](const CharacterInstance*) { return swap; };
         s.swapForm = [](CharacterInstance*) { log.push_back("swap"); };
         s.swapBack = [](CharacterInstance*) { log.push_back("back"); };
-        s.wheelExists = [] { return wheel; };
-        s.selectSpell = [](CharacterInstance*, int32_t e) { log.push_back("select" + std::to_string(e)); };
         s.refreshWheel = [](CharacterInstance*) { log.push_back("refresh"); };
         s.abilities = [](const CharacterInstance*) { return abilities; };
-        s.actionFlags = [](const CharacterInstance*) { return actionFlags; };
         s.mayCastLift = [](const CharacterInstance*) { return 1; };
         s.findLiftable = [](CharacterInstance*, float range, float* height, int32_t* inReach) -> void* {
             *height = liftHeight;
@@ -52,15 +55,25 @@ protected:
         c.playerIndex = 0;
         c.stateFlags = kCharActive;
         c.typeBlock.action.id = -1;
+        c.alterEgo = &form;
     }
-    void TearDown() override { gSpellModes = saved; }
+    void TearDown() override
+    {
+        gSpellModes = saved;
+        gLevelRules.spellWheel = savedWheel;
+        gSpellSelect = savedSelect;
+    }
     SpellModeServices saved;
+    void* savedWheel = nullptr;
+    SpellSelectState* savedSelect = nullptr;
+    int wheelState = 0;
+    SpellSelectState select;
+    CharAlterEgo form{0, -1};
     CharacterInstance c;
     static inline std::vector<std::string> log;
-    static inline uint32_t bits = 0, actionFlags = 0;
+    static inline uint32_t bits = 0;
     static inline float hold = 0.0f, formTimer = 0.0f, liftHeight = 0.0f;
-    static inline int32_t light = 0, lightState = 0, cloaked = 0, kind = 0, pending = 0, swap = 0, wheel = 1,
-                          reach = 1;
+    static inline int32_t light = 0, pending = 0, swap = 0, reach = 1;
     static inline uint64_t abilities = 0;
 };
 
@@ -80,14 +93,24 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
         EXPECT_EQ(log, t.restarts ? (Log{"end", "start4"}) : Log{}) << t.hold;
     }
-    // Non-players, a busy action (84, or without action flag 4) and actions 123 and 10 do not restart.
+    // An action whose type has flag 4 (and not flag 0x80000 of its second word) lets it restart;
+    // action 84, one without the flag, and actions 123 and 10 do not. Non-players never.
     hold = 0.1f;
-    for (int16_t action : {84, 7, 123, 10}) {
+    const struct {
+        int16_t action;
+        uint32_t flags, flags2;
+        bool restarts;
+    } actions[] = {{8, 4, 0, true}, {8, 4, 0x80000, false}, {7, 0, 0, false}, {84, 4, 0, false},
+                   {123, 4, 0, false}, {10, 4, 0, false}};
+    for (const auto& a : actions) {
+        ActionType& type = gActionTypes[a.action];
+        const ActionType kept = type;
+        type.flags = a.flags, type.flags2 = a.flags2;
         log.clear();
-        c.typeBlock.action.id = action;
-        actionFlags = action == 7 ? 0 : 4;
+        c.typeBlock.action.id = a.action;
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
-        EXPECT_TRUE(log.empty()) << action;
+        type = kept;
+        EXPECT_EQ(log, a.restarts ? (Log{"end", "start4"}) : Log{}) << a.action;
     }
     c.typeBlock.action.id = -1;
     c.playerIndex = -1;
@@ -97,15 +120,20 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
     // In spell mode 3 the light follows the wand light's state; lit, a tap restarts nothing.
     c.playerIndex = 0;
     c.spellMode = 3;
-    lightState = 1;
+    c.spellState |= kSpellWandLightState;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(light, 1);
+    EXPECT_TRUE(c.spellState & kSpellWandLightState);
     EXPECT_TRUE(log.empty());
     // Held in action 153 for a quarter second the lit effect ends.
     c.typeBlock.action.id = kSpellHoldAction;
     hold = 0.25f;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(log, (Log{"end"}));
+    // In any other mode the wand light's state is cleared.
+    c.spellMode = 4;
+    Spell_StepSpellMode(&c, 0, 0, 0, 0);
+    EXPECT_FALSE(c.spellState & kSpellWandLightState);
 }
 
 TEST_F(SpellModeStepsTest, TheCaretakerTapsIntoTheCloakMode)
@@ -123,13 +151,16 @@ TEST_F(SpellModeStepsTest, TheCaretakerTapsIntoTheCloakMode)
 TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
 {
     c.spellMode = 1;
-    cloaked = 1;
+    c.spellState |= kCloakVisible | kCloakWorn;
     abilities = uint64_t{1} << 21;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(light, 1);
     EXPECT_TRUE(log.empty()); // lit: no restart
+    EXPECT_EQ(c.spellState & kCloakBits, kCloakVisible | kCloakWorn);
+    // Taken over, the cloak comes off and with it the light.
     Spell_StepSpellMode(&c, 0, 0, 0, 1);
-    EXPECT_EQ(log.front(), "uncloak");
+    EXPECT_EQ(c.spellState & kCloakBits, 0u);
+    EXPECT_EQ(light, 0);
 }
 
 TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
@@ -158,14 +189,15 @@ TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
 
 TEST_F(SpellModeStepsTest, PotionFormSwapsAndSwapsBack)
 {
-    kind = 16;
+    form.kind = 16;
     bits = kSpellCastHeld;
     hold = 1.0f;
     swap = 2;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(light, 1);
     EXPECT_EQ(c.spellMode, 2);
-    EXPECT_EQ(log, (Log{"swap", "select2"}));
+    EXPECT_EQ(log, (Log{"swap"}));
+    EXPECT_EQ(select.group[0], 2) << "the spell wheel follows";
     // With a form pending: back when pressed or when the form timer runs past its limit.
     pending = 1;
     bits = 0;
@@ -191,13 +223,12 @@ TEST_F(SpellModeStepsTest, LeavingATransformation)
     SpellModeServices& s = gSpellModes;
     s.returnToStored = [](CharacterInstance*, int32_t teleport) { teleports.push_back(teleport); };
     s.endFormAtOnce = [](CharacterInstance*) { log.push_back("atonce"); };
-    s.selectBestItem = [](CharacterInstance*) { log.push_back("item"); };
     s.setAborted = [](CharacterInstance*) { log.push_back("aborted"); };
     s.restoreRide = [](CharacterInstance*, float fade) { log.push_back(fade == 1.0f ? "ride" : "ride?"); };
     // Not a kind-16 form, or no pending form: nothing to restore.
-    kind = 3, pending = 1;
+    form.kind = 3, pending = 1;
     Character_LeaveTransformation(&c, 0);
-    kind = 16, pending = 0;
+    form.kind = 16, pending = 0;
     Character_LeaveTransformation(&c, 0);
     EXPECT_TRUE(log.empty());
 
@@ -205,15 +236,15 @@ TEST_F(SpellModeStepsTest, LeavingATransformation)
     light = 1;
     c.spellMode = 4;
     Character_LeaveTransformation(&c, 1);
-    EXPECT_EQ(log, (Log{"atonce", "item", "item", "ride", "refresh"}));
+    EXPECT_EQ(log, (Log{"atonce", "ride", "refresh"}));
     EXPECT_TRUE(teleports.empty());
     EXPECT_EQ(c.spellMode, 1);
     EXPECT_EQ(light, 0);
 
     log.clear();
-    wheel = 0;
+    gLevelRules.spellWheel = nullptr; // no spell-wheel state: no refresh
     Character_LeaveTransformation(&c, 2);
-    EXPECT_EQ(log, (Log{"aborted", "item", "ride"}));
+    EXPECT_EQ(log, (Log{"aborted", "ride"}));
     Character_LeaveTransformation(&c, 0);
     EXPECT_EQ(teleports, (std::vector<int32_t>{0, 1})); // mode 2 without the teleport
 }

@@ -61,7 +61,7 @@ int32_t GizmoMagic_TargetsCharacter(GizmoMagic* gizmo, CharacterInstance* charac
     if (!gizmo || !character || !gizmo->targetsListedOnly)
         return 0;
     const int32_t standing = gMagicTargetFacts.standingObjectId ? gMagicTargetFacts.standingObjectId(character) : -1;
-    const int32_t id = gMagicTargetFacts.objectId ? gMagicTargetFacts.objectId(character) : character->physicsObjectId;
+    const int32_t id = character->physicsObjectId;
     const bool idSet = id != -1 && id != -2;
     if (!idSet && standing == -1)
         return 0;

@@ -50,10 +50,9 @@ int32_t GizmoMagic_IsAtFinish(GizmoMagic* gizmo);
 // 1 when the caster is in "Magic" aimed at this target.
 int32_t Character_IsCastingMagicAt(const MagicCaster* caster, const GizmoMagic* gizmo);
 
-// What the target test reads of a character; empty entries: the character's
-// own physics object id and no standing object.
+// What the target test reads of a character beyond its own physics object id; empty: no
+// standing object.
 struct MagicTargetFacts {
-    int32_t (*objectId)(const CharacterInstance* character) = nullptr;
     // On the game's first special level, the id of a kind-1 ground object the body stands on; -1 none.
     int32_t (*standingObjectId)(const CharacterInstance* character) = nullptr;
 };

@@ -1,8 +1,11 @@
 #include "game/support/SpellSteps.h"
 
+#include "game/actions/ActionAsks.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameSfx.h"
@@ -42,12 +45,22 @@ CastStepServices gCastSteps;
 
 namespace {
 
-int32_t Anim(const CharacterInstance* c) { return gCastSteps.animation ? gCastSteps.animation(c) : -1; }
-bool HasAnim(const CharacterInstance* c, int32_t a) { return gCastSteps.hasAnim && gCastSteps.hasAnim(c, a); }
 void Queue(CharacterInstance* c, int32_t animation, int32_t after)
 {
     if (gCastSteps.queueAnimation)
         gCastSteps.queueAnimation(c, animation, after);
+}
+
+float Stick(const CharacterInstance* c)
+{
+    const GamePadState* pad = c->typeBlock.control;
+    return pad ? pad->stickMagnitude : 0.0f;
+}
+
+// Seconds from the animation's first frame to a frame of it.
+float FlourishTime(const CharacterInstance* c, float frame)
+{
+    return ActionAsk_AnimTime(c, kCastFlourishAnimation, 0.0f, frame, 0);
 }
 
 } // namespace
@@ -58,11 +71,11 @@ void Spell_StepCast(CharacterInstance* c)
     if (!c)
         return;
     const int32_t bolt = c->castBolt;
-    const int32_t animation = Anim(c);
+    const int32_t animation = ActionAsk_CurrentAnim(c);
     const bool acting = c->typeBlock.action.id >= 0;
     if (animation == kCastAnimation && bolt < 0 && acting)
         Queue(c, kCastTurnAnimation, kCastAnimation);
-    if (s.actionTypeFlags && (s.actionTypeFlags(c) & kActionTypeNoCast))
+    if (ActionType_Get(c->typeBlock.action.id)->flags & kActionTypeNoCast)
         return;
     CharacterInstance* controller = s.controller ? s.controller(c) : nullptr;
     if (!controller)
@@ -74,17 +87,17 @@ void Spell_StepCast(CharacterInstance* c)
             Spell_LevitationFeedback(c);
         Spell_StartCast(c);
     }
-    if (!(s.riding && s.riding(c))) {
-        const float stick = s.stick ? s.stick(c) : 0.0f;
-        if (bolt >= 0 && HasAnim(c, kCastAnimation) &&
+    if (!(c->riding & 1u)) {
+        const float stick = Stick(c);
+        if (bolt >= 0 && ActionAsk_HasAnim(c, kCastAnimation) &&
             (animation == kCastTurnAnimation || (animation == kCastRunAnimation && stick != 0.0f))) {
             Queue(c, kCastAnimation, -1);
         } else if (animation == kCastAnimation && bolt < 0) {
             if (std::abs(Angle_Diff16(c->yaw, c->targetYaw)) > kCastTurnLimit)
                 Queue(c, kCastTurnAnimation, -1);
-        } else if (animation == kCastFlourishAnimation && s.castKeyTime && s.animTime) {
-            const float key = s.castKeyTime(c);
-            const float now = s.animTime(c);
+        } else if (animation == kCastFlourishAnimation && c->record) {
+            const float key = FlourishTime(c, CharDef_GetAnimKeyFrame(c->record, kCastFlourishAnimation, 0));
+            const float now = FlourishTime(c, c->animation.frame);
             if (now >= key && now <= key + 1.0f && gSpellBolts.generic >= 0) {
                 c->castBolt = static_cast<int16_t>(gSpellBolts.generic);
                 Spell_StartCast(c);

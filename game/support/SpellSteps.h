@@ -28,21 +28,13 @@ void Spell_LevitationFeedback(CharacterInstance* character);
 void Spell_OnLevitationDrop(CharacterInstance* character);
 
 // What the cast step needs of the character and spell modules. Empty entries answer no
-// (no animation) and do nothing. The chosen bolt is the character's `castBolt`.
+// and do nothing. The chosen bolt is the character's `castBolt`.
 struct CastStepServices {
-    int32_t (*animation)(const CharacterInstance* character) = nullptr;  // the current one, -1 none
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // Queues an animation to follow the one given (-1: the current).
     void (*queueAnimation)(CharacterInstance* character, int32_t animation, int32_t after) = nullptr;
-    uint32_t (*actionTypeFlags)(const CharacterInstance* character) = nullptr;
     CharacterInstance* (*controller)(CharacterInstance* character) = nullptr; // null: itself
     void (*copyTarget)(CharacterInstance* controller, const CharacterInstance* caster) = nullptr;
     int16_t levitatingAction = -1;
-    int32_t (*riding)(const CharacterInstance* character) = nullptr;
-    float (*stick)(const CharacterInstance* character) = nullptr;
-    // Animation 62's cast key frame time and the animation's time now.
-    float (*castKeyTime)(const CharacterInstance* character) = nullptr;
-    float (*animTime)(const CharacterInstance* character) = nullptr;
     int32_t (*recastFlag)(const CharacterInstance* controller) = nullptr;
     void (*recast)(CharacterInstance* controller) = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "game/support/SpellSteps.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/GamePads.h"
 #include "game/support/SpellChoice.h"
 
@@ -125,15 +128,8 @@ protected:
         casts.clear();
         bolt = -1;
         animation = -1;
-        stick = 0.0f;
-        animTime = 0.0f;
         recasts = 0;
-        gCastSteps.animation = [](const CharacterInstance*) { return animation; };
-        gCastSteps.hasAnim = [](const CharacterInstance*, int32_t a) { return a == kCastAnimation ? 1 : 0; };
         gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t after) { queued.push_back({a, after}); };
-        gCastSteps.stick = [](const CharacterInstance*) { return stick; };
-        gCastSteps.castKeyTime = [](const CharacterInstance*) { return 0.5f; };
-        gCastSteps.animTime = [](const CharacterInstance*) { return animTime; };
         gCastSteps.recastFlag = [](const CharacterInstance*) { return 1; };
         gCastSteps.recast = [](CharacterInstance*) { ++recasts; };
         c_.typeBlock.action.id = -1;
@@ -156,10 +152,12 @@ protected:
     CastStepServices savedSteps_;
     SpellBoltIds savedBolts_;
     static inline std::vector<Queued> queued;
-    // One frame with `bolt` chosen; the bolts it fired go to `casts` by type.
+    // One frame with `bolt` chosen in `animation`; the bolts it fired go to `casts` by type.
     void Step()
     {
         c_.castBolt = static_cast<int16_t>(bolt);
+        c_.animation.current = static_cast<int16_t>(animation);
+        c_.animation.state = 0;
         Spell_StepCast(&c_);
         for (int32_t i = 0; i < kBoltSlots; ++i)
             if ((gBolts[i].state & kBoltLive) && gBolts[i].type) {
@@ -176,27 +174,19 @@ protected:
     BoltTypeTable table_;
     static inline std::vector<int32_t> casts;
     static inline int32_t bolt = -1, animation = -1, recasts = 0;
-    static inline float stick = 0.0f, animTime = 0.0f;
 };
 
 TEST_F(CastStep, TurnAndCastAnimations)
 {
-    // Turning into the cast: a chosen bolt in the turn animation, or running with the stick.
+    ActionTypes_Install();
+    // Without the cast animation a chosen bolt in the turn animation is cast and nothing queued.
     bolt = 1;
     animation = kCastTurnAnimation;
     Step();
-    EXPECT_EQ(queued, (std::vector<Queued>{{kCastAnimation, -1}}));
+    EXPECT_TRUE(queued.empty());
     EXPECT_EQ(casts, (std::vector<int32_t>{1}));
-    queued.clear();
-    animation = kCastRunAnimation;
-    Step();
-    EXPECT_TRUE(queued.empty()); // a still stick keeps the run
-    stick = 0.5f;
-    Step();
-    EXPECT_EQ(queued, (std::vector<Queued>{{kCastAnimation, -1}}));
 
     // In the cast without a bolt: turn when the yaw is more than 0x1555 off the target yaw.
-    queued.clear();
     bolt = -1;
     animation = kCastAnimation;
     c_.yaw = 0;
@@ -206,46 +196,27 @@ TEST_F(CastStep, TurnAndCastAnimations)
     c_.targetYaw = 0x1556;
     Step();
     EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, -1}}));
-    // Performing an action the turn follows the cast instead.
+    // Riding, it does not turn.
     queued.clear();
+    c_.riding = 1;
+    Step();
+    EXPECT_TRUE(queued.empty());
+    c_.riding = 0;
+    // Performing an action the turn follows the cast instead.
     c_.targetYaw = 0;
-    c_.typeBlock.action.id = 4;
+    c_.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Jump"));
     Step();
     EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, kCastAnimation}}));
-    // An action type that casts nothing stops there.
+    // An action type that casts nothing (flag 0x20 of its type: Punch) stops there.
     queued.clear();
-    gCastSteps.actionTypeFlags = [](const CharacterInstance*) { return kActionTypeNoCast; };
+    c_.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Punch"));
+    ASSERT_TRUE(ActionType_Get(c_.typeBlock.action.id)->flags & kActionTypeNoCast);
     bolt = 1;
+    animation = kCastTurnAnimation;
     Step();
-    EXPECT_EQ(casts.size(), 3u);
+    EXPECT_EQ(casts.size(), 1u);
     EXPECT_TRUE(queued.empty());
-    EXPECT_EQ(recasts, 6); // every frame before this one
-}
-
-TEST_F(CastStep, FlourishCastsTheGenericSpellWithinASecondOfItsKey)
-{
-    animation = kCastFlourishAnimation;
-    const struct {
-        float time;
-        size_t casts;
-    } cases[] = {{0.49f, 0}, {0.5f, 1}, {1.5f, 1}, {1.51f, 0}};
-    for (const auto& k : cases) {
-        casts.clear();
-        bolt = -1;
-        animTime = k.time;
-        Step();
-        EXPECT_EQ(casts.size(), k.casts) << k.time;
-        if (k.casts) {
-            EXPECT_EQ(casts, std::vector<int32_t>{gSpellBolts.generic});
-        }
-    }
-    // Riding: no flourish cast.
-    casts.clear();
-    bolt = -1;
-    animTime = 1.0f;
-    gCastSteps.riding = [](const CharacterInstance*) { return 1; };
-    Step();
-    EXPECT_TRUE(casts.empty());
+    EXPECT_EQ(recasts, 5); // every frame before this one
 }
 
 TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
@@ -271,3 +242,101 @@ TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
 }
 
 } // namespace
+
+// The cast step on a character the game made: its loaded animations and its pad decide.
+class MadeCaster : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        Keep(gBoltTypeTable);
+        Keep(gBolts);
+        Keep(gBoltHooks);
+        Keep(gCastSteps);
+        Keep(gSpellBolts);
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        BoltHooks_InstallDefaults();
+        Bolts_Reset();
+        types_.assign(1, BoltType{});
+        types_[0].model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40)); // only tested for presence
+        types_[0].speed = 10.0f;
+        types_[0].duration = 1.0f;
+        table_ = BoltTypeTable{types_.data(), nullptr, 1};
+        gBoltTypeTable = &table_;
+        gCastSteps = CastStepServices{};
+        gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t) { queued.push_back(a); };
+        gSpellBolts = SpellBoltIds{};
+        gSpellBolts.generic = 0;
+        queued.clear();
+    }
+    // The animation playing at a frame, one step; the bolts fired.
+    int32_t Step(CharacterInstance* c, int32_t animation, float frame)
+    {
+        c->animation.current = static_cast<int16_t>(animation);
+        c->animation.state = 0;
+        c->animation.frame = frame;
+        Spell_StepCast(c);
+        int32_t fired = 0;
+        for (int32_t i = 0; i < kBoltSlots; ++i)
+            if (gBolts[i].state & kBoltLive) {
+                ++fired;
+                gBolts[i].state = 0;
+            }
+        return fired;
+    }
+    std::vector<Bolt> pool_;
+    std::vector<BoltType> types_;
+    BoltTypeTable table_;
+    GameAnimData flourish_;
+    static inline std::vector<int32_t> queued;
+};
+
+TEST_F(MadeCaster, ItsCastAnimationFollowsTheTurnAndTheRunAndItsFlourishCastsForASecondFromItsKeyFrame)
+{
+    CharAnimInfo cast;
+    cast.time = 1.0f;
+    cast.fps = 30.0f;
+    world.types[0].anims[kCastAnimation] = cast;
+    CharAnimInfo flourish;
+    flourish.time = 3.0f;
+    flourish.fps = 30.0f;
+    world.types[0].anims[kCastFlourishAnimation] = flourish;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    chartest::MakeEntries(world.records[0].definition);
+    auto* entry = const_cast<CharAnimEntry*>(CharDef_AnimEntry(world.records[0].definition, kCastFlourishAnimation));
+    ASSERT_NE(entry, nullptr);
+    flourish_.keyFrames[0] = 16; // half a second in
+    entry->gameData.classRecord = &world.gameDataClass;
+    entry->gameData.object = &flourish_;
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+
+    // A chosen bolt in the turn animation turns into the cast; in the run only with the stick pushed.
+    c->castBolt = 0;
+    EXPECT_EQ(Step(c, kCastTurnAnimation, 1.0f), 1);
+    EXPECT_EQ(queued, std::vector<int32_t>{kCastAnimation});
+    queued.clear();
+    c->castBolt = 0;
+    EXPECT_EQ(Step(c, kCastRunAnimation, 1.0f), 1);
+    EXPECT_TRUE(queued.empty());
+    pad.stickMagnitude = 0.5f;
+    c->castBolt = 0;
+    Step(c, kCastRunAnimation, 1.0f);
+    EXPECT_EQ(queued, std::vector<int32_t>{kCastAnimation});
+
+    // The flourish casts the generic spell from its key frame (0.5 s) to a second after it.
+    const struct {
+        float frame;
+        int32_t fired;
+    } frames[] = {{15.0f, 0}, {16.0f, 1}, {45.0f, 1}, {47.0f, 0}};
+    for (const auto& f : frames)
+        EXPECT_EQ(Step(c, kCastFlourishAnimation, f.frame), f.fired) << f.frame;
+    // Riding its controller it does not.
+    c->riding = 1;
+    EXPECT_EQ(Step(c, kCastFlourishAnimation, 20.0f), 0);
+    c->typeBlock.control = nullptr;
+}

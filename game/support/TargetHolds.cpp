@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/GamePads.h"
@@ -33,6 +34,11 @@ CastButtonServices DefaultCastButtons()
 } // namespace
 
 CastButtonServices gCastButtons = DefaultCastButtons();
+
+bool Character_InCastingAction(const CharacterInstance* c)
+{
+    return c && c->typeBlock.action.id == kCastingAction;
+}
 
 namespace {
 
@@ -336,7 +342,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
     const CastButtonServices& s = gCastButtons;
     const bool pressed = s.pressed && s.pressed(c);
     const uint32_t bits = (s.castBits ? s.castBits(c) : 0u);
-    const bool casting = s.inCastingAction && s.inCastingAction(c);
+    const bool casting = Character_InCastingAction(c);
     if (!casting && s.wheelEntries && s.wheelEntries(c) > 0) {
         if (!(bits & (kCastTapped | kCastHeld)))
             return 0;
@@ -378,7 +384,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
     if (mode == 3) {
         if (!test(s.lightOn) || test(s.inLightLessonStage5))
             return 0;
-        if (test(s.useLocked) || (HasBit(mask, 27) && test(s.holding)) || test(s.inFlaggedZone))
+        if (test(s.useLocked) || (HasBit(mask, 27) && test(s.holding)) || Character_InFlaggedZone(c))
             return 2;
         if (s.toggleWandLight)
             s.toggleWandLight(c);
@@ -394,7 +400,7 @@ int32_t Character_GetCastButtonState(const CharacterInstance* c)
     const CastButtonServices& s = gCastButtons;
     const int32_t pressed = s.pressed && s.pressed(c) ? 1 : 0;
     const uint32_t bits = (s.castBits ? s.castBits(c) : 0u);
-    if (s.inCastingAction && s.inCastingAction(c))
+    if (Character_InCastingAction(c))
         return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
     if (c->playerIndex < 0)
         return pressed;

@@ -82,17 +82,15 @@ int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, f
 int32_t TargetList_Step(CharacterInstance* character);
 
 // The cast button: the pad's action button (mask word 3), the cast-state bits (11 tapped, 13
-// held), the casting action, the spell-wheel entries of the game data, and what spell modes 2
-// and 3 test before they hold.
+// held), the spell-wheel entries of the game data, and what spell modes 2 and 3 test before
+// they hold (the casting action and the flagged camera zone are the character's own).
 struct CastButtonServices {
     int32_t (*pressed)(const CharacterInstance* character) = nullptr;
     uint32_t (*castBits)(const CharacterInstance* character) = nullptr;
-    int32_t (*inCastingAction)(const CharacterInstance* character) = nullptr;
     int32_t (*wheelEntries)(const CharacterInstance* character) = nullptr;
     int16_t noLiftTypes[4] = {-1, -1, -1, -1}; // the groundskeeper, the elf servant, the ghost girl, the headmistress
     int32_t (*useLocked)(const CharacterInstance* character) = nullptr;
     int32_t (*holding)(const CharacterInstance* character) = nullptr;
-    int32_t (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
     int32_t (*lightOn)(const CharacterInstance* character) = nullptr;
     int32_t (*inLightLessonStage5)(const CharacterInstance* character) = nullptr;
     // The hold animation of the best item of class 0x100000 (selected first), and the wand light.
@@ -102,6 +100,9 @@ struct CastButtonServices {
 extern CastButtonServices gCastButtons;
 constexpr uint32_t kCastTapped = 1u << 11;
 constexpr uint32_t kCastHeld = 1u << 13;
+// The fixed casting action ("SpellCast").
+constexpr int16_t kCastingAction = 131;
+bool Character_InCastingAction(const CharacterInstance* character);
 // 1 cast (after the basic search), 2 held over a spell, 0 none; non-players keep the state.
 int32_t Spell_StepCastButton(CharacterInstance* character, int32_t state);
 // Whether the cast button casts (1), is held (2) or neither (0): the action button while casting,

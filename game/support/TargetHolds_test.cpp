@@ -375,15 +375,13 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
 TEST_F(TargetHolds, CastButtonStates)
 {
     static uint32_t sBits;
-    static int32_t sPressed, sWheel, sCasting;
+    static int32_t sPressed, sWheel;
     sBits = 0;
     sPressed = 0;
     sWheel = 0;
-    sCasting = 0;
     gCastButtons.castBits = [](const CharacterInstance*) { return sBits; };
     gCastButtons.pressed = [](const CharacterInstance*) { return sPressed; };
     gCastButtons.wheelEntries = [](const CharacterInstance*) { return sWheel; };
-    gCastButtons.inCastingAction = [](const CharacterInstance*) { return sCasting; };
     struct Case {
         int8_t player;
         int32_t casting, wheel, pressed;
@@ -398,7 +396,8 @@ TEST_F(TargetHolds, CastButtonStates)
     };
     for (const Case& k : cases) {
         c_.playerIndex = k.player;
-        sCasting = k.casting;
+        // Casting is performing the fixed casting action ("SpellCast").
+        c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
         sWheel = k.wheel;
         sPressed = k.pressed;
         sBits = k.bits;
@@ -408,7 +407,7 @@ TEST_F(TargetHolds, CastButtonStates)
     c_.playerIndex = -1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 7), 7);
     c_.playerIndex = 0;
-    sCasting = 0;
+    c_.typeBlock.action.id = -1;
     sWheel = 2;
     sBits = kCastTapped;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 1);

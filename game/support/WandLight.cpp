@@ -1,6 +1,12 @@
 #include "game/support/WandLight.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/hud/GameTimers.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -20,6 +26,12 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr uint64_t kWandAbility = 1ull << 20; // the item class that lights: "wand"
+
+} // namespace
+
 WandLightServices WandLightServices_Defaults()
 {
     WandLightServices s;
@@ -38,6 +50,27 @@ WandLightServices WandLightServices_Defaults()
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
     };
+    s.wand = [](CharacterInstance* c) -> void* {
+        if (!(Character_GetAbilityMask(c) & kWandAbility))
+            return nullptr;
+        return Character_FindBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0);
+    };
+    s.selectWand = [](CharacterInstance* c) {
+        Character_SelectBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0, 1);
+    };
+    s.cameraView = [](CharacterInstance* c, float eye[3], float view[3]) {
+        const GameCamera* camera = GameCam_ForCharacter(c);
+        if (!camera)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            eye[i] = camera->eye[i];
+            view[i] = camera->axes[6 + i]; // the forward row
+        }
+        return true;
+    };
+    s.jumpSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, 0); };
+    s.landSound = Character_PlayFootstepSfx;
+    s.elapsed = [] { return gGameTimers.free.time; };
     return s;
 }
 WandLightServices gWandLight = WandLightServices_Defaults();
@@ -419,8 +452,9 @@ int32_t WandLight_FindMuzzleEffect()
     return gWandLight.muzzleEffect;
 }
 
-uint32_t LightUp_ActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+uint32_t LightUp_ActionMove(CharacterInstance* c, uint16_t controlYaw, GamePadState*, float, float*)
 {
+    LightUp_TurnHeading(c, controlYaw);
     return LightUp_Move(c) ? 1u : 0u;
 }
 

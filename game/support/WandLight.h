@@ -53,7 +53,7 @@ void LightUp_StartPulse(CharacterInstance* character);
 void LightUp_StartTurn(CharacterInstance* character, const float* point);
 int32_t LightUp_Move(CharacterInstance* character);
 int32_t LightUp_TurnHeading(CharacterInstance* character, uint16_t targetHeading);
-// The LightUp row's movement handler over LightUp_Move.
+// The LightUp row's movement handler over LightUp_TurnHeading and LightUp_Move.
 uint32_t LightUp_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float amount,
                             float rates[3]);
 void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);
@@ -73,10 +73,11 @@ struct WandLightServices {
     int16_t backpackFallLand = -1;
     uint32_t actionMask = 0, jumpMask = 0;
     int32_t lightMode = 0;
-    void (*lightHook)(CharacterInstance* c) = nullptr;
+    void (*lightHook)(CharacterInstance* c) = nullptr; // optional: the game's light hook
     // The definition's light-up flag (scripted lighting).
     bool (*canLightUp)(CharacterInstance* c) = nullptr;
-    // The game's light-permission hook (the busy actions are checked here, not by it).
+    // optional: the game's light-permission hook (the busy actions are checked here, not by it);
+    // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
@@ -85,7 +86,7 @@ struct WandLightServices {
     int32_t (*breakout)(CharacterInstance* c) = nullptr;
     void (*setAnimNow)(CharacterInstance* c, int32_t anim) = nullptr;
     bool (*inFlaggedZone)(CharacterInstance* c) = nullptr;
-    void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item, null none
+    void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item (its slot), null none
     bool (*takeOutWand)(CharacterInstance* c) = nullptr;  // the wand can be taken out now
     bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
     void (*selectWand)(CharacterInstance* c) = nullptr; // takes out the best light-capable item

@@ -4,7 +4,12 @@
 #include "game/support/WandLight.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -97,6 +102,23 @@ TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
     EXPECT_FLOAT_EQ(L().level, 1.0f);
     ASSERT_NE(L().object, nullptr);
     EXPECT_EQ(manager.objects.count, 1u);
+}
+
+// The character's per-frame action routines run the light's step: a player pressing the button
+// with a wand lights it there.
+TEST_F(WandLightTest, TheActionRoutinesLightThePlayersWand)
+{
+    c.stateFlags = kCharPlayerControlled;
+    pad.words[1] = 0x20;
+    pad.requested = 0x20;
+    gAnims.erase(kCast); // no cast: straight to the hold
+    CharAction_RunRoutines(&world, &c);
+    EXPECT_EQ(c.typeBlock.action.id, kLightUp);
+    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    pad.requested = 0;
+    CharAction_RunRoutines(&world, &c);
+    EXPECT_TRUE(c.spellState & kLightAttached);
+    ASSERT_NE(L().object, nullptr) << "the light hangs at the wand";
 }
 
 TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDestroyed)
@@ -197,6 +219,23 @@ TEST_F(WandLightTest, HoldAnimationsFollowTheRequestedSpeedAndMovement)
     EXPECT_EQ(c.facingYaw, 0x4000);
 }
 
+// The action's row handler turns the holder towards the stick as it walks.
+TEST_F(WandLightTest, TheRowHandlerTurnsTheHolderTowardsTheStick)
+{
+    ActionTypes_Install();
+    const ActionType* row = ActionType_Get(ActionType_FindByName("LightUp"));
+    ASSERT_NE(row->handler, nullptr);
+    LightUp_Start(&world, &c, false);
+    ASSERT_EQ(c.typeBlock.action.subState, kLightHolding);
+    pad.stickMagnitude = 2.0f;
+    c.yaw = c.targetYaw = c.facingYaw = 0;
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(&c, 0x4000, &pad, 1.0f, rates), 1u);
+    EXPECT_GT(c.targetYaw, 0u) << "the heading approaches the stick's yaw";
+    EXPECT_LE(c.targetYaw, 0x4000u);
+    EXPECT_EQ(c.facingYaw, c.targetYaw);
+}
+
 TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLight)
 {
     c.controlMode = kControlScripted;
@@ -293,3 +332,51 @@ TEST_F(WandLightTest, BusyActionsKeepTheLightOffAndSomeOnlyForUnsteeredCharacter
     gActionTypes = savedTypes;
     gActionTypeCount = savedCount;
 }
+
+namespace {
+
+// The game's own answers over real item slots: the wand is the best carried item of the class
+// that lights ("wand"), and lighting takes it out into the hand.
+class WandLightItems : public ry::items_test::ItemTypesFixture {
+protected:
+    void SetUp() override
+    {
+        ItemTypesFixture::SetUp();
+        savedSlots_ = gItemSlotServices;
+        gItemSlotServices = ItemSlotServices{};
+        types_ = Load("item_type Wand\n obj wand\n wand\n rating 3\n hold_locator\n  locator right_hand\n }\n"
+                      " putaway_locator\n  locator back\n }\n}\n"
+                      "item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
+                      " putaway_locator\n  locator back\n }\n}\n");
+        ASSERT_NE(types_, nullptr);
+        c_.stateFlags = kCharStateMask;
+        c_.typeBlock.action.id = -1;
+        Character_InitItemSlots(Character_ItemArea(&c_));
+        wand_.type = &types_->records[0];
+        sword_.type = &types_->records[1];
+    }
+    void TearDown() override
+    {
+        gItemSlotServices = savedSlots_;
+        ItemTypesFixture::TearDown();
+    }
+    ItemSlotServices savedSlots_;
+    ItemTypeTable* types_ = nullptr;
+    CharacterInstance c_;
+    GizItem wand_, sword_;
+};
+
+TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
+{
+    const WandLightServices s = WandLightServices_Defaults();
+    ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
+    EXPECT_EQ(s.wand(&c_), nullptr) << "a sword does not light";
+    ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(wand, nullptr);
+    EXPECT_EQ(s.wand(&c_), wand);
+    EXPECT_NE(Character_GetHeldItem(&c_), wand);
+    s.selectWand(&c_);
+    EXPECT_EQ(Character_GetHeldItem(&c_), wand) << "lit, the wand is in the hand";
+}
+
+} // namespace
