@@ -249,6 +249,8 @@ void GizmoTypes_InstallGameHooks()
         std::memcpy(m, s->GetMatrix(), 16 * sizeof(float));
         return true;
     });
+    // A special's state query: what a gizmo's link to it reads.
+    Fill(signal.specialOn, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
     // The lamp's base, moon and beam are things of the level's shared object table.
     Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });

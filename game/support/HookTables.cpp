@@ -496,6 +496,9 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // game/gizmos: the world gizmos
+    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
+             drawThingFaded, random, createLevelObject, releaseLevelObject),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -913,7 +916,6 @@ const HookTable kUnfilledHookTables[] = {
              findItemByOrdinal, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex, typeFlags,
              typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
              drawHighlight, drawItemAt, drawTypeModel, effectUpdate, effectDraw, followsObject),
-    RY_HOOKS(gGizmoPortal, scene, applyDoorPortals),
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, markSpecialEntry, instanceSpecial, releaseSpecial, setEdgesOpen, setGroupPresent,
              clearObstacleMarker, registerObstacleTarget, specialShown, advanceAnimation, setBodyEnabled, wakeBody,
@@ -925,9 +927,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, giveLetterCollectable, hideCarriedItem,
              thingAnimMatrix, drawFloorMarker, playerCarriesLetter),
-    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, themeRecord,
-             sampleLight, applyLight, thingLoaded, drawThing, drawThingFaded, cameraPosition, random,
-             createLevelObject, releaseLevelObject),
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups,
              builderArea, builderMode, socketsHidden, clock, findModel, drawModel, drawWire, project, drawText,
              adjustWireEnds),
