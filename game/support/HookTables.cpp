@@ -499,6 +499,9 @@ const HookTable kHookTables[] = {
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
              drawThingFaded, random, createLevelObject, releaseLevelObject),
+    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
+             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
+             buildLinks),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -880,9 +883,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
              playerControlled, canUse, characterName, emitParticles, random, levelUnlocked),
-    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, builderPaused, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
-             buildLinks),
     RY_HOOKS(gGizmoLightBeam, findMaterial, burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight,
              playSound, soundRunning, drawQuad, clock, addSound, glowItem, moonColour, beamEnd, drawUseMarker,
              drawLampHead, drawHighlight),
