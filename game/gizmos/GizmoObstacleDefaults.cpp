@@ -6,6 +6,8 @@
 #include "game/camera/GameCamera.h"
 #include "game/support/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -96,6 +98,9 @@ void GizmoObstacle_InstallGameHooks()
         return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
     };
     h.blowUp = BreakDestroyable;
+    h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
+        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+    };
     h.markHint = [] {
         if (gObstacleValues.hintId >= 0)
             Hint_MarkSeen(gObstacleValues.hintId);
