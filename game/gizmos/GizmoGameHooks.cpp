@@ -3,6 +3,7 @@
 // point, the game clock and random numbers, and the level's specials by name.
 #include "game/gizmos/GizmoGameAnims.h"
 
+#include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
@@ -262,6 +263,13 @@ void GizmoTypes_InstallGameHooks()
     // character's own index, flags and cached locator matrices.
     Fill(gGizmoWorld.findCharacter, +[](WorldInfo*, const char* name) -> void* {
         return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+    });
+    // The flow actions' own argument readers name their targets.
+    Fill(gGizmoWorld.actionTargetSpecial, +[](GIZFLOW* flow, char** argv, int32_t argc) {
+        return AIGame_FlowSpecialByWords(flow, argv, argc, nullptr);
+    });
+    Fill(gGizmoWorld.actionTargetGizmo, +[](GIZFLOW* flow, char** argv, int32_t argc) {
+        return AIGame_FlowGizmoByWords(flow, argv, argc, nullptr);
     });
     Fill(gGizmoWorld.characterIndex, +[](void* c) { return static_cast<CharacterInstance*>(c)->index; });
     Fill(gGizmoWorld.characterFlags, +[](void* c) { return static_cast<CharacterInstance*>(c)->stateFlags; });
