@@ -23,6 +23,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -1382,3 +1384,29 @@ TEST_F(BlowUpTest, HitsBySizeAndBodyTheSightMarkAndTheVisitBlocks)
     EXPECT_EQ(BlowUp_AllocAIVisits(&full, storageEnd), nullptr) << "no room";
     EXPECT_EQ(full, storage + 65);
 }
+
+namespace {
+// An obstacle names a destroyable object of the level; at its end the
+// obstacle's routines find it by name and break it where the obstacle stands.
+TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCentre)
+{
+    const GizmoObstacleHooks saved = gGizmoObstacle;
+    GizmoObstacle_InstallGameHooks();
+    BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(gGizmoObstacle.findDestroyable(&world, "BARREL"), placed);
+    EXPECT_EQ(gGizmoObstacle.findDestroyable(&world, "nothing"), nullptr);
+
+    GizmoObstacle gate;
+    gate.centre[0] = 4.0f;
+    gate.blowUpRef = new ObstacleBlowUpRef();
+    gGizmoObstacle.blowUp(&world, &gate); // unresolved: nothing breaks
+    EXPECT_TRUE(heard.samples.empty());
+    gate.blowUpRef->gizmo = placed;
+    gGizmoObstacle.blowUp(&world, &gate);
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
+    EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
+    gGizmoObstacle = saved;
+}
+} // namespace

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -20,6 +21,7 @@
 #include <strings.h>
 
 GizmoDoorHooks gGizmoDoor = {};
+char gPendingStartDoorName[64] = {};
 int32_t GizmoDoor_TypeId = -1;
 
 namespace {
@@ -422,7 +424,7 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
     });
     // The first start door, unless a door bears the pending start-door name.
     GizmoDoor* start = nullptr;
-    const char* pending = gGizmoDoor.pendingStartDoor ? gGizmoDoor.pendingStartDoor() : nullptr;
+    const char* pending = gPendingStartDoorName;
     GizmoDoor* named = nullptr;
     GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
         if (!start && (d->doorFlags & kDoorStartDoor))
@@ -432,11 +434,10 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
     });
     if (named) {
         start = named;
-        if (gGizmoDoor.clearPendingStartDoor)
-            gGizmoDoor.clearPendingStartDoor();
+        gPendingStartDoorName[0] = '\0';
     }
-    if (gGizmoDoor.setStartDoor)
-        gGizmoDoor.setStartDoor(world, start);
+    if (world)
+        world->startDoor = start;
 }
 
 void Doors_SetupLevel(int32_t, WorldInfo* world)

@@ -192,10 +192,6 @@ struct GizmoDoorHooks {
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
     int32_t (*cutsceneLevel)(int32_t level);
     bool (*priorityLevel)(int32_t level);
-    // The world's start door and the game's pending start-door name (null or empty when none).
-    void (*setStartDoor)(WorldInfo* world, GizmoDoor* door);
-    const char* (*pendingStartDoor)();
-    void (*clearPendingStartDoor)();
     // The fade step: whether the current level keeps its cutscenes (flag 0x40 of its record's word 84),
     // and the queueing of the door's cutscene once the fade covers the screen (false: not yet or none).
     bool (*levelKeepsCutscene)(WorldInfo* world);
@@ -267,6 +263,10 @@ struct DoorPlacement {
 };
 extern DoorPlacement gDoorPlacements[8];
 extern GizmoDoorHooks gGizmoDoor;
+
+// The game's pending start-door name: the door of that name becomes the next
+// level's start door, and the name is cleared (empty: none).
+extern char gPendingStartDoorName[64];
 
 // -1 until registration.
 extern int32_t GizmoDoor_TypeId;

@@ -20,6 +20,7 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/PlayModes.h"
@@ -37,6 +38,8 @@ constexpr float kDoorProbeReach = 1000.0f;
 constexpr uint32_t kLevel2KeepsCutscenes = 0x40;
 constexpr uint32_t kLevel2PriorityExit = 0x8000000 | 0x200;
 constexpr int32_t kDoorFadeType = 6;
+// The door marker: a row of the world's things.
+constexpr int32_t kDoorMarkerThing = 496;
 
 const LevelRecord* LevelAt(int32_t index) { return gLevels && index >= 0 && index < gLevelCount ? &gLevels[index] : nullptr; }
 
@@ -184,6 +187,8 @@ void Doors_InstallGameHooks()
         d.levelFlags84 = [](int32_t i) -> uint32_t { return LevelAt(i) ? LevelAt(i)->flags2 : 0; };
     if (!d.gameTime)
         d.gameTime = [] { return gGameTimers.play.time; };
+    if (!d.drawMarker)
+        d.drawMarker = [](WorldInfo* world, const float* matrix) { Game_DrawThing(world, kDoorMarkerThing, matrix); };
     if (!d.drawLineLoop)
         d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
             RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);

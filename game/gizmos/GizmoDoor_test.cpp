@@ -516,8 +516,6 @@ TEST_F(DoorLookupTest, TheExitIsTheNearestReachableDoorWithoutAWeightHook)
 
 namespace {
 struct LevelLog {
-    GizmoDoor* start = nullptr;
-    std::string pending;
     bool covering = false;
     std::vector<std::string> queued;
     bool refused = false;
@@ -530,9 +528,6 @@ protected:
     {
         DoorLookupTest::SetUp();
         gLevel = LevelLog{};
-        gGizmoDoor.setStartDoor = [](WorldInfo*, GizmoDoor* d) { gLevel.start = d; };
-        gGizmoDoor.pendingStartDoor = [] { return gLevel.pending.c_str(); };
-        gGizmoDoor.clearPendingStartDoor = [] { gLevel.pending.clear(); };
         gGizmoDoor.queueCutscene = [](WorldInfo*, const char* name) {
             if (!gLevel.covering)
                 return false;
@@ -552,11 +547,12 @@ TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
     GizmoDoor* named = Named(Make(1.0f, kDoorStartDoor), "c", 2.0f, 3);
     // The level start's gizmo set-up runs the doors'.
     gWorldLoad.gizmoSetupLevel(&world);
-    EXPECT_EQ(gLevel.start, first);
-    gLevel.pending = "C";
+    EXPECT_EQ(world.startDoor, first);
+    std::strcpy(gPendingStartDoorName, "C");
     Doors_SetupLevel(0, &world);
-    EXPECT_EQ(gLevel.start, named);
-    EXPECT_TRUE(gLevel.pending.empty());
+    EXPECT_EQ(world.startDoor, named);
+    EXPECT_EQ(gPendingStartDoorName[0], '\0');
+    world.startDoor = nullptr;
 }
 
 TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)

@@ -3,6 +3,11 @@
 // point, the game clock and random numbers, and the level's specials by name.
 #include "game/gizmos/GizmoGameAnims.h"
 
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -24,6 +29,7 @@
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/levels/SpecialNames.h"
@@ -248,6 +254,31 @@ void GizmoTypes_InstallGameHooks()
             return false;
         std::memcpy(m, s->GetMatrix(), 16 * sizeof(float));
         return true;
+    });
+    // A special's state query: what a gizmo's link to it reads.
+    Fill(signal.specialOn, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
+    Fill(gGizmoWorld.specialState, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
+    Fill(gGizmoWorld.builderPresent, +[] { return theBuilderEditor != nullptr; });
+    // A gizmo linked to a character: the game's look-up by name, the
+    // character's own index, flags and cached locator matrices.
+    Fill(gGizmoWorld.findCharacter, +[](WorldInfo*, const char* name) -> void* {
+        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+    });
+    // The flow actions' own argument readers name their targets.
+    Fill(gGizmoWorld.actionTargetSpecial, +[](GIZFLOW* flow, char** argv, int32_t argc) {
+        return AIGame_FlowSpecialByWords(flow, argv, argc, nullptr);
+    });
+    Fill(gGizmoWorld.actionTargetGizmo, +[](GIZFLOW* flow, char** argv, int32_t argc) {
+        return AIGame_FlowGizmoByWords(flow, argv, argc, nullptr);
+    });
+    Fill(gGizmoWorld.characterIndex, +[](void* c) { return static_cast<CharacterInstance*>(c)->index; });
+    Fill(gGizmoWorld.characterFlags, +[](void* c) { return static_cast<CharacterInstance*>(c)->stateFlags; });
+    Fill(gGizmoWorld.characterLocator, +[](void* character, int32_t locator) -> const float* {
+        auto* c = static_cast<CharacterInstance*>(character);
+        if (!c || locator < 0 || locator >= 64 || !Character_HasLocator(c, locator) ||
+            !(c->typeBlock.flags3804 & kCharLocatorsCached))
+            return nullptr;
+        return c->typeBlock.locators[locator];
     });
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
     // The lamp's base, moon and beam are things of the level's shared object table.

@@ -44,7 +44,7 @@ int32_t CountLifts(GizmoManager* manager)
     return n;
 }
 
-bool BuilderPaused() { return gGizmoLift.builderPaused && gGizmoLift.builderPaused(); }
+bool BuilderPaused() { return gBuilderPaused != 0; }
 
 void Sound(int32_t id, const float* at)
 {

@@ -107,7 +107,6 @@ struct GizmoLiftHooks {
     uint8_t (*getUserByte)(KuboSpecial* part);
     void (*setUserByte)(KuboSpecial* part, uint8_t value);
     void (*setLayer)(KuboSpecial* part, int8_t value);
-    bool (*builderPaused)();
     void (*playSound)(int32_t soundId, const float* position);
     void (*playSoundEx)(int32_t soundId, const float* position, uint16_t* record);
     void (*drawPart)(const RyHSpecial* part, const float* matrix);

@@ -268,3 +268,19 @@ TEST_F(LiftTest, SectionVersions)
     EXPECT_EQ(sys->errorText[0], 0);
 }
 } // namespace
+
+namespace {
+// Parts made or reset while the builder holds the level paused start hidden.
+TEST_F(LiftTest, PartsStayHiddenWhileTheBuilderHoldsTheLevelPaused)
+{
+    gBuilderPaused = 1;
+    GizmoLift* l = Make(10);
+    ASSERT_EQ(parts.size(), 3u);
+    for (const auto& p : parts)
+        EXPECT_EQ(p->visible, 0);
+    gBuilderPaused = 0;
+    l->Reset(&world);
+    for (const auto& p : parts)
+        EXPECT_EQ(p->visible, 1);
+}
+} // namespace

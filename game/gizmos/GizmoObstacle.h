@@ -423,6 +423,14 @@ struct GizmoObstacleHooks {
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
+// The game's values the obstacles read: the hint marked when a weight is met
+// (-1 none) and the level record the "CHEST_SNAP" obstacles settle in (null none).
+struct GizmoObstacleValues {
+    int32_t hintId = -1;
+    const struct LevelRecord* designatedLevel = nullptr;
+};
+extern GizmoObstacleValues gObstacleValues;
+
 // The level builder's and templates' preview at a placement; the alpha is the colour's top byte / 255.
 // With characters and obstacleFlags 0x1000000 the objects show their end pose. True when drawn.
 // The one or two characters of the gizmo's builder piece at a placement (with turn, the first

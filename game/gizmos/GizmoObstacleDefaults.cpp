@@ -6,12 +6,19 @@
 #include "game/camera/GameCamera.h"
 #include "game/support/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/Hints.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
@@ -61,11 +68,46 @@ int32_t Characters(WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t
     return n;
 }
 
+// The referenced destroyable object breaks at each object's place (obstacle
+// flag 0x200) or once at the obstacle's centre.
+void BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
+{
+    GizmoBase* destroyable = o && o->blowUpRef ? o->blowUpRef->gizmo : nullptr;
+    if (!destroyable)
+        return;
+    if (!(o->obstacleFlags & 0x200) || !o->animSetPtr) {
+        BlowUp_BreakAt(level, destroyable, o->centre);
+        return;
+    }
+    for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
+        if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
+            BlowUp_BreakAt(level, destroyable, m + 12);
+}
+
 } // namespace
+
+GizmoObstacleValues gObstacleValues;
 
 void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
+    // Wide when the level record has flag bit 0.
+    h.wideStudSpread = [](WorldInfo* level) { return level && level->level && (level->level->flags & kLevelConfigured); };
+    h.findDestroyable = [](WorldInfo* level, const char* name) -> GizmoBase* {
+        GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);
+        return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
+    };
+    h.blowUp = BreakDestroyable;
+    h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
+        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+    };
+    h.markHint = [] {
+        if (gObstacleValues.hintId >= 0)
+            Hint_MarkSeen(gObstacleValues.hintId);
+    };
+    h.designatedLevel = [](WorldInfo* level) {
+        return level && gObstacleValues.designatedLevel && level->level == gObstacleValues.designatedLevel;
+    };
     // The set is the level's; without an animation system the obstacle keeps none.
     h.createSet = [](WorldInfo* level, GizmoObstacle*) { return GameAnimSet_Create(level, 0); };
     h.addObject = [](WorldInfo*, GizmoObstacle* o, const ObstacleObjectRef& ref) {

@@ -1,12 +1,13 @@
 #include "game/gizmos/GizmoPortal.h"
 
 #include "game/gizmos/GizmoProgress.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/PortalDoors.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <cstdio>
 #include <new>
 
-GizmoPortalHooks gGizmoPortal = {};
 int32_t GizmoPortal_TypeId = -1;
 
 namespace {
@@ -23,7 +24,7 @@ void ForEachPortal(GizmoManager* manager, F&& f)
 
 GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) GizmoPortalManager(); }
 
-RyGScene* SceneOf(WorldInfo* level) { return level && gGizmoPortal.scene ? gGizmoPortal.scene(level) : nullptr; }
+RyGScene* SceneOf(WorldInfo* level) { return level ? level->levelScene : nullptr; }
 
 bool HasBits(const GizmoProgress* p) { return p && p->count >= 1 && p->items[0]; }
 } // namespace
@@ -85,8 +86,7 @@ void GizmoPortalManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
     if (!SceneOf(level))
         return;
-    if (gGizmoPortal.applyDoorPortals)
-        gGizmoPortal.applyDoorPortals(level);
+    Level_ResetDoorPortalLinks(level);
     const bool have = HasBits(progress);
     ForEachPortal(this, [&](GizmoPortal* p, int32_t i) {
         p->flags |= kGizmoActive;

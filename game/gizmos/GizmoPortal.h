@@ -37,12 +37,6 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// The level's scene and its door-portal links; their owners install them.
-struct GizmoPortalHooks {
-    RyGScene* (*scene)(WorldInfo* level);
-    void (*applyDoorPortals)(WorldInfo* level);
-};
-extern GizmoPortalHooks gGizmoPortal;
 
 // -1 until registration.
 extern int32_t GizmoPortal_TypeId;

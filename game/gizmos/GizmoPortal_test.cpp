@@ -2,6 +2,8 @@
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/PortalDoors.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kPortalTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPortal;
         savedId_ = GizmoPortal_TypeId;
         current = this;
         records.assign(3, RyPortal{});
@@ -28,17 +29,15 @@ protected:
         records[2].w4 = 0x5; // open, and another flag
         scene.portals.portals.data = records.data();
         scene.portals.portals.count = uint32_t(records.size());
-        gGizmoPortal = GizmoPortalHooks{};
-        gGizmoPortal.scene = [](WorldInfo*) { return &current->scene; };
-        gGizmoPortal.applyDoorPortals = [](WorldInfo*) { ++current->doorPasses; };
         GizmoFixture::SetUp();
+        world.levelScene = &scene;
     }
     void TearDown() override
     {
+        world.levelScene = nullptr;
         GizmoFixture::TearDown();
         scene.portals.portals.data = nullptr;
         scene.portals.portals.count = 0;
-        gGizmoPortal = saved_;
         GizmoPortal_TypeId = savedId_;
         current = nullptr;
     }
@@ -54,11 +53,9 @@ protected:
 
     std::vector<RyPortal> records;
     RyGScene scene;
-    int doorPasses = 0;
     static inline PortalTest* current = nullptr;
 
 private:
-    GizmoPortalHooks saved_{};
     int32_t savedId_ = -1;
 };
 
@@ -103,17 +100,32 @@ TEST_F(PortalTest, ProgressRestoresOpenPortals)
     records[0].w4 = 1;
     records[2].w4 = 0;
     Portals()->LoadProgress(&world, progress);
-    EXPECT_EQ(doorPasses, 1);
     EXPECT_EQ(records[0].w4, 0u);
     EXPECT_EQ(records[2].w4, 1u);
     Portals()->LoadProgress(&world, nullptr); // no record: every portal open
     EXPECT_EQ(records[0].w4, 1u);
     delete progress;
 
-    gGizmoPortal.scene = [](WorldInfo*) -> RyGScene* { return nullptr; };
+    world.levelScene = nullptr;
     records[0].w4 = 0;
     Portals()->LoadProgress(&world, nullptr); // without a scene nothing happens
     EXPECT_EQ(records[0].w4, 0u);
-    EXPECT_EQ(doorPasses, 2);
+}
+
+// The level's portal doors apply their state afresh after a progress load:
+// their shown and hidden marks go, the trigger-at-end setting stays.
+TEST_F(PortalTest, LoadingProgressLetsThePortalDoorsApplyAgain)
+{
+    PortalDoor doors[2];
+    doors[0].flags = kPortalDoorShown | kPortalDoorTriggerAtEnd;
+    doors[1].flags = kPortalDoorHidden;
+    world.portalDoors = doors;
+    world.portalDoorCount = 2;
+    Portals()->EndLoad(&world);
+    Portals()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(doors[0].flags, kPortalDoorTriggerAtEnd);
+    EXPECT_EQ(doors[1].flags, 0u);
+    world.portalDoors = nullptr;
+    world.portalDoorCount = 0;
 }
 } // namespace

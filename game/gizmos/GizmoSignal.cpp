@@ -7,6 +7,8 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelLights.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -111,7 +113,7 @@ void GizmoSignal::SetPosition(const float* at)
     matrix[14] = at[2];
 }
 
-void GizmoSignal::Reset(WorldInfo* level)
+void GizmoSignal::Reset(WorldInfo*)
 {
     groundRatio = 1.0f;
     if (!linkedSpecial) {
@@ -137,7 +139,7 @@ void GizmoSignal::Reset(WorldInfo* level)
     for (int32_t i = 0; i < 3; ++i)
         beamPoint[i] = position[i] + kSignalBeamReach * beamDirection[i];
 
-    theme = gGizmoSignal.themeRecord ? gGizmoSignal.themeRecord() : nullptr;
+    theme = gSignalSettings.theme;
     if (theme)
         std::memcpy(variant, theme->variant, sizeof variant);
     const int16_t* row = gSignalSettings.rows[variant[0] == 'r' ? 1 : 0];
@@ -151,8 +153,7 @@ void GizmoSignal::Reset(WorldInfo* level)
     RyMtxRotateZ(matrix, tilt[1]);
     RyMtxRotateX(matrix, tilt[0]);
     RyMtxTranslate(matrix, position);
-    if (gGizmoSignal.sampleLight)
-        gGizmoSignal.sampleLight(level, position, &light);
+    Lighting_EvaluateAt(position, &light);
 }
 
 bool GizmoSignal::LoadData(WorldInfo* level, int32_t v)
@@ -228,7 +229,7 @@ void GizmoSignalsManager::Update(WorldInfo*, float)
     ForEachSignal(this, [](GizmoSignal* s) { s->approach = 1.0f; });
 }
 
-void GizmoSignalsManager::PostUpdate(WorldInfo* level, float dt)
+void GizmoSignalsManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachSignal(this, [&](GizmoSignal* s) {
         const uint32_t r = gGizmoSignal.random ? gGizmoSignal.random() & 0xFFFF : 0;
@@ -241,16 +242,14 @@ void GizmoSignalsManager::PostUpdate(WorldInfo* level, float dt)
             return;
         }
         s->fade = Math_Approach(s->fade, s->approach, dt * kFadeRate);
-        if (gGizmoSignal.sampleLight)
-            gGizmoSignal.sampleLight(level, s->position, &s->light);
+        Lighting_EvaluateAt(s->position, &s->light);
     });
 }
 
 void GizmoSignalsManager::Draw(WorldInfo* level, float)
 {
     ForEachSignal(this, [&](GizmoSignal* s) {
-        if (gGizmoSignal.applyLight)
-            gGizmoSignal.applyLight(&s->light, 1.0f);
+        Lighting_ApplyScaled(&s->light, 1.0f);
         if (!(s->flags & kGizmoVisible))
             return;
         if (s->linkedSpecial && !(gGizmoSignal.specialOn && gGizmoSignal.specialOn(s->linkedSpecial)))
@@ -266,10 +265,9 @@ void GizmoSignalsManager::Draw(WorldInfo* level, float)
         const int16_t beam = s->moonThings[2];
         if (!lit || !ThingLoaded(level, beam) || !gGizmoSignal.drawThingFaded)
             return;
-        float camera[3];
-        const float factor =
-            gGizmoSignal.cameraPosition && gGizmoSignal.cameraPosition(camera) ? GizmoSignal_CameraFactor(s, camera)
-                                                                               : 1.0f;
+        const float* view = ryFrameState.currentCamera.world;
+        const float camera[3] = {view[12], view[13], view[14]};
+        const float factor = GizmoSignal_CameraFactor(s, camera);
         const float opacity = s->flicker * s->fade * factor;
         if (opacity <= 0.0f)
             return;

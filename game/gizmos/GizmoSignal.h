@@ -8,6 +8,7 @@
 
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "gameapi/lights/RTLSearch.h"
 
 #include <cstdint>
 
@@ -20,11 +21,6 @@ constexpr uint16_t kSignalTargetGiven = 1;
 constexpr float kSignalBeamReach = 0.6f;
 // The game's ground probe answers this height when it found no ground.
 constexpr float kSignalNoGround = 2000000.0f;
-
-// The level's lighting at a point, as the level's light set fills it.
-struct SignalLight {
-    float words[16];
-};
 
 // The game's signal record the level runs with (its two variant characters).
 struct SignalThemeRecord {
@@ -63,7 +59,7 @@ public:
     float targetPoint[3] = {};
     int32_t levelObject = -1;
     int16_t characterType = -1;
-    SignalLight light = {};
+    RTLLightResult light = {}; // the level's lighting at the signal
     float approach = 1.0f;
     float groundRatio = 1.0f;
 };
@@ -83,7 +79,8 @@ public:
 // The game's values, installed at start-up: two rows of {dark moon, lit
 // moon, beam, character type, fifth id}, the moon base thing, the level-object
 // kind (-1 none), the change's target character type and the action ids
-// (-1 when the game has none).
+// (-1 when the game has none), and the game's current signal record (null:
+// none; a signal keeps the variant its data gave).
 struct GizmoSignalSettings {
     int16_t rows[2][5] = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
     int16_t moonBaseThing = -1;
@@ -96,6 +93,7 @@ struct GizmoSignalSettings {
     int32_t netWaitAction = -1;
     int32_t changeAnim = -1;
     int32_t fallAnim = -1;
+    const SignalThemeRecord* theme = nullptr;
 };
 extern GizmoSignalSettings gSignalSettings;
 
@@ -112,14 +110,10 @@ struct GizmoSignalHooks {
     bool (*specialOn)(KuboSpecial* special);
     // The game's last ground probe: its normal and height (kSignalNoGround: none).
     bool (*lastGroundProbe)(float* normal, float* height);
-    const SignalThemeRecord* (*themeRecord)();
-    void (*sampleLight)(WorldInfo* level, const float* position, SignalLight* out);
-    void (*applyLight)(const SignalLight* light, float intensity);
     bool (*thingLoaded)(WorldInfo* level, int16_t thing);
     // Draws the thing's model at the matrix; true when it was drawn.
     bool (*drawThing)(WorldInfo* level, int16_t thing, const float* matrix);
     void (*drawThingFaded)(WorldInfo* level, int16_t thing, const float* matrix, float opacity);
-    bool (*cameraPosition)(float* out);
     uint32_t (*random)(); // 0..65535
     int32_t (*createLevelObject)(float* matrix, int32_t kind);
     void (*releaseLevelObject)(int32_t id);

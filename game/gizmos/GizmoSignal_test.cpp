@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,6 @@ protected:
         gSignalSettings.fallAnim = 6;
 
         gGizmoSignal = GizmoSignalHooks{};
-        gGizmoSignal.themeRecord = []() -> const SignalThemeRecord* { return current->theme; };
         gGizmoSignal.createLevelObject = [](float* m, int32_t kind) {
             m[12] = 0.0f;
             current->created.push_back(kind);
@@ -168,7 +168,6 @@ protected:
         return s;
     }
 
-    const SignalThemeRecord* theme = nullptr;
     std::vector<int32_t> created, released, actions, sounds;
     std::vector<std::pair<int16_t, int16_t>> changes;
     std::vector<Drawn> drawn;
@@ -206,14 +205,14 @@ TEST_F(SignalTest, RegistrationOutputAndTheDisableSwitch)
 
 TEST_F(SignalTest, TheVariantChoosesTheRowAndTheProbeTiltsAndScalesTheBeam)
 {
-    SignalThemeRecord red{{'r', 'x'}};
-    theme = &red;
+    const SignalThemeRecord red{{'r', 'x'}};
+    gSignalSettings.theme = &red;
     GizmoSignal* s = Make(2.0f, 3.0f);
     EXPECT_EQ(s->moonThings[0], 46);
     EXPECT_EQ(s->moonThings[2], 48);
     EXPECT_EQ(s->characterType, kWolf + 1);
-    SignalThemeRecord blue{{'b', 'y'}};
-    theme = &blue;
+    const SignalThemeRecord blue{{'b', 'y'}};
+    gSignalSettings.theme = &blue;
     s->Reset(&world);
     EXPECT_EQ(s->moonThings[1], 44);
     EXPECT_EQ(s->characterType, kWolf);
@@ -389,11 +388,10 @@ TEST_F(SignalTest, CameraNearTheBeamHidesIt)
 
 TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
 {
-    gGizmoSignal.cameraPosition = [](float* out) {
-        out[0] = 10.0f;
-        out[1] = out[2] = 0.0f;
-        return true;
-    };
+    // The frame's camera stands well away from the beam.
+    const RyFrameState savedFrame = ryFrameState;
+    ryFrameState.currentCamera.world[12] = 10.0f;
+    ryFrameState.currentCamera.world[13] = ryFrameState.currentCamera.world[14] = 0.0f;
     GizmoSignal* s = Make();
     s->groundRatio = 0.5f;
     Signals()->Draw(&world, 0.0f);
@@ -422,6 +420,7 @@ TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
     s->SetVisible(0);
     Signals()->Draw(&world, 0.0f);
     EXPECT_TRUE(drawn.empty());
+    ryFrameState = savedFrame;
 }
 
 TEST_F(SignalTest, LevelObjectsFollowVisibility)
@@ -449,8 +448,8 @@ TEST_F(SignalTest, LevelObjectsFollowVisibility)
 
 TEST_F(SignalTest, ProgressKeepsTheBitsAndTheThemeByte)
 {
-    SignalThemeRecord theme1{{'b', 'q'}};
-    theme = &theme1;
+    const SignalThemeRecord theme1{{'b', 'q'}};
+    gSignalSettings.theme = &theme1;
     GizmoSignal* a = Make();
     GizmoSignal* b = Make();
     b->Switch(1, 0);

@@ -16,6 +16,7 @@ GizmoWorldHooks DefaultHooks()
 
 // The level layer, the characters and the builder install the rest.
 GizmoWorldHooks gGizmoWorld = DefaultHooks();
+int32_t gBuilderPaused = 0;
 
 void Gizmo_AssertGameThread()
 {

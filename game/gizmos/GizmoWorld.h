@@ -121,6 +121,10 @@ void GizmoWorld_InstallGameHooks();
 // thread that touches them); debug builds check it.
 void Gizmo_AssertGameThread();
 
+// Non-zero while the level builder holds the level paused: part specials made
+// or reset then start hidden.
+extern int32_t gBuilderPaused;
+
 // Small helpers over the hooks.
 inline LevelContainer* GizmoWorld_Container(WorldInfo* level)
 {

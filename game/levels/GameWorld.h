@@ -97,6 +97,7 @@ struct WorldInfo {
     LevelSfxList levelSfx; // the samples the level needs
     struct PortalDoor* portalDoors = nullptr; // in the level buffer, null when none
     int32_t portalDoorCount = 0;
+    class GizmoDoor* startDoor = nullptr; // the doors' set-up chooses it at level start
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;
     uint32_t progressWord = 0;

@@ -51,6 +51,12 @@ void PortalDoors_LoadFromText(WorldInfo* world, const char* text)
     Game_AlignCursor(&world->bufferCursor, &world->bufferEnd, 16);
 }
 
+void Level_ResetDoorPortalLinks(WorldInfo* level)
+{
+    for (int32_t i = 0; level && level->portalDoors && i < level->portalDoorCount; ++i)
+        level->portalDoors[i].flags &= uint16_t(~(kPortalDoorShown | kPortalDoorHidden));
+}
+
 void PortalDoors_End(int32_t)
 {
     if (WorldInfo* world = gCurrentWorld) {

@@ -16,6 +16,8 @@ struct PortalDoor {
     uint8_t group = 0;
 };
 constexpr uint16_t kPortalDoorTriggerAtEnd = 1u << 0;
+constexpr uint16_t kPortalDoorShown = 1u << 1;
+constexpr uint16_t kPortalDoorHidden = 1u << 2;
 
 // Looks a special up by name in a scene (non-zero: found); the engine's by default.
 extern int (*gPortalDoorFindSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name);
@@ -25,6 +27,9 @@ extern int (*gPortalDoorFindSpecial)(RyGScene* scene, RyHSpecial* handle, const 
 // door the cursor ends at the list's end rounded to 16, else the list is
 // null. A door that no longer fits the buffer ends the list.
 void PortalDoors_LoadFromText(WorldInfo* world, const char* text);
+// Forgets which of the level's doors have shown or hidden their group, so the
+// next update applies each door's state again.
+void Level_ResetDoorPortalLinks(WorldInfo* level);
 // The level is left: the current world's doors are forgotten (their entries go with the level
 // buffer). The value is the leaving step's, unused here.
 void PortalDoors_End(int32_t value);

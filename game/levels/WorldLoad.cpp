@@ -537,7 +537,6 @@ void WorldInfo_InstallHooks()
     GizmoTimer_InstallFlowHooks();
     GizmoSpecial_InstallFlowHooks();
     GizmoSpellIt_InstallCasterHooks();
-    gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
     Specials_BindClasses();
     Specials_InstallHooks();
     SpecialSfx_InstallHooks();

@@ -606,6 +606,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
     // game/support (spells and casting), game/spells
     RY_HOOKS(gSpellItOptions, hook),
+    // game/gizmos: the world gizmos
+    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
+             drawThingFaded, random, createLevelObject, releaseLevelObject),
+    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
+             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
+             buildLinks),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -965,8 +971,7 @@ const HookTable kUnfilledHookTables[] = {
              takeOutTool),
     RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName,
              twoPlayers, enter, levelProgress, levelArea, plainPlay, groundHeight, currentArea, areaReachable,
-             areaClosed, cutsceneLevel, priorityLevel, setStartDoor, pendingStartDoor,
-             clearPendingStartDoor, levelKeepsCutscene, queueCutscene, levelChangePending, doorsRefused, nodeBelow,
+             areaClosed, cutsceneLevel, priorityLevel, levelKeepsCutscene, queueCutscene, levelChangePending, doorsRefused, nodeBelow,
              createLocator, linkLocators, gameTime, frozen, drawMarker, startMarkerEmitter, drawLineLoop, worldText,
              chosenEntry, teleport, prepareTravel, setNextLevel, builderDoor, startCutscene, setTransitionFlag,
              levelFlags84, findSpline, splinePoints, slotCharacter, guideDoorUsed, stopsAfterTravellers,
@@ -980,9 +985,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
              playerControlled, canUse, characterName, emitParticles, random, levelUnlocked),
-    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, builderPaused, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
-             buildLinks),
     RY_HOOKS(gGizmoLightBeam, findMaterial, burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight,
              playSound, soundRunning, drawQuad, clock, addSound, glowItem, moonColour, beamEnd, drawUseMarker,
              drawLampHead, drawHighlight),
@@ -1016,7 +1018,6 @@ const HookTable kUnfilledHookTables[] = {
              findItemByOrdinal, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex, typeFlags,
              typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
              drawHighlight, drawItemAt, drawTypeModel, effectUpdate, effectDraw, followsObject),
-    RY_HOOKS(gGizmoPortal, scene, applyDoorPortals),
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, markSpecialEntry, instanceSpecial, releaseSpecial, setEdgesOpen, setGroupPresent,
              clearObstacleMarker, registerObstacleTarget, specialShown, advanceAnimation, setBodyEnabled, wakeBody,
@@ -1028,9 +1029,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, giveLetterCollectable, hideCarriedItem,
              thingAnimMatrix, drawFloorMarker, playerCarriesLetter),
-    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, themeRecord,
-             sampleLight, applyLight, thingLoaded, drawThing, drawThingFaded, cameraPosition, random,
-             createLevelObject, releaseLevelObject),
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups,
              builderArea, builderMode, socketsHidden, clock, findModel, drawModel, drawWire, project, drawText,
              adjustWireEnds),
