@@ -496,6 +496,10 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // game/hud (bolt charges), game/support (bolts, targets, shooting)
+    RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
+             stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
+             paused, inBuilder),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -645,9 +649,6 @@ const HookTable kUnfilledHookTables[] = {
              drawNotice),
     RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
-    RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootInShoot,
-             noShootAction, stopAfterFirst, shootsWhileDrawing, enemy, beingRemoved, jumpCount, pressedAgain,
-             drawWand, itemEffect, rumble, lightRumble, playSound, disarmOn, paused, inBuilder),
     RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
