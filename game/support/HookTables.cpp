@@ -500,6 +500,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
              paused, inBuilder),
+    RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -537,7 +538,6 @@ const HookTable kUnfilledHookTables[] = {
              leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
              attributeWByteBit7, holdsItem, player, actionPressed, addText, findInteractionSlot, startInteraction,
              selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
-    RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
     RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
              abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
     RY_HOOKS(gTargetLists, listOf, currentTarget, handBack),

@@ -1,6 +1,9 @@
 #include "game/support/TargetRules.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +440,54 @@ TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(caster_.targetRecord.object, nullptr);
     gTargetSearch = savedSearch;
+}
+
+// The game's own candidate rules: the dead, the excluded and those in an
+// action nobody aims at are passed over; an always-targetable type is aimed at
+// across sides; a ghost cannot be locked on.
+TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
+{
+    gTargetServices.candidateOk = saved_.candidateOk;
+    gTargetServices.allTeams = saved_.allTeams;
+    gTargetServices.lockable = saved_.lockable;
+    gTargetServices.neededSpellMode = saved_.neededSpellMode;
+    gTargetServices.inSight = saved_.inSight; // no collision world: every ray is clear
+    a_.stateFlags = b_.stateFlags = 3u;
+    Place(a_, 6.0f, 0.0f);
+    Place(b_, 4.0f, 0.0f);
+    EXPECT_EQ(Find(), &b_);
+    b_.stateFlags |= 0x01000000u; // dying
+    EXPECT_EQ(Find(), &a_);
+    b_.stateFlags = 3u;
+    b_.exclusionWord = 1u;
+    EXPECT_EQ(Find(), &a_);
+    b_.exclusionWord = 0;
+    ActionType rows[2];
+    rows[1].flags = 0x8000u;
+    ActionType* const savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    gActionTypes = rows;
+    gActionTypeCount = 2;
+    b_.typeBlock.action.id = 1;
+    EXPECT_EQ(Find(), &a_);
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
+    b_.typeBlock.action.id = -1;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    b_.entry = &entry;
+    b_.sideFlags = 0x1; // another side
+    EXPECT_EQ(Find(), &a_);
+    params.traits |= kTypeAlwaysTargetable;
+    EXPECT_EQ(Find(), &b_);
+    Place(b_, 1.0f, 0.0f);
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 1);
+    params.attributeP |= 0x80; // a ghost
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
+    b_.entry = nullptr;
 }
 
 } // namespace
