@@ -501,6 +501,7 @@ const HookTable kHookTables[] = {
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
              paused, inBuilder),
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
+    RY_HOOKS(gTargetSearch, itemAbilities, boltAim, findGizmoTarget, setCharacterTarget),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -541,7 +542,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
              abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
     RY_HOOKS(gTargetLists, listOf, currentTarget, handBack),
-    RY_HOOKS(gTargetSearch, itemAbilities, boltAim, findGizmoTarget, setCharacterTarget),
     RY_HOOKS(gWorldMapServices, levels, listedGroup, builderSetOf, builderSetsLoaded, builderSetTheme, themeName),
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, cameraOverride,
              drawMarker),

@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
@@ -14,6 +15,8 @@
 #include "game/support/Targets.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoWorld.h"
 
 #include <cmath>
 
@@ -486,9 +489,37 @@ void TargetList_RemoveHeld(CharacterInstance* c)
         *current = TargetRecord{};
 }
 
+namespace {
+
+// The bolt's origin and direction: the muzzle and the aim of the generic spell.
+int32_t BoltAim(const CharacterInstance* character, float origin[3], float direction[3])
+{
+    auto* c = const_cast<CharacterInstance*>(character);
+    Character_GetMuzzlePosition(c, origin);
+    Character_GetAimYaw(c, direction, BoltType_Get(gTargetServices.genericBolt));
+    return 1;
+}
+
+// The level's gizmo targets along the aim; a breakable's type flags go with it.
+int32_t FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, TargetRecord* out, uint32_t* typeFlags)
+{
+    float origin[3], direction[3];
+    BoltAim(c, origin, direction);
+    if (!Gizmos_FindAimTarget(GizmoWorld_GizmoSys(GizmoWorld_CurrentLevel()), c, origin, direction, range, bolt, out))
+        return 0;
+    const BlowUp* breakable = (out->word & kTargetKindMask) == 5 ? static_cast<const BlowUp*>(out->object) : nullptr;
+    if (typeFlags)
+        *typeFlags = breakable && breakable->data ? breakable->data->typeFlags : 0;
+    return 1;
+}
+
+} // namespace
+
 TargetSearchServices gTargetSearch = [] {
     TargetSearchServices s;
     s.itemAbilities = CarriedItemAbilities;
+    s.boltAim = BoltAim;
+    s.findGizmoTarget = FindGizmoTarget;
     s.setCharacterTarget = SetTargetCharacter;
     return s;
 }();

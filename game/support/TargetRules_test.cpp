@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -488,6 +489,28 @@ TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
     params.attributeP |= 0x80; // a ghost
     EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
     b_.entry = nullptr;
+}
+
+// The basic search's own aim: the caster's muzzle and aim; without a level no
+// gizmo is found and the wide cone takes the character to the side.
+TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
+{
+    ASSERT_NE(gTargetSearch.boltAim, nullptr);
+    ASSERT_NE(gTargetSearch.findGizmoTarget, nullptr);
+    b_.visible = 0;
+    caster_.stateFlags = 3u;
+    caster_.facing[2] = 1.0f;
+    float origin[3] = {9, 9, 9}, direction[3] = {};
+    gTargetSearch.boltAim(&caster_, origin, direction);
+    EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f);
+    TargetRecord gizmo;
+    uint32_t flags = 7;
+    EXPECT_EQ(gTargetSearch.findGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
+    const float ahead[3] = {origin[0] + 2.0f * direction[0], 0.0f, origin[2] + 2.0f * direction[2]};
+    a_.position[0] = ahead[0], a_.position[1] = 0.0f, a_.position[2] = ahead[2];
+    std::memcpy(a_.centre, a_.position, sizeof a_.centre);
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.object, &a_);
 }
 
 } // namespace
