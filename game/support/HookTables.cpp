@@ -502,6 +502,7 @@ const HookTable kHookTables[] = {
              paused, inBuilder),
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
     RY_HOOKS(gTargetSearch, itemAbilities, boltAim, findGizmoTarget, setCharacterTarget),
+    RY_HOOKS(gBoltTargets, ridingSearchVehicle, findBlastTarget, currentAnimation),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -638,7 +639,6 @@ const HookTable kUnfilledHookTables[] = {
              facingLocked),
     RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
     RY_HOOKS(gTargetSpells, fullCharacter, protectedForm, removePrompt, setHoldGlow),
-    RY_HOOKS(gBoltTargets, ridingSearchVehicle, findBlastTarget, currentAnimation),
     RY_HOOKS(gTargetIcons, previousSlot),
     RY_HOOKS(gHoldServices, currentUseKind, moveHoldFlag, startUse),
     RY_HOOKS(gCastButtons, pressed, castBits, inCastingAction, wheelEntries, useLocked, holding, inFlaggedZone,

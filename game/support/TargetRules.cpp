@@ -500,8 +500,9 @@ int32_t BoltAim(const CharacterInstance* character, float origin[3], float direc
     return 1;
 }
 
-// The level's gizmo targets along the aim; a breakable's type flags go with it.
-int32_t FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, TargetRecord* out, uint32_t* typeFlags)
+} // namespace
+
+int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, TargetRecord* out, uint32_t* typeFlags)
 {
     float origin[3], direction[3];
     BoltAim(c, origin, direction);
@@ -513,13 +514,11 @@ int32_t FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, TargetR
     return 1;
 }
 
-} // namespace
-
 TargetSearchServices gTargetSearch = [] {
     TargetSearchServices s;
     s.itemAbilities = CarriedItemAbilities;
     s.boltAim = BoltAim;
-    s.findGizmoTarget = FindGizmoTarget;
+    s.findGizmoTarget = Target_FindGizmoTarget;
     s.setCharacterTarget = SetTargetCharacter;
     return s;
 }();
