@@ -608,7 +608,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
              greetable, random),
     RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
-             cutscenePlaying, random),
+             random),
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
              printText, playSound),
     RY_HOOKS(gZorezir, finishHook),

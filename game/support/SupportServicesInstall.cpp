@@ -24,6 +24,7 @@
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
@@ -38,7 +39,10 @@
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "ry2api/rycore/ryrandom.h"
 
 namespace {
 
@@ -216,6 +220,23 @@ void SocialServices_Install()
 void SparkServices_Install()
 {
     SparkServices& s = gSparkServices;
+    // A sphere cast against the game's collision; the surface type of what it hit.
+    if (!s.cast)
+        s.cast = [](const float* from, const float* to, float radius, float hit[3], int32_t* surface) {
+            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+                return false;
+            for (int i = 0; i < 3; ++i)
+                hit[i] = from[i] + d[i];
+            *surface = Collision_GetLastHitSurface();
+            return true;
+        };
+    if (!s.emit)
+        s.emit = [](int32_t slot, const float* at, int32_t count) {
+            Particles_EmitAngled(slot, at, count, Game_FrameTime, 0, 0, nullptr);
+        };
+    if (!s.random)
+        s.random = RyRandFloat;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
     if (!s.player)
