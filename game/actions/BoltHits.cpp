@@ -5,22 +5,51 @@
 
 #include "game/actions/BoltSupport.h"
 
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/ActionTypes.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/Freezing.h"
 #include "game/support/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
 
-BoltHitServices gBoltHitServices;
-
 namespace {
 
-using bolt::Ask;
 using bolt::PlayerControlled;
-using bolt::Present;
 using bolt::Rumble;
-int32_t Yes(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && c && test(c); }
+
+constexpr uint32_t kActionDeflects = 0x800000u, kActionDeflectsWhileBlocking = 0x1000000u;
+constexpr uint32_t kActionFreezeExempt = 0x8000u, kActionNoDeactivate = 0x10000000u;
+
+bool InAction(const CharacterInstance* c, int16_t id) { return id >= 0 && c->typeBlock.action.id == id; }
+uint32_t ActionFlags(const CharacterInstance* c) { return ActionType_Get(c->typeBlock.action.id)->flags; }
+
+// A busy action, an action that turns bolts, a raised block in an action that
+// lets it, or the exemption.
+bool Blocks(const CharacterInstance* c)
+{
+    const uint32_t flags = ActionFlags(c);
+    return Character_IsBusyAction(c) || (flags & kActionDeflects) ||
+           ((flags & kActionDeflectsWhileBlocking) && c->blockReady) || Character_TestExemptFlag(c);
+}
+bool Shielded(const CharacterInstance* c) { return c->typeBlock.shield >= 1.0f; }
+bool CanDeactivate(const CharacterInstance* c)
+{
+    if (ActionFlags(c) & (kActionNoDeactivate | kActionFreezeExempt))
+        return false;
+    const int32_t anim = CharAnim_FindActionByName("deactivated");
+    return Character_CanBeDeactivated(c) && anim >= 0 && CharDef_HasAnim(c->record, anim);
+}
 float Random01() { return bolt::Random16() * (1.0f / 65535.0f); }
 void Impact(Bolt* b, BoltPoints* points, int32_t point, const float* bounce, int32_t flag)
 {
@@ -28,19 +57,12 @@ void Impact(Bolt* b, BoltPoints* points, int32_t point, const float* bounce, int
         gBoltHooks.impactEffects(b, points, point, bounce, flag);
 }
 
-void KnockBack(Bolt* b, CharacterInstance* c)
+// The character's record gives no knock-back value, so a hit pushes nobody;
+// the player's camera still jolts.
+void KnockBack(Bolt*, CharacterInstance* c)
 {
-    const BoltHitServices& s = gBoltHitServices;
-    if (!Yes(s.noKnockBack, c)) {
-        float k = Ask(s.knockBack, static_cast<const CharacterInstance*>(c));
-        const float mass = Ask(s.mass, static_cast<const CharacterInstance*>(c));
-        if (mass > 1.0f)
-            k /= mass;
-        c->velocity[0] += k * b->direction[0];
-        c->velocity[2] += k * b->direction[2];
-    }
-    if (PlayerControlled(c) && s.cameraJolt)
-        s.cameraJolt(c);
+    if (PlayerControlled(c))
+        GameCam_JoltSmall(GameCam_ForCharacter(c));
 }
 
 // Fires the returned or glancing copy from the point that hit.
@@ -57,14 +79,14 @@ void FireBack(Bolt* b, CharacterInstance* c, const float* from, uint16_t pitch, 
 
 void Deflect(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
 {
-    const BoltHitServices& s = gBoltHitServices;
     Impact(b, points, point, c->velocity, 1);
     const float* at = points->p[point];
     if (gBoltWorldServices.playSound)
         b->sounds[2] = gBoltWorldServices.playSound(kSampleBoltDeflect, at);
     gBoltNextMute = 1;
-    const bool blockAction = Yes(s.inBlockAction, c);
-    if (blockAction || (b->age >= 0.1f && Yes(s.canReturn, c))) {
+    // The record has no can-return bit: only the block action sends a bolt back.
+    const bool blockAction = InAction(c, gFixedActions.block);
+    if (blockAction) {
         float to[3];
         if (b->owner && (b->owner->stateFlags & 1u)) {
             for (int i = 0; i < 3; ++i)
@@ -79,8 +101,7 @@ void Deflect(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
                 to[i] = b->previousPosition[i] - at[i];
         uint16_t pitch, yaw;
         Bolt_AnglesOf(to, &pitch, &yaw);
-        const bool exact = (PlayerControlled(c) || blockAction || Yes(s.aimedReturn, c)) &&
-                           !(b->owner && (b->owner->stateFlags & 1u) && !Present(b->owner));
+        const bool exact = !(b->owner && (b->owner->stateFlags & 1u) && !bolt::Present(b->owner));
         if (!exact) {
             yaw = static_cast<uint16_t>(yaw + static_cast<int32_t>(Random01() * 16384.0f - 8192.0f));
             int32_t p = static_cast<int16_t>(pitch) + static_cast<int32_t>(Random01() * 16384.0f - 5461.0f);
@@ -94,17 +115,14 @@ void Deflect(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
 
 void Glance(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
 {
-    const BoltHitServices& s = gBoltHitServices;
     if (b->type->flags & kBoltCanDamageShields) {
         Impact(b, points, point, nullptr, 0);
-        if (s.shieldHit)
-            s.shieldHit(b->owner, c, b->type->damage);
+        Character_ShieldHit(b->owner, c, b->type->damage);
         Bolt_End(b, 1);
         return;
     }
     Impact(b, points, point, nullptr, 1);
-    if (s.shieldHit)
-        s.shieldHit(b->owner, c, 0);
+    Character_ShieldHit(b->owner, c, 0);
     if (gBoltWorldServices.playSound)
         gBoltWorldServices.playSound(kSampleBoltRicochet, b->position);
     Rumble(c, 0.1f);
@@ -120,20 +138,13 @@ void Glance(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
 
 void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
 {
-    const BoltHitServices& s = gBoltHitServices;
+    // This game's characters have no phase: every bolt meets them.
     const BoltType* type = b->type;
     CharacterInstance* owner = b->owner;
-    if (owner && s.phaseDiffers && s.phaseDiffers(owner, c)) {
-        if (b->target.object == c) {
-            b->target = BoltTarget{nullptr, kBoltTargetNone};
-            b->flags2 &= ~(kBolt2Homing | kBolt2IgnoreOthers);
-        }
-        return;
-    }
     if (gBoltHooks.playerShot && owner && PlayerControlled(owner))
         gBoltHooks.playerShot(owner, b->position, 1);
     Rumble(c, 0.5f);
-    if (Yes(s.inPuzzle, c)) {
+    if (InAction(c, gFixedActions.gizPuzzle)) {
         Bolt_PlayHitSound(b);
         KnockBack(b, c);
         Bolt_End(b, 1);
@@ -145,11 +156,11 @@ void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_
         return;
     }
     if (!(type->flags & kBoltNoDeflect) &&
-        ((gBoltHooks.deflectTest && gBoltHooks.deflectTest(c, b, b->typeId)) || Yes(s.blocks, c))) {
+        ((gBoltHooks.deflectTest && gBoltHooks.deflectTest(c, b, b->typeId)) || Blocks(c))) {
         Deflect(b, c, points, point);
         return;
     }
-    if (Yes(s.shielded, c)) {
+    if (Shielded(c)) {
         Glance(b, c, points, point);
         return;
     }
@@ -161,36 +172,26 @@ void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_
         damage = gBoltHooks.damage(c, b, type);
     else if (type->flags & kBoltCanDeactivate)
         damage = 0;
-    else {
-        damage = type->damage * (s.doubleDamage && s.doubleDamage(b) ? 2 : 1);
-        if (PlayerControlled(c))
-            damage = 1;
-    }
+    else
+        damage = PlayerControlled(c) ? 1 : type->damage;
     Bolt_PlayHitSound(b);
-    if (owner && Present(owner) && s.friends && s.friends(owner, c) && !(type->flags2 & kBolt2PlayerDeflect)) {
-        Rumble(owner, 0.7f);
-    } else {
-        gLastCharacterBolt = b;
-        c->lastBoltType = static_cast<int16_t>(b->typeId);
-        if (type->flags & kBoltFreeze) {
-            if (!Yes(s.freezeExempt, c)) {
-                if (s.freeze)
-                    s.freeze(c, owner, b);
-                Rumble(owner, 0.1f);
-            }
-        } else {
-            if (s.takeHit)
-                s.takeHit(owner, c, damage, b->collisionMask);
-            if (type->callbacks.characterHit)
-                type->callbacks.characterHit(c, b);
-        }
-        if ((type->flags & kBoltCanDeactivate) && Yes(s.canDeactivate, c)) {
-            if (s.deactivate)
-                s.deactivate(c);
+    gLastCharacterBolt = b;
+    c->lastBoltType = static_cast<int16_t>(b->typeId);
+    if (type->flags & kBoltFreeze) {
+        if (!(ActionFlags(c) & kActionFreezeExempt)) {
+            Character_Freeze(c, gFreezeTime, owner);
             Rumble(owner, 0.1f);
         }
-        Rumble(owner, 0.7f);
+    } else {
+        Character_TakeHit(owner, c, damage, b->collisionMask, 0);
+        if (type->callbacks.characterHit)
+            type->callbacks.characterHit(c, b);
     }
+    if ((type->flags & kBoltCanDeactivate) && CanDeactivate(c)) {
+        Character_StartDeactivated(c, gFreezeTime);
+        Rumble(owner, 0.1f);
+    }
+    Rumble(owner, 0.7f);
     KnockBack(b, c);
     Bolt_End(b, 1);
 }

@@ -205,30 +205,6 @@ constexpr uint32_t kSurfaceRicochet = 0x1;
 constexpr uint32_t kSurfaceBounce = 0x2;
 constexpr uint32_t kSurfaceReflective = 0x4;
 
-// What a hit on a character asks of it and does to it.
-struct BoltHitServices {
-    int32_t (*phaseDiffers)(const CharacterInstance* owner, const CharacterInstance* c) = nullptr;
-    int32_t (*inPuzzle)(const CharacterInstance* c) = nullptr;     // the "GizPuzzle" action
-    int32_t (*inBlockAction)(const CharacterInstance* c) = nullptr; // the "Block" action
-    int32_t (*blocks)(const CharacterInstance* c) = nullptr; // deflect bits, action flags, exemption, guard
-    int32_t (*canReturn)(const CharacterInstance* c) = nullptr;
-    int32_t (*aimedReturn)(const CharacterInstance* c) = nullptr;
-    int32_t (*shielded)(const CharacterInstance* c) = nullptr;
-    void (*shieldHit)(CharacterInstance* owner, CharacterInstance* c, int32_t damage) = nullptr;
-    int32_t (*doubleDamage)(const Bolt* bolt) = nullptr;
-    int32_t (*friends)(const CharacterInstance* owner, const CharacterInstance* c) = nullptr;
-    int32_t (*freezeExempt)(const CharacterInstance* c) = nullptr; // action flagged 0x8000
-    void (*freeze)(CharacterInstance* c, CharacterInstance* owner, const Bolt* bolt) = nullptr;
-    void (*takeHit)(CharacterInstance* owner, CharacterInstance* c, int32_t damage, uint32_t mask) = nullptr;
-    int32_t (*canDeactivate)(const CharacterInstance* c) = nullptr;
-    void (*deactivate)(CharacterInstance* c) = nullptr;
-    float (*knockBack)(const CharacterInstance* c) = nullptr; // the definition's value
-    float (*mass)(const CharacterInstance* c) = nullptr;
-    int32_t (*noKnockBack)(const CharacterInstance* c) = nullptr;
-    void (*cameraJolt)(CharacterInstance* c) = nullptr;
-};
-extern BoltHitServices gBoltHitServices;
-
 // What drawing asks of the renderer and the framework.
 struct BoltDrawServices {
     int (*draw)(const RyHSpecial* handle, const float* matrix) = nullptr; // 1 when it drew

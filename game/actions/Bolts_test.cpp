@@ -4,6 +4,8 @@
 
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/Freezing.h"
 #include "game/support/GamePads.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetRecord.h"
@@ -27,15 +29,15 @@ namespace {
 RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 
 struct Recorded {
-    std::vector<std::pair<CharacterInstance*, int32_t>> hits; // victim, damage
     std::vector<int32_t> sounds;
     std::vector<int32_t> debris;
-    std::vector<CharacterInstance*> frozen;
     int32_t ends = 0;
     int32_t impacts = 0;
     int32_t lookAheadHits = 0;
 };
 Recorded* gRec = nullptr;
+constexpr uint8_t kHitPoints = 20;
+int32_t Lost(const CharacterInstance* c) { return kHitPoints - c->hitPoints; }
 
 class BoltsTest : public chartest::CharacterLevelTest {
 protected:
@@ -44,7 +46,6 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gBoltTypeTable);
         Keep(gBoltWorldServices);
-        Keep(gBoltHitServices);
         Keep(gBoltHooks);
         Keep(gBolts);
         Keep(gBoltCursor);
@@ -69,12 +70,6 @@ protected:
             return uint32_t(1);
         };
         gBoltWorldServices.startDebris = [](int32_t effect, const float*, const float*) { gRec->debris.push_back(effect); };
-        gBoltHitServices.takeHit = [](CharacterInstance*, CharacterInstance* c, int32_t damage, uint32_t) {
-            gRec->hits.push_back({c, damage});
-        };
-        gBoltHitServices.freeze = [](CharacterInstance* c, CharacterInstance*, const Bolt*) {
-            gRec->frozen.push_back(c);
-        };
         types_.assign(4, BoltType{});
         for (int32_t i = 0; i < 4; ++i) {
             snprintf(types_[i].name, sizeof types_[i].name, "t%d", i);
@@ -123,6 +118,8 @@ protected:
         std::memcpy(c->centre, c->position, sizeof c->centre);
         c->halfWidth = 0.3f;
         c->halfHeight = 0.5f;
+        c->hitPoints = static_cast<int8_t>(kHitPoints);
+        c->maxHitPoints = kHitPoints;
         for (int i = 0; i < 3; ++i) {
             c->boxMin[i] = c->position[i] - (i == 1 ? 0.5f : 0.3f);
             c->boxMax[i] = c->position[i] + (i == 1 ? 0.5f : 0.3f);
@@ -280,8 +277,8 @@ TEST_F(BoltsTest, AFirerIsHitOnlyByPlayerDeflectBoltsAfterAQuarterSecond)
     EXPECT_EQ(Bolt_TestCharacter(b, owner, &b->points, b->halfLength), 0);
     b->age = 0.25f;
     EXPECT_EQ(Bolt_TestCharacter(b, owner, &b->points, b->halfLength), 1);
-    ASSERT_EQ(rec.hits.size(), 1u);
-    EXPECT_EQ(rec.hits[0].first, owner);
+    EXPECT_FALSE(b->state & kBoltLive) << "the hit ends the bolt";
+    EXPECT_EQ(owner->lastBoltType, 0);
 }
 
 TEST_F(BoltsTest, WithFriendlyFireOffAPlayersBoltPassesTheOtherPlayer)
@@ -293,48 +290,37 @@ TEST_F(BoltsTest, WithFriendlyFireOffAPlayersBoltPassesTheOtherPlayer)
     Bolt* b = Fire(0, 0, 1, -1.0f, shooter);
     for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
         Frames(1);
-    ASSERT_EQ(rec.hits.size(), 1u);
-    EXPECT_EQ(rec.hits[0].first, behind);
-    (void)other;
+    EXPECT_EQ(Lost(other), 0);
+    EXPECT_GT(Lost(behind), 0);
 }
 
-TEST_F(BoltsTest, DamageFreezeAndKnockBack)
+// The hit takes the type's damage off a character (exactly 1 off a player's),
+// and a freezing bolt freezes instead of hurting.
+TEST_F(BoltsTest, DamageAndFreezeOnTheRealCharacter)
 {
     types_[0].damage = 5;
     types_[1].flags |= kBoltFreeze;
-    CharacterInstance* victim = Character(0, 1, 0.2f);
-    gBoltHitServices.knockBack = [](const CharacterInstance*) { return 2.0f; };
-    static float mass = 0.5f;
-    gBoltHitServices.mass = [](const CharacterInstance*) { return mass; };
+    Keep(gFixedActions);
+    gFixedActions.frozen = 30;
     struct Case {
         int32_t type;
         bool player;
-        float mass;
-        int32_t damage; // -1 no hit taken
-        float push;
+        int32_t lost;
+        bool frozen;
     } cases[] = {
-        {0, false, 0.5f, 5, 2.0f},
-        {0, true, 4.0f, 1, 0.5f},
-        {1, false, 1.0f, -1, 2.0f},
+        {0, false, 5, false},
+        {0, true, 1, false},
+        {1, false, 0, true},
     };
     for (const Case& k : cases) {
-        rec.hits.clear();
-        rec.frozen.clear();
-        victim->velocity[0] = victim->velocity[2] = 0.0f;
-        mass = k.mass;
+        CharacterInstance* victim = Character(0, 1, 0.2f);
         victim->stateFlags = (victim->stateFlags & ~kCharPlayerControlled) | (k.player ? kCharPlayerControlled : 0);
         Bolt* b = Fire(k.type);
         ASSERT_NE(b, nullptr);
         Bolt_HitCharacter(b, victim, &b->points, 1);
         EXPECT_FALSE(b->state & kBoltLive);
-        if (k.damage < 0) {
-            EXPECT_TRUE(rec.hits.empty());
-            EXPECT_EQ(rec.frozen.size(), 1u);
-        } else {
-            ASSERT_EQ(rec.hits.size(), 1u);
-            EXPECT_EQ(rec.hits[0].second, k.damage);
-        }
-        EXPECT_FLOAT_EQ(victim->velocity[2], k.push) << "mass " << k.mass;
+        EXPECT_EQ(Lost(victim), k.lost) << "type " << k.type << " player " << k.player;
+        EXPECT_EQ((victim->statusBits2 & kStatus2Frozen) != 0, k.frozen) << "type " << k.type;
         EXPECT_EQ(victim->lastBoltType, k.type);
     }
 }
@@ -893,16 +879,14 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     EXPECT_NEAR(b->age, scheduled, 1.5f / 60.0f);
     EXPECT_EQ(rec.impacts, 1);
     EXPECT_NEAR(b->position[2], 6.0f, 0.2f);
-    EXPECT_TRUE(rec.hits.empty());
+    EXPECT_EQ(Lost(shooter), 0);
 
     shooter->yaw = 16384; // facing +X
     CharacterInstance* target = Character(3, 1, 0);
     ASSERT_EQ(Character_ShootBolts(shooter, 0, 0), 1);
     for (frames = 0; (gBolts[1].state & kBoltLive) && frames < 120; ++frames)
         Frames(1);
-    ASSERT_EQ(rec.hits.size(), 1u);
-    EXPECT_EQ(rec.hits[0].first, target);
-    EXPECT_EQ(rec.hits[0].second, 3);
+    EXPECT_EQ(Lost(target), 3) << "the character takes the type's damage";
     EXPECT_EQ(target->lastBoltType, 0);
     EXPECT_LT(gBolts[1].age, 0.4f);
 }

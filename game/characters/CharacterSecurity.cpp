@@ -34,6 +34,7 @@ CharacterParams ParamsTemplate()
     p.viewRange = 6;
     p.hearDistance = 3;
     p.forceType = 1; // magic forces move it in x and y
+    p.numShootTargets = 1;
     return p;
 }
 } // namespace

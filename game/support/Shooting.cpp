@@ -1,6 +1,7 @@
 #include "game/support/Shooting.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/AimCursor.h"
@@ -14,7 +15,9 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharDefaultActions.h"
 #include "game/chartypes/CharText.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GameSteps.h"
@@ -71,7 +74,26 @@ ShootingServices ShootingServices_Defaults()
         const CharActionBlock& a = c->typeBlock.action;
         return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
     };
+    s.allowsAiming = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params && c->entry->params->numShootTargets > 0;
+    };
     s.noShootAction = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; };
+    s.stopAfterFirst = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); };
+    s.shootsWhileDrawing = [](const CharacterInstance* c) {
+        return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out");
+    };
+    // A player's fresh press of fire (1) or of the action button (2) while in Shoot.
+    s.pressedAgain = [](CharacterInstance* c) {
+        const GamePadState* pad = c->typeBlock.control;
+        if (!(c->stateFlags & kCharPlayerControlled) || !pad)
+            return 0;
+        return (pad->requested & gCharButtons.attack) ? 1 : (pad->requested & gCharButtons.action) ? 2 : 0;
+    };
+    // Aiming starts with an item in hand: one that is put away comes out first.
+    s.drawWand = [](CharacterInstance* c) {
+        if (!Character_IsHoldingItem(c))
+            Character_TakeOutBestItem(c, 0, 0, 0, 0);
+    };
     s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
@@ -214,12 +236,10 @@ bool InAir(const CharacterInstance* c)
 // The reasons a shot is refused (besides a clear fire flag).
 bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
 {
-    if (c->shootCooldown > 0.0f || (S().beingRemoved && S().beingRemoved(c)) || S().blocked)
+    if (c->shootCooldown > 0.0f || S().blocked)
         return true;
     if ((In(c, gFixedActions.weaponIn) || In(c, gFixedActions.weaponOut)) &&
         !(S().shootsWhileDrawing && S().shootsWhileDrawing(c)))
-        return true;
-    if (In(c, gFixedActions.shoot) && S().noShootInShoot && S().noShootInShoot(c))
         return true;
     if (InAir(c)) {
         const int32_t jumps = S().jumpCount ? S().jumpCount(c) : 0;
@@ -244,12 +264,12 @@ void Character_RequestShot(CharacterInstance* character, int32_t boltType, int32
         return;
     character->fireBoltType = static_cast<int8_t>(boltType);
     character->fireShots = static_cast<uint8_t>(shots < 1 ? 1 : (shots > 3 ? 3 : shots));
-    character->fireItemEffect = (heldItemType && S().itemEffect) ? S().itemEffect(heldItemType) : 0;
+    (void)heldItemType; // item types carry no effect byte: the request's stays 0
     character->rangedStatus |= kFireRequested;
     if (character->playerIndex >= 0 && FacingLocked(character))
         return;
     if (S().rumble)
-        S().rumble(character, (S().lightRumble && S().lightRumble(character)) ? 1 : 2);
+        S().rumble(character, 2); // no character type has the light-rumble bit
 }
 
 int32_t Character_AimingAllowed(CharacterInstance* character)
@@ -520,7 +540,7 @@ int32_t Character_UpdateShootingAI(CharacterInstance* character, int32_t fire, i
     }
     if (c->shootCooldown > 0.0f)
         c->shootCooldown = c->shootCooldown > dt ? c->shootCooldown - dt : 0.0f;
-    if (!fire || (S().inBuilder && S().inBuilder(c)) || (S().beingRemoved && S().beingRemoved(c)))
+    if (!fire || (S().inBuilder && S().inBuilder(c)))
         return 0;
     if (a.id >= 0 && !In(c, gFixedActions.loop) && !In(c, gFixedActions.barrelRoll) &&
         !In(c, gFixedActions.floatAction))

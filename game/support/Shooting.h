@@ -28,25 +28,21 @@ struct ShootingServices {
     // Key frame k (0 Hit, 1 End, 2 Breakout, 3 Settle) of the animation; 0 none.
     float (*keyFrame)(const CharacterInstance* character, int32_t animation, int32_t k) = nullptr;
     void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
-    // Game data: aiming allowed, shooting forbidden in Shoot, the Shoot action forbidden, stop after
-    // the first key frame, shooting while drawing the weapon; an enemy character.
+    // Game data: aiming allowed, the Shoot action forbidden, stop after the first key frame,
+    // shooting while drawing the weapon; an enemy character.
     bool (*allowsAiming)(const CharacterInstance* character) = nullptr;
-    bool (*noShootInShoot)(const CharacterInstance* character) = nullptr;
     bool (*noShootAction)(const CharacterInstance* character) = nullptr;
     bool (*stopAfterFirst)(const CharacterInstance* character) = nullptr;
     bool (*shootsWhileDrawing)(const CharacterInstance* character) = nullptr;
     bool (*enemy)(const CharacterInstance* character) = nullptr;
-    // The character is idle, being removed; the number of jumps it made; a renewed fire press (1 fire,
-    // 2 the other press); the aim start may draw the wand first.
+    // The character is idle; the number of jumps it made; a renewed fire press (1 fire, 2 the
+    // other press); the aim start may draw the wand first.
     bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"
-    bool (*beingRemoved)(const CharacterInstance* character) = nullptr;
     int32_t (*jumpCount)(const CharacterInstance* character) = nullptr;
     int32_t (*pressedAgain)(CharacterInstance* character) = nullptr;
     void (*drawWand)(CharacterInstance* character) = nullptr;
-    // The held item's effect byte; the pad rumble; a game sound at a point.
-    uint8_t (*itemEffect)(const void* heldItemType) = nullptr;
+    // The pad rumble; a game sound at a point.
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    bool (*lightRumble)(const CharacterInstance* character) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     // The disarm extra, the game pause, the builder.
     bool (*disarmOn)() = nullptr;

@@ -1,5 +1,11 @@
 #include "game/support/AimingTestSupport_test.h"
 
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterSecurity.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GamePads.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -322,6 +328,59 @@ TEST_F(ShootingTest, AimingIsOnlyForPlayerControlledCharacters)
     c.stateFlags &= ~kCharPlayerControlled;
     EXPECT_EQ(Character_AimingAllowed(&c), 0);
     EXPECT_EQ(c.typeBlock.action.id, -1);
+}
+
+// The game's own answers come from the character's type data: the default
+// type aims (one shoot target), "first_shot_only" stops after the first key
+// frame, "wait_for_weapon_in_out" refuses a shot while the weapon is drawn.
+TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
+{
+    const ShootingServices game = ShootingServices_Defaults();
+    CharacterParams params = gCharacterParamsTemplate;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance c;
+    MakePlayer(c);
+    c.entry = &entry;
+    EXPECT_TRUE(game.allowsAiming(&c));
+    EXPECT_FALSE(game.stopAfterFirst(&c));
+    EXPECT_TRUE(game.shootsWhileDrawing(&c));
+    params.numShootTargets = 0;
+    params.flagWords[kFlagWordF] |= 1u << 21;
+    params.flagWords[kFlagWordB] |= 1u << 24;
+    EXPECT_FALSE(game.allowsAiming(&c));
+    EXPECT_TRUE(game.stopAfterFirst(&c));
+    EXPECT_FALSE(game.shootsWhileDrawing(&c));
+
+    // In play: the type that waits for its weapon fires nothing while drawing it.
+    RecordShots();
+    gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
+    gShootingServices.shootsWhileDrawing = game.shootsWhileDrawing;
+    c.typeBlock.action.id = gFixedActions.weaponOut;
+    c.typeBlock.flags3804 = 0x800u;
+    EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);
+    params.flagWords[kFlagWordB] &= ~(1u << 24);
+    c.typeBlock.flags3804 = 0x800u;
+    EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+// A fresh press of fire during Shoot starts the shot's time again and queues the press.
+TEST_F(ShootingTest, AFreshPressInShootIsQueued)
+{
+    const ShootingServices game = ShootingServices_Defaults();
+    GamePadState pad;
+    CharacterInstance c;
+    MakePlayer(c);
+    c.typeBlock.control = &pad;
+    EXPECT_EQ(game.pressedAgain(&c), 0);
+    pad.requested = gCharButtons.attack;
+    EXPECT_EQ(game.pressedAgain(&c), 1);
+    pad.requested = gCharButtons.action;
+    EXPECT_EQ(game.pressedAgain(&c), 2);
+    c.stateFlags &= ~kCharPlayerControlled;
+    EXPECT_EQ(game.pressedAgain(&c), 0);
+    c.typeBlock.control = nullptr;
 }
 
 } // namespace

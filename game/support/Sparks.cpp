@@ -102,7 +102,7 @@ void Sparks_MovingObjects(WorldInfo* world)
 
 void Sparks_Update(WorldInfo* world)
 {
-    if (!world || (S().cutscenePlaying && S().cutscenePlaying()))
+    if (!world || gCutscenePlaying)
         return;
     Sparks_MovingObjects(world);
     const SparkTable* t = world->sparkTable;

@@ -56,7 +56,6 @@ struct SparkServices {
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     bool (*specialSurfaces)(CharacterInstance* c) = nullptr; // may use metal surfaces
     CharacterInstance* (*player)(int32_t slot) = nullptr;
-    bool (*cutscenePlaying)() = nullptr;
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;

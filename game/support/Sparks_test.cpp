@@ -162,4 +162,37 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     EXPECT_TRUE(gRumbles.empty());
 }
 
+// The game's own neighbours: a cutscene holds every spark back; the start-up
+// gives the cast, the emitter and the random draw.
+TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
+{
+    gMovers = 1;
+    Build();
+    CharacterInstance c;
+    c.stateFlags = kCharPlayerControlled;
+    c.position[2] = 0.3f;
+    c.typeBlock.action.id = -1;
+    gPlayers[0] = &c;
+    gRandom = 0.0f;
+    const uint8_t cutscene = gCutscenePlaying;
+    gCutscenePlaying = 1;
+    Sparks_Update(&world);
+    EXPECT_EQ(gEmits + gBodySparks, 0);
+    EXPECT_TRUE(gRumbles.empty());
+    gCutscenePlaying = 0;
+    Sparks_Update(&world);
+    EXPECT_GT(gEmits + gBodySparks, 0);
+    gCutscenePlaying = cutscene;
+
+    gSparkServices = SparkServices{};
+    SparkServices_Install();
+    EXPECT_NE(gSparkServices.cast, nullptr);
+    EXPECT_NE(gSparkServices.emit, nullptr);
+    EXPECT_NE(gSparkServices.random, nullptr);
+    const float from[3] = {0, 0, 0}, to[3] = {0, 0, 1};
+    float hit[3];
+    int32_t surface = -1;
+    EXPECT_FALSE(gSparkServices.cast(from, to, 0.2f, hit, &surface)) << "no collision world: nothing is hit";
+}
+
 } // namespace

@@ -143,14 +143,12 @@ protected:
         gGizmoUse = GizmoUseHooks{};
         gGizmoUse.linkRecord = [](CharacterInstance* c) { return &gLinks[c]; };
         gUseTargetServices = UseTargetServices{};
+        gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<CarryItem*>(o)->gizmoFlags; };
         gUseTargetServices.fadeLevel = [] { return 0.0f; };
-        gUseTargetServices.gizmoFlags = [](void* o) { return static_cast<CarryItem*>(o)->gizmoFlags; };
         gUseTargetServices.point = [](int32_t, void*, uint32_t, float out[3]) {
             std::memcpy(out, gItem.position, 3 * sizeof(float));
             return true;
         };
-        gUseTargetServices.drawMarker = [](const CharacterInstance*, uint32_t, const float*, float, const uint8_t*,
-                                           uint8_t, uint32_t) {};
 
         gItem = CarryItem{};
         gItem.position[0] = 1.6f;

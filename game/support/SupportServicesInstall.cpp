@@ -24,6 +24,7 @@
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
@@ -35,8 +36,13 @@
 #include "game/support/Sparks.h"
 #include "game/support/SpellSelect.h"
 #include "game/support/SuperCarry.h"
+#include "game/support/SpellChoice.h"
 #include "game/support/TargetHolds.h"
+#include "game/support/TargetRules.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "ry2api/rycore/ryrandom.h"
 
 namespace {
 
@@ -214,6 +220,23 @@ void SocialServices_Install()
 void SparkServices_Install()
 {
     SparkServices& s = gSparkServices;
+    // A sphere cast against the game's collision; the surface type of what it hit.
+    if (!s.cast)
+        s.cast = [](const float* from, const float* to, float radius, float hit[3], int32_t* surface) {
+            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+                return false;
+            for (int i = 0; i < 3; ++i)
+                hit[i] = from[i] + d[i];
+            *surface = Collision_GetLastHitSurface();
+            return true;
+        };
+    if (!s.emit)
+        s.emit = [](int32_t slot, const float* at, int32_t count) {
+            Particles_EmitAngled(slot, at, count, Game_FrameTime, 0, 0, nullptr);
+        };
+    if (!s.random)
+        s.random = RyRandFloat;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
     if (!s.player)
@@ -267,6 +290,17 @@ void BoltTargets_Install()
 {
     if (!gBoltTargets.currentAnimation)
         gBoltTargets.currentAnimation = ActionAsk_CurrentAnim;
+    // A rider of a vehicle that uses its rider's items casts as on foot.
+    if (!gBoltTargets.ridingSearchVehicle)
+        gBoltTargets.ridingSearchVehicle = [](const CharacterInstance* c) {
+            const CharacterInstance* v = (c->riding & 1u) ? c->typeBlock.controller : nullptr;
+            const CharacterParams* p = v && v->entry ? v->entry->params : nullptr;
+            return int32_t(p && (p->riderFlags & kRiderUseRidersItems));
+        };
+    if (!gBoltTargets.findBlastTarget)
+        gBoltTargets.findBlastTarget = [](CharacterInstance* c, float range, TargetRecord* out) {
+            return Target_FindGizmoTarget(c, gSpellBolts.blasting, range, out, nullptr);
+        };
 }
 
 void SupportServices_Install()

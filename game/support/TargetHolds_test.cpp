@@ -2,9 +2,12 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/SpellChoice.h"
+#include "game/support/TargetRules.h"
 
 #include <gtest/gtest.h>
 
@@ -471,6 +474,33 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     sLocked = 1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
     EXPECT_EQ(sToggles, 1);
+}
+
+// The game's vehicle rule: a rider casts with the basic search only on a
+// vehicle that uses its rider's items.
+TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
+{
+    const BoltTargetServices saved = gBoltTargets;
+    gBoltTargets = BoltTargetServices{};
+    BoltTargets_Install();
+    ASSERT_NE(gBoltTargets.ridingSearchVehicle, nullptr);
+    ASSERT_NE(gBoltTargets.findBlastTarget, nullptr);
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance vehicle, rider;
+    vehicle.entry = &entry;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    rider.riding = 1;
+    rider.typeBlock.controller = &vehicle;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    params.riderFlags = kRiderUseRidersItems;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 1);
+    rider.riding = 0;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    TargetRecord out;
+    EXPECT_EQ(gBoltTargets.findBlastTarget(&rider, 10.0f, &out), 0) << "no level, no gizmo target";
+    gBoltTargets = saved;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "game/support/TargetRules.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
@@ -10,6 +12,11 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetHolds.h"
+#include "game/support/Targets.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoWorld.h"
 
 #include <cmath>
 
@@ -28,12 +35,81 @@ uint32_t CarriedItemAbilities(const CharacterInstance* c)
     return static_cast<uint32_t>(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
 }
 
+constexpr uint32_t kLiveMask = 0xFF000003u, kLive = 3u;
+constexpr uint32_t kActionUntargetable = 0x8000u;
+constexpr uint8_t kAttributeGhost = 0x80;
+
+const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+bool UntargetableAction(const CharacterInstance* c)
+{
+    return (ActionType_Get(c->typeBlock.action.id)->flags & kActionUntargetable) != 0;
+}
+
+// Not a ghost, not in an action nobody aims at.
+int32_t Lockable(const CharacterInstance*, const CharacterInstance* candidate)
+{
+    const CharacterParams* p = Params(candidate);
+    return !(p && (p->attributeP & kAttributeGhost)) && !UntargetableAction(candidate);
+}
+
+// In use, alive, not excluded from the party and not in an action nobody aims at.
+int32_t CandidateOk(const CharacterInstance*, const CharacterInstance* candidate, int32_t, int32_t)
+{
+    return (candidate->stateFlags & kLiveMask) == kLive && !(candidate->exclusionWord & 1u) &&
+           !UntargetableAction(candidate);
+}
+
+// An always-targetable type is aimed at by every side.
+int32_t AllTeams(const CharacterInstance* candidate)
+{
+    const CharacterParams* p = Params(candidate);
+    return p && (p->traits & kTypeAlwaysTargetable);
+}
+
+// The special forms answer only the spell mode whose bolt is theirs.
+int32_t NeededSpellMode(const CharacterInstance* caster, const CharacterInstance* candidate)
+{
+    if (!gSpellServices.targetRole)
+        return -1;
+    switch (gSpellServices.targetRole(candidate)) {
+    case kRoleSnarePlant:
+        return 3;
+    case kRolePixie:
+        return 4;
+    case kRoleWardrobeCreature:
+        return gSpellServices.heroType >= 0 && caster->typeId == gSpellServices.heroType ? -1 : 5;
+    case kRoleWraith:
+        return 6;
+    default:
+        return -1;
+    }
+}
+
+// A clear ray from the caster's chest to the candidate, or one that ends at it.
+int32_t InSight(const CharacterInstance* caster, const CharacterInstance* candidate)
+{
+    float hit[3];
+    intptr_t id = -1;
+    if (!Target_CastSightRay(caster->centre, candidate->centre, hit, &id))
+        return 1;
+    const float r = candidate->scaledRadius > 0.0f ? candidate->scaledRadius : 0.5f;
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        d += (hit[i] - candidate->centre[i]) * (hit[i] - candidate->centre[i]);
+    return d <= r * r ? 1 : 0;
+}
+
 } // namespace
 
 TargetServices gTargetServices = [] {
     TargetServices s;
     s.project = Player_ProjectToScreenXY;
+    s.lockable = Lockable;
     s.characters = ActionAsk_Characters;
+    s.candidateOk = CandidateOk;
+    s.allTeams = AllTeams;
+    s.neededSpellMode = NeededSpellMode;
+    s.inSight = InSight;
     return s;
 }();
 
@@ -413,9 +489,36 @@ void TargetList_RemoveHeld(CharacterInstance* c)
         *current = TargetRecord{};
 }
 
+namespace {
+
+// The bolt's origin and direction: the muzzle and the aim of the generic spell.
+int32_t BoltAim(const CharacterInstance* character, float origin[3], float direction[3])
+{
+    auto* c = const_cast<CharacterInstance*>(character);
+    Character_GetMuzzlePosition(c, origin);
+    Character_GetAimYaw(c, direction, BoltType_Get(gTargetServices.genericBolt));
+    return 1;
+}
+
+} // namespace
+
+int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, TargetRecord* out, uint32_t* typeFlags)
+{
+    float origin[3], direction[3];
+    BoltAim(c, origin, direction);
+    if (!Gizmos_FindAimTarget(GizmoWorld_GizmoSys(GizmoWorld_CurrentLevel()), c, origin, direction, range, bolt, out))
+        return 0;
+    const BlowUp* breakable = (out->word & kTargetKindMask) == 5 ? static_cast<const BlowUp*>(out->object) : nullptr;
+    if (typeFlags)
+        *typeFlags = breakable && breakable->data ? breakable->data->typeFlags : 0;
+    return 1;
+}
+
 TargetSearchServices gTargetSearch = [] {
     TargetSearchServices s;
     s.itemAbilities = CarriedItemAbilities;
+    s.boltAim = BoltAim;
+    s.findGizmoTarget = Target_FindGizmoTarget;
     s.setCharacterTarget = SetTargetCharacter;
     return s;
 }();

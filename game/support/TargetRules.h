@@ -175,6 +175,10 @@ struct TargetSearchServices {
     void (*setCharacterTarget)(CharacterInstance* character, CharacterInstance* target) = nullptr;
 };
 extern TargetSearchServices gTargetSearch;
+// The level's gizmo targets along the character's aim for the bolt within the range (a
+// breakable's type flags go to typeFlags when given); 1 with a target in out.
+int32_t Target_FindGizmoTarget(CharacterInstance* character, int32_t bolt, float range, TargetRecord* out,
+                               uint32_t* typeFlags);
 
 // The cone search, then the gizmo targets, then the cone without facing; 1 with a target set,
 // 0 with the current target cleared (or a bolt that needs no target).

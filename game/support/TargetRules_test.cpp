@@ -1,11 +1,15 @@
 #include "game/support/TargetRules.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -437,6 +441,76 @@ TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(caster_.targetRecord.object, nullptr);
     gTargetSearch = savedSearch;
+}
+
+// The game's own candidate rules: the dead, the excluded and those in an
+// action nobody aims at are passed over; an always-targetable type is aimed at
+// across sides; a ghost cannot be locked on.
+TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
+{
+    gTargetServices.candidateOk = saved_.candidateOk;
+    gTargetServices.allTeams = saved_.allTeams;
+    gTargetServices.lockable = saved_.lockable;
+    gTargetServices.neededSpellMode = saved_.neededSpellMode;
+    gTargetServices.inSight = saved_.inSight; // no collision world: every ray is clear
+    a_.stateFlags = b_.stateFlags = 3u;
+    Place(a_, 6.0f, 0.0f);
+    Place(b_, 4.0f, 0.0f);
+    EXPECT_EQ(Find(), &b_);
+    b_.stateFlags |= 0x01000000u; // dying
+    EXPECT_EQ(Find(), &a_);
+    b_.stateFlags = 3u;
+    b_.exclusionWord = 1u;
+    EXPECT_EQ(Find(), &a_);
+    b_.exclusionWord = 0;
+    ActionType rows[2];
+    rows[1].flags = 0x8000u;
+    ActionType* const savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    gActionTypes = rows;
+    gActionTypeCount = 2;
+    b_.typeBlock.action.id = 1;
+    EXPECT_EQ(Find(), &a_);
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
+    b_.typeBlock.action.id = -1;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    b_.entry = &entry;
+    b_.sideFlags = 0x1; // another side
+    EXPECT_EQ(Find(), &a_);
+    params.traits |= kTypeAlwaysTargetable;
+    EXPECT_EQ(Find(), &b_);
+    Place(b_, 1.0f, 0.0f);
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 1);
+    params.attributeP |= 0x80; // a ghost
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
+    b_.entry = nullptr;
+}
+
+// The basic search's own aim: the caster's muzzle and aim; without a level no
+// gizmo is found and the wide cone takes the character to the side.
+TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
+{
+    ASSERT_NE(gTargetSearch.boltAim, nullptr);
+    ASSERT_NE(gTargetSearch.findGizmoTarget, nullptr);
+    b_.visible = 0;
+    caster_.stateFlags = 3u;
+    caster_.facing[2] = 1.0f;
+    float origin[3] = {9, 9, 9}, direction[3] = {};
+    gTargetSearch.boltAim(&caster_, origin, direction);
+    EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f);
+    TargetRecord gizmo;
+    uint32_t flags = 7;
+    EXPECT_EQ(gTargetSearch.findGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
+    const float ahead[3] = {origin[0] + 2.0f * direction[0], 0.0f, origin[2] + 2.0f * direction[2]};
+    a_.position[0] = ahead[0], a_.position[1] = 0.0f, a_.position[2] = ahead[2];
+    std::memcpy(a_.centre, a_.position, sizeof a_.centre);
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.object, &a_);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "game/support/Targets.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/AimCursor.h"
+#include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>
@@ -22,6 +25,25 @@ void Copy3(float out[3], const float in[3]) { std::memcpy(out, in, sizeof(float)
 
 int32_t SubIndexOf(const TargetRecord* r) { return (r->word & kTargetHasSubIndex) ? r->subIndex : -1; }
 
+// The gizmo kinds' records hold the gizmo itself.
+GizmoBase* GizmoOf(void* object, int32_t kind)
+{
+    return kind >= kTargetDestroyable && kind <= kTargetConstruction ? static_cast<GizmoBase*>(object) : nullptr;
+}
+
+// A breakable is aimed at its centre, the other gizmos at their position.
+bool GizmoPoint(void* object, int32_t kind, int32_t, float out[3])
+{
+    GizmoBase* g = GizmoOf(object, kind);
+    if (!g)
+        return false;
+    if (kind == kTargetDestroyable) {
+        Copy3(out, static_cast<BlowUp*>(g)->centre);
+        return true;
+    }
+    return g->GetPosition(out);
+}
+
 } // namespace
 
 TargetObjectServices gTargetObjectServices = TargetObjectServices_Defaults();
@@ -29,7 +51,27 @@ TargetObjectServices gTargetObjectServices = TargetObjectServices_Defaults();
 TargetObjectServices TargetObjectServices_Defaults()
 {
     TargetObjectServices s;
+    s.position = GizmoPoint;
+    s.aimPoint = GizmoPoint;
+    s.hitPoint = [](void* object, int32_t kind, uint16_t, int32_t sub, float out[3]) {
+        return GizmoPoint(object, kind, sub, out);
+    };
+    s.stateByte = [](void* object, int32_t kind) {
+        return kind == kTargetDestroyable ? static_cast<BlowUp*>(GizmoOf(object, kind))->state : 0u;
+    };
+    s.flags = [](void* object, int32_t kind) {
+        const GizmoBase* g = GizmoOf(object, kind);
+        return g ? g->flags : 0u;
+    };
+    s.gizmoId = [](void* object, int32_t kind) {
+        const GizmoBase* g = GizmoOf(object, kind);
+        return g ? static_cast<int32_t>(g->index) : -1;
+    };
     s.castRay = Target_CastSightRay;
+    s.rumble = [](CharacterInstance* c, int32_t frames) {
+        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
+            GamePad_RumbleFrames(pad, frames);
+    };
     return s;
 }
 

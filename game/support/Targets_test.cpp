@@ -461,4 +461,39 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
     gGizItemType = keptIds[2];
 }
 
+// The game's readers of gizmo targets: a breakable is aimed at its centre and
+// stops counting once blown up; another gizmo is aimed at its position and
+// counts while active and shown.
+TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
+{
+    gTargetObjectServices = TargetObjectServices_Defaults();
+    BlowUp breakable;
+    breakable.centre[0] = 1.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 3.0f;
+    TargetRecord r;
+    r.object = &breakable;
+    r.word = kTargetDestroyable;
+    float aim[3] = {};
+    Target_ComputeAimPoint(aim, 0, &r);
+    EXPECT_EQ(aim[0], 1.0f);
+    EXPECT_EQ(aim[1], 2.0f);
+    EXPECT_EQ(aim[2], 3.0f);
+    float at[3] = {};
+    Target_GetPosition(at, -1, &r);
+    EXPECT_EQ(at[1], 2.0f);
+    EXPECT_EQ(Target_IsValid(&r), 1);
+    breakable.state |= kBlowUpBlownUp;
+    EXPECT_EQ(Target_IsValid(&r), 0);
+
+    GizmoBase obstacle;
+    obstacle.position[0] = -4.0f, obstacle.position[1] = 0.5f, obstacle.position[2] = 6.0f;
+    r.object = &obstacle;
+    r.word = kTargetObstacle;
+    Target_ComputeAimPoint(aim, 0, &r);
+    EXPECT_EQ(aim[0], -4.0f);
+    EXPECT_EQ(aim[2], 6.0f);
+    EXPECT_EQ(Target_IsValid(&r), 1);
+    obstacle.SetFlag(kGizmoActive, 0);
+    EXPECT_EQ(Target_IsValid(&r), 0);
+}
+
 } // namespace

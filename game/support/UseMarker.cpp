@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameAngles.h"
 #include "game/support/FixedActionIds.h"
@@ -33,11 +34,11 @@ int32_t KindOf(uint32_t info)
     return type < kUseKindCount ? kUseKinds[type].category : -1;
 }
 
-float FadeLevel() { return S().fadeLevel ? S().fadeLevel() : ScreenFade_GetLevel(&gScreenFadeTable); }
+float FadeLevel() { return S().fadeLevel ? S().fadeLevel() : 0.0f; }
 
 uint8_t PulseAlpha(float glow)
 {
-    const float clock = S().gameClock ? S().gameClock() : 0.0f;
+    const float clock = gGameTimers.play.time;
     const int32_t angle = static_cast<int32_t>(std::fmod(clock, 0.5f) * 2.0f * 65536.0f);
     const int32_t base = static_cast<int32_t>(Angle_Sin16(static_cast<uint32_t>(angle)) * 32.0f + 96.0f) & 0xFF;
     return static_cast<uint8_t>(static_cast<float>(base) * (glow / kFullGlow));
@@ -51,8 +52,8 @@ void Draw(const CharacterInstance* c, const UseLinkRecord* r, uint16_t flags)
     const int32_t player = c->playerIndex;
     const bool firstTwo = player == 0 || player == 1;
     uint8_t rgb[3] = {255, 255, 255};
-    if (firstTwo && S().playerColour) {
-        const uint32_t colour = S().playerColour(player);
+    if (firstTwo) {
+        const uint32_t colour = PlayerColours[player];
         rgb[0] = static_cast<uint8_t>(colour >> 8), rgb[1] = static_cast<uint8_t>(colour >> 16);
         rgb[2] = static_cast<uint8_t>(colour >> 24);
     }
@@ -84,17 +85,8 @@ void Draw(const CharacterInstance* c, const UseLinkRecord* r, uint16_t flags)
         point[1] += 0.4f;
         view = split ? (player == 0 ? 12 : 6) : 4;
     }
-    if (S().drawMarker) {
+    if (S().drawMarker)
         S().drawMarker(c, style, point, size, rgb, alpha, view);
-        return;
-    }
-    const char* text = (style == 0x1 || style == 0x4) ? "X" : kMarkerTextDefault;
-    WorldTextEntry* e = WorldText_AddSimple(text, point, size, nullptr, size, rgb[0], rgb[1], rgb[2],
-                                            (style == 0x1 || style == 0x4) ? 0x10C7u : 0x87u, 0.0f);
-    if (e) {
-        e->alpha = e->baseAlpha = alpha;
-        e->player = static_cast<uint8_t>(view);
-    }
 }
 
 // In the GizItem action's phase 2 or aiming a throw: no marker.
@@ -108,13 +100,28 @@ bool Busy(const CharacterInstance* c)
 
 } // namespace
 
+float UseMarker_FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+
+void UseMarker_DrawText(const CharacterInstance*, uint32_t style, const float point[3], float size,
+                        const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits)
+{
+    const bool cross = style == 0x1 || style == 0x4;
+    float at[3] = {point[0], point[1], point[2]};
+    WorldTextEntry* e = WorldText_AddSimple(cross ? "X" : kMarkerTextDefault, at, size, nullptr, size, rgb[0], rgb[1],
+                                            rgb[2], cross ? 0x10C7u : 0x87u, 0.0f);
+    if (e) {
+        e->alpha = e->baseAlpha = alpha;
+        e->player = static_cast<uint8_t>(viewBits);
+    }
+}
+
 void Character_UpdateUseMarker(CharacterInstance* character)
 {
     CharacterInstance* c = character;
     UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
     if (!r)
         return;
-    if ((S().removed && S().removed(c)) || FadeLevel() != 0.0f) {
+    if (FadeLevel() != 0.0f) {
         LinkRecord_Init(r);
         return;
     }

@@ -23,40 +23,34 @@ constexpr uint32_t kUseGizmoActiveBit = 0x10000;
 constexpr uint32_t kUseGizmoShownBit = 0x20000;
 
 // What the guards read of the objects beyond the gizmo presence bits, by
-// kind; the owners of the object classes answer. An empty entry answers as
-// an object without the extra condition (usable), no point, no world.
+// kind; the game's own readers by default (tests give objects of their own).
 struct UseTargetServices {
-    // The gizmo flag word of a gizmo object (kinds 7, 9, 15-24); null: the
-    // object is a GizmoBase and its flags are read.
-    uint32_t (*gizmoFlags)(void* object) = nullptr;
-    // The kind's own condition: the pull chain's mode word, the busy bits of
-    // teleports, puzzles and hat machines, the dig's progress, user and
-    // finish, the switch's state bits, the item's flag byte, the techno's
-    // target, a breakable's broken bit, the plug's and the grapple point's
-    // validity, the slot checks of locomotes and spell-its, a levitated
-    // part's live bits, a bolt's active bit and the obstacles' controller.
+    // The gizmo flag word of a gizmo object of a kind (7, 9, 15-24).
+    uint32_t (*gizmoFlags)(int32_t kind, void* object) = nullptr;
+    // The kind's own condition: a breakable's broken bit, the item's flag
+    // byte, the techno's target, a bolt's active bit; the other kinds' own
+    // conditions (the pull chain's mode word, the busy bits of teleports,
+    // puzzles and hat machines, the dig's progress, the switch's state bits,
+    // the plug's and the grapple point's validity, the slot checks of
+    // locomotes and spell-its, a levitated part's live bits and the
+    // obstacles' controller) are not read yet: those objects are usable.
     bool (*kindUsable)(int32_t kind, void* object, CharacterInstance* c, uint32_t info) = nullptr;
     // The object's point for the marker (position, centre, focus, use point).
     bool (*point)(int32_t kind, void* object, uint32_t info, float out[3]) = nullptr;
-    // Spell-its: a world is loaded, the level's spell-it manager lists the
-    // object, and its state value.
-    bool (*worldLoaded)() = nullptr;
+    // Spell-its: a world is loaded and its spell-it manager lists the
+    // object; the object's state value.
     bool (*spellItListed)(void* object) = nullptr;
     int32_t (*spellItState)(void* object) = nullptr;
-    // A character's removal byte.
-    bool (*removed)(const CharacterInstance* c) = nullptr;
     // The marker: the screen transition level, the camera override word, the
-    // player's colour word, the game clock, the level marker scale, and the
-    // draw with its style (0x1, 0x2, 0x4, 0x40).
-    float (*fadeLevel)() = nullptr;                // null: the screen fade table
+    // level marker scale, and the draw with its style (0x1, 0x2, 0x4, 0x40).
+    float (*fadeLevel)() = nullptr;
     int32_t (*cameraOverride)() = nullptr;
-    uint32_t (*playerColour)(int32_t player) = nullptr;
-    float (*gameClock)() = nullptr;
-    float (*markerScale)() = nullptr;              // null: 1.0
+    float (*markerScale)() = nullptr; // optional: null is 1.0
     void (*drawMarker)(const CharacterInstance* c, uint32_t style, const float point[3], float size,
-                       const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits) = nullptr; // null: world text
+                       const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits) = nullptr;
 };
 extern UseTargetServices gUseTargetServices;
+UseTargetServices UseTargetServices_Defaults();
 // The SpellIt action id (-1: none).
 extern int16_t gUseSpellItAction;
 
@@ -84,6 +78,11 @@ int32_t Character_GetUseTargetPoint(CharacterInstance* character, float out[3]);
 
 // The per-frame marker update and fade.
 void Character_UpdateUseMarker(CharacterInstance* character);
+// The marker's neighbours in the game: the screen transition's level and the
+// marker drawn as world text.
+float UseMarker_FadeLevel();
+void UseMarker_DrawText(const CharacterInstance* c, uint32_t style, const float point[3], float size,
+                        const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits);
 
 // The glow target and hold time of a use record (kept in its words).
 float UseRecord_GlowTarget(const UseLinkRecord* record);

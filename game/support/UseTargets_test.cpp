@@ -2,7 +2,9 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/items/GizItem.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ struct UseTargetsTest : ::testing::Test {
         gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
         UseTargetServices& s = gUseTargetServices;
         s = UseTargetServices{};
-        s.gizmoFlags = [](void* o) { return static_cast<Thing*>(o)->flags; };
+        s.gizmoFlags = [](int32_t, void* o) { return static_cast<Thing*>(o)->flags; };
         s.kindUsable = [](int32_t, void* o, CharacterInstance*, uint32_t) { return static_cast<Thing*>(o)->usable; };
         s.point = [](int32_t, void* o, uint32_t, float out[3]) {
             for (int k = 0; k < 3; ++k)
@@ -134,7 +136,6 @@ TEST_F(UseTargetsTest, ASpellItCastAtByAnotherPlayerKeepsThisRecord)
 {
     Thing t;
     gUseSpellItAction = 40;
-    gUseTargetServices.worldLoaded = [] { return true; };
     gUseTargetServices.spellItListed = [](void*) { return true; };
     auto caster = std::make_unique<CharacterInstance>();
     caster->typeBlock.action.id = 40;
@@ -232,6 +233,44 @@ TEST_F(UseTargetsTest, FlagEightSwitchesAtOnceAndAScreenFadeClearsEveryFrame)
     Pending(&a, GLOW_PULLCHAIN);
     Character_UpdateUseMarker(c.get());
     EXPECT_EQ(link.currentObject, nullptr);
+}
+
+// The game's own readers on real gizmos: a pickup's marker stands at the
+// item, a carried item is no longer usable, and a switch, offered by its
+// handle, is read through it.
+TEST_F(UseTargetsTest, TheGamesReadersFindTheMarkerPointOnRealGizmos)
+{
+    gUseTargetServices = UseTargetServices_Defaults();
+    gUseTargetServices.drawMarker = [](const CharacterInstance*, uint32_t style, const float*, float, const uint8_t*,
+                                       uint8_t, uint32_t) { styles.push_back(style); };
+    gUseTargetServices.fadeLevel = [] { return 0.0f; };
+    GizItem item;
+    item.position[0] = 4.0f, item.position[1] = 1.0f, item.position[2] = -2.0f;
+    item.itemFlags = 0;
+    Current(&item, GLOW_PICKUP_ITEM);
+    float p[3] = {};
+    ASSERT_EQ(Character_GetUseTargetPoint(c.get(), p), 1);
+    EXPECT_EQ(p[0], 4.0f);
+    EXPECT_EQ(p[1], 1.0f);
+    EXPECT_EQ(p[2], -2.0f);
+    EXPECT_EQ(Character_GetUsedItem(c.get()), &item);
+
+    // In play the marker is drawn over the pickup.
+    link = UseLinkRecord{};
+    Pending(&item, GLOW_PICKUP_ITEM);
+    for (int i = 0; i < 20; ++i)
+        Character_UpdateUseMarker(c.get());
+    EXPECT_FALSE(styles.empty()) << "the pickup's marker is drawn";
+
+    item.itemFlags = kGizItemCarried;
+    Current(&item, GLOW_PICKUP_ITEM);
+    EXPECT_EQ(Character_GetUsedItem(c.get()), nullptr);
+
+    GizmoBase sw;
+    Current(Gizmo_Handle(&sw), GLOW_SWITCH);
+    EXPECT_EQ(Character_GetUsedSwitch(c.get()), Gizmo_Handle(&sw));
+    sw.SetFlag(kGizmoActive, 0);
+    EXPECT_EQ(Character_GetUsedSwitch(c.get()), nullptr);
 }
 
 } // namespace
