@@ -25,6 +25,7 @@
 #include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
+#include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -389,6 +390,7 @@ void CharControl_InstallGizmoUseHooks()
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
     TubeCharacter_InstallHooks();
+    SpellItCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseSecurityDoor)
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
     if (!gCharacterServices.release.releaseSwitch)

@@ -496,6 +496,10 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
+    RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
+             setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
+             engineObject, targetable, project, playerNear),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -938,9 +942,6 @@ const HookTable kUnfilledHookTables[] = {
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, targeted,
              playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
              effect, emitAt, emitAngled, emitVel, wideSpread),
-    RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, canUse, inSwimZone,
-             setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
-             engineObject, targetable, project, playerNear),
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
              gameClock, drawUseMarker, playersMayUse, objectContains),
