@@ -246,6 +246,7 @@ struct TechnoUserHooks {
     int32_t itemAction = 127;
     int32_t crankAnim = 251;
     int32_t (*modeWord)();
+    // optional: the game's use-permission hook for a kind; absent answers yes.
     bool (*canUseKind)(TechnoUser* c, int32_t kind);
     bool (*notUsingGizmo)(TechnoUser* c);
     bool (*actionAllowsUse)(TechnoUser* c);

@@ -10,6 +10,8 @@
 #include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -610,6 +612,59 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     TechnoUser cleared;
     Character_TakeTechnoUser(ch.get(), cleared); // the word empties with the view
     EXPECT_EQ(Character_GetTechnoWord(ch.get()), 0);
+    gGizmoUse = keptUse;
+}
+
+// The game's own services on a character record at a techno whose type asks for the techno-capable
+// ability: a type without it is refused, one with its first ability bit takes the techno; on a
+// walked-on techno it walks on with its type's walking animation.
+TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFirstAbilityBit)
+{
+    gTechnoUser = TechnoUser_DefaultHooks();
+    const GizmoUseHooks keptUse = gGizmoUse;
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->entry = &entry;
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->playerIndex = 0;
+    ch->scaledRadius = 0.2f;
+    ch->typeBlock.action.id = -1;
+    GamePadState pad;
+    ch->typeBlock.control = &pad;
+    GizmoTechno* t = Make();
+    ASSERT_NE(t->type, nullptr);
+    const TechnoType plain = *t->type;
+    for (const bool walkOn : {false, true}) {
+        TechnoType type = plain;
+        if (walkOn)
+            type.flags |= kTechnoTypeWalkOn;
+        t->type = &type;
+        ASSERT_TRUE(GizmoTechno_TestTypeFlags(t, kTechnoTypeNeedsAbility | kTechnoTypeWalkOn)) << walkOn;
+        ch->position[0] = t->usePoint[0];
+        ch->position[2] = t->usePoint[2];
+        params.abilities[0] = 0;
+        params.actions[kParamsActionWalk] = 12;
+        pad.words[1] = pad.requested = 0x20; // use, held and pressed
+        Character_UpdateTechnoUseOf(&world, ch.get());
+        Character_UpdateTechnoUseOf(&world, ch.get());
+        EXPECT_EQ(ch->typeBlock.action.id, -1) << "refused without the ability " << walkOn;
+        params.abilities[0] = 1;
+        Character_UpdateTechnoUseOf(&world, ch.get());
+        ASSERT_EQ(ch->typeBlock.action.id, 77) << "taken with it " << walkOn;
+        if (walkOn)
+            EXPECT_EQ(ch->typeBlock.action.animation, 12) << "walked on with the type's walk";
+        TechnoUser view;
+        Character_FillTechnoUser(ch.get(), &view);
+        Character_ReleaseTechno(&view, 0);
+        Character_TakeTechnoUser(ch.get(), view);
+        ch->typeBlock.action.id = -1;
+    }
+    t->type = nullptr;
     gGizmoUse = keptUse;
 }
 

@@ -500,6 +500,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
              setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
              engineObject, targetable, project, playerNear),
+    RY_HOOKS(gTechnoUser, modeWord, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend, gameSound,
+             markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
+             frameTime, walkAnim),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -945,9 +948,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
              gameClock, drawUseMarker, playersMayUse, objectContains),
-    RY_HOOKS(gTechnoUser, modeWord, canUseKind, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend,
-             gameSound, markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter,
-             detachFromGizmos, moveTo, frameTime, walkAnim),
     RY_HOOKS(gGizmoTube, playGameSound, playerMask, riders, specialMatrix,
              enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
