@@ -514,7 +514,7 @@ int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, CharacterIns
         if (!t || !t->target)
             continue;
         const bool held = t->targetKind == kTechnoTargetObject
-                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(t->objectHandle, object)
+                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(&t->objectHandle, object)
                               : t->target == object;
         if (!held)
             continue;

@@ -10,6 +10,8 @@
 #include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/Players.h"
+#include "game/characters/AICharacterPass.h"
+#include "gameapi/ai/AISystem.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -1058,4 +1060,55 @@ TEST(GizmoTechnoGameServices, CharactersAndTheGround)
     h.normalAngles(wall, &yaw, &pitch);
     EXPECT_EQ(yaw, 32768);
     EXPECT_EQ(pitch, 16384);
+}
+
+// The game's own target services: a techno naming a character of the level finds it among the
+// characters in play, and its "held" output follows its operator's use button.
+TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingUse)
+{
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    AISystem* const keptSystem = gLevelAISystem;
+    const GizmoTechnoHooks keptHooks = gGizmoTechno;
+    gGizmoTechno = GizmoTechno_DefaultHooks();
+    AISystem system{};
+    gLevelAISystem = &system;
+    CharListEntry robotEntry;
+    std::strcpy(robotEntry.name, "Robot");
+    auto pool = std::make_unique<CharacterInstance[]>(2);
+    pool[0].stateFlags = kCharInUse | kCharActive;
+    pool[0].entry = &robotEntry;
+    pool[0].position[0] = 3.0f;
+    gCharacterInstances = pool.get();
+    gCharacterCount = 2;
+
+    GizmoTechno* t = Make(0, "Robot");
+    GizmoTechno_ResolveTarget(&world, t);
+    ASSERT_EQ(t->targetKind, kTechnoTargetCharacter);
+    EXPECT_EQ(t->target, &pool[0]);
+    float at[3] = {};
+    ASSERT_TRUE(GizmoTechno_GetTargetPosition(t, at));
+    EXPECT_EQ(at[0], 3.0f);
+    GizmoTechno* nobody = Make(0, "Nobody");
+    GizmoTechno_ResolveTarget(&world, nobody);
+    EXPECT_EQ(nobody->target, nullptr);
+
+    // The operator: a player holding use, then letting go.
+    CharacterInstance& op = pool[1];
+    op.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    GamePadState pad;
+    op.typeBlock.control = &pad;
+    GizmoTechno* plain = Make();
+    GizmoTechno_TakeOperator(plain, &op);
+    pad.words[1] = 0x20;
+    EXPECT_EQ(plain->GetOutput(1, 0), 1u) << "use held";
+    pad.words[1] = 0;
+    EXPECT_EQ(plain->GetOutput(1, 0), 0u) << "let go";
+    op.stateFlags |= 1u << 18;
+    EXPECT_EQ(plain->GetOutput(1, 0), 1u) << "its state bit 18";
+
+    gGizmoTechno = keptHooks;
+    gLevelAISystem = keptSystem;
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }

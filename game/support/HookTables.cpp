@@ -503,6 +503,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTechnoUser, modeWord, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend, gameSound,
              markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
              frameTime, walkAnim),
+    RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
+             groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
+             gameClock, drawUseMarker, playersMayUse, objectContains),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -945,9 +948,6 @@ const HookTable kUnfilledHookTables[] = {
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, targeted,
              playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
              effect, emitAt, emitAngled, emitVel, wideSpread),
-    RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
-             groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
-             gameClock, drawUseMarker, playersMayUse, objectContains),
     RY_HOOKS(gGizmoTube, playGameSound, playerMask, riders, specialMatrix,
              enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
