@@ -16,6 +16,8 @@
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/SpellItCharacter.h"
+#include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
@@ -264,6 +266,7 @@ void ActionTypes_Install()
     f.push = Fixed("Push");
     f.buildIt = Fixed("BuildIt");
     f.digIt = Fixed("DigIt");
+    gDigIds.actionDigIt = f.digIt;
     f.hang = Fixed("Hang");
     f.punch = Fixed("Punch");
     f.combo = Fixed("Combo");
@@ -324,6 +327,7 @@ void ActionTypes_Install()
     gGameTable[1 + 16].handler = TubeAction_MoveCharacter;
     gGameTable[1 + 123].handler = PullChainAction_MoveCharacter;
     gGameTable[1 + 116].handler = SpellItAction_MoveCharacter;
+    gGameTable[1 + 95].handler = DigAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;
     gGameTable[1 + 97].handler = Character_PuzzleActionMove;
