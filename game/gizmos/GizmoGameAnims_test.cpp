@@ -9,6 +9,7 @@
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
 #include "game/support/UseTargets.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -899,6 +900,11 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     step(false);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no cast without the button";
     EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(g)) << "the pile is offered";
+    ASSERT_NE(gGizmoSpellIt.targeted, nullptr);
+    EXPECT_TRUE(gGizmoSpellIt.targeted(g)) << "a player targets it";
+    const int32_t part = UseInfo_Index(c->typeBlock.useLink.currentInfo);
+    EXPECT_TRUE(gGizmoSpellIt.playerUsingPart(g, part)) << "the offered part is in use";
+    EXPECT_FALSE(gGizmoSpellIt.playerUsingPart(g, part + 1));
     for (int i = 0; i < 3 && c->typeBlock.action.id != gSpellItCaster.spellItAction; ++i)
         step(true);
     ASSERT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction);
