@@ -987,7 +987,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, allMagic, inWater, castRay, frameNumber, rumble,
              cameraBlend, playGameSound, launch, specialTag, playerSlot, throwAbility, darkAnim, releaseFlag,
              stickLevel, cameraJolt, cameraShake, rumbleAll),
-    RY_HOOKS(gMiniCutCaptions, getText, printBox),
+    RY_HOOKS(gMiniCutCaptions, printBox),
     RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend, anchor, splitFlag),
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
              mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
