@@ -27,6 +27,7 @@
 #include "game/gizmos/TubeCharacter.h"
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/LightBeamCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -275,6 +276,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_SpellStep(c, Game_FrameTime);
     Character_DigStep(gCurrentWorld, c);
     Character_TubeStep(gCurrentWorld, c);
+    Character_LightBeamStep(gCurrentWorld, c);
 }
 
 namespace {
