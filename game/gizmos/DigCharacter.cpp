@@ -89,7 +89,7 @@ void Fill(CharacterInstance* c, DigCharacter& d)
     Copy3(d.moveVelocity, c->desiredVelocity);
 }
 
-void Take(CharacterInstance* c, const DigCharacter& d, GizmoDig* offered)
+void Take(CharacterInstance* c, const DigCharacter& d, GizmoDig* workedBefore)
 {
     CharActionBlock& a = c->typeBlock.action;
     if (a.id != d.action)
@@ -97,11 +97,14 @@ void Take(CharacterInstance* c, const DigCharacter& d, GizmoDig* offered)
     a.animation = static_cast<int16_t>(d.actionAnim);
     a.subState = static_cast<uint8_t>(d.actionPhase);
     a.remaining = d.actionTime;
-    c->actionGizmo = d.action == gDigIds.actionDigIt ? Gizmo_Handle(d.actionObject) : c->actionGizmo;
+    if (d.action == gDigIds.actionDigIt)
+        c->actionGizmo = Gizmo_Handle(d.actionObject);
+    else if (workedBefore && Gizmo_AsBase(c->actionGizmo) == workedBefore)
+        c->actionGizmo = nullptr; // the work is left
     if (!d.lockFacing)
         c->yaw = d.facing;
-    // A spot found this frame is offered through the use links.
-    if (d.useCandidate && d.useCandidate == offered)
+    // The spot the search found is offered through the use links every frame it is near.
+    if (d.useFree && d.useCandidate)
         Character_CheckUseReach(c, GLOW_DIG, static_cast<GizmoBase*>(d.useCandidate), 0, -1);
 }
 
@@ -125,20 +128,31 @@ void Character_DigStep(WorldInfo* level, CharacterInstance* c)
     if (!c || gDigIds.actionDigIt < 0)
         return;
     LookUpAnims();
+    // A character away from every spot works on a record of this frame only.
     auto found = gDiggers.find(c);
-    DigCharacter& d = found != gDiggers.end() ? found->second : gDiggers[c];
+    DigCharacter passing;
+    DigCharacter& d = found != gDiggers.end() ? found->second : passing;
     Fill(c, d);
-    if (c->playerIndex >= 0 && c->playerIndex < 8)
-        gDigPlayers[c->playerIndex] = &d;
-    const GizmoDig* before = d.useCandidate;
+    GizmoDig* const worked = d.actionObject;
     Character_UpdateDig(level, &d, Game_FrameTime);
-    Take(c, d, d.useCandidate != before ? d.useCandidate : nullptr);
-    // Away from every spot and not at work, the record goes.
-    if (!d.nearDig && d.action != gDigIds.actionDigIt) {
+    Take(c, d, worked);
+    const bool keep = d.nearDig || d.action == gDigIds.actionDigIt;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kMaxPlayers && i < 8; ++i)
+        if (PlayerSlots[i] == c)
+            slot = i;
+    if (keep && found == gDiggers.end()) {
+        DigCharacter& kept = gDiggers[c];
+        kept = d;
+        if (slot >= 0)
+            gDigPlayers[slot] = &kept;
+    } else if (!keep && found != gDiggers.end()) {
         for (DigCharacter*& p : gDigPlayers)
-            if (p == &d)
+            if (p == &found->second)
                 p = nullptr;
-        gDiggers.erase(c);
+        gDiggers.erase(found);
+    } else if (keep && slot >= 0) {
+        gDigPlayers[slot] = &d;
     }
 }
 

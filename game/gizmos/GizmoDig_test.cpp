@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/support/UseTargets.h"
 #include "ry2api/rycore/rypad.h"
 
 #include "game/aiscript/AIGameHandlers.h"
@@ -455,14 +456,20 @@ TEST_F(DigTest, APlayerWithASpadeDigsASpotOutThroughTheControlSteps)
     c->position[2] = c->centre[2] = d->startCentre[2] + 0.2f;
     c->topPoint[1] = c->position[1] + 0.5f;
     c->scaledRadius = 0.3f;
+    // A frame as the game runs it: the routines drop last frame's offer, the steps run, the use
+    // marker takes what they offered.
     auto frame = [&](uint32_t pressed, uint32_t held) {
         pad.requested = pressed;
         pad.words[1] = held;
+        c->typeBlock.useLink.requestedObject = nullptr;
         CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+        Character_UpdateUseMarker(c.get());
         Spots()->PostUpdate(&world, kDt);
     };
-    frame(0, 0);
-    EXPECT_EQ(c->typeBlock.useLink.requestedObject, static_cast<GizmoBase*>(d)) << "the spot is offered";
+    for (int i = 0; i < 3; ++i) {
+        frame(0, 0);
+        EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(d)) << "the spot stays offered " << i;
+    }
     EXPECT_EQ(c->typeBlock.action.id, -1);
     frame(0x80, 0x80);
     ASSERT_EQ(c->typeBlock.action.id, digIt);
@@ -478,6 +485,7 @@ TEST_F(DigTest, APlayerWithASpadeDigsASpotOutThroughTheControlSteps)
         frame(0, 0x80);
     EXPECT_TRUE(d->digState & kDigComplete) << "dug out";
     EXPECT_EQ(c->typeBlock.action.id, -1) << "the action is left, not turned into another";
+    EXPECT_EQ(c->actionGizmo, nullptr);
     EXPECT_LT(frames, 2000);
 
     gDigIds = keptIds;
