@@ -9,6 +9,7 @@
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
 #include "game/support/UseTargets.h"
+#include "game/support/Extras.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/rypad.h"
@@ -929,4 +930,28 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     gSpellItCaster = keptCaster;
     gActionTypes = keptTable;
     gActionTypeCount = keptCount;
+}
+
+// A magic target's game services on the level's own set: the frame mark of its object nodes is
+// cleared leaving their other bits, and the speed-up extra is read from the switched-on extras.
+TEST_F(GizmoGameAnimsTest, AMagicTargetClearsItsObjectMarksAndSeesTheSpeedUpExtra)
+{
+    GameAnimSet* set = GameAnimSet_Create(&world, 0);
+    ASSERT_NE(set, nullptr);
+    GameAnimObj* a = GameAnimObj_Create(set, Named("crate", 10), 0.0f, 10.0f, 1, 1);
+    GameAnimObj* b = GameAnimObj_Create(set, Still("lid", 1.0f), 0.0f, 0.0f, 1, 1);
+    ASSERT_TRUE(a && b);
+    a->flags |= 0x10001u;
+    b->flags |= 0x10000u;
+    gGizmoMagic.clearObjectBit16(set);
+    EXPECT_EQ(a->flags & 0x10001u, 0x1u);
+    EXPECT_EQ(b->flags & 0x10000u, 0u);
+    GameAnimSet_Destroy(set);
+
+    const uint64_t keptMask = gExtras.mask;
+    gExtras.mask = 0;
+    EXPECT_FALSE(gGizmoMagic.boostExtra());
+    gExtras.mask = 0x800000u;
+    EXPECT_TRUE(gGizmoMagic.boostExtra());
+    gExtras.mask = keptMask;
 }
