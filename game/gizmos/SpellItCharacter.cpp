@@ -4,6 +4,7 @@
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterAlert.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSpellIt.h"
@@ -52,11 +53,11 @@ GizmoSpellIt* RecordedSpellIt(CharacterInstance* c, int32_t* useType)
 // The actions during which a character never casts.
 bool InBlockedAction(const CharacterInstance* c)
 {
-    static const int16_t shrug = static_cast<int16_t>(ActionType_FindByName("Shrug"));
-    static const int16_t inBarrel = static_cast<int16_t>(ActionType_FindByName("InBarrel"));
     const int16_t id = c->typeBlock.action.id;
     const FixedActionIds& f = gFixedActions;
-    for (int16_t blocked : {shrug, inBarrel, f.superCarry, f.specialMoveAttacker, f.shootTargetting, f.doomed})
+    const int16_t shrug = static_cast<int16_t>(ActionType_FindByName("Shrug"));
+    for (int16_t blocked : {shrug, gContactActions.inBarrel, f.superCarry, f.specialMoveAttacker, f.shootTargetting,
+                            f.doomed})
         if (FixedAction_Is(id, blocked))
             return true;
     return false;
