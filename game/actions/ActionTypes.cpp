@@ -14,6 +14,10 @@
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/SpellItCharacter.h"
+#include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
@@ -262,6 +266,7 @@ void ActionTypes_Install()
     f.push = Fixed("Push");
     f.buildIt = Fixed("BuildIt");
     f.digIt = Fixed("DigIt");
+    gDigIds.actionDigIt = f.digIt;
     f.hang = Fixed("Hang");
     f.punch = Fixed("Punch");
     f.combo = Fixed("Combo");
@@ -276,6 +281,7 @@ void ActionTypes_Install()
     gGizmoDoor.doomedAction = f.doomed;
     gGizmoDoor.teleportAction = f.teleport;
     gGizmoTube.tubeAction = Fixed("Tube");
+    gSpellItCaster.spellItAction = Fixed("SpellIt");
     f.dropIn = Fixed("DropIn");
     f.dropOut = Fixed("DropOut");
     f.ledge = Fixed("Ledge");
@@ -320,6 +326,8 @@ void ActionTypes_Install()
     gGameTable[1 + 115].handler = LadderAction_MoveCharacter;
     gGameTable[1 + 16].handler = TubeAction_MoveCharacter;
     gGameTable[1 + 123].handler = PullChainAction_MoveCharacter;
+    gGameTable[1 + 116].handler = SpellItAction_MoveCharacter;
+    gGameTable[1 + 95].handler = DigAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;
     gGameTable[1 + 97].handler = Character_PuzzleActionMove;

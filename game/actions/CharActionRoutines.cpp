@@ -10,6 +10,7 @@
 #include "game/characters/CharacterTechno.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/SpellItCharacter.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
@@ -93,6 +94,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
 
     const int32_t attack = Pressed(pad, b.attack) != 0, use = Pressed(pad, b.action) != 0;
     Character_UpdateTechnoUseOf(world, c);
+    Character_SpellItStep(world, c);
     Character_UpdatePuzzleUseOf(world, c);
     Character_UpdateItemUse(c, attack, use, 0);
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);

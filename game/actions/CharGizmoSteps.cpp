@@ -25,6 +25,9 @@
 #include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
+#include "game/gizmos/SpellItCharacter.h"
+#include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/LightBeamCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -271,7 +274,9 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     // Casting at magic targets is held on the use button.
     Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
     Character_SpellStep(c, Game_FrameTime);
+    Character_DigStep(gCurrentWorld, c);
     Character_TubeStep(gCurrentWorld, c);
+    Character_LightBeamStep(gCurrentWorld, c);
 }
 
 namespace {
@@ -389,6 +394,8 @@ void CharControl_InstallGizmoUseHooks()
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
     TubeCharacter_InstallHooks();
+    SpellItCharacter_InstallHooks();
+    DigCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseSecurityDoor)
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
     if (!gCharacterServices.release.releaseSwitch)

@@ -9,6 +9,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoSys.h"
@@ -57,7 +58,7 @@ bool CanUse(CharacterInstance* c, GizmoTechno* t)
 {
     TechnoUser u;
     u.character = c;
-    u.hasAbility = gTechnoUser.canUseKind && gTechnoUser.canUseKind(&u, kTechnoUseOperate);
+    u.hasAbility = Character_HasTechnoAbility(c);
     return GizmoTechno_CanCharacterUse(&u, t);
 }
 

@@ -5,6 +5,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
@@ -102,7 +104,7 @@ void Character_FillTechnoUser(CharacterInstance* c, TechnoUser* out)
         }
     }
     out->carriesCrank = (Character_GetAbilityMask(c) & kCrankAbility) != 0;
-    out->hasAbility = gTechnoUser.canUseKind && gTechnoUser.canUseKind(out, kTechnoUseOperate);
+    out->hasAbility = Character_HasTechnoAbility(c);
     RecordedOffer(c, out);
 }
 
@@ -137,6 +139,12 @@ void Character_TakeTechnoUser(CharacterInstance* c, const TechnoUser& v)
 }
 
 uint8_t Character_GetTechnoWord(const CharacterInstance* c) { return TechnoWord(c); }
+
+bool Character_HasTechnoAbility(const CharacterInstance* c)
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    return p && (p->abilities[0] & 1u) != 0;
+}
 
 uint32_t Character_TechnoActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float[3])
 {

@@ -14,6 +14,8 @@ constexpr uint8_t kCharTechnoReleased = 0x2;
 constexpr uint8_t kCharTechnoStickInverted = 0x4;
 
 void Character_FillTechnoUser(CharacterInstance* character, TechnoUser* out);
+// The techno-capable ability some techno types ask for: the type's first ability bit.
+bool Character_HasTechnoAbility(const CharacterInstance* character);
 void Character_TakeTechnoUser(CharacterInstance* character, const TechnoUser& view);
 // The character's techno word (kCharTechno* bits).
 uint8_t Character_GetTechnoWord(const CharacterInstance* character);

@@ -176,6 +176,7 @@ void GizmoDig_ForgetEffectLists();
 // What the work reads and writes of one character; the character code fills
 // it each frame and applies what the step changed.
 struct DigCharacter {
+    void* character = nullptr;
     bool player = true;
     bool mayAct = true;        // a player that may act now
     bool held = false;         // the work button, held and pressed this frame
@@ -212,7 +213,7 @@ struct DigCharacter {
 
 struct DigIds {
     int32_t actionDigIt = 95;
-    int32_t actionNone = 0;
+    int32_t actionNone = -1; // the character's no-action
     int32_t animSpadeDig = -1;
     int32_t animFix[4] = {-1, -1, -1, -1}; // "mechanic" ... "mechanic4" that the character has
 };

@@ -1,5 +1,15 @@
 #include "game/gizmos/GizmoDig.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/UseTargets.h"
+#include "ry2api/rycore/rypad.h"
+
 #include "game/aiscript/AIGameHandlers.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
@@ -410,5 +420,78 @@ TEST_F(DigTest, TheWorkIsHeardAndFelt)
     EXPECT_EQ(effects.size(), 4u);
     EXPECT_EQ(jolts, 1);
     EXPECT_EQ(blends, 2); // on entering and on leaving
+}
+
+// A player with a spade beside a spot, run through the game's control steps: it is offered the
+// spot, the work button puts it into the "DigIt" row, whose movement keeps it facing the spot, held
+// the strokes dig the spot out, and it leaves the action when the spot is done.
+TEST_F(DigTest, APlayerWithASpadeDigsASpotOutThroughTheControlSteps)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    const DigIds keptIds = gDigIds;
+    WorldInfo* const keptWorld = gCurrentWorld;
+    const float keptFrame = Game_FrameTime;
+    ActionTypes_Install();
+    CharControl_InstallGizmoUseHooks();
+    gCurrentWorld = &world;
+    Game_FrameTime = kDt;
+    const int32_t digIt = ActionType_FindByName("DigIt");
+    ASSERT_GE(digIt, 0);
+    EXPECT_EQ(gDigIds.actionDigIt, digIt);
+    const ActionType* row = ActionType_Get(digIt);
+    ASSERT_NE(row->handler, nullptr);
+
+    GizmoDig* d = Make(0.0f);
+    auto c = std::make_unique<CharacterInstance>();
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+    c->playerIndex = -1;
+    c->stateFlags |= kCharPlayerControlled | kCharInUse;
+    c->onGround = 1;
+    c->typeBlock.items.carriedAbilities = 0x100; // a spade
+    c->position[0] = c->centre[0] = d->startCentre[0];
+    c->position[1] = c->centre[1] = d->startCentre[1];
+    c->position[2] = c->centre[2] = d->startCentre[2] + 0.2f;
+    c->topPoint[1] = c->position[1] + 0.5f;
+    c->scaledRadius = 0.3f;
+    // A frame as the game runs it: the routines drop last frame's offer, the steps run, the use
+    // marker takes what they offered.
+    auto frame = [&](uint32_t pressed, uint32_t held) {
+        pad.requested = pressed;
+        pad.words[1] = held;
+        c->typeBlock.useLink.requestedObject = nullptr;
+        CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+        Character_UpdateUseMarker(c.get());
+        Spots()->PostUpdate(&world, kDt);
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame(0, 0);
+        EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(d)) << "the spot stays offered " << i;
+    }
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    frame(0x80, 0x80);
+    ASSERT_EQ(c->typeBlock.action.id, digIt);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), d);
+    float rates[3] = {};
+    c->desiredVelocity[0] = 1.0f;
+    EXPECT_EQ(row->handler(c.get(), 0, &pad, kDt, rates), kActionHandled);
+    EXPECT_EQ(c->yaw, 0x8000) << "it faces the spot";
+    EXPECT_NEAR(c->desiredVelocity[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->desiredVelocity[2], 1.0f, 1e-5f) << "this close, it steps back from the spot";
+    int frames = 0;
+    for (; frames < 2000 && c->typeBlock.action.id == digIt; ++frames)
+        frame(0, 0x80);
+    EXPECT_TRUE(d->digState & kDigComplete) << "dug out";
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "the action is left, not turned into another";
+    EXPECT_EQ(c->actionGizmo, nullptr);
+    EXPECT_LT(frames, 2000);
+
+    gDigIds = keptIds;
+    gCurrentWorld = keptWorld;
+    Game_FrameTime = keptFrame;
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Extras.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -367,6 +368,13 @@ void GizmoMagic_InstallGameAnims()
         return !s || !s->object || !s->object->IsVisible();
     };
     h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
+    // A per-object target's frame mark on its object nodes.
+    h.clearObjectBit16 = [](GameAnimSet* set) {
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            o->flags &= ~0x10000u;
+    };
+    // The speed-up extra.
+    h.boostExtra = [] { return Extras_MaskFlags(0x800000u, 0) != 0; };
     // The box around the objects as they stand now; without objects the caller's sphere stays.
     h.bound = [](GameAnimSet* set, float* centre, float* radius) {
         float c[3], extent = 0.0f;

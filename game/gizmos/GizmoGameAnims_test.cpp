@@ -5,6 +5,15 @@
 
 #include "game/gizmos/GizmoGameAnims.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/actions/CharControl.h"
+#include "game/support/UseTargets.h"
+#include "game/support/Extras.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/rypad.h"
+
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
@@ -41,6 +50,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <string>
 
@@ -830,4 +840,118 @@ TEST_F(GizmoGameAnimsTest, ASpecialGizmoPlaysItsLevelObjectForwardAndBack)
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_EQ(s->GetOutput(1, 0), 0u) << "back at the start";
+}
+
+// A player facing a pile and holding the cast button, run through the game's
+// per-character routines and use marker: it is offered the pile, casts at it
+// through the "SpellIt" row, the pile builds while it is cast at, and letting
+// go ends the cast.
+TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuilds)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    const SpellItCasterHooks keptCaster = gSpellItCaster;
+    CharacterInstance* const keptSlot = PlayerSlots[0];
+    WorldInfo* const keptWorld = gCurrentWorld;
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f; // as the gizmos' frame
+    ActionTypes_Install();
+    gSpellItCaster = SpellItCasterHooks{};
+    gSpellItCaster.spellItAction = ActionType_FindByName("SpellIt");
+    gSpellItCaster.spellitAnim = 7; // the character files' "spellit"
+    // The character's definition and items are their own systems': it has the animation and a wand.
+    // Its model plays no animation here, so once casting the cast does not wait for one.
+    gSpellItCaster.hasAnim = [](SpellItCaster* v, int32_t) { return v->actionId != gSpellItCaster.spellItAction; };
+    gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
+    CharControl_InstallGizmoUseHooks();
+    GizmoSpellIt_InstallCasterHooks();
+    ASSERT_GE(gSpellItCaster.spellItAction, 0);
+    const ActionType* row = ActionType_Get(gSpellItCaster.spellItAction);
+    ASSERT_NE(row->handler, nullptr) << "the caster stands";
+
+    Named("plank", 10);
+    Still("post", 0.0f);
+    ASSERT_TRUE(LoadGizBytes(SpellItFile({"plank", "post"})));
+    auto* g = static_cast<GizmoSpellIt*>(SpellIts()->gizmos.First());
+    ASSERT_NE(g, nullptr);
+    g->BuildPieces();
+    g->Reset(&world);
+    ASSERT_EQ(g->state, kSpellItIdle);
+
+    auto c = std::make_unique<CharacterInstance>();
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+    c->playerIndex = -1;
+    c->stateFlags |= kCharPlayerControlled | kCharInUse;
+    // Facing +z with the post, a part at the pile's centre, just ahead.
+    float post[3] = {};
+    ASSERT_TRUE(GizmoSpellIt_GetPartPosition(g, post, 1));
+    c->position[0] = c->centre[0] = post[0];
+    c->position[2] = c->centre[2] = post[2] - 0.5f;
+    PlayerSlots[0] = c.get();
+    gCurrentWorld = &world;
+    auto step = [&](bool held) {
+        pad.words[1] = held ? gCharButtons.action : 0u;
+        pad.requested = 0;
+        CharAction_RunRoutines(&world, c.get());
+        Character_UpdateUseMarker(c.get());
+        Frame();
+    };
+    step(false);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no cast without the button";
+    EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(g)) << "the pile is offered";
+    ASSERT_NE(gGizmoSpellIt.targeted, nullptr);
+    EXPECT_TRUE(gGizmoSpellIt.targeted(g)) << "a player targets it";
+    const int32_t part = UseInfo_Index(c->typeBlock.useLink.currentInfo);
+    EXPECT_TRUE(gGizmoSpellIt.playerUsingPart(g, part)) << "the offered part is in use";
+    EXPECT_FALSE(gGizmoSpellIt.playerUsingPart(g, part + 1));
+    for (int i = 0; i < 3 && c->typeBlock.action.id != gSpellItCaster.spellItAction; ++i)
+        step(true);
+    ASSERT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction);
+    EXPECT_EQ(c->typeBlock.action.targetRecord, g);
+    step(true);
+    EXPECT_EQ(g->state, kSpellItBuilding) << "cast at, the pile builds";
+    EXPECT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction) << "held, the cast stays";
+    c->velocity[0] = 1.0f;
+    float rates[3] = {};
+    row->handler(c.get(), 0, &pad, Game_FrameTime, rates);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    int frames = 0;
+    for (; frames < 30 && c->typeBlock.action.id == gSpellItCaster.spellItAction; ++frames)
+        step(false);
+    EXPECT_NE(c->typeBlock.action.id, gSpellItCaster.spellItAction) << "let go, the cast ends";
+    EXPECT_GE(frames, 2) << "the cast runs down";
+    EXPECT_LE(frames, 6) << "within the cast's timer, 0.5 s at its start";
+
+    Game_FrameTime = keptFrame;
+    PlayerSlots[0] = keptSlot;
+    gCurrentWorld = keptWorld;
+    gSpellItCaster = keptCaster;
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
+}
+
+// A magic target's game services on the level's own set: the frame mark of its object nodes is
+// cleared leaving their other bits, and the speed-up extra is read from the switched-on extras.
+TEST_F(GizmoGameAnimsTest, AMagicTargetClearsItsObjectMarksAndSeesTheSpeedUpExtra)
+{
+    GameAnimSet* set = GameAnimSet_Create(&world, 0);
+    ASSERT_NE(set, nullptr);
+    GameAnimObj* a = GameAnimObj_Create(set, Named("crate", 10), 0.0f, 10.0f, 1, 1);
+    GameAnimObj* b = GameAnimObj_Create(set, Still("lid", 1.0f), 0.0f, 0.0f, 1, 1);
+    ASSERT_TRUE(a && b);
+    a->flags |= 0x10001u;
+    b->flags |= 0x10000u;
+    gGizmoMagic.clearObjectBit16(set);
+    EXPECT_EQ(a->flags & 0x10001u, 0x1u);
+    EXPECT_EQ(b->flags & 0x10000u, 0u);
+    GameAnimSet_Destroy(set);
+
+    const uint64_t keptMask = gExtras.mask;
+    gExtras.mask = 0;
+    EXPECT_FALSE(gGizmoMagic.boostExtra());
+    gExtras.mask = 0x800000u;
+    EXPECT_TRUE(gGizmoMagic.boostExtra());
+    gExtras.mask = keptMask;
 }

@@ -8,6 +8,7 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -17,6 +18,10 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/support/Hints.h"
@@ -195,8 +200,55 @@ void GizmoGrapple_InstallGameHooks()
     Fill(g.groundSurface, Collision_GetGroundSurface3);
 }
 
+void GizmoSpellIt_InstallGameHooks()
+{
+    GizmoSpellItHooks& h = gGizmoSpellIt;
+    Fill(h.gameTime, Clock);
+    // A piece's body: simulated or driven, and its velocities.
+    Fill(h.simulate, +[](KuboSpecial* object, int32_t on) { object->SetSimulated(on); });
+    Fill(h.setLinearVelocity, +[](KuboSpecial* object, const float* v) { object->SetLinearVelocity(v); });
+    Fill(h.getLinearVelocity, +[](KuboSpecial* object, float* v) { object->GetLinearVelocity(v); });
+    Fill(h.setAngularVelocity, +[](KuboSpecial* object, const float* v) { object->SetAngularVelocity(v); });
+    Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
+    Fill(h.playSound, GameSfx_PlayVolume);
+    Fill(h.playSoundHandle, GameSfx_PlayWithParams);
+    Fill(h.hintSeen, +[](const char* name) { Hint_MarkRecordSeen(Hint_FindByName(name, 0)); });
+    // Done: marked now when it has been shown, else after its one showing.
+    Fill(h.hintDone, +[](const char* name) {
+        if (HintRecord* r = Hint_FindByName(name, 0))
+            Hint_CompleteById(r->id);
+    });
+    Fill(h.spawnReward, +[](int32_t value, const float* point, const float* direction) {
+        float d[3] = {direction[0], direction[1], direction[2]};
+        Pickups_SpawnValue(static_cast<uint64_t>(value), 0, 0, point, d, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
+    });
+    // Bit 0 of the level record's flags.
+    Fill(h.wideSpread, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x1u); });
+    // A player-slot character's recorded spell-it target is the pile.
+    Fill(h.targeted, +[](GizmoSpellIt* g) {
+        for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
+            if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
+                return true;
+        return false;
+    });
+    // The group's copies of the pile's scene pieces, instanced from the level's specials.
+    Fill(h.spawnCopy, +[](WorldInfo* level, KuboSpecial* source) -> KuboSpecial* {
+        return level && level->specialSystem && source ? SpecialSystem_GetInstance(level->specialSystem, source, nullptr, 0)
+                                                       : nullptr;
+    });
+    Fill(h.releaseCopy, +[](KuboSpecial* copy) { copy->ReleaseInstance(); });
+    // Characters are pushed out of the building, everyone, gently.
+    Fill(h.pushCharactersOut, +[](const float* centre, float radius) {
+        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 0.2f, 1);
+    });
+    Fill(h.playerUsingPart, +[](GizmoSpellIt* g, int32_t part) {
+        return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
+    });
+}
+
 void GizmoTypes_InstallGameHooks()
 {
+    GizmoSpellIt_InstallGameHooks();
     GizmoGrapple_InstallGameHooks();
     GizmoHint_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;

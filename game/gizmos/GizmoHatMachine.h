@@ -174,7 +174,7 @@ struct HatMachineCharacter {
 struct HatMachineIds {
     int32_t actionHatMachine = 114;
     int32_t actionShrug = -1;
-    int32_t actionNone = 0;
+    int32_t actionNone = -1; // the character's no-action
     int32_t animIn = -1;
     int32_t animOut = -1;
     int32_t animFail = -1;

@@ -1,5 +1,11 @@
 #include "game/gizmos/GizmoLightBeam.h"
 
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "ry2api/rycore/rypad.h"
+
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -15,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -476,5 +483,44 @@ TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
     EXPECT_FALSE(quads.empty());
     EXPECT_NEAR(quads.back(), 5.9f, 1e-3f);
     EXPECT_EQ(bursts, (std::vector<int32_t>{16, 50})); // the wall stops only the straight lamp's beam
+}
+
+// A player character walking into a lamp's beam, run through the game's control steps, is listed
+// for the beams: the beam stops on it and its receiver goes dark until the player walks out; once
+// its slot is empty the beam passes again.
+TEST_F(LightBeamTest, APlayerRunThroughTheControlStepsStopsTheBeamItStandsIn)
+{
+    CharacterInstance* const keptSlot = PlayerSlots[0];
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 0.5f, 0);
+    GizmoLightBeam* r = ReceiverAt(lamp, 8.0f, 0.0f);
+    Frames(3);
+    ASSERT_EQ(r->GetOutput(0, 0), 1u) << "lit with nobody in the way";
+    auto c = std::make_unique<CharacterInstance>();
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+    c->playerIndex = -1;
+    c->stateFlags |= kCharPlayerControlled | kCharInUse;
+    c->scaledRadius = 0.3f;
+    auto place = [&](float x) {
+        c->position[0] = c->centre[0] = x;
+        c->position[2] = c->centre[2] = -4.0f;
+        c->centre[1] = 0.5f;
+        CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+        Frames(3);
+    };
+    PlayerSlots[0] = c.get();
+    place(0.0f);
+    EXPECT_EQ(lamp->segment.HitKind(), kLightHitCharacter);
+    EXPECT_EQ(r->GetOutput(0, 0), 0u) << "the player stands in the beam";
+    place(3.0f);
+    EXPECT_EQ(r->GetOutput(0, 0), 1u) << "walked out of it";
+    place(0.0f);
+    ASSERT_EQ(r->GetOutput(0, 0), 0u);
+    PlayerSlots[0] = nullptr;
+    CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+    Frames(3);
+    EXPECT_EQ(r->GetOutput(0, 0), 1u) << "an empty slot is not in the way";
+    PlayerSlots[0] = keptSlot;
 }
 } // namespace

@@ -310,7 +310,7 @@ struct SpellItCasterHooks {
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
     void (*selectItem)(SpellItCaster* c); // takes it out
-    // The game's use-permission hook for a kind; absent answers yes.
+    // optional: the game's use-permission hook for a kind; absent answers yes.
     bool (*canUse)(SpellItCaster* c, int32_t kind);
     bool (*inSwimZone)(SpellItCaster* c);
     void (*setAction)(SpellItCaster* c, int32_t action, int32_t anim);
@@ -321,9 +321,10 @@ struct SpellItCasterHooks {
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
     // The eight player-slot characters (null for an empty slot).
     SpellItCaster* (*playerSlot)(int32_t slot);
-    // A special's world translation, from its engine object's matrix; its engine object id (-1 without).
+    // A special's world translation, from its engine object's matrix; its body as the collision
+    // queries name it (-1 without).
     bool (*partPosition)(KuboSpecial* special, float* out);
-    int32_t (*engineObject)(KuboSpecial* special);
+    intptr_t (*engineObject)(KuboSpecial* special);
     // Whether the set may be targeted at all.
     bool (*targetable)(GameAnimSet* set);
     // The point on the screen of the caster's player; false when behind the view.
@@ -344,7 +345,7 @@ GizmoSpellIt* GizmoSpellIt_FindScreenTarget(GizmoSpellItManager* manager, SpellI
 // Object n of the animation set (every object counted); false past its end.
 bool GizmoSpellIt_GetPartNode(GizmoSpellIt* gizmo, int32_t n, SpellItAnimObject* out);
 bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* gizmo, float* out, int32_t part);
-int32_t GizmoSpellIt_HasPart(GizmoSpellIt* gizmo, const void* a, const void* b, const void* c, int32_t id);
+int32_t GizmoSpellIt_HasPart(GizmoSpellIt* gizmo, const void* a, const void* b, const void* c, intptr_t body);
 void GizmoSpellIt_GetNextPieceTarget(SpellItCaster* c, float* out);
 void GizmoSpellIt_GetCameraFocus(GizmoSpellIt* gizmo, float* point, float* scale);
 int32_t CharAction_SpellIt(SpellItCaster* c);

@@ -293,7 +293,7 @@ bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* g, float* out, int32_t part)
     return GizmoSpellIt_GetPartNode(g, part, &o) && o.special && C().partPosition && C().partPosition(o.special, out);
 }
 
-int32_t GizmoSpellIt_HasPart(GizmoSpellIt* g, const void* a, const void* b, const void* c, int32_t id)
+int32_t GizmoSpellIt_HasPart(GizmoSpellIt* g, const void* a, const void* b, const void* c, intptr_t id)
 {
     if (!g || !a || !b || !c || id == -1 || !g->animSet || !C().engineObject)
         return 0;

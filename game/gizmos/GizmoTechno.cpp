@@ -1,6 +1,11 @@
 #include "game/gizmos/GizmoTechno.h"
 
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTechno.h"
+#include "game/levels/GameWorld.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -18,8 +23,9 @@
 #include <cstring>
 #include <new>
 
-// The game's own gathering of operators; the rest its owners install.
-GizmoTechnoHooks gGizmoTechno = [] {
+// The game's own services; the drawing and the clock its owners install.
+GizmoTechnoHooks GizmoTechno_DefaultHooks()
+{
     GizmoTechnoHooks h{};
     h.characterReady = [](void* c) {
         return (static_cast<const CharacterInstance*>(c)->stateFlags & kCharStateMask) == kCharStateMask;
@@ -31,8 +37,40 @@ GizmoTechnoHooks gGizmoTechno = [] {
     h.gatherOperators = GizmoTechno_GatherOperators;
     h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
     h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
+    // A character target by the level's character names.
+    h.findCharacter = [](WorldInfo*, const char* name) -> void* {
+        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+    };
+    // A scene-object target is a special of the level's scene.
+    h.findObject = [](WorldInfo* level, const char* name, RyHSpecial* handle) {
+        return level && level->levelScene && name && RySpecialFind(level->levelScene, handle, name) != 0;
+    };
+    h.objectPresent = [](const RyHSpecial* handle) { return RySpecialIsValid(handle) != 0; };
+    h.objectPosition = [](const RyHSpecial* handle, float* out) {
+        const float* p = RySpecialIsValid(handle) ? RySpecialGetPos(handle) : nullptr;
+        if (p)
+            std::memcpy(out, p, 3 * sizeof(float));
+        return p != nullptr;
+    };
+    // The special holds the object when it is the special or the object linked to it.
+    h.objectContains = [](const RyHSpecial* handle, const void* object) {
+        return object && RySpecialIsValid(handle) &&
+               (static_cast<const void*>(handle->special) == object || RySpecialGetLink(handle) == object);
+    };
+    // A computer operator in control mode 2, a player holding use, or its state bit 18.
+    h.operatorPressing = [](void* character, GizmoTechno*) {
+        auto* c = static_cast<CharacterInstance*>(character);
+        if (!c)
+            return false;
+        if (c->stateFlags & (1u << 18))
+            return true;
+        TechnoUser view;
+        Character_FillTechnoUser(c, &view);
+        return view.playerControlled ? view.useHeld : view.controlMode == 2;
+    };
     return h;
-}();
+}
+GizmoTechnoHooks gGizmoTechno = GizmoTechno_DefaultHooks();
 int32_t gGizmoTechnoType = -1;
 
 namespace {
@@ -236,8 +274,8 @@ void GizmoTechno_ResolveTarget(WorldInfo* level, GizmoTechno* t)
         return t->target != nullptr;
     };
     auto object = [&] {
-        if (gGizmoTechno.findObject && gGizmoTechno.findObject(level, t->targetName, t->objectHandle))
-            t->target = t->objectHandle;
+        if (gGizmoTechno.findObject && gGizmoTechno.findObject(level, t->targetName, &t->objectHandle))
+            t->target = &t->objectHandle;
         return t->target != nullptr;
     };
     auto gizmo = [&] {
@@ -284,7 +322,7 @@ int32_t GizmoTechno_IsTargetReady(WorldInfo* level, GizmoTechno* t)
     case kTechnoTargetCharacter:
         return gGizmoTechno.characterReady && gGizmoTechno.characterReady(t->target) ? 1 : 0;
     case kTechnoTargetObject:
-        return gGizmoTechno.objectPresent && gGizmoTechno.objectPresent(t->objectHandle) ? 1 : 0;
+        return gGizmoTechno.objectPresent && gGizmoTechno.objectPresent(&t->objectHandle) ? 1 : 0;
     case kTechnoTargetGizmo:
         return 1;
     default:
@@ -303,7 +341,7 @@ bool GizmoTechno_GetTargetPosition(GizmoTechno* t, float* out)
         return p != nullptr;
     }
     if (t->targetKind == kTechnoTargetObject)
-        return gGizmoTechno.objectPosition && gGizmoTechno.objectPosition(t->objectHandle, out);
+        return gGizmoTechno.objectPosition && gGizmoTechno.objectPosition(&t->objectHandle, out);
     if (t->targetKind == kTechnoTargetGizmo) {
         std::memcpy(out, static_cast<GizmoBase*>(t->target)->position, 3 * sizeof(float));
         return true;

@@ -7,6 +7,7 @@
 
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 #include <vector>
@@ -88,7 +89,7 @@ public:
     uint32_t stateWord = 0;
     char targetName[32] = {};
     char loadedTargetName[32] = {};
-    uint8_t objectHandle[8] = {};
+    RyHSpecial objectHandle{};
     void* target = nullptr;
     float crankMarkerAlpha = 0.0f;
     float useMarkerAlpha = 0.0f;
@@ -128,9 +129,9 @@ struct GizmoTechnoHooks {
     bool (*characterReady)(void* character);
     const float* (*characterPosition)(void* character);
     // A scene object by name into the handle; whether it is in its scene, and its position.
-    bool (*findObject)(WorldInfo* level, const char* name, uint8_t* handle);
-    bool (*objectPresent)(const uint8_t* handle);
-    bool (*objectPosition)(const uint8_t* handle, float* out);
+    bool (*findObject)(WorldInfo* level, const char* name, RyHSpecial* handle);
+    bool (*objectPresent)(const RyHSpecial* handle);
+    bool (*objectPosition)(const RyHSpecial* handle, float* out);
     float (*groundHeight)(const float* point, float probe, float* normal);
     void (*normalAngles)(const float* normal, uint16_t* a, uint16_t* b);
     uint16_t (*random)();
@@ -149,9 +150,11 @@ struct GizmoTechnoHooks {
     void (*drawUseMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
     bool (*playersMayUse)(GizmoTechno* techno);
     // Whether a scene-object target (its handle) holds the object.
-    bool (*objectContains)(const uint8_t* handle, const void* object);
+    bool (*objectContains)(const RyHSpecial* handle, const void* object);
 };
 extern GizmoTechnoHooks gGizmoTechno;
+// The game's own services (what gGizmoTechno starts as).
+GizmoTechnoHooks GizmoTechno_DefaultHooks();
 extern int32_t gGizmoTechnoType;
 
 void GizmoTechno_SetTypeTable(const TechnoType* table);
@@ -246,6 +249,7 @@ struct TechnoUserHooks {
     int32_t itemAction = 127;
     int32_t crankAnim = 251;
     int32_t (*modeWord)();
+    // optional: the game's use-permission hook for a kind; absent answers yes.
     bool (*canUseKind)(TechnoUser* c, int32_t kind);
     bool (*notUsingGizmo)(TechnoUser* c);
     bool (*actionAllowsUse)(TechnoUser* c);

@@ -2,6 +2,14 @@
 // control modes, driving the target and letting go.
 
 #include "game/camera/GameCamera.h"
+#include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/Blasts.h"
+#include "game/support/Jumping.h"
+#include "game/support/SocialActions.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Hints.h"
@@ -29,6 +37,9 @@ namespace {
 constexpr int32_t kTechnoHintId = -1;
 // The crank's item ability.
 constexpr uint32_t kCrankAbilityBit = 0x400;
+constexpr int32_t kDefaultReactionAnim = 844;
+constexpr uint32_t kTechnoExplosionKind = 7;
+constexpr int32_t kTechnoKillReason = 5;
 } // namespace
 
 TechnoUserHooks TechnoUser_DefaultHooks()
@@ -65,6 +76,31 @@ TechnoUserHooks TechnoUser_DefaultHooks()
     h.animTime = [](TechnoUser* c, int32_t anim) {
         const auto* ch = static_cast<const CharacterInstance*>(c->character);
         return CharDef_GetAnimTime(ch->typeId, anim, 0.0f, 0.0f, 0);
+    };
+    // The default reaction, in the reaction action, when the definition has it.
+    h.refuse = [](TechnoUser* c) {
+        auto* ch = static_cast<CharacterInstance*>(c->character);
+        if (ch && ch->record && CharDef_HasAnim(ch->record, kDefaultReactionAnim))
+            Character_StartShrug(ch, kDefaultReactionAnim, 0, nullptr);
+    };
+    // A character target carried out of range goes up in an explosion and is killed.
+    h.destroyCharacter = [](WorldInfo*, void* character, const float* at) {
+        auto* ch = static_cast<CharacterInstance*>(character);
+        if (!ch || !at)
+            return;
+        Game_Explosion(at, kTechnoExplosionKind, 1.0f);
+        Character_Killed(ch, kTechnoKillReason, nullptr, 0, 0, 0.0f, 0);
+    };
+    // With 1 the techno release does not come back here.
+    h.detachFromGizmos = [](TechnoUser* c) { Character_DetachFromGizmos(static_cast<CharacterInstance*>(c->character), 1); };
+    h.moveTo = [](TechnoUser* c, const float* point) {
+        float to[3] = {point[0], point[1], point[2]};
+        Character_StartMoveTo(static_cast<CharacterInstance*>(c->character), to, 0, 0.5f, 1.0f, 0, 0);
+    };
+    h.walkAnim = [](TechnoUser* c) -> int32_t {
+        const auto* ch = static_cast<const CharacterInstance*>(c->character);
+        const CharacterParams* p = ch && ch->entry ? ch->entry->params : nullptr;
+        return p && p->actions[kParamsActionWalk] >= 0 ? p->actions[kParamsActionWalk] : kAnimWalk;
     };
     return h;
 }
@@ -478,7 +514,7 @@ int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, CharacterIns
         if (!t || !t->target)
             continue;
         const bool held = t->targetKind == kTechnoTargetObject
-                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(t->objectHandle, object)
+                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(&t->objectHandle, object)
                               : t->target == object;
         if (!held)
             continue;

@@ -10,6 +10,10 @@
 #include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/Players.h"
+#include "game/characters/AICharacterPass.h"
+#include "gameapi/ai/AISystem.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -613,6 +617,59 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     gGizmoUse = keptUse;
 }
 
+// The game's own services on a character record at a techno whose type asks for the techno-capable
+// ability: a type without it is refused, one with its first ability bit takes the techno; on a
+// walked-on techno it walks on with its type's walking animation.
+TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFirstAbilityBit)
+{
+    gTechnoUser = TechnoUser_DefaultHooks();
+    const GizmoUseHooks keptUse = gGizmoUse;
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->entry = &entry;
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->playerIndex = 0;
+    ch->scaledRadius = 0.2f;
+    ch->typeBlock.action.id = -1;
+    GamePadState pad;
+    ch->typeBlock.control = &pad;
+    GizmoTechno* t = Make();
+    ASSERT_NE(t->type, nullptr);
+    const TechnoType plain = *t->type;
+    for (const bool walkOn : {false, true}) {
+        TechnoType type = plain;
+        if (walkOn)
+            type.flags |= kTechnoTypeWalkOn;
+        t->type = &type;
+        ASSERT_TRUE(GizmoTechno_TestTypeFlags(t, kTechnoTypeNeedsAbility | kTechnoTypeWalkOn)) << walkOn;
+        ch->position[0] = t->usePoint[0];
+        ch->position[2] = t->usePoint[2];
+        params.abilities[0] = 0;
+        params.actions[kParamsActionWalk] = 12;
+        pad.words[1] = pad.requested = 0x20; // use, held and pressed
+        Character_UpdateTechnoUseOf(&world, ch.get());
+        Character_UpdateTechnoUseOf(&world, ch.get());
+        EXPECT_EQ(ch->typeBlock.action.id, -1) << "refused without the ability " << walkOn;
+        params.abilities[0] = 1;
+        Character_UpdateTechnoUseOf(&world, ch.get());
+        ASSERT_EQ(ch->typeBlock.action.id, 77) << "taken with it " << walkOn;
+        if (walkOn)
+            EXPECT_EQ(ch->typeBlock.action.animation, 12) << "walked on with the type's walk";
+        TechnoUser view;
+        Character_FillTechnoUser(ch.get(), &view);
+        Character_ReleaseTechno(&view, 0);
+        Character_TakeTechnoUser(ch.get(), view);
+        ch->typeBlock.action.id = -1;
+    }
+    t->type = nullptr;
+    gGizmoUse = keptUse;
+}
+
 TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
 {
     GizmoTechno* t = Make(0, "Nowhere");
@@ -1003,4 +1060,55 @@ TEST(GizmoTechnoGameServices, CharactersAndTheGround)
     h.normalAngles(wall, &yaw, &pitch);
     EXPECT_EQ(yaw, 32768);
     EXPECT_EQ(pitch, 16384);
+}
+
+// The game's own target services: a techno naming a character of the level finds it among the
+// characters in play, and its "held" output follows its operator's use button.
+TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingUse)
+{
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    AISystem* const keptSystem = gLevelAISystem;
+    const GizmoTechnoHooks keptHooks = gGizmoTechno;
+    gGizmoTechno = GizmoTechno_DefaultHooks();
+    AISystem system{};
+    gLevelAISystem = &system;
+    CharListEntry robotEntry;
+    std::strcpy(robotEntry.name, "Robot");
+    auto pool = std::make_unique<CharacterInstance[]>(2);
+    pool[0].stateFlags = kCharInUse | kCharActive;
+    pool[0].entry = &robotEntry;
+    pool[0].position[0] = 3.0f;
+    gCharacterInstances = pool.get();
+    gCharacterCount = 2;
+
+    GizmoTechno* t = Make(0, "Robot");
+    GizmoTechno_ResolveTarget(&world, t);
+    ASSERT_EQ(t->targetKind, kTechnoTargetCharacter);
+    EXPECT_EQ(t->target, &pool[0]);
+    float at[3] = {};
+    ASSERT_TRUE(GizmoTechno_GetTargetPosition(t, at));
+    EXPECT_EQ(at[0], 3.0f);
+    GizmoTechno* nobody = Make(0, "Nobody");
+    GizmoTechno_ResolveTarget(&world, nobody);
+    EXPECT_EQ(nobody->target, nullptr);
+
+    // The operator: a player holding use, then letting go.
+    CharacterInstance& op = pool[1];
+    op.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    GamePadState pad;
+    op.typeBlock.control = &pad;
+    GizmoTechno* plain = Make();
+    GizmoTechno_TakeOperator(plain, &op);
+    pad.words[1] = 0x20;
+    EXPECT_EQ(plain->GetOutput(1, 0), 1u) << "use held";
+    pad.words[1] = 0;
+    EXPECT_EQ(plain->GetOutput(1, 0), 0u) << "let go";
+    op.stateFlags |= 1u << 18;
+    EXPECT_EQ(plain->GetOutput(1, 0), 1u) << "its state bit 18";
+
+    gGizmoTechno = keptHooks;
+    gLevelAISystem = keptSystem;
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }

@@ -2,6 +2,7 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/hud/KuboapiText.h"
 #include "game/support/Hints.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -19,7 +20,7 @@ void MiniCut_AddCaption(const MiniCutCaptionDef* d)
     if (!d || (!d->text && d->textId == 0) || gMiniCut.captionCount >= kMiniCutCaptions || gMiniCut.captionCount < 0)
         return;
     MiniCutCaption& c = gMiniCut.captions[gMiniCut.captionCount];
-    c.text = d->text ? d->text : gMiniCutCaptions.getText ? gMiniCutCaptions.getText(d->textId) : nullptr;
+    c.text = d->text ? d->text : GameText_Get(d->textId);
     std::memcpy(c.style, d->style, sizeof c.style);
     c.start = d->start + ((d->flags & kCaptionStartRelative) ? gMiniCut.clock : 0.0f);
     c.end = d->end + ((d->flags & kCaptionEndRelative) ? gMiniCut.clock : 0.0f);

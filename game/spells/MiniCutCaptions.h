@@ -45,9 +45,8 @@ struct MiniCutRecord {
 };
 extern MiniCutRecord gMiniCut;
 
-// The game text of an id, and the box print with an opacity; their owners install them.
+// The box print with an opacity; its owner installs it.
 struct MiniCutCaptionHooks {
-    const char* (*getText)(int32_t id) = nullptr;
     void (*printBox)(const char* text, const uint8_t* style, uint8_t opacity, const int32_t* box) = nullptr;
 };
 extern MiniCutCaptionHooks gMiniCutCaptions;

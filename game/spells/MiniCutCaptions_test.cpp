@@ -8,6 +8,8 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 
+#include "game/hud/KuboapiText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,7 +28,6 @@ protected:
         saved_ = gMiniCutCaptions;
         MiniCut_Clear();
         gPrinted = &printed;
-        gMiniCutCaptions.getText = [](int32_t id) { return id == 5 ? "five" : "text"; };
         gMiniCutCaptions.printBox = [](const char*, const uint8_t*, uint8_t opacity, const int32_t*) {
             gPrinted->push_back(opacity);
         };
@@ -51,7 +52,7 @@ TEST_F(CaptionTest, AtMostEightAndNoneWithoutText)
     for (int32_t i = 0; i < 10; ++i)
         MiniCut_AddCaption(&d);
     EXPECT_EQ(gMiniCut.captionCount, 8);
-    EXPECT_STREQ(gMiniCut.captions[7].text, "five");
+    EXPECT_EQ(gMiniCut.captions[7].text, GameText_Get(5)) << "the game text of its id";
 }
 
 TEST_F(CaptionTest, FadeInAndOutOverTheFadeTime)
