@@ -3,6 +3,8 @@
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/levels/GameWorld.h"
@@ -10,6 +12,8 @@
 #include "game/support/KuboGame.h"
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
+
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <cstring>
 
@@ -234,7 +238,7 @@ void Area_ReleaseBeforeChange()
 {
     if (S().releaseActiveCharacters)
         S().releaseActiveCharacters();
-    const int32_t next = S().areaToLoad ? S().areaToLoad() : -1;
+    const int32_t next = FrontEnd_NextArea();
     const bool sameArea = !gSpecialRun.active && next >= 0 && next == gCurrentAreaIndex;
     if (!sameArea && S().resetAreaSystems)
         S().resetAreaSystems();
@@ -244,8 +248,12 @@ void Area_ReleaseBeforeChange()
         S().releaseFrameworkResources();
     if ((S().holdFlag && S().holdFlag()) || sameArea)
         return;
-    if (S().popMemoryContext)
-        S().popMemoryContext();
+    // Only the context the area's load pushed is popped: without one (the
+    // background setting on) a pop would take the level's or the game's.
+    if (gAreaLoad.contextsPushed <= 0)
+        return;
+    RyMemPopContext();
+    --gAreaLoad.contextsPushed;
     ++gLevelEnd.memoryContextsPopped;
 }
 

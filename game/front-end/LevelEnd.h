@@ -48,7 +48,7 @@ struct LevelEndState {
     LevelProgressRecord* worldProgress = nullptr; // attached to the world
     LevelProgressRecord* tableProgress = nullptr; // the level table's current record
     LevelRecord* returnHub = nullptr;
-    int32_t memoryContextsPopped = 0;
+    int32_t memoryContextsPopped = 0; // the area contexts popped so far
     // The name the next arrival returns by (the door travel's arrival name or
     // the level's own name; null none).
     const char* returnName = nullptr;
@@ -90,9 +90,6 @@ struct LevelEndServices {
     void (*resetPhysicsQueries)();
     void (*releaseFrameworkResources)();
     bool (*holdFlag)();
-    void (*popMemoryContext)();
-    // The area to load next (-1 none).
-    int32_t (*areaToLoad)();
     // The game object's first-level name (null: none) and the area loader's setter.
     const char* (*firstLevelName)();
     void (*setAreaFirstLevelName)(const char* name);
