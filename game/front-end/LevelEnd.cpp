@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/KuboGame.h"
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
@@ -17,6 +18,7 @@
 
 #include <cstring>
 
+LevelProgressRecord gLevelProgressRecords[kLevelCapacity];
 LevelCounters gLevelCounters;
 SpecialRunState gSpecialRun;
 LevelEndState gLevelEnd;
@@ -142,6 +144,13 @@ void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
         gLevelEnd.exitFlag = 0;
 }
 
+LevelProgressRecord* LevelProgress_Record(int32_t levelIndex)
+{
+    return levelIndex >= 0 && levelIndex < gLevelCount && levelIndex < kLevelCapacity
+               ? &gLevelProgressRecords[levelIndex]
+               : nullptr;
+}
+
 int32_t LevelProgress_SetSwitch(LevelProgressRecord* record, int32_t n, int32_t clear)
 {
     if (!record || n < 0 || n >= kLevelSwitches)
@@ -164,7 +173,7 @@ void Switches_Apply(const LevelProgressRecord* record)
 void LevelProgress_Select(WorldInfo* world, int32_t index)
 {
     (void)world;
-    LevelProgressRecord* record = S().progressRecord ? S().progressRecord(index) : nullptr;
+    LevelProgressRecord* record = LevelProgress_Record(index);
     if (!record) {
         gLevelEnd.worldProgress = nullptr;
         gLevelEnd.tableProgress = nullptr;

@@ -20,6 +20,12 @@ struct LevelProgressRecord {
     uint32_t switches[kLevelSwitches / 32] = {}; // bit n for switch n
 };
 
+// The game progress's record of each level of the level table, kept for the
+// whole game.
+extern LevelProgressRecord gLevelProgressRecords[];
+// The record of a level index of the level table; null for any other index.
+LevelProgressRecord* LevelProgress_Record(int32_t levelIndex);
+
 // The level counters the level start resets.
 struct LevelCounters {
     int32_t counts[4] = {};
@@ -76,8 +82,7 @@ struct LevelEndServices {
     // false when the player has no character.
     bool (*playerCharacter)(int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate);
     void (*finishSpecialRun)();
-    // Game progress: a level's progress record (null: none) and the level's entry refresh.
-    LevelProgressRecord* (*progressRecord)(int32_t levelIndex);
+    // Game progress: the level's entry refresh.
     void (*refreshLevelEntry)(int32_t levelIndex);
     // Items: releases a held item; resets the item manager's slots.
     void (*releaseHeld)(uint8_t* item);

@@ -257,10 +257,13 @@ TEST_F(LevelEndTest, LeavingUnfinished)
 
 TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
 {
-    static LevelProgressRecord records[3];
-    for (auto& r : records)
-        r = LevelProgressRecord{};
-    gLevelEndServices.progressRecord = [](int32_t i) { return i >= 0 && i < 3 ? &records[i] : nullptr; };
+    // The game progress's own records of the level table's levels.
+    LevelProgressRecord* records = gLevelProgressRecords;
+    for (int i = 0; i < 6; ++i)
+        records[i] = LevelProgressRecord{};
+    EXPECT_EQ(LevelProgress_Record(5), &records[5]);
+    EXPECT_EQ(LevelProgress_Record(6), nullptr); // past the level table
+    EXPECT_EQ(LevelProgress_Record(-1), nullptr);
     gLevelEndServices.refreshLevelEntry = [](int32_t i) { gCalls->push_back("refresh " + std::to_string(i)); };
     uint8_t item[4] = {1};
     records[1].held[3] = item;
@@ -277,6 +280,8 @@ TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
     LevelProgress_Select(&world_, 9);
     EXPECT_EQ(gLevelEnd.worldProgress, nullptr);
     EXPECT_EQ(gLevelEnd.tableProgress, nullptr);
+    for (int i = 0; i < 6; ++i)
+        records[i] = LevelProgressRecord{};
     EXPECT_EQ(calls_, (std::vector<std::string>{"refresh 1", "refresh 0", "refresh 9"}));
 
     gLevelEndServices.releaseHeld = [](uint8_t* i) { gCalls->push_back("release " + std::to_string(i[1])); };

@@ -715,7 +715,7 @@ const HookTable kUnfilledHookTables[] = {
              push, pop, confirmQuestion, saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy,
              destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed, markCompleted,
              currentPage, runDoor, readInput),
-    RY_HOOKS(gLevelEndServices, startCutscene, doorTravel, pairing, playerCharacter, finishSpecialRun, progressRecord,
+    RY_HOOKS(gLevelEndServices, startCutscene, doorTravel, pairing, playerCharacter, finishSpecialRun,
              refreshLevelEntry, releaseHeld, resetItems, areaProgressByte, releaseActiveCharacters, resetAreaSystems,
              resetPhysicsQueries, releaseFrameworkResources, holdFlag, firstLevelName,
              setAreaFirstLevelName),
