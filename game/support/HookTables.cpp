@@ -548,7 +548,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gWandLight, lightHook, canLightUp, mayLight, hasAnim, animTime, animZSpeed, animPlaying, breakout,
              setAnimNow, inFlaggedZone, wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound,
              rumble, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
-    RY_HOOKS(gGridServices, coverLevel, clock, widescreen, displayMode, displayAspect, dimAll, drawIcon),
+    RY_HOOKS(gGridServices, coverLevel, dimAll, drawIcon),
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              headOf, settingsOf, partMaskOf, placeTexture, drawMask),
     RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone, forced),
