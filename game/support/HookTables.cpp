@@ -784,7 +784,7 @@ const HookTable kUnfilledHookTables[] = {
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update, applyScriptParams, forgetLevelScripts,
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update, forgetLevelScripts,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
