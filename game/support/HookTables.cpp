@@ -820,7 +820,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter, drawStudIcon),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
-             startPickupEffect, playGameSfx, currentAreaSave, pickupCollected,
+             startPickupEffect, playGameSfx, pickupCollected,
              charLinkGroupByte, charListFlags, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
              objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
