@@ -8,6 +8,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelTable.h"
@@ -608,10 +609,12 @@ void LoadAreaData(int32_t fromBackground)
             S().prepareAreaData(gCurrentAreaIndex, gCurrentLevelIndex);
         // The new area's counters start from none collected.
         SuperCounters_ClearArea(gCurrentAreaIndex);
-        if (S().resetDoors)
-            S().resetDoors();
-        if ((flags & kAreaFlagDoorWeb) && S().loadDoors)
-            S().loadDoors(area);
+        // The guide's door web: cleared, then read for a hub's levels.
+        if (gGuideManager) {
+            gGuideManager->ClearDoorWeb();
+            if (flags & kAreaFlagDoorWeb)
+                gGuideManager->LoadDoorWeb(area);
+        }
     }
 
     Scope("LoadAreaData_AreaScenes", true);

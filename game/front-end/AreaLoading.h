@@ -128,8 +128,6 @@ struct AreaLoadServices {
     void (*pushContext)(const char* name);
     // The area's game data, its doors, its brick sets and the gizmo managers.
     void (*prepareAreaData)(int32_t area, int32_t level);
-    void (*resetDoors)();
-    void (*loadDoors)(const AreaRecord* area);
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     void (*loadSets)(const char* path, uint8_t** cursor, uint8_t* end);

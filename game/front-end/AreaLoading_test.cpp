@@ -5,6 +5,7 @@
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -18,6 +19,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rysound3/rymusicplayer.h"
@@ -581,4 +583,32 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
     ASSERT_EQ(thing_.mode, kModeLevelLoaded);
     EXPECT_FLOAT_EQ(sound->music.targetVolume, 0.7f);
     EXPECT_FLOAT_EQ(sound->music.currentVolume, 0.7f);
+}
+
+// A new hub area reads the door web of its levels into the guide; an area
+// without the door-web flag leaves it empty.
+TEST_F(AreaLoadingTest, ANewHubAreaReadsItsLevelsDoorWebIntoTheGuide)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\hubroom\\doorweb.txt", "Level:HubRoom Door:toGarden Dest:HubRoom Door:toHall\n");
+    char folder[] = "hubroom";
+    std::snprintf(levels_[0].name, sizeof levels_[0].name, "HubRoom");
+    levels_[0].folder = folder;
+    levels_[0].areaIndex = 0;
+    levels_[0].positionInArea = 0;
+    areas_[0].levels[0] = 0;
+    areas_[0].levelCount = 1;
+    GuideManager guide;
+    keep_(gGuideManager, &guide);
+    ASSERT_TRUE(areas_[0].flags & kAreaFlagDoorWeb);
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(guide.Doors(0).size(), 2u);
+    EXPECT_STREQ(guide.Doors(0)[0]->name, "toGarden");
+    EXPECT_EQ(guide.Doors(0)[0]->destination, 0);
+    EXPECT_TRUE(guide.HasDoors(0));
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_TRUE(guide.Doors(0).empty());
+    EXPECT_FALSE(guide.HasDoors(0));
+    levels_[0].folder = nullptr;
 }

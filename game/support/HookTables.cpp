@@ -676,7 +676,7 @@ const HookTable kUnfilledHookTables[] = {
              areaKind7Destination, hubOfLevel, recordArrivalCharacters, hubReturnLevel, statusNameSlot, attractMode,
              builderQuitTitle, builderQuitMessage, areaFlags, areaTypeText, inHubArea, clock),
     RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, quickLoad, post, busy, musicLevel, setMusicLevel,
-             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, resetDoors, loadDoors, loadScene,
+             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, loadScene,
              addScene, loadSets, broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes, typeFlags,
              chosenCharacters, loadHubExtras, splitForLevel, claimRegion, startLevel, areaName, printText,
              resetPlayState, setHubPosition),
