@@ -665,6 +665,7 @@ void LoadAreaData(int32_t fromBackground)
                 listed[i] = {gAreaCharacters.entries[i].id, gAreaCharacters.entries[i].load,
                              gAreaCharacters.entries[i].source};
             static CharIdItem found[kDependentCapacity];
+            found[0] = CharIdItem{kCharIdListEnd, 0, 0}; // without rules nothing is written
             CharList_CollectDependentIds(listed, n, gExtraModelRules, found, kDependentCapacity,
                                          kDependentExcludeSources);
             for (int32_t i = 0; i < kDependentCapacity && found[i].id != kCharIdListEnd &&

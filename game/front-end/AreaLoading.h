@@ -138,7 +138,6 @@ struct AreaLoadServices {
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
                            uint8_t* end);
     void (*loadCharacterScenes)();
-    uint32_t (*typeFlags)(int16_t id);
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
     // The hub extras of a kind, and the level's share of the region.
