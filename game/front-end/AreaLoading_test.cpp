@@ -514,6 +514,7 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
 // of its own, and leaving the area closes exactly that one.
 TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
 {
+    RyMemInit(); // the global heap, whose contexts the game pushes and pops
     RyMemHeap* heap = RyMemGlobalHeap();
     ASSERT_NE(heap, nullptr);
     const uint32_t depth = heap->m_currentContext;

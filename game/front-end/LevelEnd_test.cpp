@@ -331,6 +331,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
 {
     gLevelEndServices.resetAreaSystems = [] { gCalls->push_back("area"); };
     gLevelEndServices.resetPhysicsQueries = [] { gCalls->push_back("physics"); };
+    RyMemInit(); // the global heap, whose contexts the game pushes and pops
     RyMemHeap* heap = RyMemGlobalHeap();
     ASSERT_NE(heap, nullptr);
     const int32_t keptDoor = gDoorDestination;

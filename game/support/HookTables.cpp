@@ -763,7 +763,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
              resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
              clearLevelLaunch, findPlaceholders, placePlaceholders, findLocators, refreshProgressTotals, topMenu,
-             menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, snapshotPlayers, dismissHint, hidePanelCounters,
+             menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters,
              showCounters, playersInZone, isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
              shopTick, selectCategory, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
              arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor, releaseLevelChoice,
