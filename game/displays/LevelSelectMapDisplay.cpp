@@ -1,6 +1,9 @@
 #include "game/displays/LevelSelectMapDisplay.h"
 
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharIcon.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubHud.h"
@@ -11,6 +14,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PlayModes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,9 +90,27 @@ void BlendDefaultCamera(float seconds)
     if (gGameCamDefault)
         GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 0);
 }
+const CharacterInstance* Player(int32_t player)
+{
+    return player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+}
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
+    s.freePlay = [] { return gPlayState.freePlay != 0 || gPlayState.freePlay2 != 0; };
+    // Bit 21 of the area's progress flags word.
+    s.areaUnlocked = [](int32_t area) { return AreaSave_IsOpened(area) != 0; };
+    s.playerCharacter = [](int32_t player) {
+        const CharacterInstance* c = Player(player);
+        return c ? int32_t(c->typeId) : -1;
+    };
+    s.playerControlled = [](int32_t player) {
+        const CharacterInstance* c = Player(player);
+        return c && (c->stateFlags & kCharacterPlayerControlled);
+    };
+    s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
+        CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
+    };
     s.startCameraBlend = BlendDefaultCamera;
     s.gameMode = GameMode;
     s.hasShop = WorldHasShop;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubPanels.h"
 #include "game/levels/AreaTable.h"
@@ -9,6 +11,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveDataTestSupport_test.h"
 
 #include <cstring>
 #include <memory>
@@ -333,3 +337,45 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     gHubPanelDraw = savedDraw;
     gDrawn = nullptr;
 }
+
+namespace {
+
+// The board's own answers from the game: the players' slots, either free-play
+// flag and the areas' opened bit in the save data.
+TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAreas)
+{
+    const LevelMapServices& game = savedServices_;
+    ScopedSaveData save;
+    AreaRecord areas[2];
+    gAreas = areas;
+    gAreaCount = 2;
+    AreaSave_SetOpened(1, 1);
+    EXPECT_FALSE(game.areaUnlocked(0));
+    EXPECT_TRUE(game.areaUnlocked(1));
+    EXPECT_FALSE(game.areaUnlocked(5));
+
+    const PlayState keptPlay = gPlayState;
+    gPlayState = PlayState{};
+    EXPECT_FALSE(game.freePlay());
+    gPlayState.freePlay2 = 1;
+    EXPECT_TRUE(game.freePlay()) << "either flag";
+    gPlayState = keptPlay;
+
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance hero;
+    hero.typeId = 5;
+    hero.stateFlags = kCharacterPlayerControlled;
+    PlayerSlots[0] = &hero;
+    PlayerSlots[1] = nullptr;
+    EXPECT_EQ(game.playerCharacter(0), 5);
+    EXPECT_EQ(game.playerCharacter(1), -1) << "an empty slot";
+    EXPECT_TRUE(game.playerControlled(0));
+    EXPECT_FALSE(game.playerControlled(1));
+    hero.stateFlags = 0;
+    EXPECT_FALSE(game.playerControlled(0));
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
+    EXPECT_NE(game.drawIcon, nullptr);
+}
+
+} // namespace
