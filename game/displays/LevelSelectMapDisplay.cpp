@@ -14,7 +14,9 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/support/PermBuffer.h"
+#include "game/shop/Shop.h"
 #include "game/support/PlayModes.h"
+#include "game/support/StoryYears.h"
 
 #include <cmath>
 #include <cstdio>
@@ -110,6 +112,16 @@ LevelMapServices DefaultMapServices()
     };
     s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
         CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
+    };
+    s.levelSelectCategory = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
+    // A level the area lists has its completed progress bit.
+    s.areaHasCompletedLevel = [](int32_t area) {
+        const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
+        for (int32_t i = 0; a && i < a->levelCount && i < kAreaMaxLevels; ++i)
+            if (const LevelRecord* level = Level_FindByIndex(a->levels[i]))
+                if (Level_ProgressFlags(level) & kLevelProgressCompleted)
+                    return true;
+        return false;
     };
     s.startCameraBlend = BlendDefaultCamera;
     s.gameMode = GameMode;

@@ -12,6 +12,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
+#include "game/support/StoryYears.h"
 #include "game/support/SaveDataTestSupport_test.h"
 
 #include <cstring>
@@ -353,6 +355,18 @@ TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAr
     EXPECT_FALSE(game.areaUnlocked(0));
     EXPECT_TRUE(game.areaUnlocked(1));
     EXPECT_FALSE(game.areaUnlocked(5));
+    // An area has a completed level once a level it lists has its completed progress bit.
+    areas[1].levels[0] = 1;
+    levels_[1].index = 1;
+    areas[1].levelCount = 1;
+    EXPECT_FALSE(game.areaHasCompletedLevel(1));
+    gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
+    EXPECT_TRUE(game.areaHasCompletedLevel(1));
+    EXPECT_FALSE(game.areaHasCompletedLevel(0));
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    EXPECT_FALSE(game.levelSelectCategory()) << "no world, no shop";
+    gCurrentWorld = keptWorld;
 
     const PlayState keptPlay = gPlayState;
     gPlayState = PlayState{};
