@@ -13,8 +13,10 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "game/support/PermBuffer.h"
 #include "game/shop/Shop.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/PlayModes.h"
 #include "game/support/StoryYears.h"
 
@@ -112,6 +114,17 @@ LevelMapServices DefaultMapServices()
     };
     s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
         CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
+    };
+    // The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
+    s.findPin = [](WorldInfo* world, const char* name) -> KuboSpecial* {
+        return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
+    };
+    s.setPinVisible = [](KuboSpecial* pin, bool visible) {
+        if (pin)
+            pin->SetVisible(visible ? 1 : 0);
+    };
+    s.findPath = [](WorldInfo* world, const char* name) -> void* {
+        return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
     };
     s.levelSelectCategory = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
     // A level the area lists has its completed progress bit.

@@ -11,10 +11,13 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/StoryYears.h"
 #include "game/support/SaveDataTestSupport_test.h"
+#include "gameapi/scene/SceneObject.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <cstring>
 #include <memory>
@@ -390,6 +393,39 @@ TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAr
     PlayerSlots[0] = kept[0];
     PlayerSlots[1] = kept[1];
     EXPECT_NE(game.drawIcon, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The board finds its pins among the world's specials and hides them until it draws them.
+TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThem)
+{
+    ry::test::KeptGlobals keep;
+    keep(gSpecialHooks);
+    keep(gSpecialSceneClass, 3);
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Y1_E1");
+    object->SetVisible(1);
+    SpecialSystem_CreateSpecial(&specials, object, 3);
+    KuboSpecial* pin = SpecialSystem_FindSpecial(&specials, "Y1_E1", 0);
+    ASSERT_NE(pin, nullptr);
+    board_.LevelUnload(nullptr);
+    gLevelMapServices.findPin = savedServices_.findPin;
+    gLevelMapServices.setPinVisible = savedServices_.setPinVisible;
+    gLevelMapServices.findPath = savedServices_.findPath;
+    WorldInfo world;
+    world.specialSystem = &specials;
+    board_.LevelLoad(&world);
+    EXPECT_EQ(gLevelMapEntries[0].pin, pin);
+    EXPECT_EQ(gLevelMapEntries[1].pin, nullptr) << "no special of that name";
+    EXPECT_FALSE(object->IsVisible());
+    board_.LevelUnload(nullptr);
+    SpecialSystem_DeleteAll(&specials);
 }
 
 } // namespace
