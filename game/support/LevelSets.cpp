@@ -1,4 +1,6 @@
 #include "game/support/LevelSets.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/transitions/Fade.h"
 
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
@@ -48,6 +50,13 @@ LevelSetServices DefaultServices()
     services.removeSceneSlot = RemoveSetScene;
     // A set's scene lives in the level buffer the next level reuses.
     services.releaseScene = RySceneDestroy;
+    // The game's loading flag; the sets' specials (instanced objects skipped)
+    // and managed gizmos by name.
+    services.gameLoading = [] { return int32_t(gGameLoading); };
+    services.findSpecial = [](SpecialSystem* specials, const char* name) {
+        return SpecialSystem_FindSpecial(specials, name, 1);
+    };
+    services.findGizmo = GizmoSys_FindManagedGizmo;
     return services;
 }
 
@@ -133,9 +142,7 @@ KuboSpecial* FindSpecial(SpecialSystem* specials, const char* name)
 {
     if (!specials)
         return nullptr;
-    if (gLevelSetServices.findSpecial)
-        return gLevelSetServices.findSpecial(specials, name);
-    return SpecialSystem_FindSpecial(specials, name, 1);
+    return gLevelSetServices.findSpecial ? gLevelSetServices.findSpecial(specials, name) : nullptr;
 }
 
 } // namespace
