@@ -8,10 +8,14 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/SpecialSfx.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -57,6 +61,16 @@ LevelSetServices DefaultServices()
         return SpecialSystem_FindSpecial(specials, name, 1);
     };
     services.findGizmo = GizmoSys_FindManagedGizmo;
+    // A set's ".par" file, when there is one, is a timed-effect group over its
+    // scene; the level start suspends the group and the level end clears it.
+    services.loadEffects = [](const char* path, RyGScene* scene) -> int32_t {
+        if (!path || !RyFilePathExists(path))
+            return -1;
+        RyGScene* const scenes[1] = {scene};
+        return Particles_LoadParFile(path, 1, scenes, 1);
+    };
+    services.suspendEffects = TimedFx_SuspendGroup;
+    services.releaseEffects = Parts_ClearGroup;
     return services;
 }
 

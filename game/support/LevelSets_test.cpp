@@ -4,6 +4,8 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -327,6 +329,34 @@ TEST_F(LevelSetsTest, TheGameAnswersTheLoadingFlagAndFindsTheSetsSpecials)
     SpecialSystem_DeleteAll(&specials);
     gSpecialHooks = keptHooks;
     gSpecialSceneClass = keptClass;
+}
+
+} // namespace
+
+namespace {
+
+// A set with a ".par" file gets a timed-effect group over its scene holding
+// the file's effects; a set without one has none; the level end lets it go.
+TEST_F(LevelSetsTest, ASetsParFileBecomesItsTimedEffectGroup)
+{
+    gLevelSetServices.loadEffects = savedServices_.loadEffects;
+    gLevelSetServices.suspendEffects = savedServices_.suspendEffects;
+    gLevelSetServices.releaseEffects = savedServices_.releaseEffects;
+    const partest::ParBytes par = partest::ParFile(20, {partest::ParDef{}});
+    root_.Write("levels\\Sets\\Tower.par", std::string(par.b.begin(), par.b.end()));
+    LevelSetList* list = LoadList("level Tower\nlevel Bridge\n");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 2);
+    LevelSet* tower = list->head->set;
+    LevelSet* bridge = list->head->next->set;
+    ASSERT_STREQ(tower->name, "Tower");
+    ASSERT_GE(tower->effectGroup, 0);
+    EXPECT_GE(TimedFx_FindDefinition("Sparks", tower->effectGroup), 0) << "the file's effect, in the set's group";
+    EXPECT_EQ(bridge->effectGroup, -1);
+    LevelSets_OnLevelEnding(list);
+    EXPECT_EQ(tower->effectGroup, -1);
+    FreeList(list);
+    TimedFx_Reset();
 }
 
 } // namespace
