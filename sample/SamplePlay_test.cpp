@@ -563,3 +563,12 @@ TEST(SamplePlay, AWalkersTappedDetonatorIsPutDownAndGoesOffWhenItsFuseHasBurntDo
     EXPECT_EQ(options, 0x4061u);
     EXPECT_STREQ(where, "where it lay");
 }
+
+// The level start gives the world the progress record its level keeps in the
+// game progress.
+TEST(SamplePlay, TheLevelStartGivesTheWorldItsLevelsProgressRecord)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("progress record"), "the level's own") << run.output;
+}

@@ -2,6 +2,8 @@
 
 #include "game/characters/LevelScripts.h"
 
+#include "game/levels/LevelScriptProcessors.h"
+
 #include "game/characters/AISpawners.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPool.h"
@@ -87,8 +89,7 @@ void LevelScripts_Setup(AISystem* system)
             if (s.assign)
                 s.assign(system, &r.instance, script);
             std::snprintf(r.name, sizeof r.name, "%s", name);
-            if (s.applyScriptParams)
-                s.applyScriptParams(r.name, &r.instance);
+            Level_ApplyScriptParams(r.name, &r.instance);
         }
         if (s.clearPathControllers)
             s.clearPathControllers(system);

@@ -1,4 +1,5 @@
 #include "game/characters/LevelScripts.h"
+#include "game/levels/LevelScriptProcessors.h"
 
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AIGameHooks.h"
@@ -113,6 +114,25 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear", "bind"}));
     EXPECT_EQ(gGenericCreatureTypes[0], -1);
     EXPECT_EQ(gGenericCreatureTypes[1], -1);
+}
+
+// A level script named in the level's parameter presets takes their four values.
+TEST_F(LevelScriptsTest, ALevelScriptTakesTheLevelsParameterPresetOfItsName)
+{
+    Keep(gLevelScriptProcessors);
+    LevelParamPreset& preset = gLevelScriptProcessors.presets[0];
+    std::snprintf(preset.name, sizeof preset.name, "level3");
+    for (int i = 0; i < kAIScriptParams; ++i)
+        preset.values[i] = 1.5f + float(i);
+    gLevelScriptProcessors.presetCount = 1;
+    fake.scripts = {"Level3", "Level"};
+    LevelScripts_Setup(&system);
+    ASSERT_EQ(gLevelScripts.count, 2);
+    EXPECT_STREQ(gLevelScripts.records[1].name, "Level3");
+    for (int i = 0; i < kAIScriptParams; ++i) {
+        EXPECT_FLOAT_EQ(gLevelScripts.records[1].instance.params[i], 1.5f + float(i)) << i;
+        EXPECT_FLOAT_EQ(gLevelScripts.records[0].instance.params[i], AIScriptInstance{}.params[i]) << i;
+    }
 }
 
 TEST_F(LevelScriptsTest, ALevelWithoutScriptsBindsNothingButStillResets)

@@ -1,6 +1,9 @@
 #include "game/displays/LevelSelectMapDisplay.h"
 
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharIcon.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubHud.h"
@@ -10,7 +13,12 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "game/support/PermBuffer.h"
+#include "game/shop/Shop.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/PlayModes.h"
+#include "game/support/StoryYears.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,9 +94,48 @@ void BlendDefaultCamera(float seconds)
     if (gGameCamDefault)
         GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 0);
 }
+const CharacterInstance* Player(int32_t player)
+{
+    return player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+}
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
+    s.freePlay = [] { return gPlayState.freePlay != 0 || gPlayState.freePlay2 != 0; };
+    // Bit 21 of the area's progress flags word.
+    s.areaUnlocked = [](int32_t area) { return AreaSave_IsOpened(area) != 0; };
+    s.playerCharacter = [](int32_t player) {
+        const CharacterInstance* c = Player(player);
+        return c ? int32_t(c->typeId) : -1;
+    };
+    s.playerControlled = [](int32_t player) {
+        const CharacterInstance* c = Player(player);
+        return c && (c->stateFlags & kCharacterPlayerControlled);
+    };
+    s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
+        CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
+    };
+    // The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
+    s.findPin = [](WorldInfo* world, const char* name) -> KuboSpecial* {
+        return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
+    };
+    s.setPinVisible = [](KuboSpecial* pin, bool visible) {
+        if (pin)
+            pin->SetVisible(visible ? 1 : 0);
+    };
+    s.findPath = [](WorldInfo* world, const char* name) -> void* {
+        return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
+    };
+    s.levelSelectCategory = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
+    // A level the area lists has its completed progress bit.
+    s.areaHasCompletedLevel = [](int32_t area) {
+        const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
+        for (int32_t i = 0; a && i < a->levelCount && i < kAreaMaxLevels; ++i)
+            if (const LevelRecord* level = Level_FindByIndex(a->levels[i]))
+                if (Level_ProgressFlags(level) & kLevelProgressCompleted)
+                    return true;
+        return false;
+    };
     s.startCameraBlend = BlendDefaultCamera;
     s.gameMode = GameMode;
     s.hasShop = WorldHasShop;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubPanels.h"
 #include "game/levels/AreaTable.h"
@@ -9,6 +11,13 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
+#include "game/support/StoryYears.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "gameapi/scene/SceneObject.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <cstring>
 #include <memory>
@@ -333,3 +342,90 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     gHubPanelDraw = savedDraw;
     gDrawn = nullptr;
 }
+
+namespace {
+
+// The board's own answers from the game: the players' slots, either free-play
+// flag and the areas' opened bit in the save data.
+TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAreas)
+{
+    const LevelMapServices& game = savedServices_;
+    ScopedSaveData save;
+    AreaRecord areas[2];
+    gAreas = areas;
+    gAreaCount = 2;
+    AreaSave_SetOpened(1, 1);
+    EXPECT_FALSE(game.areaUnlocked(0));
+    EXPECT_TRUE(game.areaUnlocked(1));
+    EXPECT_FALSE(game.areaUnlocked(5));
+    // An area has a completed level once a level it lists has its completed progress bit.
+    areas[1].levels[0] = 1;
+    levels_[1].index = 1;
+    areas[1].levelCount = 1;
+    EXPECT_FALSE(game.areaHasCompletedLevel(1));
+    gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
+    EXPECT_TRUE(game.areaHasCompletedLevel(1));
+    EXPECT_FALSE(game.areaHasCompletedLevel(0));
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    EXPECT_FALSE(game.levelSelectCategory()) << "no world, no shop";
+    gCurrentWorld = keptWorld;
+
+    const PlayState keptPlay = gPlayState;
+    gPlayState = PlayState{};
+    EXPECT_FALSE(game.freePlay());
+    gPlayState.freePlay2 = 1;
+    EXPECT_TRUE(game.freePlay()) << "either flag";
+    gPlayState = keptPlay;
+
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance hero;
+    hero.typeId = 5;
+    hero.stateFlags = kCharacterPlayerControlled;
+    PlayerSlots[0] = &hero;
+    PlayerSlots[1] = nullptr;
+    EXPECT_EQ(game.playerCharacter(0), 5);
+    EXPECT_EQ(game.playerCharacter(1), -1) << "an empty slot";
+    EXPECT_TRUE(game.playerControlled(0));
+    EXPECT_FALSE(game.playerControlled(1));
+    hero.stateFlags = 0;
+    EXPECT_FALSE(game.playerControlled(0));
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
+    EXPECT_NE(game.drawIcon, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The board finds its pins among the world's specials and hides them until it draws them.
+TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThem)
+{
+    ry::test::KeptGlobals keep;
+    keep(gSpecialHooks);
+    keep(gSpecialSceneClass, 3);
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Y1_E1");
+    object->SetVisible(1);
+    SpecialSystem_CreateSpecial(&specials, object, 3);
+    KuboSpecial* pin = SpecialSystem_FindSpecial(&specials, "Y1_E1", 0);
+    ASSERT_NE(pin, nullptr);
+    board_.LevelUnload(nullptr);
+    gLevelMapServices.findPin = savedServices_.findPin;
+    gLevelMapServices.setPinVisible = savedServices_.setPinVisible;
+    gLevelMapServices.findPath = savedServices_.findPath;
+    WorldInfo world;
+    world.specialSystem = &specials;
+    board_.LevelLoad(&world);
+    EXPECT_EQ(gLevelMapEntries[0].pin, pin);
+    EXPECT_EQ(gLevelMapEntries[1].pin, nullptr) << "no special of that name";
+    EXPECT_FALSE(object->IsVisible());
+    board_.LevelUnload(nullptr);
+    SpecialSystem_DeleteAll(&specials);
+}
+
+} // namespace

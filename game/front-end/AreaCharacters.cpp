@@ -1,9 +1,12 @@
 #include "game/front-end/AreaCharacters.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 
+#include <algorithm>
 #include <cstring>
 
 AreaCharacterList gAreaCharacters;
@@ -50,7 +53,7 @@ bool FreePlayable(int16_t id)
 {
     if (id < 0)
         return false;
-    if (S().typeFlags && (S().typeFlags(id) & 0x20u))
+    if (id < gCharListCount && gCharList && (gCharList[id].kindFlags & 0x20u))
         return false;
     return !S().isAvailable || S().isAvailable(id);
 }
@@ -208,14 +211,15 @@ void AreaCharacters_Build(int16_t player1, int16_t player2, int32_t areaIndex)
         gPlayerCharacterTable[1] = gPlayerCharacterTable[0];
     }
 
-    if (S().dependents && l.count > 0) {
-        int16_t ids[kAreaCharacterCapacity];
-        for (int32_t i = 0; i < l.count; ++i)
-            ids[i] = l.entries[i].id;
-        int16_t deps[kDependentCapacity];
-        const int32_t n = S().dependents(ids, l.count, deps, kDependentCapacity);
-        for (int32_t i = 0; i < n && i < kDependentCapacity; ++i)
-            if (AreaCharacters_Add(deps[i], 1, kCharSourceDependent))
+    if (l.count > 0) {
+        CharIdItem listed[kAreaCharacterCapacity];
+        const int32_t n = std::min(l.count, kAreaCharacterCapacity);
+        for (int32_t i = 0; i < n; ++i)
+            listed[i] = {l.entries[i].id, l.entries[i].load, l.entries[i].source};
+        CharIdItem deps[kDependentCapacity] = {};
+        CharList_CollectDependentIds(listed, n, gExtraModelRules, deps, kDependentCapacity, 0);
+        for (int32_t i = 0; i < kDependentCapacity && deps[i].id != kCharIdListEnd; ++i)
+            if (AreaCharacters_Add(deps[i].id, 1, kCharSourceDependent))
                 ++l.extraEntries;
     }
     Reorder();

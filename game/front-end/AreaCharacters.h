@@ -46,18 +46,15 @@ struct AreaCharacterServices {
     void (*collectionBits)(uint32_t out[2]);
     int16_t (*collectionCharacter)(int32_t bit);
     bool (*satisfiesBit)(int16_t id, int32_t bit);
-    // Character records: the record byte (0x80 hidden, 4 free play), the type
-    // flags (0x20 not in free play), either model word set, and availability.
+    // Character records: the record byte (0x80 hidden, 4 free play), either
+    // model word set, and availability.
     uint8_t (*recordByte)(int16_t id);
-    uint32_t (*typeFlags)(int16_t id);
     bool (*hasModelWords)(int16_t id);
     bool (*isAvailable)(int16_t id);
     // The character a player's slot plays now (-1 none).
     int16_t (*slotCharacter)(int32_t player);
     // The area's free-play list (ended by 0xFFFF; null: none).
     const struct CharIdEntry* (*freePlayList)(const AreaRecord* area);
-    // Dependants of the listed ids, into out; their count.
-    int32_t (*dependents)(const int16_t* ids, int32_t count, int16_t* out, int32_t capacity);
 };
 extern AreaCharacterServices gAreaCharacterServices;
 // Puts the game's routines into the services still empty.

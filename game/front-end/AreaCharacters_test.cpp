@@ -1,5 +1,8 @@
 #include "game/front-end/AreaCharacters.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
@@ -21,14 +24,16 @@ protected:
         area_ = AreaRecord{};
         gAreas = &area_;
         gAreaCount = 1;
+        savedServices_ = gAreaCharacterServices;
         gAreaCharacterServices = AreaCharacterServices{};
     }
     void TearDown() override
     {
         LevelsTest_ClearCatalogues();
-        gAreaCharacterServices = AreaCharacterServices{};
+        gAreaCharacterServices = savedServices_;
         gAreaCharacters = AreaCharacterList{};
     }
+    AreaCharacterServices savedServices_;
     static std::vector<int> Ids()
     {
         std::vector<int> out;
@@ -50,10 +55,12 @@ TEST_F(AreaCharactersTest, HubPlayersHeadTheFreePlayCharacters)
     };
     static CharIdEntry list[] = {{40, 1, 0}, {5, 1, 0}, {kCharIdEnd, 0, 0}};
     area_.charLists[0] = list;
-    gAreaCharacterServices.dependents = [](const int16_t*, int32_t, int16_t* out, int32_t) {
-        out[0] = 50;
-        return 1;
-    };
+    // Character 40 brings 50 with it (the game's extra-model rules).
+    static const CharIdItem brings[] = {{40, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const CharIdItem brought[] = {{50, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const ExtraModelRule rules[] = {{brings, -1, brought}, {nullptr, -1, nullptr}};
+    const ExtraModelRule* const keptRules = gExtraModelRules;
+    gExtraModelRules = rules;
     gAreaCharacterServices.recordByte = [](int16_t) { return uint8_t(4); }; // all playable in the hub
     AreaCharacters_Build(7, 5, 0);
     // Players (source 4) and the dependant first, then the story class in order.
@@ -65,6 +72,22 @@ TEST_F(AreaCharactersTest, HubPlayersHeadTheFreePlayCharacters)
     gAreaCharacterServices.recordByte = nullptr; // without the free-play flag player 2 falls back
     AreaCharacters_Build(7, 5, 0);
     EXPECT_EQ(gPlayerCharacterTable[1], 7);
+    gExtraModelRules = keptRules;
+}
+
+// In a free-roam area that is no hub, player 2 takes player 1's character
+// when its own is marked not playable in free play (type flag 0x20).
+TEST_F(AreaCharactersTest, AFreeRoamAreasSecondPlayerFallsBackFromACharacterNotInFreePlay)
+{
+    area_.flags = kAreaVehicle;
+    CharListEntry chars[5];
+    chars[4].kindFlags = 0x20;
+    gCharList = chars;
+    gCharListCount = 5;
+    AreaCharacters_Build(3, 2, 0);
+    EXPECT_EQ(gPlayerCharacterTable[1], 2);
+    AreaCharacters_Build(3, 4, 0);
+    EXPECT_EQ(gPlayerCharacterTable[1], 3);
 }
 
 TEST_F(AreaCharactersTest, OrderCollectionsAndCapacity)

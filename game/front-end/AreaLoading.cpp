@@ -2,11 +2,13 @@
 
 #include "game/levels/AreaText.h"
 
+#include "game/chartypes/CharLoading.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaCharacterLoad.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelTable.h"
@@ -15,16 +17,22 @@
 #include "game/support/GameModes.h"
 #include "game/support/LoadingCauldron.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PermData.h"
+#include "game/support/PlayModes.h"
 #include "game/support/SuperCounterCounts.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/sound/SoundObject.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
-#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rycore/ryscopetree.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +55,11 @@ constexpr float kLoadingTextSize = 0.5f;
 constexpr int32_t kDependentCapacity = 701;
 constexpr int32_t kDependentListLimit = 149;
 constexpr uint32_t kHiddenTypeFlags = 0x50000;
+constexpr uint8_t kDependentExcludeSources = 0x22;
+// This game's identity number; the loading text is left out for game 2.
+constexpr int32_t kGameIdentity = 1;
+constexpr float kMapMusicFadeSeconds = 1.0f;
+constexpr uint32_t kAllMusicKinds = 0xFFFFFFFFu;
 
 // Jobs run one at a time, in the order posted.
 void RunAreaLoad(RyBgProcMessage*) { LoadAreaData(1); }
@@ -97,6 +110,29 @@ bool LoadCharacters(const int16_t* ids, const uint8_t* loads, int32_t n, uint8_t
 }
 void LoadCharacterScenes() { AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end); }
 void DestroySounds() { SoundObjects_DestroyAll(); }
+RyMusicPlayer* MusicPlayer() { return gSoundSystem && RyMusicCurrent ? &gSoundSystem->music : nullptr; }
+float MusicLevel()
+{
+    const RyMusicPlayer* player = MusicPlayer();
+    return player ? player->targetVolume : 0.0f;
+}
+void SetMusicLevel(float level)
+{
+    if (RyMusicPlayer* player = MusicPlayer())
+        RyMusicFadeVolume(player, level, 0.0f);
+}
+// The level's music fades out while the map screen covers the load; its
+// tracks stop when the screen ends, and the next level starts its own.
+void StartMapMusic()
+{
+    if (RyMusicPlayer* player = MusicPlayer())
+        RyMusicFadeVolume(player, 0.0f, kMapMusicFadeSeconds);
+}
+void StopMapMusic()
+{
+    if (RyMusicPlayer* player = MusicPlayer())
+        RyMusicStopKinds(player, kAllMusicKinds, 0);
+}
 // The level start step: the current level is loaded into the world not played.
 void StartLevel(int32_t)
 {
@@ -157,6 +193,10 @@ AreaLoadServices DefaultServices()
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
     s.destroySounds = DestroySounds;
+    s.musicLevel = MusicLevel;
+    s.setMusicLevel = SetMusicLevel;
+    s.startMapMusic = StartMapMusic;
+    s.stopMapMusic = StopMapMusic;
     s.pushContext = PushContext;
     // The area's text file fills the character lists (the level's own without an area).
     s.prepareAreaData = [](int32_t area, int32_t level) { AreaText_Load(area, level, nullptr, nullptr); };
@@ -202,6 +242,21 @@ uint8_t* TakeBlock(uint32_t size, uintptr_t alignment)
     return at;
 }
 
+// Each load is bracketed by a profiling scope that counts what it took of the area region.
+uint32_t gScopeCounter = 0;
+void Scope(const char* name, bool begin)
+{
+    gScopeCounter = gAreaRegion.cursor && gAreaRegion.start ? uint32_t(gAreaRegion.cursor - gAreaRegion.start) : 0;
+    if (begin)
+        RyScopeBegin(&RyScopeTree, name, &gScopeCounter);
+    else
+        RyScopeEnd(&RyScopeTree, &gScopeCounter);
+}
+
+bool FreePlay() { return gPlayState.freePlay != 0; }
+// Background loading: the veto setting clear and the background setting set.
+bool BackgroundLoading() { return gPermBackgroundLoad && !gPermBackgroundVeto; }
+
 // Loads a scene at the region's cursor rounded to the alignment.
 RyGScene* LoadAreaScene(const char* path, uintptr_t alignment)
 {
@@ -211,18 +266,10 @@ RyGScene* LoadAreaScene(const char* path, uintptr_t alignment)
     if (at > gAreaRegion.end)
         return nullptr;
     gAreaRegion.cursor = at;
-    if (S().scope)
-        S().scope(path, true);
+    Scope(path, true);
     RyGScene* scene = S().loadScene(&gAreaRegion.cursor, gAreaRegion.end, path);
-    if (S().scope)
-        S().scope(path, false);
+    Scope(path, false);
     return scene;
-}
-
-void Scope(const char* name, bool begin)
-{
-    if (S().scope)
-        S().scope(name, begin);
 }
 
 bool SameAreaReentry()
@@ -322,7 +369,7 @@ void Area_StartLoad(KuboGameThing* thing)
     // areas keep theirs in free play).
     if (!reentry) {
         gAreaRegion.cursor = gAreaRegion.start;
-        const bool kept = area && (area->flags & kAreaFlagKeptData) && !Ask(S().freePlay);
+        const bool kept = area && (area->flags & kAreaFlagKeptData) && !FreePlay();
         uint8_t* block = area && !kept && area->progressBufferSize ? TakeBlock(area->progressBufferSize, 4) : nullptr;
         if (block)
             gAreaExtraData = {block, block, block + area->progressBufferSize};
@@ -337,7 +384,7 @@ void Area_StartLoad(KuboGameThing* thing)
     gAreaLoad.levelStartMark = 0;
     GameTimer_Set(&gGameTimers.areaChallenge, 0.0f);
 
-    const bool background = Ask(S().backgroundLoading);
+    const bool background = BackgroundLoading();
     const LevelRecord* selected = LevelAt(gCurrentLevelIndex);
     const bool playing = gCurrentWorld && gCurrentWorld->loaded && gCurrentWorld->levelIndex == gCurrentLevelIndex;
     const bool levelNeedsLoad = (area && (area->flags & kAreaFlagReloadLevel)) ||
@@ -365,7 +412,7 @@ void Area_StartLoad(KuboGameThing* thing)
             Game_FrameTime = gGameFramework->frame.rawFrameTime;
         gLetterboxAmount = 1.0f;
         gAreaLoad.savedMusicLevel = S().musicLevel ? S().musicLevel() : 0.0f;
-        if (!Ask(S().fogLocked))
+        if (!gFogColours.override)
             FrameFx_ResetFogColours();
         gAreaLoad.levelStartMark = 1;
         if (S().startMapMusic)
@@ -403,7 +450,7 @@ void WorldMap_Update(KuboGameThing* thing)
             gAreaLoad.mapState = 2;
         break;
     case 2:
-        if (Ask(S().promptBusy))
+        if (RySaveIsBusy())
             break;
         if (!Covering())
             StartCovering();
@@ -485,7 +532,7 @@ void AreaTransition_DrawText(int32_t renderEvent)
 {
     if (renderEvent != kOverlayPass || gAreaLoad.transitionState == 0 || (gTransitionPicture.flags & 1u))
         return;
-    if (S().gameIdentity && S().gameIdentity() == 2)
+    if (kGameIdentity == 2)
         return;
     const AreaRecord* area = AreaAt(gCurrentAreaIndex);
     const LevelRecord* level = LevelAt(gCurrentLevelIndex);
@@ -513,7 +560,7 @@ void Area_ResetPlayState()
     const AreaRecord* next = AreaAt(area);
     const AreaRecord* previous = AreaAt(gPreviousAreaIndex);
     // The way back: into a hub from outside it, or between area groups.
-    if (!Ask(S().freePlay) && !Ask(S().presetCharacters) && next) {
+    if (!FreePlay() && !Ask(S().presetCharacters) && next) {
         const uint8_t group = next->episodeNumber;
         const uint8_t previousGroup = previous ? previous->episodeNumber : 255;
         if ((next->flags & kAreaHub) && (!previous || !(previous->flags & kAreaHub))) {
@@ -544,13 +591,15 @@ void LoadAreaData(int32_t fromBackground)
     const bool preset = Ask(S().presetCharacters);
     const bool change = AreaChange();
     Game_SetLoading(0);
-    if (S().pushContext && Ask(S().pushMemoryContexts) && (!area || preset || change)) {
+    // Without the background setting each area gets a memory context of its own.
+    if (S().pushContext && !gPermBackgroundLoad && (!area || preset || change)) {
         char name[48];
         if (area)
             std::snprintf(name, sizeof name, "%s", area->name);
         else
             std::snprintf(name, sizeof name, "Area(-1)");
         S().pushContext(name);
+        ++gAreaLoad.contextsPushed;
     }
     Scope("LoadAreaData", true);
     Scope("AreaData", true);
@@ -560,10 +609,12 @@ void LoadAreaData(int32_t fromBackground)
             S().prepareAreaData(gCurrentAreaIndex, gCurrentLevelIndex);
         // The new area's counters start from none collected.
         SuperCounters_ClearArea(gCurrentAreaIndex);
-        if (S().resetDoors)
-            S().resetDoors();
-        if ((flags & kAreaFlagDoorWeb) && S().loadDoors)
-            S().loadDoors(area);
+        // The guide's door web: cleared, then read for a hub's levels.
+        if (gGuideManager) {
+            gGuideManager->ClearDoorWeb();
+            if (flags & kAreaFlagDoorWeb)
+                gGuideManager->LoadDoorWeb(area);
+        }
     }
 
     Scope("LoadAreaData_AreaScenes", true);
@@ -607,15 +658,20 @@ void LoadAreaData(int32_t fromBackground)
     }
     if (listChosen) {
         // Dependants of the listed characters, while there is room.
-        if (S().dependents) {
-            int16_t ids[kAreaCharacterCapacity];
-            const int32_t n = gAreaCharacters.count;
+        {
+            CharIdItem listed[kAreaCharacterCapacity];
+            const int32_t n = std::min(gAreaCharacters.count, kAreaCharacterCapacity);
             for (int32_t i = 0; i < n; ++i)
-                ids[i] = gAreaCharacters.entries[i].id;
-            static int16_t found[kDependentCapacity];
-            const int32_t m = std::min(S().dependents(ids, n, found, kDependentCapacity), kDependentCapacity);
-            for (int32_t i = 0; i < m && gAreaCharacters.count < kDependentListLimit; ++i)
-                AreaCharacters_Add(found[i], 1, kCharSourceDependent);
+                listed[i] = {gAreaCharacters.entries[i].id, gAreaCharacters.entries[i].load,
+                             gAreaCharacters.entries[i].source};
+            static CharIdItem found[kDependentCapacity];
+            found[0] = CharIdItem{kCharIdListEnd, 0, 0}; // without rules nothing is written
+            CharList_CollectDependentIds(listed, n, gExtraModelRules, found, kDependentCapacity,
+                                         kDependentExcludeSources);
+            for (int32_t i = 0; i < kDependentCapacity && found[i].id != kCharIdListEnd &&
+                                gAreaCharacters.count < kDependentListLimit;
+                 ++i)
+                AreaCharacters_Add(found[i].id, 1, kCharSourceDependent);
         }
         Scope("LoadAreaData_LoadCharacterModels", true);
         int16_t ids[kAreaCharacterCapacity];

@@ -39,6 +39,8 @@ struct AreaLoadState {
     int32_t returnLevel = -1;
     uint8_t areaEntryFlag = 0;
     int32_t loadedArea = -1; // the area whose data is in memory (-1 none)
+    // Memory contexts the loader pushed that the area's release has not popped yet.
+    int32_t contextsPushed = 0;
 };
 extern AreaLoadState gAreaLoad;
 
@@ -109,30 +111,23 @@ constexpr int32_t kAreaJobLevelStart = 1;
 struct AreaLoadServices {
     // Game settings and flags.
     bool (*presetCharacters)();
-    bool (*freePlay)();          // the first free-play flag
-    bool (*backgroundLoading)(); // the first background setting clear and the second set
-    bool (*pushMemoryContexts)(); // the second background setting clear
     bool (*lastPlayedLevel)(const LevelRecord** level); // a last-played level is recorded
-    bool (*promptBusy)();        // a save or system prompt is busy
-    int32_t (*gameIdentity)();
-    bool (*fogLocked)();
     bool (*quickLoad)();
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // Music and sound around the map screen.
+    // Music and sound around the map screen: the music level kept across the
+    // screen, the level's music fading out while the screen is up, and its
+    // tracks stopped when the screen ends.
     float (*musicLevel)();
     void (*setMusicLevel)(float level);
     void (*startMapMusic)();
     void (*stopMapMusic)();
     void (*destroySounds)();
-    // Memory contexts and profiling scopes.
+    // Memory contexts.
     void (*pushContext)(const char* name);
-    void (*scope)(const char* name, bool begin);
     // The area's game data, its doors, its brick sets and the gizmo managers.
     void (*prepareAreaData)(int32_t area, int32_t level);
-    void (*resetDoors)();
-    void (*loadDoors)(const AreaRecord* area);
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     void (*loadSets)(const char* path, uint8_t** cursor, uint8_t* end);
@@ -143,8 +138,6 @@ struct AreaLoadServices {
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
                            uint8_t* end);
     void (*loadCharacterScenes)();
-    int32_t (*dependents)(const int16_t* ids, int32_t count, int16_t* out, int32_t capacity);
-    uint32_t (*typeFlags)(int16_t id);
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
     // The hub extras of a kind, and the level's share of the region.

@@ -2,8 +2,10 @@
 #include "game/levels/SuperCounter.h"
 
 #include "game/front-end/AreaCharacters.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -11,15 +13,22 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/KuboGameThingHooks.h"
+#include "game/support/PermData.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +40,6 @@ struct Record {
     std::vector<std::string> calls;
     std::vector<int32_t> posted;
     std::atomic<int32_t> loaderThreadIsBackground{-1};
-    bool background = false;
     bool lastPlayed = false;
     uint32_t lastPlayedFlags = 0;
     int16_t players[2] = {-1, -1};
@@ -75,9 +83,11 @@ protected:
         region_.assign(1 << 16, 0);
         AreaRegion_Set(region_.data(), region_.data() + region_.size());
         keep_(Game_FrameTime, 0.0f);
+        // The settings keep loads on the main thread until a test asks for the background.
+        keep_(gPermBackgroundLoad, uint8_t{1});
+        keep_(gPermBackgroundVeto, uint8_t{1});
 
         AreaLoadServices s{};
-        s.backgroundLoading = [] { return gRec->background; };
         s.lastPlayedLevel = [](const LevelRecord** out) {
             static LevelRecord last;
             last.flags = gRec->lastPlayedFlags;
@@ -202,7 +212,7 @@ TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNev
 
 TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoader)
 {
-    rec_.background = true;
+    gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
     EXPECT_EQ(thing_.mode, kModeWorldMap);
@@ -232,7 +242,7 @@ TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoade
 
 TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
 {
-    rec_.background = true;
+    gPermBackgroundVeto = 0;
     gAreaLoad.loadedArea = 0; // the hub's data is in memory
     gCurrentLevelIndex = 1;
     Area_StartLoad(&thing_);
@@ -479,7 +489,7 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
     };
     s.loadCharacterScenes = nullptr;
     gAreaLoadServices = s;
-    rec_.background = true;
+    gPermBackgroundVeto = 0;
     rec_.players[0] = 7;
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
@@ -499,3 +509,107 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
 }
 
 } // namespace
+
+// Without the background setting each new area's load opens a memory context
+// of its own, and leaving the area closes exactly that one.
+TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
+{
+    RyMemInit(); // the global heap, whose contexts the game pushes and pops
+    RyMemHeap* heap = RyMemGlobalHeap();
+    ASSERT_NE(heap, nullptr);
+    const uint32_t depth = heap->m_currentContext;
+    keep_(gAreaLoad.contextsPushed, 0);
+    keep_(gDoorDestination, -1);
+    keep_(gLevelEndServices, LevelEndServices_Defaults());
+    gAreaLoadServices.pushContext = savedServices_.pushContext;
+    gPermBackgroundLoad = 0;
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(heap->m_currentContext, depth + 1);
+    EXPECT_STREQ(heap->contexts[depth].name, "forest");
+    EXPECT_EQ(gAreaLoad.contextsPushed, 1);
+    gLastLoadedLevel = 0;
+    Area_StartLoad(&thing_); // the same area again opens none
+    EXPECT_EQ(heap->m_currentContext, depth + 1);
+
+    // The players head for the hub's level.
+    gPendingLevel = &levels_[0];
+    levels_[0].areaIndex = 0;
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(heap->m_currentContext, depth);
+    EXPECT_EQ(gAreaLoad.contextsPushed, 0);
+    // With the background setting on no context is opened, and none is popped.
+    gPermBackgroundLoad = 1;
+    RyMemPushContext("Game");
+    gCurrentAreaIndex = 0;
+    Area_StartLoad(&thing_);
+    gCurrentAreaIndex = 1;
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(heap->m_currentContext, depth + 1);
+    RyMemPopContext();
+}
+
+// The map screen fades the level's music out while the area loads behind it
+// and hands the music level back when it ends.
+TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
+{
+    auto sound = std::make_unique<SoundInterface>();
+    std::vector<uint8_t> bytes(120000);
+    uint8_t* cursor = bytes.data();
+    const std::string text = "ALBUM level\nQUIET calm.ogg\nACTION fight.ogg\n";
+    ASSERT_EQ(RyMusicLoadListText(&sound->music, text.data(), uint32_t(text.size()), &cursor,
+                                  bytes.data() + bytes.size(), "ENG"),
+              1);
+    keep_(gSoundSystem, sound.get());
+    keep_(RyMusicCurrent, &sound->music);
+    RyMusicFadeVolume(&sound->music, 0.7f, 0.0f);
+    gAreaLoadServices.musicLevel = savedServices_.musicLevel;
+    gAreaLoadServices.setMusicLevel = savedServices_.setMusicLevel;
+    gAreaLoadServices.startMapMusic = savedServices_.startMapMusic;
+    gAreaLoadServices.stopMapMusic = savedServices_.stopMapMusic;
+
+    gPermBackgroundVeto = 0;
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(thing_.mode, kModeWorldMap);
+    EXPECT_FLOAT_EQ(gAreaLoad.savedMusicLevel, 0.7f);
+    EXPECT_FLOAT_EQ(sound->music.targetVolume, 0.0f); // fading out
+    EXPECT_GT(sound->music.fadeRate, 0.0f);
+    LoadAreaData(1);
+    for (int i = 0; i < 3; ++i)
+        WorldMap_Update(&thing_);
+    Transition_SetLevel(1.0f);
+    WorldMap_Update(&thing_);
+    WorldMap_Update(&thing_);
+    ASSERT_EQ(thing_.mode, kModeLevelLoaded);
+    EXPECT_FLOAT_EQ(sound->music.targetVolume, 0.7f);
+    EXPECT_FLOAT_EQ(sound->music.currentVolume, 0.7f);
+}
+
+// A new hub area reads the door web of its levels into the guide; an area
+// without the door-web flag leaves it empty.
+TEST_F(AreaLoadingTest, ANewHubAreaReadsItsLevelsDoorWebIntoTheGuide)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\hubroom\\doorweb.txt", "Level:HubRoom Door:toGarden Dest:HubRoom Door:toHall\n");
+    char folder[] = "hubroom";
+    std::snprintf(levels_[0].name, sizeof levels_[0].name, "HubRoom");
+    levels_[0].folder = folder;
+    levels_[0].areaIndex = 0;
+    levels_[0].positionInArea = 0;
+    areas_[0].levels[0] = 0;
+    areas_[0].levelCount = 1;
+    GuideManager guide;
+    keep_(gGuideManager, &guide);
+    ASSERT_TRUE(areas_[0].flags & kAreaFlagDoorWeb);
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(guide.Doors(0).size(), 2u);
+    EXPECT_STREQ(guide.Doors(0)[0]->name, "toGarden");
+    EXPECT_EQ(guide.Doors(0)[0]->destination, 0);
+    EXPECT_TRUE(guide.HasDoors(0));
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_TRUE(guide.Doors(0).empty());
+    EXPECT_FALSE(guide.HasDoors(0));
+    levels_[0].folder = nullptr;
+}

@@ -50,6 +50,8 @@ void FrontEnd_RefreshStep()
         gGameFramework->apiMenuFlow.ApplySelection();
 }
 
+int32_t FrontEnd_NextArea() { return AreaOfLevel(NextLevel()); }
+
 // Leaving the area (or starting the demo) notes the hub to return to, then
 // releases what the area held and resets the items before the next area's load.
 void FrontEnd_SetUpNextArea()

@@ -8,6 +8,8 @@
 void FrontEnd_TitlesLevelStep();
 void FrontEnd_RefreshStep();
 void FrontEnd_SetUpNextArea();
+// The area the level change heads for: the door destination's, else the pending level's (-1 none).
+int32_t FrontEnd_NextArea();
 void FrontEnd_AreaLoader();
 void FrontEnd_Start();
 // A game without a titles level starts from the framework's own front end

@@ -3,16 +3,22 @@
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/KuboGame.h"
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
 
+#include "ry2api/rycore/rymemorymanager.h"
+
 #include <cstring>
 
+LevelProgressRecord gLevelProgressRecords[kLevelCapacity];
 LevelCounters gLevelCounters;
 SpecialRunState gSpecialRun;
 LevelEndState gLevelEnd;
@@ -138,6 +144,13 @@ void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
         gLevelEnd.exitFlag = 0;
 }
 
+LevelProgressRecord* LevelProgress_Record(int32_t levelIndex)
+{
+    return levelIndex >= 0 && levelIndex < gLevelCount && levelIndex < kLevelCapacity
+               ? &gLevelProgressRecords[levelIndex]
+               : nullptr;
+}
+
 int32_t LevelProgress_SetSwitch(LevelProgressRecord* record, int32_t n, int32_t clear)
 {
     if (!record || n < 0 || n >= kLevelSwitches)
@@ -160,7 +173,7 @@ void Switches_Apply(const LevelProgressRecord* record)
 void LevelProgress_Select(WorldInfo* world, int32_t index)
 {
     (void)world;
-    LevelProgressRecord* record = S().progressRecord ? S().progressRecord(index) : nullptr;
+    LevelProgressRecord* record = LevelProgress_Record(index);
     if (!record) {
         gLevelEnd.worldProgress = nullptr;
         gLevelEnd.tableProgress = nullptr;
@@ -234,7 +247,7 @@ void Area_ReleaseBeforeChange()
 {
     if (S().releaseActiveCharacters)
         S().releaseActiveCharacters();
-    const int32_t next = S().areaToLoad ? S().areaToLoad() : -1;
+    const int32_t next = FrontEnd_NextArea();
     const bool sameArea = !gSpecialRun.active && next >= 0 && next == gCurrentAreaIndex;
     if (!sameArea && S().resetAreaSystems)
         S().resetAreaSystems();
@@ -244,8 +257,12 @@ void Area_ReleaseBeforeChange()
         S().releaseFrameworkResources();
     if ((S().holdFlag && S().holdFlag()) || sameArea)
         return;
-    if (S().popMemoryContext)
-        S().popMemoryContext();
+    // Only the context the area's load pushed is popped: without one (the
+    // background setting on) a pop would take the level's or the game's.
+    if (gAreaLoad.contextsPushed <= 0)
+        return;
+    RyMemPopContext();
+    --gAreaLoad.contextsPushed;
     ++gLevelEnd.memoryContextsPopped;
 }
 

@@ -20,6 +20,12 @@ struct LevelProgressRecord {
     uint32_t switches[kLevelSwitches / 32] = {}; // bit n for switch n
 };
 
+// The game progress's record of each level of the level table, kept for the
+// whole game.
+extern LevelProgressRecord gLevelProgressRecords[];
+// The record of a level index of the level table; null for any other index.
+LevelProgressRecord* LevelProgress_Record(int32_t levelIndex);
+
 // The level counters the level start resets.
 struct LevelCounters {
     int32_t counts[4] = {};
@@ -48,7 +54,7 @@ struct LevelEndState {
     LevelProgressRecord* worldProgress = nullptr; // attached to the world
     LevelProgressRecord* tableProgress = nullptr; // the level table's current record
     LevelRecord* returnHub = nullptr;
-    int32_t memoryContextsPopped = 0;
+    int32_t memoryContextsPopped = 0; // the area contexts popped so far
     // The name the next arrival returns by (the door travel's arrival name or
     // the level's own name; null none).
     const char* returnName = nullptr;
@@ -76,8 +82,7 @@ struct LevelEndServices {
     // false when the player has no character.
     bool (*playerCharacter)(int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate);
     void (*finishSpecialRun)();
-    // Game progress: a level's progress record (null: none) and the level's entry refresh.
-    LevelProgressRecord* (*progressRecord)(int32_t levelIndex);
+    // Game progress: the level's entry refresh.
     void (*refreshLevelEntry)(int32_t levelIndex);
     // Items: releases a held item; resets the item manager's slots.
     void (*releaseHeld)(uint8_t* item);
@@ -90,9 +95,6 @@ struct LevelEndServices {
     void (*resetPhysicsQueries)();
     void (*releaseFrameworkResources)();
     bool (*holdFlag)();
-    void (*popMemoryContext)();
-    // The area to load next (-1 none).
-    int32_t (*areaToLoad)();
     // The game object's first-level name (null: none) and the area loader's setter.
     const char* (*firstLevelName)();
     void (*setAreaFirstLevelName)(const char* name);

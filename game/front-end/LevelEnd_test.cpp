@@ -1,4 +1,6 @@
 #include "game/front-end/LevelEnd.h"
+
+#include "game/front-end/AreaLoading.h"
 #include "game/front-end/LevelExtraKeywords.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
@@ -13,6 +15,8 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "ry2api/rycore/ryparse.h"
+
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +135,7 @@ protected:
         gLevelEnd = LevelEndState{};
         gSpecialRun = SpecialRunState{};
         gLevelCounters = LevelCounters{};
-        gLevelEndServices = LevelEndServices{};
+        gLevelEndServices = LevelEndServices_Defaults();
         gSpecialRunPairs = nullptr;
         gSpecialRunPairCount = 0;
         memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
@@ -253,10 +257,13 @@ TEST_F(LevelEndTest, LeavingUnfinished)
 
 TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
 {
-    static LevelProgressRecord records[3];
-    for (auto& r : records)
-        r = LevelProgressRecord{};
-    gLevelEndServices.progressRecord = [](int32_t i) { return i >= 0 && i < 3 ? &records[i] : nullptr; };
+    // The game progress's own records of the level table's levels.
+    LevelProgressRecord* records = gLevelProgressRecords;
+    for (int i = 0; i < 6; ++i)
+        records[i] = LevelProgressRecord{};
+    EXPECT_EQ(LevelProgress_Record(5), &records[5]);
+    EXPECT_EQ(LevelProgress_Record(6), nullptr); // past the level table
+    EXPECT_EQ(LevelProgress_Record(-1), nullptr);
     gLevelEndServices.refreshLevelEntry = [](int32_t i) { gCalls->push_back("refresh " + std::to_string(i)); };
     uint8_t item[4] = {1};
     records[1].held[3] = item;
@@ -273,6 +280,8 @@ TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
     LevelProgress_Select(&world_, 9);
     EXPECT_EQ(gLevelEnd.worldProgress, nullptr);
     EXPECT_EQ(gLevelEnd.tableProgress, nullptr);
+    for (int i = 0; i < 6; ++i)
+        records[i] = LevelProgressRecord{};
     EXPECT_EQ(calls_, (std::vector<std::string>{"refresh 1", "refresh 0", "refresh 9"}));
 
     gLevelEndServices.releaseHeld = [](uint8_t* i) { gCalls->push_back("release " + std::to_string(i[1])); };
@@ -318,27 +327,69 @@ TEST_F(LevelEndTest, ResetsAndTheReturnHub)
     EXPECT_EQ(gLevelEnd.returnHub, &levels_[3]);
 }
 
-TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentry)
+TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoadPushed)
 {
-    static int32_t next = 0;
-    gLevelEndServices.areaToLoad = [] { return next; };
     gLevelEndServices.resetAreaSystems = [] { gCalls->push_back("area"); };
-    gLevelEndServices.popMemoryContext = [] { gCalls->push_back("pop"); };
     gLevelEndServices.resetPhysicsQueries = [] { gCalls->push_back("physics"); };
+    RyMemInit(); // the global heap, whose contexts the game pushes and pops
+    RyMemHeap* heap = RyMemGlobalHeap();
+    ASSERT_NE(heap, nullptr);
+    const int32_t keptDoor = gDoorDestination;
+    LevelRecord* const keptPending = gPendingLevel;
+    const int32_t keptPushed = gAreaLoad.contextsPushed;
+    const uint32_t depth = heap->m_currentContext;
+    gDoorDestination = -1;
+    gAreaLoad.contextsPushed = 0;
+
+    // The change heads for a level of the current area: a re-entry keeps it all.
     gCurrentAreaIndex = 0;
-    next = 0;
+    gPendingLevel = &levels_[2];
     Area_ReleaseBeforeChange();
     EXPECT_EQ(calls_, (std::vector<std::string>{"physics"}));
     calls_.clear();
-    gSpecialRun.active = 1; // a special run always starts the area afresh
+
+    // Another area with no context pushed for this one (the background
+    // setting on): the game's own contexts stay.
+    levels_[4].areaIndex = 1;
+    gPendingLevel = &levels_[4];
+    RyMemPushContext("Game");
     Area_ReleaseBeforeChange();
-    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics", "pop"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
+    EXPECT_EQ(heap->m_currentContext, depth + 1);
+    calls_.clear();
+
+    // The area's own context goes with it, once.
+    RyMemPushContext("forest");
+    gAreaLoad.contextsPushed = 1;
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(heap->m_currentContext, depth + 1);
+    EXPECT_EQ(gAreaLoad.contextsPushed, 0);
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(heap->m_currentContext, depth + 1);
+    calls_.clear();
+
+    // A special run always starts the area afresh, even a re-entry.
+    gSpecialRun.active = 1;
+    gPendingLevel = &levels_[2];
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
     calls_.clear();
     gSpecialRun.active = 0;
-    next = 1;
+
+    // The hold flag keeps the context.
+    gPendingLevel = &levels_[4];
+    RyMemPushContext("forest");
+    gAreaLoad.contextsPushed = 1;
     gLevelEndServices.holdFlag = [] { return true; };
     Area_ReleaseBeforeChange();
     EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
+    EXPECT_EQ(heap->m_currentContext, depth + 2);
+    RyMemPopContext();
+    RyMemPopContext();
+    EXPECT_EQ(heap->m_currentContext, depth);
+    gAreaLoad.contextsPushed = keptPushed;
+    gDoorDestination = keptDoor;
+    gPendingLevel = keptPending;
 
     // The game object answers; without one there is none.
     IKuboGame* const keptGame = gKuboGame;

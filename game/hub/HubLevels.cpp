@@ -1,5 +1,7 @@
 #include "game/hub/HubLevels.h"
 
+#include "game/levels/LevelSelection.h"
+
 #include "game/characters/CharTypeStreaming.h"
 #include "game/hub/HubHud.h"
 #include "game/hub/HubPoints.h"
@@ -121,8 +123,7 @@ uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
 
 void OpenMenu(int32_t id)
 {
-    if (S().snapshotPlayers)
-        S().snapshotPlayers();
+    Players_SnapshotCharacters(0);
     if (S().dismissHint)
         S().dismissHint();
     if (S().pushMenu)

@@ -54,7 +54,6 @@ struct HubLevelServices {
     bool (*anyMenuOpen)();
     bool (*systemMenuActive)();
     void (*pushMenu)(int32_t id);
-    void (*snapshotPlayers)();
     void (*dismissHint)();
     void (*hidePanelCounters)();
     void (*showCounters)(float seconds, int32_t count); // the stud counter first

@@ -1,5 +1,8 @@
 #include "game/hub/HubLevels.h"
 
+#include "game/characters/PlayersLevel.h"
+#include "game/levels/LevelSelection.h"
+
 #include "game/front-end/GameMenus.h"
 #include "game/hub/HubState.h"
 #include "game/levels/LevelHelpers.h"
@@ -235,10 +238,20 @@ namespace {
 TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 {
     static int32_t stories = 0;
-    static int32_t snapshots = 0, hints = 0;
-    snapshots = hints = 0;
+    static int32_t hints = 0;
+    hints = 0;
     gHubLevelServices.episodeStoryAreas = [](int32_t) { return stories; };
-    gHubLevelServices.snapshotPlayers = [] { ++snapshots; };
+    // The menus' snapshot of the players: player 1 plays type 12.
+    const LevelSelectionHooks keptHooks = gLevelSelectionHooks;
+    const PlayerSnapshot keptSnapshot = gPlayerSnapshot;
+    gLevelSelectionHooks.playerSlotCount = [] { return 1; };
+    gLevelSelectionHooks.playerSlot = [](int32_t, uint16_t* type, uint8_t* active, bool* kept) {
+        *type = 12;
+        *active = 1;
+        *kept = true;
+        return true;
+    };
+    gPlayerSnapshot = PlayerSnapshot{};
     gHubLevelServices.dismissHint = [] { ++hints; };
     for (int32_t episode : {-1, 4}) {
         stories = 0;
@@ -251,8 +264,11 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(4));
     EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 4);
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(gPlayerSnapshot.types[0], 12);
+    EXPECT_EQ(gPlayerSnapshot.active[0], 1);
     EXPECT_EQ(hints, 1);
+    gLevelSelectionHooks = keptHooks;
+    gPlayerSnapshot = keptSnapshot;
 }
 
 } // namespace

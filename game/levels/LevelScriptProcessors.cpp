@@ -6,17 +6,22 @@
 
 LevelScriptProcessors gLevelScriptProcessors;
 
-void LevelParams_ApplyPreset(WorldInfo* world, LevelScriptProcessor* processor)
+void Level_ApplyScriptParams(const char* name, AIScriptInstance* instance)
 {
-    (void)world;
-    if (!processor || !processor->name[0])
+    if (!name || !name[0] || !instance)
         return;
     const LevelScriptProcessors& list = gLevelScriptProcessors;
     for (int32_t i = 0; i < list.presetCount && i < kLevelParamPresets; ++i)
-        if (RyStrICmp(list.presets[i].name, processor->name) == 0) {
-            std::memcpy(processor->instance.params, list.presets[i].values, sizeof processor->instance.params);
+        if (RyStrICmp(list.presets[i].name, name) == 0) {
+            std::memcpy(instance->params, list.presets[i].values, sizeof instance->params);
             return;
         }
+}
+
+void LevelParams_ApplyPreset(WorldInfo*, LevelScriptProcessor* processor)
+{
+    if (processor)
+        Level_ApplyScriptParams(processor->name, &processor->instance);
 }
 
 void LevelScriptProcessors_ClearRunning()

@@ -45,6 +45,8 @@ extern LevelScriptProcessors gLevelScriptProcessors;
 
 // A level start begins with no processors (the presets its text gave stay).
 void LevelScriptProcessors_ClearRunning();
-// Copies the four values of the level's preset named as the processor into
-// its instance's parameters; nothing when no preset has its name.
+// Copies the four values of the level's preset of that name into the
+// instance's parameters; nothing when no preset has the name.
+void Level_ApplyScriptParams(const char* name, AIScriptInstance* instance);
+// The same for a processor, by its name.
 void LevelParams_ApplyPreset(WorldInfo* world, LevelScriptProcessor* processor);

@@ -4,6 +4,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/WorldLoad.h"
@@ -31,7 +33,16 @@
 LevelSelectionState gLevelSelection;
 LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
-LevelSelectionHooks gLevelSelectionHooks = {};
+// The title is printed centred in white across the width factor of the screen.
+LevelSelectionHooks gLevelSelectionHooks = [] {
+    LevelSelectionHooks h{};
+    h.printTitle = [](const char* text, float y, float scale, float width, uint8_t alpha) {
+        GUIText_PrintBox(text, 0.0f, y, 1.0f, scale, scale, scale, 0, 255, 255, 255, 2.0f * width, 1, nullptr, false,
+                         alpha, false);
+    };
+    h.playGameSfx = [](int32_t id, float) { GameSfx_Play(id, nullptr, 0); };
+    return h;
+}();
 LevelRecord* gCreditsLevel = nullptr;
 int32_t gCreditsStartMenu = -1;
 LevelStartHooks gLevelStartHooks;

@@ -46,6 +46,7 @@ protected:
         gAreaCount = 1;
         memset(gSave, 0, sizeof gSave);
         AreaSaves_SetSource(&kSaves);
+        savedHooks_ = gLevelSelectionHooks;
         gLevelSelectionHooks = LevelSelectionHooks{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_ClearCurrent();
@@ -59,7 +60,7 @@ protected:
         gCurrentLevelIndex = -1;
         gLevelChangePending = 0;
         gLevelSelection = LevelSelectionState{};
-        gLevelSelectionHooks = LevelSelectionHooks{};
+        gLevelSelectionHooks = savedHooks_;
         ScreenFade_ClearCurrent();
         gPlayState = PlayState{};
         Game_SetLoading(0);
@@ -67,6 +68,7 @@ protected:
         gLevelBestTimeCount = 0;
         LocationCaptions_Install(nullptr);
     }
+    LevelSelectionHooks savedHooks_;
     LevelRecord levels_[5];
     AreaRecord area_;
 };

@@ -31,9 +31,7 @@ struct LevelServices {
                         float scale);
     void (*startPickupEffect)(const float position[3], int32_t saveId);
     void (*playGameSfx)(int32_t id, float value);
-    // The current area's save record bytes (null: none) and the game's list
-    // of collected pickups (1 when the name was collected in the level).
-    uint8_t* (*currentAreaSave)();
+    // The game's list of collected pickups (1 when the name was collected in the level).
     int32_t (*pickupCollected)(const char* name, int32_t level);
 
     // Character system: a character's definition byte for a link group, its

@@ -11,6 +11,8 @@
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -264,9 +266,12 @@ void SuperCounters_OnPickup(WorldInfo* world, void* pickup, SuperCounterGizmo* g
     if (rec.collected >= rec.entryCount)
         return;
     rec.collected = static_cast<uint16_t>(rec.collected + 1);
-    if (rec.saveId >= 0 && gLevelServices.currentAreaSave)
-        if (uint8_t* save = gLevelServices.currentAreaSave())
-            save[rec.saveId] = static_cast<uint8_t>(save[rec.saveId] + 1);
+    // The save id is the data's: a byte past the area's save entry is not counted.
+    uint8_t* save = rec.saveId >= 0 && rec.saveId < int32_t(SaveLayout::kAreaEntryBytes)
+                        ? AreaSave_Entry(gCurrentAreaIndex)
+                        : nullptr;
+    if (save)
+        save[rec.saveId] = static_cast<uint8_t>(save[rec.saveId] + 1);
     if (rec.collected == rec.entryCount) {
         gizmo->flags |= kGizmoSetCompleting;
         if (gizmo->completion)

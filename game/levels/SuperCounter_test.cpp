@@ -6,6 +6,10 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
+
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +183,37 @@ TEST_F(SuperCounterTest, LastPickupCompletesTheSetAndAFullRecordCountsNothing)
     SuperCounters_OnPickup(&world_, &gizmos_[1], &gizmo);
     EXPECT_EQ(counters[0].collected, 2);
     EXPECT_EQ(rec_.shown.size(), 2u);
+}
+
+// A counter with a save id counts its pickups in that byte of the current
+// area's save entry; an id past the entry counts nowhere.
+TEST_F(SuperCounterTest, ASavedCounterCountsInTheCurrentAreasSaveEntry)
+{
+    ScopedSaveData save;
+    AreaRecord areas[2];
+    gAreas = areas;
+    gAreaCount = 2;
+    const int32_t keptArea = gCurrentAreaIndex;
+    gCurrentAreaIndex = 1;
+    gizmos_ = {{"p1", {0, 0, 0}}, {"p2", {0, 0, 0}}};
+    SuperCounterRecord counters[2];
+    ReadBlock(&counters[0], "id 3\npickup p1 in_level b\nsupercounter_end\n");
+    ReadBlock(&counters[1], "id 200\npickup p2 in_level b\nsupercounter_end\n");
+    area_.superCounters = counters;
+    area_.superCounterCount = 2;
+    SuperCounters_BindGizmos(&world_);
+    SuperCounterGizmo gizmo;
+    uint8_t* entry = AreaSave_Entry(1);
+    ASSERT_NE(entry, nullptr);
+    const std::vector<uint8_t> before(gSaveData.areas, gSaveData.areas + 2 * SaveLayout::kAreaEntryBytes);
+    SuperCounters_OnPickup(&world_, &gizmos_[0], &gizmo);
+    EXPECT_EQ(entry[3], before[SaveLayout::kAreaEntryBytes + 3] + 1);
+    SuperCounters_OnPickup(&world_, &gizmos_[1], &gizmo);
+    EXPECT_EQ(counters[1].collected, 1);
+    std::vector<uint8_t> after(gSaveData.areas, gSaveData.areas + 2 * SaveLayout::kAreaEntryBytes);
+    after[SaveLayout::kAreaEntryBytes + 3] = before[SaveLayout::kAreaEntryBytes + 3];
+    EXPECT_EQ(after, before) << "only the counted byte changed";
+    gCurrentAreaIndex = keptArea;
 }
 
 TEST_F(SuperCounterTest, DrawAtGizmosPickTheNearestToThePlayers)

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/specials/FloatingBricks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -560,6 +562,27 @@ TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)
     EXPECT_TRUE(g->joins.empty());
     EXPECT_EQ(a->state, kLocoIdle);
     EXPECT_EQ(b->state, kLocoIdle);
+}
+
+// The physics' report of a fast body reaches the level's moving-piece gizmos.
+TEST_F(LocomoteJoinTest, AFastBodyTheCollisionCallbackReportsKnocksItsGluedPieceLoose)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    Translate(M(a), 5, 0, 0);
+    Translate(M(b), 5, 1, 0);
+    float anchor[16];
+    std::memcpy(anchor, M(b), sizeof anchor);
+    ASSERT_TRUE(GizmoLocomote_AddStudJoin(g, a, b, anchor, &world));
+    GizmoLocomote_RebuildJoins(g, a, &world);
+    ASSERT_EQ(a->state, kLocoGlued);
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    ASSERT_NE(gCollisionHooks.bodyMovedFast, nullptr);
+    gCollisionHooks.bodyMovedFast(a->special);
+    gCurrentWorld = keptWorld;
+    EXPECT_TRUE(g->joins.empty());
+    EXPECT_EQ(a->state, kLocoIdle);
 }
 
 TEST_F(LocomoteJoinTest, EnteringClickedPlaysTheClickTwiceAndRumblesOnce)

@@ -1,5 +1,8 @@
 #include "game/specials/FloatingBricks.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/locomote/GizmoLocomote.h"
+
 #include "game/gizmos/GizmoSteps.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameMaths.h"
@@ -13,7 +16,12 @@
 #include <new>
 
 FloatingBrickManager* gFloatingBricks = nullptr;
-CollisionHooks gCollisionHooks;
+// A fast body knocks loose the pieces of the level's moving-piece gizmos it belongs to.
+CollisionHooks gCollisionHooks = [] {
+    CollisionHooks h;
+    h.bodyMovedFast = [](KuboSpecial* special) { GizmoLocomote_OnCollision(special, gCurrentWorld); };
+    return h;
+}();
 CollisionCallBack gCollisionCallBack;
 
 namespace {

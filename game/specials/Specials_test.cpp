@@ -692,15 +692,17 @@ protected:
         Specials::SetUp();
         FloatingBricks_Init(&manager);
         gFloatingBricks = &manager;
+        savedHooks_ = gCollisionHooks;
     }
     void TearDown() override
     {
         FloatingBricks_Clear(&manager);
         gFloatingBricks = nullptr;
-        gCollisionHooks = CollisionHooks{};
+        gCollisionHooks = savedHooks_;
         Specials::TearDown();
     }
     FloatingBrickManager manager;
+    CollisionHooks savedHooks_;
 };
 
 TEST_F(Floating, CentreAndRimBricksFloatForTheirTimes)

@@ -2,9 +2,13 @@
 
 #include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharLoading.h"
+#include "game/front-end/FrontEndView.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 
 #include <cmath>
@@ -22,14 +26,8 @@ constexpr uint8_t kNormalColour[4] = {128, 128, 128, 128};
 
 float FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 
-float Clock()
-{
-    static float fallback = 0.0f;
-    if (gGridServices.clock)
-        return gGridServices.clock();
-    fallback += Game_FrameTime;
-    return fallback;
-}
+// The grid's blink and pulse run on the game's free-running clock.
+float Clock() { return gGameTimers.free.time; }
 
 void DrawIcon(int32_t type, float x, float y, float, float size, const uint8_t* colour, bool dim, int32_t parameter)
 {
@@ -106,9 +104,10 @@ int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, 
     float cellWidth = kGridCellWidth * scale;
     float cellHeight = kGridCellHeight * scale;
     const float iconSize = kGridIconSize * scale;
-    if (s.widescreen && s.widescreen()) {
-        const int32_t mode = s.displayMode ? s.displayMode() : 0;
-        const float aspect = s.displayAspect ? s.displayAspect() : 0.0f;
+    // The display's wide-screen setting, its display mode and aspect.
+    if (gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1) {
+        const int32_t mode = gPanelLayout.aspectSetting;
+        const float aspect = gPanelLayout.displayAspect;
         cellWidth *= mode == 1 ? 0.75f : mode == 2 ? 0.8333f : mode == 3 && aspect > 0.0f ? 1.3333f / aspect : 1.0f;
         cellHeight *= 0.875f;
     }

@@ -1,5 +1,9 @@
 #include "game/support/CollectionGrid.h"
 
+#include "game/front-end/FrontEndView.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
+
 #include "game/chartypes/CharLoading.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -19,7 +23,6 @@ struct DrawnIcon {
     bool dim;
 };
 std::vector<DrawnIcon> gIcons;
-float gClock = 0.0f;
 
 class Grid : public CollectionFixture {
 protected:
@@ -30,11 +33,10 @@ protected:
         savedServices_ = gGridServices;
         savedCursors_ = gGridCursors;
         gGridServices = GridServices{};
-        gGridServices.clock = [] { return gClock; };
         gGridServices.drawIcon = [](int32_t type, float x, float y, float, float size, const uint8_t*, bool dim,
                                     int32_t) { gIcons.push_back({type, x, y, size, dim}); };
         gIcons.clear();
-        gClock = 0.2f;
+        keep_(gGameTimers.free.time, 0.2f); // the game clock the blink reads
         gGridCursors = GridCursorState{};
         gGridCursors.cell[1] = 99; // the other player is off the grid unless a test puts it on
     }
@@ -121,7 +123,7 @@ TEST_F(Grid, TheDrawLaysOutTheCellsDimsTheUnavailableAndBlinksDebugRecords)
     {
         ScopedSaveData save;
         gSaveData.characterBytes[1] = 1; // only the hero is available
-        gClock = 0.2f;                   // second half of the quarter second: debug records show
+        gGameTimers.free.time = 0.2f;    // second half of the quarter second: debug records show
         ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1);
         ASSERT_EQ(gIcons.size(), 4u);
         EXPECT_FALSE(gIcons[0].dim);
@@ -135,7 +137,7 @@ TEST_F(Grid, TheDrawLaysOutTheCellsDimsTheUnavailableAndBlinksDebugRecords)
         std::memcpy(&x, view.records[2].code + 8, sizeof x);
         EXPECT_FLOAT_EQ(x, kGridCellWidth) << "the cell's place is kept for the hit tests";
         gIcons.clear();
-        gClock = 0.3f; // first half: hidden
+        gGameTimers.free.time = 0.3f; // first half: hidden
         CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0);
         EXPECT_EQ(gIcons.size(), 3u);
         // The show-all bit draws every type undimmed.
@@ -149,6 +151,27 @@ TEST_F(Grid, TheDrawLaysOutTheCellsDimsTheUnavailableAndBlinksDebugRecords)
         const CharIdItem selections[] = {{2, 0, 0}, {kCharIdListEnd, 0, 0}};
         CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, selections, 1.0f, true, 0);
         EXPECT_EQ(gIcons.size(), 2u);
+
+        // The display's wide-screen setting narrows the cells by its display mode.
+        uint8_t options[64] = {};
+        gSaveData.options = options;
+        keep_(gPanelLayout);
+        struct Wide {
+            uint8_t display;
+            int32_t mode;
+            float aspect, widthFactor, heightFactor;
+        };
+        for (const Wide& w : {Wide{0, 1, 1.0f, 1.0f, 1.0f}, Wide{1, 1, 1.0f, 0.75f, 0.875f},
+                              Wide{1, 2, 1.0f, 0.8333f, 0.875f}, Wide{1, 3, 2.0f, 1.3333f / 2.0f, 0.875f},
+                              Wide{1, 0, 1.0f, 1.0f, 0.875f}}) {
+            options[kOptionsDisplayByte] = w.display;
+            gPanelLayout.aspectSetting = w.mode;
+            gPanelLayout.displayAspect = w.aspect;
+            CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0);
+            EXPECT_FLOAT_EQ(gGridLayout.cellWidth, kGridCellWidth * w.widthFactor) << int(w.display) << w.mode;
+            EXPECT_FLOAT_EQ(gGridLayout.cellHeight, kGridCellHeight * w.heightFactor) << int(w.display) << w.mode;
+        }
+        gSaveData.options = nullptr;
     }
     // Nothing while the screen is covered, or for an empty view.
     gIcons.clear();

@@ -1,4 +1,6 @@
 #include "game/support/LevelSets.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/transitions/Fade.h"
 
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
@@ -6,10 +8,14 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/SpecialSfx.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -48,6 +54,23 @@ LevelSetServices DefaultServices()
     services.removeSceneSlot = RemoveSetScene;
     // A set's scene lives in the level buffer the next level reuses.
     services.releaseScene = RySceneDestroy;
+    // The game's loading flag; the sets' specials (instanced objects skipped)
+    // and managed gizmos by name.
+    services.gameLoading = [] { return int32_t(gGameLoading); };
+    services.findSpecial = [](SpecialSystem* specials, const char* name) {
+        return SpecialSystem_FindSpecial(specials, name, 1);
+    };
+    services.findGizmo = GizmoSys_FindManagedGizmo;
+    // A set's ".par" file, when there is one, is a timed-effect group over its
+    // scene; the level start suspends the group and the level end clears it.
+    services.loadEffects = [](const char* path, RyGScene* scene) -> int32_t {
+        if (!path || !RyFilePathExists(path))
+            return -1;
+        RyGScene* const scenes[1] = {scene};
+        return Particles_LoadParFile(path, 1, scenes, 1);
+    };
+    services.suspendEffects = TimedFx_SuspendGroup;
+    services.releaseEffects = Parts_ClearGroup;
     return services;
 }
 
@@ -133,9 +156,7 @@ KuboSpecial* FindSpecial(SpecialSystem* specials, const char* name)
 {
     if (!specials)
         return nullptr;
-    if (gLevelSetServices.findSpecial)
-        return gLevelSetServices.findSpecial(specials, name);
-    return SpecialSystem_FindSpecial(specials, name, 1);
+    return gLevelSetServices.findSpecial ? gLevelSetServices.findSpecial(specials, name) : nullptr;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/SpecialSfx.h"
+#include "game/transitions/Fade.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -291,6 +294,69 @@ TEST_F(LevelSetsTest, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
     EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 1), reinterpret_cast<GizmoBase*>(&flagged));
     first->gizmoSys = last->gizmoSys = nullptr;
     LevelSets_Free(&list);
+}
+
+} // namespace
+
+namespace {
+
+// The game's answers: the loading flag, and a special of a set found by name
+// among its specials.
+TEST_F(LevelSetsTest, TheGameAnswersTheLoadingFlagAndFindsTheSetsSpecials)
+{
+    const LevelSetServices& game = savedServices_;
+    const uint8_t keptLoading = gGameLoading;
+    gGameLoading = 1;
+    EXPECT_EQ(game.gameLoading(), 1);
+    gGameLoading = 0;
+    EXPECT_EQ(game.gameLoading(), 0);
+    gGameLoading = keptLoading;
+
+    SpecialHooks keptHooks = gSpecialHooks;
+    const int32_t keptClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    gSpecialSceneClass = 3;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Gate");
+    SpecialSystem_CreateSpecial(&specials, object, 3);
+    KuboSpecial* gate = game.findSpecial(&specials, "gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->object, object);
+    EXPECT_EQ(game.findSpecial(&specials, "Door"), nullptr);
+    EXPECT_NE(game.findGizmo, nullptr);
+    SpecialSystem_DeleteAll(&specials);
+    gSpecialHooks = keptHooks;
+    gSpecialSceneClass = keptClass;
+}
+
+} // namespace
+
+namespace {
+
+// A set with a ".par" file gets a timed-effect group over its scene holding
+// the file's effects; a set without one has none; the level end lets it go.
+TEST_F(LevelSetsTest, ASetsParFileBecomesItsTimedEffectGroup)
+{
+    gLevelSetServices.loadEffects = savedServices_.loadEffects;
+    gLevelSetServices.suspendEffects = savedServices_.suspendEffects;
+    gLevelSetServices.releaseEffects = savedServices_.releaseEffects;
+    const partest::ParBytes par = partest::ParFile(20, {partest::ParDef{}});
+    root_.Write("levels\\Sets\\Tower.par", std::string(par.b.begin(), par.b.end()));
+    LevelSetList* list = LoadList("level Tower\nlevel Bridge\n");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 2);
+    LevelSet* tower = list->head->set;
+    LevelSet* bridge = list->head->next->set;
+    ASSERT_STREQ(tower->name, "Tower");
+    ASSERT_GE(tower->effectGroup, 0);
+    EXPECT_GE(TimedFx_FindDefinition("Sparks", tower->effectGroup), 0) << "the file's effect, in the set's group";
+    EXPECT_EQ(bridge->effectGroup, -1);
+    LevelSets_OnLevelEnding(list);
+    EXPECT_EQ(tower->effectGroup, -1);
+    FreeList(list);
+    TimedFx_Reset();
 }
 
 } // namespace

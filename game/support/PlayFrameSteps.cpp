@@ -145,9 +145,11 @@ void GameLogic_LevelStarts()
 {
     AttackOrder_LevelStart();
     IceShells_Reset(gFreezeServices.pool);
-    // The level's counters start again; its effect switches follow its
-    // progress record and the items that record held go back.
+    // The level's counters start again; the world takes the level's progress
+    // record, its effect switches follow that record and the items it held go back.
     Scoring_ResetForLevel();
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    LevelProgress_Select(gCurrentWorld, level ? level->index : -1);
     Switches_Apply(gLevelEnd.worldProgress);
     LevelProgress_ReleaseHeld(gLevelEnd.worldProgress);
 }

@@ -293,31 +293,54 @@ TEST(PlayFrameSteps, WithoutASoundSystemTheIntroMusicIsNeverReady)
 
 namespace {
 
-// The game's level-start step clears the level's counters and sets the
-// effect switches from the world's progress record: a switch whose mask bit
-// the record holds starts off, every other one on (all on without a record).
-TEST(GameLogicLevelStart, TheCountersStartAgainAndTheSwitchesFollowTheProgressRecord)
+// The game's level-start step clears the level's counters, gives the world
+// its level's progress record and sets the effect switches from it: a switch
+// whose mask bit the record holds starts off, every other one on (all on
+// without a level). The record is the level's own, kept across visits.
+TEST(GameLogicLevelStart, TheCountersStartAgainAndTheSwitchesFollowTheLevelsProgressRecord)
 {
     const LevelCounters savedCounters = gLevelCounters;
-    LevelProgressRecord* const savedProgress = gLevelEnd.worldProgress;
+    const LevelEndState savedEnd = gLevelEnd;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord levels[3];
+    for (int16_t i = 0; i < 3; ++i)
+        levels[i].index = i;
+    gLevels = levels;
+    gLevelCount = 3;
+    WorldInfo world;
+    world.level = &levels[2];
+    gCurrentWorld = &world;
+    gLevelEnd = LevelEndState{};
     gLevelCounters.counts[0] = 9;
     gLevelCounters.flags = 0x3Fu;
-    LevelProgressRecord record;
-    record.switches[0] = 1u << 3;
-    record.switches[2] = 1u << 1;
-    gLevelEnd.worldProgress = &record;
+    LevelProgressRecord& record = gLevelProgressRecords[2];
+    record = LevelProgressRecord{};
+    ASSERT_EQ(LevelProgress_SetSwitch(&record, 3, 0), 1);
+    ASSERT_EQ(LevelProgress_SetSwitch(&record, 65, 0), 1);
     GameLogic_LevelStarts();
+    EXPECT_EQ(gLevelEnd.worldProgress, &record);
     EXPECT_EQ(gLevelCounters.counts[0], 0);
     EXPECT_EQ(gLevelCounters.flags, 0x20u) << "the low five bits cleared";
     EXPECT_EQ(gLevelCounters.ids[0], 0xFFFF);
     EXPECT_EQ(gAIGameEffectSwitch[3], 0);
     EXPECT_EQ(gAIGameEffectSwitch[65], 0);
     EXPECT_EQ(gAIGameEffectSwitch[4], 1);
-    gLevelEnd.worldProgress = nullptr;
+    // A switch set during play is still off at the next start of the level.
+    ASSERT_EQ(LevelProgress_SetSwitch(gLevelEnd.worldProgress, 7, 0), 1);
     GameLogic_LevelStarts();
+    EXPECT_EQ(gAIGameEffectSwitch[7], 0);
+    world.level = nullptr;
+    GameLogic_LevelStarts();
+    EXPECT_EQ(gLevelEnd.worldProgress, nullptr);
     for (int32_t n = 0; n < kLevelSwitches; ++n)
         ASSERT_EQ(gAIGameEffectSwitch[n], 1) << n;
-    gLevelEnd.worldProgress = savedProgress;
+    record = LevelProgressRecord{};
+    gCurrentWorld = savedWorld;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gLevelEnd = savedEnd;
     gLevelCounters = savedCounters;
 }
 

@@ -68,6 +68,8 @@ bool Playable(int32_t slot)
 
 } // namespace
 
+uint8_t* AreaSave_Entry(int32_t area) { return AreaEntry(area); }
+
 void AreaSave_SetOpened(int32_t area, int32_t on)
 {
     if (uint8_t* e = AreaEntry(area))

@@ -59,6 +59,9 @@ extern char gVersionString[64];
 // Bit 21 (opened) of the area's save flags word; -1 and indices outside the
 // save entries do nothing (read 0).
 void AreaSave_SetOpened(int32_t area, int32_t on);
+// The save data's entry of an area (SaveLayout::kAreaEntryBytes bytes); null
+// outside the area table or without save data.
+uint8_t* AreaSave_Entry(int32_t area);
 int32_t AreaSave_IsOpened(int32_t area);
 // The save data's area entries as the area save table the episodes and hub
 // menus read (an area's story is complete by the same bit 21).

@@ -17,6 +17,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
 #include "gameapi/lights/RTLLights.h"
@@ -1178,6 +1179,11 @@ void Frame()
         for (int32_t i = 0; shells && i < shells->count; ++i)
             freeShells += !(shells->records[i].flags & kIceShellActive);
         Saw("ice shells", shells ? std::to_string(shells->count) + " free " + std::to_string(freeShells) : "none");
+        // The level's progress record the level start gave the world.
+        const LevelProgressRecord* own = world->level ? LevelProgress_Record(world->level->index) : nullptr;
+        Saw("progress record", !gLevelEnd.worldProgress      ? "none"
+                               : gLevelEnd.worldProgress == own ? "the level's own"
+                                                                : "another");
     }
     // Where the player character first stands: it comes into the level
     // above its start point and drops onto it.
