@@ -1011,7 +1011,7 @@ const HookTable kUnfilledHookTables[] = {
              animationHeld, builderPlaysCharacter),
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
-             inactiveMask, progressLevel, killCharacter, areaByte145),
+             killCharacter),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
