@@ -1006,9 +1006,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
              playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
     // game/actions: the control and animation routines' builder and game hooks
-    RY_HOOKS(gCharControlServices, builderCharacterStep, builderTakesCharacter, builderPlayMode, startIdle,
-             chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
-             animationHeld, builderPlaysCharacter),
+    RY_HOOKS(gCharControlServices, startIdle, abilityFlags, movementWord, inFlaggedZone, animationHeld),
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
              killCharacter),

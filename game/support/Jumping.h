@@ -203,7 +203,10 @@ int32_t Jump_ChooseLandingAnim(const CharacterInstance* character);
 // The vertical speed that lifts the body bottom to reference + height; 0 when already there.
 float Jump_SpeedToReach(const CharacterInstance* character, float height, float reference);
 
-// The Jump animation step, gliding and the vehicle jump actions.
+// The Jump animation step, gliding and the vehicle jump actions. The step puts
+// the Jump's requested animation (the take-off, then its fall) into the
+// controller's request; the default animation routine asks for the same.
+int16_t Jump_RequestedAnimation(const CharacterInstance* character);
 void Jump_UpdateAnimation(CharacterInstance* character);
 uint32_t Glide_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
 void Character_UpdateVehicleJump(CharacterInstance* character);
