@@ -385,6 +385,19 @@ uint32_t SurfaceFlags(int32_t row) { return row >= 0 && row < kTerrainCount ? gT
 
 } // namespace
 
+int32_t Character_IsJumpBlocked(const CharacterInstance* c)
+{
+    return c && (c->vehicleFlags & kCharVehicleNoJump) ? 1 : 0;
+}
+
+bool Character_TechnoAllowsJump(const CharacterInstance* c)
+{
+    constexpr uint32_t kTechnoLetsOperatorJump = 0x8;
+    TechnoUser user;
+    Character_FillTechnoUser(const_cast<CharacterInstance*>(c), &user);
+    return user.techno && (user.techno->technoFlags & kTechnoLetsOperatorJump);
+}
+
 JumpServices JumpServices_Defaults()
 {
     JumpServices s;
