@@ -496,6 +496,8 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // game/characters, game/actions, game/chartypes, character files of game/support (round 5)
+    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -590,7 +592,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCreatedSpells, wheelEntries, attributeW, setUpWheel),
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,
              playerUses, ownerUsedByPlayer, ownerLightLevel, inCutscene, locatorMatrix, addLight, startOrMoveEffect),
-    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
     RY_HOOKS(gGameHookState, activeDisplay, areaHistoryCurrent, worldMapBaseShown),
     RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
              breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
