@@ -21,6 +21,9 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/VehicleLocomote.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/AwkwardShapes.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
@@ -33,11 +36,13 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/Jumping.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Detonators.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Minecarts.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Water.h"
 
 #include <cmath>
@@ -102,13 +107,28 @@ CharInputs CharControl_ReadInputs(const GamePadState* pad)
     return in;
 }
 
+int32_t CharControl_BuilderTakesCharacter(const CharacterInstance* c)
+{
+    const int32_t slot = Builder_PlayerSlot(c);
+    return slot >= 0 && Builder_IsPlayerBusy(theBuilderEditor, slot) ? 1 : 0;
+}
+
+void CharControl_PlayBladeHum(const CharacterInstance* c, float volume)
+{
+    if (!c)
+        return;
+    const bool villain = c->entry && (c->entry->kindFlags & 0x4u);
+    GameSfx_PlaySampleVolume(GameSfx_FindSample(villain ? kBladeHumVillainSample : kBladeHumHeroSample), c->centre,
+                             volume);
+}
+
 uint32_t CharControl_JumpMask(const CharacterInstance* c)
 {
     const CharacterParams* p = ParamsOf(c);
     if (Moves(c, kMoveNoJump))
         return 128;
     const bool high = p && (p->namedAbilities & kTypeAbilityHighJump);
-    const bool builderPlay = gCharControlServices.builderPlayMode && gCharControlServices.builderPlayMode();
+    const bool builderPlay = Builder_IsTestPlayMode(gCurrentWorld) != 0;
     uint32_t mask = high ? (builderPlay ? 265u : 264u) : 8u;
     if (c->entry && (c->entry->kindFlags & 0x40u))
         mask += 4;
@@ -310,16 +330,13 @@ void CharControl_Default(CharacterInstance* c)
     // from every step and gives it back at the end.
     GamePadState saved;
     bool restore = false;
-    if (BuiltByBuilder()) {
-        if (pad && s.builderTakesCharacter && s.builderTakesCharacter(c)) {
-            saved = *pad;
-            restore = true;
-            pad->words[0] = pad->words[1] = pad->requested = 0;
-            pad->stickMagnitude = 0.0f;
-            in = CharInputs{};
-        }
-        if (s.builderCharacterStep)
-            s.builderCharacterStep(c, Game_FrameTime);
+    // The builder's own step for the character runs from the builder's event step.
+    if (BuiltByBuilder() && pad && CharControl_BuilderTakesCharacter(c)) {
+        saved = *pad;
+        restore = true;
+        pad->words[0] = pad->words[1] = pad->requested = 0;
+        pad->stickMagnitude = 0.0f;
+        in = CharInputs{};
     }
     const auto finish = [&] {
         if (restore)
@@ -509,7 +526,7 @@ bool StandingWalks(const CharacterInstance* c)
 int16_t SwimCheck(const CharacterInstance* c, const GamePadState* pad, int16_t r)
 {
     const CharControlServices& s = gCharControlServices;
-    if (!(c->waterTime > 0.0f) || !s.hasUseAbility || !s.hasUseAbility(c))
+    if (!(c->waterTime > 0.0f) || !Character_CanDive(c))
         return r;
     if (pad && (pad->words[1] & gCharButtons.jump) && Has(c, kScubaUp))
         return kScubaUp;
@@ -577,8 +594,7 @@ int16_t PoseAndMovement(CharacterInstance* c, const GamePadState* pad, float sti
             r = c->baseIdle;
     }
     if (a.id == kJump) {
-        if (s.chooseJumpAnim)
-            r = s.chooseJumpAnim(c);
+        r = Jump_RequestedAnimation(c);
         return r == kFall ? SwimCheck(c, pad, r) : BombCheck(c, r);
     }
     if ((ActionType_Get(a.id)->flags & 0x8u) && Has(c, kFall))
@@ -591,7 +607,7 @@ int16_t PoseAndMovement(CharacterInstance* c, const GamePadState* pad, float sti
         return SwimCheck(c, pad, r);
     if (!(stick > 0.0f) || (pad && (pad->flags & kPadStickIgnored)))
         return StandingWalks(c) ? kWalk : BombCheck(c, r);
-    if (s.wades && s.wades(c) && Has(c, kWade))
+    if (Character_Wades(c) && Has(c, kWade))
         return kWade;
     r = MovementRequest(c, stick);
     return r == kFall ? SwimCheck(c, pad, r) : BombCheck(c, r);
@@ -608,7 +624,7 @@ void CharAnimRoutine_Default(CharacterInstance* c)
     const CharControlServices& s = gCharControlServices;
     const GamePadState* pad = ControllingPad(c);
     float stick = pad ? pad->stickMagnitude : 0.0f;
-    if (s.builderTakesCharacter && s.builderTakesCharacter(c)) {
+    if (CharControl_BuilderTakesCharacter(c)) {
         stick = 0.0f;
     } else if ((c->attachment.flags & 0x2u) && c->attachment.partner) {
         pad = c->attachment.partner->typeBlock.control;
@@ -631,7 +647,7 @@ void CharAnimRoutine_Default(CharacterInstance* c)
     }
 
     // The final steps, on every path.
-    if (s.builderPlaysCharacter && s.builderPlaysCharacter(c))
+    if (gBuilderMode != 0 && Builder_PlayerSlot(c) >= 0)
         r = r == kIdle ? kIdle2 : r == kRun ? kRun2 : r;
     c->animation.next = r;
     Character_UpdateIdle(c);
@@ -639,8 +655,8 @@ void CharAnimRoutine_Default(CharacterInstance* c)
     const bool falling =
         r == kFall || ((c->entry && (c->entry->kindFlags & kTypeFallVariants)) && (r == kFall2 || r == kFall3 || r == kFall4));
     c->fallTime = falling ? c->fallTime + Game_FrameTime : 0.0f;
-    if (c->bladeHum > 0.0f && s.bladeHum)
-        s.bladeHum(c, c->bladeHum);
+    if (c->bladeHum > 0.0f)
+        CharControl_PlayBladeHum(c, c->bladeHum);
     if (c->typeBlock.edgeTimer > 0.0f && IsIdle(r) && Has(c, kTeeter))
         r = kTeeter;
     c->animation.next = r;

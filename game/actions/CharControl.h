@@ -31,30 +31,28 @@ struct CharInputs {
 // The hooks of the control and animation routines that the builder and the
 // game's start-up install; an empty entry skips its step (or answers 0).
 struct CharControlServices {
-    void (*builderCharacterStep)(CharacterInstance* character, float frameTime) = nullptr;
-    int32_t (*builderTakesCharacter)(CharacterInstance* character) = nullptr;
-    int32_t (*builderPlayMode)() = nullptr;
     void (*startIdle)(CharacterInstance* character) = nullptr;
     // The game's character control hook, last of the frame; optional: the game installs none.
     void (*controlHook)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
-    // The jump's own animation choice.
-    int16_t (*chooseJumpAnim)(CharacterInstance* character) = nullptr;
-    // Plays the blade hum at the centre point with the volume.
-    void (*bladeHum)(CharacterInstance* character, float volume) = nullptr;
     // The flag word of the character's ability record (0x8: the sonar).
     uint32_t (*abilityFlags)(const CharacterInstance* character) = nullptr;
     // The animation routine's questions: the character's 16-bit movement word, whether it
-    // has the use ability (scuba), wades, stands in a flagged camera zone, has its animation
-    // held, and whether the builder plays it (idle2 and run2).
+    // stands in a flagged camera zone and whether its animation is held.
     uint32_t (*movementWord)(const CharacterInstance* character) = nullptr;
-    int32_t (*hasUseAbility)(const CharacterInstance* character) = nullptr;
-    int32_t (*wades)(const CharacterInstance* character) = nullptr;
     // Whether the character's camera stands in a flagged zone (a camera of its own in the tests).
     bool (*inFlaggedZone)(const CharacterInstance* character) = Character_InFlaggedZone;
     int32_t (*animationHeld)(const CharacterInstance* character) = nullptr;
-    int32_t (*builderPlaysCharacter)(const CharacterInstance* character) = nullptr;
 };
 extern CharControlServices gCharControlServices;
+
+// Whether the level builder takes the character's input this frame: one of its
+// players in a busy state while editing.
+int32_t CharControl_BuilderTakesCharacter(const CharacterInstance* character);
+// The blade loop at the character's centre with the volume: the villain's for
+// "baddie" types, the hero's for the others (silent without the sample).
+void CharControl_PlayBladeHum(const CharacterInstance* character, float volume);
+constexpr const char* kBladeHumHeroSample = "BladeHum_Hero";
+constexpr const char* kBladeHumVillainSample = "BladeHum_Villain";
 
 // The pad of the player working the character through a techno gizmo, or null.
 GamePadState* CharControl_OperatorPad(CharacterInstance* character);

@@ -5,6 +5,8 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/MagicEffects.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
@@ -14,6 +16,9 @@
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Jumping.h"
+
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +31,6 @@ namespace {
 
 std::set<int32_t> gModel;
 std::vector<CharInputs> gSeen;
-std::vector<float> gHums;
-int32_t gBuilderTakes = 0;
 
 struct CharControlTest : ::testing::Test {
     GameActionsInUse inUse;
@@ -44,15 +47,11 @@ struct CharControlTest : ::testing::Test {
         Game_FrameTime = 1.0f / 60.0f;
         gModel = {0, 1, 3, 4, 5};
         gSeen.clear();
-        gHums.clear();
-        gBuilderTakes = 0;
         gCharActionServices = CharActionServices{};
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModel.count(a)); };
         gCharControlServices = CharControlServices{};
         CharControlServices& s = gCharControlServices;
-        s.builderTakesCharacter = [](CharacterInstance*) { return gBuilderTakes; };
         s.controlHook = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
-        s.bladeHum = [](CharacterInstance*, float v) { gHums.push_back(v); };
         params.runSpeed = 4.0f;
         params.walkSpeed = 2.0f;
         params.tiptoeSpeed = 1.0f;
@@ -166,14 +165,35 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     world.level = &level;
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = &world;
-    gBuilderTakes = 1;
+    // Its builder player is busy placing a piece while the level is edited.
+    auto builder = std::make_unique<BuilderEditor>();
+    BuilderEditor* const savedBuilder = theBuilderEditor;
+    const int32_t savedMode = gBuilderMode;
+    theBuilderEditor = builder.get();
+    gBuilderMode = 1;
+    builder->playerState[0] = 5;
+    c->playerIndex = 0;
     pad.requested = gCharButtons.jump | gCharButtons.action;
     pad.words[1] = gCharButtons.attack;
     pad.stickMagnitude = 2.0f;
     pad.stickAngle = 0x1234;
     const GamePadState before = pad;
     CharControl_Default(c.get());
+    // Its animation stands still, in the builder's idle.
+    c->onGround = 1;
+    gModel = {0, 1, 3, 4, 16, 24};
+    pad.stickMagnitude = 4.0f;
+    CharAnimRoutine_Default(c.get());
+    const int16_t held = c->animation.next;
+    builder->playerState[0] = 1; // roaming again
+    CharAnimRoutine_Default(c.get());
+    const int16_t roaming = c->animation.next;
+    pad.stickMagnitude = before.stickMagnitude;
     gCurrentWorld = savedWorld;
+    theBuilderEditor = savedBuilder;
+    gBuilderMode = savedMode;
+    EXPECT_EQ(held, 16) << "idle2 while the builder holds the stick";
+    EXPECT_EQ(roaming, 24) << "run2 once the player roams";
     ASSERT_FALSE(gSeen.empty());
     for (const CharInputs& in : gSeen)
         EXPECT_EQ(in.jumpPressed + in.jumpHeld + in.attackPressed + in.attackHeld + in.actionPressed, 0);
@@ -294,17 +314,6 @@ TEST_F(CharControlTest, MissingMovementAnimationsFallBackToWhatTheModelHas)
     }
 }
 
-TEST_F(CharControlTest, TheBladeHumsEveryFrameWhileItIsLoud)
-{
-    c->onGround = 1;
-    c->bladeHum = 0.8f;
-    for (int32_t f = 0; f < 3; ++f)
-        Animate();
-    c->bladeHum = 0.0f;
-    Animate();
-    ASSERT_EQ(gHums.size(), 3u);
-    EXPECT_EQ(gHums[0], 0.8f);
-}
 
 } // namespace
 
@@ -380,6 +389,22 @@ TEST_F(CharControlTest, TheEffectTimersRunEveryFrame)
     EXPECT_EQ(c->marked, 0) << "the fuse ran out this frame";
 }
 
+// A jumping character asks for its jump's animation (the take-off its jump
+// start chose), not for the idle or the fall of the standing rules.
+TEST_F(CharControlTest, AJumpRequestsTheAnimationItsJumpChose)
+{
+    gModel = {0, 1, 3, 4, 5, 7};
+    c->onGround = 0;
+    c->typeBlock.action.id = 0;
+    c->typeBlock.action.animation = 7;
+    EXPECT_EQ(Animate(), 7);
+    // The Jump handler's step puts the same request in while it runs.
+    c->animation.next = -1;
+    Jump_UpdateAnimation(c.get());
+    EXPECT_EQ(c->animation.next, 7);
+    EXPECT_EQ(Animate(), 7);
+}
+
 // A character hit stays in TakeHit for its timer, then the control routine ends it.
 TEST_F(CharControlTest, ATakeHitEndsWhenItsTimerRunsOut)
 {
@@ -396,7 +421,6 @@ TEST_F(CharControlTest, ATakeHitEndsWhenItsTimerRunsOut)
 
 namespace {
 
-int32_t gUseAbility = 0;
 int32_t gFlaggedZone = 0;
 
 // The animation routine's own answers: the force pose, the tube, the
@@ -404,8 +428,7 @@ int32_t gFlaggedZone = 0;
 struct CharAnimRoutineTest : CharControlTest {
     CharAnimRoutineTest()
     {
-        gUseAbility = gFlaggedZone = 0;
-        gCharControlServices.hasUseAbility = [](const CharacterInstance*) { return gUseAbility; };
+        gFlaggedZone = 0;
         gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone != 0; };
         c->onGround = 1;
     }
@@ -457,7 +480,8 @@ TEST_F(CharAnimRoutineTest, AFallingSwimmerWithTheUseAbilityDivesAndRisesWithJum
     gModel = {1, 5, 462, 463};
     c->waterTime = 1.0f;
     EXPECT_EQ(Animate(), 5) << "without the use ability it just falls";
-    gUseAbility = 1;
+    gCharPredicateServices.hasKeyword = CharPredicateServices_Defaults().hasKeyword; // the type's text flags
+    params.flagWords[kFlagWordC] |= 1u << 30; // "swimmer"
     EXPECT_EQ(Animate(), 463);
     pad.words[1] = gCharButtons.jump;
     EXPECT_EQ(Animate(), 462);
@@ -655,6 +679,81 @@ TEST_F(VehicleAnimRoutineTest, TheTyresSquealOnlyInThePlainVehicleModeAndByTheTu
     EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), 0.0f) << "silent in the air";
     c->playerIndex = -1;
     EXPECT_EQ(Vehicle_SquealLevel(c.get(), 16384.0f), -1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The blade hum on the real sound thing: every frame while the hum is loud,
+// the hero's loop for most types and the villain's for "baddie" types.
+class BladeHumSound : public ry::test::SoundThingTest {
+protected:
+    void SetUp() override
+    {
+        SoundThingTest::SetUp();
+        for (const char* name : {"hero", "villain"})
+            root_.Write(std::string("sfx/") + name + ".wav", ry::test::Wav(std::string(11024, '\x10')));
+        Load(std::string("BasePath sfx\\\nSample name ") + kBladeHumHeroSample + " fname hero.wav\nSample name " +
+             kBladeHumVillainSample + " fname villain.wav\n");
+        ASSERT_TRUE(MakeResident(kBladeHumHeroSample));
+        ASSERT_TRUE(MakeResident(kBladeHumVillainSample));
+        container_ = LevelContainer_Create("Level", nullptr);
+        ASSERT_NE(container_, nullptr);
+        manager_ = new SoundObjectManager(container_);
+        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
+        savedContainer_ = gCurrentLevelContainer;
+        gCurrentLevelContainer = container_;
+        gSfxSharedHandle = 0;
+        saved_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        entry_.params = &params_;
+        c_->entry = &entry_;
+        c_->typeBlock.action.id = -1;
+        c_->onGround = 1;
+    }
+    void TearDown() override
+    {
+        gSoundSystem = saved_;
+        gCurrentLevelContainer = savedContainer_;
+        if (container_)
+            LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
+        delete manager_;
+        delete container_;
+        SoundThingTest::TearDown();
+    }
+    int32_t Index(const char* name) { return Sfx_FindSampleIndex(sound_.get(), name); }
+    std::vector<int32_t> Started() const
+    {
+        std::vector<int32_t> out;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            if (slot.object)
+                out.push_back(slot.object->sampleAsked);
+        return out;
+    }
+    SoundInterface* saved_ = nullptr;
+    LevelContainer* container_ = nullptr;
+    LevelContainer* savedContainer_ = nullptr;
+    SoundObjectManager* manager_ = nullptr;
+    CharacterParams params_;
+    CharListEntry entry_;
+    std::unique_ptr<CharacterInstance> c_ = std::make_unique<CharacterInstance>();
+};
+
+TEST_F(BladeHumSound, AnArmedCharacterHumsItsSidesLoopAndASilentBladeNothing)
+{
+    c_->bladeHum = 0.0f;
+    CharAnimRoutine_Default(c_.get());
+    EXPECT_TRUE(Started().empty());
+    c_->bladeHum = 0.8f;
+    CharAnimRoutine_Default(c_.get());
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index(kBladeHumHeroSample)});
+    CharAnimRoutine_Default(c_.get());
+    const int32_t hero = Index(kBladeHumHeroSample), villain = Index(kBladeHumVillainSample);
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hero, hero})) << "once a frame";
+    entry_.kindFlags |= 0x4u; // "baddie"
+    CharAnimRoutine_Default(c_.get());
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hero, hero, villain}));
 }
 
 } // namespace

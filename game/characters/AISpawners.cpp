@@ -30,6 +30,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/LevelProgress.h"
 #include "game/actions/TakeOver.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptRunner.h"
@@ -75,7 +76,20 @@ uint32_t* Flags(AISystem* system)
 
 bool Active(const CharacterInstance& c) { return (c.stateFlags & kCharInUse) && (c.sideFlags & kCharAIControlled); }
 
-uint64_t* InactiveMask() { return gAISpawnerServices.inactiveMask ? gAISpawnerServices.inactiveMask() : nullptr; }
+// The inactive record of the current level's progress (null without one).
+uint8_t* InactiveRecord()
+{
+    LevelProgress* progress = LevelProgress_Get(gCurrentWorld, 0);
+    return progress ? progress->raw + kLevelProgressRawInactiveMask : nullptr;
+}
+uint64_t ReadInactive(const uint8_t* record)
+{
+    uint64_t mask = 0;
+    if (record)
+        std::memcpy(&mask, record, sizeof mask);
+    return mask;
+}
+
 
 constexpr uint32_t kItemIndexNone = 0xFFFF;
 constexpr int16_t kDeactivatedAnim = 67; // "deactivated"
@@ -304,7 +318,7 @@ void AISpawners_CreateCharacters(AISystem* system)
             c->sideFlags |= kCharAIControlled;
             const uint32_t kind = c->entry ? c->entry->kindFlags : 0;
             // In areas with bit 7 the class bit names the goodies instead of the baddies.
-            const bool swapped = s.areaByte145 && (s.areaByte145() & 0x80);
+            const bool swapped = gCharacterLevel.swappedSides != 0;
             if (kind & kSideNeutralClass)
                 c->sideFlags |= kCharSideNeutral;
             else if (swapped ? !(kind & kSideGoodieClass) : (kind & kSideGoodieClass) != 0)
@@ -332,13 +346,14 @@ void AISpawners_Activate(AISystem* system)
         return;
     *flags |= kSpawnerActivated;
     const AISpawnerServices& s = gAISpawnerServices;
-    const uint64_t* inactive = InactiveMask();
+    const uint8_t* record = InactiveRecord();
+    const uint64_t inactive = ReadInactive(record);
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if (!Active(c))
             continue;
         Character_ResetPhysicsBody(&c, 0);
-        const bool recorded = inactive && (*inactive & Character_Bit(c.index));
+        const bool recorded = record && (inactive & Character_Bit(c.index));
         const bool keptType = gSpawnerKeptType >= 0 && c.typeId == gSpawnerKeptType;
         if (recorded && !keptType) {
             c.ai.aiState = kAIStateInactive;
@@ -355,9 +370,7 @@ void AISpawners_Activate(AISystem* system)
         c.flags4548 = recorded ? c.flags4548 | kKeepsSpawnPoint : c.flags4548 & ~kKeepsSpawnPoint;
         if (!spawner || spawner->state != 0)
             continue;
-        if (s.progressLevel && s.progressLevel() < spawner->requiredLevel) {
-            c.ai.aiState = kAIStateInactive;
-        } else if (spawner->count < 2 || spawner->staggerDelay <= 0.0f || c.formationMember == 0) {
+        if (spawner->count < 2 || spawner->staggerDelay <= 0.0f || c.formationMember == 0) {
             Character_ReactivateAtSpawner(&c, system);
         } else {
             c.ai.delayTimer = spawner->staggerDelay * float(c.formationMember);
@@ -576,16 +589,17 @@ void Character_DeactivateByName(AISystem* system, const char* name)
 
 void AICharacters_RecordInactive()
 {
-    uint64_t* mask = InactiveMask();
-    if (!mask)
+    uint8_t* record = InactiveRecord();
+    if (!record)
         return;
-    *mask = 0;
+    uint64_t mask = 0;
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         const CharacterInstance& c = gCharacterInstances[i];
         // Character_Bit gives no bit at 64 and above.
         if (Active(c) && c.ai.aiState == kAIStateInactive)
-            *mask |= Character_Bit(c.index);
+            mask |= Character_Bit(c.index);
     }
+    std::memcpy(record, &mask, sizeof mask);
 }
 
 void AICharacters_RemoveAll()

@@ -31,7 +31,6 @@ struct AISpawnerRecord {
     float spacingZ = 1.0f;
     uintptr_t words[2] = {};    // copied to the character
     const struct AISpawnerPlacement* placement = nullptr;
-    uint8_t requiredLevel = 0;
     uint8_t state = 0;          // 2: its script chose "InActive"
     float staggerDelay = 0.0f;
     float perception[4] = {};   // view range, hear distance, maximum and minimum view height
@@ -56,12 +55,7 @@ struct AISpawnerServices {
     // The activation bit of the AI system (bit 0 of its flag word).
     uint32_t* (*flagWord)(AISystem* system) = nullptr;
     CharacterFormation* (*createFormation)(const AISpawnerRecord* spawner, float runSpeed) = nullptr;
-    // The level progress's inactive record.
-    uint64_t* (*inactiveMask)() = nullptr;
-    int32_t (*progressLevel)() = nullptr;
     void (*killCharacter)(CharacterInstance* c, int32_t kind) = nullptr;
-    // The current area record's byte 145 (0 without an area): bit 7 swaps the class rule.
-    uint8_t (*areaByte145)() = nullptr;
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).
     void (*giveItem)(CharacterInstance* c, uint32_t itemIndex) = nullptr;

@@ -1,6 +1,7 @@
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
@@ -518,6 +519,34 @@ TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACom
     Character_RespawnInPlace(companion);
     EXPECT_FLOAT_EQ(companion->position[1], 2.0f);
     level.flags = 0; // only in flood levels
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], -1.0f);
+}
+
+// The game's flood is the builder's surface: a lava surface over a companion's
+// respawn point lifts it above the surface; without one it stays where it was.
+TEST_F(CharacterDeathTest, TheBuildersDeadlySurfaceIsTheFloodARespawnRisesAbove)
+{
+    Keep(gCurrentWorld);
+    Keep(PlayerSlots[0]);
+    Keep(gBuilderSurface);
+    const CharacterDeadServices defaults = CharacterDeadServices_Defaults();
+    gCharacterDeadServices.aboveFlood = defaults.aboveFlood;
+    gCharacterDeadServices.floodHeight = defaults.floodHeight;
+    WorldInfo world;
+    LevelRecord level;
+    level.flags = 0x2;
+    world.level = &level;
+    gCurrentWorld = &world;
+    PlayerSlots[0] = nullptr;
+    CharacterInstance* companion = Live();
+    companion->playerIndex = 1;
+    companion->typeBlock.respawnPoint[1] = -1.0f;
+    gBuilderSurface.shownKind = 4; // lava
+    gBuilderSurface.currentHeight = 0.5f;
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 2.5f) << "the surface height plus 2";
+    gBuilderSurface.shownKind = 2; // water drowns nobody here
     Character_RespawnInPlace(companion);
     EXPECT_FLOAT_EQ(companion->position[1], -1.0f);
 }

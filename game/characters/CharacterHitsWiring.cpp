@@ -6,6 +6,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/TakeOver.h"
+#include "game/builder/BuilderSurface.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
@@ -148,6 +149,15 @@ CharacterDeadServices CharacterDeadServices_Defaults()
     s.setSpawnerMode = AISpawners_SetMode;
     s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
     s.runScript = AIGame_RunCharacterScript;
+    // The crate's pop effect and its pieces, each when the level has it.
+    s.spawnEffect = [](const char* name, const float* position) {
+        const int32_t type = Effect_FindParticleType(name);
+        if (type >= 0)
+            Effect_Spawn(type, position, 0);
+    };
+    // The level's flood is the builder's surface layer (none outside builder levels).
+    s.aboveFlood = Builder_PointAboveSurface;
+    s.floodHeight = [] { return gBuilderSurface.currentHeight; };
     return s;
 }
 

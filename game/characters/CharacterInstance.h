@@ -32,6 +32,8 @@ constexpr uint32_t kCharStateMask = 0x3;
 // The vehicle flag word's armour bit: set by the scripts, knocked off by hits,
 // read by the vehicle damage rules, the damage poses and the AI conditions.
 constexpr uint32_t kCharVehicleArmoured = 1u << 2;
+// The vehicle flag word's no-jump bit: set by the scripts, it blocks jump starts.
+constexpr uint32_t kCharVehicleNoJump = 1u << 1;
 constexpr uint32_t kCharNoPush = 0x4;
 constexpr uint32_t kCharResting = 0x8;
 constexpr uint32_t kCharPlayerControlled = 0x200;

@@ -9,9 +9,11 @@
 #include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/lights/DeferredLights.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,6 @@ struct FakeAI {
     std::vector<std::string> calls;
     std::vector<AIScriptInstance*> stepped;
     uint32_t flags = 0;
-    uint64_t inactive = 0;
 };
 FakeAI* gFake = nullptr;
 
@@ -43,6 +44,9 @@ protected:
         Keep(gGenericCreatureTypes[0]);
         Keep(gGenericCreatureTypes[1]);
         Keep(gNoSpawn);
+        Keep(gCurrentWorld);
+        level.levelProgress[0] = &progress;
+        gCurrentWorld = &level;
         MakeTypes(4);
         gFake = &fake;
         fake.records.resize(32);
@@ -69,13 +73,21 @@ protected:
         p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
         p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
         p.flagWord = [](AISystem*) { return &gFake->flags; };
-        p.inactiveMask = [] { return &gFake->inactive; };
         p.gotoState = [](CharacterInstance*, const char* state) { return int32_t(std::string(state) == "InActive"); };
     }
     void TearDown() override
     {
         gFake = nullptr;
         CharacterMakeTest::TearDown();
+        level.levelProgress[0] = nullptr;
+    }
+
+    // The inactive record the level's progress keeps.
+    uint64_t Inactive() const
+    {
+        uint64_t mask;
+        std::memcpy(&mask, progress.raw + kLevelProgressRawInactiveMask, sizeof mask);
+        return mask;
     }
 
     AIConvexArea* AddArea(float x, float y, float z, float w, float h, float d, uint16_t yaw = 0)
@@ -99,6 +111,8 @@ protected:
 
     FakeAI fake;
     AISystem system{};
+    WorldInfo level;
+    LevelProgress progress;
 };
 
 TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
@@ -299,21 +313,27 @@ TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
     EXPECT_EQ(spawned->ai.aiState, kAIStateScripted) << "its script went to InActive";
 
     AICharacters_RecordInactive();
-    EXPECT_EQ(fake.inactive, Character_Bit(plain->index));
+    EXPECT_EQ(Inactive(), Character_Bit(plain->index));
+    // The next activation of the level keeps the recorded character switched off.
+    plain->ai.aiState = kAIStateActive;
+    fake.flags = 0;
+    AISpawners_Activate(&system);
+    EXPECT_EQ(plain->ai.aiState, kAIStateInactive);
+    EXPECT_EQ(plain->disabledByte, 1);
+    EXPECT_NE(spawned->ai.aiState, kAIStateInactive) << "not recorded";
     // A pool index of 64 or more has no bit.
     plain->index = 64;
     AICharacters_RecordInactive();
-    EXPECT_EQ(fake.inactive, 0u);
+    EXPECT_EQ(Inactive(), 0u);
 }
 
 // Each spawned character's side comes from its class bits (swapped in areas
-// with bit 7 of byte 145), with the marks of +4760 and the spawner's item slot.
+// that swap the sides), with the marks of +4760 and the spawner's item slot.
 TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
 {
-    static uint8_t area = 0;
     static std::vector<uint32_t> given;
     given.clear();
-    gAISpawnerServices.areaByte145 = [] { return area; };
+    Keep(gCharacterLevel.swappedSides);
     gAISpawnerServices.giveItem = [](CharacterInstance*, uint32_t index) { given.push_back(index); };
     world.params[1].defaultItems[0] = 5;
     world.params[1].defaultItems[1] = 6;
@@ -332,7 +352,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
     };
     for (const Case& k : cases) {
         world.entries[1].kindFlags = k.kind;
-        area = k.area;
+        gCharacterLevel.swappedSides = k.area & 0x80 ? 1 : 0;
         fake.spawners.assign(1, AISpawnerRecord{});
         fake.spawners[0].type = 1;
         fake.spawners[0].count = 1;

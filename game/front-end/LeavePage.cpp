@@ -4,6 +4,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuInputStep.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
@@ -91,8 +92,10 @@ LeavePageServices LeavePageServices_Defaults()
     s.levelName = [](int32_t level) { return ValidLevel(level) ? static_cast<const char*>(gLevels[level].name) : nullptr; };
     s.recordReturnPoint = RecordReturnPointDefault;
     s.savePersistent = [] {
-        if (gCurrentWorld)
-            LevelProgress_Save(gCurrentWorld, 0);
+        if (!gCurrentWorld)
+            return;
+        AICharacters_RecordInactive();
+        LevelProgress_Save(gCurrentWorld, 0);
     };
     // No character record holds a per-level record, and the game keeps no
     // resume marker: nothing to detach or clear.

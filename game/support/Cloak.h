@@ -41,7 +41,7 @@ struct CloakServices {
     int16_t swimIdle = -1, swim = -1, swimJump = -1;
     uint32_t jumpMask = 0;
     void (*hook)(CharacterInstance* c) = nullptr; // optional: the game's cloak hook
-    bool (*hasCloakItem)(CharacterInstance* c) = nullptr;
+    bool (*hasCloakItem)(CharacterInstance* c) = nullptr; // start-up: item-ability bit 21
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
     float (*animZSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
@@ -54,5 +54,7 @@ struct CloakServices {
     float jumpSpeed = 5.0f, gravity = 20.0f;
 };
 extern CloakServices gCloakServices;
+// The item-ability bit of the cloak.
+constexpr int32_t kCloakAbilityBit = 21;
 // Puts the game's routines into the entries still empty (start-up).
 void CloakServices_Install();

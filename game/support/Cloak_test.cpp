@@ -184,3 +184,20 @@ TEST_F(CloakTest, DetachingACloakedCharacterDropsItsCloakBits)
 }
 
 } // namespace
+
+namespace {
+
+// The start-up's cloak test: only a character whose item abilities hold the
+// cloak (bit 21, the hero's) may put it on.
+TEST_F(CloakTest, OnlyACharacterCarryingTheCloakAbilityMayCloak)
+{
+    gCloakServices.hasCloakItem = nullptr;
+    CloakServices_Install();
+    ASSERT_NE(gCloakServices.hasCloakItem, nullptr);
+    c.typeBlock.items.carriedAbilities = (1ull << 20) | (1ull << 22);
+    EXPECT_EQ(Character_CanCloak(&c), 0);
+    c.typeBlock.items.carriedAbilities |= 1ull << kCloakAbilityBit;
+    EXPECT_EQ(Character_CanCloak(&c), 1);
+}
+
+} // namespace

@@ -629,6 +629,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
              gameClock, drawUseMarker, playersMayUse, objectContains),
+    // game/characters, game/actions, game/chartypes, character files of game/support (round 5)
+    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -722,14 +724,13 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCreatedSpells, wheelEntries, setUpWheel),
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,
              playerUses, ownerUsedByPlayer, ownerLightLevel, inCutscene, locatorMatrix, addLight, startOrMoveEffect),
-    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
     RY_HOOKS(gGameHookState, activeDisplay, areaHistoryCurrent, worldMapBaseShown),
     RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
-             breakoutState, value, playSound, playJumpSfx, playMoveSfx, playWaterSfx, waterSplash,
+             breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
              rumble, rumbleFrames, rumbleAllPlayers, cameraJolt, cameraBlend, builderPlay, builderJumpCeiling,
              inSwimZone, inNoFallAnimZone, contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag,
-             levelFlags, groundHeight, isJumpBlocked, dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState,
-             cancelFlaggedAction, releaseTechno, technoAllowsJump, findAttackTarget, meleeContact, startAttackHit,
+             levelFlags, groundHeight, dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState,
+             cancelFlaggedAction, releaseTechno, findAttackTarget, meleeContact, startAttackHit,
              startHold, startShot, emitDust, updateSafeGround, holdsAirAttackItem, altAbilityMask,
              itemHookUsesAction, backpackTest),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
@@ -1106,9 +1107,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
              playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
     // game/actions: the control and animation routines' builder and game hooks
-    RY_HOOKS(gCharControlServices, builderCharacterStep, builderTakesCharacter, builderPlayMode, startIdle,
-             chooseJumpAnim, bladeHum, abilityFlags, movementWord, hasUseAbility, wades, inFlaggedZone,
-             animationHeld, builderPlaysCharacter),
+    RY_HOOKS(gCharControlServices, startIdle, abilityFlags, movementWord, inFlaggedZone, animationHeld),
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
              inactiveMask, progressLevel, killCharacter, areaByte145),
@@ -1329,6 +1328,7 @@ const HookTable kUnfilledHookTables[] = {
              setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
              loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
              bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
+             killCharacter),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

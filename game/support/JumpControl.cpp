@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/levels/GroundContact.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"
@@ -59,7 +60,7 @@ void JumpStart(const Call& k, bool flipRequest)
     if (k.builder && !(c->position[1] < (S().builderJumpCeiling ? S().builderJumpCeiling() : 0.0f)))
         return;
     if ((S().levelFlags && (S().levelFlags() & 0x40000000u)) || Has(c, "no_jump") ||
-        (S().isJumpBlocked && S().isJumpBlocked(c) == 1) || (S().jumpVeto && S().jumpVeto(c)) ||
+        Character_IsJumpBlocked(c) == 1 || (S().jumpVeto && S().jumpVeto(c)) ||
         ((c->controlWord & 0x10000u) && c->controlPartner))
         return;
     if (In(c, gFixedActions.techno)) {
@@ -151,8 +152,7 @@ void JumpStart(const Call& k, bool flipRequest)
         if (S().waterSplash)
             S().waterSplash(c);
     } else if (water == 6 && (c->flags4548 & 0x10u) && Has(c, "hazard_protection")) {
-        if (S().playWaterSfx)
-            S().playWaterSfx(c, 1);
+        Character_PlayMudSound(c, 1);
     }
 }
 
@@ -164,7 +164,7 @@ bool ActionAllowsJump(const Call& k)
     const CharActionBlock& a = Act(c);
     if (ActionType_Get(a.id)->flags & 0x1000u)
         return true;
-    if (In(c, gFixedActions.techno) && S().technoAllowsJump && S().technoAllowsJump(c))
+    if (In(c, gFixedActions.techno) && Character_TechnoAllowsJump(c))
         return true;
     if (Player(c) && In(c, gFixedActions.punch) && static_cast<int8_t>(a.bytes2[1]) == -1)
         return true;

@@ -245,14 +245,12 @@ int32_t Jump_ChooseLandingAnim(const CharacterInstance* c)
 
 // ---- the Jump animation step, gliding, vehicle jumps ----------------------
 
-void Jump_UpdateAnimation(CharacterInstance* c)
+int16_t Jump_RequestedAnimation(const CharacterInstance* c)
 {
     if (!c)
-        return;
-    CharActionBlock& a = Act(c);
-    CharAnimController& anim = c->animation;
-    const bool falling = (a.flags & kJumpStateFalling) != 0;
-    if (falling) {
+        return -1;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (a.flags & kJumpStateFalling) {
         int32_t candidate = -1;
         if (a.mode == kJumpModeCombatRoll && HasAnim(c, JumpAnim::kCombatRollFall))
             candidate = JumpAnim::kCombatRollFall;
@@ -260,12 +258,20 @@ void Jump_UpdateAnimation(CharacterInstance* c)
             candidate = JumpAnim::kFall;
         if (c->animOverride & 0x10)
             candidate = CheckedAnim(c->overrideAnim);
-        if (candidate != -1) {
-            anim.target = static_cast<int16_t>(candidate);
-            return;
-        }
+        if (candidate != -1)
+            return static_cast<int16_t>(candidate);
     }
-    anim.target = a.animation;
+    return a.animation;
+}
+
+void Jump_UpdateAnimation(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharActionBlock& a = Act(c);
+    CharAnimController& anim = c->animation;
+    const bool falling = (a.flags & kJumpStateFalling) != 0;
+    anim.next = Jump_RequestedAnimation(c);
     if (falling || a.animation == JumpAnim::kHoverDown)
         return;
     switch (a.mode) {
@@ -279,7 +285,7 @@ void Jump_UpdateAnimation(CharacterInstance* c)
         return;
     }
     const float delay = gJumpTuning.fallDelay;
-    const bool playing = anim.current == anim.target;
+    const bool playing = anim.current == anim.next;
     if (delay <= 0.0f && playing) {
         const float length = AnimTime(c, a.animation);
         if (length > 0.0f && a.timer > length) {
@@ -378,6 +384,19 @@ RyPadRecord* EnginePad(CharacterInstance* c) { return c->typeBlock.control ? c->
 uint32_t SurfaceFlags(int32_t row) { return row >= 0 && row < kTerrainCount ? gTerrain[row].flags : 0; }
 
 } // namespace
+
+int32_t Character_IsJumpBlocked(const CharacterInstance* c)
+{
+    return c && (c->vehicleFlags & kCharVehicleNoJump) ? 1 : 0;
+}
+
+bool Character_TechnoAllowsJump(const CharacterInstance* c)
+{
+    constexpr uint32_t kTechnoLetsOperatorJump = 0x8;
+    TechnoUser user;
+    Character_FillTechnoUser(const_cast<CharacterInstance*>(c), &user);
+    return user.techno && (user.techno->technoFlags & kTechnoLetsOperatorJump);
+}
 
 JumpServices JumpServices_Defaults()
 {

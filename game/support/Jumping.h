@@ -145,7 +145,6 @@ struct JumpServices {
     void (*playSound)(int32_t sound, const float* point) = nullptr;
     void (*playJumpSfx)(CharacterInstance*, int32_t kind) = nullptr;
     void (*playMoveSfx)(CharacterInstance*, int32_t kind, int32_t extra) = nullptr;
-    void (*playWaterSfx)(CharacterInstance*, int32_t kind) = nullptr;
     void (*waterSplash)(CharacterInstance*) = nullptr;
     void (*rumble)(CharacterInstance*, float strength) = nullptr;
     void (*rumbleFrames)(CharacterInstance*, int32_t frames) = nullptr;
@@ -165,7 +164,6 @@ struct JumpServices {
     uint32_t (*levelFlags)() = nullptr;
     float (*groundHeight)(const CharacterInstance*, const float* point) = nullptr;
     // Neighbour routines.
-    int32_t (*isJumpBlocked)(const CharacterInstance*) = nullptr;
     int32_t (*jumpVeto)(const CharacterInstance*) = nullptr; // optional: the game vetoes no jump
     void (*dropCarriedItem)(CharacterInstance*) = nullptr;
     void (*stopLightBeam)(CharacterInstance*) = nullptr;
@@ -173,7 +171,6 @@ struct JumpServices {
     void (*resetActionState)(CharacterInstance*) = nullptr;
     void (*cancelFlaggedAction)(CharacterInstance*) = nullptr;
     void (*releaseTechno)(CharacterInstance*) = nullptr;
-    bool (*technoAllowsJump)(const CharacterInstance*) = nullptr;
     void (*findAttackTarget)(CharacterInstance*, uint32_t searchFlags) = nullptr;
     void (*meleeContact)(CharacterInstance*, CharacterInstance* target, float a, float b) = nullptr;
     void (*startAttackHit)(CharacterInstance*, uint8_t strength) = nullptr;
@@ -203,7 +200,10 @@ int32_t Jump_ChooseLandingAnim(const CharacterInstance* character);
 // The vertical speed that lifts the body bottom to reference + height; 0 when already there.
 float Jump_SpeedToReach(const CharacterInstance* character, float height, float reference);
 
-// The Jump animation step, gliding and the vehicle jump actions.
+// The Jump animation step, gliding and the vehicle jump actions. The step puts
+// the Jump's requested animation (the take-off, then its fall) into the
+// controller's request; the default animation routine asks for the same.
+int16_t Jump_RequestedAnimation(const CharacterInstance* character);
 void Jump_UpdateAnimation(CharacterInstance* character);
 uint32_t Glide_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
 void Character_UpdateVehicleJump(CharacterInstance* character);
@@ -216,6 +216,11 @@ void Character_UpdateJumpControl(CharacterInstance* character, uint32_t jumpPres
 int32_t Character_StartMoveTo(CharacterInstance* character, float* point, int32_t protect, float arc, float timeScale,
                               uint8_t abortOnWall, int32_t follow);
 void Character_UpdateBigJump(CharacterInstance* character);
+
+// 1 when the character's jump-block flag (the scripts' no-jump bit) is set.
+int32_t Character_IsJumpBlocked(const CharacterInstance* character);
+// Whether the techno the character operates lets it jump off (its flag byte has 0x8).
+bool Character_TechnoAllowsJump(const CharacterInstance* character);
 
 // The character's own jump and landing animations (its default action slots).
 int16_t Character_JumpAnim(const CharacterInstance* character);

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -115,6 +116,34 @@ protected:
 };
 
 // ---- starts ---------------------------------------------------------------
+
+// The scripts' no-jump bit keeps a character on the ground; a techno lets its
+// operator jump off only when its flag byte says so.
+TEST_F(JumpingTest, TheScriptsNoJumpBitAndTheTechnosFlagDecideTheJumpStart)
+{
+    c->vehicleFlags |= kCharVehicleNoJump;
+    Frame(8, true, true);
+    EXPECT_FALSE(InJump()) << "blocked by the script";
+    c->vehicleFlags &= ~kCharVehicleNoJump;
+    Frame(8, true, true);
+    EXPECT_TRUE(InJump());
+
+    const int16_t savedTechno = gFixedActions.techno;
+    gFixedActions.techno = int16_t(gTechnoUser.technoAction);
+    GizmoTechno techno;
+    for (const uint32_t flags : {0u, 0x8u}) {
+        techno.technoFlags = flags;
+        Character_SetAction(&c->typeBlock.action, gFixedActions.techno);
+        c->actionGizmo = Gizmo_Handle(&techno);
+        c->onGround = 1;
+        c->velocity[1] = 0.0f;
+        EXPECT_EQ(Character_TechnoAllowsJump(c.get()), flags != 0);
+        Frame(8, true, true);
+        EXPECT_EQ(InJump(), flags != 0) << flags;
+    }
+    c->actionGizmo = nullptr;
+    gFixedActions.techno = savedTechno;
+}
 
 TEST_F(JumpingTest, ModeStartPlaysTheJumpSoundOnlyWhereTheModeAsksForIt)
 {

@@ -17,6 +17,8 @@ class SpecialSystemProgress;
 constexpr int32_t kLevelProgressRawBytes = 1288;
 constexpr int32_t kLevelProgressRawFarFloat = 40; // reset to 2,000,000.0
 constexpr int32_t kLevelProgressRawObjectFlags = kLevelProgressRawBytes - 4;
+// The inactive record: a 64-bit mask of character pool indices.
+constexpr int32_t kLevelProgressRawInactiveMask = 0;
 
 class LevelProgress : public Serialisable {
 public:

@@ -140,6 +140,9 @@ void CharacterRules_Install()
 void CloakServices_Install()
 {
     CloakServices& s = gCloakServices;
+    // The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
+    if (!s.hasCloakItem)
+        s.hasCloakItem = [](CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; };
     if (!s.hasAnim)
         s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
     if (!s.animZSpeed)

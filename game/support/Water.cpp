@@ -156,6 +156,14 @@ int32_t Character_CanDive(const CharacterInstance* c)
     return Has(c, "diver") ? 1 : 0;
 }
 
+int32_t Character_Wades(const CharacterInstance* c)
+{
+    if (!c || !c->onGround || c->typeBlock.action.id != -1 || !c->wading)
+        return 0;
+    const float height = c->boxMax[1] - c->boxMin[1];
+    return height > 0.0f && c->terrainHeight - c->boxMin[1] > 0.5f * height ? 1 : 0;
+}
+
 float Character_GetSwimSpeed(const CharacterInstance* c)
 {
     const float z = c && gJumpServices.animZSpeed && HasAnim(c, gWaterAnims.swim) ? gJumpServices.animZSpeed(c, gWaterAnims.swim) : 0.0f;

@@ -11,6 +11,9 @@ void Character_UpdateWater(CharacterInstance* character);
 void Character_ChooseFloatAnim(CharacterInstance* character);
 float Character_GetFloatFraction(const CharacterInstance* character);
 int32_t Character_CanDive(const CharacterInstance* character);
+// The game's wading rule: a character on the ground with no action whose
+// water stands above half its height.
+int32_t Character_Wades(const CharacterInstance* character);
 float Character_GetSwimSpeed(const CharacterInstance* character);
 int32_t Character_IsFloating(const CharacterInstance* character);
 int32_t Character_IsOutOfDepth(const CharacterInstance* character);
