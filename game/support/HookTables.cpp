@@ -680,10 +680,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gWandLight, canLightUp, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone,
              wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames,
              jumpSound, landSound, startMuzzle, elapsed),
-    RY_HOOKS(gGridServices, coverLevel, clock, widescreen, displayMode, displayAspect, dimAll, drawIcon),
-    RY_HOOKS(gWandLight, lightHook, canLightUp, mayLight, hasAnim, animTime, animZSpeed, animPlaying, breakout,
-             setAnimNow, inFlaggedZone, wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound,
-             rumble, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
     RY_HOOKS(gGridServices, coverLevel, dimAll, drawIcon),
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              headOf, settingsOf, partMaskOf, placeTexture, drawMask),
@@ -1110,7 +1106,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharControlServices, startIdle, abilityFlags, movementWord, inFlaggedZone, animationHeld),
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
-             inactiveMask, progressLevel, killCharacter, areaByte145),
+             killCharacter),
     // Tables of game/ and gameapi/ not listed before (lead).
     RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction, eyePosition,
              canSee, onScreen, spawnerYaw, pieceYaw, stopMove, unreachable, piecePosition),
@@ -1138,9 +1134,6 @@ const HookTable kUnfilledHookTables[] = {
              lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, inaccuracy, debrisRamp, randomFloat, flash,
              fired, clearTarget, boltOverride, itemBolt, definitionBolt, spread, aimMatrix, linkedAimYaw,
              facesBackwards, actionProgress),
-    RY_HOOKS(gBoltHitServices, phaseDiffers, inPuzzle, inBlockAction, blocks, canReturn, aimedReturn, shielded,
-             shieldHit, doubleDamage, friends, freezeExempt, freeze, takeHit, canDeactivate, deactivate, knockBack,
-             mass, noKnockBack, cameraJolt),
     RY_HOOKS(gBoltHooks, launch, shootSound, objectHit, partHit, alive, playerShot, impactEffects, muzzlePosition, aim,
              gunFilter, primaryBolt, secondaryBolt, inheritSpeed, homing, game, deflectTest, damage, end),
     RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
@@ -1328,7 +1321,6 @@ const HookTable kUnfilledHookTables[] = {
              setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
              loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
              bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
-             killCharacter),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
