@@ -553,6 +553,7 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
 // and hands the music level back when it ends.
 TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
 {
+    keep_(gSoundSystem); // before the system makes itself current
     auto sound = std::make_unique<SoundInterface>();
     std::vector<uint8_t> bytes(120000);
     uint8_t* cursor = bytes.data();
@@ -560,7 +561,6 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
     ASSERT_EQ(RyMusicLoadListText(&sound->music, text.data(), uint32_t(text.size()), &cursor,
                                   bytes.data() + bytes.size(), "ENG"),
               1);
-    keep_(gSoundSystem, sound.get());
     keep_(RyMusicCurrent, &sound->music);
     RyMusicFadeVolume(&sound->music, 0.7f, 0.0f);
     gAreaLoadServices.musicLevel = savedServices_.musicLevel;
