@@ -44,3 +44,8 @@ foreach(line IN LISTS listing)
     set_tests_properties("${name}" PROPERTIES LABELS "${label}" TIMEOUT ${timeout})
   endif()
 endforeach()
+
+# The whole program once more in one process, as a developer runs it: a suite
+# that leaves the state it changed behind fails the suites after it here.
+add_test("${label}:WholeProgram" "${program}" "--gtest_brief=1")
+set_tests_properties("${label}:WholeProgram" PROPERTIES LABELS "${label}" TIMEOUT ${timeout} COST 2000)

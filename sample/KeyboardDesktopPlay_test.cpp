@@ -539,8 +539,9 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
     EXPECT_EQ(hud.GreyIn(0.0, 0.3, 0.05, 0.2) + hud.GreyIn(0.7, 1.0, 0.05, 0.2), 0);
 
     // W held walks the walker away from the camera, S towards it, Space
-    // jumps: the level's picture changes while each is held.
-    for (const KeySym walk : {XK_w, XK_Up, XK_s, XK_space}) {
+    // jumps: the level's picture changes while each is held. Away and back
+    // take turns, so the walker never ends up against the far boxes.
+    for (const KeySym walk : {XK_w, XK_s, XK_Up, XK_space}) {
         // First the picture comes to rest (the walker standing, a few of
         // its pixels moving as it idles, the camera's easing done). On a busy
         // machine the game's frames, and so the easing, run slower than the
@@ -562,7 +563,9 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
             game, walk,
             [&] {
                 walking = Take(window);
-                return walking.FloorShare() > 0.2 && walking.Differs(still) > std::max(0.02, 2.0 * drift);
+                // The camera stands still: only the walker and its shadow
+                // change, a few hundredths of the picture at most.
+                return walking.FloorShare() > 0.2 && walking.Differs(still) > std::max(0.005, 3.0 * drift);
             },
             20.0))
             << XKeysymToString(walk) << " held changed nothing in the picture\n"
