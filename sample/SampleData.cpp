@@ -362,6 +362,9 @@ std::string TextTable()
         {"PCSTRING_OFF", "Off"},
         {"PCSTRING_RESUME", "Resume"},
         {"PCSTRING_QUIT", "Quit"},
+        // The tag prompts: the level's second character can be played.
+        {"PROMPT_01", "Tag to play the other character"},
+        {"PROMPT_02", "Tag again to swap back"},
     };
     // The game's own texts the pause page shows, of the game text's type.
     static const char* const kGameTexts[][2] = {

@@ -502,6 +502,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_STREQ(RyStringBankFind("SAVE_GAME_SLOT_NUM"), "Slot %d");
              EXPECT_STREQ(RyStringBankFind("PC_GAMESAVING"), "Saving...");
              EXPECT_STREQ(RyStringBankFind("GEN_SAVEGAME"), "Save Game");
+             // The prompt the level's second character brings on, in words, not its key.
+             EXPECT_STREQ(RyStringBankFind("PROMPT_01"), "Tag to play the other character");
              RyStringBankLoad("none", "LABEL", "ENGLISH");
              RyStringBankSetCurrent(0);
          }},
