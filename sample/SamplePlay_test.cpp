@@ -572,3 +572,21 @@ TEST(SamplePlay, TheLevelStartGivesTheWorldItsLevelsProgressRecord)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("progress record"), "the level's own") << run.output;
 }
+
+// The cameras see the players: the first is where the walker stands.
+TEST(SamplePlay, TheCamerasSeeThePlayerWhereItStands)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int count = 0;
+    float at[3] = {}, stood[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("camera players").c_str(), "%d, the first at %f %f %f", &count, &at[0], &at[1],
+                          &at[2]),
+              4)
+        << run.Saw("camera players") << "\n"
+        << run.output;
+    EXPECT_GE(count, 1);
+    ASSERT_EQ(std::sscanf(run.Saw("player").c_str(), "%f %f %f", &stood[0], &stood[1], &stood[2]), 3);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(at[a], stood[a], 0.3f) << "axis " << a;
+}

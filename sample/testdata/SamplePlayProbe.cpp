@@ -13,6 +13,7 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
+#include "game/camera/CameraNeighbours.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -1208,6 +1209,12 @@ void Frame()
         std::snprintf(text, sizeof text, "%s facing %s", PositionText(camera.world + 12).c_str(),
                       PositionText(camera.world + 8).c_str());
         Saw("camera", text);
+        // The players as the cameras see them: how many, and where the first stands.
+        CamPlayer seen;
+        const int32_t seenFirst = GameCamN_GetPlayer(0, &seen);
+        std::snprintf(text, sizeof text, "%d, the first %s", GameCamN_PlayerCount(),
+                      seenFirst ? ("at " + PositionText(seen.position)).c_str() : "unseen");
+        Saw("camera players", text);
         // The level's lights as the frame's lighting captured them.
         const KuboIrradianceModifier* m = gKuboGameFramework.irradianceModifier;
         int lights = 0;
