@@ -109,10 +109,9 @@ struct GameCamNeighbours {
     void (*builderSetCameraOffset)(const float* offset);
     // The level's socks.
     int32_t (*hasSocks)();
-    // Replaces the sock camera evaluation when set (recording doubles).
+    // Optional: replaces the sock camera evaluation when set (recording
+    // doubles); null runs the real evaluation.
     int32_t (*evaluateSocks)(SockCameraQuery* query);
-    int32_t (*sockFlags)(int32_t sock, uint32_t* flags, uint16_t* gameFlags);
-    void (*switchSock)(int32_t sock, int32_t off);
     void (*firstRespawnPoint)(float* out);
     // Views that may take over.
     float (*worldFadeLevel)();

@@ -1,14 +1,25 @@
 #include "game/camera/CameraPlayers.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "game/builder/BuilderModes.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
+#include "game/support/Extras.h"
 #include "game/support/GamePads.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "game/levels/AreaTable.h"
 #include "gameapi/scene/Socks.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <cstring>
 
@@ -33,6 +44,9 @@ SockLocation* SockOf(int32_t slot, const CharacterInstance* c)
     }
     return &s.location;
 }
+
+// A pad axis byte (127.5 centre, y growing downwards) in -1..1.
+float StickAxis(uint8_t b) { return (static_cast<float>(b) - 127.5f) * 0.007843138f; }
 
 const CharacterInstance* Active(int32_t slot)
 {
@@ -84,7 +98,15 @@ int32_t GameCam_ReadPlayer(int32_t slot, CamPlayer* out)
     if (const GamePadState* pad = c->typeBlock.control) {
         p.hasPad = 1;
         p.padDigital = pad->inputKind == 1;
+        if (const RyPadRecord* r = pad->engineRecord) {
+            p.leftStick[0] = StickAxis(r->sticks[0]);
+            p.leftStick[1] = -StickAxis(r->sticks[1]);
+            p.rightStick[0] = StickAxis(r->sticks[2]);
+            p.rightStick[1] = -StickAxis(r->sticks[3]);
+        }
     }
+    p.inVehicleState = Character_TestStateBit20(c);
+    p.invisibilityTimer = c->invisibilityTimer;
     p.idleTime = c->idleTimer;
     return 1;
 }
@@ -98,4 +120,75 @@ int32_t GameCam_ShopView(float* eye, float* target)
         return 0;
     Shop_GetCamera(shop, eye, target);
     return 1;
+}
+
+namespace {
+
+const LevelRecord* CurrentLevel() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
+
+} // namespace
+
+uint32_t GameCam_FrameCounter() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
+
+float GameCam_GameTime() { return gGameTimers.play.time; }
+
+int32_t GameCam_Paused() { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; }
+
+int32_t GameCam_FreeRoam() { return gAreaKind.freeRoam ? 1 : 0; }
+
+uint32_t GameCam_LevelFlagWord()
+{
+    const LevelRecord* l = CurrentLevel();
+    return l ? l->flags : 0u;
+}
+
+int32_t GameCam_IsBuilderLevel()
+{
+    const LevelRecord* l = CurrentLevel();
+    return l && (l->flags2 & kLevel2BuiltByBuilder) ? 1 : 0;
+}
+
+int32_t GameCam_NarrowSocksLevel()
+{
+    const LevelRecord* l = CurrentLevel();
+    return l && ((l->flags & (1u << 21)) || (l->flags2 & 0x80u)) ? 1 : 0;
+}
+
+int32_t GameCam_SplitOverride()
+{
+    const LevelRecord* l = CurrentLevel();
+    return l && (l->splitScreenMode == 1 || l->splitScreenMode == 2) ? static_cast<int32_t>(l->splitScreenMode) : 0;
+}
+
+int32_t GameCam_ExtraOn(int32_t index)
+{
+    if (!gExtras.list || index < 0 || index >= gExtras.count)
+        return 0;
+    return gExtras.list[index].on ? 1 : 0;
+}
+
+int32_t GameCam_BuilderArea()
+{
+    return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaCanUseBuilder) ? 1 : 0;
+}
+
+int32_t GameCam_BuilderPlayMode() { return Builder_IsTestPlayMode(nullptr); }
+
+int32_t GameCam_ViewLookWeights(int32_t player, float* upper, float* lower)
+{
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s)
+        return 0;
+    const SplitScreenView* view = VirtualSplitScreen_GetSlotView(s, VirtualSplitScreen_GetPlayerSlot(s, player));
+    if (!view)
+        return 0;
+    *upper = view->upAmount;
+    *lower = view->downAmount;
+    return 1;
+}
+
+void GameCam_RequestResplit()
+{
+    if (VirtualSplitScreen* s = Framework_GetSplitScreen())
+        VirtualSplitScreen_ResetPhase(s);
 }

@@ -1,9 +1,22 @@
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/CameraPlayers.h"
+#include "game/camera/CameraUpdate.h"
+#include "game/builder/BuilderModes.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/Extras.h"
+#include "game/support/GameRandom.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
 #include "gameapi/scene/Socks.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +97,157 @@ TEST_F(CameraPlayersTest, ASlotKeepsItsPlaceOnTheSocksUntilAnotherCharacterTakes
     Player(0); // may be the same record again
     ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
     EXPECT_EQ(p.sock->sock, -1) << "a new character starts from nowhere";
+}
+
+// The level record the world plays answers the cameras' level questions; the
+// split orientation takes the level's own before any sock's.
+TEST_F(CameraPlayersTest, TheCurrentLevelsRecordAnswersTheCamerasLevelQuestions)
+{
+    Keep(gCurrentWorld, nullptr);
+    EXPECT_EQ(GameCam_LevelFlagWord(), 0u) << "no world";
+    EXPECT_EQ(GameCam_PickSplitOrientation(), 0);
+
+    auto world = std::make_unique<WorldInfo>();
+    LevelRecord level;
+    world->level = &level;
+    gCurrentWorld = world.get();
+    struct Case {
+        uint32_t flags, flags2, split;
+        int32_t builder, narrow, orientation;
+    } const cases[] = {
+        {0, 0, 0, 0, 0, 0},
+        {1u << 21, 0, 1, 0, 1, 1},              // narrow_socks, split vertically
+        {0, 0x80u, 2, 0, 1, 2},                 // second word 0x80, split horizontally
+        {0x10000000u, kLevel2BuiltByBuilder, 7, 1, 0, 0}, // no such orientation
+    };
+    for (const Case& c : cases) {
+        level.flags = c.flags;
+        level.flags2 = c.flags2;
+        level.splitScreenMode = c.split;
+        EXPECT_EQ(GameCam_LevelFlagWord(), c.flags);
+        EXPECT_EQ(GameCam_IsBuilderLevel(), c.builder);
+        EXPECT_EQ(GameCam_NarrowSocksLevel(), c.narrow);
+        EXPECT_EQ(GameCam_PickSplitOrientation(), c.orientation) << "split word " << c.split;
+    }
+}
+
+// The game's own state reaches the cameras through the start-up's table.
+TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
+{
+    const GameCamNeighbours& n = gGameCamNeighbours;
+    Keep(gGameFramework, &gKuboGameFramework);
+    Keep(gKuboGameFramework.frame.frameCount, 41u);
+    Keep(gKuboGameFramework.frame.paused, 1);
+    Keep(gGameTimers.play.time, 12.5f);
+    Keep(gAreaKind.freeRoam, 1u);
+    ASSERT_TRUE(n.frameCounter && n.paused && n.gameTime && n.freeRoam && n.extraOn && n.builderArea &&
+                n.builderPlayMode && n.topMenuId && n.dismissHint && n.randomUnit);
+    EXPECT_EQ(GameCamN_FrameCounter(), 41u);
+    EXPECT_EQ(n.paused(), 1);
+    EXPECT_FLOAT_EQ(n.gameTime(), 12.5f);
+    EXPECT_EQ(GameCamN_FreeRoam(), 1);
+    gKuboGameFramework.frame.paused = 0;
+    EXPECT_EQ(n.paused(), 0);
+    gGameFramework = nullptr;
+    EXPECT_EQ(GameCamN_FrameCounter(), 0u) << "no framework yet";
+    EXPECT_EQ(GameCamN_TopMenuId(), -1) << "no menu open";
+    Keep.Later([seed = Game_GetRandomSeed()] { Game_SetRandomSeed(seed); });
+    const float r = GameCamN_RandomUnit();
+    EXPECT_TRUE(r >= 0.0f && r < 1.0f);
+
+    // The extras table's entries by index.
+    Keep(gExtras);
+    static const ExtraDefinition kDefinitions[2] = {{"first"}, {"second"}};
+    ExtraRecord list[3];
+    list[0].definition = &kDefinitions[0];
+    list[1].definition = &kDefinitions[1];
+    Extras_Init(list);
+    Extras_SetOn(&kDefinitions[1], 1);
+    EXPECT_EQ(n.extraOn(0), 0);
+    EXPECT_EQ(n.extraOn(1), 1);
+    EXPECT_EQ(n.extraOn(2), 0) << "past the table";
+    EXPECT_EQ(n.extraOn(-1), 0);
+
+    // The builder: its area and its test play.
+    Keep(gCurrentWorld, nullptr);
+    Keep(gBuilderMode, 2);
+    EXPECT_EQ(n.builderArea(), 0);
+    EXPECT_EQ(n.builderPlayMode(), 0) << "no builder area";
+    auto world = std::make_unique<WorldInfo>();
+    AreaRecord area;
+    area.flags |= kAreaCanUseBuilder;
+    world->area = &area;
+    gCurrentWorld = world.get();
+    EXPECT_EQ(n.builderArea(), 1);
+    EXPECT_EQ(n.builderPlayMode(), 1);
+    gBuilderMode = 1; // editing
+    EXPECT_EQ(n.builderPlayMode(), 0);
+}
+
+// A player's split view gives the look weights of its side, and a restarted
+// split starts its decision again.
+TEST_F(CameraPlayersTest, ASplitViewGivesItsSideWeightsAndRestartsItsSplit)
+{
+    float upper = -1.0f, lower = -1.0f;
+    Keep.Later([saved = Framework_GetSplitScreen()] { Framework_SetSplitScreen(saved); });
+    Framework_SetSplitScreen(nullptr);
+    EXPECT_EQ(GameCam_ViewLookWeights(0, &upper, &lower), 0) << "no split screen";
+    GameCam_RequestResplit(); // nothing to restart
+
+    VirtualSplitScreen* s = SplitInTwo();
+    for (int32_t i = 0; i < 2; ++i)
+        s->slots[i].playerSlot = static_cast<int16_t>(i);
+    s->views[1].upAmount = 0.75f;
+    s->views[1].downAmount = 0.0f;
+    ASSERT_EQ(GameCam_ViewLookWeights(1, &upper, &lower), 1);
+    EXPECT_FLOAT_EQ(upper, 0.75f);
+    EXPECT_FLOAT_EQ(lower, 0.0f);
+
+    s->transitionState = 3;
+    GameCam_RequestResplit();
+    EXPECT_EQ(s->transitionState, 1);
+    EXPECT_FLOAT_EQ(s->views[0].splitWeight, 0.0f);
+    EXPECT_FLOAT_EQ(s->views[1].splitWeight, 0.0f);
+}
+
+// A player's right stick turns the camera through the stick look; the game's
+// pause holds it still.
+TEST_F(CameraPlayersTest, APlayersRightStickTurnsTheCameraUnlessTheGameIsPaused)
+{
+    Keep(gGameFramework, &gKuboGameFramework);
+    Keep(gKuboGameFramework.frame.paused, 0);
+    Keep(gGameCamStickLookDisabled, 0);
+    Keep(GameCam_TransitionState, kCamTransitionNone);
+    Keep(gCurrentWorld, nullptr); // the level's default look multipliers
+    CharacterInstance* one = Player(0);
+    RyPadRecord record{};
+    record.sticks[0] = record.sticks[1] = 128;
+    record.sticks[2] = 255; // right
+    record.sticks[3] = 0;   // up
+    GamePadState pad;
+    pad.inputKind = 2;
+    pad.engineRecord = &record;
+    one->typeBlock.control = &pad;
+    one->invisibilityTimer = 2.0f;
+
+    CamPlayer p;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_NEAR(p.rightStick[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(p.rightStick[1], 1.0f, 1e-5f) << "up is positive";
+    EXPECT_NEAR(p.leftStick[0], 0.0039f, 1e-3f);
+    EXPECT_FLOAT_EQ(p.invisibilityTimer, 2.0f);
+    EXPECT_EQ(p.inVehicleState, 0);
+
+    GameCamera camera{};
+    GameCam_ResetStickLook(&camera);
+    GameCam_UpdateStickLook(&camera, -1, 1.0f);
+    EXPECT_NEAR(camera.stick.stickPitch, 1820.0f, 0.1f);
+    EXPECT_NEAR(camera.stick.stickYaw, 2730.0f, 0.1f);
+
+    gKuboGameFramework.frame.paused = 1;
+    GameCam_UpdateStickLook(&camera, -1, 1.0f);
+    EXPECT_EQ(camera.stick.stickPitch, 0.0f) << "paused";
+    EXPECT_EQ(camera.stick.stickYaw, 0.0f);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "game/camera/CameraPlayers.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/support/Hints.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -32,6 +34,22 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.getPlayer = GameCam_ReadPlayer;
     n.hasSocks = GameCam_LevelHasSocks;
     n.shopCamera = GameCam_ShopView;
+    n.topMenuId = Menu_GetCurrentId;
+    n.frameCounter = GameCam_FrameCounter;
+    n.gameTime = GameCam_GameTime;
+    n.paused = GameCam_Paused;
+    n.freeRoam = GameCam_FreeRoam;
+    n.levelFlagWord = GameCam_LevelFlagWord;
+    n.isBuilderLevel = GameCam_IsBuilderLevel;
+    n.narrowSocksLevel = GameCam_NarrowSocksLevel;
+    n.splitOverride = GameCam_SplitOverride;
+    n.extraOn = GameCam_ExtraOn;
+    n.dismissHint = Hint_Dismiss;
+    n.randomUnit = GameCam_RandomUnit;
+    n.builderArea = GameCam_BuilderArea;
+    n.builderPlayMode = GameCam_BuilderPlayMode;
+    n.viewLookWeights = GameCam_ViewLookWeights;
+    n.requestResplit = GameCam_RequestResplit;
     // The plain camera's eye: the first player start point (the first of the
     // players' respawn records).
     n.firstRespawnPoint = [](float* out) {
@@ -90,11 +108,11 @@ void GameCamN_PlainEye(float* eye)
     eye[2] = start[2] + dz * kBack;
 }
 
+float GameCam_RandomUnit() { return static_cast<float>(Game_Random()) * 1.5259022e-5f; }
+
 float GameCamN_RandomUnit()
 {
-    if (gGameCamNeighbours.randomUnit)
-        return gGameCamNeighbours.randomUnit();
-    return static_cast<float>(Game_Random()) * 1.5259022e-5f;
+    return gGameCamNeighbours.randomUnit ? gGameCamNeighbours.randomUnit() : GameCam_RandomUnit();
 }
 
 GameCamLevel GameCam_LevelSettings()

@@ -1222,7 +1222,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, drawCharacter, animationLength, random),
     RY_HOOKS(gFootMarks, draw),
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, maxJoltDistance, isBuilderLevel, builderArena,
-             builderSetCameraOffset, hasSocks, evaluateSocks, sockFlags, switchSock, firstRespawnPoint, worldFadeLevel,
+             builderSetCameraOffset, hasSocks, firstRespawnPoint, worldFadeLevel,
              cutsceneCamera, cameraZoneView, idleCamera, fixedCamera, shopCamera, topMenuId, screenFadeLevel,
              frameCounter, gameTime, paused, freeCameraPad, dismissHint, requestResplit, extraOn, randomUnit, freeRoam,
              builderArea, builderPlayMode, builderShowsCharacter, levelFlagWord, narrowSocksLevel, splitOverride,
