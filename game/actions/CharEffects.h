@@ -21,8 +21,8 @@ extern const char* const kComicWords[kComicWordCount];
 struct CharEffectsServices {
     int32_t (*drawn)(const CharacterInstance* c) = nullptr; // drawn this frame
     int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame, or always-effects
-    // The per-character effects hook the game installs; empty: the default
-    // (the frame's bolts and the riding link).
+    // The per-character effects hook the game may install (optional); empty:
+    // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;
     uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;

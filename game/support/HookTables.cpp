@@ -1151,9 +1151,10 @@ const HookTable kUnfilledHookTables[] = {
              builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,
              edgeAhead, destroyables),
     RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
-    RY_HOOKS(gCharEffectsServices, drawn, posed, characterHook, gunMode, locatorPosition, hitEffectsOn, extraOn, random,
-             hasBlade, bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord,
-             rumble, trailsEnabled, bladeTrails, trailStyle, addTrail, markTrailsDrawn, bladePassAllowed, colourChoice,
+    // characterHook is optional.
+    RY_HOOKS(gCharEffectsServices, drawn, posed, gunMode, locatorPosition, hitEffectsOn, extraOn, random, hasBlade,
+             bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord, rumble,
+             trailsEnabled, bladeTrails, trailStyle, addTrail, markTrailsDrawn, bladePassAllowed, colourChoice,
              markBladeJump, punchTrailOn, animTrailLocator, size, swingByte, particleType, emitParticles, beamEnds,
              addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
              launchProjectile, otherEffects, vehicleLights),
