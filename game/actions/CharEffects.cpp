@@ -3,6 +3,12 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/Extras.h"
+#include "game/support/GameHooks.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameRandom.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -15,7 +21,39 @@
 const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "KaPow!", "Krakt!", "Zowie!", "Clank!",
                                                   "Crunch!", "Zap!", "Slap!", "Zoink!", "Splat!", "Biff!",  "Crack!"};
 
-CharEffectsServices gCharEffectsServices;
+namespace {
+
+// The routines the game has for the pass; the rest its systems install.
+CharEffectsServices Defaults()
+{
+    CharEffectsServices s;
+    s.drawn = [](const CharacterInstance* c) { return int32_t(c->visible != 0); };
+    // A locator's position: the translation of its posed world matrix, when the model has it.
+    s.locatorPosition = [](const CharacterInstance* c, int32_t locator, float* out) {
+        if (locator < 0 || locator >= 64 || !c->record || !CharDef_HasLocator(c->record->definition, locator))
+            return int32_t(0);
+        std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
+        return int32_t(1);
+    };
+    s.extraOn = [](const char* name) { return Extras_IsOn(name); };
+    s.random = Game_Random;
+    s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
+    s.areaId = Area_GetCurrentId;
+    s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
+    // White, growing from nothing to twice its size over 0.2 s.
+    s.showWord = [](const char* word, const float* at) {
+        WorldText_AddSimple(word, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
+    };
+    s.rumble = [](CharacterInstance* c, float strength) {
+        if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+            GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+    };
+    return s;
+}
+
+} // namespace
+
+CharEffectsServices gCharEffectsServices = Defaults();
 float gBladeClankTimer = 0.0f;
 
 uint32_t Trail_Colour(uint8_t index, uint8_t alpha)
@@ -59,18 +97,13 @@ void StrikeEffects(CharacterInstance* c)
         const int32_t id = c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss;
         if (s.spawnEffect)
             s.spawnEffect(id, at, 1);
-        else
-            Effect_Spawn(id, at, 1);
     }
     if (c->strikeHit && s.extraOn && s.extraOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
         const uint32_t word = ((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 4682u;
         const char* text = kComicWords[word < kComicWordCount ? word : kComicWordCount - 1];
-        // White, growing from nothing to twice its size over 0.2 s.
         if (s.showWord)
             s.showWord(text, at);
-        else
-            WorldText_AddSimple(text, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
     }
 }
 

@@ -16,13 +16,13 @@ constexpr int32_t kSfxBladeClank = 90;
 constexpr int kComicWordCount = 14;
 extern const char* const kComicWords[kComicWordCount];
 
-// What the pass asks of the characters and the effects. Empty entries answer
-// "no" and do nothing.
+// What the pass asks of the characters and the effects. The game's own
+// routines are the defaults; an entry still empty answers "no".
 struct CharEffectsServices {
     int32_t (*drawn)(const CharacterInstance* c) = nullptr; // drawn this frame
     int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame, or always-effects
-    // The per-character effects hook the game installs; empty: the default
-    // (the frame's bolts and the riding link).
+    // The per-character effects hook the game may install (optional); empty:
+    // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;
     uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
@@ -38,7 +38,7 @@ struct CharEffectsServices {
     int32_t (*clankRefused)(const CharacterInstance* c) = nullptr;
     void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
     int32_t (*areaId)() = nullptr;
-    // Where the hit effect and the word go; empty: Effect_Spawn and WorldText_AddSimple.
+    // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
     void (*showWord)(const char* word, const float* at) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;

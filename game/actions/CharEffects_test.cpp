@@ -5,6 +5,10 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/WorldText.h"
+#include "game/support/Extras.h"
+#include "gameapi/charsys/CharInstDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -394,3 +398,105 @@ TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBac
 }
 
 } // namespace
+
+// The pass on the game's own routines: the drawn byte, the posed locator
+// matrices, the extras list, the random numbers and the world text.
+class CharEffectsDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedFx_ = gCharEffectsServices;
+        savedWorld_ = gBoltWorldServices;
+        savedText_ = gWorldTextServices;
+        savedPool_ = gWorldTextPool;
+        uint8_t* cursor = pool_.data();
+        uint8_t* end = pool_.data() + pool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        gWorldTextServices = WorldTextServices{};
+        render_ = CharSys_RenderServices();
+        render_.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3; };
+        savedRender_ = CharSys_SetRenderServices(&render_);
+        savedExtras_ = gExtras;
+        extras_[0].definition = &bubbles_;
+        Extras_Init(extras_);
+        gBoltWorldServices = BoltWorldServices{};
+        gList = &list_;
+        gBoltWorldServices.character = [](int32_t i) { return i < int32_t(gList->size()) ? (*gList)[i] : nullptr; };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+        record_.definition = &definition_;
+        c_.stateFlags = 3;
+        c_.playerIndex = 0;
+        c_.record = &record_;
+        c_.typeBlock.locators[3][12] = 4.0f;
+        c_.typeBlock.locators[3][13] = 5.0f;
+        c_.typeBlock.locators[3][14] = 6.0f;
+        list_.push_back(&c_);
+    }
+    void TearDown() override
+    {
+        gExtras = savedExtras_;
+        CharSys_SetRenderServices(savedRender_);
+        gWorldTextServices = savedText_;
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = 0;
+        gCharEffectsServices = savedFx_;
+        gBoltWorldServices = savedWorld_;
+        gList = nullptr;
+    }
+    // The comic words in the world text pool, with where they stand.
+    std::vector<const WorldTextEntry*> Words() const
+    {
+        std::vector<const WorldTextEntry*> found;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            for (const char* w : kComicWords)
+                if (e.inUse && std::string(e.text) == w)
+                    found.push_back(&e);
+        }
+        return found;
+    }
+
+    static inline std::vector<CharacterInstance*>* gList = nullptr;
+    std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    std::vector<CharacterInstance*> list_;
+    CharDefinition definition_;
+    CharRecord record_;
+    CharacterInstance c_;
+    CharSysRenderServices render_{};
+    ExtraDefinition bubbles_{"CHEAT_HITBUBBLES", nullptr, 0};
+    ExtraRecord extras_[2];
+
+private:
+    CharEffectsServices savedFx_;
+    BoltWorldServices savedWorld_;
+    WorldTextServices savedText_;
+    WorldTextEntry* savedPool_ = nullptr;
+    const CharSysRenderServices* savedRender_ = nullptr;
+    ExtrasState savedExtras_;
+};
+
+TEST_F(CharEffectsDefaultsTest, AStrikeUnderTheHitBubblesExtraPopsAComicWordAtTheHitLocator)
+{
+    c_.visible = 1;
+    c_.hitLocator = 3;
+    c_.strikeHit = 1;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(Words().empty()) << "no word while the extra is off";
+
+    Extras_SetOn(&bubbles_, 1);
+    Characters_UpdateEffects();
+    const std::vector<const WorldTextEntry*> words = Words();
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_FLOAT_EQ(words[0]->start[0], 4.0f);
+    EXPECT_FLOAT_EQ(words[0]->start[1], 5.0f);
+    EXPECT_FLOAT_EQ(words[0]->start[2], 6.0f);
+    EXPECT_FLOAT_EQ(words[0]->endSize, 2.0f);
+
+    c_.visible = 0; // not drawn: no effects at all
+    Characters_UpdateEffects();
+    EXPECT_EQ(Words().size(), 1u);
+    c_.visible = 1;
+    c_.hitLocator = 2; // a locator the model lacks
+    Characters_UpdateEffects();
+    EXPECT_EQ(Words().size(), 1u);
+}

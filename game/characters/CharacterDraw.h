@@ -11,9 +11,9 @@ struct CharacterInstance;
 struct CharRecord;
 struct CharInst;
 
-// The neighbours the drawing reaches that are not linked into this library
-// yet; each installs its entry when it starts. A null entry gives the
-// neutral answer (no change, not found, nothing drawn).
+// The neighbours the drawing reaches: the defaults below are the real
+// routines, and the systems that start later install theirs (the ledge,
+// the special moves). Only the entries marked optional may stay empty.
 struct CharacterDrawServices {
     // The growth factor during the drop-in and drop-out actions (null: 1.0).
     float (*dropScale)(const CharacterInstance*) = nullptr;
@@ -36,7 +36,7 @@ struct CharacterDrawServices {
     int32_t (*modelBounds)(CharRecord*, float* min, float* max) = nullptr;
     // Whether the record's model has the locator.
     int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
-    // The character table's draw hook.
+    // The character table's draw hook (optional: called when installed).
     void (*tableDrawHook)(CharacterInstance*) = nullptr;
     // The lines to a bare grapple hook the character hangs from.
     void (*drawGrappleLine)(CharacterInstance*) = nullptr;
@@ -65,7 +65,8 @@ struct CharacterDrawServices {
     // A scene object at a matrix (null: the engine's special draw).
     void (*drawSpecial)(const struct RyHSpecial* object, const float* matrix) = nullptr;
     // The game's item draw hook and its attachment hooks around the cart
-    // passengers (after: with the joint matrices).
+    // passengers (after: with the joint matrices); all three optional, called
+    // when installed.
     void (*itemDrawHook)(CharacterInstance*, struct ItemSlot*, const float* matrix) = nullptr;
     void (*preAttachmentHook)(CharacterInstance*) = nullptr;
     void (*postAttachmentHook)(CharacterInstance*, const float* joints) = nullptr;

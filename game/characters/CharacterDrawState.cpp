@@ -1,5 +1,6 @@
 #include "game/characters/CharacterDraw.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
@@ -7,7 +8,15 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/UseRings.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelVfx.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/ResourceRefAccessors.h"
 #include "game/chartypes/CharRecordVisibility.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
@@ -15,6 +24,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -60,6 +70,26 @@ CharacterDrawServices CharacterDrawServices_Defaults()
                                 extra, scale);
     };
     s.drawRing = Ring_Draw;
+    s.modelInstance = [](CharRecord* record) -> void* {
+        return record && record->definition ? ModelRef_GetInstance(&record->definition->model) : nullptr;
+    };
+    s.specialMoveLocator = SpecialMove_GetVictimLocator;
+    // The terrain-type table's flag bit 0 (a killing terrain) also means no blob shadow.
+    s.surfaceTakesNoShadow = [](uint8_t surface) {
+        return surface < kLayerCount && (gLayers[surface].flags & kTerrainKill) ? 1 : 0;
+    };
+    s.drawSpecial = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
+    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
+    s.applyLighting = Character_ApplyLighting;
+    // The timer effects run in the level's effect player.
+    s.effectStartOrMove = [](int32_t effect, int32_t instance, const float* matrix) {
+        const WorldInfo* world = gCurrentWorld;
+        VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
+        if (effects)
+            Vfx_StartOrMove(effects, &instance, effect, matrix);
+        return instance;
+    };
+    s.effectRelease = LevelVfx_Stop;
     return s;
 }
 

@@ -11,6 +11,12 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/GameServices.h"
@@ -2036,6 +2042,82 @@ TEST_F(CharacterExtrasTest, AGlowingItemTintsItsCarrierForItsOwnDraw)
         }
     }
     c->typeBlock.items.itemList.first = nullptr;
+}
+
+
+// The game's defaults: no blob shadow on a killing terrain type (its flag
+// bit 0 in the live terrain-type table), one on any other.
+TEST_F(CharacterDrawDefaultsTest, NoBlobShadowFallsOnAKillingTerrainType)
+{
+    Keep(gLayers);
+    LookAtOrigin(100.0f);
+    level.blobShadowAlpha = 100;
+    CharacterInstance* c = Make(0, 0, 0);
+    params[0].blobShadowSize = 0.5f;
+    float shadow[16];
+    std::memcpy(shadow, RyMtxIdentity, sizeof shadow);
+    auto queued = [&] {
+        ryRenderQueues.billboardCount = 0;
+        Character_QueueModelShadow(c, shadow); // as a drawn model queues it
+        return ryRenderQueues.billboardCount;
+    };
+    c->groundProbes[0] = 0.0f;
+    c->terrain = 9;
+    gLayers[9].flags = kTerrainKill;
+    EXPECT_EQ(queued(), 0);
+    gLayers[9].flags = kTerrainDust;
+    EXPECT_EQ(queued(), 1);
+    gLayers[9].flags = kTerrainKill;
+    c->groundProbes[0] = -1.0f; // no ground probed: the terrain is not asked
+    EXPECT_EQ(queued(), 1);
+    c->groundProbes[0] = 0.0f;
+    c->terrain = 255; // none
+    EXPECT_EQ(queued(), 1);
+}
+
+// A timer effect plays in the level's effect player at joint 7 (raised along
+// the joint's own axes), follows it, and stops when its timer runs out.
+TEST_F(CharacterDrawDefaultsTest, ATimerEffectFollowsJointSevenInTheLevelsEffectPlayerUntilItsTimeIsUp)
+{
+    EffectScriptTest_LoadWithMark("Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
+                                  "Begin Glow\nCallback Mark 0\nWaitUntil 100\nEnd\n",
+                                  [](void*, float) {});
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = new VfxThing(&container);
+    thing->set = VfxSet_Create();
+    container.vfxThing = thing;
+    world.container = &container;
+    gCurrentWorld = &world;
+
+    CharacterInstance* c = Make(0, 0, 0);
+    std::memcpy(c->typeBlock.locators[7], RyMtxIdentity, sizeof c->typeBlock.locators[7]);
+    c->typeBlock.locators[7][12] = 2.0f;
+    c->typeBlock.combatTimers[2] = 1.0f;
+    c->timerEffects[2] = 1;
+    Character_DrawExtras(c);
+    const int32_t id = c->timerEffectInstances[2];
+    ASSERT_GE(id, 0) << "started";
+    VfxInstance* effect = VfxInstance_Find(thing->set, id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->definition, 1);
+    EXPECT_FLOAT_EQ(effect->matrix[12], 2.0f);
+    EXPECT_FLOAT_EQ(effect->matrix[13], 0.08f);
+
+    c->typeBlock.locators[7][14] = 3.0f;
+    Character_DrawExtras(c);
+    EXPECT_EQ(c->timerEffectInstances[2], id) << "the same instance moves";
+    EXPECT_FLOAT_EQ(effect->matrix[14], 3.0f);
+
+    c->typeBlock.combatTimers[2] = 0.0f;
+    Character_DrawExtras(c);
+    EXPECT_EQ(c->timerEffectInstances[2], -1);
+    EXPECT_EQ(VfxInstance_Find(thing->set, id), nullptr) << "stopped in the same frame";
+
+    gCurrentWorld = nullptr;
+    world.container = nullptr;
+    container.vfxThing = nullptr;
+    delete thing;
+    EffectScript_Release();
 }
 
 } // namespace

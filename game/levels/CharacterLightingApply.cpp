@@ -123,6 +123,4 @@ void CharacterLighting_Install()
         gCharacterServices.sampleLighting = [](const float* position, CharacterInstance* c) {
             CharacterLighting_SampleTarget(c, position, LevelLightSet());
         };
-    if (!gCharacterDrawServices.applyLighting)
-        gCharacterDrawServices.applyLighting = Character_ApplyLighting;
 }

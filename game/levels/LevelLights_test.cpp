@@ -760,10 +760,9 @@ TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInTh
     const CharacterDrawServices savedDraw = gCharacterDrawServices;
     WorldInfo* const savedCurrent = gCurrentWorld;
     gCharacterServices.sampleLighting = nullptr;
-    gCharacterDrawServices.applyLighting = nullptr;
     CharacterLighting_Install();
     ASSERT_NE(gCharacterServices.sampleLighting, nullptr);
-    EXPECT_EQ(gCharacterDrawServices.applyLighting, &Character_ApplyLighting);
+    EXPECT_EQ(CharacterDrawServices_Defaults().applyLighting, &Character_ApplyLighting);
     world.lightSet = set;
     gCurrentWorld = &world;
     c->lighting.target = CharacterLightData{};
