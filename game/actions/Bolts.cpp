@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/Blasts.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
@@ -142,6 +143,7 @@ CharacterInstance* ListCharacter(int32_t i)
     return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
 }
 int32_t RecordPlayerIndex(const CharacterInstance* c) { return c->playerIndex; }
+static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
 int32_t BothPresent(const CharacterInstance* c) { return int32_t((c->stateFlags & 3u) == 3u); }
 uint32_t Random16Bits() { return Game_Random() & 0xFFFFu; }
 uint32_t PlaySample(int32_t sample, const float* at)
@@ -286,6 +288,7 @@ BoltWorldServices gBoltWorldServices = [] {
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
     s.random = Random16Bits;
+    s.walkableHeight = Game_GetWalkableGroundHeight;
     s.findPlacedEffect = EffectScript_Find;
     return s;
 }();
