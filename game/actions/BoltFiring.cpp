@@ -6,13 +6,31 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
+
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
 #include <cstring>
 
-BoltFireServices gBoltFireServices;
+namespace {
+// The "bolt_type" its character file names (-1 none).
+int32_t DefinitionBolt(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p ? p->boltType[0] : -1;
+}
+} // namespace
+
+BoltFireServices gBoltFireServices = [] {
+    BoltFireServices s;
+    s.randomFloat = RyRandFloat;
+    s.definitionBolt = DefinitionBolt;
+    return s;
+}();
 
 namespace {
 

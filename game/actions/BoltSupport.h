@@ -5,6 +5,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
 
 namespace bolt {
 
@@ -31,6 +32,8 @@ inline void Rumble(CharacterInstance* c, float strength)
     if (c && gBoltWorldServices.rumble)
         gBoltWorldServices.rumble(c, strength);
 }
+// The sample of one of the game's own sounds (-1 none).
+inline int32_t GameSample(int32_t id) { return id >= 0 && id < kGameSfxIdCount ? gGameSfx.samples[id] : -1; }
 inline uint32_t Random16() { return gBoltWorldServices.random ? gBoltWorldServices.random() : Game_Random() & 0xFFFF; }
 
 } // namespace bolt

@@ -2,14 +2,21 @@
 
 #include "game/actions/BoltSupport.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterPool.h"
+#include "game/support/Blasts.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/framework/GameRoutines.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>
@@ -136,6 +143,37 @@ CharacterInstance* ListCharacter(int32_t i)
     return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
 }
 int32_t RecordPlayerIndex(const CharacterInstance* c) { return c->playerIndex; }
+static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
+int32_t BothPresent(const CharacterInstance* c) { return int32_t((c->stateFlags & 3u) == 3u); }
+uint32_t Random16Bits() { return Game_Random() & 0xFFFFu; }
+uint32_t PlaySample(int32_t sample, const float* at)
+{
+    uint32_t voice = 0;
+    if (sample >= 0)
+        GameSfx_PlaySound(sample, at, &voice, 0);
+    return voice;
+}
+// A placed effect of the level's effect set at a point, unturned.
+void StartLevelEffect(int32_t effect, const float* at)
+{
+    const WorldInfo* world = gCurrentWorld;
+    VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
+    if (!effects || !at)
+        return;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1.0f};
+    Vfx_Start(effects, effect, m, -1, 0);
+}
+// The explosion names the bolt's owner as its source, and its player 0 or 1.
+void OwnedExplosion(Bolt* b, uint32_t options, float radius)
+{
+    Blast* blast = Game_Explosion(b->position, options, radius);
+    if (!blast)
+        return;
+    blast->source = b->owner;
+    const int32_t player = PlayerIndex(b->owner);
+    if (player == 0 || player == 1)
+        blast->playerIndex = uint8_t(player);
+}
 int32_t LevelGizmosHit(Bolt* b, WorldInfo* level)
 {
     return level && GizmoSys_BoltHit(level->gizmoSys, level, b, 0) ? 1 : 0;
@@ -241,8 +279,16 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
+    s.present = BothPresent;
     s.playerIndex = RecordPlayerIndex;
+    s.playerControlled = Character_IsPlayerControlled;
+    s.rumble = ActionAsk_Rumble;
+    s.startPlacedEffect = StartLevelEffect;
+    s.playSound = PlaySample;
     s.gizmoBoltHit = LevelGizmosHit;
+    s.explosion = OwnedExplosion;
+    s.random = Random16Bits;
+    s.walkableHeight = Game_GetWalkableGroundHeight;
     s.findPlacedEffect = EffectScript_Find;
     return s;
 }();
@@ -787,7 +833,7 @@ void Bolts_Update(WorldInfo* level)
                 if ((SurfaceFlags(b->hitSurface) & kSurfaceBounce) && !(type->flags & kBoltNoBounce) &&
                     b->hitSurface != 255) {
                     if (gBoltWorldServices.playSound)
-                        gBoltWorldServices.playSound(kSampleBoltRicochet, b->position);
+                        gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
                     Bolt_Ricochet(b, b->velocity, b->hitNormal);
                 } else if (!(type->flags & kBoltTrooper) && type->hitSound != -2)
                     Bolt_PlayHitSound(b);
@@ -907,7 +953,7 @@ int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
     if (b->hitSurface != 255 && (SurfaceFlags(b->hitSurface) & (kSurfaceRicochet | kSurfaceBounce)) &&
         !(b->type->flags2 & kBolt2CanDestroyShiny) && !(b->type->flags & kBoltNoDeflect)) {
         if (gBoltWorldServices.playSound)
-            gBoltWorldServices.playSound(kSampleBoltRicochet, b->position);
+            gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
         Bolt_Ricochet(b, b->direction, b->hitNormal);
         if (b->owner && PlayerControlled(b->owner))
             Rumble(b->owner, 0.4f);
@@ -972,7 +1018,7 @@ void Bolt_PlayHitSound(Bolt* b)
     const int32_t sample = b->type->hitSound;
     if (sample == -2 || !gBoltWorldServices.playSound)
         return;
-    b->sounds[1] = gBoltWorldServices.playSound(sample == -1 ? kSampleBoltHit : sample, b->position);
+    b->sounds[1] = gBoltWorldServices.playSound(sample == -1 ? bolt::GameSample(kSampleBoltHit) : sample, b->position);
 }
 
 void Bolt_AnglesOf(const float* direction, uint16_t* pitch, uint16_t* yaw) { AnglesOf(direction, pitch, yaw); }

@@ -4,9 +4,11 @@
 
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/TargetRules.h"
@@ -53,7 +55,11 @@ protected:
         Keep(gBoltNextSpeed);
         Keep(gBoltNextDuration);
         Keep(gCurrentWorld);
+        Keep(gGameSfx);
         gCurrentWorld = nullptr;
+        // The game's own bolt sounds stand for themselves.
+        for (int32_t id : {kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect})
+            gGameSfx.samples[id] = int16_t(id);
         gRec = &rec;
         pool_.assign(kBoltSlots, Bolt{});
         gBolts = pool_.data();
@@ -414,6 +420,26 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     old->age = 10.5f;
     Bolt_End(old, 1);
     EXPECT_EQ(blasts.size(), 2u) << "a torpedo past its lifetime goes out quietly";
+}
+
+TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
+{
+    Blasts_Clear();
+    types_[0].flags2 |= kBolt2ImpactDetonate;
+    types_[0].duration = 0.05f;
+    CharacterInstance* owner = Character(10, 0, 0, 1);
+    Bolt* b = Fire(0, 0, 1, 0, owner);
+    ASSERT_NE(b, nullptr);
+    Frames(5);
+    ASSERT_FALSE(b->state & kBoltLive);
+    ASSERT_EQ(Blasts_NextIndex(), 1) << "one blast from the bolt's end";
+    const Blast* blast = Blasts_Get(0);
+    EXPECT_EQ(blast->source, owner);
+    EXPECT_EQ(blast->playerIndex, 1);
+    EXPECT_EQ(blast->options & 0x227u, 0x227u);
+    EXPECT_NEAR(blast->centre[0], b->position[0], 1e-4f);
+    EXPECT_NEAR(blast->centre[2], b->position[2], 1e-4f);
+    Blasts_Clear();
 }
 
 TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)

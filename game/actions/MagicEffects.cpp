@@ -21,6 +21,11 @@
 #include "game/levels/LevelTable.h"
 #include "game/hud/WorldText.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Cloak.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/characters/Players.h"
 #include "game/support/Blasts.h"
 #include "game/support/GameBoltLinks.h"
 #include "game/support/GameMaths.h"
@@ -292,6 +297,49 @@ uint32_t OutfitClasses(int32_t type)
 void MagicEffects_InstallHooks()
 {
     MagicEffectServices& s = S();
+    if (!s.inFlaggedZone)
+        s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
+    if (!s.random)
+        s.random = Game_Random;
+    if (!s.playerControlled)
+        s.playerControlled = Character_IsPlayerControlled;
+    if (!s.startTempChange)
+        s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
+            return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
+        };
+    if (!s.startPotionTransformation)
+        s.startPotionTransformation = Character_StartPotionTransformation;
+    if (!s.spawnChangeEffect)
+        s.spawnChangeEffect = [](CharacterInstance* c) { Character_SpawnChangeEffect(c, nullptr); };
+    if (!s.detach)
+        s.detach = Character_DetachFromGizmos;
+    if (!s.playAnimNow)
+        s.playAnimNow = [](CharacterInstance* c, int32_t anim) { CharAnim_SetNow(&c->animation, anim); };
+    if (!s.stun)
+        s.stun = [](CharacterInstance* c, CharacterInstance* source, float time) {
+            Character_TakeHitEx(c, source, time, 0, 13, -1, 0.0f);
+        };
+    // Disarm: the held slot in the hand, dropped with a throw; then every wand goes.
+    if (!s.holdsItemInHand)
+        s.holdsItemInHand = [](const CharacterInstance* c) {
+            const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+            return int32_t(held && held->item && held->state == kSlotHeld);
+        };
+    if (!s.dropHeldItem)
+        s.dropHeldItem = [](CharacterInstance* c, const float velocity[3]) { Character_DropCurrentItem(c, 1, velocity); };
+    if (!s.removeWands)
+        s.removeWands = [](CharacterInstance* c) {
+            if (const ItemType* wand = ItemType_FindByName(nullptr, "wand"))
+                Character_RemoveItems(c, 1, 0, 1, uint32_t(wand->abilities), uint32_t(wand->abilities >> 32));
+        };
+    if (!s.uncloak)
+        s.uncloak = [](CharacterInstance* c) { Character_EndCloak(c, false); };
+    if (!s.explode)
+        s.explode = [](const float position[3]) { Game_Explosion(position, 39, 1.0f); };
+    if (!s.showText)
+        s.showText = [](const char* text, const float point[3]) {
+            WorldText_AddSimple(text, point, 1.0f, nullptr, 0.0f, 255, 0, 0, 135, 0.0f);
+        };
     if (!s.hasAnim)
         s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return c ? CharDef_HasAnim(c->record, anim) : 0; };
     if (!s.animLength)

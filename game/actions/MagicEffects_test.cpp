@@ -13,6 +13,8 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/items/ItemSlots.h"
+#include "game/support/Blasts.h"
 #include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +425,32 @@ TEST_F(MagicEffectsWiringTest, TheOutfitSpellCountsTheLevelsLoadedTypesOfTheOthe
     Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
     EXPECT_FLOAT_EQ(c->appearanceTime, 10.0f);
     gCurrentWorld = savedWorld;
+}
+
+TEST_F(MagicEffectsWiringTest, TheMarksFuseSetsOffARealBlastAndADisarmWithEmptyHandsBlocks)
+{
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    const float savedFrame = Game_FrameTime;
+    Blasts_Clear();
+    c->position[0] = 3.0f, c->position[2] = -2.0f;
+    Character_ApplyMagicEffect(c, nullptr, kMagicMark, 0.0f);
+    ASSERT_TRUE(c->marked);
+    Game_FrameTime = 4.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        Character_UpdateMarkTimer(c);
+    EXPECT_FALSE(c->marked);
+    ASSERT_EQ(Blasts_NextIndex(), 1) << "the fuse's explosion";
+    const Blast* blast = Blasts_Get(0);
+    EXPECT_EQ(blast->options & 39u, 39u);
+    EXPECT_FLOAT_EQ(blast->centre[0], 3.0f);
+    EXPECT_FLOAT_EQ(blast->centre[2], -2.0f);
+    Blasts_Clear();
+    Game_FrameTime = savedFrame;
+
+    ASSERT_EQ(Character_GetHeldItem(c), nullptr);
+    Character_ApplyMagicEffect(c, nullptr, kMagicDisarm, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.id, kActionBlock) << "nothing in the hand: it blocks";
 }
 
 } // namespace
