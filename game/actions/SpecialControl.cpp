@@ -12,6 +12,8 @@
 #include "game/actions/TakeOver.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleRoutines.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -34,6 +36,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/Jumping.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Minecarts.h"
 #include "game/pickups/StudValues.h"
@@ -73,13 +76,33 @@ bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && C
 bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
 
-// A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
 void Rumble(CharacterInstance* c, float level, float time)
 {
-    if (S().rumble) {
+    if (S().rumble)
         S().rumble(c, level, time);
-        return;
-    }
+}
+
+void GameSound(int32_t id, const float* position, uint32_t mask)
+{
+    if (S().playGameSound)
+        S().playGameSound(id, position, mask);
+}
+
+void PlayNamed(const char* name, const float* position)
+{
+    if (S().playNamed)
+        S().playNamed(name, position);
+}
+
+void PlayNamedVolume(const char* name, const float* position, float volume)
+{
+    if (S().playNamedVolume)
+        S().playNamedVolume(name, position, volume);
+}
+
+// A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
+void PadRumble(CharacterInstance* c, float level, float time)
+{
     if (!c) {
         GamePad_RumbleAllPlayers(level, time, 0);
         return;
@@ -90,30 +113,6 @@ void Rumble(CharacterInstance* c, float level, float time)
     GamePad_RumbleStrength(pad, level);
     if (time > 0.0f)
         GamePad_RumbleSeconds(pad, time);
-}
-
-void GameSound(int32_t id, const float* position, uint32_t mask)
-{
-    if (S().playGameSound)
-        S().playGameSound(id, position, mask);
-    else
-        GameSfx_Play(id, position, mask);
-}
-
-void PlayNamed(const char* name, const float* position)
-{
-    if (S().playNamed)
-        S().playNamed(name, position);
-    else
-        Sfx_PlayNamed(name, position);
-}
-
-void PlayNamedVolume(const char* name, const float* position, float volume)
-{
-    if (S().playNamedVolume)
-        S().playNamedVolume(name, position, volume);
-    else
-        Sfx_PlayNamedVolume(name, position, volume);
 }
 
 // Vertical speed: no lift while Deactivated, else the hover height.
@@ -153,8 +152,6 @@ void Punch(CharacterInstance* c, const CharInputs& in)
     const float last = Character_IsPlayerControlled(c) ? 1.0f : 2.0f;
     if (S().punch)
         S().punch(c, in.attackPressed, last);
-    else
-        CharAction_PunchUpdate(c, in.attackPressed, 0, 0, 1, 0, last);
 }
 
 int16_t AngleDiff(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)); }
@@ -192,9 +189,7 @@ void CharControl_Simple(CharacterInstance* c)
     ComeToRest(c);
     Destroyables(c);
     Step(c, SpecialStep::TempChangeTimer);
-    if (S().controlHook) {
-        S().controlHook(c, in.attackPressed, in.actionPressed);
-    } else if (gCharControlServices.controlHook) {
+    if (gCharControlServices.controlHook) {
         // The game's own hook sees only the two presses.
         CharInputs presses;
         presses.attackPressed = in.attackPressed;
@@ -436,8 +431,6 @@ void CharControl_RailRider(CharacterInstance* c)
                 if (a.timer < 0.0f) {
                     if (S().takeHit)
                         S().takeHit(c);
-                    else
-                        Character_TakeHit(nullptr, c, 1, 0, 0);
                     rail->flags &= ~kMinecartAirborne;
                 }
             }
@@ -494,9 +487,7 @@ void Poo(CharacterInstance* c, const CharInputs& in)
             const float r = Random01();
             const uint64_t value = r < 0.2f ? 1000u : r < 0.8f ? 100u : 10u;
             if (S().spawnStuds)
-                S().spawnStuds(value, at, dir);
-            else
-                Pickups_SpawnValue(value, 0, 0, at, dir, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
+                S().spawnStuds(c, value, at, dir);
         }
         if (poo && S().createPooPart)
             S().createPooPart(c, at, dir);
@@ -615,6 +606,43 @@ void SpecialControl_InstallHooks()
         s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
     if (!s.stuntUpdate)
         s.stuntUpdate = Vehicle_StuntUpdate;
+    if (!s.rumble)
+        s.rumble = PadRumble;
+    if (!s.playGameSound)
+        s.playGameSound = GameSfx_Play;
+    if (!s.playNamed)
+        s.playNamed = Sfx_PlayNamed;
+    if (!s.playNamedVolume)
+        s.playNamedVolume = Sfx_PlayNamedVolume;
+    if (!s.pathTurn)
+        s.pathTurn = Character_PathTurnUpdate;
+    if (!s.disorientate)
+        s.disorientate = Character_Disorientate;
+    if (!s.tractorBeam)
+        s.tractorBeam = Character_TractorBeamUpdate;
+    if (!s.punch)
+        s.punch = [](CharacterInstance* c, int32_t attackPressed, float last) {
+            CharAction_PunchUpdate(c, attackPressed, 0, 0, 1, 0, last);
+        };
+    if (!s.jumpStep)
+        s.jumpStep = [](CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
+                        int32_t attackHeld) {
+            Character_UpdateJumpControl(c, jumpPressed, jumpHeld, mask, attackPressed, attackHeld, -1);
+        };
+    // A derailed cart's hit has no attacker.
+    if (!s.takeHit)
+        s.takeHit = [](CharacterInstance* c) { Character_TakeHit(nullptr, c, 1, 0, 0); };
+    if (!s.cameraJolt)
+        s.cameraJolt = [](CharacterInstance* c, float jolt) { GameCam_Jolt(GameCam_ForCharacter(c), jolt, 0, nullptr); };
+    if (!s.cameraShake)
+        s.cameraShake = [](CharacterInstance* c, float strength, float time, float speed) {
+            GameCam_SetShake(GameCam_ForCharacter(c), strength, time, speed, 1);
+        };
+    // The studs fall to the beast's ground, credited to its player.
+    if (!s.spawnStuds)
+        s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
+            Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
+        };
     // The stunts ask after the other of the two current player characters; a loop plays
     // its game sound.
     PathTurnServices& stunts = gPathTurnServices;

@@ -26,7 +26,7 @@ struct SpecialControlServices {
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
     // The bolt id the game's hook gives the character (-1 none).
     int32_t (*boltId)(const CharacterInstance* c) = nullptr;
-    // A named sample of the sound table; null: the game's sound player.
+    // A named sample of the sound table.
     void (*playNamed)(const char* name, const float* position) = nullptr;
     void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;
     // A game sound heard by the players of the mask (0: everybody).
@@ -65,14 +65,13 @@ struct SpecialControlServices {
     void (*creatureSound)(CharacterInstance* c, int32_t deactivated, float stick) = nullptr;
     void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
                      int32_t attackHeld) = nullptr;
-    void (*controlHook)(CharacterInstance* c, int32_t attackPressed, int32_t actionPressed) = nullptr;
     void (*takeHit)(CharacterInstance* c) = nullptr;
     // Poo: whether the level has the part type, the model's poo locator point,
     // the studs and the dropping part.
     int32_t (*pooPartLoaded)() = nullptr;
     bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;
     int16_t (*pooAnimation)(const CharacterInstance* c) = nullptr;
-    void (*spawnStuds)(uint64_t value, const float* position, const float* direction) = nullptr;
+    void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;
     void (*createPooPart)(CharacterInstance* owner, const float* position, const float* direction) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;

@@ -86,7 +86,7 @@ struct SpecialControlTest : ::testing::Test {
         s.playGameSound = [](int32_t, const float*, uint32_t) { ++gRec->gameSounds; };
         s.smartBombListed = [](const CharacterInstance*) { return 1; };
         s.takeHit = [](CharacterInstance*) { ++gRec->hits; };
-        s.spawnStuds = [](uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
+        s.spawnStuds = [](CharacterInstance*, uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
         s.createPooPart = [](CharacterInstance*, const float*, const float*) { ++gRec->parts; };
         s.pooPartLoaded = [] { return 1; };
         params.runSpeed = 4.0f;
@@ -501,6 +501,36 @@ TEST_F(SpecialDefaultsTest, TheTractorBeamRunsInTheGamesVehicleAreaOnly)
     gVehicleAreaFlag = 1;
     CharControl_Vehicle(c.get());
     EXPECT_EQ(beams, 1);
+}
+
+// The derailed cart's hit goes to the game's own hit routine: the rider loses a point.
+TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
+{
+    gSpecialControlServices.takeHit = nullptr;
+    SpecialControl_InstallHooks();
+    CharacterInstance* savedInstances = gCharacterInstances;
+    const int32_t savedInstanceCount = gCharacterCount;
+    gCharacterInstances = c.get();
+    gCharacterCount = 1;
+    MinecartRecord records[2];
+    MinecartTable table;
+    table.records = records;
+    table.count = table.usedCount = 2;
+    records[1].character = 0;
+    records[1].flags = kMinecartUsed | kMinecartAirborne;
+    auto world = std::make_unique<WorldInfo>();
+    world->cartTable = &table;
+    gCurrentWorld = world.get();
+    c->stateFlags |= kCharStateMask; // in play
+    c->hitPoints = 4;
+    c->maxHitPoints = 4;
+    Game_FrameTime = 0.25f;
+    for (int32_t i = 0; i < 10; ++i)
+        CharControl_RailRider(c.get());
+    EXPECT_EQ(c->hitPoints, 3);
+    EXPECT_EQ(records[1].flags & kMinecartAirborne, 0u);
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedInstanceCount;
 }
 
 // The vehicle routines.

@@ -18,6 +18,15 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/HitPoints.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/GameRandom.h"
+#include "game/support/MeleeContact.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
 
@@ -157,4 +166,81 @@ void SpecialMoveServices_Install()
         s.rumble = ActionAsk_Rumble;
     if (!s.cameraJolt)
         s.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
+    if (!s.animLoops)
+        s.animLoops = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFlag17(c->record, a); };
+    if (!s.animGameData)
+        s.animGameData = [](const CharacterInstance* c, int32_t a, int8_t* locator) {
+            const GameAnimData* data = CharDef_GetAnimGameData(c->record, a);
+            if (!data)
+                return int32_t(0);
+            *locator = data->punchStreakLocator == 255 ? int8_t(-1) : static_cast<int8_t>(data->punchStreakLocator);
+            return int32_t(1);
+        };
+    // The move animation's frame, blended to or from included.
+    if (!s.animFrame)
+        s.animFrame = [](const CharacterInstance* c, float* frame) {
+            auto* controller = const_cast<CharAnimController*>(&c->animation);
+            const float* f = CharAnim_GetFramePtr(controller, c->specialMove.anim, 1, 1);
+            if (f)
+                *frame = *f;
+            return int32_t(f != nullptr);
+        };
+    if (!s.blendingElsewhere)
+        s.blendingElsewhere = [](const CharacterInstance* c, int32_t a, int32_t b) {
+            const CharAnimController& k = c->animation;
+            return int32_t(CharAnim_IsBlending(nullptr, &k, k.source, k.target) && k.target != a && k.target != b);
+        };
+    // At once, or as the base the controller blends into.
+    if (!s.playAnim)
+        s.playAnim = [](CharacterInstance* c, int32_t action, int32_t now) {
+            if (now)
+                CharAnim_SetNow(&c->animation, action);
+            else
+                c->animation.next = static_cast<int16_t>(action);
+        };
+    if (!s.invulnerable)
+        s.invulnerable = Character_IsInvulnerable;
+    if (!s.deactivate)
+        s.deactivate = [](CharacterInstance* c, float time, CharacterInstance*) {
+            return Character_StartDeactivated(c, time);
+        };
+    if (!s.cameraBlend)
+        s.cameraBlend = [](CharacterInstance*) { GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0); };
+    // The melee search with the combat settings' two values: range mode 13 with the action button.
+    if (!s.meleeTarget)
+        s.meleeTarget = [](CharacterInstance* c, int32_t actionPressed) {
+            AttackTargetResult found;
+            Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
+                                       c->attackMode == 5, &found, actionPressed ? 13u : 1u);
+            return found.character;
+        };
+    if (!s.dropItem)
+        s.dropItem = [](CharacterInstance* v, const float velocity[3]) {
+            if (ItemSlot* held = Character_GetHeldItem(v))
+                Character_DropItem(v, held, 1, velocity);
+        };
+    // Lost studs and the victim's reward leave the character upwards as pickups.
+    if (!s.loseStuds)
+        s.loseStuds = [](CharacterInstance* c, int32_t severity) {
+            static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+            if (const uint64_t lost = Character_GetStudLoss(c, severity))
+                Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
+        };
+    if (!s.spawnReward)
+        s.spawnReward = [](CharacterInstance* v, int32_t amount) {
+            static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+            Pickups_SpawnValue(uint64_t(amount), 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
+        };
+    if (!s.random)
+        s.random = Game_Random;
+    // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
+    if (!s.voice)
+        s.voice = [](CharacterInstance* c, int32_t kind) {
+            if (kind == 0)
+                Character_PlayActionSfx(c);
+            else if (kind == 1)
+                Character_PlayHurtSfx(c);
+            else
+                Character_PlayDeathSfx(c);
+        };
 }

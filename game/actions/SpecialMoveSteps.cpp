@@ -269,8 +269,6 @@ int32_t SpecialMove_TargetSearch(CharacterInstance* ch, int32_t cursorMode)
 {
     if (!ch)
         return 0;
-    if (S().targetSearch)
-        return S().targetSearch(ch, cursorMode);
     TargetRecord& record = ch->targetRecord;
     CharacterInstance* best = nullptr;
     float bestDist = cursorMode ? 0.0225f : 9.0f;

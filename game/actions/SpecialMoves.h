@@ -232,8 +232,8 @@ struct SpecialMoveServices {
     int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
     int32_t (*inSideView)(const CharacterInstance* c) = nullptr;
     int32_t (*keepsFacing)(const CharacterInstance* c) = nullptr;
-    int32_t (*permission)(CharacterInstance* attacker, int32_t a, int32_t b) = nullptr; // null: allowed
-    int32_t (*holdRelease)(CharacterInstance* partner) = nullptr;
+    int32_t (*permission)(CharacterInstance* attacker, int32_t a, int32_t b) = nullptr; // optional; null: allowed
+    int32_t (*holdRelease)(CharacterInstance* partner) = nullptr; // optional; null: never holds
     int32_t (*opponentCount)() = nullptr;
     int32_t (*itemSystemOn)() = nullptr;
     int32_t (*whipCondition)(const CharacterInstance* attacker) = nullptr;
@@ -262,14 +262,13 @@ struct SpecialMoveServices {
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
     void (*moveCursor)(CharacterInstance* c) = nullptr;
-    int32_t (*targetSearch)(CharacterInstance* c, int32_t cursor) = nullptr; // null: the character search below
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
     int32_t (*untargetable)(const CharacterInstance* c) = nullptr; // the definition's bits
     int32_t (*worldHold)() = nullptr;
     int32_t (*globalMode)() = nullptr;
     int32_t (*studLoss)() = nullptr;  // "losecoinswhendamaged"
     int32_t (*forceStun)() = nullptr; // "force_stun"
-    uint32_t (*random)() = nullptr;   // null: Game_Random
+    uint32_t (*random)() = nullptr;   // Game_Random
     // The characters a target search walks.
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
 };

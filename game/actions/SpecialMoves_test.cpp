@@ -702,4 +702,31 @@ TEST(StickWaggle, CountsTheStickTurnsOnly)
     Character_UpdateStickWaggle(nullptr);
 }
 
+// The game's own neighbours put in by the start-up: the pair plays the move on
+// the characters' animation controllers and the move's frame is read back from them.
+TEST_F(SpecialMoveTest, TheStartUpDefaultsPlayTheMoveOnTheAnimationControllers)
+{
+    AddMove();
+    gSpecialMoveServices.playAnim = nullptr;
+    gSpecialMoveServices.animFrame = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(v->animation.current, 11) << "the victim's animation starts at once";
+    EXPECT_EQ(a->animation.next, 10) << "the attacker blends into its own";
+    float frame = -1.0f;
+    v->animation.frame = 7.0f;
+    EXPECT_EQ(SpecialMove_GetAnimFrame(v, &frame), 1);
+    EXPECT_FLOAT_EQ(frame, 7.0f);
+    EXPECT_EQ(SpecialMove_GetAnimFrame(a, &frame), 0) << "not playing its action yet";
+    a->animation.current = 10;
+    a->animation.frame = 3.0f;
+    EXPECT_EQ(SpecialMove_GetAnimFrame(a, &frame), 1);
+    EXPECT_FLOAT_EQ(frame, 3.0f);
+    // The victim's step reads the same frame: its part runs on while frames remain.
+    SpecialMove_UpdateVictim(v);
+    EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+}
+
 } // namespace
