@@ -19,6 +19,7 @@
 #include "game/gizmos/DigCharacter.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/TubeCharacter.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
@@ -282,6 +283,8 @@ void ActionTypes_Install()
     gGizmoDoor.teleportAction = f.teleport;
     gGizmoTube.tubeAction = Fixed("Tube");
     gSpellItCaster.spellItAction = Fixed("SpellIt");
+    gLocomoteCaster.locomoteAction = Fixed("Locomote");
+    gLocomoteCaster.superCarryAction = Fixed("SuperCarry");
     f.dropIn = Fixed("DropIn");
     f.dropOut = Fixed("DropOut");
     f.ledge = Fixed("Ledge");

@@ -17,6 +17,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/Jumping.h"
+#include "game/support/Water.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
@@ -318,7 +319,7 @@ void DesiredVelocity(Frame& f)
         } else {
             Throttle(f);
             float wade = 1.0f;
-            if (!Ask(S().inFloatingVehicleArea) && c->bodyHeight > 0.0f && c->waterHeight != kNone && c->wading) {
+            if (!gCharacterLevel.floatingVehicleArea && c->bodyHeight > 0.0f && c->waterHeight != kNone && c->wading) {
                 const float d = (c->waterHeight - c->boxMin[1]) / c->bodyHeight;
                 const float w = G().wadingFactor;
                 if (d >= 0.0f)
@@ -395,8 +396,10 @@ void VerticalPull(Frame& f)
             c->velocity[1] = Blend(c->velocity[1], want, rate);
         return;
     }
-    if (f.action == kFloat && S().floatLine) {
-        c->velocity[1] = Blend(c->velocity[1], (c->waterHeight - S().floatLine(c)) * 3.0f, 10.0f);
+    if (f.action == kFloat) {
+        // The water line: the bottom + the body height x the float fraction + the float offset.
+        const float line = c->boxMin[1] + c->bodyHeight * Character_GetFloatFraction(c) + kFloatOffset;
+        c->velocity[1] = Blend(c->velocity[1], (c->waterHeight - line) * 3.0f, 10.0f);
         return;
     }
     if (!Ask(S().movementLocked, c))
@@ -461,9 +464,7 @@ void Scrape(Frame& f)
     if (along > run * 0.125f && S().scrapeSound)
         S().scrapeSound(c, std::min(1.0f, (along - run / 8.0f) / (run - run / 8.0f)));
     const int32_t level = along > run * 0.666f ? 2 : along > run * 0.333f ? 1 : 0;
-    if (level && S().rumble)
-        S().rumble(c, level);
-    else if (level && f.pad && f.pad->engineRecord)
+    if (level && f.pad && f.pad->engineRecord)
         GamePad_RumbleStrength(f.pad->engineRecord, float(level));
 }
 

@@ -36,21 +36,17 @@ struct VehicleLocomoteServices {
     // The camera zone's updates while a vehicle moves in a side-view zone.
     void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
     int32_t (*inVehicleArea)() = nullptr;
-    int32_t (*inFloatingVehicleArea)() = nullptr;
     int32_t (*areaAllowsIdling)() = nullptr;
     int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
     int32_t (*inTube)(const CharacterInstance* c) = nullptr;
     // The tube's direction (unit), its speed and whether it has the direction flag.
     bool (*tubeMotion)(const CharacterInstance* c, float* direction, float* speed, int32_t* directed) = nullptr;
-    // The height a floating vehicle's water line sits at: bottom + body height x float fraction + float offset.
-    float (*floatLine)(const CharacterInstance* c) = nullptr;
     // The glide's desired vertical speed and rate (false: no glide values).
     bool (*glide)(const CharacterInstance* c, float* verticalSpeed, float* rate) = nullptr;
     // Probes ahead at the two probe distances: true with the hit direction (x, z).
     bool (*probeAhead)(CharacterInstance* c, float* hitDirection) = nullptr;
     void (*destroyables)(CharacterInstance* c) = nullptr;
     void (*scrapeSound)(CharacterInstance* c, float strength) = nullptr;
-    void (*rumble)(CharacterInstance* c, int32_t level) = nullptr;
     float (*introTime)() = nullptr;
     // The point the driver looks at (null: the one its pad holds, if any).
     const float* (*lookAtPoint)(const CharacterInstance* c) = nullptr;

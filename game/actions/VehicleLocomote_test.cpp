@@ -1,8 +1,10 @@
 #include "game/actions/VehicleLocomote.h"
+#include "game/support/Water.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -288,7 +290,6 @@ TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
         *d = directed;
         return true;
     };
-    gVehicleLocomoteServices.floatLine = [](const CharacterInstance*) { return 0.5f; };
     gVehicleLocomoteServices.movementLocked = [](const CharacterInstance*) { return locked; };
     Game_FrameTime = 0.1f;
     tube = 1;
@@ -302,9 +303,15 @@ TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
     tube = 0;
     c->velocity[0] = c->velocity[1] = 0.0f;
     c->typeBlock.action.id = 72; // Float
-    c->waterHeight = 1.5f;
+    c->boxMin[1] = 0.25f;
+    c->bodyHeight = 2.0f;
+    const float line = 0.25f + 2.0f * Character_GetFloatFraction(c.get()) + 0.0125f;
+    c->waterHeight = line + 1.0f;
     Vehicle_Locomote(c.get());
     EXPECT_FLOAT_EQ(c->velocity[1], 3.0f) << "(water - line) x 3, at rate 10";
+    c->waterHeight = line;
+    Vehicle_Locomote(c.get());
+    EXPECT_NEAR(c->velocity[1], 0.0f, 1e-5f) << "at the water line it rests";
 
     c->typeBlock.action.id = -1;
     locked = 1;
@@ -442,6 +449,38 @@ TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
     EXPECT_NEAR(c->velocity[1], -0.5f * 0.5f, 1e-5f);
     gJumpServices = savedJump;
     gCharPredicateServices = savedPredicates;
+}
+
+} // namespace
+
+namespace {
+
+// A wading vehicle drives slower by the depth of its water, except in a floating-vehicle area.
+TEST_F(VehicleLocomoteTest, AWadingVehicleSlowsWithTheDepthOutsideAFloatingVehicleArea)
+{
+    const int32_t savedArea = gCharacterLevel.floatingVehicleArea;
+    auto forward = [&](int32_t floatingArea) {
+        gCharacterLevel.floatingVehicleArea = floatingArea;
+        c = std::make_unique<CharacterInstance>();
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->groundHeight = 2000000.0f;
+        c->stateFlags = kCharPlayerControlled;
+        c->throttle = 1.0f;
+        c->bodyHeight = 2.0f;
+        c->boxMin[1] = 0.0f;
+        c->waterHeight = 0.5f; // a quarter of the body under water
+        c->wading = 1;
+        Stick(1.0f, 0);
+        Vehicle_Locomote(c.get());
+        return c->desiredVelocity[2];
+    };
+    const float dry = forward(1);
+    const float wading = forward(0);
+    gCharacterLevel.floatingVehicleArea = savedArea;
+    ASSERT_GT(dry, 0.0f);
+    EXPECT_NEAR(wading / dry, 1.0f - 2.0f * (1.0f - 0.7f) * 0.25f, 1e-5f);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GameRandom.h"
+#include "gameapi/framework/GameFramework.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -17,6 +21,9 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -48,6 +55,9 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
     object->flags = (object->flags & 0xFFFF0000u) | (static_cast<uint32_t>(ref.flags) & 0xFFFFu);
     return object;
 }
+
+// The rigid body an entity is, null for any other kind.
+RigidBody* LocomoteRigidBody(Entity* e) { return e && e->type == ENTITY_BODY ? static_cast<RigidBody*>(e) : nullptr; }
 
 bool Playing(GameAnimSet* set)
 {
@@ -184,6 +194,116 @@ void GizmoLocomote_InstallGameAnims()
     h.setMatrix = [](KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); };
     h.setAnimFlag29 = [](KuboSpecial* special, int32_t on) { special->SetAnimFlag29(on); };
     h.show = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
+    h.markSpecials = [](GameAnimSet* set, uint32_t flag) {
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            if (o->special)
+                o->special->flags |= flag;
+    };
+    h.enableObject = [](KuboSpecial* special, int32_t on) { special->EnableObject(on); };
+    h.engineSlot10 = [](KuboSpecial* special, int32_t on) { special->SetSimulated(on); };
+    h.setEngineField = [](KuboSpecial* special, int32_t value) { special->SetEngineField176(uint32_t(value)); };
+    h.refreshBounds = [](KuboSpecial* special) { special->UpdateEngineObject(); };
+    h.specialFlag0 = [](KuboSpecial* special) { return (special->flags & kSpecialWakeOnEnable) != 0; };
+    h.startMatrix = [](KuboSpecial* special, float* out) {
+        std::memcpy(out, special->startMatrix, sizeof special->startMatrix);
+        return true;
+    };
+    h.boundingSphere = [](KuboSpecial* special, float* centre, float* radius) {
+        if (!special->object)
+            return false;
+        float m[16];
+        special->object->GetMatrix(m);
+        centre[0] = m[12], centre[1] = m[13], centre[2] = m[14];
+        *radius = special->object->GetRadius();
+        return true;
+    };
+    h.visible = [](KuboSpecial* special) { return special->object && special->object->IsVisible() != 0; };
+    h.applyForceAt = [](KuboSpecial* special, const float* force, const float* point) {
+        special->ApplyForceAt(force, point);
+    };
+    h.addAngularVelocity = [](KuboSpecial* special, const float* turn) { special->AddAngularVelocity(turn); };
+    h.findObjectByName = GameAnimSet_FindObjectByName;
+    h.setObjectsFlag19 = GameAnimSet_SetObjectsFlag19;
+
+    // A piece is known by its body: the address folded to a non-negative word, -1 without one.
+    h.engineObject = [](KuboSpecial* special) -> int32_t {
+        RigidBody* body = special->Body();
+        return body ? int32_t((reinterpret_cast<uintptr_t>(body) >> 4) & 0x7FFFFFFFu) : -1;
+    };
+    // The piece's rigid body and its motion state.
+    h.body = [](KuboSpecial* special) -> Entity* { return special->Body(); };
+    h.bodyMass = [](Entity* e) {
+        const RigidBody* b = LocomoteRigidBody(e);
+        return b && b->state ? b->state->GetMass() : 0.0f;
+    };
+    h.bodyRunning = [](Entity* e) {
+        const RigidBody* b = LocomoteRigidBody(e);
+        return b && b->state && !(b->flags & BODY_NO_RESPONSE);
+    };
+    h.bodySimulated = h.bodyRunning;
+    h.bodyAsleep = [](Entity* e) { return KineIsSleepingBody(e); };
+    h.wakeBody = [](Entity* e) {
+        if (RigidBody* b = LocomoteRigidBody(e))
+            b->Wake();
+    };
+    h.bodyInScene = [](Entity* e) { return e->scene != nullptr; };
+    h.addBodyToScene = [](WorldInfo* level, Entity* e) {
+        if (level && level->physicsScene)
+            level->physicsScene->AddEntity(e);
+    };
+    h.bodyPose = [](Entity* e, float* pose) {
+        const RigidBody* b = LocomoteRigidBody(e);
+        if (b && b->state) {
+            std::memcpy(pose, b->state->position.Data(), 3 * sizeof(float));
+            std::memcpy(pose + 3, b->state->orientation.Data(), 4 * sizeof(float));
+            return;
+        }
+        std::memcpy(pose, e->matrix.row[3].Data(), 3 * sizeof(float));
+        pose[3] = pose[4] = pose[5] = 0.0f;
+        pose[6] = 1.0f;
+    };
+    h.applyImpulse = [](Entity* e, const float* impulse, const float* point) {
+        RigidBody* b = LocomoteRigidBody(e);
+        if (!b || !b->state)
+            return;
+        b->state->ApplyImpulseAtPoint(KineVec4{impulse[0], impulse[1], impulse[2], 0.0f},
+                                      KineVec4{point[0], point[1], point[2], 1.0f});
+        b->Wake();
+    };
+    h.scaleAngularVelocity = [](Entity* e, float factor) {
+        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
+            for (int i = 0; i < 3; ++i)
+                b->state->angularVelocity.Data()[i] *= factor;
+    };
+    h.scaleLinearVelocity = [](Entity* e, float factor) {
+        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
+            for (int i = 0; i < 3; ++i)
+                b->state->velocity.Data()[i] *= factor;
+    };
+    h.zeroVelocities = [](Entity* e) {
+        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
+            for (int i = 0; i < 3; ++i)
+                b->state->velocity.Data()[i] = b->state->angularVelocity.Data()[i] = 0.0f;
+    };
+    h.setBodyMatrix = [](Entity* e, const float* matrix) {
+        KineMatrix m;
+        std::memcpy(m.Data(), matrix, 16 * sizeof(float));
+        e->SetMatrix(m);
+    };
+
+    // A player levitating a piece: its character in the Locomote action, carrying the piece.
+    h.playerLevitating = [](int32_t player, KuboSpecial** held) {
+        CharacterInstance* c = player == 0 || player == 1 ? PlayerSlots[player] : nullptr;
+        if (!c || gLocomoteCaster.locomoteAction < 0 || c->typeBlock.action.id != gLocomoteCaster.locomoteAction)
+            return false;
+        const auto* piece = static_cast<const LocomotePiece*>(c->typeBlock.action.object);
+        *held = piece ? piece->special : nullptr;
+        return true;
+    };
+    // The game's clock, dice and sounds.
+    h.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
+    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
+    h.random = Game_Random;
 }
 
 void GizmoSpellIt_InstallGameAnims()

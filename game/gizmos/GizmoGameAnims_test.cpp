@@ -42,7 +42,11 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialsTestSupport_test.h"
+#include "physics/Entity.h"
+#include "physics/KineBodyState.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 
@@ -52,6 +56,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <string>
 
 namespace {
@@ -117,6 +122,9 @@ protected:
         world.animSys = nullptr;
         world.specialSystem = nullptr;
         SpecialSystem_DeleteAll(&specials);
+        // Original rigid objects belong to their physics file, not to their special.
+        for (SceneObject* object : rigidOriginals_)
+            delete object;
         gSpecialHooks = savedSpecials_;
         gGizmoWorld = savedWorld_;
         gGizmoPullChain = savedChain_;
@@ -175,10 +183,18 @@ protected:
         return s;
     }
 
+    RigidObject* Rigid(const char* name)
+    {
+        RigidObject* object = specialtest::NewRigidObject(name);
+        rigidOriginals_.push_back(object);
+        return object;
+    }
+
     SpecialSystem specials;
     GameAnimSys animSys;
 
 private:
+    std::vector<SceneObject*> rigidOriginals_;
     SpecialHooks savedSpecials_;
     GizSwitchHooks savedSwitch_;
     int32_t savedSwitchType_ = -1;
@@ -485,6 +501,68 @@ TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInThe
     EXPECT_FALSE(plate->object->IsVisible());
     g->SetVisible(1);
     EXPECT_TRUE(plate->object->IsVisible());
+}
+
+// The pieces' rigid bodies answer for them: mass, identity, wake, pose and pushes.
+TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBodies)
+{
+    const int32_t savedRigid = gSpecialRigidClass;
+    gSpecialRigidClass = 1;
+    RigidObject* armObject = Rigid("arm");
+    RigidObject* hookObject = Rigid("hook");
+    KuboSpecial* arm = SpecialSystem_CreateSpecial(&specials, armObject, 1);
+    KuboSpecial* hook = SpecialSystem_CreateSpecial(&specials, hookObject, 1);
+    Still("plate", 5.0f);
+    ASSERT_TRUE(LoadGizBytes(LocomoteFile({"arm", "hook"}, "plate")));
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    g->Reset(&world);
+    ASSERT_EQ(g->PieceCount(), 2);
+    auto* armBody = static_cast<RigidBody*>(armObject->body);
+    EXPECT_EQ(g->Piece(0)->body, armBody);
+    EXPECT_FLOAT_EQ(g->Piece(0)->mass, 2.0f);
+
+    // Each piece is found again by its engine object; a part without a body has none.
+    const GizmoLocomoteHooks& h = gGizmoLocomote;
+    EXPECT_NE(h.engineObject(arm), h.engineObject(hook));
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, h.engineObject(hook)), g->Piece(1));
+    EXPECT_EQ(h.engineObject(g->plates[0]->special), -1);
+
+    armBody->Sleep();
+    EXPECT_TRUE(h.bodyAsleep(armBody));
+    const float push[3] = {0.0f, 4.0f, 0.0f}, at[3] = {0.0f, 0.0f, 0.0f};
+    h.applyImpulse(armBody, push, at);
+    EXPECT_FALSE(h.bodyAsleep(armBody));
+    EXPECT_FLOAT_EQ(armBody->state->velocity.y, 2.0f) << "impulse over the body's mass";
+    h.scaleLinearVelocity(armBody, 0.5f);
+    EXPECT_FLOAT_EQ(armBody->state->velocity.y, 1.0f);
+    h.zeroVelocities(armBody);
+    EXPECT_FLOAT_EQ(armBody->state->velocity.y, 0.0f);
+
+    armBody->state->position = KineVec(1.0f, 2.0f, 3.0f, 1.0f);
+    float pose[7];
+    h.bodyPose(armBody, pose);
+    EXPECT_FLOAT_EQ(pose[1], 2.0f);
+    EXPECT_FLOAT_EQ(pose[6], armBody->state->orientation.w);
+
+    EXPECT_TRUE(h.bodyRunning(armBody));
+    arm->EnableObject(0);
+    EXPECT_FALSE(h.bodyRunning(armBody)) << "a switched-off body is not simulated";
+    h.enableObject(arm, 1);
+    EXPECT_TRUE(h.bodySimulated(armBody));
+
+    // Being used: the first player levitating one of its pieces.
+    CharacterInstance* const keptPlayer = PlayerSlots[0];
+    const int32_t keptAction = gLocomoteCaster.locomoteAction;
+    gLocomoteCaster.locomoteAction = 128; // "Locomote"
+    CharacterInstance player;
+    PlayerSlots[0] = &player;
+    player.typeBlock.action.object = g->Piece(1);
+    EXPECT_EQ(g->GetOutput(7, 1), 0u) << "not in the Locomote action";
+    player.typeBlock.action.id = static_cast<int16_t>(gLocomoteCaster.locomoteAction);
+    EXPECT_EQ(g->GetOutput(7, 1), 1u);
+    PlayerSlots[0] = keptPlayer;
+    gLocomoteCaster.locomoteAction = keptAction;
+    gSpecialRigidClass = savedRigid;
 }
 
 // A version-4 spell-it section whose pile names the objects given.

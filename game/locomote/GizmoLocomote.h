@@ -201,11 +201,6 @@ struct GizmoLocomoteHooks {
     uint32_t (*random)();
     // A player uses this construction on piece k.
     bool (*playerUsingPiece)(GizmoLocomote* gizmo, int32_t piece);
-    // The nearest shown, active and empty plug (accepting the plug id when it is not 0): its distance
-    // squared and reach radius squared; false when there is none. Insert answers whether it took the piece.
-    bool (*nearestPlug)(WorldInfo* level, const float* point, int32_t plugId, bool accepting, void** plug,
-                        float* distanceSquared, float* radiusSquared);
-    bool (*insertIntoPlug)(void* plug, uint16_t plugId);
 
     // The carrying character's levitation controller (null without one) and its operations.
     void* (*carrier)(LocomotePiece* piece);

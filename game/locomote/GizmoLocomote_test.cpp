@@ -1,4 +1,5 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/gizmos/GizmoPlug.h"
 
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
@@ -82,7 +83,8 @@ void Yawed(float* m, uint16_t yaw, float x, float y, float z)
     m[15] = 1.0f;
 }
 
-constexpr GizmoTypeTableRow kLocoTypes[] = {{RegisterTestA, nullptr}, {GizLocomote_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kLocoTypes[] = {
+    {RegisterTestA, nullptr}, {GizLocomote_Register, nullptr}, {GizmoPlug_Register, nullptr}, {nullptr, nullptr}};
 
 class LocomoteTest : public GizmoFixture {
 protected:
@@ -853,6 +855,37 @@ TEST_F(LocomoteUpdateTest, CompletingConstructionSwitchesItselfOffTheSameFrame)
     const float timer = g->Piece(0)->stateTimer;
     Frames(1, 0.1f);
     EXPECT_EQ(g->Piece(0)->stateTimer, timer) << "an inactive construction's pieces are not updated";
+}
+
+// A piece with a plug id goes into a shown, active, empty plug that takes the id, within its reach.
+TEST_F(LocomoteUpdateTest, APieceWithinAPlugsReachGoesIntoAPlugThatTakesIt)
+{
+    GizmoLocomote* g = Build();
+    g->Piece(1)->plugId = 4;
+    Translate(M(g->Piece(1)), 5.0f, 0, 0);
+    GizmoManager* plugs = GizmoSys_GetManager(sys, gGizmoPlugType);
+    ASSERT_NE(plugs, nullptr);
+    auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(plugs, &world, nullptr, 0, 0));
+    ASSERT_NE(plug, nullptr);
+    plug->flags |= kGizmoActive | kGizmoVisible;
+    plug->acceptMask = 4 | 8;
+    plug->reach = 1.0f;
+    struct Case {
+        float x;
+        uint16_t accepts;
+        uint32_t want;
+    } cases[] = {
+        {7.0f, 4, kLocoIdle},   // out of reach
+        {5.5f, 8, kLocoIdle},   // another id
+        {5.5f, 4, kLocoPlugged},
+    };
+    for (const Case& k : cases) {
+        plug->position[0] = k.x;
+        plug->acceptMask = k.accepts;
+        Frames(1, 0.1f);
+        EXPECT_EQ(g->Piece(1)->state, k.want) << k.x << " " << k.accepts;
+    }
+    EXPECT_EQ(plug->pluggedBits, 4u);
 }
 
 TEST_F(LocomoteUpdateTest, PieceOutOfBoundsRespawnsOnlyAfterTwoSeconds)

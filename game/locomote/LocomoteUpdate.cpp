@@ -4,6 +4,7 @@
 
 #include "game/locomote/GizmoLocomote.h"
 
+#include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -17,6 +18,20 @@
 #include <cstring>
 
 namespace {
+// The nearest shown and active plug, empty when accepting, taking the plug id when it is not 0:
+// its distance squared and its reach squared.
+bool NearestPlug(WorldInfo* level, const float* point, uint16_t plugId, bool accepting, GizmoPlug** plug,
+                 float* distanceSquared, float* radiusSquared)
+{
+    GizmoSys* sys = level ? GizmoWorld_GizmoSys(level) : nullptr;
+    GizmoManager* m = sys && gGizmoPlugType >= 0 ? GizmoSys_GetManager(sys, gGizmoPlugType) : nullptr;
+    *plug = GizmoPlug_FindNearest(m, point, distanceSquared, true, plugId != 0, plugId, accepting, false, nullptr);
+    if (!*plug)
+        return false;
+    *radiusSquared = (*plug)->reach * (*plug)->reach;
+    return true;
+}
+
 GizmoLocomoteHooks& H() { return gGizmoLocomote; }
 
 constexpr float kLowering = 5.5f, kLifting = 2.7f;
@@ -261,9 +276,9 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
     float at[3];
     g->GetPartPosition(at, GizmoLocomote_GetPieceIndex(g, p));
     if (p->state == kLocoPlugged && (g->options & LOCO_PLUGGED_STAY_ACTIVE)) {
-        void* plug = nullptr;
+        GizmoPlug* plug = nullptr;
         float d2 = 0.0f, r2 = 0.0f;
-        if (!H().nearestPlug || !H().nearestPlug(level, at, 0, false, &plug, &d2, &r2) || d2 >= r2)
+        if (!NearestPlug(level, at, 0, false, &plug, &d2, &r2) || d2 >= r2)
             LocomotePiece_SetState(p, kLocoIdle, level);
     }
     // State handlers.
@@ -395,10 +410,10 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
     if ((g->options & LOCO_DEACTIVATE_WHEN_COMPLETE) && GizmoLocomote_IsComplete(g))
         g->SetActive(0);
     if (p->state != kLocoPlugged && p->plugId) {
-        void* plug = nullptr;
+        GizmoPlug* plug = nullptr;
         float d2 = 0.0f, r2 = 0.0f;
-        if (H().nearestPlug && H().nearestPlug(level, at, p->plugId, true, &plug, &d2, &r2) && d2 < r2 &&
-            H().insertIntoPlug && H().insertIntoPlug(plug, p->plugId))
+        if (NearestPlug(level, at, p->plugId, true, &plug, &d2, &r2) && d2 < r2 &&
+            GizmoPlug_Insert(plug, nullptr, p->plugId, nullptr, nullptr))
             LocomotePiece_SetState(p, kLocoPlugged, level);
     }
     if (flag0)

@@ -279,7 +279,7 @@ void Character_UpdateWater(CharacterInstance* c)
         const bool builder = gJumpServices.builderPlay && gJumpServices.builderPlay();
         const bool stays = builder || (S().removed && S().removed(c)) || In(c, gFixedActions.doomed) ||
                            !(water || (mud && !proof)) || wh <= bottom + ta * bodyHeight ||
-                           wh - bottom <= f * bodyHeight + 0.0125f || (c->onGround && wh < bottom + tc * bodyHeight) ||
+                           wh - bottom <= f * bodyHeight + kFloatOffset || (c->onGround && wh < bottom + tc * bodyHeight) ||
                            (In(c, gFixedActions.jump) && c->velocity[1] > 0.0f) || In(c, gFixedActions.ledge) ||
                            In(c, gFixedActions.bigJump) || In(c, S().ladder) || In(c, gFixedActions.getIn) ||
                            (In(c, gFixedActions.climb) && wh <= c->boxMax[1] - 0.025f);
@@ -342,7 +342,7 @@ void Character_UpdateWater(CharacterInstance* c)
             EndAction(c);
             Splash(c, 1);
         }
-    } else if (!(wh - bottom > f * bodyHeight + 0.0125f)) {
+    } else if (!(wh - bottom > f * bodyHeight + kFloatOffset)) {
         if (NeedsPaddling(c)) {
             c->velocity[1] = -10.0f;
             c->onGround = 0;

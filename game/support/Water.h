@@ -10,6 +10,8 @@ struct CharacterInstance;
 void Character_UpdateWater(CharacterInstance* character);
 void Character_ChooseFloatAnim(CharacterInstance* character);
 float Character_GetFloatFraction(const CharacterInstance* character);
+// Added to the float fraction of the body height: the depth a character floats at.
+constexpr float kFloatOffset = 0.0125f;
 int32_t Character_CanDive(const CharacterInstance* character);
 // The game's wading rule: a character on the ground with no action whose
 // water stands above half its height.
