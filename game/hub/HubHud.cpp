@@ -10,6 +10,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharIcon.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -369,6 +370,10 @@ HubHudSources HubHudSources_Defaults()
     s.episodeChallengeDone = [](int32_t episode) {
         uint32_t at = 0;
         return EpisodeResult(episode, &at) && gSaveData.block.U8(at + 16) != 0;
+    };
+    s.characterName = [](int32_t id) -> const char* {
+        const char* name = id >= 0 ? Character_GetDisplayName(id, nullptr, nullptr, 0, 0) : nullptr;
+        return name && name[0] ? name : nullptr;
     };
     s.characterAvailable = [](int32_t id) { return CharType_IsAvailable(id, -1, 0) != 0; };
     return s;

@@ -547,3 +547,14 @@ TEST_F(HubHudCollection, TheAreaPanelAsksTheCollectionWhichCharactersAreAvailabl
     EXPECT_TRUE(s.characterAvailable(1));
     EXPECT_FALSE(s.characterAvailable(2));
 }
+
+TEST_F(HubHudCollection, AnAreasCharacterIsNamedByItsDisplayName)
+{
+    list_[3].displayName = "Troll King";
+    const HubHudSources s = HubHudSources_Defaults();
+    ASSERT_NE(s.characterName, nullptr);
+    EXPECT_STREQ(s.characterName(3), "Troll King");
+    EXPECT_EQ(s.characterName(4), nullptr) << "no display name";
+    EXPECT_EQ(s.characterName(-1), nullptr);
+    EXPECT_EQ(s.characterName(99), nullptr) << "outside the list";
+}
