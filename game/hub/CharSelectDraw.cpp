@@ -3,7 +3,6 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharLoading.h"
-#include "game/front-end/FrontEndView.h"
 #include "game/hub/CharSelect.h"
 #include "game/hub/HubHud.h"
 #include "game/hub/HubMenuDraw.h"
@@ -16,7 +15,6 @@
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
 
@@ -274,7 +272,7 @@ CharSelectDrawSources CharSelectDrawSources_Defaults()
 {
     CharSelectDrawSources s{};
     s.covered = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
-    s.widescreen = [] { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; };
+    s.widescreen = Hub_Widescreen;
     s.displayFactor = [] { return Hub_DisplayFactor(gPanelLayout.aspectSetting, gPanelLayout.displayAspect); };
     s.clock = [] { return gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f; };
     s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {

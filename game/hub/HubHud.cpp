@@ -5,9 +5,12 @@
 #include "game/hub/HubLevels.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/support/SaveData.h"
+#include "game/front-end/FrontEndView.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharIcon.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -16,6 +19,8 @@
 #include "game/shop/Shop.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/CharCollection.h"
+#include "game/support/PlayModes.h"
 #include "game/support/ProgressCounters.h"
 #include "gameapi/framework/FrameworkText.h"
 
@@ -159,7 +164,7 @@ void EpisodeCounters(const HubEpisodeStats& s, float y, float fade, bool allEpis
         const uint32_t total = Count(S().goldBrickTotal);
         if (total > 0)
             Counter(kSlotBricks, Count(S().goldBricksHeld), total, y, fade, kHubIconGoldBrick);
-        if (Ask(S().challengeMode))
+        if (gPlayState.challengeMode != 0)
             Counter(kSlotCollectables, s.collectablesFound, s.collectables, y, fade, kHubIconAlternate);
     } else {
         Counter(kSlotBricks, s.completionFound, s.completion, y, fade, kHubIconGoldBrick);
@@ -319,6 +324,22 @@ void PrintTime(float seconds, float x, float y, float fade)
 
 } // namespace
 
+namespace {
+
+// The save data's results entry of an episode: best time (f32), high score
+// (u64), the challenge byte at 16; false outside the entries or without data.
+bool EpisodeResult(int32_t episode, uint32_t* offset)
+{
+    if (!gSaveData.block.data || episode < 0 || episode >= int32_t(SaveLayout::kBestResultCount))
+        return false;
+    *offset = SaveLayout::kBestResults + SaveLayout::kBestResultBytes * uint32_t(episode);
+    return true;
+}
+
+} // namespace
+
+bool Hub_Widescreen() { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; }
+
 HubHudSources HubHudSources_Defaults()
 {
     HubHudSources s{};
@@ -335,6 +356,26 @@ HubHudSources HubHudSources_Defaults()
     s.frameTime = [] { return Game_FrameTime; };
     s.topMenu = Menu_GetCurrentId;
     s.goldBricksHeld = [] { return uint32_t{gGameRewards.goldBricks}; };
+    s.widescreen = Hub_Widescreen;
+    s.episodeBestTime = [](int32_t episode) {
+        uint32_t at = 0;
+        return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;
+    };
+    s.episodeHighScore = [](int32_t episode) -> uint64_t {
+        uint32_t at = 0;
+        if (!EpisodeResult(episode, &at))
+            return 0;
+        return gSaveData.block.U32(at + 4) | uint64_t(gSaveData.block.U32(at + 8)) << 32;
+    };
+    s.episodeChallengeDone = [](int32_t episode) {
+        uint32_t at = 0;
+        return EpisodeResult(episode, &at) && gSaveData.block.U8(at + 16) != 0;
+    };
+    s.characterName = [](int32_t id) -> const char* {
+        const char* name = id >= 0 ? Character_GetDisplayName(id, nullptr, nullptr, 0, 0) : nullptr;
+        return name && name[0] ? name : nullptr;
+    };
+    s.characterAvailable = [](int32_t id) { return CharType_IsAvailable(id, -1, 0) != 0; };
     return s;
 }
 
@@ -460,7 +501,7 @@ void HubPanel_DrawAreaSummary(float fade, int32_t area)
         HubStats_Compute(Episode_FindByArea(area, nullptr), area, &s);
         Counter(kSlotBricks, s.completionFound, s.completion, y, fade, kHubIconGoldBrick);
     }
-    if (Ask(S().challengeMode))
+    if (gPlayState.challengeMode != 0)
         Counter(kSlotCollectables, EntryCollectables(area), 10, y, fade, kHubIconAlternate);
 }
 

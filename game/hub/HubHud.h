@@ -39,7 +39,6 @@ void HubStats_Compute(int32_t episodeIndex, int32_t areaIndex, HubEpisodeStats* 
 // answer: off, 0, none, nothing drawn).
 struct HubHudSources {
     // Game settings.
-    bool (*challengeMode)();
     bool (*rescuesPerMode)();
     bool (*bonusAreasCount)();
     bool (*episodeChallengesCount)();
@@ -73,6 +72,8 @@ HubHudSources HubHudSources_Defaults();
 // Set when the map's area panel lists a character neither bought nor unlocked.
 extern uint8_t gHubLockedCharacterShown;
 
+// The display option's widescreen setting.
+bool Hub_Widescreen();
 // The widescreen factor of a display mode (0-3) and aspect ratio.
 float Hub_DisplayFactor(int32_t mode, float aspect);
 

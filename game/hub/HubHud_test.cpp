@@ -4,6 +4,9 @@
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/support/CollectionTestSupport_test.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
 #include "game/front-end/GameMenus.h"
 #include "game/levels/LevelHelpers.h"
 #include "gameapi/framework/MenuStack.h"
@@ -129,6 +132,7 @@ protected:
     {
         gHubPanelDraw = savedDraw_;
         gHubHudSources = savedSources_;
+        gPlayState.challengeMode = 0;
         gHub = savedHub_;
         gHubCounterScale = 1.0f;
         gHubLockedCharacterShown = 0;
@@ -260,7 +264,7 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
 
     gHubHudSources.goldBrickTotal = [] { return 40u; };
     gHubHudSources.goldBricksHeld = [] { return 3u; };
-    gHubHudSources.challengeMode = [] { return true; };
+    gPlayState.challengeMode = 1;
     Clear();
     HubHud_Draw(nullptr);
     ASSERT_NE(Find("3/40"), nullptr);
@@ -343,6 +347,36 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Wanda", "(Token)"}));
     EXPECT_FLOAT_EQ(Find("(Token)")->scale, 0.5f);
+}
+
+TEST_F(HubHudTest, TheEpisodeRecordsComeFromTheSaveDatasResults)
+{
+    SetEntry(2, 0, 0, 0, kStoryDone);
+    const SaveData savedSave = gSaveData;
+    std::vector<uint8_t> region(kSaveDataBytes + 32, 0);
+    uint8_t* cursor = region.data();
+    ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
+    const uint32_t at = SaveLayout::kBestResults + SaveLayout::kBestResultBytes; // episode 1
+    const float best = 75.5f;
+    uint32_t bits = 0;
+    memcpy(&bits, &best, sizeof bits);
+    gSaveData.block.SetU32(at, bits);
+    gSaveData.block.SetU32(at + 4, 0x540BE400u); // 10,000,000,000: high word 2
+    gSaveData.block.SetU32(at + 8, 2u);
+    const HubHudSources defaults = HubHudSources_Defaults();
+    gHubHudSources.episodeHighScore = defaults.episodeHighScore;
+    gHubHudSources.episodeBestTime = defaults.episodeBestTime;
+    HubPanel_DrawEpisodeRecords(-1, 1, 0, 1.0f);
+    char score[kGroupedNumberBytes], time[32];
+    FormatNumberGrouped(10000000000ull, score);
+    FormatTime(75.5f, 0, 1, 1, time, sizeof time);
+    EXPECT_NE(Find(score), nullptr);
+    EXPECT_NE(Find(time), nullptr);
+    EXPECT_FALSE(defaults.episodeChallengeDone(1));
+    gSaveData.block.SetU8(at + 16, 1);
+    EXPECT_TRUE(defaults.episodeChallengeDone(1));
+    EXPECT_EQ(defaults.episodeHighScore(int32_t(SaveLayout::kBestResultCount)), 0u) << "past the entries";
+    gSaveData = savedSave;
 }
 
 TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
@@ -495,4 +529,32 @@ TEST_F(HubHudTest, TheAreaPurchaseMenuOnTheMenuStackShowsTheAreasOffer)
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"14/15", "Token"}));
     Menu_ResetStack();
+}
+
+class HubHudCollection : public CollectionFixture {};
+
+TEST_F(HubHudCollection, TheAreaPanelAsksTheCollectionWhichCharactersAreAvailable)
+{
+    Load("collect hero story\ncollect mage\n");
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    const HubHudSources s = HubHudSources_Defaults();
+    ASSERT_NE(s.characterAvailable, nullptr);
+    EXPECT_FALSE(s.characterAvailable(1));
+    CharType_Unlock(1);
+    EXPECT_TRUE(s.characterAvailable(1));
+    EXPECT_FALSE(s.characterAvailable(2));
+}
+
+TEST_F(HubHudCollection, AnAreasCharacterIsNamedByItsDisplayName)
+{
+    list_[3].displayName = "Troll King";
+    const HubHudSources s = HubHudSources_Defaults();
+    ASSERT_NE(s.characterName, nullptr);
+    EXPECT_STREQ(s.characterName(3), "Troll King");
+    EXPECT_EQ(s.characterName(4), nullptr) << "no display name";
+    EXPECT_EQ(s.characterName(-1), nullptr);
+    EXPECT_EQ(s.characterName(99), nullptr) << "outside the list";
 }

@@ -17,11 +17,13 @@
 #include "game/pickups/StudValues.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
+#include "game/support/CharCollection.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/GameSfx.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/VfxInstances.h"
@@ -98,6 +100,14 @@ namespace {
 
 constexpr uint32_t kCharNoCollect = 1u << 18;
 constexpr uint64_t kExtraStudMagnet = 0x10000;
+constexpr uint32_t kCharAlwaysCoinMagnet = 1u << 28; // of the sixth flag word
+
+// The definition's "always_coinmagnet" bit.
+bool HasStudMagnet(const CharacterInstance* c)
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    return p && (p->flagWords[kFlagWordF] & kCharAlwaysCoinMagnet);
+}
 // Substitute kinds of the owned bits 0x20, 0x40, 0x80, 0x100, 0x200.
 constexpr uint8_t kSubstitutes[5] = {kPickupBlue, kPickupPurple, kPickupPurple, kPickupBlue, kPickupBlue};
 
@@ -183,6 +193,17 @@ bool Pickups_ModelObject(int32_t modelId, WorldTextObject* out)
     return true;
 }
 
+bool Pickups_TokenOwned(int32_t characterId)
+{
+    if (characterId < 0)
+        return false;
+    const CrestServices& s = gCrests;
+    if (s.unlockedCharacters && characterId / 8 < s.unlockedBytes &&
+        (s.unlockedCharacters[characterId / 8] & (1u << (characterId & 7))))
+        return true;
+    return CharType_IsAvailable(characterId, -1, 0) != 0;
+}
+
 bool Pickups_IsVehicle(const CharacterInstance* c) { return c && gPickupHooks.isVehicle && gPickupHooks.isVehicle(c); }
 
 bool Pickups_PlayerOverlaps(const float* position, float radius, float halfHeight)
@@ -244,7 +265,7 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
                   ? kPickupOwnedCrest
                   : 0;
     else if (k && (k->kindFlags & kPickupTokenHint))
-        bit = p->characterId >= 0 && h.tokenOwned && h.tokenOwned(p->characterId) ? kPickupOwnedToken : 0;
+        bit = Pickups_TokenOwned(p->characterId) ? kPickupOwnedToken : 0;
     p->stateBits |= bit;
 }
 
@@ -260,8 +281,7 @@ GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, in
     float f = 1.0f;
     if (gPickupHooks.collectRange)
         wide = gPickupHooks.collectRange(c, &f) != 0;
-    const bool magnet = (gExtras.mask & kExtraStudMagnet) || c->typeBlock.protectionTime > 0.0f ||
-                        (gPickupHooks.hasStudMagnet && gPickupHooks.hasStudMagnet(c));
+    const bool magnet = (gExtras.mask & kExtraStudMagnet) || c->typeBlock.protectionTime > 0.0f || HasStudMagnet(c);
     float s = gPickupScale * f * (magnet ? 3.0f : 1.0f);
     if (wide && vehicleArea)
         s *= 2.0f;

@@ -14,6 +14,9 @@ void Pickups_UpdateKindAvailability(WorldInfo* level);
 // The kind the pickup shows and counts as (an owned collectable shows as a stud).
 int32_t Pickups_SubstituteKind(const GizmoPickup* pickup);
 void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* pickup);
+// A token's character is owned once it is available in the save data or was
+// collected as a token in this game; false for -1.
+bool Pickups_TokenOwned(int32_t characterId);
 // The first touchable pickup of the runtime list (selector 0) or the placed
 // list (1); null when none, or when the collect filter refused it.
 GizmoPickup* Pickups_FindTouched(GizmoPickupManager* manager, CharacterInstance* character, int32_t selector);

@@ -3,11 +3,16 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
+#include "game/support/CollectionTestSupport_test.h"
+#include "game/support/CrestIcons.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -128,6 +133,45 @@ TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
     Frame();
     EXPECT_FALSE(token->Has(kPickupCollected));
     EXPECT_TRUE(token->Has(kPickupRefused));
+}
+
+TEST_F(PickupCollectTest, ACoinMagnetTypeReachesAsFarAsTheMagnetExtra)
+{
+    GizmoPickup* near = Place('g', 100.9f, 0.5f, 100.0f, "near"); // 0.6 beyond the box, reach 0.45
+    rec.camera[0] = 50.0f, rec.camera[2] = 50.0f;
+    Pickups()->drawDistance = 1000.0f;
+    CharacterParams params;
+    CharListEntry type;
+    type.params = &params;
+    CharListEntry* const saved = players[0].entry;
+    players[0].entry = &type;
+    Frame();
+    EXPECT_FALSE(near->Has(kPickupCollected));
+    params.flagWords[kFlagWordF] |= 1u << 28;
+    ASSERT_TRUE(CharText_HasFlag(&type, "always_coinmagnet"));
+    Frame();
+    players[0].entry = saved;
+    EXPECT_TRUE(near->Has(kPickupCollected));
+    EXPECT_EQ(Studs(0), 100u);
+}
+
+TEST_F(PickupCollectTest, ATokenCollectedInThisGameIsOwnedAtTheNextLoad)
+{
+    GizmoPickup* token = Place('d', 100.0f, 0.5f, 100.0f, "tok");
+    uint8_t collected[4] = {};
+    const CrestServices saved = gCrests;
+    gCrests.unlockedCharacters = collected, gCrests.unlockedBytes = 4;
+    token->characterId = 13;
+    Pickups_MarkOwned(&world, token);
+    EXPECT_FALSE(token->stateBits & kPickupOwnedToken);
+    TokenPickup_Collect(&world, 13);
+    Pickups_MarkOwned(&world, token);
+    EXPECT_TRUE(token->stateBits & kPickupOwnedToken);
+    token->stateBits = 0;
+    token->characterId = -1; // no character: never owned
+    Pickups_MarkOwned(&world, token);
+    EXPECT_FALSE(token->stateBits & kPickupOwnedToken);
+    gCrests = saved;
 }
 
 TEST_F(PickupCollectTest, HeartsAtFullHitPointsStillCountAndSound)
@@ -528,3 +572,19 @@ TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
 }
 
 } // namespace
+
+class PickupTokenCollection : public CollectionFixture {};
+
+TEST_F(PickupTokenCollection, ATokenOfACharacterUnlockedInTheSaveDataIsOwned)
+{
+    Load("collect hero story\ncollect mage\n");
+    uint8_t unlocks[88] = {};
+    uint8_t bytes[700] = {};
+    gSaveData.characterUnlocks = unlocks;
+    gSaveData.characterBytes = bytes;
+    EXPECT_FALSE(Pickups_TokenOwned(1));
+    ASSERT_EQ(CharType_Unlock(1), 1);
+    EXPECT_TRUE(Pickups_TokenOwned(1));
+    EXPECT_FALSE(Pickups_TokenOwned(2));
+    EXPECT_FALSE(Pickups_TokenOwned(4)) << "outside the collection";
+}

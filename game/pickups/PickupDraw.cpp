@@ -84,7 +84,7 @@ void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
     } else if ((f & kPickupGoldBrickHint) && (on & (1ull << 37)) && !(h.goldBrickOwned && h.goldBrickOwned(level))) {
         c[1] = 223, c[2] = 0;
         above = 0.1f;
-    } else if ((f & kPickupTokenHint) && (on & (1ull << 39)) && !(h.tokenOwned && h.tokenOwned(p->characterId))) {
+    } else if ((f & kPickupTokenHint) && (on & (1ull << 39)) && !Pickups_TokenOwned(p->characterId)) {
         above = 0.1f;
     } else {
         return;

@@ -29,9 +29,8 @@ struct PickupHooks {
     void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
     void (*emitSparkles)(int32_t entry, const float* position, float rate) = nullptr;
     void (*rumble)(CharacterInstance* character, float seconds, int32_t pattern) = nullptr;
-    // Character facts: the definition's vehicle, stud-magnet and no-stud-loss bits.
+    // Character facts: the definition's vehicle and no-stud-loss bits.
     int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
-    int32_t (*hasStudMagnet)(const CharacterInstance*) = nullptr;
     int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
     // Collectables recorded in the level's progress and save data.
     int32_t (*zorezirOwned)(WorldInfo*, GizmoPickup*) = nullptr;
@@ -39,7 +38,6 @@ struct PickupHooks {
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
     int32_t (*crestOwned)(WorldInfo*, int32_t crest) = nullptr;
-    int32_t (*tokenOwned)(int32_t characterId) = nullptr;
     int32_t (*characterIdFromName)(const char* name) = nullptr;
     void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
     void (*openPage)(int32_t page) = nullptr;
