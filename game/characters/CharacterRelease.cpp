@@ -3,7 +3,6 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
-#include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/WallContact.h"
@@ -61,12 +60,7 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
     Run(r.clearTakeOverMarks, c);
     Run(r.endCloak, c);
     // With 1 the techno release does not call back into this detach.
-    TechnoUser user;
-    Character_FillTechnoUser(c, &user);
-    if (user.techno) {
-        Character_ReleaseTechno(&user, 1);
-        Character_TakeTechnoUser(c, user);
-    }
+    Run(r.releaseTechno, c, 1);
 }
 
 void Character_ResetActionState(CharacterInstance* c)

@@ -40,6 +40,7 @@ void InstallRecordingRelease()
     r.releaseHatMachine = Note<15>;
     r.clearTakeOverMarks = Note<17>;
     r.endCloak = Note<18>;
+    r.releaseTechno = NoteArg<19>;
 }
 
 using CharacterReleaseTest = CharacterLevelTest;
@@ -57,10 +58,10 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;
     Character_DetachFromGizmos(c, 42);
-    // Steps 4, 6, 7, 13, 16 and 19 are the game's own releases and leave a
+    // Steps 4, 6, 7, 13 and 16 are the game's own releases and leave a
     // character without their actions alone.
-    const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "5:42", "8:0", "9",
-                                               "10",  "11",  "12",  "14",   "15",  "17", "18"};
+    const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "5:42", "8:0", "9",  "10",
+                                               "11",  "12",  "14",  "15",   "17",  "18", "19:1"};
     EXPECT_EQ(Calls(), expected);
     // Nothing else of the record changed.
     CharacterInstance after = *c;

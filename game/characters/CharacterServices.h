@@ -33,6 +33,7 @@ struct CharacterReleaseRoutines {
     void (*releaseHatMachine)(CharacterInstance*) = nullptr;
     void (*clearTakeOverMarks)(CharacterInstance*) = nullptr;
     void (*endCloak)(CharacterInstance*) = nullptr;
+    void (*releaseTechno)(CharacterInstance*, int32_t) = nullptr;
 };
 
 struct CharacterServices {
