@@ -1,6 +1,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
 #include "game/actions/CharLights.h"
+#include "game/characters/CharacterPool.h"
 
 #include "game/support/KuboGame.h"
 #include "ry2api/rycore/ryspline.h"
@@ -177,6 +178,12 @@ TEST_F(CharacterCreateTest, CreationSetsItsDefaults)
     EXPECT_FLOAT_EQ(a->savedPosition[2], 2.0f);
     EXPECT_EQ(a->visible, 1);
     EXPECT_NE(a->typeBlock.control, nullptr);
+    // Removal hands the instance back for the next character.
+    Character_Remove(nullptr, a);
+    EXPECT_EQ(LevelInstance_GetKind(0), 0);
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->typeBlock.effect, 0);
 }
 
 // A character wants its ground matrix (the model shadow lying on the floor)

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
@@ -62,6 +63,9 @@
 #include <cstring>
 
 namespace {
+
+// A hit from the ground or a fall: no attacker, one heart.
+void TerrainHit(CharacterInstance* c) { Character_TakeHit(nullptr, c, 1, 0, 0); }
 
 Character* PhysicsCharacter(Entity* body)
 {
@@ -299,8 +303,8 @@ bool OnLine(const CharacterInstance* c)
 // still alive, walks back there instead of dying.
 void WalkBack(CharacterInstance* c)
 {
-    if ((c->flags4536 & kHitOnReturn) && gCharacterServices.takeHit)
-        gCharacterServices.takeHit(c);
+    if (c->flags4536 & kHitOnReturn)
+        TerrainHit(c);
     if (Alive(c) && c->returnPoint) {
         float to[3] = {c->returnPoint[0], c->returnPoint[1], c->returnPoint[2]};
         Character_StartMoveTo(c, to, 0, 1.0f, 1.0f, 0, 0);
@@ -409,8 +413,8 @@ void DeadlyTerrain(CharacterInstance* c)
         !(gCharacterLevel.levelWord84 & 0x2)) {
         const int32_t blend = gCharacterServices.cameraBlendState ? gCharacterServices.cameraBlendState() : 0;
         if (blend == 0) {
-            if (c->hurtCooldown <= 0.0f && gCharacterServices.takeHit)
-                gCharacterServices.takeHit(c);
+            if (c->hurtCooldown <= 0.0f)
+                TerrainHit(c);
             return;
         }
     }
@@ -1019,8 +1023,8 @@ void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t
         if (gTerrain[surface].flags & kSurfaceDamage) {
             if (c->playerIndex >= 0 && !CharText_HasFlag(c->entry, "ghost") && gCharacterServices.rumblePlayer)
                 gCharacterServices.rumblePlayer(c->playerIndex, 2);
-            if (c->typeBlock.shield != 1.0f && gCharacterServices.takeHit) {
-                gCharacterServices.takeHit(c);
+            if (c->typeBlock.shield != 1.0f) {
+                TerrainHit(c);
                 const LevelRecord* level = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount
                                                ? &gLevels[gCurrentLevelIndex]
                                                : nullptr;

@@ -26,6 +26,9 @@ namespace {
 using chartest::Calls;
 using chartest::CharacterLevelTest;
 
+// The mark a hit that got through leaves on its victim.
+bool WasHit(const CharacterInstance* c) { return (c->flags4532 & 0x2u) != 0; }
+
 class CharacterMoveTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -219,7 +222,6 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
     Keep(gCharacterLevel.levelWord84);
     static int32_t blend = 0;
     gCharacterServices.cameraBlendState = [] { return blend; };
-    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
     constexpr uint8_t kKill = 3, kUpKill = 5, kMud = 6;
     struct Case {
         uint8_t terrain;
@@ -241,7 +243,6 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         {kUpKill, 0.7f, 0, 0, 0, 3, false},
     };
     for (const Case& k : cases) {
-        Calls().clear();
         blend = k.blendState;
         gCharacterLevel.levelWord84 = k.levelWord;
         CharacterInstance* c = Walker(0.0f);
@@ -264,7 +265,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         } else {
             EXPECT_NE(c->typeBlock.action.id, 42) << label;
         }
-        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << label;
+        EXPECT_EQ(WasHit(c), k.hit) << label;
         c->stateFlags = 0;
     }
 }
@@ -425,7 +426,6 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
 // walks back; the level's word and the never-falls-out bit keep it alive.
 TEST_F(CharacterEdgeTest, FallingOutOfTheLevelKillsOrSendsBackToTheReturnPoint)
 {
-    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
     static const float home[3] = {0.0f, 0.5f, 0.0f};
     struct Case {
         const char* label;
@@ -443,7 +443,6 @@ TEST_F(CharacterEdgeTest, FallingOutOfTheLevelKillsOrSendsBackToTheReturnPoint)
     };
     float x = -20.0f;
     for (const Case& k : cases) {
-        Calls().clear();
         gCharacterLevel.levelWord80 = k.levelWord80;
         x -= 3.0f;
         CharacterInstance* c = Walker(x);
@@ -456,7 +455,7 @@ TEST_F(CharacterEdgeTest, FallingOutOfTheLevelKillsOrSendsBackToTheReturnPoint)
         Character_SetPosition(c, at);
         Character_MoveStep(c);
         EXPECT_EQ((c->stateFlags >> 24) != 0, k.dies) << k.label;
-        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << k.label;
+        EXPECT_EQ(WasHit(c), k.hit) << k.label;
     }
 }
 
@@ -713,7 +712,6 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
     Terrain_ResetBuiltIns();
     gFixedActions.doomed = 42;
     gFixedActions.ballooning = 89;
-    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
     constexpr uint8_t kKill = 3, kMud = 6, kSwamp = 9;
     static const float home[3] = {5.0f, 0.5f, 0.0f};
     enum Outcome { kNothing, kDoomed, kBack, kDead };
@@ -746,7 +744,6 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
     };
     float x = 0.0f;
     for (const Case& k : cases) {
-        Calls().clear();
         gBuilderPlayMode = 0;
         params[0] = CharacterParams{};
         entries[0].kindFlags = 0;
@@ -764,7 +761,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
         c->hitPoints = 3;
         Character_MoveStep(c);
         EXPECT_EQ(c->typeBlock.action.id == 42, k.outcome == kDoomed) << k.label;
-        EXPECT_EQ(!Calls().empty() && Calls()[0] == "hit", k.outcome == kBack) << k.label;
+        EXPECT_EQ(WasHit(c), k.outcome == kBack) << k.label;
         EXPECT_EQ((c->stateFlags >> 24) != 0, k.outcome == kDead) << k.label;
         if (k.outcome == kDoomed) {
             EXPECT_EQ(c->typeBlock.action.animation, 5) << "the fallback dying animation";
@@ -783,7 +780,6 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
 TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceAndMarksTheCharacter)
 {
     Terrain_ResetBuiltIns();
-    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
     struct Case {
         const char* label;
         uint8_t surface;
@@ -797,7 +793,6 @@ TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceAndMarksTheCharacter)
         {"plain ground", 0, 0x04000000, 0.0f, false, false},
     };
     for (const Case& k : cases) {
-        Calls().clear();
         CharacterInstance* c = Take();
         c->lifeScale = 1.0f;
         c->flags4536 = k.flags4536;
@@ -806,7 +801,7 @@ TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceAndMarksTheCharacter)
         c->storedContact.surface = k.surface;
         c->sched &= ~0x400u;
         Character_MoveStep(c);
-        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << k.label;
+        EXPECT_EQ(WasHit(c), k.hit) << k.label;
         EXPECT_EQ((c->sched & 0x400) != 0, k.marked) << k.label;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
+#include "gameapi/framework/LevelInstances.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/Terrain.h"
@@ -256,8 +257,7 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
         light.object = nullptr;
     }
     if (c->typeBlock.effect != -1) {
-        if (s.releaseEffect)
-            s.releaseEffect(c->typeBlock.effect);
+        LevelInstance_Release(c->typeBlock.effect);
         c->typeBlock.effect = -1;
     }
     // Every item goes home with the character.

@@ -3,6 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/WallContact.h"
+#include "game/support/WandLight.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Barrel.h"
 #include "game/support/FixedActionIds.h"
@@ -40,19 +44,19 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
     Run(r.stopBuildIt, c, 0);
     Run(r.stopSpellIt, c, 0);
     Run(r.stopLocomote, c, 0);
-    Run(r.cancelFlagged, c);
+    Character_CancelFlaggedAction(c);
     Run(r.detachHook, c, hookArgument);
-    Run(r.dropCarried, c);
+    Character_DropCarriedItem(c);
     Barrel_Release(c);
     Run(r.specialMoveTryPair, c, 0);
     c->typeBlock.flags3804 &= ~kCharDetachBits;
     Run(r.releaseTeleport, c);
     Run(r.releaseSwitch, c);
     Run(r.releasePullChain, c);
-    Run(r.stopLightBeam, c);
+    Character_StopLightBeamAction(LightBeam_CharacterOf(c));
     Run(r.releaseSecurityDoor, c);
     Run(r.releaseHatMachine, c);
-    Run(r.clearAttached, c);
+    Character_ClearAttachedState(c);
     Run(r.clearTakeOverMarks, c);
     Run(r.endCloak, c);
     // With 1 the techno release does not call back into this detach.

@@ -4,6 +4,9 @@
 #include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/Terrain.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/FixedActionIds.h"
 
 #include "physics/Character.h"
 #include "physics/KineCharacterApi.h"
@@ -28,17 +31,13 @@ void InstallRecordingRelease()
     r.stopBuildIt = NoteArg<1>;
     r.stopSpellIt = NoteArg<2>;
     r.stopLocomote = NoteArg<3>;
-    r.cancelFlagged = Note<4>;
     r.detachHook = NoteArg<5>;
-    r.dropCarried = Note<6>;
     r.specialMoveTryPair = NoteArg<8>;
     r.releaseTeleport = Note<10>;
     r.releaseSwitch = Note<11>;
     r.releasePullChain = Note<12>;
-    r.stopLightBeam = Note<13>;
     r.releaseSecurityDoor = Note<14>;
     r.releaseHatMachine = Note<15>;
-    r.clearAttached = Note<16>;
     r.clearTakeOverMarks = Note<17>;
     r.endCloak = Note<18>;
     r.releaseTechno = NoteArg<19>;
@@ -59,9 +58,10 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;
     Character_DetachFromGizmos(c, 42);
-    // Step 7, the barrel's release, leaves a character outside a barrel alone.
-    const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "4",  "5:42", "6",  "8:0", "9",  "10",
-                                               "11",  "12",  "13",  "14", "15",   "16", "17", "18",  "19:1"};
+    // Steps 4, 6, 7, 13 and 16 are the game's own releases and leave a
+    // character without their actions alone.
+    const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "5:42", "8:0", "9",  "10",
+                                               "11",  "12",  "14",  "15",   "17",  "18", "19:1"};
     EXPECT_EQ(Calls(), expected);
     // Nothing else of the record changed.
     CharacterInstance after = *c;
@@ -72,6 +72,19 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
     gCharacterServices.release = CharacterReleaseRoutines{};
     Character_DetachFromGizmos(c, 0);
     Character_DetachFromGizmos(nullptr, 0);
+}
+
+// The game's own release ends a push the character was in.
+TEST_F(CharacterReleaseTest, DetachEndsAPushOnTheRealRelease)
+{
+    GameActionsInUse actions;
+    CharacterInstance* c = Take();
+    Character_SetAction(&c->typeBlock.action, gFixedActions.push);
+    c->typeBlock.pushTimer = 0.3f;
+    ASSERT_NE(c->typeBlock.action.id, -1);
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->typeBlock.pushTimer, 0.0f);
 }
 
 TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackToItsPartner)

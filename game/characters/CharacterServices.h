@@ -24,17 +24,13 @@ struct CharacterReleaseRoutines {
     void (*stopBuildIt)(CharacterInstance*, int32_t) = nullptr;
     void (*stopSpellIt)(CharacterInstance*, int32_t) = nullptr;
     void (*stopLocomote)(CharacterInstance*, int32_t) = nullptr;
-    void (*cancelFlagged)(CharacterInstance*) = nullptr;
     void (*detachHook)(CharacterInstance*, int32_t) = nullptr; // the game's detach hook
-    void (*dropCarried)(CharacterInstance*) = nullptr;
     void (*specialMoveTryPair)(CharacterInstance*, int32_t) = nullptr;
     void (*releaseTeleport)(CharacterInstance*) = nullptr;
     void (*releaseSwitch)(CharacterInstance*) = nullptr;
     void (*releasePullChain)(CharacterInstance*) = nullptr;
-    void (*stopLightBeam)(CharacterInstance*) = nullptr;
     void (*releaseSecurityDoor)(CharacterInstance*) = nullptr;
     void (*releaseHatMachine)(CharacterInstance*) = nullptr;
-    void (*clearAttached)(CharacterInstance*) = nullptr;
     void (*clearTakeOverMarks)(CharacterInstance*) = nullptr;
     void (*endCloak)(CharacterInstance*) = nullptr;
     void (*releaseTechno)(CharacterInstance*, int32_t) = nullptr;
@@ -46,7 +42,6 @@ struct CharacterServices {
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*aiWorldRemove)(CharacterInstance*) = nullptr;
     void (*destroyObject)(void*) = nullptr;
-    void (*releaseEffect)(int32_t) = nullptr;
     void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
@@ -136,9 +131,8 @@ struct CharacterServices {
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
-    // Deadly terrain: the camera's blend state and a hit taken.
+    // Deadly terrain: the camera's blend state.
     int32_t (*cameraBlendState)() = nullptr;
-    void (*takeHit)(CharacterInstance*) = nullptr;
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
