@@ -22,6 +22,8 @@ namespace {
 constexpr uint32_t kMarkWeaponOut = 1u << 21;
 constexpr uint64_t kItemMelee = 0x10;
 constexpr uint64_t kItemDeflects = 0x4000;
+constexpr uint32_t kMarkPunchBlocked = 1u << 31;
+constexpr uint8_t kItemComboState = 2;
 
 const ItemType* HeldType(const CharacterInstance* c)
 {
@@ -50,6 +52,22 @@ DefenceServices gDefenceServices = [] {
     s.playerControlled = Character_IsPlayerControlled;
     s.startBlock = Character_StartBlock;
     s.startHold = Character_StartHold;
+    // The blocked attacker is still on the hit the block answers: the same
+    // punch animation after a punch or throw, the same item-combo hit, or a
+    // regular combo hit not past it.
+    s.stillOnHit = [](const CharacterInstance* c) {
+        const CharacterInstance* a = c->blockedThreat;
+        if (!a || !bolt::Present(a))
+            return 0;
+        const CharActionBlock& b = a->typeBlock.action;
+        if (c->actionMarks2 & kMarkPunchBlocked)
+            return int32_t(b.id == kActionPunch && b.animation == c->blockHitIndex);
+        if (b.id != kActionCombo)
+            return 0;
+        if (b.subState == kItemComboState)
+            return int32_t(b.byte1 == c->blockHitIndex);
+        return int32_t(a->comboHit + 1 <= c->blockHitIndex);
+    };
     s.endAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
     s.maxSpeed = [](const CharacterInstance* c) {
         return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
