@@ -1,6 +1,22 @@
 #include "game/actions/BladeSweep.h"
 
+#include "game/actions/ActionAsks.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "game/support/GameAngles.h"
 
 #include <cmath>
@@ -13,7 +29,73 @@ BladeColour gBladeColours[5] = {
     {120, 241, {-1, -1, -1}, 200, 0, 255},
     {-1, -1, {-1, -1, -1}, 0, 0, 0},
 };
-BladeServices gBladeServices;
+namespace {
+
+constexpr uint64_t kAbilityNoBlade = 1ull << 20;
+constexpr uint32_t kItemMelee = 0x10;
+constexpr int32_t kBlowUpHitBlade = 1;
+
+bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+GizmoManager* Breakables() { return BlowUp_ManagerOf(gCurrentWorld); }
+
+} // namespace
+
+BladeServices gBladeServices = [] {
+    BladeServices s;
+    s.alwaysSweeps = [](const CharacterInstance* c) {
+        const CharActionBlock& a = c->typeBlock.action;
+        static const int16_t swipe = static_cast<int16_t>(ActionType_FindByName("Swipe"));
+        return int32_t((a.id == kActionJump && (a.subState == 2 || a.subState == 4)) ||
+                       In(c, gFixedActions.landComboJump) || In(c, swipe) || In(c, gFixedActions.landLunge) ||
+                       In(c, gFixedActions.landSlam) || (In(c, gFixedActions.bigJump) && a.byte1 == 1));
+    };
+    s.itemForbids = [](const CharacterInstance* c) {
+        CharacterInstance* m = const_cast<CharacterInstance*>(c);
+        return int32_t(Character_GetHeldItem(m) && (Character_GetAbilityMask(m) & kAbilityNoBlade));
+    };
+    s.hasPlayerSlot = ActionAsk_HasPlayerSlot;
+    // The blade power-up running (this game has no super-blade extra).
+    s.superBlade = [](const CharacterInstance* c) { return int32_t(c->powerUpTimer > 0.0f); };
+    s.drawnYaw = [](const CharacterInstance* c) { return c->yaw; };
+    s.inSwipe = [](const CharacterInstance* c) {
+        static const int16_t swipe = static_cast<int16_t>(ActionType_FindByName("Swipe"));
+        return int32_t(In(c, swipe));
+    };
+    s.objectAttacker = Character_IsObjectAttacker;
+    s.playerControlled = Character_IsPlayerControlled;
+    s.targetObject = [](const CharacterInstance* c) { return c->targetObject; };
+    s.takeHit = [](void* object, CharacterInstance*) {
+        if (BlowUp* b = BlowUp_FromRecord(Breakables(), object))
+            b->TakeHit(gCurrentWorld);
+    };
+    s.hitAlongSegment = [](CharacterInstance* c, const BladeSegment* seg, float radius) {
+        GizmoManager* m = Breakables();
+        if (!m)
+            return 0;
+        const float points[9] = {seg->a[0], seg->a[1], seg->a[2], seg->b[0], seg->b[1],
+                                 seg->b[2], seg->m[0], seg->m[1], seg->m[2]};
+        return BlowUp_HitAlongSegment(m, gCurrentWorld, c, points, 3, radius, seg->boundsMin, seg->boundsMax, nullptr,
+                                      kBlowUpHitBlade);
+    };
+    s.partDeflects = [](const EffectPart* p) { return int32_t((p->partFlags & 8u) != 0); };
+    s.partRecordsOnly = [](const EffectPart* p) { return int32_t((p->flags & 16u) != 0); };
+    s.kill = [](EffectPart* p) { Part_Kill(p, 0); };
+    s.spawn = [](int32_t effect, const float* at) {
+        if (effect >= 0)
+            Effect_Spawn(effect, at, 0);
+    };
+    s.rumble = ActionAsk_Rumble;
+    // The hit sound of its best melee item.
+    s.hitSound = [](CharacterInstance* c) {
+        const ItemSlot* slot = Character_FindBestItem(c, kItemMelee, 0, 0, 0, 0);
+        const uint16_t sound = slot && slot->item && slot->item->type ? slot->item->type->sounds[kItemSfxBash] : kItemNone;
+        if (sound != kItemNone && sound != 0)
+            GameSfx_PlaySoundDefault(sound, c->centre, Character_PlayerBit(c));
+    };
+    s.recordAttacker = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 1); };
+    return s;
+}();
 
 namespace {
 

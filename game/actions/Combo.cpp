@@ -157,6 +157,11 @@ void FinalHit(CharacterInstance* c, int32_t attackHeld)
 
 } // namespace
 
+int32_t Character_IsObjectAttacker(const CharacterInstance* c)
+{
+    return c && ((c->attackMode & 0x20) != 0 || c->attackMode == 5) ? 1 : 0;
+}
+
 int16_t CharAction_PickComboAnim(CharacterInstance* c, int16_t exclude)
 {
     int16_t list[kMaxItemComboAnims] = {};

@@ -86,6 +86,10 @@ extern uint32_t gAttackTargetBehind;
 // The cone search's nearest squared distance (1e8 none).
 extern float gConeTargetDistSq;
 
+// An attacker of breakable objects: the object-attack bit (5) of its attack
+// mode, or attack mode 5.
+int32_t Character_IsObjectAttacker(const CharacterInstance* character);
+
 bool CharAction_StartCombo(CharacterInstance* character);
 void CharAction_ComboUpdate(CharacterInstance* character, int32_t attackPressed, int32_t attackHeld,
                             int32_t jumpPressed, int32_t actionPressed);

@@ -2,6 +2,10 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
@@ -343,6 +347,46 @@ TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)
     EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), inCone);
     EXPECT_FLOAT_EQ(gConeTargetDistSq, 10.0f);
     EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 1000), nullptr);
+}
+
+// The game's own list: a held weapon's attack list, else the name table's
+// item-combo animations the model has; the next hit is another of them.
+TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
+{
+    const CharPredicateServices savedPredicates = gCharPredicateServices;
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gRig->anims.count(int16_t(a))); };
+    gComboServices.listComboAnims = ComboServices_Defaults().listComboAnims;
+    gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.5f; };
+    ItemType sword;
+    sword.fightActions[0] = 300, sword.fightActions[1] = 301, sword.fightActions[2] = 302;
+    sword.counts = 3u << 4;
+    GizItem item;
+    item.type = &sword;
+    ItemSlot slot;
+    slot.item = &item;
+    rig.anims = {300, 301, 302, 294, 295};
+
+    c->typeBlock.items.current = &slot;
+    ASSERT_TRUE(CharAction_StartCombo(c));
+    const int16_t first = c->typeBlock.action.animation;
+    EXPECT_TRUE(first >= 300 && first <= 302) << first;
+    EXPECT_EQ(c->typeBlock.action.subState, 2) << "an item combo";
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(CharAction_PickComboAnim(c, first), first);
+
+    // Without the weapon: the model's "swordcombo" rows of the name table.
+    c->typeBlock.items.current = nullptr;
+    c->typeBlock.action.id = -1;
+    ASSERT_TRUE(CharAction_StartCombo(c));
+    const int16_t named = c->typeBlock.action.animation;
+    EXPECT_TRUE(named == 294 || named == 295) << named;
+    EXPECT_EQ(CharAction_PickComboAnim(c, 294), 295);
+
+    // A model with none of them has no item combo and no regular set either.
+    rig.anims.clear();
+    c->typeBlock.action.id = -1;
+    EXPECT_FALSE(CharAction_StartCombo(c));
+    gCharPredicateServices = savedPredicates;
 }
 
 } // namespace

@@ -1,17 +1,77 @@
 #include "game/actions/Defence.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
+namespace {
+
+constexpr uint32_t kMarkWeaponOut = 1u << 21;
+constexpr uint64_t kItemMelee = 0x10;
+constexpr uint64_t kItemDeflects = 0x4000;
+constexpr uint32_t kMarkPunchBlocked = 1u << 31;
+constexpr uint8_t kItemComboState = 2;
+
+const ItemType* HeldType(const CharacterInstance* c)
+{
+    const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+    return held && held->item ? held->item->type : nullptr;
+}
+
+} // namespace
+
 DefenceServices gDefenceServices = [] {
     DefenceServices s;
+    s.watches = [](const CharacterInstance* c) {
+        return int32_t((c->actionMarks2 & kMarkWeaponOut) && c->weaponTransition == 0);
+    };
+    s.hasPlayerSlot = ActionAsk_HasPlayerSlot;
+    s.takeOutBestItem = [](CharacterInstance* c) {
+        const ItemType* t = HeldType(c);
+        if (!t || !(t->abilities & kItemMelee))
+            Character_SelectBestItem(c, uint32_t(kItemMelee), 0, 0, 0, 0, 1);
+    };
+    s.deflectingItem = [](const CharacterInstance* c) {
+        const ItemType* t = HeldType(c);
+        return int32_t(t && (t->abilities & kItemDeflects));
+    };
+    s.marks2 = [](CharacterInstance* c) { return &c->actionMarks2; };
+    s.playerControlled = Character_IsPlayerControlled;
     s.startBlock = Character_StartBlock;
     s.startHold = Character_StartHold;
+    // The blocked attacker is still on the hit the block answers: the same
+    // punch animation after a punch or throw, the same item-combo hit, or a
+    // regular combo hit not past it.
+    s.stillOnHit = [](const CharacterInstance* c) {
+        const CharacterInstance* a = c->blockedThreat;
+        if (!a || !bolt::Present(a))
+            return 0;
+        const CharActionBlock& b = a->typeBlock.action;
+        if (c->actionMarks2 & kMarkPunchBlocked)
+            return int32_t(b.id == kActionPunch && b.animation == c->blockHitIndex);
+        if (b.id != kActionCombo)
+            return 0;
+        if (b.subState == kItemComboState)
+            return int32_t(b.byte1 == c->blockHitIndex);
+        return int32_t(a->comboHit + 1 <= c->blockHitIndex);
+    };
+    s.endAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+    s.maxSpeed = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
+    };
     return s;
 }();
 
@@ -75,7 +135,7 @@ void Watch(CharacterInstance* c)
 void RunBlock(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t jumpPressed)
 {
     const DefenceServices& s = gDefenceServices;
-    if (c->blockedThreat && jumpPressed && (s.comboJump ? s.comboJump(c) != 0 : CharAction_ComboJump(c)))
+    if (c->blockedThreat && jumpPressed && CharAction_ComboJump(c))
         return;
     float& timer = ActionTimer(c);
     if (c->blockReady) {

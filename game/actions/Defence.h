@@ -31,7 +31,6 @@ struct DefenceServices {
     EffectPart* (*incomingPart)(CharacterInstance* c) = nullptr; // counting flag 32 and the class rule
     uint32_t* (*marks2)(CharacterInstance* c) = nullptr;          // the second mark word
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    int32_t (*comboJump)(CharacterInstance* c) = nullptr;          // 1 when it jumped; empty: the combo jump
     int32_t (*startBlock)(CharacterInstance* c) = nullptr;         // Character_StartBlock
     void (*startHold)(CharacterInstance* c) = nullptr;             // acts only with the hold hook
     int32_t (*stillOnHit)(const CharacterInstance* c) = nullptr;   // the blocked attacker is still on that hit

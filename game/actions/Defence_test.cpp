@@ -97,9 +97,9 @@ protected:
     std::vector<BoltType> types;
     BoltTypeTable table;
     CharacterInstance* c = nullptr;
+    DefenceServices savedDefence_; // the game's own table
 
 private:
-    DefenceServices savedDefence_;
     BoltWorldServices savedWorld_;
     Bolt* savedBolts_ = nullptr;
     BoltTypeTable* savedTable_ = nullptr;
@@ -209,6 +209,36 @@ TEST_F(DefenceTest, TheBlockBecomesReadyThenHoldsWhileAttackIsHeldAgainstABolt)
     c->typeBlock.action.remaining = 0.01f;
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(ended, 1);
+}
+
+// The game's rule for how long a block answers one hit: a regular combo's
+// second hit until the attacker moves on to its third.
+TEST_F(DefenceTest, TheBlockOfAComboHitEndsWhenTheAttackerMovesOnToTheNext)
+{
+    const auto stillOnHit = savedDefence_.stillOnHit;
+    ASSERT_NE(stillOnHit, nullptr);
+    CharacterInstance attacker;
+    attacker.typeBlock.action.id = kActionCombo;
+    attacker.comboHit = 1;
+    gBoltWorldServices.present = [](const CharacterInstance*) { return int32_t(1); };
+    c->blockedThreat = &attacker;
+    c->blockHitIndex = 2;
+    EXPECT_TRUE(stillOnHit(c));
+    attacker.comboHit = 2;
+    EXPECT_FALSE(stillOnHit(c)) << "the third hit";
+    attacker.typeBlock.action.subState = 2; // an item combo: its hit count must match
+    attacker.typeBlock.action.byte1 = 2;
+    EXPECT_TRUE(stillOnHit(c));
+    attacker.typeBlock.action.byte1 = 3;
+    EXPECT_FALSE(stillOnHit(c));
+    c->actionMarks2 |= 1u << 31; // a blocked punch: the same punch animation
+    attacker.typeBlock.action.id = kActionPunch;
+    attacker.typeBlock.action.animation = 2;
+    EXPECT_TRUE(stillOnHit(c));
+    attacker.typeBlock.action.animation = 3;
+    EXPECT_FALSE(stillOnHit(c));
+    c->blockedThreat = nullptr;
+    EXPECT_FALSE(stillOnHit(c));
 }
 
 } // namespace

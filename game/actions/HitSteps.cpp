@@ -1,18 +1,57 @@
 #include "game/actions/HitSteps.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/Extras.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
 #include <cmath>
 
+namespace {
+constexpr uint32_t kAnimDyingStun = 0x20; // the name table's flag of a stun that kills
+constexpr int32_t kCharacterStudsValue = 1250;
+constexpr int32_t kMoveSoundHoverStart = 0;
+} // namespace
+
 HitStepServices gHitStepServices = [] {
     HitStepServices s;
+    s.hasAnim = ActionAsk_HasAnim;
+    s.animLoops = [](const CharacterInstance* c, int32_t anim) {
+        return c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
+    };
+    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    s.animUnderWay = [](const CharacterInstance* c, int32_t anim) {
+        return int32_t(c->animation.current == anim || c->animation.target == anim);
+    };
+    s.dyingStun = [](int32_t anim) { return int32_t((AnimationNames_Flags(anim) & kAnimDyingStun) != 0); };
     s.yawLocked = [](const CharacterInstance* c) { return Character_YawLocked(c) ? 1 : 0; };
+    s.playerCharacter = [](int32_t slot) -> CharacterInstance* {
+        CharacterInstance* c = ActionAsk_PlayerSlot(slot);
+        return c && Character_IsPlayerControlled(c) ? c : nullptr;
+    };
+    s.characterStuds = [] { return Extras_IsOn("CHEAT_CHARACTER_STUDS") ? kCharacterStudsValue : 0; };
+    s.rollHeart = Pickups_RollHeartDrop;
+    s.spawnDrop = [](CharacterInstance* c, int64_t value, int32_t heart, int32_t smallValue, int32_t typeValue) {
+        Pickups_SpawnValue(value > 0 ? uint64_t(value) : 0, heart, 0, c->centre, nullptr, -1, 1.0f, kPickupNoGround,
+                           nullptr, smallValue, typeValue);
+    };
+    s.moveSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundHoverStart); };
+    s.jumpSpeed = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params ? c->entry->params->jumpSpeed : 0.0f;
+    };
     return s;
 }();
 

@@ -3,6 +3,8 @@
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
 #include "game/gizmos/GizmoBlowUp.h"
 
+#include "game/actions/BladeSweep.h"
+
 #include "game/actions/Bolts.h"
 #include "game/actions/HitSteps.h"
 #include "game/gizmos/BlowUpHookup.h"
@@ -925,6 +927,38 @@ TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
     EXPECT_EQ(reported, std::vector<void*>{&killer});
     gCurrentWorld = savedWorld;
     gHitStepServices = savedHits;
+}
+
+// The game's blade pass: a player's sweeping blade breaks the crate in front
+// of it and not one behind it.
+TEST_F(BlowUpTest, APlayersSweepingBladeBreaksTheCrateInFrontOfIt)
+{
+    WorldInfo* savedWorld = gCurrentWorld;
+    BlowUp_InstallGameHooks();
+    static std::vector<void*> reported;
+    reported.clear();
+    gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
+    BlowUp* behind = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(behind, nullptr);
+    behind->centre[0] = behind->centre[1] = 0.0f;
+    behind->centre[2] = -3.0f;
+    gCurrentWorld = &world;
+    auto c = std::make_unique<CharacterInstance>();
+    c->stateFlags |= kCharPlayerControlled;
+    c->yaw = 0; // facing +z
+    c->bladeIntensity = 1.0f;
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_FALSE(behind->state & kBlowUpBroken) << "behind the swing";
+    EXPECT_TRUE(reported.empty());
+
+    behind->centre[2] = 0.35f;
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_TRUE(behind->state & kBlowUpBroken);
+    EXPECT_EQ(reported, std::vector<void*>{c.get()});
+    EXPECT_FLOAT_EQ(c->bladeRadius, 0.25f * 0.3f) << "the sweep's own segment";
+    gCurrentWorld = savedWorld;
 }
 
 // A growing blast breaks the level's destroyables it reaches with the game's

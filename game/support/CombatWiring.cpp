@@ -9,6 +9,7 @@
 #include "game/actions/Combo.h"
 #include "game/actions/Punch.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
@@ -30,6 +31,8 @@
 #include "game/support/GameSfx.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
+
+#include <array>
 
 namespace {
 
@@ -77,6 +80,21 @@ int32_t TypeSample(const CharacterInstance* c, int32_t entry)
 constexpr int32_t kTypeSoundPunchHit = 14; // "sfx_punch_hit"
 constexpr int32_t kItemSoundNone = 0xFFFF;
 constexpr uint32_t kStrongAttackExtras = 0x800;
+
+constexpr uint32_t kAnimComboFlag = 0x80000; // the name table's item-combo animations
+constexpr int32_t kMoveSoundJump = 2;
+
+// The name table's flags by row, as the attack-animation list reads them.
+const uint32_t* ComboAnimRows()
+{
+    static const std::array<uint32_t, kAnimationNameCount> rows = [] {
+        std::array<uint32_t, kAnimationNameCount> r{};
+        for (int32_t i = 0; i < kAnimationNameCount; ++i)
+            r[size_t(i)] = AnimationNames_Flags(i);
+        return r;
+    }();
+    return rows.data();
+}
 
 const BlowUp* Breakable(const void* record)
 {
@@ -127,6 +145,39 @@ ComboServices ComboServices_Defaults()
     s.rumble = Rumble;
     s.startHold = Character_StartHold;
     s.radius = [](const CharacterInstance* c) { return c->reachRadius; };
+    s.listComboAnims = [](CharacterInstance* c, int16_t* out, int32_t exclude) {
+        int16_t found[kMaxItemComboAnims];
+        const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
+                                                      kMaxItemComboAnims, kAnimComboFlag);
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n; ++i)
+            if (found[i] != exclude || exclude < 0)
+                out[kept++] = found[i];
+        return kept;
+    };
+    s.marks2 = [](CharacterInstance* c) { return &c->actionMarks2; };
+    s.clashSound = [](CharacterInstance* c) { Character_PlayClashSounds(c, c->typeBlock.action.target); };
+    s.jumpSpeed = [](const CharacterInstance* c) {
+        const CharacterParams* p = ParamsOf(c);
+        return p ? p->jumpSpeed : 0.0f;
+    };
+    s.jumpSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundJump); };
+    s.objectAttacker = Character_IsObjectAttacker;
+    s.findObject = [](CharacterInstance* c, float range, float* distSq) -> void* {
+        GizmoManager* m = BlowUp_ManagerOf(GizmoWorld_CurrentLevel());
+        BlowUp* b = m ? BlowUp_FindAttackTarget(m, c->position, c->yaw, range, 0.0f, 0.0f, kBlowUpTargetAhead) : nullptr;
+        if (b && distSq) {
+            float d = 0.0f;
+            for (int32_t i = 0; i < 3; ++i)
+                d += (b->centre[i] - c->position[i]) * (b->centre[i] - c->position[i]);
+            *distSq = d;
+        }
+        return b;
+    };
+    s.hitsBehind = [](const CharacterInstance* c) { return CharDef_HasAnim(c->record, kAnimPunchBehind); };
+    s.stunnedIdle = [](const CharacterInstance* c) {
+        return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
+    };
     return s;
 }
 

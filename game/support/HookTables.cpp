@@ -1208,7 +1208,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gControlSwapServices, scriptState, takeOverHook, playerChange, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gCorridorServices, creature, paintingHit, characterId, takeOverId, restore, playSound),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
-             throwThreat, incomingPart, marks2, playerControlled, comboJump, startBlock, startHold, stillOnHit,
+             throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
     RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
              operatedByPlayer, yawLocked, holdDeactivated, canBeZapped, characters, zapEffects, jumpFree, hopFeedback,
