@@ -141,7 +141,6 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
     if (!c)
         return;
     const CharacterParams* p = ParamsOf(c);
-    const CharControlServices& s = gCharControlServices;
     CharActionBlock& a = c->typeBlock.action;
     float& vy = c->velocity[1];
     float g = p ? p->airGravity : -5.0f;
@@ -525,7 +524,6 @@ bool StandingWalks(const CharacterInstance* c)
 
 int16_t SwimCheck(const CharacterInstance* c, const GamePadState* pad, int16_t r)
 {
-    const CharControlServices& s = gCharControlServices;
     if (!(c->waterTime > 0.0f) || !Character_CanDive(c))
         return r;
     if (pad && (pad->words[1] & gCharButtons.jump) && Has(c, kScubaUp))
@@ -581,7 +579,6 @@ bool ParticularAction(CharacterInstance* c, const GamePadState* pad, int16_t* r)
 // Steps 5 to 7: falling or idling, poses and movement, then the swim and bomb checks.
 int16_t PoseAndMovement(CharacterInstance* c, const GamePadState* pad, float stick)
 {
-    const CharControlServices& s = gCharControlServices;
     const CharActionBlock& a = c->typeBlock.action;
     int16_t r = kFall;
     if (a.id != kDoomed) {
