@@ -2,6 +2,8 @@
 
 #include "game/levels/AreaText.h"
 
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaCharacterLoad.h"
@@ -304,6 +306,15 @@ void ClearFades()
 
 bool PictureUp() { return gTransitionPicture.handles[0] && gTransitionPicture.handles[1]; }
 
+// The same area words as the character code reads them.
+void WriteCharacterAreaWords(const AreaKindWords& k)
+{
+    gVehicleAreaFlag = k.freeRoam ? 1 : 0;
+    gBonusAreaFlag = k.bonus ? 1 : 0;
+    gCharacterLevel.floatingVehicleArea = k.floating ? 1 : 0;
+    gCharacterLevel.drivingVehicleArea = k.driving ? 1 : 0;
+}
+
 void WriteKindWords(const AreaRecord* area)
 {
     AreaKindWords& k = gAreaKind;
@@ -312,8 +323,10 @@ void WriteKindWords(const AreaRecord* area)
     k = AreaKindWords{};
     k.builderMode = builderMode;
     k.builderModeCopy = builderCopy;
-    if (!area)
+    if (!area) {
+        WriteCharacterAreaWords(k);
         return;
+    }
     const uint32_t f = area->flags;
     if (f & kAreaVehicle) {
         k.freeRoam = 1;
@@ -332,6 +345,7 @@ void WriteKindWords(const AreaRecord* area)
     k.bonus = (f & kAreaBonus) ? 1 : 0;
     k.superBonus = (f & kAreaSuperBonus) ? 1 : 0;
     k.playFreeRoam = (k.freeRoam && !(f & kAreaBonus)) ? 1 : 0;
+    WriteCharacterAreaWords(k);
 }
 
 void SetLevelHandles()

@@ -1,6 +1,8 @@
 #include "game/front-end/AreaLoading.h"
 #include "game/levels/SuperCounter.h"
 
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/AreaTable.h"
@@ -86,6 +88,10 @@ protected:
         // The settings keep loads on the main thread until a test asks for the background.
         keep_(gPermBackgroundLoad, uint8_t{1});
         keep_(gPermBackgroundVeto, uint8_t{1});
+        keep_(gVehicleAreaFlag);
+        keep_(gBonusAreaFlag);
+        keep_(gCharacterLevel.floatingVehicleArea);
+        keep_(gCharacterLevel.drivingVehicleArea);
 
         AreaLoadServices s{};
         s.lastPlayedLevel = [](const LevelRecord** out) {
@@ -206,6 +212,11 @@ TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNev
     // A hub is a free-roam area: its kind words and value follow.
     EXPECT_EQ(gAreaKind.freeRoam, 1u);
     EXPECT_EQ(gAreaKind.driving, 1u);
+    // The character code reads the same words.
+    EXPECT_EQ(gVehicleAreaFlag, 1);
+    EXPECT_EQ(gBonusAreaFlag, 1);
+    EXPECT_EQ(gCharacterLevel.drivingVehicleArea, 1);
+    EXPECT_EQ(gCharacterLevel.floatingVehicleArea, 0);
     EXPECT_FLOAT_EQ(gAreaKind.areaValue, 50.0f);
     EXPECT_EQ(gAreaKind.playFreeRoam, 0u); // bit 2 set
 }
