@@ -53,6 +53,8 @@ struct SpecialControlTest : ::testing::Test {
     CharacterInstance* savedSlots[kMaxPlayers] = {};
     PlayerTable savedTable = gPlayerTable;
     int32_t savedRider = gMinecartRiderType;
+    CharacterInstance* savedInstances = gCharacterInstances;
+    int32_t savedInstanceCount = gCharacterCount;
     ExtraDefinition definitions[5] = {{"CHEAT_POO", nullptr, 0}, {"CHEAT_POOMONEY", nullptr, 0},
         {"CHEAT_VEHICLESMARTBOMB", nullptr, 0}, {"CHEAT_BEEPBEEP", nullptr, 0}, {"CHEAT_TRACTORBEAM", nullptr, 0}};
     ExtraRecord extras[5];
@@ -113,7 +115,30 @@ struct SpecialControlTest : ::testing::Test {
             PlayerSlots[i] = savedSlots[i];
         gPlayerTable = savedTable;
         gMinecartRiderType = savedRider;
+        gCharacterInstances = savedInstances;
+        gCharacterCount = savedInstanceCount;
         gRec = nullptr;
+    }
+
+    // The character alone in the level, riding the second of the current
+    // world's two carts with the given flags.
+    struct CartRail {
+        MinecartRecord records[2];
+        MinecartTable table;
+        WorldInfo world;
+    };
+    std::unique_ptr<CartRail> RideCart(uint32_t flags)
+    {
+        gCharacterInstances = c.get();
+        gCharacterCount = 1;
+        auto rail = std::make_unique<CartRail>();
+        rail->table.records = rail->records;
+        rail->table.count = rail->table.usedCount = 2;
+        rail->records[1].character = 0;
+        rail->records[1].flags = flags;
+        rail->world.cartTable = &rail->table;
+        gCurrentWorld = &rail->world;
+        return rail;
     }
     void Extra(const char* name, bool on)
     {
@@ -215,19 +240,9 @@ TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOf
 
 TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsResetFirst)
 {
-    CharacterInstance* savedInstances = gCharacterInstances;
-    const int32_t savedInstanceCount = gCharacterCount;
-    gCharacterInstances = c.get();
-    gCharacterCount = 1;
-    MinecartRecord records[2];
-    MinecartTable table;
-    table.records = records;
-    table.count = table.usedCount = 2;
-    records[1].character = 0;
-    records[1].flags = kMinecartUsed;
-    auto world = std::make_unique<WorldInfo>();
-    world->cartTable = &table;
-    gCurrentWorld = world.get();
+    const auto rail = RideCart(kMinecartUsed);
+    MinecartRecord* const records = rail->records;
+    MinecartTable& table = rail->table;
     ASSERT_EQ(Minecart_FindByCharacter(&table, c.get()), 1);
 
     CharControl_RailRider(c.get());
@@ -268,8 +283,6 @@ TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsReset
     gSpecialControlServices.itemStep = [](CharacterInstance*, int32_t, int32_t, int32_t) { ++gRec->vehicles; };
     CharControl_RailRider(c.get());
     EXPECT_EQ(rec.vehicles, 1);
-    gCharacterInstances = savedInstances;
-    gCharacterCount = savedInstanceCount;
 }
 
 TEST_F(SpecialControlTest, ABeastPoosOnlyWithAPooExtraAndDropsStudsOnlyWithTheMoneyOne)
@@ -508,19 +521,8 @@ TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
 {
     gSpecialControlServices.takeHit = nullptr;
     SpecialControl_InstallHooks();
-    CharacterInstance* savedInstances = gCharacterInstances;
-    const int32_t savedInstanceCount = gCharacterCount;
-    gCharacterInstances = c.get();
-    gCharacterCount = 1;
-    MinecartRecord records[2];
-    MinecartTable table;
-    table.records = records;
-    table.count = table.usedCount = 2;
-    records[1].character = 0;
-    records[1].flags = kMinecartUsed | kMinecartAirborne;
-    auto world = std::make_unique<WorldInfo>();
-    world->cartTable = &table;
-    gCurrentWorld = world.get();
+    const auto rail = RideCart(kMinecartUsed | kMinecartAirborne);
+    MinecartRecord* const records = rail->records;
     c->stateFlags |= kCharStateMask; // in play
     c->hitPoints = 4;
     c->maxHitPoints = 4;
@@ -529,8 +531,6 @@ TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
         CharControl_RailRider(c.get());
     EXPECT_EQ(c->hitPoints, 3);
     EXPECT_EQ(records[1].flags & kMinecartAirborne, 0u);
-    gCharacterInstances = savedInstances;
-    gCharacterCount = savedInstanceCount;
 }
 
 // The vehicle routines.
