@@ -512,6 +512,31 @@ TEST_F(DoorLookupTest, TheExitIsTheNearestReachableDoorWithoutAWeightHook)
     EXPECT_EQ(d, 1.0e9f);
     EXPECT_EQ(level, -1);
 }
+
+// The streaming decision looks from the first player's character, along its
+// facing, to the exit the door manager chooses; without a player it streams nothing.
+TEST_F(DoorLookupTest, StreamingTakesTheExitAheadOfTheFirstPlayer)
+{
+    Named(Make(1.0f), "behind", -2.0f, 3);
+    Named(Make(1.0f), "ahead", 3.0f, 5);
+    gGizmoDoor.exitWeight = [](WorldInfo*, GizmoDoor*) { return 1.0f; };
+    static CharacterInstance hero;
+    hero = CharacterInstance{};
+    hero.stateFlags |= kCharPlayerControlled;
+    hero.runSpeedOverride = 2.0f;
+    hero.facing[0] = 1.0f; // standing still, it looks the way it faces
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    const int32_t savedCount = gPlayerTable.count;
+    PlayerSlots[0] = &hero;
+    gPlayerTable.count = 1;
+    EXPECT_EQ(Level_ChooseStreamLevel(&world), 5);
+    hero.facing[0] = -1.0f;
+    EXPECT_EQ(Level_ChooseStreamLevel(&world), 3);
+    PlayerSlots[0] = nullptr;
+    EXPECT_EQ(Level_ChooseStreamLevel(&world), -1);
+    PlayerSlots[0] = savedSlot;
+    gPlayerTable.count = savedCount;
+}
 } // namespace
 
 namespace {

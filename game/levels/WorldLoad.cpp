@@ -3,6 +3,13 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/PlayFrame.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/hud/GameTimers.h"
+#include "game/characters/Players.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/levels/LevelScriptProcessors.h"
 
@@ -377,6 +384,42 @@ void SetLevelSlotState(int32_t slot, uint32_t bits, bool on)
         state->flags = on ? state->flags | bits : state->flags & ~bits;
 }
 
+// The start set-up's menu: the menu stack's push with no opening sound.
+void PushStartMenu(int32_t menu, int32_t item) { Menu_Push(uint32_t(menu), item); }
+
+// Streaming: the first player's character, its run speed and facing, the
+// door manager's door ahead, and the game's tick and frame time.
+bool FirstPlayer(float position[3], float velocity[3], float* runSpeed)
+{
+    const CharacterInstance* c = Players_GetFirstCharacter(&gPlayerTable);
+    if (!c)
+        return false;
+    std::memcpy(position, c->position, sizeof c->position);
+    std::memcpy(velocity, c->velocity, sizeof c->velocity);
+    *runSpeed = Character_RunSpeed(c);
+    return true;
+}
+void DefaultFacing(float out[3])
+{
+    const CharacterInstance* c = Players_GetFirstCharacter(&gPlayerTable);
+    if (c)
+        std::memcpy(out, c->facing, sizeof c->facing);
+}
+void FindLevelAhead(WorldInfo* world, const float position[4], const float direction[4], float* best,
+                    int32_t* level)
+{
+    if (GizmoDoorManager* doors = GizmoDoor_Manager(world))
+        GizmoDoor_ChooseExit(doors, position, direction, best, level);
+}
+uint32_t GameTick() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
+float FrameTime() { return Game_FrameTime; }
+// The level timer's frame count: the play timer, restarted by each level's start.
+int32_t LevelTimerWord() { return int32_t(gGameTimers.play.frames); }
+void PrintOverlay(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b)
+{
+    GUIText_Print(text, x, y, 1.0f, 0.3f, 0.3f, 0.3f, 0, r, g, b);
+}
+
 } // namespace
 
 void Level_SetupGizmoTypes(WorldInfo* world)
@@ -389,8 +432,9 @@ WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
-    nullptr, ResetProgress, LevelProgress_Free, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
+    ResetProgress, LevelProgress_Free, Menu_ResetStack, PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
+    SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, LevelTimerWord, PrintOverlay,
+    Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
     TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
     LoadLevelEffects, ReleaseLevelEffects,
@@ -1103,8 +1147,6 @@ void Level_PostLevelStarted()
     gCharacterLevel.physics = world->physicsScene;
     ThingLevelData data;
     LevelEvent(data, world->container);
-    if (gWorldLoad.soundObjectsEvent)
-        gWorldLoad.soundObjectsEvent(kEventLevelStarted, &data);
     Level_StartSetUp(world);
     Customiser_Create(world);
     // The framework's lighting captures the level's lights from now on, and
@@ -1140,6 +1182,7 @@ void Level_StartSetUp(WorldInfo* world)
 {
     LevelScriptProcessors_ClearRunning();
     gPlayFrame.levelPlayTime = 0.0f;
+    GameTimer_Set(&gGameTimers.play, 0.0f);
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 1);
         LevelContainer::SetThingsBit2(world->container, 1);

@@ -75,12 +75,10 @@ struct WorldLoadServices {
     void (*destroyGizmoSys)(GizmoSys* gizmoSys);
     void (*gizmoLevelStart)(GizmoSys* gizmoSys, int32_t arg);
     void (*gizmoLevelEnd)(GizmoSys* gizmoSys, int32_t arg);
-    // Sound object manager's event operation (level start).
-    void (*soundObjectsEvent)(uint32_t type, FrameworkEventData* event);
     // Progress records: reset at level ending, released at unload.
     void (*progressReset)(WorldInfo* world);
     void (*progressUnload)(WorldInfo* world);
-    // Start set-up: the menu stack and the start menu.
+    // Start set-up: the menu stack and the start menu; streaming waits while a menu is open.
     void (*menuReset)();
     void (*menuPush)(int32_t menuId, int32_t item);
     int32_t (*menuCurrentId)();

@@ -234,9 +234,6 @@ protected:
             Note("menu " + std::to_string(menu) + " " + std::to_string(item));
         };
         gWorldLoad.menuCurrentId = [] { return gRec->menu; };
-        gWorldLoad.soundObjectsEvent = [](uint32_t type, FrameworkEventData*) {
-            Note("sound " + std::to_string(type));
-        };
         gWorldLoad.firstPlayer = [](float p[3], float v[3], float* run) {
             std::memcpy(p, gRec->position, sizeof gRec->position);
             std::memcpy(v, gRec->velocity, sizeof gRec->velocity);
@@ -1068,10 +1065,7 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());
     EXPECT_EQ(gActiveWorld->started, 1u);
-    const int sound = Index("sound 16388");
     const int menu = Index("menu -1 -1");
-    EXPECT_GE(sound, 0);
-    EXPECT_LT(sound, Index("area start"));
     EXPECT_LT(Index("area start"), Index("level start"));
     EXPECT_LT(Index("level start"), menu);
     EXPECT_LT(menu, Index("fw 4004"));

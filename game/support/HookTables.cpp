@@ -631,6 +631,17 @@ const HookTable kHookTables[] = {
              gameClock, drawUseMarker, playersMayUse, objectContains),
     // game/characters, game/actions, game/chartypes, character files of game/support (round 5)
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    // Game levels (lead)
+    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
+             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
+             loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, progressReset,
+             progressUnload, menuReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs, firstPlayer,
+             defaultFacing, findLevelAhead, gameTick, frameTime, levelTimerWord, print, prepareFlowTargets,
+             resetParticles, loadCutscenes, releaseCutscenes, levelOpening, textPakSize, loadTextPak, releaseTextPak,
+             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects, releaseEffects, loadSets, setsStarted,
+             setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
+             loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
+             bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1310,16 +1321,6 @@ const HookTable kUnfilledHookTables[] = {
              lookAtPoint),
     RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
              setPosition),
-    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
-             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
-             loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, soundObjectsEvent, progressReset,
-             progressUnload, menuReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs, firstPlayer,
-             defaultFacing, findLevelAhead, gameTick, frameTime, levelTimerWord, print, prepareFlowTargets,
-             resetParticles, loadCutscenes, releaseCutscenes, levelOpening, textPakSize, loadTextPak, releaseTextPak,
-             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects, releaseEffects, loadSets, setsStarted,
-             setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
-             loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
-             bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
