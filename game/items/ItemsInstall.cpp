@@ -382,12 +382,7 @@ void Items_InstallServices()
             RySpecialDraw(static_cast<const RyHSpecial*>(object), matrix, nullptr);
         }
     };
-    d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* {
-        if (!level || !level->specialHandles || index >= SpecialNames_Count())
-            return nullptr;
-        const SpecialHandle& h = level->specialHandles[index];
-        return h.resolved && RySpecialIsValid(&h.special) ? &h.special : nullptr;
-    };
+    d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* { return World_SceneObject(level, index); };
     d.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t* colour) {
         GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
     };

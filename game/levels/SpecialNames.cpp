@@ -217,6 +217,14 @@ int32_t SpecialNames_MapPair(int32_t index)
 
 int32_t SpecialNames_Count() { return gNames.count; }
 
+const RyHSpecial* World_SceneObject(const WorldInfo* world, int32_t index)
+{
+    if (!world || !world->specialHandles || index < 0 || index >= gNames.count)
+        return nullptr;
+    const SpecialHandle& h = world->specialHandles[index];
+    return h.resolved && RySpecialIsValid(&h.special) ? &h.special : nullptr;
+}
+
 void SpecialNames_ResolveForWorld(WorldInfo* world)
 {
     if (!world)

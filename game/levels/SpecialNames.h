@@ -36,6 +36,8 @@ int32_t SpecialNames_Find(const char* name);
 int32_t SpecialNames_FindInFirstGroup(const char* name);
 int32_t SpecialNames_MapPair(int32_t index);
 int32_t SpecialNames_Count();
+// The world's scene object of a name index once resolved and valid; null otherwise.
+const RyHSpecial* World_SceneObject(const WorldInfo* world, int32_t index);
 void SpecialNames_ResolveForWorld(WorldInfo* world);
 void SpecialNames_RefreshLevelKind(WorldInfo* world);
 // The world's handles of character-icon names (kind 4) not resolved yet,

@@ -1,4 +1,5 @@
 #include "game/pickups/PickupCollect.h"
+#include "game/support/SaveData.h"
 
 #include "game/gizmos/GizmoTechno.h"
 #include "game/builder/BuilderEditor.h"
@@ -197,9 +198,7 @@ bool Pickups_TokenOwned(int32_t characterId)
 {
     if (characterId < 0)
         return false;
-    const CrestServices& s = gCrests;
-    if (s.unlockedCharacters && characterId / 8 < s.unlockedBytes &&
-        (s.unlockedCharacters[characterId / 8] & (1u << (characterId & 7))))
+    if (SaveData_CharacterUnlocked(characterId))
         return true;
     return CharType_IsAvailable(characterId, -1, 0) != 0;
 }

@@ -1,5 +1,6 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
+#include "game/support/SaveData.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
@@ -158,9 +159,10 @@ TEST_F(PickupCollectTest, ACoinMagnetTypeReachesAsFarAsTheMagnetExtra)
 TEST_F(PickupCollectTest, ATokenCollectedInThisGameIsOwnedAtTheNextLoad)
 {
     GizmoPickup* token = Place('d', 100.0f, 0.5f, 100.0f, "tok");
-    uint8_t collected[4] = {};
+    uint8_t collected[SaveLayout::kCharacterBytes - SaveLayout::kCharacterUnlocks] = {};
     const CrestServices saved = gCrests;
-    gCrests.unlockedCharacters = collected, gCrests.unlockedBytes = 4;
+    uint8_t* const savedUnlocks = gSaveData.characterUnlocks;
+    gSaveData.characterUnlocks = collected;
     token->characterId = 13;
     Pickups_MarkOwned(&world, token);
     EXPECT_FALSE(token->stateBits & kPickupOwnedToken);
@@ -172,6 +174,7 @@ TEST_F(PickupCollectTest, ATokenCollectedInThisGameIsOwnedAtTheNextLoad)
     Pickups_MarkOwned(&world, token);
     EXPECT_FALSE(token->stateBits & kPickupOwnedToken);
     gCrests = saved;
+    gSaveData.characterUnlocks = savedUnlocks;
 }
 
 TEST_F(PickupCollectTest, HeartsAtFullHitPointsStillCountAndSound)

@@ -274,7 +274,7 @@ int32_t CharType_Unlock(int32_t type)
     uint8_t* byte = AvailabilityByte(type);
     if (!byte || !gSaveData.characterUnlocks || *byte)
         return 0;
-    gSaveData.characterUnlocks[type / 8] = static_cast<uint8_t>(gSaveData.characterUnlocks[type / 8] | (1u << (type % 8)));
+    SaveData_UnlockCharacter(type);
     *byte = 1;
     return 1;
 }
@@ -327,7 +327,7 @@ void Collection_CountTokens(int32_t* total, int32_t* unlocked)
             continue;
         ++t;
         const uint8_t* byte = AvailabilityByte(r.type);
-        const bool bit = gSaveData.characterUnlocks && (gSaveData.characterUnlocks[r.type / 8] >> (r.type % 8)) & 1;
+        const bool bit = SaveData_CharacterUnlocked(r.type);
         if (gSaveData.characterBytes && (bit || (byte && *byte)))
             ++u;
     }

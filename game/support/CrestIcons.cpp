@@ -1,6 +1,16 @@
 #include "game/support/CrestIcons.h"
 
 #include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/SpecialNames.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/GameHooks.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "game/hud/WorldText.h"
@@ -29,14 +39,49 @@ uint8_t AreaCrests(int32_t area)
 
 bool LevelHasCrest(int k) { return (gLevelStatus.flags >> (k + 1) & 1) != 0; }
 
-void Draw(int32_t object, float x, float y, float scale)
+// A scene object of the current world fixed on the screen.
+void DrawOnScreen(int32_t object, const float* at, float scale, uint16_t pitch, uint16_t yaw, uint16_t roll)
 {
-    if (gCrests.drawObject && object >= 0)
-        gCrests.drawObject(object, x, y, 1.0f, scale);
+    if (const RyHSpecial* special = World_SceneObject(gCurrentWorld, object))
+        Game_DrawScreenObject(at[0], at[1], at[2], scale, scale, scale, pitch, yaw, roll, special, 2);
 }
 
-int32_t EmptySlot(int k) { return gCrests.crestObjects[k] < 0 ? -1 : gCrests.crestObjects[k] + 1; }
+void Draw(int32_t object, float x, float y, float scale)
+{
+    const float at[3] = {x, y, 1.0f};
+    DrawOnScreen(object, at, scale, 0, 0, 0);
+}
 
+// A pickup kind's icon: its row's scene object, -1 while that is not loaded.
+int32_t KindObject(int32_t kind)
+{
+    const PickupKind* row = Pickups_Kind(kind);
+    return row && World_SceneObject(gCurrentWorld, row->modelId) ? row->modelId : -1;
+}
+
+// The pickup-collect particle effect of a kind, where its row has one.
+void CollectEffect(int32_t kind, const float* position)
+{
+    const PickupKind* row = Pickups_Kind(kind);
+    if (row && row->collectEffect >= 0 && position)
+        Effect_Spawn(row->collectEffect, position, 1);
+}
+
+
+} // namespace
+
+int32_t Crest_IconObject(int32_t k)
+{
+    const PickupKind* row = k >= 0 && k < 4 ? Pickups_Kind(kPickupCrest1 + k) : nullptr;
+    return row ? row->modelId : -1;
+}
+
+namespace {
+int32_t EmptySlot(int k)
+{
+    const int32_t icon = Crest_IconObject(k);
+    return icon < 0 ? -1 : icon + 1;
+}
 } // namespace
 
 bool Crest_ScreenTarget(int32_t kind, float out[3])
@@ -55,7 +100,7 @@ int32_t Pickup_KindAllowed(void*, int32_t kind)
 {
     if (kind != 17 && kind != 18)
         return 1;
-    return !gCrests.currentAreaHistory || gCrests.currentAreaHistory() == -1 ? 1 : 0;
+    return Area_GetCurrentId() == -1 ? 1 : 0;
 }
 
 int32_t TokenPickup_Collect(WorldInfo* world, int32_t character)
@@ -73,8 +118,7 @@ int32_t TokenPickup_Collect(WorldInfo* world, int32_t character)
         s.pendingToken = 0;
         return 1;
     }
-    if (s.unlockedCharacters && character / 8 < s.unlockedBytes)
-        s.unlockedCharacters[character / 8] |= static_cast<uint8_t>(1u << (character & 7));
+    SaveData_UnlockCharacter(character);
     s.pendingToken = character;
     s.pendingStatusPage = 37;
     if (s.pushStatusScreen)
@@ -82,18 +126,23 @@ int32_t TokenPickup_Collect(WorldInfo* world, int32_t character)
     return 0;
 }
 
-void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale)
+bool Crest_CounterView(WorldInfo* world, int32_t areaIndex, float slide, float scale, CrestCounterView* out)
 {
     CrestServices& s = gCrests;
+    *out = CrestCounterView{};
     if (slide <= 0.0f) {
         s.spinSpeed = Math_Approach(s.spinSpeed, 0.01f, Game_FrameTime);
-        return;
+        return false;
     }
     const float c = 1.0f - Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(slide * 16384.0f)));
     const bool overview = areaIndex == -1;
     const float x = c * 0.6f + 0.7f;
     const float y = overview ? c * -0.885f - 0.47f : c * -0.71f - 0.645f;
     const float iconScale = scale * 0.275f * (overview ? 0.75f : 1.0f);
+    const auto add = [&](int32_t object, float size) {
+        if (object >= 0 && out->iconCount < 5)
+            out->icons[out->iconCount++] = {object, x, y, size};
+    };
     const int32_t areaCount = gAreas ? gAreaCount : 0;
     const int32_t needed = overview ? 4 * areaCount : 4;
     const int32_t current = world && world->area && gAreas ? static_cast<int32_t>(world->area - gAreas) : -1;
@@ -102,22 +151,22 @@ void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float s
         if (!overview) {
             if ((AreaCrests(areaIndex) >> k & 1) || LevelHasCrest(k)) {
                 ++count;
-                Draw(s.crestObjects[k], x, y, iconScale);
+                add(Crest_IconObject(k), iconScale);
             } else {
                 const uint32_t angle = static_cast<uint32_t>(static_cast<int32_t>(s.clock * 65536.0f) - k * 16384);
-                Draw(EmptySlot(k), x, y, iconScale * (Angle_Sin16(angle) * 0.25f + 0.75f));
+                add(EmptySlot(k), iconScale * (Angle_Sin16(angle) * 0.25f + 0.75f));
             }
             continue;
         }
         for (int32_t a = 0; a < areaCount; ++a)
             if ((gAreas[a].flags & kAreaTrueHero) && ((AreaCrests(a) >> k & 1) || (a == current && LevelHasCrest(k))))
                 ++count;
-        Draw(s.crestObjects[k], x, y, iconScale);
+        add(Crest_IconObject(k), iconScale);
     }
     if (!overview) {
         if (needed >= 1 && count >= needed)
-            Draw(kCrestEmblemObject, x, y, iconScale);
-        return;
+            add(kCrestEmblemObject, iconScale);
+        return true;
     }
     int32_t total = 0, complete = 0;
     for (int32_t a = 0; a < areaCount; ++a) {
@@ -129,11 +178,25 @@ void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float s
     }
     if (s.debugTotals)
         total = 24;
-    char text[32];
-    snprintf(text, sizeof text, "%i/%i", static_cast<int>(complete), static_cast<int>(total));
+    snprintf(out->text, sizeof out->text, "%i/%i", static_cast<int>(complete), static_cast<int>(total));
+    out->x = x;
+    out->y = y;
+    out->textScale = scale * s.hudTextScale;
+    return true;
+}
+
+void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale)
+{
+    CrestCounterView view;
+    if (!Crest_CounterView(world, areaIndex, slide, scale, &view))
+        return;
+    for (int32_t i = 0; i < view.iconCount; ++i)
+        Draw(view.icons[i].object, view.icons[i].x, view.icons[i].y, view.icons[i].scale);
     static const uint8_t kHudColour[3] = {191, 127, 255};
-    if (s.print)
-        s.print(text, x, y, scale * s.hudTextScale, kHudColour, 128);
+    const float size = view.textScale;
+    if (view.text[0])
+        GUIText_PrintAlpha(view.text, view.x, view.y, 1.0f, size, size, size, 0, kHudColour[0], kHudColour[1],
+                           kHudColour[2], 128);
 }
 
 namespace {
@@ -164,20 +227,16 @@ WorldTextEntry* Fly(const float* from, const float* to, float scale, uint32_t fl
 
 void Acknowledge()
 {
-    if (gCrests.rumbleAll)
-        gCrests.rumbleAll(0.6f);
-    if (gCrests.jolt)
-        gCrests.jolt(-0.2f);
+    GamePad_RumbleAllPlayers(0.6f, 0.0f, 0);
+    GameCam_Jolt(gGameCamDefault, -0.2f, 0, nullptr);
 }
 
 void DrawWith(const WorldTextEntry* e, const float* position, float scale, int32_t second)
 {
-    if (!gCrests.drawAngles || !e || !position)
+    if (!e || !position)
         return;
-    if (e->objectId >= 0)
-        gCrests.drawAngles(e->objectId, position, scale, e->pitch, e->yaw, e->roll);
-    if (second >= 0)
-        gCrests.drawAngles(second, position, scale, e->pitch, e->yaw, e->roll);
+    DrawOnScreen(e->objectId, position, scale, e->pitch, e->yaw, e->roll);
+    DrawOnScreen(second, position, scale, e->pitch, e->yaw, e->roll);
 }
 
 } // namespace
@@ -186,7 +245,7 @@ void CrestPickup_OnCollect(void*, const CollectedPickup* pickup, int32_t kind, i
 {
     if (!pickup)
         return;
-    if ((kind == 17 || kind == 18) && gCrests.currentAreaHistory && gCrests.currentAreaHistory() != -1)
+    if (!Pickup_KindAllowed(nullptr, kind))
         return;
     Crest_SpawnFlyingIcon(pickup->position, pickup->name, kind, pickup->yaw, pickup->spin);
 }
@@ -198,7 +257,7 @@ WorldTextEntry* Crest_SpawnFlyingIcon(const float position[3], const char*, int3
     float target[3];
     if (!Crest_ScreenTarget(kind, target))
         return nullptr;
-    const int32_t object = s.iconObject ? s.iconObject(kind) : -1;
+    const int32_t object = KindObject(kind);
     WorldTextEntry* e = Fly(position, target, 0.275f, kCrestIconFlags, 1.0f, object, Crest_OnIconArrived,
                             Crest_DrawFlyingIcon);
     if (e) {
@@ -206,8 +265,7 @@ WorldTextEntry* Crest_SpawnFlyingIcon(const float position[3], const char*, int3
         SetUpSpin(e, yaw);
     }
     s.collectablesShow = 1.0f;
-    if (s.collectEffect && position)
-        s.collectEffect(position);
+    CollectEffect(kind, position);
     return e;
 }
 
@@ -233,11 +291,10 @@ void Crest_OnIconArrived(WorldTextEntry* e)
     CrestServices& s = gCrests;
     if (s.levelLoaded && e->objectId >= 0)
         for (int k = 0; k < 4; ++k)
-            if (s.crestObjects[k] == e->objectId)
+            if (Crest_IconObject(k) == e->objectId)
                 gLevelStatus.flags |= 1u << (k + 1);
     SetUpSpin(e, s.lastZorezirYaw);
-    if (s.playSound)
-        s.playSound(59, nullptr, 0);
+    GameSfx_Play(59, nullptr, 0);
     Acknowledge();
     s.panelShow = 2.7f;
     s.panelHold = 2.5f;
@@ -268,17 +325,15 @@ void TokenPickup_OnCollect(WorldInfo* world, const CollectedPickup* pickup, int3
     if (!TokenPickup_Collect(world, pickup->character))
         return;
     CrestServices& s = gCrests;
-    const int32_t object = s.iconObject ? s.iconObject(kind) : -1;
+    const int32_t object = KindObject(kind);
     WorldTextEntry* e = Fly(pickup->position, nullptr, 0.8f, kCrestIconFlags, 1.0f, object, Token_OnIconArrived,
                             Crest_DrawFlyingIcon);
     if (e) {
         e->category = kIconTypeToken;
         e->user1 = static_cast<uint32_t>(pickup->character);
     }
-    if (s.collectEffect)
-        s.collectEffect(pickup->position);
-    if (s.playSound)
-        s.playSound(58, pickup->position, 3);
+    CollectEffect(kind, pickup->position);
+    GameSfx_Play(58, pickup->position, 3);
 }
 
 void Token_OnIconArrived(WorldTextEntry* e)
@@ -297,10 +352,9 @@ void Token_OnIconArrived(WorldTextEntry* e)
     r.draw = Crest_DrawFlyingIcon;
     if (WorldTextEntry* floating = WorldText_Add(&r))
         floating->category = kIconTypeToken;
-    if (s.playSound)
-        s.playSound(59, nullptr, 0);
+    GameSfx_Play(59, nullptr, 0);
     Acknowledge();
-    const char* name = s.characterName ? s.characterName(character) : nullptr;
+    const char* name = Character_GetDisplayName(character, nullptr, nullptr, 0, 0);
     if (name && name[0]) {
         WorldTextRequest t;
         const float below[3] = {e->position[0], e->position[1] - 0.25f, e->position[2]};

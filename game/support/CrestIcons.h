@@ -17,40 +17,27 @@ struct LevelStatus {
 };
 extern LevelStatus gLevelStatus;
 
-// The crest icons bound at load time (crest k's empty slot is the object after it).
+// Crest k's icon is the scene object of its pickup kind's row (kinds 12-15);
+// its empty slot is the object after it.
 constexpr int32_t kCrestEmblemObject = 353;
+int32_t Crest_IconObject(int32_t k);
 struct CrestServices {
-    int32_t crestObjects[4] = {-1, -1, -1, -1};
-    // The area history's current entry (-1 none).
-    int32_t (*currentAreaHistory)() = nullptr;
-    // Draws a scene object at screen (x, y, depth) with a uniform scale.
-    void (*drawObject)(int32_t object, float x, float y, float depth, float scale) = nullptr;
-    // Prints the overview's counter text.
-    void (*print)(const char* text, float x, float y, float scale, const uint8_t colour[3], int32_t alpha) = nullptr;
     float hudTextScale = 1.0f;
     uint8_t debugTotals = 0; // the engine's debug switch: the overview's total is 24
     float spinSpeed = 0.0f;
     float clock = 0.0f; // the second game clock, for the empty slots' pulse
-    // The token rule: the bonus boss level (a level-table slot), the unlocked
-    // characters (one bit per id), the pending token (-1 none, 0 recorded in
-    // the level) and the pending status page.
+    // The token rule: the bonus boss level (a level-table slot), the pending
+    // token (-1 none, 0 recorded in the level) and the pending status page.
+    // Unlocked characters are the save data's bit set, one bit per id.
     int32_t bonusBossLevel = -1;
-    uint8_t* unlockedCharacters = nullptr;
-    int32_t unlockedBytes = 0;
     int32_t pendingToken = -1;
     int32_t pendingStatusPage = -1;
     void (*pushStatusScreen)() = nullptr;
-    // The flying icons: the kind's icon object (-1 not loaded), the camera's yaw, the game
-    // sounds, the pads' rumble, the default camera's jolt, the collect effect, the HUD panels'
-    // show and hold times and the zorezir counter, and a character's display name.
-    int32_t (*iconObject)(int32_t kind) = nullptr;
+    // The flying icons: the camera's yaw, the HUD panels' show and hold times
+    // and the zorezir counter, a zorezir kind's object and a character's icon.
     uint16_t cameraYaw = 0;
     uint16_t lastZorezirYaw = 0;
     int32_t lastCrestKind = -1;
-    void (*playSound)(int32_t sound, const float* position, int32_t volumeClass) = nullptr;
-    void (*rumbleAll)(float strength) = nullptr;
-    void (*jolt)(float amount) = nullptr;
-    void (*collectEffect)(const float position[3]) = nullptr;
     float collectablesShow = 0.0f;
     float panelShow = 0.0f;
     float panelHold = 0.0f;
@@ -59,11 +46,8 @@ struct CrestServices {
     float zorezirScale = 1.0f;
     float zorezirHeightOffset = 0.0f;
     int32_t (*zorezirObject)(int32_t kind) = nullptr;
-    const char* (*characterName)(int32_t character) = nullptr;
     int32_t (*characterIcon)(int32_t character) = nullptr;
     int32_t overheadHudObject = -1; // the second bound HUD object under an overhead icon
-    void (*drawAngles)(int32_t object, const float* position, float scale, uint16_t pitch, uint16_t yaw,
-                       uint16_t roll) = nullptr;
     // The level area is loaded (crest arrivals mark the level status).
     uint8_t levelLoaded = 0;
 };
@@ -111,7 +95,19 @@ int32_t Pickup_KindAllowed(void* unused, int32_t kind);
 // (or the bonus boss level), else unlocked at once and shown on the status page.
 // 1 when recorded in the level.
 int32_t TokenPickup_Collect(WorldInfo* world, int32_t character);
-// The status panel's crest counter for one area, or the overview (area -1).
+// What the status panel's crest counter shows for one area, or the overview
+// (area -1): its icons and, on the overview, its text. False when slid out.
+struct CrestCounterIcon {
+    int32_t object;
+    float x, y, scale;
+};
+struct CrestCounterView {
+    CrestCounterIcon icons[5] = {};
+    int32_t iconCount = 0;
+    char text[32] = {};
+    float x = 0.0f, y = 0.0f, textScale = 0.0f;
+};
+bool Crest_CounterView(WorldInfo* world, int32_t areaIndex, float slide, float scale, CrestCounterView* out);
 void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale);
 
 // A collected character's icon on its pickup: the pickup's character (-1 none; by default the

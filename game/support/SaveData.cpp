@@ -59,6 +59,22 @@ void SetName(SaveData* d, uint32_t offset, const char* name)
 
 } // namespace
 
+namespace {
+constexpr int32_t kUnlockBytes = int32_t(SaveLayout::kCharacterBytes - SaveLayout::kCharacterUnlocks);
+bool InUnlockSet(int32_t id) { return gSaveData.characterUnlocks && id >= 0 && id / 8 < kUnlockBytes; }
+} // namespace
+
+bool SaveData_CharacterUnlocked(int32_t id)
+{
+    return InUnlockSet(id) && (gSaveData.characterUnlocks[id / 8] >> (id % 8) & 1) != 0;
+}
+
+void SaveData_UnlockCharacter(int32_t id)
+{
+    if (InUnlockSet(id))
+        gSaveData.characterUnlocks[id / 8] = static_cast<uint8_t>(gSaveData.characterUnlocks[id / 8] | (1u << (id % 8)));
+}
+
 bool SaveData_Allocate(uint8_t** cursor, uint8_t* end)
 {
     if (!cursor || !*cursor || !end)

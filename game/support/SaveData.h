@@ -78,6 +78,10 @@ extern SaveData gSaveData;
 // publishes its parts and sets up the options record; false, nothing taken,
 // when it does not fit.
 bool SaveData_Allocate(uint8_t** cursor, uint8_t* end);
+// The unlocked-characters bit set, one bit per character id: false (nothing
+// set) for an id outside it or before the block is set up.
+bool SaveData_CharacterUnlocked(int32_t id);
+void SaveData_UnlockCharacter(int32_t id);
 // The options record's defaults; the engine's setting 0 or 3 leaves its
 // byte 12 clear.
 void SaveData_InitOptions(int32_t engineSetting);
