@@ -13,6 +13,9 @@
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/WorldLoad.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "game/characters/CharacterInstance.h"
@@ -438,6 +441,20 @@ void GamePanel::Draw()
     Hint_Draw(0);
     // The fight groups' kill icons: one row for every spawning group of the area.
     FightGroupManager_DrawIcons(gFightGroupManager);
+    DrawWorldHud(gCurrentWorld);
+}
+
+// The area's and the level's own HUD, the gizmos' and, with the debug
+// overlay on, the streaming lines.
+void GamePanel::DrawWorldHud(WorldInfo* world)
+{
+    if (!world)
+        return;
+    LevelDescriptors_Call(world, kSlotDrawHud);
+    if (world->gizmoSys)
+        GizmoSys_DrawHud(world->gizmoSys, world, 0);
+    Level_DrawStreamCandidate(world, gGameTimers.play.time);
+    Level_DrawLoadStatus(gLoadingLevel, gGameTimers.play.time);
 }
 
 void GamePanel::DrawPlayers()

@@ -118,6 +118,8 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view);
 constexpr int32_t kHudElements = 8;
 constexpr int32_t kHudElementAll = 0; // the all-elements alpha
 constexpr int32_t kHudElementStuds = 1; // the stud counter
+struct WorldInfo;
+
 class GamePanel : public Panel {
 public:
     GamePanel();
@@ -131,6 +133,7 @@ public:
     void DrawPlayers() override;
     int32_t IsBlocked(int32_t player) override;
     void DrawMultiplierText(int32_t value, float alpha) override;
+    void DrawWorldHud(WorldInfo* world);
     // Back to its state at level start.
     void Reset();
 

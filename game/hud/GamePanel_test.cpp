@@ -118,6 +118,10 @@ TEST_F(GamePanelTest, FrameRateReadOut)
 } // namespace
 
 #include "game/hud/Panel.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelTable.h"
 
 #include <string>
 #include <vector>
@@ -316,6 +320,29 @@ TEST_F(GamePanelDrawTest, DrawShowsThePurchaserAndTheFrameRate)
     printed.clear();
     panel.DrawMultiplierText(4, 1.0f);
     EXPECT_EQ(printed.back(), "x4");
+}
+
+// Outside cutscenes the panel draws the area's and the level's own HUD, area first.
+TEST_F(GamePanelDrawTest, TheWorldsAreaAndLevelDrawTheirHudWithThePanel)
+{
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    AreaRecord area;
+    LevelRecord level;
+    area.callbacks[kSlotDrawHud] = [](WorldInfo*) { drawn.push_back("area"); };
+    level.callbacks[kSlotDrawHud] = [](WorldInfo*) { drawn.push_back("level"); };
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    WorldInfo* const saved = gCurrentWorld;
+    gCurrentWorld = &world;
+    GamePanel panel;
+    panel.Draw();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"area", "level"}));
+    gCurrentWorld = nullptr;
+    panel.Draw();
+    EXPECT_EQ(drawn.size(), 2u);
+    gCurrentWorld = saved;
 }
 
 } // namespace
