@@ -14,6 +14,7 @@
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/support/ControlsOverlay.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/LevelTable.h"
@@ -450,6 +451,8 @@ void GamePanel::DrawWorldHud(WorldInfo* world)
 {
     if (!world)
         return;
+    Level_DrawTitle(world, ScreenFade_GetLevel(&gScreenFadeTable),
+                    ControlsOverlay_IsOpen() ? ControlsOverlay_GetFade() : 0.0f);
     LevelDescriptors_Call(world, kSlotDrawHud);
     if (world->gizmoSys)
         GizmoSys_DrawHud(world->gizmoSys, world, 0);

@@ -28,6 +28,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 LevelSelectionState gLevelSelection;
@@ -331,6 +332,7 @@ void Level_DrawTitle(const WorldInfo* world, float transitionCover, float prompt
 
 void Level_FrameUpdate(WorldInfo* world)
 {
+    gLevelSelection.titleTimer = std::max(0.0f, gLevelSelection.titleTimer - Game_FrameTime);
     ZoneVisibility_FrameStep();
     Lighting_UpdateGlobalShadowLights();
     gLevelLightTime += gGameFixedTimeStep;

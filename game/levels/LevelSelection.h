@@ -143,6 +143,8 @@ void Players_RecordChoices(int32_t keptOnly);
 
 // The title text for the world (null: none) and whether it is a builder title.
 const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle);
+// The level title shows for this long from each level start, fading in and out.
+constexpr float kLevelTitleSeconds = 2.0f;
 void Level_DrawTitle(const WorldInfo* world, float transitionCover, float promptCover);
 
 // The location caption table: {level name, player-slot mask, text key, level}

@@ -11,6 +11,8 @@
 #include "ry2api/rycore/ryparse.h"
 #include "game/levels/LevelsTestSupport_test.h"
 
+#include "game/support/GameMaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -240,6 +242,16 @@ TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
     EXPECT_EQ(gPlayUpdates, 6);
     // One sound per half-second step while the countdown runs.
     EXPECT_EQ(gSounds, (std::vector<float>{3.2f, 2.4f, 1.0f}));
+    // The level title runs down with the frames and stops at 0.
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.5f;
+    gLevelSelection.titleTimer = kLevelTitleSeconds;
+    Level_FrameUpdate(&world);
+    EXPECT_FLOAT_EQ(gLevelSelection.titleTimer, kLevelTitleSeconds - 0.5f);
+    for (int i = 0; i < 5; ++i)
+        Level_FrameUpdate(&world);
+    EXPECT_FLOAT_EQ(gLevelSelection.titleTimer, 0.0f);
+    Game_FrameTime = savedFrame;
 
     gLevelSelectionHooks.playerSlotCount = [] { return 2; };
     gLevelSelectionHooks.playerSlot = [](int32_t slot, uint16_t* type, uint8_t* active, bool* kept) {

@@ -1183,6 +1183,7 @@ void Level_StartSetUp(WorldInfo* world)
     LevelScriptProcessors_ClearRunning();
     gPlayFrame.levelPlayTime = 0.0f;
     GameTimer_Set(&gGameTimers.play, 0.0f);
+    gLevelSelection.titleTimer = kLevelTitleSeconds;
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 1);
         LevelContainer::SetThingsBit2(world->container, 1);

@@ -79,6 +79,9 @@
 
 #include "game/specials/KuboSpecial.h"
 
+#include "game/hud/GameTimers.h"
+#include "game/levels/LevelSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1061,6 +1064,9 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     gPlayFrame.levelPlayTime = 5.0f;
     Level_PostLevelStarted();
     EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 0.0f) << "the set-up restarts the play timer";
+    EXPECT_EQ(gGameTimers.play.frames, 0) << "and the level timer";
+    EXPECT_FLOAT_EQ(gLevelSelection.titleTimer, kLevelTitleSeconds) << "the level's title shows";
+    gLevelSelection.titleTimer = 0.0f;
     gPlayFrame.levelPlayTime = savedPlayTime;
     EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());

@@ -31,11 +31,6 @@ void Nothing(WorldInfo*) {}
     {nullptr, nullptr, CharmLesson_BeginPlay, nullptr, CharmLesson_PlayUpdate, nullptr, Nothing, CharmLesson_DrawHud, \
      Nothing, nullptr}
 // Slot order: Init, Start, BeginPlay, Update, PlayUpdate, LateUpdate, EarlyUpdate, DrawHud, Exit, Unload.
-// A counter minigame: its row of tick icons on the panel.
-#define COUNTER_SLOTS(name)                                                                                        \
-    {nullptr, nullptr, name##_BeginPlay, nullptr, name##_PlayUpdate, nullptr, Nothing, name##_DrawHud, Nothing, nullptr}
-// A level whose script only begins play and runs each frame.
-#define PLAY_SLOTS(name) {nullptr, nullptr, name##_BeginPlay, nullptr, name##_PlayUpdate}
 // Rows that set their slots to nothing.
 #define EMPTY_PLAY_SLOTS {nullptr, nullptr, Nothing, nullptr, Nothing}
 #define EMPTY_PLAY_EXIT_SLOTS {nullptr, nullptr, Nothing, nullptr, Nothing, nullptr, nullptr, nullptr, Nothing, nullptr}
@@ -112,13 +107,13 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y2Toilet", &gDovanLevelWords[15], {}},
     {"HackY2Corridor", &gDovanLevelWords[16], {}},
     {"y2FoyerStairs", &gDovanLevelWords[17], {}},
-    {"Y2PixieLesson", &gDovanLevelWords[18], COUNTER_SLOTS(PixieLesson)},
-    {"Y2Forest", &gDovanLevelWords[19], PLAY_SLOTS(BroomForest)},
+    {"Y2PixieLesson", &gDovanLevelWords[18], {nullptr, nullptr, PixieLesson_BeginPlay, nullptr, PixieLesson_PlayUpdate, nullptr, Nothing, PixieLesson_DrawHud, Nothing, nullptr}},
+    {"Y2Forest", &gDovanLevelWords[19], {nullptr, nullptr, BroomForest_BeginPlay, nullptr, BroomForest_PlayUpdate}},
     {"Y2Lair", &gDovanLevelWords[20], EMPTY_PLAY_EXIT_SLOTS},
     {"Y2Chase", &gDovanLevelWords[21], CHASE_SLOTS},
     {"Y2SerpentBoss", &gDovanLevelWords[22], SERPENT_BOSS_SLOTS},
-    {"Y2Infirmary", &gDovanLevelWords[23], PLAY_SLOTS(Infirmary)},
-    {"Y2WashroomC", &gDovanLevelWords[24], PLAY_SLOTS(Frog)},
+    {"Y2Infirmary", &gDovanLevelWords[23], {nullptr, nullptr, Infirmary_BeginPlay, nullptr, Infirmary_PlayUpdate}},
+    {"Y2WashroomC", &gDovanLevelWords[24], {nullptr, nullptr, Frog_BeginPlay, nullptr, Frog_PlayUpdate}},
     {"Y2FamilyHouse", &gDovanLevelWords[25], FAMILY_HOUSE_SLOTS},
     {"Y2DarkShop", &gDovanLevelWords[26], DARK_SHOP_SLOTS},
     {"Y2WashroomB", &gDovanLevelWords[27], GHOST_GIRL_SLOTS},
@@ -130,8 +125,8 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y3Tree", &gDovanLevelWords[33], EMPTY_PLAY_SLOTS},
     {"Y3HutFight", &gDovanLevelWords[34], EMPTY_PLAY_SLOTS},
     {"Y3Lake", &gDovanLevelWords[35], LAKE_SLOTS},
-    {"Y3Rooftops", &gDovanLevelWords[36], PLAY_SLOTS(RoofCreature)},
-    {"Y3InnUpperFloor", &gDovanLevelWords[37], PLAY_SLOTS(BiteBook)},
+    {"Y3Rooftops", &gDovanLevelWords[36], {nullptr, nullptr, RoofCreature_BeginPlay, nullptr, RoofCreature_PlayUpdate}},
+    {"Y3InnUpperFloor", &gDovanLevelWords[37], {nullptr, nullptr, BiteBook_BeginPlay, nullptr, BiteBook_PlayUpdate}},
     {"Y3Inn", &gDovanLevelWords[38], SNOW_FIGHT_SLOTS},
     {"Y3Level11", &gDovanLevelWords[39], {}},
     {"Y3Level12", &gDovanLevelWords[40], {}},
@@ -139,12 +134,12 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y3Level14", &gDovanLevelWords[42], {}},
     {"Y4DefenceLesson", &gDovanLevelWords[43], DEFENCE_LESSON_SLOTS},
     {"Y4GraveyardDuel", &gDovanLevelWords[44], DUEL_SLOTS},
-    {"Y4SportsCampA", &gDovanLevelWords[45], COUNTER_SLOTS(SportsCampA)},
-    {"Y4SportsCampB", &gDovanLevelWords[46], COUNTER_SLOTS(SportsCampB)},
-    {"Y4RooftopFight", &gDovanLevelWords[47], PLAY_SLOTS(RoofDragon)},
-    {"Y4Underwater", &gDovanLevelWords[48], PLAY_SLOTS(Underwater)},
+    {"Y4SportsCampA", &gDovanLevelWords[45], {nullptr, nullptr, SportsCampA_BeginPlay, nullptr, SportsCampA_PlayUpdate, nullptr, Nothing, SportsCampA_DrawHud, Nothing, nullptr}},
+    {"Y4SportsCampB", &gDovanLevelWords[46], {nullptr, nullptr, SportsCampB_BeginPlay, nullptr, SportsCampB_PlayUpdate, nullptr, Nothing, SportsCampB_DrawHud, Nothing, nullptr}},
+    {"Y4RooftopFight", &gDovanLevelWords[47], {nullptr, nullptr, RoofDragon_BeginPlay, nullptr, RoofDragon_PlayUpdate}},
+    {"Y4Underwater", &gDovanLevelWords[48], {nullptr, nullptr, Underwater_BeginPlay, nullptr, Underwater_PlayUpdate}},
     {"Y4Cave", &gDovanLevelWords[49], {nullptr, nullptr, Underwater_BeginPlay, nullptr, Cave_PlayUpdate}},
-    {"Y4Maze", &gDovanLevelWords[50], PLAY_SLOTS(Maze)},
+    {"Y4Maze", &gDovanLevelWords[50], {nullptr, nullptr, Maze_BeginPlay, nullptr, Maze_PlayUpdate}},
     {"Y4Level09", &gDovanLevelWords[51], {}},
     {"Y4Level10", &gDovanLevelWords[52], {}},
     {"Y4Level11", &gDovanLevelWords[53], {}},
@@ -159,7 +154,7 @@ const GameHandlerEntry kDovanLevelHandlers[kDovanLevelCount + 1] = {
     {"Y3Lobby", &gDovanLevelWords[62], {}},
     {"Y4Lobby", &gDovanLevelWords[63], {}},
     {"BonusLevel1", &gDovanLevelWords[64], {}},
-    {"BonusFinalDuel", &gDovanLevelWords[65], PLAY_SLOTS(BonusDuel)},
+    {"BonusFinalDuel", &gDovanLevelWords[65], {nullptr, nullptr, BonusDuel_BeginPlay, nullptr, BonusDuel_PlayUpdate}},
     {nullptr, nullptr, {}},
 };
 
