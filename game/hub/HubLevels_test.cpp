@@ -11,6 +11,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -244,13 +246,12 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     // The menus' snapshot of the players: player 1 plays type 12.
     const LevelSelectionHooks keptHooks = gLevelSelectionHooks;
     const PlayerSnapshot keptSnapshot = gPlayerSnapshot;
-    gLevelSelectionHooks.playerSlotCount = [] { return 1; };
-    gLevelSelectionHooks.playerSlot = [](int32_t, uint16_t* type, uint8_t* active, bool* kept) {
-        *type = 12;
-        *active = 1;
-        *kept = true;
-        return true;
-    };
+    static CharacterInstance player;
+    player = CharacterInstance{};
+    player.typeId = 12;
+    player.stateFlags |= kCharPlayerControlled;
+    CharacterInstance* const keptSlot = PlayerSlots[0];
+    PlayerSlots[0] = &player;
     gPlayerSnapshot = PlayerSnapshot{};
     gHubLevelServices.dismissHint = [] { ++hints; };
     for (int32_t episode : {-1, 4}) {
@@ -267,6 +268,7 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     EXPECT_EQ(gPlayerSnapshot.types[0], 12);
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
     EXPECT_EQ(hints, 1);
+    PlayerSlots[0] = keptSlot;
     gLevelSelectionHooks = keptHooks;
     gPlayerSnapshot = keptSnapshot;
 }

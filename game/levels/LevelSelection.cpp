@@ -1,4 +1,8 @@
 #include "game/levels/LevelSelection.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/PotionEffects.h"
 
 #include "game/characters/PlayerStart.h"
 #include "game/chartypes/CharList.h"
@@ -394,20 +398,16 @@ void AreaScenes_Release(int32_t flag)
         gLevelSelectionHooks.releaseAreaCharacters(flag ? 1 : 0);
 }
 
+// A slot's player is kept while its character's choice is pending.
 void Players_SnapshotCharacters(int32_t keptOnly)
 {
-    const int32_t n = gLevelSelectionHooks.playerSlotCount ? gLevelSelectionHooks.playerSlotCount() : 0;
+    static_assert(kPlayerSlots <= kMaxPlayers, "one snapshot entry per player slot");
     for (int32_t i = 0; i < kPlayerSlots; ++i) {
-        uint16_t type = 0xFFFF;
-        uint8_t active = 0;
-        bool kept = false;
-        if (i >= n || !gLevelSelectionHooks.playerSlot || !gLevelSelectionHooks.playerSlot(i, &type, &active, &kept) ||
-            (keptOnly && !kept)) {
-            type = 0xFFFF;
-            active = 0;
-        }
-        gPlayerSnapshot.types[i] = type;
-        gPlayerSnapshot.active[i] = active;
+        const CharacterInstance* c = PlayerSlots[i];
+        const bool kept = c && (c->secondFlags & kSecondFlagChoicePending);
+        const bool recorded = c && (!keptOnly || kept);
+        gPlayerSnapshot.types[i] = recorded ? uint16_t(c->typeId) : uint16_t(0xFFFF);
+        gPlayerSnapshot.active[i] = recorded && Character_IsPlayerControlled(c) ? 1 : 0;
     }
 }
 

@@ -98,10 +98,6 @@ struct LevelSelectionHooks {
     // The per-area character scene data and the characters of a resource
     // context (0 or 1) are released with the area's scenes.
     void (*releaseAreaCharacters)(int32_t context);
-    // The player slots: a slot's character type (0xFFFF none), whether it
-    // is active and whether it is kept.
-    int32_t (*playerSlotCount)();
-    bool (*playerSlot)(int32_t slot, uint16_t* type, uint8_t* active, bool* kept);
 };
 extern LevelSelectionHooks gLevelSelectionHooks;
 

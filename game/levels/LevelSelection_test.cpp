@@ -13,6 +13,9 @@
 
 #include "game/support/GameMaths.h"
 
+#include "game/actions/PotionEffects.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -253,20 +256,32 @@ TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
     EXPECT_FLOAT_EQ(gLevelSelection.titleTimer, 0.0f);
     Game_FrameTime = savedFrame;
 
-    gLevelSelectionHooks.playerSlotCount = [] { return 2; };
-    gLevelSelectionHooks.playerSlot = [](int32_t slot, uint16_t* type, uint8_t* active, bool* kept) {
-        *type = static_cast<uint16_t>(10 + slot);
-        *active = 1;
-        *kept = slot == 0;
-        return true;
-    };
+    // The snapshot reads the player slots' characters: the first one's choice
+    // is pending (it is kept), the second is a character no player controls.
+    static CharacterInstance first, second;
+    first = second = CharacterInstance{};
+    first.typeId = 10;
+    first.stateFlags |= kCharPlayerControlled;
+    first.secondFlags |= kSecondFlagChoicePending;
+    second.typeId = 11;
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance* const keptRest = PlayerSlots[2];
+    PlayerSlots[0] = &first;
+    PlayerSlots[1] = &second;
+    PlayerSlots[2] = nullptr;
     Players_SnapshotCharacters(0);
+    EXPECT_EQ(gPlayerSnapshot.types[0], 10);
+    EXPECT_EQ(gPlayerSnapshot.active[0], 1);
     EXPECT_EQ(gPlayerSnapshot.types[1], 11);
+    EXPECT_EQ(gPlayerSnapshot.active[1], 0);
     EXPECT_EQ(gPlayerSnapshot.types[2], 0xFFFF);
     Players_SnapshotCharacters(1);
     EXPECT_EQ(gPlayerSnapshot.types[0], 10);
     EXPECT_EQ(gPlayerSnapshot.types[1], 0xFFFF);
     EXPECT_EQ(gPlayerSnapshot.active[1], 0);
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
+    PlayerSlots[2] = keptRest;
     gPlayerSnapshot = PlayerSnapshot{};
 }
 

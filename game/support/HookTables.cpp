@@ -1102,7 +1102,7 @@ const HookTable kUnfilledHookTables[] = {
     // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
     RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, gameVetoesBestTime, areaBestTime, builderPlayers,
              builderLevelName, printTitle, playGameSfx, restoreCarryOver, restoreProgress, playersLevelChange,
-             releaseAreaCharacters, playerSlotCount, playerSlot),
+             releaseAreaCharacters),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
              boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
