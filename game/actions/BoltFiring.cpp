@@ -17,11 +17,11 @@
 #include <cstring>
 
 namespace {
-// The "bolt_type" its character file names (-1 none).
+// The "bolt_type" its character file names, as resolved for the level (-1 none).
 int32_t DefinitionBolt(const CharacterInstance* c)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-    return p ? p->boltType[0] : -1;
+    return p ? p->boltType[1] : -1;
 }
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "game/support/TargetRecord.h"
 #include "game/support/TargetRules.h"
 #include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
@@ -253,12 +255,13 @@ TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
     static BoltTarget target;
     static float point[3] = {3.0f, 1.0f, 60.0f};
     target = BoltTarget{point, kBoltTargetIsObject};
-    gBoltWorldServices.targetRecord = [](CharacterInstance*) { return static_cast<const BoltTarget*>(&target); };
     gBoltWorldServices.targetPoint = [](const BoltTarget*, float* out) {
         std::memcpy(out, point, sizeof point);
         return int32_t(1);
     };
     CharacterInstance* owner = Character(0, 1, -3);
+    owner->targetRecord.object = target.object;
+    owner->targetRecord.word = target.kind;
     Bolt* b = Fire(0, 0, 1, 0, owner);
     ASSERT_TRUE(b->flags2 & kBolt2Homing);
     ASSERT_EQ(b->target.object, point);
@@ -580,6 +583,49 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a no_deflect type stops";
 }
 
+// A player's bolt flying through a live part of the level's pool kills it in
+// the player's name and ends there; parts without the hittable flags let it by.
+TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
+{
+    Keep(effectParts);
+    Keep(partModule);
+    effectParts = EffectPartPool{};
+    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16, 0);
+    uint8_t* bump = memory.data();
+    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
+    static std::vector<int32_t> killed;
+    killed.clear();
+    auto make = [](float z, uint32_t flags) {
+        const float at[3] = {0.0f, 1.0f, z}, still[3] = {};
+        PartDesc d;
+        d.position = at;
+        d.velocity = still;
+        d.radius = 0.3f;
+        d.gravity = 0.0f;
+        d.flags = flags;
+        d.callbacks.onEnd = [](EffectPart*, int32_t reason) { killed.push_back(reason); };
+        return Part_Create(&d, 0);
+    };
+    EffectPart* passed = make(1.5f, 0x2u); // only one of the two flags
+    EffectPart* hit = make(3.0f, 0x2u | 0x8u);
+    ASSERT_NE(passed, nullptr);
+    ASSERT_NE(hit, nullptr);
+    CharacterInstance* player = Character(0, 1, -1, 0);
+    player->stateFlags |= kCharPlayerControlled;
+    Bolt* b = Fire(0, 0, 1, 0, player);
+    ASSERT_NE(b, nullptr);
+    for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+        Frames(1);
+    EXPECT_FALSE(b->state & kBoltLive);
+    EXPECT_NEAR(b->position[2], 3.0f, 0.5f) << "it ends on the part";
+    EXPECT_EQ(killed, std::vector<int32_t>{4}) << "the hitter kind of player 0";
+    EXPECT_TRUE(passed->flags & PART_STATE_LIVE);
+    EXPECT_FALSE(hit->flags & PART_STATE_LIVE);
+    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(rec.sounds.back(), kSampleBoltHit);
+    Parts_Reset();
+}
+
 TEST_F(BoltsTest, FindLiveAndThreats)
 {
     types_[2].flags = kBoltFreeze;
@@ -887,7 +933,9 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     types_[0].damage = 3;
     types_[0].duration = 5.0f;
     gunCount = 0;
-    CharacterInstance* shooter = Character(0, 0, 0);
+    // A player's shot carries the player's hit mask into the hit.
+    CharacterInstance* shooter = Character(0, 0, 0, 0);
+    shooter->stateFlags |= kCharPlayerControlled;
     shooter->boxMax[1] = 2.0f;
     gBoltWorldServices.size = [](const CharacterInstance*) { return 0.1f; };
     Box(0, 1, 6.5f, 5, 2, 0.5f); // a wall 6 units ahead

@@ -27,6 +27,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -653,6 +654,29 @@ TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
     }
     // No bolt at all (a sweep of the caller's own) meets no bolt rule.
     EXPECT_TRUE(BlowUp_CanBeHitBy(&world, b, nullptr));
+}
+
+// A flying bolt is offered to the level's gizmos through their managers: the
+// crate it meets breaks, but only for a bolt whose mask lets it hit gizmos.
+TEST_F(BlowUpTest, AFlyingBoltMeetingACrateBreaksItThroughTheGizmoSystem)
+{
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->centre[0] = b->centre[1] = b->centre[2] = 0.0f;
+    BoltType type;
+    Bolt bolt{};
+    bolt.type = &type;
+    const float points[9] = {-0.2f, 0, 0, 0, 0, 0, 0.2f, 0, 0};
+    const float lo[3] = {-0.3f, -0.1f, -0.1f}, hi[3] = {0.3f, 0.1f, 0.1f};
+    EXPECT_FALSE(Gizmos_TestBolt(sys, &world, &bolt, points, 3, 0.1f, lo, hi));
+    EXPECT_FALSE(b->state & kBlowUpBroken) << "a mask without 0x800 passes the gizmos";
+    bolt.collisionMask = 0x804; // a player's
+    EXPECT_TRUE(Gizmos_TestBolt(sys, &world, &bolt, points, 3, 0.1f, lo, hi));
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    const float far[9] = {5, 0, 0, 5.1f, 0, 0, 5.2f, 0, 0};
+    const float farLo[3] = {4.9f, -0.1f, -0.1f}, farHi[3] = {5.3f, 0.1f, 0.1f};
+    EXPECT_FALSE(Gizmos_TestBolt(sys, &world, &bolt, far, 3, 0.1f, farLo, farHi)) << "nothing there";
+    b->special->Restore(nullptr);
 }
 
 TEST_F(BlowUpTest, AttackKindsAndAttackersFollowTheTypeFlags)
