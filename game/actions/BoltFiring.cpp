@@ -10,6 +10,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
+#include "game/support/SpellChoice.h"
+#include "game/support/TargetRecord.h"
 
 #include "ry2api/rycore/ryrandom.h"
 
@@ -23,12 +25,32 @@ int32_t DefinitionBolt(const CharacterInstance* c)
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     return p ? p->boltType[1] : -1;
 }
+// The aim point and its velocity while the character has an aim target.
+int32_t AimTarget(CharacterInstance* c, float* point, float* velocity)
+{
+    if (!(c->rangedStatus & kHasTarget))
+        return 0;
+    std::memcpy(point, c->aimPoint, sizeof c->aimPoint);
+    std::memcpy(velocity, c->aimVelocity, sizeof c->aimVelocity);
+    return 1;
+}
+// "shoot_backwards" and "fire_backwards".
+int32_t FacesBackwards(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && (p->flagWords[kFlagWordC] & (1u << 22)) ? 1 : 0;
+}
 } // namespace
 
 BoltFireServices gBoltFireServices = [] {
     BoltFireServices s;
     s.randomFloat = RyRandFloat;
     s.definitionBolt = DefinitionBolt;
+    s.itemBolt = Character_ItemBolt;
+    s.inaccuracy = [](const CharacterInstance* c) { return c->shootInaccuracy; };
+    s.aimTarget = AimTarget;
+    s.clearTarget = [](CharacterInstance* c) { c->targetRecord = TargetRecord{}; };
+    s.facesBackwards = FacesBackwards;
     return s;
 }();
 

@@ -771,7 +771,6 @@ protected:
     {
         BoltsTest::SetUp();
         Keep(gBoltFireServices);
-        gBoltFireServices = BoltFireServices{};
         gBoltFireServices.gunLocator = [](CharacterInstance* c, int32_t gun, int32_t* id, float* m) {
             if (gun >= gunCount)
                 return int32_t(0);
@@ -904,11 +903,12 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     types_[0].duration = 2.0f;
     CharacterInstance* c = Character(0, 0, 0);
     gunCount = 2;
-    gBoltFireServices.aimTarget = [](CharacterInstance* ch, float* point, float* velocity) {
-        point[0] = ch->position[0] - 0.2f, point[1] = ch->position[1] + 1.0f, point[2] = ch->position[2] + 5.4f;
-        velocity[0] = velocity[1] = velocity[2] = 0.0f;
-        return int32_t(1);
-    };
+    // The aim target of its ranged state, and the target record the shots take.
+    c->rangedStatus |= kHasTarget;
+    c->aimPoint[0] = -0.2f, c->aimPoint[1] = 1.0f, c->aimPoint[2] = 5.4f;
+    static int aimed = 0;
+    c->targetRecord.object = &aimed;
+    c->targetRecord.word = kBoltTargetIsObject;
     gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
     gBoltHooks.muzzlePosition = [](CharacterInstance* ch, float* out) {
         out[0] = ch->position[0] - 0.2f, out[1] = ch->position[1] + 1.0f, out[2] = ch->position[2] + 0.4f;
@@ -918,12 +918,37 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
     EXPECT_GT(gBolts[0].direction[0], 0.0f) << "each gun aims at the point";
     EXPECT_LT(gBolts[1].direction[0], 0.0f);
+    EXPECT_EQ(gBolts[0].target.object, &aimed);
+    EXPECT_EQ(gBolts[1].target.object, nullptr) << "the record is cleared after every shot";
+    EXPECT_EQ(c->targetRecord.object, nullptr);
     int32_t frames = 0;
     while ((gBolts[0].state & kBoltLive) && frames < 200) {
         Frames(1);
         ++frames;
     }
     EXPECT_NEAR(gBolts[0].age, 0.5f, 1.5f / 60.0f);
+}
+
+// The character's shoot inaccuracy turns each shot by up to 30 degrees either way.
+TEST_F(BoltFireTest, TheShootInaccuracyTurnsTheShots)
+{
+    CharacterInstance* c = Character(0, 0, 0);
+    gunCount = 0;
+    static float r = 1.0f;
+    gBoltFireServices.randomFloat = [] { return r; };
+    const struct {
+        uint8_t inaccuracy;
+        float random, yawDegrees;
+    } cases[] = {{0, 1.0f, 0.0f}, {255, 1.0f, 30.0f}, {255, 0.0f, -30.0f}, {51, 1.0f, 6.0f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.inaccuracy);
+        Bolts_Reset();
+        c->shootInaccuracy = k.inaccuracy;
+        r = k.random;
+        ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+        const float yaw = std::atan2(gBolts[0].direction[0], gBolts[0].direction[2]) * 180.0f / 3.14159265f;
+        EXPECT_NEAR(yaw, k.yawDegrees, 0.05f);
+    }
 }
 
 // Firing in a real physics scene: a wall ends the first bolt at its impact
@@ -1011,8 +1036,9 @@ TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
 
     pad.words[1] = pad.requested = 0x80;
     CharAction_Update(caster);
-    EXPECT_EQ(caster->targetRecord.object, target) << "the press searches for the target";
     ASSERT_TRUE(gBolts[0].state & kBoltLive) << "the press chooses the bolt and casts it";
+    EXPECT_EQ(gBolts[0].target.object, target) << "the press searches for the target; the shot takes it";
+    EXPECT_EQ(caster->targetRecord.object, nullptr) << "and clears it from the caster";
     EXPECT_EQ(gBolts[0].owner, caster);
     EXPECT_EQ(caster->castBolt, -1);
     // Held on, the button casts no more: one bolt a press.
@@ -1021,9 +1047,13 @@ TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a held button fires no second bolt";
     pad.words[1] = 0;
     const float from = gBolts[0].position[2];
-    Frames(30);
-    EXPECT_TRUE(gBolts[0].state & kBoltLive);
-    EXPECT_NEAR(gBolts[0].position[2] - from, 5.0f, 0.2f);
+    // It flies at the target the press found and hits it.
+    for (int32_t i = 0; i < 60 && (gBolts[0].state & kBoltLive); ++i)
+        Frames(1);
+    EXPECT_FALSE(gBolts[0].state & kBoltLive);
+    EXPECT_GT(gBolts[0].position[2] - from, 1.0f);
+    EXPECT_LT(gBolts[0].position[2], 2.5f);
+    EXPECT_GT(Lost(target), 0);
     caster->typeBlock.control = nullptr;
 }
 
