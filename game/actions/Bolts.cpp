@@ -27,6 +27,8 @@
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,18 +133,20 @@ void EmitDebris(int32_t effect, int32_t count, const float* at, const float* vel
     Particles_EmitVel(effect, at, velocity, count, frameTime, m, nullptr);
 }
 
-// The owner's physics body stays out of the world while its own bolt casts.
+// The owner's physics body stays out of the world while its own bolt casts;
+// only a body in the world now is taken out and put back.
 struct OwnerOut {
-    CharacterInstance* owner;
-    explicit OwnerOut(CharacterInstance* o) : owner(o)
+    Entity* body;
+    explicit OwnerOut(CharacterInstance* o)
+        : body(o && o->body && Collision_GetWorld() && o->body->scene == Collision_GetWorld() ? o->body : nullptr)
     {
-        if (owner && gBoltWorldServices.removeOwnerBody)
-            gBoltWorldServices.removeOwnerBody(owner, 1);
+        if (body)
+            PhysicsBody_SetEnabled(body, 0);
     }
     ~OwnerOut()
     {
-        if (owner && gBoltWorldServices.removeOwnerBody)
-            gBoltWorldServices.removeOwnerBody(owner, 0);
+        if (body)
+            PhysicsBody_SetEnabled(body, 1);
     }
 };
 
@@ -206,6 +210,23 @@ int32_t LevelGizmosTakeBolt(Bolt* b, WorldInfo* level)
                ? 1
                : 0;
 }
+// The ground under a flying bolt: its height, normal, surface and the object hit.
+float BoltGroundProbe(const float* position, float* normal, int32_t* surface, int32_t* hitObject)
+{
+    const float h = Collision_FindGround(position, 0, 0.1f, 0.1f, 0);
+    if (const GroundSlot* ground = Collision_GetGroundSlot(0); ground && h != kBoltNoHeight) {
+        std::memcpy(normal, ground->normal, sizeof ground->normal);
+        *surface = ground->surface;
+        *hitObject = static_cast<int32_t>(Collision_GetLastHitObject());
+    }
+    return h;
+}
+// The character it holds (a held partner), and the one it rides or is controlled by.
+CharacterInstance* HeldCharacter(const CharacterInstance* c)
+{
+    return c->typeBlock.pairingRole == 1 ? c->typeBlock.partner : nullptr;
+}
+CharacterInstance* LinkedCharacter(const CharacterInstance* c) { return c->typeBlock.controller; }
 // Its horizontal velocity along its facing, when positive.
 float ForwardSpeed(const CharacterInstance* c)
 {
@@ -347,6 +368,9 @@ BoltWorldServices gBoltWorldServices = [] {
     s.playerIndex = RecordPlayerIndex;
     s.playerControlled = Character_IsPlayerControlled;
     s.hitMask = Character_GetTargetFlags;
+    s.carried = HeldCharacter;
+    s.linked = LinkedCharacter;
+    s.groundProbe = BoltGroundProbe;
     s.forwardSpeed = ForwardSpeed;
     s.shotImmune = ActionShotImmune;
     s.specialLocked = SpecialMove_IsActive;

@@ -159,7 +159,6 @@ struct BoltWorldServices {
     // The world and the effects.
     float (*groundProbe)(const float* position, float* normal, int32_t* surface, int32_t* hitObject) = nullptr;
     uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
-    void (*removeOwnerBody)(CharacterInstance* owner, int32_t remove) = nullptr;
     void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     void (*startPlacedEffect)(int32_t effect, const float* at) = nullptr;
     void (*startTimedEffect)(int32_t effect, const float* at) = nullptr;

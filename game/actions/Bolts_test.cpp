@@ -219,6 +219,26 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
     EXPECT_GE(b->endTime, 0.0f);
 }
 
+// The shooter's own body in the physics world is out of its bolt's casts: the
+// bolt leaves from inside it and flies; the body is back in the world after.
+TEST_F(BoltsTest, TheShootersOwnBodyDoesNotStopItsBolt)
+{
+    CharacterInstance* shooter = Character(0, 1, 0);
+    RigidBody* own = Box(0, 1, 0, 0.4f, 0.6f, 0.4f);
+    shooter->body = own;
+    Bolt* b = Fire(0, 0, 1, 0, shooter);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->state & kBoltLive) << "the muzzle look-ahead ignored the shooter's body";
+    EXPECT_FLOAT_EQ(b->endTime, types_[0].duration);
+    EXPECT_EQ(own->scene, scene) << "put back after the cast";
+    // Another character's body in the same place stops a bolt at once.
+    shooter->body = nullptr;
+    b = Fire(0, 0, 1, 0, shooter);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->state & kBoltLive);
+    shooter->body = nullptr;
+}
+
 TEST_F(BoltsTest, ALookAheadHitEndsTheBoltAtTheImpactEvenWhenTheWallGoes)
 {
     static int32_t lookAheadHits = 0;

@@ -1144,7 +1144,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask,
              lockedOnCharacter, carried, linked, forwardSpeed, size, ignoresOthers, targetPoint, alwaysHittable,
              untouchable, shotImmune, specialLocked, neverHitByBolts, friendlyFireOff, rumble, groundProbe,
-             surfaceFlags, removeOwnerBody, startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound,
+             surfaceFlags, startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound,
              gizmosTakeBolt, testParts, gizmoBoltHit, objectHitBy, explosion, torpedoFrameEnd, random,
              inheritSpeedFlags, explosiveExtra, torpedoWaterHeight, placedEffectsLoaded, findPlacedEffect, moveTrace,
              sceneTargetPosition, walkableHeight),
