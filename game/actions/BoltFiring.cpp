@@ -4,6 +4,7 @@
 
 #include "game/actions/BoltSupport.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -24,6 +25,22 @@ int32_t DefinitionBolt(const CharacterInstance* c)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     return p ? p->boltType[1] : -1;
+}
+// Gun locator `gun` of the definition ("weapon_shoot_locator_n"), or its
+// alternative ("weapon_locator_n") when the model lacks the first: its id and
+// this frame's matrix.
+int32_t GunLocator(CharacterInstance* c, int32_t gun, int32_t* id, float* matrix)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p || gun < 0 || gun > 3 || !(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return 0;
+    for (const uint8_t locator : {p->weaponShootLocators[gun], p->weaponLocators[gun]})
+        if (locator < 64 && Character_HasLocator(c, locator)) {
+            *id = locator;
+            std::memcpy(matrix, c->typeBlock.locators[locator], sizeof c->typeBlock.locators[locator]);
+            return 1;
+        }
+    return 0;
 }
 // The aim point and its velocity while the character has an aim target.
 int32_t AimTarget(CharacterInstance* c, float* point, float* velocity)
@@ -51,6 +68,7 @@ BoltFireServices gBoltFireServices = [] {
     s.aimTarget = AimTarget;
     s.clearTarget = [](CharacterInstance* c) { c->targetRecord = TargetRecord{}; };
     s.facesBackwards = FacesBackwards;
+    s.gunLocator = GunLocator;
     return s;
 }();
 

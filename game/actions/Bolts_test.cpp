@@ -2,7 +2,10 @@
 
 #include "game/actions/CharAction.h"
 
+#include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
@@ -791,6 +794,7 @@ protected:
     {
         BoltsTest::SetUp();
         Keep(gBoltFireServices);
+        realGunLocator_ = gBoltFireServices.gunLocator;
         gBoltFireServices.gunLocator = [](CharacterInstance* c, int32_t gun, int32_t* id, float* m) {
             if (gun >= gunCount)
                 return int32_t(0);
@@ -803,6 +807,7 @@ protected:
     }
     static inline int32_t gunCount = 2;
     static inline bool sharedLocator = false;
+    int32_t (*realGunLocator_)(CharacterInstance*, int32_t, int32_t*, float*) = nullptr;
 };
 
 TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
@@ -841,6 +846,32 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
             EXPECT_NEAR(gBolts[i].position[0], k.xs[i], 1e-5f);
     }
     sharedLocator = false;
+}
+
+// Guns fire from the model's locators the definition names, the shoot locator
+// first and the plain weapon locator where the model lacks it.
+TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
+{
+    gBoltFireServices.gunLocator = realGunLocator_;
+    CharacterParams params;
+    params.weaponShootLocators[0] = 5;
+    params.weaponShootLocators[1] = 6; // not on the model
+    params.weaponLocators[1] = 7;
+    CharListEntry entry{};
+    entry.params = &params;
+    CharacterInstance* c = Character(0, 0, 0);
+    c->entry = &entry;
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    for (int32_t locator : {5, 6, 7}) {
+        Bolt_PitchYawMatrix(c->typeBlock.locators[locator], 0, 0);
+        c->typeBlock.locators[locator][12] = float(locator);
+        c->typeBlock.locators[locator][13] = 1.0f;
+    }
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t locator) { return int32_t(locator != 6); };
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
+    EXPECT_FLOAT_EQ(gBolts[0].position[0], 5.0f);
+    EXPECT_FLOAT_EQ(gBolts[1].position[0], 7.0f) << "the alternative locator";
+    c->entry = nullptr;
 }
 
 TEST_F(BoltFireTest, TheAimYawTurnsForLinksBackwardsDefinitionsAndTurningActions)
