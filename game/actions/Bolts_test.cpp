@@ -3,6 +3,7 @@
 #include "game/actions/CharAction.h"
 
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -61,6 +62,7 @@ protected:
         Keep(gBoltNextDuration);
         Keep(gCurrentWorld);
         Keep(gGameSfx);
+        Keep(gCharacterSight); // a player's shots note attack events naming this test's characters
         gCurrentWorld = nullptr;
         // The game's own bolt sounds stand for themselves.
         for (int32_t id : {kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect})
@@ -1030,6 +1032,9 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     EXPECT_EQ(rec.impacts, 1);
     EXPECT_NEAR(b->position[2], 6.0f, 0.2f);
     EXPECT_EQ(Lost(shooter), 0);
+    // The player's shot is an attack event where it ended, for those who hear it.
+    EXPECT_EQ(gCharacterSight.eventB.character, shooter);
+    EXPECT_NEAR(gCharacterSight.eventB.position[2], b->position[2], 1e-4f);
 
     shooter->yaw = 16384; // facing +X
     CharacterInstance* target = Character(3, 1, 0);
