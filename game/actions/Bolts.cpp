@@ -12,6 +12,8 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/actions/ActionHandlers.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterSight.h"
 #include "game/support/Blasts.h"
 #include "game/support/GameSfx.h"
@@ -227,6 +229,13 @@ CharacterInstance* HeldCharacter(const CharacterInstance* c)
     return c->typeBlock.pairingRole == 1 ? c->typeBlock.partner : nullptr;
 }
 CharacterInstance* LinkedCharacter(const CharacterInstance* c) { return c->typeBlock.controller; }
+// The "sfx_shoot" of its character file, -1 none.
+int32_t DefinitionShootSound(const CharacterInstance* c)
+{
+    constexpr int32_t kShootSoundSlot = 9;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && p->sounds && p->sounds[kShootSoundSlot] != 0xFFFF ? p->sounds[kShootSoundSlot] : -1;
+}
 // Its horizontal velocity along its facing, when positive.
 float ForwardSpeed(const CharacterInstance* c)
 {
@@ -526,6 +535,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     }
 
     int32_t sound = gBoltHooks.shootSound ? gBoltHooks.shootSound(owner) : -1;
+    if (owner && sound == -1)
+        sound = DefinitionShootSound(owner);
     if (!owner || sound == -1)
         sound = type->shootSound;
     gBoltHooks.lastShootSound = sound;

@@ -876,6 +876,26 @@ TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
     c->entry = nullptr;
 }
 
+// A character's "sfx_shoot" is its bolts' launch sound; without one, the type's.
+TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
+{
+    types_[0].shootSound = 44;
+    gunCount = 0;
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    CharacterParams params;
+    params.sounds = sounds;
+    CharListEntry entry{};
+    entry.params = &params;
+    CharacterInstance* c = Character(0, 0, 0);
+    c->entry = &entry;
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    sounds[9] = 77;
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    EXPECT_EQ(rec.sounds, (std::vector<int32_t>{44, 77}));
+    c->entry = nullptr;
+}
+
 TEST_F(BoltFireTest, TheAimYawTurnsForLinksBackwardsDefinitionsAndTurningActions)
 {
     gFixedActions.turn = 41;
