@@ -679,6 +679,45 @@ TEST_F(BlowUpTest, AFlyingBoltMeetingACrateBreaksItThroughTheGizmoSystem)
     b->special->Restore(nullptr);
 }
 
+// In flight: a bolt fired at a crate of the level meets it and breaks it.
+TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
+{
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->radius = 0.5f;
+    b->centre[0] = 0.0f, b->centre[1] = 1.0f, b->centre[2] = 2.0f;
+    world.gizmoSys = sys;
+    BoltType type;
+    type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+    type.speed = 10.0f;
+    type.duration = 1.0f;
+    type.hitSound = -2;
+    BoltTypeTable table{&type, nullptr, 1};
+    std::vector<Bolt> pool(kBoltSlots, Bolt{});
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    Bolt* const savedPool = gBolts;
+    const BoltHooks savedHooks = gBoltHooks;
+    gBoltTypeTable = &table;
+    gBolts = pool.data();
+    gBoltHooks = BoltHooks{};
+    BoltHooks_InstallDefaults();
+    float m[16];
+    Bolt_PitchYawMatrix(m, 0, 0);
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    Bolt* bolt = Bolt_Fire(nullptr, at, m, 0, 0x800, 0);
+    ASSERT_NE(bolt, nullptr);
+    for (int32_t i = 0; i < 60 && (bolt->state & kBoltLive); ++i)
+        Bolts_Update(&world);
+    EXPECT_FALSE(bolt->state & kBoltLive);
+    EXPECT_LT(bolt->position[2], 2.0f) << "it ends where it met the crate";
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    gBoltTypeTable = savedTable;
+    gBolts = savedPool;
+    gBoltHooks = savedHooks;
+    world.gizmoSys = nullptr;
+    b->special->Restore(nullptr);
+}
+
 TEST_F(BlowUpTest, AttackKindsAndAttackersFollowTheTypeFlags)
 {
     BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
