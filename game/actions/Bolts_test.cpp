@@ -1,5 +1,7 @@
 #include "game/actions/Bolts.h"
 
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 
 #include "game/characters/CharacterServices.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -649,6 +652,34 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
     EXPECT_EQ(rec.impacts, 1);
     EXPECT_EQ(rec.sounds.back(), kSampleBoltHit);
     Parts_Reset();
+}
+
+// A character busy in its action blocks a bolt instead of taking it (the
+// default deflect test); the same character idle takes the hit.
+TEST_F(BoltsTest, ABusyCharacterBlocksTheBoltAndAnIdleOneTakesIt)
+{
+    Keep(gActionTypes);
+    Keep(gActionTypeCount);
+    ActionType actions[2];
+    actions[1].flags = kActionBusy;
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    types_[0].damage = 2;
+    for (const int16_t action : {int16_t(1), int16_t(0)}) {
+        SCOPED_TRACE(action);
+        Bolts_Reset();
+        rec.sounds.clear();
+        CharacterInstance* c = Character(0, 1, 2.0f);
+        c->typeBlock.action.id = action;
+        Bolt* b = Fire(0, 0, 1, 0);
+        for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+            Frames(1);
+        EXPECT_FALSE(b->state & kBoltLive);
+        const bool busy = action == 1;
+        EXPECT_EQ(Lost(c), busy ? 0 : 2);
+        EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), kSampleBoltDeflect), busy ? 1 : 0);
+        c->stateFlags = 0;
+    }
 }
 
 TEST_F(BoltsTest, FindLiveAndThreats)
