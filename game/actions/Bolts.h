@@ -97,6 +97,8 @@ struct BoltHooks {
     float homingExtraLife = 4.0f;
     float homingTurnRate = 1.0f;
     float homingDelay = 0.0f;
+    // Optional: launch, shootSound, objectHit, partHit, alive, gunFilter and
+    // inheritSpeed (null keeps the bolt code's own behaviour).
     void (*launch)(Bolt* bolt) = nullptr;
     int32_t (*shootSound)(CharacterInstance* owner) = nullptr;
     int32_t (*objectHit)(Bolt* bolt) = nullptr;
