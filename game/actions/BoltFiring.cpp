@@ -4,12 +4,15 @@
 
 #include "game/actions/BoltSupport.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
+#include "game/support/SpellChoice.h"
+#include "game/support/TargetRecord.h"
 
 #include "ry2api/rycore/ryrandom.h"
 
@@ -17,11 +20,42 @@
 #include <cstring>
 
 namespace {
-// The "bolt_type" its character file names (-1 none).
+// The "bolt_type" its character file names, as resolved for the level (-1 none).
 int32_t DefinitionBolt(const CharacterInstance* c)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-    return p ? p->boltType[0] : -1;
+    return p ? p->boltType[1] : -1;
+}
+// Gun locator `gun` of the definition ("weapon_shoot_locator_n"), or its
+// alternative ("weapon_locator_n") when the model lacks the first: its id and
+// this frame's matrix.
+int32_t GunLocator(CharacterInstance* c, int32_t gun, int32_t* id, float* matrix)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p || gun < 0 || gun > 3 || !(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return 0;
+    for (const uint8_t locator : {p->weaponShootLocators[gun], p->weaponLocators[gun]})
+        if (locator < 64 && Character_HasLocator(c, locator)) {
+            *id = locator;
+            std::memcpy(matrix, c->typeBlock.locators[locator], sizeof c->typeBlock.locators[locator]);
+            return 1;
+        }
+    return 0;
+}
+// The aim point and its velocity while the character has an aim target.
+int32_t AimTarget(CharacterInstance* c, float* point, float* velocity)
+{
+    if (!(c->rangedStatus & kHasTarget))
+        return 0;
+    std::memcpy(point, c->aimPoint, sizeof c->aimPoint);
+    std::memcpy(velocity, c->aimVelocity, sizeof c->aimVelocity);
+    return 1;
+}
+// "shoot_backwards" and "fire_backwards".
+int32_t FacesBackwards(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && (p->flagWords[kFlagWordC] & (1u << 22)) ? 1 : 0;
 }
 } // namespace
 
@@ -29,6 +63,12 @@ BoltFireServices gBoltFireServices = [] {
     BoltFireServices s;
     s.randomFloat = RyRandFloat;
     s.definitionBolt = DefinitionBolt;
+    s.itemBolt = Character_ItemBolt;
+    s.inaccuracy = [](const CharacterInstance* c) { return c->shootInaccuracy; };
+    s.aimTarget = AimTarget;
+    s.clearTarget = [](CharacterInstance* c) { c->targetRecord = TargetRecord{}; };
+    s.facesBackwards = FacesBackwards;
+    s.gunLocator = GunLocator;
     return s;
 }();
 

@@ -3,7 +3,14 @@
 #include "game/actions/Bolts.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/PermBuffer.h"
+#include "game/builder/BuilderSteps.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/support/PermResources.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/ryparse.h"
@@ -25,6 +32,12 @@ BoltTypeTable gDefaultTable{gDefaultRecords, nullptr, 1};
 int32_t EffectListLoaded() { return effectNames.entries != nullptr; }
 int32_t FindEffect(const char* name) { return EffectNameList_FindIndex(name); }
 int32_t FindAction(const char* name) { return CharAnim_FindActionByName(name); }
+int32_t FindSample(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
+// Among the level's particle definitions first, then the game-wide ones.
+int32_t FindParticleDefinition(const char* name, WorldInfo* level)
+{
+    return TimedFx_FindDefinition(name, level && level->effectGroup > 0 ? level->effectGroup : 0);
+}
 
 constexpr float kDegreesToAngle = 182.04445f;
 
@@ -409,8 +422,15 @@ BoltTypeServices gBoltTypeServices = [] {
         const EffectScriptStore* store = gEffectScripts;
         return store && index >= 0 && index < store->scriptCount ? store->scripts[index].time : 0.0f;
     };
+    s.findSample = FindSample;
+    s.findParticleDef = FindParticleDefinition;
     s.findAction = FindAction;
     s.findObject = RySpecialFind;
+    s.sharedScene = [] { return gThingsScene; };
+    s.levelScene = [](WorldInfo* level) { return level ? level->levelScene : nullptr; };
+    s.areaScene = [] { return gAreaLoadedData.areaScene; };
+    s.vehicleScene = [] { return gAreaLoadedData.vehicleScene; };
+    s.builderScene = [] { return gBuilderDefaultScene; };
     return s;
 }();
 
@@ -551,15 +571,15 @@ void BoltTypes_LinkLevel(WorldInfo* level)
                 c.spare = torpedo->spare;
         }
     }
-    if (!gBoltTypeServices.definitionIds)
-        return;
-    for (int32_t i = 0; BoltDefinitionIds* ids = gBoltTypeServices.definitionIds(i); ++i)
-        for (int32_t k = 0; k < 2; ++k) {
-            ids->resolved[k] = ids->loaded[k];
-            if (!level || ids->loaded[k] == -1)
+    // The character definitions' "bolt_type" and "torpedo_type": the working
+    // copy follows the level's types of the same name.
+    for (int32_t i = 0; CharacterParams* p = CharList_Params(i); ++i)
+        for (int16_t* pair : {p->boltType, p->torpedoType}) {
+            pair[1] = pair[0];
+            if (!level || pair[0] == -1)
                 continue;
-            const BoltType* named = BoltType_Get(ids->loaded[k], level);
-            ids->resolved[k] = static_cast<int16_t>(named && named->name[0] ? BoltType_FindByName(named->name, level) : -1);
+            const BoltType* named = BoltType_Get(pair[0], level);
+            pair[1] = static_cast<int16_t>(named && named->name[0] ? BoltType_FindByName(named->name, level) : -1);
         }
 }
 

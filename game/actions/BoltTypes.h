@@ -136,13 +136,6 @@ struct BoltTypeTable {
 extern BoltTypeTable* gBoltTypeTable;
 extern const BoltType kDefaultBoltType;
 
-// A character definition's two bolt-type ids ("bolt_type", "torpedo_type"),
-// as loaded and as resolved for the current level.
-struct BoltDefinitionIds {
-    int16_t loaded[2] = {-1, -1};
-    int16_t resolved[2] = {-1, -1};
-};
-
 // What the reader and the link pass ask of their neighbours. A null lookup
 // finds nothing (-1); a null scene is not loaded.
 struct BoltTypeServices {
@@ -159,8 +152,6 @@ struct BoltTypeServices {
     RyGScene* (*areaScene)() = nullptr;
     RyGScene* (*vehicleScene)() = nullptr;
     RyGScene* (*builderScene)() = nullptr;
-    // The character definitions' bolt ids, by index; null past the last.
-    BoltDefinitionIds* (*definitionIds)(int32_t index) = nullptr;
     // The game's five torpedo defaults (null: none).
     const BoltTypeCallbacks* (*torpedoDefaults)() = nullptr;
 };

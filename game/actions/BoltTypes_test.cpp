@@ -4,6 +4,9 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/AimTarget.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/PermResources.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/MagicEffects.h"
 #include "game/support/GameBoltLinks.h"
@@ -47,7 +50,6 @@ protected:
         gBoltTypeServices.findPlacedEffect = [](const char* n) { return IndexOf(n, {"glow", "burst"}); };
         gBoltTypeServices.placedEffectTime = [](int32_t i) { return 0.5f + float(i); };
         gBoltTypeServices.findObject = nullptr;
-        gBoltTypeServices.definitionIds = nullptr;
     }
     void TearDown() override
     {
@@ -211,10 +213,11 @@ TEST_F(BoltTypesTest, TheEffectNamesAreFoundAmongTheLoadedPlacedEffects)
 
 TEST_F(BoltTypesTest, ObjectKeywordsFillTheReflectionsOnlyWhenFound)
 {
-    static RyGScene* shared = reinterpret_cast<RyGScene*>(0x1000);
-    static RyGScene* level = reinterpret_cast<RyGScene*>(0x2000);
-    gBoltTypeServices.sharedScene = [] { return shared; };
-    gBoltTypeServices.levelScene = [](WorldInfo*) { return level; };
+    // The shared-objects scene is the permanent things scene; "level" the level's own.
+    RyGScene* const shared = reinterpret_cast<RyGScene*>(0x1000);
+    RyGScene* const level = reinterpret_cast<RyGScene*>(0x2000);
+    RyGScene* const savedThings = gThingsScene;
+    gThingsScene = shared;
     gBoltTypeServices.findObject = [](RyGScene* scene, RyHSpecial* out, const char* name) -> int {
         if (RyStrICmp(name, "missing") == 0)
             return 0;
@@ -223,6 +226,7 @@ TEST_F(BoltTypesTest, ObjectKeywordsFillTheReflectionsOnlyWhenFound)
         return 1;
     };
     WorldInfo world;
+    world.levelScene = level;
     ASSERT_EQ(Read("bolttype_start\n name a\n obj m\n ref_obj r\n glow_obj g\n glow_obj missing\n"
                    " scene level\n shadow_obj s\n scene nowhere\n ref_glow_obj q\nbolttype_end\n",
                    &world),
@@ -234,6 +238,7 @@ TEST_F(BoltTypesTest, ObjectKeywordsFillTheReflectionsOnlyWhenFound)
     EXPECT_EQ(a.reflectionGlowModel.special, reinterpret_cast<RySpecial*>(uintptr_t('q')));
     EXPECT_EQ(a.reflectionGlowModel.scene, shared) << "an unknown scene word keeps the shared scene";
     EXPECT_EQ(a.shadowModel.scene, level);
+    gThingsScene = savedThings;
 }
 
 TEST_F(BoltTypesTest, BadInputKeepsOnlyWholeBlocksUpToSixtyFour)
@@ -295,26 +300,35 @@ TEST_F(BoltTypesTest, LevelTypesTakeThePlaceOfGameTypesOfTheSameName)
         {nullptr, nullptr, {}},
     };
     table.links = links;
-    static BoltDefinitionIds defs[2];
-    defs[0].loaded[0] = 1;  // "ice"
-    defs[0].loaded[1] = -1;
-    defs[1].loaded[0] = 0;  // "fire" (index 0, a record the level does not rename)
-    defs[1].loaded[1] = 2;
-    gBoltTypeServices.definitionIds = [](int32_t i) -> BoltDefinitionIds* { return i < 2 ? &defs[i] : nullptr; };
+    // Two character definitions of the character list, as their files set them.
+    CharacterParams params[2];
+    params[0].boltType[0] = params[0].boltType[1] = 1; // "ice"
+    params[1].boltType[0] = params[1].boltType[1] = 0; // "fire" (index 0, a record the level does not rename)
+    params[1].torpedoType[0] = params[1].torpedoType[1] = 2;
+    CharListEntry entries[2] = {};
+    entries[0].params = &params[0];
+    entries[1].params = &params[1];
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = entries;
+    gCharListCount = 2;
     missingId = 77;
 
     BoltTypes_LinkLevel(&world);
     EXPECT_EQ(iceId, 10);
     EXPECT_EQ(missingId, 0xFFFF) << "an entry without a type reads none";
     EXPECT_NE(levelTypes[7].callbacks.characterHit, nullptr);
-    EXPECT_EQ(defs[0].resolved[0], 10);
-    EXPECT_EQ(defs[0].resolved[1], -1);
-    EXPECT_EQ(defs[1].resolved[0], 2) << "searched by name: the later game-wide fire";
-    EXPECT_EQ(defs[1].resolved[1], 2);
+    EXPECT_EQ(params[0].boltType[1], 10);
+    EXPECT_EQ(params[0].boltType[0], 1) << "the loaded id stays";
+    EXPECT_EQ(params[0].torpedoType[1], -1);
+    EXPECT_EQ(params[1].boltType[1], 2) << "searched by name: the later game-wide fire";
+    EXPECT_EQ(params[1].torpedoType[1], 2);
 
     BoltTypes_LinkLevel(nullptr);
     EXPECT_EQ(iceId, 1);
-    EXPECT_EQ(defs[0].resolved[0], 1) << "without a level the loaded ids stand";
+    EXPECT_EQ(params[0].boltType[1], 1) << "without a level the loaded ids stand";
+    gCharList = savedList;
+    gCharListCount = savedCount;
     EXPECT_NE(At(1).callbacks.characterHit, nullptr);
 }
 

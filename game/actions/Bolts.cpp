@@ -3,7 +3,18 @@
 #include "game/actions/BoltSupport.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/support/CharacterPredicates.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/actions/ActionHandlers.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/characters/CharacterSight.h"
 #include "game/support/Blasts.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
@@ -18,6 +29,8 @@
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -111,18 +124,31 @@ void PitchYaw(float* m, uint16_t pitch, uint16_t yaw)
     Multiply3(x, y, m);
 }
 
-// The owner's physics body stays out of the world while its own bolt casts.
+// Moving debris turned a quarter about X (the other way without an owner's yaw).
+void EmitDebris(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime, int32_t yaw)
+{
+    float m[16];
+    if (yaw < 0)
+        RotX(m, static_cast<uint16_t>(49152));
+    else
+        PitchYaw(m, 16384, static_cast<uint16_t>(yaw));
+    Particles_EmitVel(effect, at, velocity, count, frameTime, m, nullptr);
+}
+
+// The owner's physics body stays out of the world while its own bolt casts;
+// only a body in the world now is taken out and put back.
 struct OwnerOut {
-    CharacterInstance* owner;
-    explicit OwnerOut(CharacterInstance* o) : owner(o)
+    Entity* body;
+    explicit OwnerOut(CharacterInstance* o)
+        : body(o && o->body && Collision_GetWorld() && o->body->scene == Collision_GetWorld() ? o->body : nullptr)
     {
-        if (owner && gBoltWorldServices.removeOwnerBody)
-            gBoltWorldServices.removeOwnerBody(owner, 1);
+        if (body)
+            PhysicsBody_SetEnabled(body, 0);
     }
     ~OwnerOut()
     {
-        if (owner && gBoltWorldServices.removeOwnerBody)
-            gBoltWorldServices.removeOwnerBody(owner, 0);
+        if (body)
+            PhysicsBody_SetEnabled(body, 1);
     }
 };
 
@@ -177,6 +203,74 @@ void OwnedExplosion(Bolt* b, uint32_t options, float radius)
 int32_t LevelGizmosHit(Bolt* b, WorldInfo* level)
 {
     return level && GizmoSys_BoltHit(level->gizmoSys, level, b, 0) ? 1 : 0;
+}
+int32_t LevelGizmosTakeBolt(Bolt* b, WorldInfo* level)
+{
+    const bool single = (b->type->flags & kBoltSingle) != 0;
+    return level && Gizmos_TestBolt(level->gizmoSys, level, b, single ? b->points.p[1] : b->points.p[0],
+                                    single ? 1 : 3, b->halfLength, b->box, b->box + 3)
+               ? 1
+               : 0;
+}
+// The ground under a flying bolt: its height, normal, surface and the object hit.
+float BoltGroundProbe(const float* position, float* normal, int32_t* surface, int32_t* hitObject)
+{
+    const float h = Collision_FindGround(position, 0, 0.1f, 0.1f, 0);
+    if (const GroundSlot* ground = Collision_GetGroundSlot(0); ground && h != kBoltNoHeight) {
+        std::memcpy(normal, ground->normal, sizeof ground->normal);
+        *surface = ground->surface;
+        *hitObject = static_cast<int32_t>(Collision_GetLastHitObject());
+    }
+    return h;
+}
+// The character it holds (a held partner), and the one it rides or is controlled by.
+CharacterInstance* HeldCharacter(const CharacterInstance* c)
+{
+    return c->typeBlock.pairingRole == 1 ? c->typeBlock.partner : nullptr;
+}
+CharacterInstance* LinkedCharacter(const CharacterInstance* c) { return c->typeBlock.controller; }
+// The "sfx_shoot" of its character file, -1 none.
+int32_t DefinitionShootSound(const CharacterInstance* c)
+{
+    constexpr int32_t kShootSoundSlot = 9;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && p->sounds && p->sounds[kShootSoundSlot] != 0xFFFF ? p->sounds[kShootSoundSlot] : -1;
+}
+// Its horizontal velocity along its facing, when positive.
+float ForwardSpeed(const CharacterInstance* c)
+{
+    const float a = c->yaw * kAngleToRadians;
+    const float v = c->velocity[0] * std::sin(a) + c->velocity[2] * std::cos(a);
+    return v > 0.0f ? v : 0.0f;
+}
+// Its current action is one bolts pass through.
+int32_t ActionShotImmune(const CharacterInstance* c)
+{
+    const ActionType* type = ActionType_Get(c->typeBlock.action.id);
+    return type && (type->flags & 0x8080u) ? 1 : 0;
+}
+// Debris of the effect-name list: an emitter that runs once and moves with the velocity.
+void StartDebris(int32_t effect, const float* at, const float* velocity)
+{
+    int16_t handle = -1;
+    Particles_StartEmitter(&handle, effect, at, velocity, nullptr, 1);
+}
+void StartTimedEffect(int32_t effect, const float* at) { TimedFx_Start(effect, at, 1); }
+void EmitDebris(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime, int32_t yaw);
+int32_t PlacedEffectsLoaded(const WorldInfo* level)
+{
+    return level && level->container && level->container->vfxThing ? 1 : 0;
+}
+// The trace instance follows the bolt: started at the new point, then moved there.
+int32_t MoveLevelTrace(int32_t effect, int32_t handle, const float*, const float* to)
+{
+    const WorldInfo* world = gCurrentWorld;
+    VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
+    if (!effects)
+        return -1;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, to[0], to[1], to[2], 1.0f};
+    Vfx_StartOrMove(effects, &handle, effect, m);
+    return handle;
 }
 
 int32_t HitterKind(const Bolt* b)
@@ -282,6 +376,22 @@ BoltWorldServices gBoltWorldServices = [] {
     s.present = BothPresent;
     s.playerIndex = RecordPlayerIndex;
     s.playerControlled = Character_IsPlayerControlled;
+    s.hitMask = Character_GetTargetFlags;
+    s.carried = HeldCharacter;
+    s.linked = LinkedCharacter;
+    s.groundProbe = BoltGroundProbe;
+    s.forwardSpeed = ForwardSpeed;
+    s.shotImmune = ActionShotImmune;
+    s.specialLocked = SpecialMove_IsActive;
+    s.startDebris = StartDebris;
+    s.startTimedEffect = StartTimedEffect;
+    s.emitDebris = EmitDebris;
+    s.gizmosTakeBolt = LevelGizmosTakeBolt;
+    s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
+        return Bolt_TestParts(b, points, b->halfLength, hitterKind);
+    };
+    s.placedEffectsLoaded = PlacedEffectsLoaded;
+    s.moveTrace = MoveLevelTrace;
     s.rumble = ActionAsk_Rumble;
     s.startPlacedEffect = StartLevelEffect;
     s.playSound = PlaySample;
@@ -314,6 +424,10 @@ void BoltHooks_InstallDefaults()
         gBoltHooks.secondaryBolt = Character_GetBoltType;
     if (!gBoltHooks.homing)
         gBoltHooks.homing = Bolt_Home;
+    if (!gBoltHooks.deflectTest)
+        gBoltHooks.deflectTest = [](CharacterInstance* c, Bolt*, int32_t) { return Character_IsBusyAction(c); };
+    if (!gBoltHooks.playerShot)
+        gBoltHooks.playerShot = Character_NoteAttackEvent;
 }
 
 void Bolts_Reset()
@@ -345,9 +459,12 @@ Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orien
         gBoltHooks.mirror = 1;
     if (deflected)
         collisionMask |= 0x20000000;
+    BoltTarget record;
     const BoltTarget* target = nullptr;
-    if (!deflected && owner && !Ask(gBoltWorldServices.lockedOnCharacter, static_cast<const CharacterInstance*>(owner)))
-        target = Ask(gBoltWorldServices.targetRecord, owner);
+    if (!deflected && owner && !Ask(gBoltWorldServices.lockedOnCharacter, static_cast<const CharacterInstance*>(owner))) {
+        record = BoltTarget{owner->targetRecord.object, owner->targetRecord.word};
+        target = &record;
+    }
     Bolt* bolt = &gBolts[slot];
     Bolt_Launch(bolt, owner, start, orientation, typeId, collisionMask, target);
     return bolt;
@@ -418,6 +535,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     }
 
     int32_t sound = gBoltHooks.shootSound ? gBoltHooks.shootSound(owner) : -1;
+    if (owner && sound == -1)
+        sound = DefinitionShootSound(owner);
     if (!owner || sound == -1)
         sound = type->shootSound;
     gBoltHooks.lastShootSound = sound;
@@ -941,6 +1060,37 @@ int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
         if (HitByPoints(b, c, points, radius))
             return 1;
     }
+}
+
+EffectPart* Bolt_TestParts(Bolt* b, BoltPoints* points, float radius, int32_t hitterKind)
+{
+    const bool single = (b->type->flags & kBoltSingle) != 0;
+    for (int32_t i = 0; effectParts.parts && i < effectParts.count; ++i) {
+        EffectPart* part = &effectParts.parts[i];
+        if (!(part->flags & PART_STATE_LIVE) ||
+            !((part->partFlags & (1u << 27)) || (part->partFlags & 0xAu) == 0xAu))
+            continue;
+        bool apart = false;
+        for (int k = 0; k < 3; ++k)
+            apart = apart || b->box[3 + k] < part->boundsMin[k] || b->box[k] > part->boundsMax[k];
+        if (apart)
+            continue;
+        for (int point : {2, 1, 0}) {
+            if (single && point != 1)
+                continue;
+            if (!Math_EllipsoidsOverlap(part->position, part->radius, part->radius, points->p[point], radius, radius))
+                continue;
+            ImpactEffects(b, points, point, part->contactNormal, 0);
+            Bolt_PlayHitSound(b);
+            if (PlayerIndex(b->owner) >= 0)
+                Rumble(b->owner, 0.7f);
+            Bolt_End(b, 1);
+            if (!(gBoltHooks.partHit && gBoltHooks.partHit(b, part) == 1))
+                Part_Kill(part, hitterKind);
+            return part;
+        }
+    }
+    return nullptr;
 }
 
 int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)

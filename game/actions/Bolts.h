@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct EffectPart;
 struct WorldInfo;
 
 constexpr int32_t kBoltSlots = 32;
@@ -96,6 +97,8 @@ struct BoltHooks {
     float homingExtraLife = 4.0f;
     float homingTurnRate = 1.0f;
     float homingDelay = 0.0f;
+    // Optional: launch, shootSound, objectHit, partHit, alive, gunFilter and
+    // inheritSpeed (null keeps the bolt code's own behaviour).
     void (*launch)(Bolt* bolt) = nullptr;
     int32_t (*shootSound)(CharacterInstance* owner) = nullptr;
     int32_t (*objectHit)(Bolt* bolt) = nullptr;
@@ -111,7 +114,6 @@ struct BoltHooks {
     int32_t (*secondaryBolt)(CharacterInstance* character) = nullptr;
     int32_t (*inheritSpeed)(Bolt* bolt, CharacterInstance* owner, float* scratch) = nullptr;
     int32_t (*homing)(Bolt* bolt) = nullptr;
-    void (*game)() = nullptr;
     int32_t (*deflectTest)(CharacterInstance* character, Bolt* bolt, int32_t typeId) = nullptr;
     int32_t (*damage)(CharacterInstance* character, Bolt* bolt, const BoltType* type) = nullptr;
     void (*end)(Bolt* bolt) = nullptr;
@@ -140,7 +142,6 @@ struct BoltWorldServices {
     int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
     uint32_t (*hitMask)(const CharacterInstance* c) = nullptr;
-    const BoltTarget* (*targetRecord)(CharacterInstance* c) = nullptr;
     int32_t (*lockedOnCharacter)(const CharacterInstance* c) = nullptr;
     CharacterInstance* (*carried)(const CharacterInstance* c) = nullptr;
     CharacterInstance* (*linked)(const CharacterInstance* c) = nullptr;
@@ -160,7 +161,6 @@ struct BoltWorldServices {
     // The world and the effects.
     float (*groundProbe)(const float* position, float* normal, int32_t* surface, int32_t* hitObject) = nullptr;
     uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
-    void (*removeOwnerBody)(CharacterInstance* owner, int32_t remove) = nullptr;
     void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     void (*startPlacedEffect)(int32_t effect, const float* at) = nullptr;
     void (*startTimedEffect)(int32_t effect, const float* at) = nullptr;
@@ -266,7 +266,9 @@ constexpr int32_t kSampleBoltDeflect = 63;
 
 // The pool: 32 zero-filled slots from {cursor, end}.
 void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end);
-// Fills the impact-effects, muzzle-position and aim hooks still null.
+// Fills the hooks still null that have a default: impact effects, muzzle
+// position, aim, both bolt choices, homing, the deflect test and the player
+// shot (an attack event at the shot).
 void BoltHooks_InstallDefaults();
 
 Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
@@ -306,6 +308,9 @@ float Character_RandomSpread(const CharacterInstance* character);
 int32_t Bolt_TestCharacter(Bolt* bolt, CharacterInstance* character, BoltPoints* points, float radius);
 int32_t Bolt_TestCharacters(Bolt* bolt, BoltPoints* points, float radius);
 int32_t Bolt_HitObject(Bolt* bolt, WorldInfo* level);
+// The first live part whose sphere meets a collision point: the bolt's impact
+// there, its end and the part's (unless the part hit hook keeps it); null when none.
+EffectPart* Bolt_TestParts(Bolt* bolt, BoltPoints* points, float radius, int32_t hitterKind);
 void Bolt_Ricochet(Bolt* bolt, const float* direction, const float* normal);
 void Bolt_ImpactEffects(Bolt* bolt, BoltPoints* points, int32_t point, const float* bounce, int32_t surface);
 void Bolt_PlayHitSound(Bolt* bolt);

@@ -1,8 +1,14 @@
 #include "game/actions/Bolts.h"
 
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
@@ -13,6 +19,8 @@
 #include "game/support/TargetRecord.h"
 #include "game/support/TargetRules.h"
 #include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
@@ -21,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -56,6 +65,7 @@ protected:
         Keep(gBoltNextDuration);
         Keep(gCurrentWorld);
         Keep(gGameSfx);
+        Keep(gCharacterSight); // a player's shots note attack events naming this test's characters
         gCurrentWorld = nullptr;
         // The game's own bolt sounds stand for themselves.
         for (int32_t id : {kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect})
@@ -217,6 +227,26 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
     EXPECT_GE(b->endTime, 0.0f);
 }
 
+// The shooter's own body in the physics world is out of its bolt's casts: the
+// bolt leaves from inside it and flies; the body is back in the world after.
+TEST_F(BoltsTest, TheShootersOwnBodyDoesNotStopItsBolt)
+{
+    CharacterInstance* shooter = Character(0, 1, 0);
+    RigidBody* own = Box(0, 1, 0, 0.4f, 0.6f, 0.4f);
+    shooter->body = own;
+    Bolt* b = Fire(0, 0, 1, 0, shooter);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->state & kBoltLive) << "the muzzle look-ahead ignored the shooter's body";
+    EXPECT_FLOAT_EQ(b->endTime, types_[0].duration);
+    EXPECT_EQ(own->scene, scene) << "put back after the cast";
+    // Another character's body in the same place stops a bolt at once.
+    shooter->body = nullptr;
+    b = Fire(0, 0, 1, 0, shooter);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->state & kBoltLive);
+    shooter->body = nullptr;
+}
+
 TEST_F(BoltsTest, ALookAheadHitEndsTheBoltAtTheImpactEvenWhenTheWallGoes)
 {
     static int32_t lookAheadHits = 0;
@@ -253,12 +283,13 @@ TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
     static BoltTarget target;
     static float point[3] = {3.0f, 1.0f, 60.0f};
     target = BoltTarget{point, kBoltTargetIsObject};
-    gBoltWorldServices.targetRecord = [](CharacterInstance*) { return static_cast<const BoltTarget*>(&target); };
     gBoltWorldServices.targetPoint = [](const BoltTarget*, float* out) {
         std::memcpy(out, point, sizeof point);
         return int32_t(1);
     };
     CharacterInstance* owner = Character(0, 1, -3);
+    owner->targetRecord.object = target.object;
+    owner->targetRecord.word = target.kind;
     Bolt* b = Fire(0, 0, 1, 0, owner);
     ASSERT_TRUE(b->flags2 & kBolt2Homing);
     ASSERT_EQ(b->target.object, point);
@@ -580,6 +611,77 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a no_deflect type stops";
 }
 
+// A player's bolt flying through a live part of the level's pool kills it in
+// the player's name and ends there; parts without the hittable flags let it by.
+TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
+{
+    Keep(effectParts);
+    Keep(partModule);
+    effectParts = EffectPartPool{};
+    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16, 0);
+    uint8_t* bump = memory.data();
+    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
+    static std::vector<int32_t> killed;
+    killed.clear();
+    auto make = [](float z, uint32_t flags) {
+        const float at[3] = {0.0f, 1.0f, z}, still[3] = {};
+        PartDesc d;
+        d.position = at;
+        d.velocity = still;
+        d.radius = 0.3f;
+        d.gravity = 0.0f;
+        d.flags = flags;
+        d.callbacks.onEnd = [](EffectPart*, int32_t reason) { killed.push_back(reason); };
+        return Part_Create(&d, 0);
+    };
+    EffectPart* passed = make(1.5f, 0x2u); // only one of the two flags
+    EffectPart* hit = make(3.0f, 0x2u | 0x8u);
+    ASSERT_NE(passed, nullptr);
+    ASSERT_NE(hit, nullptr);
+    CharacterInstance* player = Character(0, 1, -1, 0);
+    player->stateFlags |= kCharPlayerControlled;
+    Bolt* b = Fire(0, 0, 1, 0, player);
+    ASSERT_NE(b, nullptr);
+    for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+        Frames(1);
+    EXPECT_FALSE(b->state & kBoltLive);
+    EXPECT_NEAR(b->position[2], 3.0f, 0.5f) << "it ends on the part";
+    EXPECT_EQ(killed, std::vector<int32_t>{4}) << "the hitter kind of player 0";
+    EXPECT_TRUE(passed->flags & PART_STATE_LIVE);
+    EXPECT_FALSE(hit->flags & PART_STATE_LIVE);
+    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(rec.sounds.back(), kSampleBoltHit);
+    Parts_Reset();
+}
+
+// A character busy in its action blocks a bolt instead of taking it (the
+// default deflect test); the same character idle takes the hit.
+TEST_F(BoltsTest, ABusyCharacterBlocksTheBoltAndAnIdleOneTakesIt)
+{
+    Keep(gActionTypes);
+    Keep(gActionTypeCount);
+    ActionType actions[2];
+    actions[1].flags = kActionBusy;
+    gActionTypes = actions;
+    gActionTypeCount = 2;
+    types_[0].damage = 2;
+    for (const int16_t action : {int16_t(1), int16_t(0)}) {
+        SCOPED_TRACE(action);
+        Bolts_Reset();
+        rec.sounds.clear();
+        CharacterInstance* c = Character(0, 1, 2.0f);
+        c->typeBlock.action.id = action;
+        Bolt* b = Fire(0, 0, 1, 0);
+        for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+            Frames(1);
+        EXPECT_FALSE(b->state & kBoltLive);
+        const bool busy = action == 1;
+        EXPECT_EQ(Lost(c), busy ? 0 : 2);
+        EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), kSampleBoltDeflect), busy ? 1 : 0);
+        c->stateFlags = 0;
+    }
+}
+
 TEST_F(BoltsTest, FindLiveAndThreats)
 {
     types_[2].flags = kBoltFreeze;
@@ -725,7 +827,7 @@ protected:
     {
         BoltsTest::SetUp();
         Keep(gBoltFireServices);
-        gBoltFireServices = BoltFireServices{};
+        realGunLocator_ = gBoltFireServices.gunLocator;
         gBoltFireServices.gunLocator = [](CharacterInstance* c, int32_t gun, int32_t* id, float* m) {
             if (gun >= gunCount)
                 return int32_t(0);
@@ -738,6 +840,7 @@ protected:
     }
     static inline int32_t gunCount = 2;
     static inline bool sharedLocator = false;
+    int32_t (*realGunLocator_)(CharacterInstance*, int32_t, int32_t*, float*) = nullptr;
 };
 
 TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
@@ -776,6 +879,52 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
             EXPECT_NEAR(gBolts[i].position[0], k.xs[i], 1e-5f);
     }
     sharedLocator = false;
+}
+
+// Guns fire from the model's locators the definition names, the shoot locator
+// first and the plain weapon locator where the model lacks it.
+TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
+{
+    gBoltFireServices.gunLocator = realGunLocator_;
+    CharacterParams params;
+    params.weaponShootLocators[0] = 5;
+    params.weaponShootLocators[1] = 6; // not on the model
+    params.weaponLocators[1] = 7;
+    CharListEntry entry{};
+    entry.params = &params;
+    CharacterInstance* c = Character(0, 0, 0);
+    c->entry = &entry;
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    for (int32_t locator : {5, 6, 7}) {
+        Bolt_PitchYawMatrix(c->typeBlock.locators[locator], 0, 0);
+        c->typeBlock.locators[locator][12] = float(locator);
+        c->typeBlock.locators[locator][13] = 1.0f;
+    }
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t locator) { return int32_t(locator != 6); };
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
+    EXPECT_FLOAT_EQ(gBolts[0].position[0], 5.0f);
+    EXPECT_FLOAT_EQ(gBolts[1].position[0], 7.0f) << "the alternative locator";
+    c->entry = nullptr;
+}
+
+// A character's "sfx_shoot" is its bolts' launch sound; without one, the type's.
+TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
+{
+    types_[0].shootSound = 44;
+    gunCount = 0;
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    CharacterParams params;
+    params.sounds = sounds;
+    CharListEntry entry{};
+    entry.params = &params;
+    CharacterInstance* c = Character(0, 0, 0);
+    c->entry = &entry;
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    sounds[9] = 77;
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    EXPECT_EQ(rec.sounds, (std::vector<int32_t>{44, 77}));
+    c->entry = nullptr;
 }
 
 TEST_F(BoltFireTest, TheAimYawTurnsForLinksBackwardsDefinitionsAndTurningActions)
@@ -858,11 +1007,12 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     types_[0].duration = 2.0f;
     CharacterInstance* c = Character(0, 0, 0);
     gunCount = 2;
-    gBoltFireServices.aimTarget = [](CharacterInstance* ch, float* point, float* velocity) {
-        point[0] = ch->position[0] - 0.2f, point[1] = ch->position[1] + 1.0f, point[2] = ch->position[2] + 5.4f;
-        velocity[0] = velocity[1] = velocity[2] = 0.0f;
-        return int32_t(1);
-    };
+    // The aim target of its ranged state, and the target record the shots take.
+    c->rangedStatus |= kHasTarget;
+    c->aimPoint[0] = -0.2f, c->aimPoint[1] = 1.0f, c->aimPoint[2] = 5.4f;
+    static int aimed = 0;
+    c->targetRecord.object = &aimed;
+    c->targetRecord.word = kBoltTargetIsObject;
     gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
     gBoltHooks.muzzlePosition = [](CharacterInstance* ch, float* out) {
         out[0] = ch->position[0] - 0.2f, out[1] = ch->position[1] + 1.0f, out[2] = ch->position[2] + 0.4f;
@@ -872,12 +1022,37 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
     EXPECT_GT(gBolts[0].direction[0], 0.0f) << "each gun aims at the point";
     EXPECT_LT(gBolts[1].direction[0], 0.0f);
+    EXPECT_EQ(gBolts[0].target.object, &aimed);
+    EXPECT_EQ(gBolts[1].target.object, nullptr) << "the record is cleared after every shot";
+    EXPECT_EQ(c->targetRecord.object, nullptr);
     int32_t frames = 0;
     while ((gBolts[0].state & kBoltLive) && frames < 200) {
         Frames(1);
         ++frames;
     }
     EXPECT_NEAR(gBolts[0].age, 0.5f, 1.5f / 60.0f);
+}
+
+// The character's shoot inaccuracy turns each shot by up to 30 degrees either way.
+TEST_F(BoltFireTest, TheShootInaccuracyTurnsTheShots)
+{
+    CharacterInstance* c = Character(0, 0, 0);
+    gunCount = 0;
+    static float r = 1.0f;
+    gBoltFireServices.randomFloat = [] { return r; };
+    const struct {
+        uint8_t inaccuracy;
+        float random, yawDegrees;
+    } cases[] = {{0, 1.0f, 0.0f}, {255, 1.0f, 30.0f}, {255, 0.0f, -30.0f}, {51, 1.0f, 6.0f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.inaccuracy);
+        Bolts_Reset();
+        c->shootInaccuracy = k.inaccuracy;
+        r = k.random;
+        ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+        const float yaw = std::atan2(gBolts[0].direction[0], gBolts[0].direction[2]) * 180.0f / 3.14159265f;
+        EXPECT_NEAR(yaw, k.yawDegrees, 0.05f);
+    }
 }
 
 // Firing in a real physics scene: a wall ends the first bolt at its impact
@@ -887,7 +1062,9 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     types_[0].damage = 3;
     types_[0].duration = 5.0f;
     gunCount = 0;
-    CharacterInstance* shooter = Character(0, 0, 0);
+    // A player's shot carries the player's hit mask into the hit.
+    CharacterInstance* shooter = Character(0, 0, 0, 0);
+    shooter->stateFlags |= kCharPlayerControlled;
     shooter->boxMax[1] = 2.0f;
     gBoltWorldServices.size = [](const CharacterInstance*) { return 0.1f; };
     Box(0, 1, 6.5f, 5, 2, 0.5f); // a wall 6 units ahead
@@ -906,6 +1083,9 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     EXPECT_EQ(rec.impacts, 1);
     EXPECT_NEAR(b->position[2], 6.0f, 0.2f);
     EXPECT_EQ(Lost(shooter), 0);
+    // The player's shot is an attack event where it ended, for those who hear it.
+    EXPECT_EQ(gCharacterSight.eventB.character, shooter);
+    EXPECT_NEAR(gCharacterSight.eventB.position[2], b->position[2], 1e-4f);
 
     shooter->yaw = 16384; // facing +X
     CharacterInstance* target = Character(3, 1, 0);
@@ -963,8 +1143,9 @@ TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
 
     pad.words[1] = pad.requested = 0x80;
     CharAction_Update(caster);
-    EXPECT_EQ(caster->targetRecord.object, target) << "the press searches for the target";
     ASSERT_TRUE(gBolts[0].state & kBoltLive) << "the press chooses the bolt and casts it";
+    EXPECT_EQ(gBolts[0].target.object, target) << "the press searches for the target; the shot takes it";
+    EXPECT_EQ(caster->targetRecord.object, nullptr) << "and clears it from the caster";
     EXPECT_EQ(gBolts[0].owner, caster);
     EXPECT_EQ(caster->castBolt, -1);
     // Held on, the button casts no more: one bolt a press.
@@ -973,9 +1154,13 @@ TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a held button fires no second bolt";
     pad.words[1] = 0;
     const float from = gBolts[0].position[2];
-    Frames(30);
-    EXPECT_TRUE(gBolts[0].state & kBoltLive);
-    EXPECT_NEAR(gBolts[0].position[2] - from, 5.0f, 0.2f);
+    // It flies at the target the press found and hits it.
+    for (int32_t i = 0; i < 60 && (gBolts[0].state & kBoltLive); ++i)
+        Frames(1);
+    EXPECT_FALSE(gBolts[0].state & kBoltLive);
+    EXPECT_GT(gBolts[0].position[2] - from, 1.0f);
+    EXPECT_LT(gBolts[0].position[2], 2.5f);
+    EXPECT_GT(Lost(target), 0);
     caster->typeBlock.control = nullptr;
 }
 

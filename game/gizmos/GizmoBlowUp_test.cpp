@@ -27,6 +27,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -653,6 +654,68 @@ TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
     }
     // No bolt at all (a sweep of the caller's own) meets no bolt rule.
     EXPECT_TRUE(BlowUp_CanBeHitBy(&world, b, nullptr));
+}
+
+// A flying bolt is offered to the level's gizmos through their managers: the
+// crate it meets breaks, but only for a bolt whose mask lets it hit gizmos.
+TEST_F(BlowUpTest, AFlyingBoltMeetingACrateBreaksItThroughTheGizmoSystem)
+{
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->centre[0] = b->centre[1] = b->centre[2] = 0.0f;
+    BoltType type;
+    Bolt bolt{};
+    bolt.type = &type;
+    const float points[9] = {-0.2f, 0, 0, 0, 0, 0, 0.2f, 0, 0};
+    const float lo[3] = {-0.3f, -0.1f, -0.1f}, hi[3] = {0.3f, 0.1f, 0.1f};
+    EXPECT_FALSE(Gizmos_TestBolt(sys, &world, &bolt, points, 3, 0.1f, lo, hi));
+    EXPECT_FALSE(b->state & kBlowUpBroken) << "a mask without 0x800 passes the gizmos";
+    bolt.collisionMask = 0x804; // a player's
+    EXPECT_TRUE(Gizmos_TestBolt(sys, &world, &bolt, points, 3, 0.1f, lo, hi));
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    const float far[9] = {5, 0, 0, 5.1f, 0, 0, 5.2f, 0, 0};
+    const float farLo[3] = {4.9f, -0.1f, -0.1f}, farHi[3] = {5.3f, 0.1f, 0.1f};
+    EXPECT_FALSE(Gizmos_TestBolt(sys, &world, &bolt, far, 3, 0.1f, farLo, farHi)) << "nothing there";
+    b->special->Restore(nullptr);
+}
+
+// In flight: a bolt fired at a crate of the level meets it and breaks it.
+TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
+{
+    BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->radius = 0.5f;
+    b->centre[0] = 0.0f, b->centre[1] = 1.0f, b->centre[2] = 2.0f;
+    world.gizmoSys = sys;
+    BoltType type;
+    type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+    type.speed = 10.0f;
+    type.duration = 1.0f;
+    type.hitSound = -2;
+    BoltTypeTable table{&type, nullptr, 1};
+    std::vector<Bolt> pool(kBoltSlots, Bolt{});
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    Bolt* const savedPool = gBolts;
+    const BoltHooks savedHooks = gBoltHooks;
+    gBoltTypeTable = &table;
+    gBolts = pool.data();
+    gBoltHooks = BoltHooks{};
+    BoltHooks_InstallDefaults();
+    float m[16];
+    Bolt_PitchYawMatrix(m, 0, 0);
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    Bolt* bolt = Bolt_Fire(nullptr, at, m, 0, 0x800, 0);
+    ASSERT_NE(bolt, nullptr);
+    for (int32_t i = 0; i < 60 && (bolt->state & kBoltLive); ++i)
+        Bolts_Update(&world);
+    EXPECT_FALSE(bolt->state & kBoltLive);
+    EXPECT_LT(bolt->position[2], 2.0f) << "it ends where it met the crate";
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    gBoltTypeTable = savedTable;
+    gBolts = savedPool;
+    gBoltHooks = savedHooks;
+    world.gizmoSys = nullptr;
+    b->special->Restore(nullptr);
 }
 
 TEST_F(BlowUpTest, AttackKindsAndAttackersFollowTheTypeFlags)

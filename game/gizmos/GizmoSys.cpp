@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoSys.h"
 
+#include "game/actions/Bolts.h"
+
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -492,6 +494,20 @@ bool GizmoSys_BoltHit(GizmoSys* gizmoSys, WorldInfo* level, void* bolt, int32_t 
         else if (slot.record->hooks.boltHit)
             answer = slot.record->hooks.boltHit(level, slot.levelValue, bolt, arg);
         if (answer)
+            return true;
+    }
+    return false;
+}
+
+bool Gizmos_TestBolt(GizmoSys* gizmoSys, WorldInfo* level, Bolt* bolt, const float* points, int32_t count,
+                     float radius, const float* boxMin, const float* boxMax)
+{
+    if (!bolt || !(bolt->collisionMask & 0x800) || !gizmoSys || !gizmoSys->slots)
+        return false;
+    for (int32_t i = 0; i < TypeCount(); ++i) {
+        GizmoManager* manager = gizmoSys->slots[i].manager;
+        if (manager && manager->TestBoltOverlap(level, bolt->owner, points, count, radius, boxMin, boxMax, bolt, 1,
+                                                nullptr))
             return true;
     }
     return false;

@@ -76,6 +76,11 @@ void GizmoSys_PostUpdate(GizmoSys* gizmoSys, WorldInfo* level, float frameTime);
 void GizmoSys_Draw(int32_t mode, GizmoSys* gizmoSys, WorldInfo* level, float frameTime);
 void GizmoSys_DrawHud(GizmoSys* gizmoSys, WorldInfo* level, int32_t arg);
 bool GizmoSys_BoltHit(GizmoSys* gizmoSys, WorldInfo* level, void* bolt, int32_t arg);
+// Whether a gizmo of the level takes a flying bolt (a `Bolt`) meeting its
+// collision points (count of them, 3 floats each): each type's manager is asked
+// in registry order; nothing unless the bolt's collision mask has 0x800.
+bool Gizmos_TestBolt(GizmoSys* gizmoSys, WorldInfo* level, struct Bolt* bolt, const float* points, int32_t count,
+                     float radius, const float* boxMin, const float* boxMax);
 void GizmoSys_LevelStarted(GizmoSys* gizmoSys, int32_t arg);
 void GizmoSys_LevelEnded(GizmoSys* gizmoSys, int32_t arg);
 void GizmoSys_BeginLoad(GizmoSys* gizmoSys, WorldInfo* level);

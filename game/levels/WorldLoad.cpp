@@ -25,6 +25,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
 
+#include "game/actions/BoltTypes.h"
 #include "game/actions/SpellBolts.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
@@ -1201,6 +1202,8 @@ void Level_StartSetUp(WorldInfo* world)
     // The collision queries ask the level's terrain and physics scene.
     Collision_SetWorld(world->terrainScene, world->physicsScene);
     RySetCollisionScene(world->physicsScene, -1, 3);
+    // The names the game and the character files give bolt types resolve for this level.
+    BoltTypes_LinkLevel(world);
     SpellBolts_LevelStart(world);
     // The players' start points (on the level's "start" path when no door
     // decides), then an empty character list.

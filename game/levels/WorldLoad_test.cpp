@@ -1941,17 +1941,21 @@ TEST_F(WorldLoadTest, TheSpellBoltsAreBoundByNameAtLevelStart)
         t.name[0] = 0;
     RyStrNCpy(levelTypes[4].name, "MAGIC", kBoltTypeNameSize);
     RyStrNCpy(levelTypes[5].name, "spell_kill", kBoltTypeNameSize);
+    RyStrNCpy(levelTypes[6].name, "crossbow", kBoltTypeNameSize);
     world->boltTypes = levelTypes.data();
     Level_StartSetUp(world);
     EXPECT_EQ(gSpellBolts.generic, table.count + 4);
     EXPECT_EQ(gSpellBolts.killing, table.count + 5);
     EXPECT_EQ(gSpellBolts.levitation, 1);
+    // The level start's link pass moves the game's links to the level's type too.
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkCrossbow], table.count + 6);
 
     // The next level lacks it: the id reads none again.
     world->boltTypes = nullptr;
     Level_StartSetUp(world);
     EXPECT_EQ(gSpellBolts.killing, -1);
     EXPECT_EQ(gSpellBolts.generic, 0);
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkCrossbow], 4);
 
     gBoltTypeTable = savedTable;
     gSpellBolts = savedSpell;

@@ -1,5 +1,7 @@
 #include "game/support/GameHookRecords.h"
 
+#include "game/actions/Bolts.h"
+
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionRules.h"
@@ -54,6 +56,11 @@ void GameHookRecords_Install()
     b.bytes[0] = b.bytes[2] = 1;
     b.floats[0] = 0.25f;
     b.floats[1] = 0.15f;
+    // The live bolts read the record's switches and homing values.
+    gBoltHooks.mirror = b.bytes[0];
+    gBoltHooks.ignoreOthersWhenTargeted = b.bytes[2];
+    gBoltHooks.homingTurnRate = b.floats[0];
+    gBoltHooks.homingDelay = b.floats[1];
     b.chooseForNonPlayer = Spell_ChooseForNonPlayer;
     b.chooseForTarget = Spell_ChooseForTarget;
     b.affectsCharacter = Bolt_AffectsCharacter;
@@ -105,6 +112,11 @@ void GameHookRecords_Reset()
     gMagicTargetRecordC = MagicGizmoRecord{};
     gSpellInterface = SpellInterfaceRecord{};
     gBoltInterface = BoltInterfaceRecord{};
+    const BoltHooks plain;
+    gBoltHooks.mirror = plain.mirror;
+    gBoltHooks.ignoreOthersWhenTargeted = plain.ignoreOthersWhenTargeted;
+    gBoltHooks.homingTurnRate = plain.homingTurnRate;
+    gBoltHooks.homingDelay = plain.homingDelay;
     gTargetListInterface = TargetListInterfaceRecord{};
     gCharacterHooks = CharacterHooksRecord{};
     gItemInterface = ItemInterfaceRecord{};

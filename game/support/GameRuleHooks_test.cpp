@@ -1,4 +1,5 @@
 #include "game/support/GameRuleHooks.h"
+#include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -198,10 +199,15 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gBoltInterface.chooseForNonPlayer, &Spell_ChooseForNonPlayer);
     EXPECT_EQ(gBoltInterface.chooseForTarget, &Spell_ChooseForTarget);
     EXPECT_EQ(gBoltInterface.affectsCharacter, &Bolt_AffectsCharacter);
-    EXPECT_EQ(gBoltInterface.hitCharacter, &Bolt_HitCharacter);
+    EXPECT_EQ(gBoltInterface.hitCharacter, static_cast<int32_t (*)(CharacterInstance*, SpellBoltRecord*, int32_t)>(&Bolt_HitCharacter));
     EXPECT_EQ(gBoltInterface.appliesEffect, &Bolt_AppliesEffect);
     EXPECT_EQ(gBoltInterface.onImpact, &Bolt_OnImpact);
     EXPECT_FLOAT_EQ(gBoltInterface.floats[0], 0.25f);
+    // The live bolts home by the record's values and ignore others once targeted.
+    EXPECT_FLOAT_EQ(gBoltHooks.homingTurnRate, 0.25f);
+    EXPECT_FLOAT_EQ(gBoltHooks.homingDelay, 0.15f);
+    EXPECT_EQ(gBoltHooks.mirror, 1);
+    EXPECT_EQ(gBoltHooks.ignoreOthersWhenTargeted, 1);
     EXPECT_EQ(gTargetListInterface.markHeld, &TargetList_MarkHeld);
     EXPECT_EQ(gTargetListInterface.add, &TargetList_Add);
     EXPECT_EQ(gTargetListInterface.step, &TargetList_Step);

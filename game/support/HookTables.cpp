@@ -642,6 +642,10 @@ const HookTable kHookTables[] = {
              setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
              loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
              bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
+    // game/actions bolts (z7d).
+    RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
+             findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
+             torpedoDefaults),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1144,15 +1148,13 @@ const HookTable kUnfilledHookTables[] = {
              lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, inaccuracy, debrisRamp, randomFloat, flash,
              fired, clearTarget, boltOverride, itemBolt, definitionBolt, spread, aimMatrix, linkedAimYaw,
              facesBackwards, actionProgress),
-    RY_HOOKS(gBoltHooks, launch, shootSound, objectHit, partHit, alive, playerShot, impactEffects, muzzlePosition, aim,
-             gunFilter, primaryBolt, secondaryBolt, inheritSpeed, homing, game, deflectTest, damage, end),
-    RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
-             findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
-             definitionIds, torpedoDefaults),
-    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask, targetRecord,
+    // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
+    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, aim, primaryBolt, secondaryBolt, homing, deflectTest,
+             damage, end),
+    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask,
              lockedOnCharacter, carried, linked, forwardSpeed, size, ignoresOthers, targetPoint, alwaysHittable,
              untouchable, shotImmune, specialLocked, neverHitByBolts, friendlyFireOff, rumble, groundProbe,
-             surfaceFlags, removeOwnerBody, startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound,
+             surfaceFlags, startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound,
              gizmosTakeBolt, testParts, gizmoBoltHit, objectHitBy, explosion, torpedoFrameEnd, random,
              inheritSpeedFlags, explosiveExtra, torpedoWaterHeight, placedEffectsLoaded, findPlacedEffect, moveTrace,
              sceneTargetPosition, walkableHeight),
