@@ -769,12 +769,13 @@ const HookTable kUnfilledHookTables[] = {
              playHoldAnimation, toggleWandLight),
     RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
+    // mayCarry is optional.
     RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
              characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
              freeHands, setSpecialMatrix, returnHome, playTypeEffects, setActive, drawScene, drawMirrored, drawGlow,
-             clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, mayCarry, waitingFor,
+             clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, waitingFor,
              actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     

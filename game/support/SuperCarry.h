@@ -153,7 +153,7 @@ struct SuperCarryServices {
     void (*spawnEffect)(int32_t type, const float at[3]) = nullptr;
     bool (*atDoorSocket)(CharacterInstance* c, void* item) = nullptr;
     // Actions, combat, control.
-    bool (*mayCarry)(CharacterInstance* c) = nullptr; // null: yes
+    bool (*mayCarry)(CharacterInstance* c) = nullptr; // optional; null: yes
     // A character waiting (NetWait) for the action: true, with its wait state.
     bool (*waitingFor)(const CharacterInstance* c, int16_t action, int32_t* state) = nullptr;
     bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;

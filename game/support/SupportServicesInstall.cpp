@@ -39,6 +39,27 @@
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
+#include "game/camera/GameCamera.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterPool.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemEffects.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/EffectSlots.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharText.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GamePart.h"
+#include "game/support/GroundProbe.h"
+#include "game/support/Hints.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
@@ -48,6 +69,8 @@ namespace {
 
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
+constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C: "furniture", "not_using_item_sys"
+constexpr uint32_t kCharKindNoItemSystem = 0x2000; // of the type's class flags
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
@@ -287,6 +310,200 @@ void SuperCarryServices_Install()
         };
     if (!s.playerCharacter)
         s.playerCharacter = ActionAsk_PlayerSlot;
+    // The carrier's type data.
+    if (!s.handLocators)
+        s.handLocators = [](const CharacterInstance* c, int8_t out[2]) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            out[0] = p ? p->handLocators[0] : -1;
+            out[1] = p ? p->handLocators[1] : -1;
+        };
+    if (!s.hasLocator)
+        s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
+            return Character_HasLocator(c, locator) != 0;
+        };
+    if (!s.noItemSystem)
+        s.noItemSystem = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
+                   (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
+        };
+    if (!s.turnRate)
+        s.turnRate = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return p && CharText_HasFlag(c->entry, "turning_circle") ? p->turnRate : -1.0f;
+        };
+    if (!s.keyFrame)
+        s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
+            return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
+        };
+    if (!s.keyFrameTime)
+        s.keyFrameTime = [](const CharacterInstance* c, int32_t anim, int32_t which) {
+            const float frame = c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+            return ActionAsk_AnimTime(c, anim, 0.0f, frame, 0);
+        };
+    if (!s.frameCounter)
+        s.frameCounter = [](const CharacterInstance* c) {
+            auto* controller = const_cast<CharAnimController*>(&c->animation);
+            const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
+            return frame ? *frame : -1.0f;
+        };
+    if (!s.resetAnim)
+        s.resetAnim = [](CharacterInstance* c) { CharAnim_SetNow(&c->animation, -1); };
+    if (!s.runSpeed)
+        s.runSpeed = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
+        };
+    if (!s.airGravity)
+        s.airGravity = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
+        };
+    if (!s.typeFlags)
+        s.typeFlags = [](const CharacterInstance* c) {
+            if (!c->entry)
+                return 0u;
+            return (CharText_HasFlag(c->entry, "no_jump") ? 1u : 0u) |
+                   (CharText_HasFlag(c->entry, "super_strength") ? 2u : 0u) |
+                   (CharText_HasFlag(c->entry, "beast") ? 4u : 0u);
+        };
+    if (!s.inSwimZone)
+        s.inSwimZone = Character_InFlaggedZone;
+    // The world.
+    if (!s.castRay)
+        s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                       uint32_t* surfaceFlags) {
+            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            const bool hit = Collision_CastRay(from, d, 0.0f, 0.0f, 0, mask, 0xFFFFu) != 0;
+            *hitObject = hit ? Collision_GetLastHitObject() : -1;
+            const int32_t surface = hit ? Collision_GetLastHitSurface() : -1;
+            *surfaceFlags = surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+            return hit;
+        };
+    if (!s.groundHeight)
+        s.groundHeight = [](const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) {
+            const float g = Character_GetGroundHeight(nullptr, at, range, 0);
+            if (g == kNoGroundHeight)
+                return false;
+            *height = g;
+            *surface = Collision_GetGroundSurface();
+            *terrain = Collision_GetGroundSurface3();
+            return true;
+        };
+    if (!s.surfaceFlags)
+        s.surfaceFlags = [](int32_t surface) {
+            return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+        };
+    if (!s.terrainFlags)
+        s.terrainFlags = [](int32_t terrain) {
+            return terrain >= 0 && terrain < kLayerCount ? gLayers[terrain].flags : 0u;
+        };
+    if (!s.areaPush)
+        s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
+                        CharacterInstance* const* exclude, int32_t excludeCount, float strength, int32_t option) {
+            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, source, exclude, excludeCount, strength,
+                                       static_cast<uint32_t>(option));
+        };
+    // Combat, sounds and the camera.
+    if (!s.takeHit)
+        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind) {
+            Character_TakeHit(attacker, victim, strength, kind, 0);
+        };
+    if (!s.detachFromGizmos)
+        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.hintSeen)
+        s.hintSeen = Hint_MarkSeen;
+    if (!s.rumble)
+        s.rumble = [](CharacterInstance* c, float strength, int32_t frames) {
+            // A full-strength rumble lasts its frames; a weaker one is the strength's pattern.
+            if (strength < 1.0f)
+                ActionAsk_Rumble(c, strength);
+            else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+        };
+    if (!s.playSfx)
+        s.playSfx = PlayGameSound;
+    if (!s.characterSfx)
+        s.characterSfx = [](CharacterInstance* c, int32_t kind) {
+            if (kind == 0)
+                Character_PlayActionSfx(c);
+            else if (kind == 1)
+                Character_PlayLandingSfx(c, 0);
+            else
+                Character_PlayJumpSfx(c, 0);
+        };
+    if (!s.jolt)
+        s.jolt = [](float amplitude, int32_t type, const float at[3]) {
+            GameCam_Jolt(gGameCamDefault, amplitude, type, at);
+        };
+    if (!s.random)
+        s.random = [] { return static_cast<int32_t>(Game_Random() & 0xFFFF); };
+    if (!s.clock)
+        s.clock = [] { return gGameTimers.play.time; };
+    if (!s.spawnEffect)
+        s.spawnEffect = [](int32_t type, const float at[3]) { Effect_Spawn(type, at, 1); };
+    if (!s.actionAllowsUse)
+        s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
+    if (!s.findTarget)
+        s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
+            return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
+        };
+    if (!s.inReach)
+        s.inReach = [](CharacterInstance* c, CharacterInstance* target, float range) {
+            return Character_CanReachTarget(c, target, range) != 0;
+        };
+    if (!s.setControlMode)
+        s.setControlMode = [](CharacterInstance* c, int32_t mode, float value) {
+            Character_SetControlMode(c, nullptr, static_cast<uint8_t>(mode), 0, value);
+        };
+    // The level's items.
+    if (!s.itemCount)
+        s.itemCount = [](void* world) {
+            int32_t n = 0;
+            if (GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world)))
+                for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                    ++n;
+            return n;
+        };
+    if (!s.itemAt)
+        s.itemAt = [](void* world, int32_t index) -> void* {
+            GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world));
+            GizmoBase* g = m ? m->gizmos.First() : nullptr;
+            for (int32_t i = 0; g && i < index; ++i)
+                g = CSListHeader<GizmoBase>::Next(g);
+            return dynamic_cast<GizItem*>(g);
+        };
+    if (!s.returnHome)
+        s.returnHome = [](void* item) { GizItem::ReturnHome(static_cast<GizItem*>(item)); };
+    if (!s.playTypeEffects)
+        s.playTypeEffects = [](void* item, const float at[3]) {
+            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+            GizItem_PlayTypeEffects(static_cast<GizItem*>(item), nullptr, m);
+        };
+    if (!s.setActive)
+        s.setActive = [](void* item, int32_t on) { static_cast<GizItem*>(item)->SetActive(on); };
+    if (!s.setSpecialMatrix)
+        s.setSpecialMatrix = [](void* item, const float m[16]) {
+            if (KuboSpecial* special = static_cast<GizItem*>(item)->special)
+                special->SetMatrix(m);
+        };
+    if (!s.drawScene)
+        s.drawScene = [](void* item, const float m[16]) {
+            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+            if (!special || !special->object)
+                return false;
+            SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
+            return true;
+        };
+    if (!s.selectBestItem)
+        s.selectBestItem = [](CharacterInstance* c, uint32_t ability) {
+            Character_SelectBestItem(c, ability, 0, 0, 0, 0, 1);
+        };
+    // The flight part.
+    if (!s.createPart)
+        s.createPart = [](const PartDesc* d) { return Part_Create(d, -1); };
+    if (!s.killPart)
+        s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
+    if (!s.partShown)
+        s.partShown = [](EffectPart* p) { return Part_IsShown(p) != 0; };
 }
 
 void BoltTargets_Install()
