@@ -770,7 +770,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // mayCarry is optional.
-    RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
+    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
              characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
