@@ -42,7 +42,12 @@
 #include "game/camera/GameCamera.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameDrawing.h"
 #include "game/items/ItemEffects.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/CharacterCombat.h"
@@ -64,6 +69,8 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
+
+#include <cstring>
 
 namespace {
 
@@ -492,6 +499,79 @@ void SuperCarryServices_Install()
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
             return true;
+        };
+    if (!s.freeHands)
+        s.freeHands = [](CharacterInstance* c, void* item) {
+            const GizItem* g = static_cast<GizItem*>(item);
+            return Character_PutAwayConflictingItems(c, g->type, nullptr, 0) != 0;
+        };
+    // The held object in the hands: by the hand locators' translations with the
+    // offset in world axes, or at the first hand locator with it in the locator's axes.
+    if (!s.drawMirrored)
+        s.drawMirrored = [](CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                            const float offset[3], bool inLocatorAxes, bool byPosition) {
+            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+            if (!special || !special->object)
+                return;
+            const RyHSpecial* object = &special->object->drawn.special;
+            const float* joints = &c->typeBlock.locators[0][0];
+            float extra[16];
+            std::memcpy(extra, m, sizeof extra);
+            if (inLocatorAxes || !byPosition) {
+                extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
+                Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
+                return;
+            }
+            const float* a = c->typeBlock.locators[loc1] + 12;
+            float at[3] = {a[0], a[1], a[2]};
+            if (loc2 >= 0) {
+                const float* b = c->typeBlock.locators[loc2] + 12;
+                for (int k = 0; k < 3; ++k)
+                    at[k] = (at[k] + b[k]) * 0.5f;
+            }
+            for (int k = 0; k < 3; ++k)
+                extra[12 + k] = at[k] + offset[k];
+            Game_DrawSpecialMirrored(c, object, extra);
+        };
+    // Sockets are the level's plugs.
+    if (!s.findSocket)
+        s.findSocket = [](const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]) -> void* {
+            GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
+                                      ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
+                                      : nullptr;
+            GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
+            if (!p)
+                return nullptr;
+            *reach = p->reach;
+            std::memcpy(at, p->position, 3 * sizeof(float));
+            return static_cast<GizmoBase*>(p);
+        };
+    if (!s.socketPoint)
+        s.socketPoint = [](void* socket, float at[3], float* reach) {
+            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+            if (!p)
+                return false;
+            *reach = p->reach;
+            std::memcpy(at, p->position, 3 * sizeof(float));
+            return true;
+        };
+    if (!s.offerToSocket)
+        s.offerToSocket = [](void* socket, void* item, uint16_t, int32_t) {
+            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+            GizItem* g = static_cast<GizItem*>(item);
+            if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
+                return false;
+            if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
+                return false;
+            return true;
+        };
+    // A placed item used up: recorded as taken and no longer active.
+    if (!s.markUsed)
+        s.markUsed = [](void* item) {
+            GizItem* g = static_cast<GizItem*>(item);
+            if (g->type)
+                GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
+            g->SetActive(0);
         };
     if (!s.selectBestItem)
         s.selectBestItem = [](CharacterInstance* c, uint32_t ability) {
