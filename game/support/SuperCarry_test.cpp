@@ -532,4 +532,42 @@ TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
     gLayers[3].flags = layer;
 }
 
+// The start-up's hold draw puts the object's scene object between the two
+// hands, turned by the hold tilt, and draws its image in a mirrored floor.
+TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
+{
+    static std::vector<std::vector<float>> draws;
+    draws.clear();
+    const GameServices savedGame = gGameServices;
+    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
+        draws.emplace_back(m, m + 16);
+    };
+    gSuperCarryServices.drawMirrored = nullptr;
+    SuperCarryServices_Install();
+    gSuperCarryServices.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = 3, out[1] = 4; };
+    locators[3] = locators[4] = true;
+    const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
+    std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
+    std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);
+    Holding();
+    float M[16], o[3];
+    SuperCarry_GetHoldTilt(carrier.get(), M, o);
+    SuperCarry_DrawCarried(carrier.get());
+    ASSERT_EQ(draws.size(), 1u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(draws[0][12 + k], (left[k] + right[k]) * 0.5f + o[k], 1e-5f) << k;
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NEAR(draws[0][k], M[k], 1e-5f) << k;
+
+    // Mirrored in the floor plane y = 0: the image hangs below it.
+    carrier->mirrorValid = 1;
+    carrier->mirrorAxis = 2;
+    carrier->reflectionPlane = 0.0f;
+    draws.clear();
+    SuperCarry_DrawCarried(carrier.get());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NEAR(draws[1][13], -draws[0][13], 1e-5f);
+    gGameServices = savedGame;
+}
+
 } // namespace

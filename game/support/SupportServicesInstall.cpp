@@ -42,6 +42,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/items/GizItem.h"
@@ -55,6 +56,7 @@
 #include "game/support/EffectSlots.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterSounds.h"
@@ -217,6 +219,25 @@ void RideSeatServices_Install()
         s.playSound = PlayGameSound;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
+    // The machine is an obstacle: its first output, its play state and its drive.
+    if (!s.firstOutput)
+        s.firstOutput = [](GizmoObstacle* o) { return o->GetOutput(0, 0) != 0; };
+    if (!s.animState)
+        s.animState = [](GizmoObstacle* o) { return o->PlayState(); };
+    if (!s.setDrive)
+        s.setDrive = GizmoObstacle_Drive;
+    if (!s.seatMatrix)
+        s.seatMatrix = [](const RyHSpecial* special, float* out) {
+            const float* m = special && special->special ? RySpecialGetMatrix(special) : nullptr;
+            if (!m)
+                return false;
+            std::memcpy(out, m, 16 * sizeof(float));
+            return true;
+        };
+    if (!s.markHint)
+        s.markHint = Hint_MarkSeen;
+    if (!s.bodyHeight)
+        s.bodyHeight = [](const CharacterInstance* c) { return c->bodyHeight; };
 }
 
 void SocialServices_Install()
