@@ -116,15 +116,9 @@ struct ItemUseServices {
     int32_t (*targetable)(const CharacterInstance* thrower, const CharacterInstance* other) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
-    // Aiming a throw: the attack button's hold time, the input freeze, the aim point and its marker.
+    // Aiming a throw: the attack button's hold time and the input freeze.
     float (*attackHoldTime)(const CharacterInstance*) = nullptr;
     int32_t (*inputFrozen)() = nullptr;
-    void (*startAim)(CharacterInstance*, int32_t mode) = nullptr;
-    void (*moveAimPoint)(CharacterInstance*) = nullptr;
-    void (*clampAimPoint)(CharacterInstance*) = nullptr;
-    // point null: the marker without a target.
-    void (*showAimMarker)(CharacterInstance*, const float* point, int32_t targetClass) = nullptr;
-    void (*flashAimMarker)(CharacterInstance*) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.

@@ -1,4 +1,5 @@
 #include "game/items/ItemUse.h"
+#include "game/support/AimCursor.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -440,11 +441,8 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
 TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
 {
     static float hold;
-    static int aims;
-    aims = 0;
     gItemUseServices.usingTargeting = 1;
     gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
-    gItemUseServices.startAim = [](CharacterInstance*, int32_t mode) { aims += mode; };
     GamePadState pad;
     pad.words[1] = 0x80;
     c_->typeBlock.control = &pad;
@@ -456,7 +454,8 @@ TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
         Character_UpdateThrowAiming(nullptr, c_);
     }
     EXPECT_EQ(c_->typeBlock.action.id, aimId);
-    EXPECT_EQ(aims, 1);
+    EXPECT_TRUE(c_->typeBlock.action.flags & kAimingBit) << "screen aiming started";
+    EXPECT_EQ(c_->typeBlock.action.velocityZ, 1.0f) << "the cursor on the screen plane";
     // Held on past the crossing frame: no second start; a character no player controls leaves at once.
     Character_SetAction(&c_->typeBlock.action, -1);
     hold = 0.5f;
@@ -466,6 +465,40 @@ TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
     c_->stateFlags &= ~kCharPlayerControlled;
     Character_UpdateThrowAiming(nullptr, c_);
     EXPECT_EQ(c_->typeBlock.action.id, -1);
+}
+
+// While aiming a throw the pad's direction moves the screen cursor, eased in
+// over the first quarter second, and the cursor stops at the safe area's edge.
+TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
+{
+    static float hold;
+    gItemUseServices.usingTargeting = 1;
+    gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
+    GamePadState pad;
+    pad.words[1] = 0x80;
+    c_->typeBlock.control = &pad;
+    c_->stateFlags |= kCharPlayerControlled;
+    ASSERT_NE(Give(c_, 3), nullptr);
+    for (float h : {0.0f, 0.25f}) {
+        hold = h;
+        Character_UpdateThrowAiming(nullptr, c_);
+    }
+    const CharActionBlock& a = c_->typeBlock.action;
+    ASSERT_TRUE(a.flags & kAimingBit);
+    const float start = a.velocityX;
+    Game_FrameTime = 1.0f / 60.0f;
+    pad.words[1] = 0x80 | kPadRight;
+    Character_UpdateThrowAiming(nullptr, c_);
+    const float first = a.velocityX - start;
+    EXPECT_GT(first, 0.0f);
+    for (int i = 0; i < 20; ++i)
+        Character_UpdateThrowAiming(nullptr, c_);
+    EXPECT_GT(a.velocityX - start, 20.0f * first) << "faster once the quarter second is past";
+    EXPECT_TRUE(a.flags & kAimStickMoved);
+    for (int i = 0; i < 300; ++i)
+        Character_UpdateThrowAiming(nullptr, c_);
+    EXPECT_FLOAT_EQ(a.velocityX, 0.85f) << "held at the safe area";
+    EXPECT_EQ(a.floats[0], 0.0f) << "its speed stopped there";
 }
 
 TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
