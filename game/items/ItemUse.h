@@ -10,6 +10,7 @@ struct CharacterInstance;
 struct ItemSlot;
 struct ItemType;
 struct WorldInfo;
+struct RyHSpecial;
 class GizItem;
 class GizmoBase;
 class GizItemPersistence;
@@ -106,8 +107,6 @@ struct ItemUseServices {
     void (*playActionSound)(CharacterInstance*) = nullptr;
     // The mixer action's own per-frame handler: 1 when it moved the character.
     int32_t (*mixerActionUpdate)(CharacterInstance*) = nullptr;
-    // Draws a scene object at a world matrix, lit.
-    void (*drawAtMatrix)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.
     int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
     // The characters the throw target search walks.
@@ -157,7 +156,7 @@ void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float
 // given, else the character's own; its world matrix without the locator):
 // the frame turned by the rotation, moved by the offset in its own space and
 // scaled. The matrix used goes to out (may be null); 1 when drawn.
-int32_t Game_DrawAtCharacterLocator(WorldInfo* level, CharacterInstance* c, int32_t unused, const void* object,
+int32_t Game_DrawAtCharacterLocator(WorldInfo* level, CharacterInstance* c, int32_t unused, const RyHSpecial* object,
                                     int32_t locator, int32_t unused2, const float* locatorMatrices,
                                     const float* rotation, const float* offset, float scale, int32_t lit, float* out);
 // Draws the slot's item at its place: a stowed item at its place once its

@@ -1,5 +1,9 @@
 #include "game/items/ItemUse.h"
 #include "game/support/AimCursor.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/support/GameServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -578,13 +582,36 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
         std::memcpy(out, m, sizeof m);
         return 1;
     };
-    gItemUseServices.drawAtMatrix = [](const void* object, const float* m, int32_t) {
-        drawn.push_back({object, {}});
+    const GameServices savedGame = gGameServices;
+    // The club's own scene object.
+    RySpecial look{};
+    look.instance = -1;
+    RyGScene scene;
+    RySceneDisplay display{};
+    display.specialCount = 1;
+    display.specials = &look;
+    scene.displayRecord = &display;
+    EdCreationContext context{1, 0, 0};
+    SceneObject object(&context, RyHSpecial{&scene, &look}, 0);
+    KuboSpecial special(&object);
+    // The scene object and the game's draw are the test's own: both given back on the way out.
+    struct Restore {
+        KuboSpecial& special;
+        SceneObject& object;
+        GameServices game;
+        ~Restore()
+        {
+            special.object = nullptr;
+            object.special = nullptr;
+            gGameServices = game;
+        }
+    } restore{special, object, savedGame};
+    gGameServices.drawSpecial = [](const RyHSpecial* object, const float* m, float, int32_t) {
+        drawn.push_back({object->special, {}});
         std::memcpy(drawn.back().m, m, sizeof drawn.back().m);
     };
-    static int32_t look;
     GizItem* club = Item(2);
-    club->special = reinterpret_cast<KuboSpecial*>(&look);
+    club->special = &special;
     ItemSlot* s = Character_AddItem(c_, club, 1, 1, 0, 0.0f, 0);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->state, kSlotHeld);
@@ -643,7 +670,7 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     // A gun held: its muzzle follows the hand at once.
     table_->records[1].shootOffset[2] = 0.25f;
     GizItem* pistol = Item(1);
-    pistol->special = reinterpret_cast<KuboSpecial*>(&look);
+    pistol->special = &special;
     ItemSlot* g = Character_AddItem(c_, pistol, 1, 1, 0, 0.0f, 0);
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->state, kSlotHeld);

@@ -1068,7 +1068,7 @@ const HookTable kUnfilledHookTables[] = {
              setFlightFlags, explode, isProtected, kill, scatterStudLoss, playGameSound, playTypeSound, rumble,
              gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
              blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
-             playActionSound, mixerActionUpdate, drawAtMatrix,
+             playActionSound, mixerActionUpdate,
              targetInReach, characterCount, characterAt, targetable, project, attackHoldTime, inputFrozen),
     RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed, hideForbidden),
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
