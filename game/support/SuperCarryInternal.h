@@ -82,15 +82,15 @@ inline int32_t StandObject(const GizItem* g)
     RigidBody* body = g->special ? g->special->Body() : nullptr;
     return body ? int32_t((reinterpret_cast<uintptr_t>(body) >> 4) & 0x7FFFFFFFu) : -1;
 }
-// The special hands its body to the carrier (0) or back to the level (1).
-inline void HandOver(GizItem* g, int32_t toLevel, int32_t visible)
+// The special's object goes to the carrier (hidden, its body out of the
+// world) or back to the level (shown, its body in the world again).
+inline void HandOver(GizItem* g, bool toLevel)
 {
     if (!g->special)
         return;
-    if (!visible)
-        g->special->SetVisible(0);
+    g->special->SetVisible(toLevel ? 1 : 0);
     g->special->SetEngineValue(1);
-    g->special->EnableObject(toLevel);
+    g->special->EnableObject(toLevel ? 1 : 0);
 }
 
 // The first and second hold offsets, the carry turn and the turn rate factor.

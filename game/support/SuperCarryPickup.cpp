@@ -169,7 +169,7 @@ void SuperCarry_GrabObject(CharacterInstance* character)
     g->owner = c;
     ChangeState(g, kCarryItemInHands | kCarryItemCarried, kCarryItemFree);
     A(c).flags &= ~kCarryReleased;
-    HandOver(g, 0, 0);
+    HandOver(g, false);
     Rumble(c, 1.0f, 1);
     Sfx(153, g->current);
     if (S().characterSfx)

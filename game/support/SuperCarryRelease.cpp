@@ -325,7 +325,7 @@ void SuperCarry_FlightRest(EffectPart* p)
     std::memcpy(v->current, m + 12, sizeof v->current);
     if (S().setSpecialMatrix)
         S().setSpecialMatrix(f->item, m);
-    HandOver(v, 1, 1);
+    HandOver(v, true);
 }
 
 void SuperCarry_FlightEnd(EffectPart* p, int32_t)

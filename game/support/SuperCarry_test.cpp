@@ -324,11 +324,13 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float v[3] = {0.0f, 0.0f, 0.0f};
     SetItemState(kCarryItemThrown);
+    crate.special->SetVisible(0); // hidden while it was carried
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     groundFound = true;
     groundY = 0.0f;
     SuperCarry_FlightRest(p);
     EXPECT_FLOAT_EQ(item.current[1], item.radius);
+    EXPECT_TRUE(object->IsVisible()) << "lying in the level again, seen";
     SuperCarry_FlightEnd(p, 0);
     EXPECT_EQ(homes, 0);
     SetItemState(0);
