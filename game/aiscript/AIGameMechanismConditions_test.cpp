@@ -519,18 +519,7 @@ TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
     ItemType plain{};
     GizItem* crate = Item("crate", &plain, kGizItemInCarry, 0.0f);
     GizItem* barrel = Item("barrel", &plain, kGizItemInCarry, 0.0f);
-    static CarryItem views[2];
-    static GizItem* items[2];
-    views[0] = views[1] = CarryItem{};
-    items[0] = crate;
-    items[1] = barrel;
     gSuperCarryServices = SuperCarryServices{};
-    gSuperCarryServices.view = [](void* p) -> CarryItem* {
-        for (int k = 0; k < 2; ++k)
-            if (p == items[k])
-                return &views[k];
-        return nullptr;
-    };
     auto run = [&](const char* row, std::vector<std::string> words) {
         return AIGameTest_RunRow(row, std::move(words), nullptr, &self_->ai.creature, 1);
     };
@@ -548,8 +537,8 @@ TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
     };
     for (const Glow& g : glows) {
         EXPECT_EQ(run("SetSuperCarryGlowLOS", g.words), 1);
-        EXPECT_EQ(views[0].state & kCarryItemLineOfSight, g.crateBit) << g.words[0];
-        EXPECT_EQ(views[1].state & kCarryItemLineOfSight, g.barrelBit) << g.words[0];
+        EXPECT_EQ(crate->status & kGizItemLineOfSight, g.crateBit) << g.words[0];
+        EXPECT_EQ(barrel->status & kGizItemLineOfSight, g.barrelBit) << g.words[0];
     }
     EXPECT_EQ(run("BlowupSuperCarryItem", {}), 0) << "never finishes";
 
@@ -559,24 +548,24 @@ TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
     PlayerSlots[3] = player2_;
     Carry(player1_, 30, kCarryPickUp, crate);
     Carry(player2_, 30, kCarryWalk, barrel);
-    views[1].state = kCarryItemCarried;
+    barrel->itemFlags = kGizItemInCarry;
     EXPECT_EQ(run("ForceDropSuperCarryItems", {}), 1);
     EXPECT_EQ(player1_->typeBlock.action.object, crate);
     EXPECT_EQ(player2_->typeBlock.action.object, nullptr);
     EXPECT_NE(player2_->typeBlock.action.id, 30);
-    EXPECT_EQ(views[1].state & kCarryItemCarried, 0u);
-    EXPECT_TRUE(views[1].state & kCarryItemFree);
+    EXPECT_EQ(barrel->itemFlags & kGizItemInCarry, 0u);
+    EXPECT_TRUE(barrel->itemFlags & kGizItemAvailable);
 
     // The throw leaves the hands aimed at the opponent; the own target is kept.
     Carry(self_, 30, kCarryStand, crate);
-    views[0].state = kCarryItemCarried;
-    views[0].owner = self_;
+    crate->itemFlags = kGizItemInCarry;
+    crate->owner = self_;
     self_->currentTarget = player1_;
     self_->ai.creature.opponent = &player2_->ai.creature;
     EXPECT_EQ(run("ThrowSuperCarryAtOpponent", {}), 1);
     EXPECT_EQ(self_->typeBlock.action.object, nullptr);
-    EXPECT_EQ(views[0].owner, nullptr);
-    EXPECT_TRUE(views[0].state & kCarryItemFree);
+    EXPECT_EQ(crate->owner, nullptr);
+    EXPECT_TRUE(crate->itemFlags & kGizItemAvailable);
     EXPECT_EQ(self_->currentTarget, player1_);
     self_->ai.creature.opponent = nullptr;
     self_->currentTarget = nullptr;

@@ -105,13 +105,13 @@ int32_t AIAct_SetSuperCarryGlowLOS(RY_AIACT_ARGS)
     (void)system, (void)instance, (void)creature, (void)first;
     const char* name = AIGame_FindKeyValue(words, count, "name=");
     GizmoHandle h = name ? AIGame_FindGizmoOfType(gGizItemType, name) : nullptr;
-    CarryItem* item = h ? SuperCarry_Item(static_cast<GizItem*>(Gizmo_AsBase(h))) : nullptr;
+    GizItem* item = h ? dynamic_cast<GizItem*>(Gizmo_AsBase(h)) : nullptr;
     if (!item)
         return 1;
     bool off = false;
     for (int32_t i = 0; words && i < count; ++i)
         off |= aigame::Whole(words[i], "FALSE");
-    item->state = off ? item->state & ~kCarryItemLineOfSight : item->state | kCarryItemLineOfSight;
+    item->status = static_cast<uint16_t>(off ? item->status & ~kGizItemLineOfSight : item->status | kGizItemLineOfSight);
     return 1;
 }
 

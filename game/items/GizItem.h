@@ -23,6 +23,7 @@ constexpr uint16_t kGizItemInPlug = 0x020;
 constexpr uint16_t kGizItemBeingPickedUp = 0x100;
 constexpr uint16_t kGizItemFused = 0x200;
 constexpr uint16_t kGizItemInHands = 0x400; // caught: in the catcher's hands
+constexpr uint16_t kGizItemLineOfSight = 0x4000; // a super-carry search needs a clear line to it
 // Flag bits.
 constexpr uint8_t kGizItemCarried = 0x01;
 constexpr uint8_t kGizItemDefault = 0x02;

@@ -21,9 +21,12 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/support/Targets.h"
+#include "game/support/AimCursor.h"
+#include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -1073,6 +1076,32 @@ int32_t ThrowGlow(uint8_t kind)
                                          : GLOW_THROW_NO_TGT;
 }
 
+// The aim point is the action's first two floats (the screen cursor), its
+// speed the two spare floats; the remembered target's lock is the action value.
+void MoveAimPoint(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    float cursor[2] = {b.velocityX, b.targetY};
+    Character_MoveAimPoint(c, cursor, b.floats);
+    b.velocityX = cursor[0];
+    b.targetY = cursor[1];
+}
+void ClampAimPoint(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    float cursor[2] = {b.velocityX, b.targetY};
+    ScreenCursor_ClampToSafeArea(cursor, b.floats);
+    b.velocityX = cursor[0];
+    b.targetY = cursor[1];
+}
+// The marker at a point with the target's class (0 clear, 1 blocked, 2 far), or the cursor alone.
+void ShowAimMarker(CharacterInstance* c, const float* point, int32_t targetClass)
+{
+    TargetMarkers_DrawAt(c, point, targetClass);
+}
+// The final marker: the cursor in its larger style.
+void FlashAimMarker(CharacterInstance* c) { TargetMarkers_Draw(c, nullptr, B(c).itemTargetClass, 1); }
+
 // One frame inside the aiming action.
 void Aim(WorldInfo* world, CharacterInstance* c)
 {
@@ -1085,33 +1114,30 @@ void Aim(WorldInfo* world, CharacterInstance* c)
     if (S().inputFrozen && S().inputFrozen())
         return;
     if (!Held(c, kPadAttack) && b.timer >= 1.0f) {
-        if (S().flashAimMarker)
-            S().flashAimMarker(c);
+        FlashAimMarker(c);
         return;
     }
     const bool aimAnim = b.animation >= 0 && HasAnim(c, b.animation);
     if (aimAnim && S().frameOf && S().frameOf(c, b.animation) < 0.0f) {
-        if (S().clampAimPoint)
-            S().clampAimPoint(c);
-        if (S().showAimMarker)
-            S().showAimMarker(c, nullptr, 0);
+        ClampAimPoint(c);
+        ShowAimMarker(c, nullptr, 0);
         return;
     }
     b.timer += Game_FrameTime;
-    if (S().moveAimPoint)
-        S().moveAimPoint(c);
+    MoveAimPoint(c);
     UseLinkRecord* link = Link(c);
     void* confirmed = link ? link->currentObject : nullptr;
     // The remembered target: the object, its glow kind and the aim lock.
-    float& lock = b.floats[1];
+    float& lock = b.value;
     if (Character_FindThrowTarget(world, c, Lo(kItemAbilityThrow), Hi(kItemAbilityThrow))) {
         if (a->throwTarget == confirmed && UseInfo_Kind(link->currentInfo) == ThrowGlow(a->throwWord & 0x0F)) {
             b.itemTargetClass = static_cast<uint8_t>(ThrowTarget_Class(a->throwWord));
             b.targetRecord = a->throwTarget;
             b.words[0] = static_cast<uint32_t>(ThrowGlow(a->throwWord & 0x0F));
+            std::memcpy(b.point, link->aimPoint, sizeof b.point); // where its marker stays while locked
             lock = 1.0f;
-        } else if (S().showAimMarker) {
-            S().showAimMarker(c, nullptr, 0);
+        } else {
+            ShowAimMarker(c, nullptr, 0);
         }
         Offer(c, ThrowGlow(a->throwWord & 0x0F), a->throwTarget, ThrowTarget_Class(a->throwWord));
     } else if (b.targetRecord) {
@@ -1121,16 +1147,12 @@ void Aim(WorldInfo* world, CharacterInstance* c)
         } else {
             b.targetRecord = nullptr;
             b.words[0] = GLOW_THROW_NO_TGT;
-            if (S().flashAimMarker)
-                S().flashAimMarker(c);
+            FlashAimMarker(c);
         }
     }
-    if (S().clampAimPoint)
-        S().clampAimPoint(c);
-    if (S().showAimMarker) {
-        const bool same = confirmed && confirmed == b.targetRecord;
-        S().showAimMarker(c, same ? link->aimPoint : nullptr, same ? b.itemTargetClass : 0);
-    }
+    ClampAimPoint(c);
+    const bool same = confirmed && confirmed == b.targetRecord;
+    ShowAimMarker(c, same ? link->aimPoint : nullptr, same ? b.itemTargetClass : 0);
 }
 
 } // namespace
@@ -1162,6 +1184,5 @@ void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c)
     B(c).animation = static_cast<int16_t>(anim);
     if (anim >= 0 && S().playAnim)
         S().playAnim(c, anim);
-    if (S().startAim)
-        S().startAim(c, 1);
+    Character_BeginAiming(c, c->yaw);
 }

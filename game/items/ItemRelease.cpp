@@ -8,6 +8,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameServices.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,13 +128,13 @@ void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float
                 p && (p->flags & kItemLocatorOffset) ? p->offset : nullptr);
 }
 
-int32_t Game_DrawAtCharacterLocator(WorldInfo*, CharacterInstance* c, int32_t, const void* object, int32_t locator,
-                                    int32_t, const float* locatorMatrices, const float* rotation, const float* offset,
-                                    float scale, int32_t lit, float* out)
+int32_t Game_DrawAtCharacterLocator(WorldInfo*, CharacterInstance* c, int32_t, const RyHSpecial* object,
+                                    int32_t locator, int32_t, const float* locatorMatrices, const float* rotation,
+                                    const float* offset, float scale, int32_t, float* out)
 {
     float local[16];
     float* m = out ? out : local;
-    if (!c || !object)
+    if (!c || !object || !RySpecialIsValid(object))
         return 0;
     if (locatorMatrices && locator >= 0)
         std::memcpy(m, locatorMatrices + 16 * locator, 16 * sizeof(float));
@@ -140,8 +144,8 @@ int32_t Game_DrawAtCharacterLocator(WorldInfo*, CharacterInstance* c, int32_t, c
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k)
             m[4 * r + k] *= scale;
-    if (S().drawAtMatrix)
-        S().drawAtMatrix(object, m, lit);
+    if (gGameServices.drawSpecial)
+        gGameServices.drawSpecial(object, m, 1.0f, 0);
     return 1;
 }
 
@@ -160,8 +164,13 @@ int32_t ItemSlot_AttachToLocator(WorldInfo* level, CharacterInstance* c, ItemSlo
     } else if (!place) {
         return 0;
     }
-    const void* object = t->iconCharacter >= 0 ? t->sceneObject.special : slot->item->special;
-    if (!object)
+    // An icon character's item shows the type's scene object, any other the item's own.
+    RyHSpecial object{};
+    if (t->iconCharacter >= 0)
+        object = {static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
+    else if (slot->item->special && slot->item->special->object)
+        object = slot->item->special->object->drawn.special;
+    if (!RySpecialIsValid(&object))
         return 0;
     const int32_t locator = S().itemLocator ? S().itemLocator(c, place->locatorId) : -1;
     float rotation[16];
@@ -169,7 +178,7 @@ int32_t ItemSlot_AttachToLocator(WorldInfo* level, CharacterInstance* c, ItemSlo
         PlaceRotation(place, rotation);
     float local[16];
     float* m = withMatrix && out ? out : local;
-    Game_DrawAtCharacterLocator(level, c, -1, object, locator, -1, nullptr,
+    Game_DrawAtCharacterLocator(level, c, -1, &object, locator, -1, nullptr,
                                 (place->flags & kItemLocatorRotation) ? rotation : nullptr,
                                 (place->flags & kItemLocatorOffset) ? place->offset : nullptr, slot->scale, 1, m);
     if (withMatrix && out && slot->state == kSlotHeld && (t->abilities & kItemAbilityGun)) {

@@ -10,6 +10,7 @@ struct CharacterInstance;
 struct ItemSlot;
 struct ItemType;
 struct WorldInfo;
+struct RyHSpecial;
 class GizItem;
 class GizmoBase;
 class GizItemPersistence;
@@ -106,8 +107,6 @@ struct ItemUseServices {
     void (*playActionSound)(CharacterInstance*) = nullptr;
     // The mixer action's own per-frame handler: 1 when it moved the character.
     int32_t (*mixerActionUpdate)(CharacterInstance*) = nullptr;
-    // Draws a scene object at a world matrix, lit.
-    void (*drawAtMatrix)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // A blow's target character is within the margin of the attacker's reach.
     int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
     // The characters the throw target search walks.
@@ -116,15 +115,9 @@ struct ItemUseServices {
     int32_t (*targetable)(const CharacterInstance* thrower, const CharacterInstance* other) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
-    // Aiming a throw: the attack button's hold time, the input freeze, the aim point and its marker.
+    // Aiming a throw: the attack button's hold time and the input freeze.
     float (*attackHoldTime)(const CharacterInstance*) = nullptr;
     int32_t (*inputFrozen)() = nullptr;
-    void (*startAim)(CharacterInstance*, int32_t mode) = nullptr;
-    void (*moveAimPoint)(CharacterInstance*) = nullptr;
-    void (*clampAimPoint)(CharacterInstance*) = nullptr;
-    // point null: the marker without a target.
-    void (*showAimMarker)(CharacterInstance*, const float* point, int32_t targetClass) = nullptr;
-    void (*flashAimMarker)(CharacterInstance*) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.
@@ -163,7 +156,7 @@ void ItemSlot_GetLocatorMatrix(CharacterInstance* c, const ItemSlot* slot, float
 // given, else the character's own; its world matrix without the locator):
 // the frame turned by the rotation, moved by the offset in its own space and
 // scaled. The matrix used goes to out (may be null); 1 when drawn.
-int32_t Game_DrawAtCharacterLocator(WorldInfo* level, CharacterInstance* c, int32_t unused, const void* object,
+int32_t Game_DrawAtCharacterLocator(WorldInfo* level, CharacterInstance* c, int32_t unused, const RyHSpecial* object,
                                     int32_t locator, int32_t unused2, const float* locatorMatrices,
                                     const float* rotation, const float* offset, float scale, int32_t lit, float* out);
 // Draws the slot's item at its place: a stowed item at its place once its

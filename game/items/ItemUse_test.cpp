@@ -1,4 +1,9 @@
 #include "game/items/ItemUse.h"
+#include "game/support/AimCursor.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/support/GameServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -440,11 +445,8 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
 TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
 {
     static float hold;
-    static int aims;
-    aims = 0;
     gItemUseServices.usingTargeting = 1;
     gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
-    gItemUseServices.startAim = [](CharacterInstance*, int32_t mode) { aims += mode; };
     GamePadState pad;
     pad.words[1] = 0x80;
     c_->typeBlock.control = &pad;
@@ -456,7 +458,8 @@ TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
         Character_UpdateThrowAiming(nullptr, c_);
     }
     EXPECT_EQ(c_->typeBlock.action.id, aimId);
-    EXPECT_EQ(aims, 1);
+    EXPECT_TRUE(c_->typeBlock.action.flags & kAimingBit) << "screen aiming started";
+    EXPECT_EQ(c_->typeBlock.action.velocityZ, 1.0f) << "the cursor on the screen plane";
     // Held on past the crossing frame: no second start; a character no player controls leaves at once.
     Character_SetAction(&c_->typeBlock.action, -1);
     hold = 0.5f;
@@ -466,6 +469,40 @@ TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
     c_->stateFlags &= ~kCharPlayerControlled;
     Character_UpdateThrowAiming(nullptr, c_);
     EXPECT_EQ(c_->typeBlock.action.id, -1);
+}
+
+// While aiming a throw the pad's direction moves the screen cursor, eased in
+// over the first quarter second, and the cursor stops at the safe area's edge.
+TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
+{
+    static float hold;
+    gItemUseServices.usingTargeting = 1;
+    gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
+    GamePadState pad;
+    pad.words[1] = 0x80;
+    c_->typeBlock.control = &pad;
+    c_->stateFlags |= kCharPlayerControlled;
+    ASSERT_NE(Give(c_, 3), nullptr);
+    for (float h : {0.0f, 0.25f}) {
+        hold = h;
+        Character_UpdateThrowAiming(nullptr, c_);
+    }
+    const CharActionBlock& a = c_->typeBlock.action;
+    ASSERT_TRUE(a.flags & kAimingBit);
+    const float start = a.velocityX;
+    Game_FrameTime = 1.0f / 60.0f;
+    pad.words[1] = 0x80 | kPadRight;
+    Character_UpdateThrowAiming(nullptr, c_);
+    const float first = a.velocityX - start;
+    EXPECT_GT(first, 0.0f);
+    for (int i = 0; i < 20; ++i)
+        Character_UpdateThrowAiming(nullptr, c_);
+    EXPECT_GT(a.velocityX - start, 20.0f * first) << "faster once the quarter second is past";
+    EXPECT_TRUE(a.flags & kAimStickMoved);
+    for (int i = 0; i < 300; ++i)
+        Character_UpdateThrowAiming(nullptr, c_);
+    EXPECT_FLOAT_EQ(a.velocityX, 0.85f) << "held at the safe area";
+    EXPECT_EQ(a.floats[0], 0.0f) << "its speed stopped there";
 }
 
 TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
@@ -545,13 +582,36 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
         std::memcpy(out, m, sizeof m);
         return 1;
     };
-    gItemUseServices.drawAtMatrix = [](const void* object, const float* m, int32_t) {
-        drawn.push_back({object, {}});
+    const GameServices savedGame = gGameServices;
+    // The club's own scene object.
+    RySpecial look{};
+    look.instance = -1;
+    RyGScene scene;
+    RySceneDisplay display{};
+    display.specialCount = 1;
+    display.specials = &look;
+    scene.displayRecord = &display;
+    EdCreationContext context{1, 0, 0};
+    SceneObject object(&context, RyHSpecial{&scene, &look}, 0);
+    KuboSpecial special(&object);
+    // The scene object and the game's draw are the test's own: both given back on the way out.
+    struct Restore {
+        KuboSpecial& special;
+        SceneObject& object;
+        GameServices game;
+        ~Restore()
+        {
+            special.object = nullptr;
+            object.special = nullptr;
+            gGameServices = game;
+        }
+    } restore{special, object, savedGame};
+    gGameServices.drawSpecial = [](const RyHSpecial* object, const float* m, float, int32_t) {
+        drawn.push_back({object->special, {}});
         std::memcpy(drawn.back().m, m, sizeof drawn.back().m);
     };
-    static int32_t look;
     GizItem* club = Item(2);
-    club->special = reinterpret_cast<KuboSpecial*>(&look);
+    club->special = &special;
     ItemSlot* s = Character_AddItem(c_, club, 1, 1, 0, 0.0f, 0);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->state, kSlotHeld);
@@ -610,7 +670,7 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     // A gun held: its muzzle follows the hand at once.
     table_->records[1].shootOffset[2] = 0.25f;
     GizItem* pistol = Item(1);
-    pistol->special = reinterpret_cast<KuboSpecial*>(&look);
+    pistol->special = &special;
     ItemSlot* g = Character_AddItem(c_, pistol, 1, 1, 0, 0.0f, 0);
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->state, kSlotHeld);

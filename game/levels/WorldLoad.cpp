@@ -35,6 +35,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/levels/GameAntinode.h"
 #include "game/support/Minecarts.h"
+#include "game/support/RideSeats.h"
 #include "game/support/Zorezir.h"
 #include "game/support/GameSfx.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
@@ -1082,7 +1083,8 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 48, 49: the area's and the level's initialisation.
+    // 48, 49: the area's and the level's initialisation, on an empty seat table.
+    Seats_Clear();
     CallArea(world, kCallbackInit);
     CallLevel(world, kCallbackInit);
     if (Aborted())

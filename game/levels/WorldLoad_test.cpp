@@ -76,6 +76,8 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/support/Minecarts.h"
+#include "game/support/RideSeats.h"
+#include "game/gizmos/GizmoObstacle.h"
 
 #include "game/specials/KuboSpecial.h"
 
@@ -531,6 +533,18 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     WorldInfo_UnloadAll(1);
     EXPECT_LT(Index("fw 4006"), Index("display unload"));
     EXPECT_LT(Index("display unload"), Index("container destroyed"));
+}
+
+// A seat the last level left is gone once the next one has loaded.
+TEST_F(WorldLoadTest, ALevelLoadStartsWithAnEmptySeatTable)
+{
+    GizmoObstacle machine;
+    gRideSeats[2].object = &machine;
+    gRideSeats[2].state = 1;
+    Load(0);
+    EXPECT_EQ(gRideSeats[2].object, nullptr);
+    EXPECT_EQ(gRideSeats[2].state, 0);
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)

@@ -140,14 +140,11 @@ void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint)
         gAimCursorServices.playSound(kSoundAimStart, character->centre);
 }
 
-int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, float* velocity)
+void Character_MoveAimPoint(CharacterInstance* character, float* cursor, float* velocity)
 {
     if (!character || !cursor || !velocity)
-        return 0;
-    AimCursorServices& s = gAimCursorServices;
-    s.aimingThisFrame = 1;
-    if (gTargetMarkerSettings.stepHook && !gTargetMarkerSettings.stepHook(character))
-        return 0;
+        return;
+    const AimCursorServices& s = gAimCursorServices;
     CharActionBlock& a = character->typeBlock.action;
     const float dt = Game_FrameTime;
     float stick[2] = {0.0f, 0.0f};
@@ -166,6 +163,19 @@ int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, flo
         velocity[i] = Math_LerpFrameScaled(velocity[i], target[i], rate);
         cursor[i] += velocity[i] * dt;
     }
+}
+
+int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, float* velocity)
+{
+    if (!character || !cursor || !velocity)
+        return 0;
+    AimCursorServices& s = gAimCursorServices;
+    s.aimingThisFrame = 1;
+    if (gTargetMarkerSettings.stepHook && !gTargetMarkerSettings.stepHook(character))
+        return 0;
+    Character_MoveAimPoint(character, cursor, velocity);
+    CharActionBlock& a = character->typeBlock.action;
+    const float dt = Game_FrameTime;
     TargetList* list = character->targetList;
     if (!list) {
         if (a.targetRecord) {

@@ -192,6 +192,17 @@ bool Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
     return true;
 }
 
+namespace {
+// The special at the matrix, and its image in the character's reflection plane when mirrored.
+void DrawWithImage(const CharacterInstance* c, const RyHSpecial* special, const float* m, int32_t mirror)
+{
+    gGameServices.drawSpecial(special, m, 1.0f, 0);
+    alignas(16) float mirrored[16];
+    if (mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
+        gGameServices.drawSpecial(special, mirrored, 1.0f, 0);
+}
+} // namespace
+
 void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* c, int32_t thing,
                              const RyHSpecial* object, int32_t locator, const float* joints, int32_t mirror,
                              const float* extra, float scale)
@@ -211,10 +222,13 @@ void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* c,
     if (!Attach_ComputeMatrix(c->record, 0, 0, 0, thing, locator, -1, joints, extra, nullptr,
                               scale > 0.0f ? scale : 1.0f, 0, m))
         return;
-    gGameServices.drawSpecial(special, m, 1.0f, 0);
-    alignas(16) float mirrored[16];
-    if (mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
-        gGameServices.drawSpecial(special, mirrored, 1.0f, 0);
+    DrawWithImage(c, special, m, mirror);
+}
+
+void Game_DrawSpecialMirrored(const CharacterInstance* c, const RyHSpecial* special, const float* matrix)
+{
+    if (c && special && RySpecialIsValid(special))
+        DrawWithImage(c, special, matrix, c->mirrorValid);
 }
 
 int32_t Game_DrawCharTypeAtLocator(CharacterInstance* c, int32_t type, int32_t locator, const float* joints,

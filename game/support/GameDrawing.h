@@ -44,6 +44,8 @@ struct CharacterInstance;
 void Game_DrawObjectMirrored(const WorldInfo* world, const CharacterInstance* character, int32_t thing,
                              const RyHSpecial* object, int32_t locator, const float* joints, int32_t mirror,
                              const float* extra, float scale);
+// The special at a world matrix, with its image in the character's reflection plane when the character is mirrored.
+void Game_DrawSpecialMirrored(const CharacterInstance* character, const RyHSpecial* special, const float* matrix);
 
 // The loaded record of a character type drawn with the animation instance at
 // the character's locator (joints: 16 floats each), or at the matrix when

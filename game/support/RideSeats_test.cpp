@@ -5,6 +5,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -178,6 +179,40 @@ TEST_F(RideSeats, TakingASeatDirectlyPlacesTheCharacterRiding)
     EXPECT_EQ(other.typeBlock.action.object, machineObject());
     EXPECT_FLOAT_EQ(other.savedPosition[1], 1.5f);
     EXPECT_EQ(Seats_TakeSeat(&player, machineObject()), nullptr) << "the seat is taken";
+}
+
+// With the start-up's entries the seat works a real obstacle: pedalling
+// drives it toward its end, the seated body height is the character's own and
+// the seat point follows the seat special's matrix.
+TEST_F(RideSeats, PedallingDrivesARealObstacleThroughTheStartUpEntries)
+{
+    auto& s = gRideSeatServices;
+    s.setDrive = nullptr;
+    s.firstOutput = nullptr;
+    s.bodyHeight = nullptr;
+    s.seatMatrix = nullptr;
+    RideSeatServices_Install();
+    GizmoObstacle obstacle;
+    gRideSeats[1].object = &obstacle;
+    player.bodyHeight = 1.2f;
+    Frame(0x10);
+    ASSERT_EQ(player.typeBlock.action.object, &obstacle);
+    for (int32_t i = 0; i < 6 && player.typeBlock.action.subState < 2; ++i)
+        Frame();
+    ASSERT_EQ(player.typeBlock.action.subState, 2);
+    obstacle.runtimeFlags = 0;
+    Frame(0, 0x20);
+    EXPECT_TRUE(obstacle.runtimeFlags & kObstacleDriven);
+    EXPECT_GT(obstacle.direction, 0.0f) << "wound toward its end";
+    EXPECT_FLOAT_EQ(player.position[1], 1.5f - 0.6f);
+    EXPECT_FLOAT_EQ(player.model[12], 4.0f) << "the seat special's translation";
+    obstacle.runtimeFlags = 0;
+    Frame();
+    Frame();
+    EXPECT_TRUE(obstacle.runtimeFlags & kObstacleDriven);
+    EXPECT_LT(obstacle.direction, 0.1f) << "left alone it runs down";
+    gRideSeats[1].object = machineObject();
+    Seats_Clear();
 }
 
 } // namespace

@@ -11,7 +11,6 @@ SuperCarrySettings gSuperCarry;
 SuperCarryServices gSuperCarryServices;
 
 bool SuperCarry_InAction(const CharacterInstance* character) { return InCarry(character); }
-CarryItem* SuperCarry_Item(void* item) { return View(item); }
 
 // ---- switches, phases and queries ----
 
@@ -27,9 +26,8 @@ void* Character_GetSuperCarriedOfType(const CharacterInstance* character, const 
 {
     if (!itemType || !InCarry(character))
         return nullptr;
-    void* item = A(character).object;
-    const CarryItem* v = View(item);
-    if (!item || !v || v->type != itemType)
+    GizItem* item = Item(A(character).object);
+    if (!item || item->type != itemType)
         return nullptr;
     const uint8_t p = Phase(character);
     return p == kCarryThrow || p == kCarryPutDown ? nullptr : item;
@@ -48,8 +46,8 @@ int32_t SuperCarry_PlugPromptCondition(HintRecord* hint)
             continue;
         if (!gSuperCarry.socketType)
             return 1;
-        const CarryItem* v = View(A(c).object);
-        if (!v || v->type != gSuperCarry.socketType || Phase(c) == kCarryThrow || Phase(c) == kCarryPutDown)
+        const GizItem* item = Item(A(c).object);
+        if (!item || item->type != gSuperCarry.socketType || Phase(c) == kCarryThrow || Phase(c) == kCarryPutDown)
             return 1;
     }
     return 0;
@@ -120,11 +118,11 @@ void SuperCarry_GetHoldPoints(const CharacterInstance* character, float first[3]
 uint16_t SuperCarry_ChooseCarryTurn(const CharacterInstance* character, void* item, uint16_t objectYaw, float* first,
                                     float* second, uint16_t* carryTurn)
 {
-    const CarryItem* v = View(item);
-    if (!character || !v || !first || !second || !carryTurn)
+    GizItem* g = Item(item);
+    if (!character || !g || !first || !second || !carryTurn)
         return 0;
-    const float* mn = v->boxMin;
-    const float* mx = v->boxMax;
+    float mn[3], mx[3];
+    Box(g, mn, mx);
     const float sx = mx[0] - mn[0], sz = mx[2] - mn[2];
     const int32_t d = Angle_Diff16(character->facingYaw, objectYaw);
     uint32_t turn;
@@ -153,7 +151,7 @@ uint16_t SuperCarry_ChooseCarryTurn(const CharacterInstance* character, void* it
         break;
     }
     second[0] = first[0];
-    second[1] = first[1] + v->holdHeight;
+    second[1] = first[1] + HoldHeight(g);
     second[2] = first[2];
     *carryTurn = static_cast<uint16_t>(turn);
     return objectYaw;
@@ -170,9 +168,12 @@ void SuperCarry_GetHoldTilt(const CharacterInstance* character, float matrix[16]
     }
     TurnY(offset, FirstOffset(c), c->yaw);
     float h[3] = {0.5f, 0.5f, 0.5f};
-    if (const CarryItem* v = View(A(c).object))
+    if (const GizItem* g = Item(A(c).object)) {
+        float mn[3], mx[3];
+        Box(g, mn, mx);
         for (int k = 0; k < 3; ++k)
-            h[k] = (v->boxMax[k] - v->boxMin[k]) * 0.5f;
+            h[k] = (mx[k] - mn[k]) * 0.5f;
+    }
     const int32_t degrees = (h[0] + h[2]) * 0.1f > h[1] ? 70 : 10;
     const int32_t tilt = degrees * 65536 / 360;
     float corner[3];

@@ -25,7 +25,7 @@ constexpr uint32_t kCarryItemAtRest = 0x8;
 constexpr uint32_t kCarryItemCarried = 0x20;
 constexpr uint32_t kCarryItemThrown = 0x40;
 constexpr uint32_t kCarryItemInHands = 0x100;
-constexpr uint32_t kCarryItemLineOfSight = 0x4000; // bit 0x40 of the second state byte
+constexpr uint32_t kCarryItemLineOfSight = 0x4000;
 // Second state word.
 constexpr uint32_t kCarryItemReleased = 0x800000;
 constexpr uint32_t kCarryItemNoFollow = 0x2000000;
@@ -45,32 +45,6 @@ constexpr uint32_t kCarryReleased = 0x20000000;
 constexpr uint32_t kCarryPickupDone = 0x100; // in the word after the action state bits
 // The carrier's movement flag word: release the object by throwing.
 constexpr uint32_t kCarryThrowRelease = 0x2000000;
-
-// What the super-carry reads and writes of an item, by role (the item module
-// keeps it beside its gizmo and answers the view hook).
-struct CarryItem {
-    uint32_t state = kCarryItemFree | kCarryItemAtRest;
-    uint32_t state2 = 0;
-    uint32_t gizmoFlags = kCarryGizmoActive | kCarryGizmoShown;
-    uint32_t typeFlags = kCarryTypeFlag;
-    const void* type = nullptr; // the item type record (identity only)
-    uint16_t plugFlags = 0;
-    CharacterInstance* owner = nullptr;
-    EffectPart* part = nullptr;
-    bool hasSpecial = true;
-    int32_t engineObject = -1;  // the special's engine object id, -1 none
-    float position[3] = {};
-    float radius = 0.5f;
-    float holdHeight = 0.0f;
-    float liftHeight = 0.0f;
-    float noPickupTimer = 0.0f;
-    float boxMin[3] = {-0.5f, -0.5f, -0.5f}; // the special's box in its own frame
-    float boxMax[3] = {0.5f, 0.5f, 0.5f};
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // the engine object's world matrix
-    bool visible = true;
-    int32_t engineValue = 0;
-    int32_t forwarded = 0;
-};
 
 // The ids the routines need (-1: unknown; SuperCarry and LightUp are gFixedActions').
 struct SuperCarryIds {
@@ -99,7 +73,6 @@ extern SuperCarrySettings gSuperCarry;
 // The neighbours the super-carry asks; an empty entry answers as an absent
 // neighbour (no item, no animation, no locator, no hit, no ground).
 struct SuperCarryServices {
-    CarryItem* (*view)(void* item) = nullptr;
     // Character data: the type's two hand locators (-1 none), locator presence, animations.
     void (*handLocators)(const CharacterInstance* c, int8_t out[2]) = nullptr;
     bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
@@ -153,7 +126,7 @@ struct SuperCarryServices {
     void (*spawnEffect)(int32_t type, const float at[3]) = nullptr;
     bool (*atDoorSocket)(CharacterInstance* c, void* item) = nullptr;
     // Actions, combat, control.
-    bool (*mayCarry)(CharacterInstance* c) = nullptr; // null: yes
+    bool (*mayCarry)(CharacterInstance* c) = nullptr; // optional; null: yes
     // A character waiting (NetWait) for the action: true, with its wait state.
     bool (*waitingFor)(const CharacterInstance* c, int16_t action, int32_t* state) = nullptr;
     bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
@@ -238,4 +211,3 @@ void SuperCarry_DrawCarried(CharacterInstance* character);
 // The super-carry block of a character's action: small accessors over the action block.
 struct CharActionBlock;
 bool SuperCarry_InAction(const CharacterInstance* character);
-CarryItem* SuperCarry_Item(void* item);

@@ -71,36 +71,36 @@ void TakeUp(void* world, CharacterInstance* c)
         void* offered = UsedPickup(c);
         const bool go = offered && Held(c, gSuperCarry.specialButton) && (!S().freeHands || S().freeHands(c, offered));
         if (!go) {
-            const CarryItem* v = View(offered);
-            if (v && (v->typeFlags & kCarryTypeFlag))
+            const GizItem* v = Item(offered);
+            if (v && (CarryTypeFlags(v) & kCarryTypeFlag))
                 gSuperCarry.pickupPrompt = 1;
             return;
         }
     }
     void* target = UsedPickup(c);
-    const CarryItem* v = View(target);
+    const GizItem* v = Item(target);
     if (v && SuperCarry_FindObject(world, c, target) == target) {
         Character_BeginSuperCarry(c, target, nullptr, 0);
-        if (PlayerControlled(c) && (v->typeFlags & kCarryTypeFlag)) {
+        if (PlayerControlled(c) && (CarryTypeFlags(v) & kCarryTypeFlag)) {
             Hint(gSuperCarryIds.pickupHint);
             if (TypeFlags(c) & kBeast)
                 Hint(gSuperCarryIds.beastHint);
         }
         return;
     }
-    if (PlayerControlled(c) && v && (v->typeFlags & kCarryTypeFlag))
+    if (PlayerControlled(c) && v && (CarryTypeFlags(v) & kCarryTypeFlag))
         gSuperCarry.pickupPrompt = 1;
 }
 
 void PickUp(CharacterInstance* c)
 {
     CharActionBlock& a = A(c);
-    CarryItem* v = View(a.object);
+    GizItem* v = Item(a.object);
     bool done = (a.flags2 & kCarryPickupDone) != 0;
     const float elapsed = Scratch(c, 5) - a.timer;
     if (!done && !(a.flags & kCarryInHands)) {
         if (v)
-            FaceTo(c, Action_YawTowards(v->position[0] - c->centre[0], v->position[2] - c->centre[2]));
+            FaceTo(c, Action_YawTowards(v->current[0] - c->centre[0], v->current[2] - c->centre[2]));
         if (!NewAnims()) {
             if (KeyFrameCome(c, 0))
                 done = true;
@@ -121,7 +121,7 @@ void PickUp(CharacterInstance* c)
         a.flags |= kCarryInHands;
         a.flags2 |= kCarryPickupDone;
         // Grabbed once: a second grab would restart its sound and rumble.
-        if (v && !(v->state & kCarryItemInHands))
+        if (v && !(State(v) & kCarryItemInHands))
             SuperCarry_GrabObject(c);
     }
 }
@@ -155,8 +155,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
     if (grounded) {
         if (Character_NotUsingGizmo(c) && S().findSocket) {
             float d2 = 0.0f, reach = 0.0f, at[3];
-            const CarryItem* v = View(a.object);
-            void* s = S().findSocket(c->centre, v ? v->plugFlags : 0, &d2, &reach, at);
+            const GizItem* v = Item(a.object);
+            void* s = S().findSocket(c->centre, v ? GizItem::GetItemFlags(v) : 0, &d2, &reach, at);
             if (s && d2 < reach * reach) {
                 socket = s;
                 Character_CheckUseReach(c, GLOW_PLUG_SUPERCARRY_ITEM, s, 0, -1);
@@ -413,7 +413,7 @@ int32_t SuperCarry_Move(CharacterInstance* character, uint16_t inputYaw, int32_t
     c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
     const uint8_t p = Phase(c);
     if (p == kCarryPutDown) {
-        const CarryItem* v = View(A(c).object);
+        const GizItem* v = Item(A(c).object);
         if (v && !(A(c).flags & kCarryReleased)) {
             const float at[3] = {Scratch(c, 3), Scratch(c, 4), Scratch(c, 5)};
             SuperCarry_ShoveAround(at, c, v->radius);
@@ -474,14 +474,13 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
     if (!InCarry(c) || Phase(c) == kCarryPickUp)
         return;
     void* item = A(c).object;
-    CarryItem* v = View(item);
+    GizItem* v = Item(item);
     if (!v)
         return;
     float first[3], second[3];
     SuperCarry_GetHoldPoints(c, first, second);
     float mn[3], mx[3];
-    std::memcpy(mn, v->boxMin, sizeof mn);
-    std::memcpy(mx, v->boxMax, sizeof mx);
+    Box(v, mn, mx);
     const uint16_t turn = CarryTurn(c);
     if (turn != 0 && turn != 32768) {
         TurnY(mn, mn, 16384);
@@ -499,7 +498,9 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
         TurnY(probe, probe, c->yaw);
     } else {
         TurnY(probe, probe, static_cast<uint16_t>(-static_cast<int32_t>(turn)));
-        Rotate(probe, probe, v->matrix); // the object's orientation; the hold point places it
+        float m[16];
+        Matrix(v, m);
+        Rotate(probe, probe, m); // the object's orientation; the hold point places it
     }
     for (int k = 0; k < 3; ++k)
         probe[k] += first[k];

@@ -49,7 +49,7 @@ bool Drawn(const CharacterInstance* c)
     }
 }
 
-void Glow(CharacterInstance* c, const CarryItem* v, const float at[3])
+void Glow(CharacterInstance* c, const GizItem* v, const float at[3])
 {
     if (gSuperCarry.carriedGlowId != -1 && S().drawGlow)
         S().drawGlow(at, 1.25f * v->radius, gSuperCarry.carriedGlowId, 1.0f, c);
@@ -77,7 +77,7 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
     if (!InCarry(c))
         return;
     void* item = A(c).object;
-    CarryItem* v = View(item);
+    GizItem* v = Item(item);
     if (!v || !Drawn(c))
         return;
     float M[16], o[3];
@@ -90,9 +90,9 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
     const bool grab = Phase(c) == kCarryPickUp && NewAnims() && !finished && !(A(c).flags & kCarryGrabAtOnce);
     if (pickUp || grab) {
         float R0[16];
-        std::memcpy(R0, v->matrix, sizeof R0);
+        Matrix(v, R0);
+        const float start[3] = {R0[12], R0[13], R0[14]};
         R0[12] = R0[13] = R0[14] = 0.0f;
-        const float* start = v->matrix + 12;
         const float length = Scratch(c, 5);
         float blended[16], glowOffset[3] = {};
         if (pickUp) {

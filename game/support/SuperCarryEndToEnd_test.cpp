@@ -1,8 +1,8 @@
 // A player on a real physics floor walks to a big item by pad, takes it up
 // with the special button held, carries it, throws it on a press and watches
-// it fly, bounce and come to rest. The item record and the flying part are
-// doubles (the part falls and bounces on the floor plane); the character frame,
-// its pad reading, the use record and the marker are the game's own.
+// it fly, bounce and come to rest. The flying part is a double (it falls and
+// bounces on the floor plane); the item gizmo and its scene object, the
+// character frame, its pad reading, the use record and the marker are the game's own.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -21,6 +21,7 @@
 #include "game/support/Jumping.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/SuperCarry.h"
+#include "game/support/SuperCarryTestSupport_test.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/UseTargets.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -40,7 +41,8 @@ namespace {
 using chartest::CharacterLevelTest;
 
 uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
-CarryItem gItem;
+std::unique_ptr<CarryCrate> gCrate;
+GizItem& Crate() { return gCrate->item; }
 EffectPart gPart;
 bool gFlying = false;
 int32_t gBounces = 0, gHomes = 0;
@@ -143,29 +145,28 @@ protected:
         gGizmoUse = GizmoUseHooks{};
         gGizmoUse.linkRecord = [](CharacterInstance* c) { return &gLinks[c]; };
         gUseTargetServices = UseTargetServices{};
-        gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<CarryItem*>(o)->gizmoFlags; };
+        gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
         gUseTargetServices.fadeLevel = [] { return 0.0f; };
         gUseTargetServices.point = [](int32_t, void*, uint32_t, float out[3]) {
-            std::memcpy(out, gItem.position, 3 * sizeof(float));
+            std::memcpy(out, Crate().current, 3 * sizeof(float));
             return true;
         };
 
-        gItem = CarryItem{};
-        gItem.position[0] = 1.6f;
-        gItem.position[1] = 0.3f;
-        gItem.radius = 0.3f;
-        gItem.holdHeight = 0.2f;
-        gItem.boxMin[0] = gItem.boxMin[1] = gItem.boxMin[2] = -0.3f;
-        gItem.boxMax[0] = gItem.boxMax[1] = gItem.boxMax[2] = 0.3f;
+        gCrate = std::make_unique<CarryCrate>();
+        Crate().current[0] = 1.6f;
+        Crate().current[1] = 0.3f;
+        Crate().radius = 0.3f;
+        Crate().centreHeight = 0.2f;
+        for (int k = 0; k < 3; ++k)
+            gCrate->boxMin[k] = -0.3f, gCrate->boxMax[k] = 0.3f;
         std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
         gFlying = false;
         gBounces = gHomes = 0;
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
-        s.view = [](void* p) { return static_cast<CarryItem*>(p); };
         s.itemCount = [](void*) { return 1; };
-        s.itemAt = [](void*, int32_t) { return static_cast<void*>(&gItem); };
+        s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
         s.actionAllowsUse = [](CharacterInstance*) { return true; };
         s.runSpeed = [](const CharacterInstance*) { return 2.0f; };
         s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
@@ -195,6 +196,7 @@ protected:
     {
         if (SuperCarry_Flight(&gPart))
             SuperCarry_FlightEnd(&gPart, 0);
+        gCrate.reset();
         CharacterLevelTest::TearDown();
     }
 
@@ -232,9 +234,9 @@ TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
     for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
         Frame();
     ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
-    EXPECT_EQ(gItem.owner, c);
-    EXPECT_FALSE(gItem.visible);
-    EXPECT_LT(c->position[0], gItem.position[0]);
+    EXPECT_EQ(Crate().owner, c);
+    EXPECT_FALSE(gCrate->object->IsVisible());
+    EXPECT_LT(c->position[0], Crate().current[0]);
 
     // Carry it on to the right for half a second.
     pad.words[1] = kPadRight;
@@ -250,7 +252,7 @@ TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
     pad.requested = 0;
     ASSERT_TRUE(gFlying);
     EXPECT_FALSE(SuperCarry_InAction(c));
-    EXPECT_TRUE(gItem.state & kCarryItemThrown);
+    EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
     const float releasedAt = gPart.position[0];
 
     pad.words[1] = 0;
@@ -258,9 +260,9 @@ TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
         Frame();
     EXPECT_TRUE(gPart.flags & 0x2);
     EXPECT_GT(gBounces, 0);
-    EXPECT_GT(gItem.position[0], releasedAt + 0.5f);
-    EXPECT_EQ(gItem.state & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
-    EXPECT_NEAR(gItem.position[1], gItem.radius, 1e-4f);
+    EXPECT_GT(Crate().current[0], releasedAt + 0.5f);
+    EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
+    EXPECT_NEAR(Crate().current[1], Crate().radius, 1e-4f);
     EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
 }
 
@@ -421,15 +423,15 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
     CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);
     // The object lies on the floor beside the standing character.
-    gItem.position[1] = c->position[1] - 0.2f;
+    Crate().current[1] = c->position[1] - 0.2f;
     pad.words[1] = kPadRight | 0x20;
     int32_t f = 0;
     for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
         PlayFrame(c);
     ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
     EXPECT_EQ(c->typeBlock.action.id, gFixedActions.superCarry);
-    EXPECT_EQ(gItem.owner, c);
-    EXPECT_LT(c->position[0], gItem.position[0]);
+    EXPECT_EQ(Crate().owner, c);
+    EXPECT_LT(c->position[0], Crate().current[0]);
 
     // Carried on by the game's own movement handler of the action.
     pad.words[1] = kPadRight;
@@ -445,12 +447,12 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
     pad.requested = 0;
     ASSERT_TRUE(gFlying);
     EXPECT_FALSE(SuperCarry_InAction(c));
-    EXPECT_TRUE(gItem.state & kCarryItemThrown);
+    EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
     pad.words[1] = 0;
     for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
         PlayFrame(c);
     EXPECT_TRUE(gPart.flags & 0x2);
-    EXPECT_EQ(gItem.state & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
+    EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 // super-carry roles, the item view and small vector helpers.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/items/GizItem.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
@@ -25,7 +30,68 @@ inline uint8_t Phase(const CharacterInstance* c) { return A(c).subState; }
 inline bool NewAnims() { return gGameConfig.superCarryNewAnims != 0; }
 inline bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled); }
 
-inline CarryItem* View(void* item) { return item && S().view ? S().view(item) : nullptr; }
+// The carried object is a level item gizmo. Its super-carry state bits are
+// the item's own: the low byte is its item flags (0x1 in a slot, 0x4 free,
+// 0x8 at rest, 0x20 super-carried, 0x40 thrown), 0x100 (in the hands) and
+// 0x4000 (line of sight) are status bits.
+inline GizItem* Item(void* item) { return static_cast<GizItem*>(item); }
+constexpr uint16_t kCarryStatusBits = kGizItemBeingPickedUp | kGizItemLineOfSight;
+inline uint32_t State(const GizItem* g) { return g->itemFlags | (g->status & kCarryStatusBits); }
+inline void ChangeState(GizItem* g, uint32_t set, uint32_t clear)
+{
+    const uint32_t s = (State(g) & ~clear) | set;
+    g->itemFlags = static_cast<uint8_t>(s);
+    g->status = static_cast<uint16_t>((g->status & ~kCarryStatusBits) | (s & kCarryStatusBits));
+}
+// The type's first flag word (its first ability word).
+inline uint32_t CarryTypeFlags(const GizItem* g) { return g->type ? static_cast<uint32_t>(g->type->abilities) : 0u; }
+inline bool Present(const GizItem* g)
+{
+    return (g->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible);
+}
+inline float HoldHeight(const GizItem* g) { return g->centreHeight; }
+inline float LiftHeight(const GizItem* g) { return g->top; }
+inline EffectPart* FlightPart(const GizItem* g) { return static_cast<EffectPart*>(g->flight); }
+// The special's box in its own frame (a unit cube round its pivot without a scene object).
+inline void Box(const GizItem* g, float mn[3], float mx[3])
+{
+    for (int k = 0; k < 3; ++k)
+        mn[k] = -0.5f, mx[k] = 0.5f;
+    if (g->special && g->special->object)
+        RySpecialGetExtents(&g->special->object->drawn.special, mn, mx);
+}
+// The special's world matrix: the item's position without a special.
+inline void Matrix(GizItem* g, float out[16])
+{
+    if (g->special) {
+        std::memcpy(out, g->special->GetMatrix(), 16 * sizeof(float));
+        return;
+    }
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, g->current[0], g->current[1], g->current[2], 1};
+    std::memcpy(out, m, sizeof m);
+}
+// The special's body as the collision queries name it (-1 without one), and
+// as the characters' standing object word holds it.
+inline intptr_t HitObject(const GizItem* g)
+{
+    RigidBody* body = g->special ? g->special->Body() : nullptr;
+    return body ? reinterpret_cast<intptr_t>(static_cast<Entity*>(body)) : -1;
+}
+inline int32_t StandObject(const GizItem* g)
+{
+    RigidBody* body = g->special ? g->special->Body() : nullptr;
+    return body ? int32_t((reinterpret_cast<uintptr_t>(body) >> 4) & 0x7FFFFFFFu) : -1;
+}
+// The special's object goes to the carrier (hidden, its body out of the
+// world) or back to the level (shown, its body in the world again).
+inline void HandOver(GizItem* g, bool toLevel)
+{
+    if (!g->special)
+        return;
+    g->special->SetVisible(toLevel ? 1 : 0);
+    g->special->SetEngineValue(1);
+    g->special->EnableObject(toLevel ? 1 : 0);
+}
 
 // The first and second hold offsets, the carry turn and the turn rate factor.
 inline float* FirstOffset(CharacterInstance* c) { return &A(c).velocityX; }

@@ -11,31 +11,33 @@ namespace {
 bool Levitates(const CharacterInstance* c) { return S().levitateCarry && S().levitateCarry(c); }
 bool NoItemSystem(const CharacterInstance* c) { return S().noItemSystem && S().noItemSystem(c); }
 
-bool Qualifies(const CharacterInstance* c, const CarryItem* v)
+bool Qualifies(const CharacterInstance* c, const GizItem* g)
 {
-    if (!v->hasSpecial || (v->gizmoFlags & (kCarryGizmoActive | kCarryGizmoShown)) !=
-                              (kCarryGizmoActive | kCarryGizmoShown))
+    if (!g->special || !Present(g))
         return false;
-    if ((v->state & (kCarryItemFree | kCarryItemUnavailable)) != kCarryItemFree ||
-        (v->state & (kCarryItemAtRest | kCarryItemCarried)) != kCarryItemAtRest)
+    const uint32_t state = State(g);
+    if ((state & (kCarryItemFree | kCarryItemUnavailable)) != kCarryItemFree ||
+        (state & (kCarryItemAtRest | kCarryItemCarried)) != kCarryItemAtRest)
         return false;
-    if (!(v->typeFlags & kCarryTypeFlag) || (v->typeFlags & kCarryTypeNoSearch))
+    const uint32_t type = CarryTypeFlags(g);
+    if (!(type & kCarryTypeFlag) || (type & kCarryTypeNoSearch))
         return false;
-    if (v->engineObject != -1 && v->engineObject == c->groundObjectId)
+    const int32_t stand = StandObject(g);
+    if (stand != -1 && stand == c->groundObjectId)
         return false;
-    return v->position[1] - v->radius <= c->topPoint[1];
+    return g->current[1] - g->radius <= c->topPoint[1];
 }
 
-bool InSight(const CharacterInstance* c, const CarryItem* v, const float point[3])
+bool InSight(const CharacterInstance* c, const GizItem* g, const float point[3])
 {
-    if (!(v->state & kCarryItemLineOfSight) || !S().castRay)
+    if (!(State(g) & kCarryItemLineOfSight) || !S().castRay)
         return true;
     const float from[3] = {c->centre[0], (c->centre[1] + c->topPoint[1]) * 0.5f, c->centre[2]};
     intptr_t hit = -1;
     uint32_t flags = 0;
     if (!S().castRay(from, point, 0xFF1F, &hit, &flags))
         return true;
-    return v->engineObject != -1 && hit == v->engineObject;
+    return HitObject(g) != -1 && hit == HitObject(g);
 }
 
 } // namespace
@@ -51,13 +53,13 @@ void* SuperCarry_FindObject(void* world, const CharacterInstance* character, voi
     void* found = nullptr;
     for (int32_t i = 0; i < count; ++i) {
         void* item = candidate ? candidate : (S().itemAt ? S().itemAt(world, i) : nullptr);
-        const CarryItem* v = View(item);
-        if (!v || !Qualifies(c, v))
+        const GizItem* g = Item(item);
+        if (!g || !Qualifies(c, g))
             continue;
-        const float point[3] = {v->position[0], v->position[1] + v->holdHeight, v->position[2]};
+        const float point[3] = {g->current[0], g->current[1] + HoldHeight(g), g->current[2]};
         const float diff[3] = {point[0] - c->centre[0], point[1] - c->centre[1], point[2] - c->centre[2]};
         const float d2 = diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2];
-        const float reach = c->scaledRadius + v->radius + 0.5f;
+        const float reach = c->scaledRadius + g->radius + 0.5f;
         if (d2 >= best || d2 >= reach * reach)
             continue;
         float score;
@@ -67,7 +69,7 @@ void* SuperCarry_FindObject(void* world, const CharacterInstance* character, voi
             score = 2.0f * d2;
         else
             continue;
-        if (!InSight(c, v, point))
+        if (!InSight(c, g, point))
             continue;
         best = score;
         found = item;
@@ -78,13 +80,13 @@ void* SuperCarry_FindObject(void* world, const CharacterInstance* character, voi
 void Character_BeginSuperCarry(CharacterInstance* character, void* item, const float* matrix, int32_t skip)
 {
     CharacterInstance* c = character;
-    CarryItem* v = View(item);
-    if (!c || !v || CarryId() < 0)
+    GizItem* g = Item(item);
+    if (!c || !g || CarryId() < 0)
         return;
-    if (NoItemSystem(c) && !(v->typeFlags & kCarryTypeLiftBits))
+    if (NoItemSystem(c) && !(CarryTypeFlags(g) & kCarryTypeLiftBits))
         return;
     A(c).flags &= ~kCarryReleased;
-    if (!(v->typeFlags & kCarryTypeShared) && S().playerCharacter) {
+    if (!(CarryTypeFlags(g) & kCarryTypeShared) && S().playerCharacter) {
         for (int which = 0; which < 2; ++which) {
             const CharacterInstance* other = S().playerCharacter(which);
             if (other && other != c && InCarry(other) && A(other).object == item)
@@ -93,13 +95,16 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
     }
     if (S().barrelTakes && S().barrelTakes(c, item))
         return;
+    float m[16];
     if (matrix) {
-        std::memcpy(v->matrix, matrix, sizeof v->matrix);
-        std::memcpy(v->position, matrix + 12, sizeof v->position);
+        std::memcpy(m, matrix, sizeof m);
+        std::memcpy(g->current, matrix + 12, sizeof g->current);
         if (S().setSpecialMatrix)
             S().setSpecialMatrix(item, matrix);
+    } else {
+        Matrix(g, m);
     }
-    const uint16_t objectYaw = Action_YawTowards(v->matrix[8], v->matrix[10]);
+    const uint16_t objectYaw = Action_YawTowards(m[8], m[10]);
     const bool levitates = Levitates(c);
     if (levitates && S().selectBestItem)
         S().selectBestItem(c, 0x100000);
@@ -114,7 +119,7 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
     A(c).flags &= ~(kCarryInHands | 0x400000u);
     A(c).mode = 0;
     A(c).object = item;
-    v->state = (v->state & ~kCarryItemFree) | kCarryItemCarried;
+    ChangeState(g, kCarryItemCarried, kCarryItemFree);
     const int32_t pickup = SwimZone(c) ? gSuperCarryIds.swimPickup : gSuperCarryIds.pickup;
     if (skip == 0 && HasAnim(c, pickup)) {
         A(c).subState = kCarryPickUp;
@@ -133,12 +138,12 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
             SetScratch(c, 3, keyTime(0));
         }
         SetScratch(c, 4, keyTime(1));
-        FaceTo(c, Action_YawTowards(v->position[0] - c->centre[0], v->position[2] - c->centre[2]));
+        FaceTo(c, Action_YawTowards(g->current[0] - c->centre[0], g->current[2] - c->centre[2]));
     } else {
         A(c).subState = kCarryStand;
         A(c).animation = static_cast<int16_t>(SwimZone(c) ? gSuperCarryIds.swimIdle : gSuperCarryIds.idle);
         A(c).timer = 0.0f;
-        if (skip == 0 && !(v->typeFlags & kCarryTypeShared))
+        if (skip == 0 && !(CarryTypeFlags(g) & kCarryTypeShared))
             SuperCarry_GrabObject(c);
     }
     const float rate = S().turnRate ? S().turnRate(c) : -1.0f;
@@ -150,28 +155,23 @@ void SuperCarry_GrabObject(CharacterInstance* character)
     CharacterInstance* c = character;
     if (!c)
         return;
-    void* item = A(c).object;
-    CarryItem* v = View(item);
-    if (!v)
+    GizItem* g = Item(A(c).object);
+    if (!g)
         return;
-    if (EffectPart* p = v->part) {
+    if (EffectPart* p = FlightPart(g)) {
         p->callbacks.onEnd = nullptr;
         if (S().killPart)
             S().killPart(p);
         else
             Part_Kill(p, PART_KILL_SILENT);
-        v->part = nullptr;
+        g->flight = nullptr;
     }
-    v->owner = c;
-    v->state = (v->state | kCarryItemInHands | kCarryItemCarried) & ~kCarryItemFree;
+    g->owner = c;
+    ChangeState(g, kCarryItemInHands | kCarryItemCarried, kCarryItemFree);
     A(c).flags &= ~kCarryReleased;
-    if (v->hasSpecial) {
-        v->visible = false;
-        v->engineValue = 1;
-        v->forwarded = 0;
-    }
+    HandOver(g, false);
     Rumble(c, 1.0f, 1);
-    Sfx(153, v->position);
+    Sfx(153, g->current);
     if (S().characterSfx)
         S().characterSfx(c, 0);
 }
@@ -180,10 +180,10 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
                               int32_t plugFlag, const float* trailStart)
 {
     CharacterInstance* c = character;
-    CarryItem* v = View(item);
-    if (!c || !v || !point)
+    GizItem* g = Item(item);
+    if (!c || !g || !point)
         return 0;
-    v->state &= ~kCarryItemCarried;
+    ChangeState(g, 0, kCarryItemCarried);
     void* socket = nullptr;
     float d2 = 0.0f, reach = 0.0f, at[3] = {};
     UseLinkRecord* use = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
@@ -191,7 +191,7 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
         S().socketPoint && S().socketPoint(use->currentObject, at, &reach))
         socket = use->currentObject;
     else if (S().findSocket)
-        socket = S().findSocket(point, static_cast<uint16_t>(v->plugFlags), &d2, &reach, at);
+        socket = S().findSocket(point, GizItem::GetItemFlags(g), &d2, &reach, at);
     if (!socket || d2 >= reach * reach)
         return 0;
     if (trailStart) {

@@ -57,7 +57,7 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
     if (!c)
         return;
     void* item = A(c).object;
-    CarryItem* v = View(item);
+    GizItem* v = Item(item);
     if (PlayerControlled(c) && mode == kReleaseThrow)
         Hint(gSuperCarryIds.throwHint);
     A(c).flags |= kCarryReleased;
@@ -72,7 +72,9 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
     B[0] = c->centre[0];
     B[2] = c->centre[2];
     const bool quarter = turn != 0 && turn != 32768;
-    const float depth = quarter ? v->boxMax[0] - v->boxMin[0] : v->boxMax[2] - v->boxMin[2];
+    float mn[3], mx[3];
+    Box(v, mn, mx);
+    const float depth = quarter ? mx[0] - mn[0] : mx[2] - mn[2];
     float ahead[3];
     SuperCarry_GetAnchor(c, ahead, 1.2f * depth);
     const bool blocked = Ray(B, ahead);
@@ -82,12 +84,12 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
         P[1] = g + 0.1f;
     v->owner = nullptr;
     v->state2 |= kCarryItemReleased;
-    v->noPickupTimer = 0.5f;
-    v->state = (v->state & ~(kCarryItemAtRest | kCarryItemCarried | kCarryItemThrown)) | kCarryItemFree;
+    v->noPickUpTimer = 0.5f;
+    ChangeState(v, kCarryItemFree, kCarryItemAtRest | kCarryItemCarried | kCarryItemThrown);
     float speed = 0.1f, up = 1.0f;
     const CharacterInstance* aim = mode == kReleaseAimed ? c->currentTarget : nullptr;
     if (mode == kReleaseThrow) {
-        v->state |= kCarryItemThrown;
+        ChangeState(v, kCarryItemThrown, 0);
         speed = up = 3.0f;
     } else if (mode == kReleaseAimed) {
         speed = aim ? 5.0f : 0.1f;
@@ -111,9 +113,9 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
             vel[2] = d[2] / len * 5.0f;
         }
     }
-    P[1] += v->liftHeight;
+    P[1] += LiftHeight(v);
     m[12] = P[0], m[13] = P[1], m[14] = P[2];
-    v->part = SuperCarry_LaunchObject(item, m, vel, c, 0);
+    v->flight = SuperCarry_LaunchObject(item, m, vel, c, 0);
     if (S().setActive)
         S().setActive(item, 1);
     Sfx(152, c->centre);
@@ -137,8 +139,8 @@ void Character_DropCarriedItem(CharacterInstance* character)
     if (held) {
         SuperCarry_ReleaseObject(c, kReleaseDrop);
     } else {
-        if (CarryItem* v = View(item))
-            v->state = (v->state | kCarryItemFree | kCarryItemAtRest) & ~kCarryItemCarried;
+        if (GizItem* v = Item(item))
+            ChangeState(v, kCarryItemFree | kCarryItemAtRest, kCarryItemCarried);
         A(c).object = nullptr;
     }
     EndAction(c);
@@ -146,7 +148,7 @@ void Character_DropCarriedItem(CharacterInstance* character)
 
 void SuperCarry_ReturnObject(void* item, const float* position)
 {
-    CarryItem* v = View(item);
+    GizItem* v = Item(item);
     if (!v || !position)
         return;
     v->owner = nullptr;
@@ -161,7 +163,7 @@ void SuperCarry_ReturnObject(void* item, const float* position)
 EffectPart* SuperCarry_LaunchObject(void* item, const float* matrix, const float* velocity,
                                     CharacterInstance* owner, uint32_t options)
 {
-    CarryItem* v = View(item);
+    GizItem* v = Item(item);
     if (!v || !matrix || !velocity)
         return nullptr;
     CarryFlight* f = FreeFlight();
@@ -178,7 +180,7 @@ EffectPart* SuperCarry_LaunchObject(void* item, const float* matrix, const float
     if (quiet)
         d.flags = 0x212;
     else
-        d.flags = (gGameConfig.superCarryAlwaysThrow || !(v->typeFlags & kCarryTypeFlag)) ? 0x8310 : 0x8210;
+        d.flags = (gGameConfig.superCarryAlwaysThrow || !(CarryTypeFlags(v) & kCarryTypeFlag)) ? 0x8310 : 0x8210;
     d.callbacks = PartCallbacks{};
     d.callbacks.onWorldUpdate = SuperCarry_FlightFollow;
     d.callbacks.onEnd = SuperCarry_FlightEnd;
@@ -232,13 +234,13 @@ float SuperCarry_ProbeGround(EffectPart* part, int32_t* surface, int32_t* terrai
 void SuperCarry_FlightFollow(EffectPart* p)
 {
     CarryFlight* f = SuperCarry_Flight(p);
-    CarryItem* v = f ? View(f->item) : nullptr;
+    GizItem* v = f ? Item(f->item) : nullptr;
     if (!v || (v->state2 & kCarryItemNoFollow) || (p->flags & kPartStopped))
         return;
-    v->position[0] = p->position[0];
-    v->position[1] = p->position[1] - v->liftHeight;
-    v->position[2] = p->position[2];
-    f->drawFloor = v->position[1];
+    v->current[0] = p->position[0];
+    v->current[1] = p->position[1] - LiftHeight(v);
+    v->current[2] = p->position[2];
+    f->drawFloor = v->current[1];
     int32_t surface, terrain;
     float ground;
     SuperCarry_ProbeGround(p, &surface, &terrain, &ground);
@@ -249,7 +251,7 @@ void SuperCarry_FlightFollow(EffectPart* p)
         p->flags |= kPartSplashed;
     }
     if (S().areaPush)
-        S().areaPush(v->position, p->radius, nullptr, nullptr, 0, 3.0f, 5);
+        S().areaPush(v->current, p->radius, nullptr, nullptr, 0, 3.0f, 5);
     if (p->age >= 6.0f)
         GoHome(f, p);
 }
@@ -257,7 +259,7 @@ void SuperCarry_FlightFollow(EffectPart* p)
 void SuperCarry_FlightBounce(EffectPart* p)
 {
     CarryFlight* f = SuperCarry_Flight(p);
-    CarryItem* v = f ? View(f->item) : nullptr;
+    GizItem* v = f ? Item(f->item) : nullptr;
     if (!v || (v->state2 & kCarryItemNoFollow))
         return;
     Sfx(158, p->position);
@@ -267,7 +269,7 @@ void SuperCarry_FlightBounce(EffectPart* p)
     }
     const float speed =
         std::sqrt(p->velocity[0] * p->velocity[0] + p->velocity[1] * p->velocity[1] + p->velocity[2] * p->velocity[2]);
-    if (v->typeFlags & kCarryTypeFlag) {
+    if (CarryTypeFlags(v) & kCarryTypeFlag) {
         int32_t surface, terrain;
         SuperCarry_ProbeGround(p, &surface, &terrain, nullptr);
         const uint32_t flags = SurfaceFlags(surface) | SurfaceFlags(p->contactSurface);
@@ -299,10 +301,10 @@ void SuperCarry_FlightBounce(EffectPart* p)
 void SuperCarry_FlightRest(EffectPart* p)
 {
     CarryFlight* f = SuperCarry_Flight(p);
-    CarryItem* v = f ? View(f->item) : nullptr;
+    GizItem* v = f ? Item(f->item) : nullptr;
     if (!v)
         return;
-    v->state |= kCarryItemFree | kCarryItemAtRest;
+    ChangeState(v, kCarryItemFree | kCarryItemAtRest, 0);
     int32_t surface, terrain;
     float ground;
     SuperCarry_ProbeGround(p, &surface, &terrain, &ground);
@@ -310,22 +312,20 @@ void SuperCarry_FlightRest(EffectPart* p)
         GoHome(f, p);
         return;
     }
-    if (!v->hasSpecial)
+    if (!v->special)
         return;
     float m[16];
     std::memcpy(m, p->matrix, sizeof m);
     if (ground < kNone) {
-        m[13] = ground + v->radius - v->liftHeight;
+        m[13] = ground + v->radius - LiftHeight(v);
         p->position[1] = p->matrix[13] = ground + v->radius;
     } else {
-        m[13] = p->position[1] - v->liftHeight;
+        m[13] = p->position[1] - LiftHeight(v);
     }
-    std::memcpy(v->position, m + 12, sizeof v->position);
-    std::memcpy(v->matrix, m, sizeof v->matrix);
+    std::memcpy(v->current, m + 12, sizeof v->current);
     if (S().setSpecialMatrix)
         S().setSpecialMatrix(f->item, m);
-    v->engineValue = 1;
-    v->forwarded = 1;
+    HandOver(v, true);
 }
 
 void SuperCarry_FlightEnd(EffectPart* p, int32_t)
@@ -334,20 +334,20 @@ void SuperCarry_FlightEnd(EffectPart* p, int32_t)
     if (!f)
         return;
     void* item = f->item;
-    CarryItem* v = View(item);
+    GizItem* v = Item(item);
     const bool splashed = f->splashed;
     *f = CarryFlight{};
     if (!v)
         return;
-    if (v->part == p)
-        v->part = nullptr;
+    if (v->flight == p)
+        v->flight = nullptr;
     int32_t surface, terrain;
     SuperCarry_ProbeGround(p, &surface, &terrain, nullptr);
     const bool safe = !(p->flags & kPartSlipping) && !(SurfaceFlags(surface) & kHazardFlags) && terrain != 3 &&
                       terrain != 6;
     if (safe) {
         const bool always = gGameConfig.superCarryAlwaysThrow != 0;
-        if (!always && (v->typeFlags & kCarryTypeLiftBits) && !(v->state & kCarryItemThrown)) {
+        if (!always && (CarryTypeFlags(v) & kCarryTypeLiftBits) && !(State(v) & kCarryItemThrown)) {
             if (S().returnHome)
                 S().returnHome(item);
             return;
@@ -361,8 +361,8 @@ void SuperCarry_FlightEnd(EffectPart* p, int32_t)
 int32_t SuperCarry_FlightDraw(EffectPart* p)
 {
     CarryFlight* f = SuperCarry_Flight(p);
-    CarryItem* v = f ? View(f->item) : nullptr;
-    if (!v || !v->hasSpecial || (S().partShown && !S().partShown(p)))
+    GizItem* v = f ? Item(f->item) : nullptr;
+    if (!v || !v->special || (S().partShown && !S().partShown(p)))
         return 0;
     float m[16];
     std::memcpy(m, p->matrix, sizeof m);
@@ -371,7 +371,7 @@ int32_t SuperCarry_FlightDraw(EffectPart* p)
             m[13] = f->drawFloor + v->radius;
         f->drawFloor = kNone;
     }
-    m[13] -= v->liftHeight;
+    m[13] -= LiftHeight(v);
     if (S().drawScene)
         S().drawScene(f->item, m);
     return 0;

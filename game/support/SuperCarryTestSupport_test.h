@@ -1,8 +1,8 @@
 #pragma once
 
-// A carrier and a carried object for the super-carry tests: the item view is
-// the record itself, animations and locators are answered from small tables,
-// and the world's answers are recorded.
+// A carrier and a carried object for the super-carry tests: the object is a
+// real item gizmo whose special is a scene object with a box, animations and
+// locators are answered from small tables, and the world's answers are recorded.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -11,7 +11,10 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/support/SuperCarry.h"
+#include "game/support/SuperCarryInternal.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,49 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A super-carry object: a free, resting item gizmo of a super-carry type whose
+// special is a scene object with a box (a unit cube unless a test shapes it).
+struct CarryCrate {
+    RySpecial sceneSpecial{};
+    RyGScene scene;
+    RySceneDisplay display{};
+    EdCreationContext context{1, 0, 0};
+    std::unique_ptr<SceneObject> object;
+    std::unique_ptr<KuboSpecial> special;
+    ItemType type;
+    GizItem item;
+    float* boxMin = sceneSpecial.extentA;
+    float* boxMax = sceneSpecial.extentB;
+
+    CarryCrate()
+    {
+        for (int k = 0; k < 3; ++k)
+            boxMin[k] = -0.5f, boxMax[k] = 0.5f;
+        sceneSpecial.instance = -1;
+        sceneSpecial.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        display.specialCount = 1;
+        display.specials = &sceneSpecial;
+        scene.displayRecord = &display;
+        object = std::make_unique<SceneObject>(&context, RyHSpecial{&scene, &sceneSpecial}, uint8_t(0));
+        special = std::make_unique<KuboSpecial>(object.get());
+        type.abilities = kCarryTypeFlag;
+        item.type = &type;
+        item.special = special.get();
+        item.flags |= kGizmoActive | kGizmoVisible;
+        SetState(kCarryItemFree | kCarryItemAtRest);
+    }
+    ~CarryCrate()
+    {
+        // The scene object is the crate's own.
+        special->object = nullptr;
+        object->special = nullptr;
+    }
+    CarryCrate(const CarryCrate&) = delete;
+    CarryCrate& operator=(const CarryCrate&) = delete;
+    uint32_t State() const { return supercarry::State(&item); }
+    void SetState(uint32_t state) { supercarry::ChangeState(&item, state, ~0u); }
+};
 
 struct SuperCarryFixture : ::testing::Test {
     struct Anim {
@@ -58,9 +104,15 @@ struct SuperCarryFixture : ::testing::Test {
     CharacterInstance* savedSlots[kMaxPlayers] = {};
     std::unique_ptr<CharacterInstance> carrier = std::make_unique<CharacterInstance>();
     std::unique_ptr<GamePadState> pad = std::make_unique<GamePadState>();
-    CarryItem item;
+    CarryCrate crate;
+    GizItem& item = crate.item;
+    ItemType& type = crate.type;
+    SceneObject* object = crate.object.get();
+    float* boxMin = crate.boxMin;
+    float* boxMax = crate.boxMax;
 
-    static CarryItem* ViewOf(void* p) { return static_cast<CarryItem*>(p); }
+    uint32_t ItemState() const { return crate.State(); }
+    void SetItemState(uint32_t state) { crate.SetState(state); }
 
     void SetUp() override
     {
@@ -99,7 +151,6 @@ struct SuperCarryFixture : ::testing::Test {
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
-        s.view = [](void* p) { return ViewOf(p); };
         s.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = hands[0], out[1] = hands[1]; };
         s.hasLocator = [](const CharacterInstance*, int32_t id) { return locators.count(id) > 0; };
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
@@ -174,9 +225,9 @@ struct SuperCarryFixture : ::testing::Test {
         c.topPoint[1] = 2.0f;
         c.groundHeight = 0.0f;
         c.groundObjectId = -1;
-        item.position[2] = 2.2f;
+        item.current[2] = 2.2f;
         item.radius = 1.0f;
-        item.holdHeight = 1.0f;
+        item.centreHeight = 1.0f;
     }
     void TearDown() override
     {

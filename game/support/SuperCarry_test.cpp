@@ -1,6 +1,9 @@
 #include "game/support/SuperCarry.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/SuperCounter.h"
+#include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameServices.h"
@@ -52,7 +55,7 @@ TEST_F(SuperCarryTest, TheRulesLineSetsTheSwitchesAndOffConsumesItsWord)
 
 TEST_F(SuperCarryTest, CarriedOfTypeIsNullWithoutAnObjectAndWhileThrowingOrPuttingDown)
 {
-    static const int kType = 0, kOther = 0;
+    static ItemType kType, kOther;
     item.type = &kType;
     Character_SetAction(&Action(), 84);
     EXPECT_EQ(Character_GetSuperCarriedOfType(carrier.get(), &kType), nullptr);
@@ -88,7 +91,8 @@ TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
     PlayerSlots[0] = carrier.get();
     Holding();
     EXPECT_EQ(SuperCarry_PlugPromptCondition(nullptr), 1);
-    static const int kSocket = 0;
+    static ItemType kSocket;
+    kSocket.abilities = kCarryTypeFlag;
     gSuperCarry.socketType = &kSocket;
     EXPECT_EQ(SuperCarry_PlugPromptCondition(nullptr), 1); // carries another type
     item.type = &kSocket;
@@ -114,17 +118,17 @@ TEST_F(SuperCarryTest, CarryTurnPutsTheLongSideAcrossTheArms)
         {20000, 1.2f, 1.0f, 16384},  // 20 % is not enough
     };
     for (const Case& k : cases) {
-        item.boxMin[0] = -k.sx * 0.5f, item.boxMax[0] = k.sx * 0.5f;
-        item.boxMin[2] = -k.sz * 0.5f, item.boxMax[2] = k.sz * 0.5f;
-        item.boxMin[1] = -0.25f;
+        boxMin[0] = -k.sx * 0.5f, boxMax[0] = k.sx * 0.5f;
+        boxMin[2] = -k.sz * 0.5f, boxMax[2] = k.sz * 0.5f;
+        boxMin[1] = -0.25f;
         float first[3], second[3];
         uint16_t turn = 1;
         EXPECT_EQ(SuperCarry_ChooseCarryTurn(carrier.get(), &item, k.objectYaw, first, second, &turn), k.objectYaw);
         EXPECT_EQ(turn, k.turn) << k.objectYaw << " " << k.sx << "x" << k.sz;
         EXPECT_FLOAT_EQ(first[1], 0.25f);
-        EXPECT_FLOAT_EQ(second[1], 0.25f + item.holdHeight);
+        EXPECT_FLOAT_EQ(second[1], 0.25f + item.centreHeight);
         if (k.turn == 32768) {
-            EXPECT_FLOAT_EQ(first[2], item.boxMax[2]);
+            EXPECT_FLOAT_EQ(first[2], boxMax[2]);
         }
     }
     uint16_t turn;
@@ -141,7 +145,7 @@ TEST_F(SuperCarryTest, HoldTiltIsSeventyDegreesForAFlatPlateAndTenOtherwise)
         int32_t degrees;
     } cases[] = {{0.05f, 70}, {0.5f, 10}};
     for (const auto& k : cases) {
-        item.boxMin[1] = -k.halfY, item.boxMax[1] = k.halfY;
+        boxMin[1] = -k.halfY, boxMax[1] = k.halfY;
         float m[16], o[3], expected[16];
         SuperCarry_GetHoldTilt(carrier.get(), m, o);
         RyMtxSetRotateX(expected, -(k.degrees * 65536 / 360));
@@ -173,18 +177,18 @@ TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
 TEST_F(SuperCarryTest, ObjectsInReachAreFoundAndNotBeyond)
 {
     items.push_back(&item);
-    item.holdHeight = 0.0f;
-    item.position[1] = 1.0f;
-    item.position[2] = 2.2f;
+    item.centreHeight = 0.0f;
+    item.current[1] = 1.0f;
+    item.current[2] = 2.2f;
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
-    item.position[2] = 2.3f;
+    item.current[2] = 2.3f;
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
-    item.position[2] = -1.5f; // behind: 2 x 2.25 < 5
+    item.current[2] = -1.5f; // behind: 2 x 2.25 < 5
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
-    item.position[2] = -1.6f; // 2 x 2.56 > 5
+    item.current[2] = -1.6f; // 2 x 2.56 > 5
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
-    item.position[2] = 2.0f;
-    item.state |= kCarryItemCarried;
+    item.current[2] = 2.0f;
+    SetItemState(ItemState() | kCarryItemCarried);
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
 }
 
@@ -197,7 +201,7 @@ TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
     PlayerSlots[0] = carrier.get();
     Character_BeginSuperCarry(second.get(), &item, nullptr, 0);
     EXPECT_NE(second->typeBlock.action.id, 84);
-    item.typeFlags |= kCarryTypeShared;
+    type.abilities |= kCarryTypeShared;
     Character_BeginSuperCarry(second.get(), &item, nullptr, 0);
     EXPECT_EQ(second->typeBlock.action.id, 84);
 }
@@ -208,12 +212,12 @@ TEST_F(SuperCarryTest, BeginChoosesThePickupTimesOrHoldsAtOnce)
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     EXPECT_EQ(Action().subState, kCarryPickUp);
     EXPECT_FLOAT_EQ(Action().timer, 1.0f);
-    EXPECT_EQ(item.state & kCarryItemCarried, kCarryItemCarried);
+    EXPECT_EQ(ItemState() & kCarryItemCarried, kCarryItemCarried);
     EXPECT_EQ(item.owner, nullptr); // grabbed later
     EXPECT_FLOAT_EQ(Action().value, 0.5f);
     Holding();
     EXPECT_EQ(item.owner, carrier.get());
-    EXPECT_FALSE(item.visible);
+    EXPECT_FALSE(object->IsVisible());
 }
 
 // ---- controller, release and flight ----
@@ -266,12 +270,12 @@ TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
     SuperCarry_Update(nullptr, carrier.get()); // no throw animation: released at once
     ASSERT_EQ(parts, 1);
     EXPECT_NE(Action().id, 84);
-    const float depth = item.boxMax[2] - item.boxMin[2];
+    const float depth = boxMax[2] - boxMin[2];
     EXPECT_NEAR(part.position[2], depth * 0.5f + carrier->scaledRadius, 1e-5f);
     EXPECT_NEAR(part.velocity[2], -0.3f, 1e-6f);
     EXPECT_NEAR(part.velocity[1], 3.0f, 1e-6f);
-    EXPECT_TRUE(item.state & kCarryItemThrown);
-    EXPECT_FLOAT_EQ(item.noPickupTimer, 0.5f);
+    EXPECT_TRUE(ItemState() & kCarryItemThrown);
+    EXPECT_FLOAT_EQ(item.noPickUpTimer, 0.5f);
     EXPECT_EQ(item.owner, nullptr);
 }
 
@@ -319,15 +323,17 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float v[3] = {0.0f, 0.0f, 0.0f};
-    item.state = kCarryItemThrown;
+    SetItemState(kCarryItemThrown);
+    crate.special->SetVisible(0); // hidden while it was carried
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     groundFound = true;
     groundY = 0.0f;
     SuperCarry_FlightRest(p);
-    EXPECT_FLOAT_EQ(item.position[1], item.radius);
+    EXPECT_FLOAT_EQ(item.current[1], item.radius);
+    EXPECT_TRUE(object->IsVisible()) << "lying in the level again, seen";
     SuperCarry_FlightEnd(p, 0);
     EXPECT_EQ(homes, 0);
-    item.state = 0;
+    SetItemState(0);
     p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     SuperCarry_FlightEnd(p, 0);
     EXPECT_EQ(homes, 1);
@@ -340,7 +346,7 @@ TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
     Character_DropCarriedItem(carrier.get());
     EXPECT_NE(Action().id, 84);
     EXPECT_EQ(parts, 0);
-    EXPECT_EQ(item.state & (kCarryItemFree | kCarryItemAtRest | kCarryItemCarried), kCarryItemFree | kCarryItemAtRest);
+    EXPECT_EQ(ItemState() & (kCarryItemFree | kCarryItemAtRest | kCarryItemCarried), kCarryItemFree | kCarryItemAtRest);
     Holding();
     Character_DropCarriedItem(carrier.get());
     EXPECT_EQ(parts, 1);
@@ -465,6 +471,105 @@ TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
     SuperCarry_DrawCarried(carrier.get());
     EXPECT_EQ(glows, 1);
     EXPECT_EQ(drawnY.size(), 2u);
+}
+
+// The start-up's own routines read the carrier's type record: its air
+// gravity sets the jump's length, its run speed the walk without a Z speed,
+// its hand locators the hold, its item-system bit the search.
+TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
+{
+    SuperCarryServices& s = gSuperCarryServices;
+    s.airGravity = nullptr;
+    s.runSpeed = nullptr;
+    s.handLocators = nullptr;
+    s.noItemSystem = nullptr;
+    s.surfaceFlags = nullptr;
+    s.terrainFlags = nullptr;
+    SuperCarryServices_Install();
+    CharacterParams params;
+    params.airGravity = -7.0f;
+    params.runSpeed = 6.0f;
+    params.handLocators[0] = 2;
+    params.handLocators[1] = 5;
+    CharListEntry entry;
+    entry.params = &params;
+    carrier->entry = &entry;
+    int8_t hands[2] = {};
+    s.handLocators(carrier.get(), hands);
+    EXPECT_EQ(hands[0], 2);
+    EXPECT_EQ(hands[1], 5);
+
+    gGameConfig.superCarryJump = 1;
+    gGameConfig.jumpEndTime = 0.1f;
+    Holding();
+    Press(0x40);
+    SuperCarry_Update(nullptr, carrier.get());
+    ASSERT_EQ(Action().subState, kCarryJump);
+    EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 7.0f + 0.1f);
+    SuperCarry_Move(carrier.get(), 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(carrier->desiredVelocity[2], 3.0f) << "half the type's run speed";
+
+    // A type outside the item system finds nothing to carry.
+    Character_DropCarriedItem(carrier.get());
+    SetItemState(kCarryItemFree | kCarryItemAtRest);
+    type.abilities = kCarryTypeFlag;
+    item.owner = nullptr;
+    items = {&item};
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    params.flagWords[kFlagWordC] |= 1u << 31;
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    params.flagWords[kFlagWordC] = 0;
+    entry.kindFlags = 0x2000;
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    carrier->entry = nullptr;
+
+    // The surface and layer tables are the live ones.
+    const uint32_t surface = gTerrain[13].flags, layer = gLayers[3].flags;
+    gTerrain[13].flags = 0x1000;
+    gLayers[3].flags = 0x1;
+    EXPECT_EQ(s.surfaceFlags(13), 0x1000u);
+    EXPECT_EQ(s.terrainFlags(3), 0x1u);
+    EXPECT_EQ(s.surfaceFlags(32), 0u) << "out of the table";
+    gTerrain[13].flags = surface;
+    gLayers[3].flags = layer;
+}
+
+// The start-up's hold draw puts the object's scene object between the two
+// hands, turned by the hold tilt, and draws its image in a mirrored floor.
+TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
+{
+    static std::vector<std::vector<float>> draws;
+    draws.clear();
+    const GameServices savedGame = gGameServices;
+    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
+        draws.emplace_back(m, m + 16);
+    };
+    gSuperCarryServices.drawMirrored = nullptr;
+    SuperCarryServices_Install();
+    gSuperCarryServices.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = 3, out[1] = 4; };
+    locators[3] = locators[4] = true;
+    const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
+    std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
+    std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);
+    Holding();
+    float M[16], o[3];
+    SuperCarry_GetHoldTilt(carrier.get(), M, o);
+    SuperCarry_DrawCarried(carrier.get());
+    ASSERT_EQ(draws.size(), 1u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(draws[0][12 + k], (left[k] + right[k]) * 0.5f + o[k], 1e-5f) << k;
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NEAR(draws[0][k], M[k], 1e-5f) << k;
+
+    // Mirrored in the floor plane y = 0: the image hangs below it.
+    carrier->mirrorValid = 1;
+    carrier->mirrorAxis = 2;
+    carrier->reflectionPlane = 0.0f;
+    draws.clear();
+    SuperCarry_DrawCarried(carrier.get());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NEAR(draws[1][13], -draws[0][13], 1e-5f);
+    gGameServices = savedGame;
 }
 
 } // namespace

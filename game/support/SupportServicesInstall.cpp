@@ -39,15 +39,47 @@
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
+#include "game/camera/GameCamera.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameDrawing.h"
+#include "game/items/ItemEffects.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/EffectSlots.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharText.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GamePart.h"
+#include "game/support/GroundProbe.h"
+#include "game/support/Hints.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
 
+#include <cstring>
+
 namespace {
 
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
+constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C: "furniture", "not_using_item_sys"
+constexpr uint32_t kCharKindNoItemSystem = 0x2000; // of the type's class flags
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
@@ -187,6 +219,25 @@ void RideSeatServices_Install()
         s.playSound = PlayGameSound;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
+    // The machine is an obstacle: its first output, its play state and its drive.
+    if (!s.firstOutput)
+        s.firstOutput = [](GizmoObstacle* o) { return o->GetOutput(0, 0) != 0; };
+    if (!s.animState)
+        s.animState = [](GizmoObstacle* o) { return o->PlayState(); };
+    if (!s.setDrive)
+        s.setDrive = GizmoObstacle_Drive;
+    if (!s.seatMatrix)
+        s.seatMatrix = [](const RyHSpecial* special, float* out) {
+            const float* m = special && special->special ? RySpecialGetMatrix(special) : nullptr;
+            if (!m)
+                return false;
+            std::memcpy(out, m, 16 * sizeof(float));
+            return true;
+        };
+    if (!s.markHint)
+        s.markHint = Hint_MarkSeen;
+    if (!s.bodyHeight)
+        s.bodyHeight = [](const CharacterInstance* c) { return c->bodyHeight; };
 }
 
 void SocialServices_Install()
@@ -287,6 +338,273 @@ void SuperCarryServices_Install()
         };
     if (!s.playerCharacter)
         s.playerCharacter = ActionAsk_PlayerSlot;
+    // The carrier's type data.
+    if (!s.handLocators)
+        s.handLocators = [](const CharacterInstance* c, int8_t out[2]) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            out[0] = p ? p->handLocators[0] : -1;
+            out[1] = p ? p->handLocators[1] : -1;
+        };
+    if (!s.hasLocator)
+        s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
+            return Character_HasLocator(c, locator) != 0;
+        };
+    if (!s.noItemSystem)
+        s.noItemSystem = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
+                   (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
+        };
+    if (!s.turnRate)
+        s.turnRate = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return p && CharText_HasFlag(c->entry, "turning_circle") ? p->turnRate : -1.0f;
+        };
+    if (!s.keyFrame)
+        s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
+            return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
+        };
+    if (!s.keyFrameTime)
+        s.keyFrameTime = [](const CharacterInstance* c, int32_t anim, int32_t which) {
+            const float frame = c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+            return ActionAsk_AnimTime(c, anim, 0.0f, frame, 0);
+        };
+    if (!s.frameCounter)
+        s.frameCounter = [](const CharacterInstance* c) {
+            auto* controller = const_cast<CharAnimController*>(&c->animation);
+            const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
+            return frame ? *frame : -1.0f;
+        };
+    if (!s.resetAnim)
+        s.resetAnim = [](CharacterInstance* c) { CharAnim_SetNow(&c->animation, -1); };
+    if (!s.runSpeed)
+        s.runSpeed = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
+        };
+    if (!s.airGravity)
+        s.airGravity = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
+        };
+    if (!s.typeFlags)
+        s.typeFlags = [](const CharacterInstance* c) {
+            if (!c->entry)
+                return 0u;
+            return (CharText_HasFlag(c->entry, "no_jump") ? 1u : 0u) |
+                   (CharText_HasFlag(c->entry, "super_strength") ? 2u : 0u) |
+                   (CharText_HasFlag(c->entry, "beast") ? 4u : 0u);
+        };
+    if (!s.inSwimZone)
+        s.inSwimZone = Character_InFlaggedZone;
+    // The world.
+    if (!s.castRay)
+        s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                       uint32_t* surfaceFlags) {
+            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            const bool hit = Collision_CastRay(from, d, 0.0f, 0.0f, 0, mask, 0xFFFFu) != 0;
+            *hitObject = hit ? Collision_GetLastHitObject() : -1;
+            const int32_t surface = hit ? Collision_GetLastHitSurface() : -1;
+            *surfaceFlags = surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+            return hit;
+        };
+    if (!s.groundHeight)
+        s.groundHeight = [](const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) {
+            const float g = Character_GetGroundHeight(nullptr, at, range, 0);
+            if (g == kNoGroundHeight)
+                return false;
+            *height = g;
+            *surface = Collision_GetGroundSurface();
+            *terrain = Collision_GetGroundSurface3();
+            return true;
+        };
+    if (!s.surfaceFlags)
+        s.surfaceFlags = [](int32_t surface) {
+            return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+        };
+    if (!s.terrainFlags)
+        s.terrainFlags = [](int32_t terrain) {
+            return terrain >= 0 && terrain < kLayerCount ? gLayers[terrain].flags : 0u;
+        };
+    if (!s.areaPush)
+        s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
+                        CharacterInstance* const* exclude, int32_t excludeCount, float strength, int32_t option) {
+            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, source, exclude, excludeCount, strength,
+                                       static_cast<uint32_t>(option));
+        };
+    // Combat, sounds and the camera.
+    if (!s.takeHit)
+        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind) {
+            Character_TakeHit(attacker, victim, strength, kind, 0);
+        };
+    if (!s.detachFromGizmos)
+        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.hintSeen)
+        s.hintSeen = Hint_MarkSeen;
+    if (!s.rumble)
+        s.rumble = [](CharacterInstance* c, float strength, int32_t frames) {
+            // A full-strength rumble lasts its frames; a weaker one is the strength's pattern.
+            if (strength < 1.0f)
+                ActionAsk_Rumble(c, strength);
+            else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+        };
+    if (!s.playSfx)
+        s.playSfx = PlayGameSound;
+    if (!s.characterSfx)
+        s.characterSfx = [](CharacterInstance* c, int32_t kind) {
+            if (kind == 0)
+                Character_PlayActionSfx(c);
+            else if (kind == 1)
+                Character_PlayLandingSfx(c, 0);
+            else
+                Character_PlayJumpSfx(c, 0);
+        };
+    if (!s.jolt)
+        s.jolt = [](float amplitude, int32_t type, const float at[3]) {
+            GameCam_Jolt(gGameCamDefault, amplitude, type, at);
+        };
+    if (!s.random)
+        s.random = [] { return static_cast<int32_t>(Game_Random() & 0xFFFF); };
+    if (!s.clock)
+        s.clock = [] { return gGameTimers.play.time; };
+    if (!s.spawnEffect)
+        s.spawnEffect = [](int32_t type, const float at[3]) { Effect_Spawn(type, at, 1); };
+    if (!s.actionAllowsUse)
+        s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
+    if (!s.findTarget)
+        s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
+            return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
+        };
+    if (!s.inReach)
+        s.inReach = [](CharacterInstance* c, CharacterInstance* target, float range) {
+            return Character_CanReachTarget(c, target, range) != 0;
+        };
+    if (!s.setControlMode)
+        s.setControlMode = [](CharacterInstance* c, int32_t mode, float value) {
+            Character_SetControlMode(c, nullptr, static_cast<uint8_t>(mode), 0, value);
+        };
+    // The level's items.
+    if (!s.itemCount)
+        s.itemCount = [](void* world) {
+            int32_t n = 0;
+            if (GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world)))
+                for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                    ++n;
+            return n;
+        };
+    if (!s.itemAt)
+        s.itemAt = [](void* world, int32_t index) -> void* {
+            GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world));
+            GizmoBase* g = m ? m->gizmos.First() : nullptr;
+            for (int32_t i = 0; g && i < index; ++i)
+                g = CSListHeader<GizmoBase>::Next(g);
+            return dynamic_cast<GizItem*>(g);
+        };
+    if (!s.returnHome)
+        s.returnHome = [](void* item) { GizItem::ReturnHome(static_cast<GizItem*>(item)); };
+    if (!s.playTypeEffects)
+        s.playTypeEffects = [](void* item, const float at[3]) {
+            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+            GizItem_PlayTypeEffects(static_cast<GizItem*>(item), nullptr, m);
+        };
+    if (!s.setActive)
+        s.setActive = [](void* item, int32_t on) { static_cast<GizItem*>(item)->SetActive(on); };
+    if (!s.setSpecialMatrix)
+        s.setSpecialMatrix = [](void* item, const float m[16]) {
+            if (KuboSpecial* special = static_cast<GizItem*>(item)->special)
+                special->SetMatrix(m);
+        };
+    if (!s.drawScene)
+        s.drawScene = [](void* item, const float m[16]) {
+            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+            if (!special || !special->object)
+                return false;
+            SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
+            return true;
+        };
+    if (!s.freeHands)
+        s.freeHands = [](CharacterInstance* c, void* item) {
+            const GizItem* g = static_cast<GizItem*>(item);
+            return Character_PutAwayConflictingItems(c, g->type, nullptr, 0) != 0;
+        };
+    // The held object in the hands: by the hand locators' translations with the
+    // offset in world axes, or at the first hand locator with it in the locator's axes.
+    if (!s.drawMirrored)
+        s.drawMirrored = [](CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                            const float offset[3], bool inLocatorAxes, bool byPosition) {
+            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+            if (!special || !special->object)
+                return;
+            const RyHSpecial* object = &special->object->drawn.special;
+            const float* joints = &c->typeBlock.locators[0][0];
+            float extra[16];
+            std::memcpy(extra, m, sizeof extra);
+            if (inLocatorAxes || !byPosition) {
+                extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
+                Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
+                return;
+            }
+            const float* a = c->typeBlock.locators[loc1] + 12;
+            float at[3] = {a[0], a[1], a[2]};
+            if (loc2 >= 0) {
+                const float* b = c->typeBlock.locators[loc2] + 12;
+                for (int k = 0; k < 3; ++k)
+                    at[k] = (at[k] + b[k]) * 0.5f;
+            }
+            for (int k = 0; k < 3; ++k)
+                extra[12 + k] = at[k] + offset[k];
+            Game_DrawSpecialMirrored(c, object, extra);
+        };
+    // Sockets are the level's plugs.
+    if (!s.findSocket)
+        s.findSocket = [](const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]) -> void* {
+            GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
+                                      ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
+                                      : nullptr;
+            GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
+            if (!p)
+                return nullptr;
+            *reach = p->reach;
+            std::memcpy(at, p->position, 3 * sizeof(float));
+            return static_cast<GizmoBase*>(p);
+        };
+    if (!s.socketPoint)
+        s.socketPoint = [](void* socket, float at[3], float* reach) {
+            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+            if (!p)
+                return false;
+            *reach = p->reach;
+            std::memcpy(at, p->position, 3 * sizeof(float));
+            return true;
+        };
+    if (!s.offerToSocket)
+        s.offerToSocket = [](void* socket, void* item, uint16_t, int32_t) {
+            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+            GizItem* g = static_cast<GizItem*>(item);
+            if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
+                return false;
+            if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
+                return false;
+            return true;
+        };
+    // A placed item used up: recorded as taken and no longer active.
+    if (!s.markUsed)
+        s.markUsed = [](void* item) {
+            GizItem* g = static_cast<GizItem*>(item);
+            if (g->type)
+                GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
+            g->SetActive(0);
+        };
+    if (!s.selectBestItem)
+        s.selectBestItem = [](CharacterInstance* c, uint32_t ability) {
+            Character_SelectBestItem(c, ability, 0, 0, 0, 0, 1);
+        };
+    // The flight part.
+    if (!s.createPart)
+        s.createPart = [](const PartDesc* d) { return Part_Create(d, -1); };
+    if (!s.killPart)
+        s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
+    if (!s.partShown)
+        s.partShown = [](EffectPart* p) { return Part_IsShown(p) != 0; };
 }
 
 void BoltTargets_Install()
