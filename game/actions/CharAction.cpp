@@ -21,6 +21,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
+#include "game/support/SpellModeSteps.h"
 #include "game/support/SpellSteps.h"
 #include "game/support/TargetHolds.h"
 
@@ -418,8 +419,12 @@ void CharAction_Update(CharacterInstance* c)
 
     // The cast button chooses the bolt; a chosen bolt is cast here, with the cast and turn
     // animations around it.
-    Spell_StepCastButton(c, Character_GetCastButtonState(c));
+    const int32_t castState = Character_GetCastButtonState(c);
+    Spell_StepCastButton(c, castState);
     Spell_StepCast(c);
+    // The spell mode's own step: the potion form's swap, the cloak, lifting and the light; a
+    // character linked to one it took over loses its cloak.
+    Spell_StepSpellMode(c, castState == 1, 0, 0, c->takeOverLink != nullptr);
 
     // Movement.
     const float acceleration = p ? p->acceleration : 0.0f;

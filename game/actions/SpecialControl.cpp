@@ -39,6 +39,7 @@
 #include "game/support/Jumping.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Minecarts.h"
+#include "game/support/SpellChoice.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SfxPlayer.h"
 
@@ -156,11 +157,11 @@ void Punch(CharacterInstance* c, const CharInputs& in)
 
 int16_t AngleDiff(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)); }
 
-// The bolt of the game's hook fires while held when its first flag word has the
-// sign bit or its second 0x400.
-bool HoldToFire(const CharacterInstance* c)
+// The character's bolt (the spell rules' choice without a target) fires while held when
+// its first flag word has the sign bit or its second 0x400.
+bool HoldToFire(CharacterInstance* c)
 {
-    const int32_t id = S().boltId ? S().boltId(c) : -1;
+    const int32_t id = Spell_ChooseForNonPlayer(c);
     const BoltType* type = id >= 0 ? BoltType_Get(id) : nullptr;
     return type && ((type->flags & 0x80000000u) || (type->flags2 & 0x400u));
 }

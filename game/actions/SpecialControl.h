@@ -24,8 +24,6 @@ struct SpecialControlServices {
     void (*step)(CharacterInstance* c, SpecialStep step) = nullptr;
     // The fire step: pressed and held inputs and its two timing values.
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
-    // The bolt id the game's hook gives the character (-1 none).
-    int32_t (*boltId)(const CharacterInstance* c) = nullptr;
     // A named sample of the sound table.
     void (*playNamed)(const char* name, const float* position) = nullptr;
     void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;

@@ -1,6 +1,7 @@
 #include "game/actions/SpecialControl.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/VehicleRoutines.h"
@@ -21,6 +22,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Minecarts.h"
+#include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -680,3 +682,36 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncFollowsTheDrivenPhysicsVehicle)
 }
 
 } // namespace
+
+// A firing cannon asks the spell rules for its bolt: the generic spell of a caster (here one
+// that fires while held, so a held button keeps firing), the fixed bolt of a type without
+// spells (fired on a press).
+TEST_F(SpecialControlTest, ACannonFiresTheBoltTheSpellRulesChoose)
+{
+    static std::vector<std::pair<int32_t, float>> fired;
+    fired.clear();
+    gSpecialControlServices.fireStep = [](CharacterInstance*, int32_t, int32_t held, float t1, float) {
+        fired.push_back({held, t1});
+    };
+    BoltTypeTable* savedTable = gBoltTypeTable;
+    const SpellBoltIds savedBolts = gSpellBolts;
+    BoltType records[2];
+    records[0].flags = 0x80000000u; // fires while held
+    BoltTypeTable table;
+    table.records = records;
+    table.count = 2;
+    gBoltTypeTable = &table;
+    gSpellBolts.generic = 0;
+    c->playerIndex = -1;
+    c->driveBits |= kDriveFiring;
+    Press(0, gCharButtons.attack);
+    CharControl_Cannon(c.get());
+    params.wandMarker = -1;
+    params.fixedBolt = 1;
+    CharControl_Cannon(c.get());
+    gBoltTypeTable = savedTable;
+    gSpellBolts = savedBolts;
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0], (std::pair<int32_t, float>{1, 0.2f})) << "the generic spell, held";
+    EXPECT_EQ(fired[1], (std::pair<int32_t, float>{0, 0.4f})) << "the type's fixed bolt, pressed only";
+}

@@ -1,5 +1,9 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+
 #include "game/actions/SpecialMoveTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystring.h"
@@ -727,6 +731,30 @@ TEST_F(SpecialMoveTest, TheStartUpDefaultsPlayTheMoveOnTheAnimationControllers)
     // The victim's step reads the same frame: its part runs on while frames remain.
     SpecialMove_UpdateVictim(v);
     EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+}
+
+// A move for the holders of an item: the start-up's held-item answer is the item type's id, and
+// a character holding nothing holds no item (not the first type).
+TEST_F(SpecialMoveTest, AMoveForAnItemNeedsTheAttackerToHoldIt)
+{
+    SpecialMove& m = AddMove();
+    m.attackerItems = 1; // the first item type
+    gSpecialMoveServices.heldItem = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "empty-handed";
+    ItemType type;
+    type.typeId = 0;
+    GizItem item;
+    item.type = &type;
+    ItemSlot slot;
+    slot.item = &item;
+    a->typeBlock.items.current = &slot;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0);
+    type.typeId = 1;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "another item";
+    a->typeBlock.items.current = nullptr;
 }
 
 } // namespace
