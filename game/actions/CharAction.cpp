@@ -5,6 +5,7 @@
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/HitPoints.h"
@@ -364,7 +365,7 @@ void CharAction_Update(CharacterInstance* c)
     const bool sideView = s.inSideViewZone && s.inSideViewZone(c);
     const bool specialMove = block.id == kActSpecialMoveAttacker || block.id == kActSpecialMoveVictim;
     const bool sideViewBranch = sideView && !specialMove;
-    const bool hoverMode = Moves(c, kMoveHoverAlways) || (c->flags4536 & 0x1000u) != 0;
+    const bool hoverMode = Moves(c, kMoveHoverAlways) || Character_IsMovementLocked(c);
 
     // Stick amount; in a side-view zone some actions hold still.
     float stickAmount = CharAction_StickAmount(c, c, pad);

@@ -237,7 +237,7 @@ namespace {
 
 void VehicleVerticalSpeed(CharacterInstance* c)
 {
-    if (S().movementLocked && S().movementLocked(c))
+    if (Character_IsMovementLocked(c))
         return;
     CharActionBlock& a = c->typeBlock.action;
     if (S().sinks && S().sinks(c)) {

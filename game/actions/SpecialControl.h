@@ -32,7 +32,6 @@ struct SpecialControlServices {
     // The item step (attack pressed, action pressed, phase).
     void (*itemStep)(CharacterInstance* c, int32_t attack, int32_t action, int32_t phase) = nullptr;
     int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
-    int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
     // The sink bit of a character riding nothing.
     int32_t (*sinks)(const CharacterInstance* c) = nullptr;
     // The climb cap of data whose float record has flag 0x2.

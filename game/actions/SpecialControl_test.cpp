@@ -715,3 +715,19 @@ TEST_F(SpecialControlTest, ACannonFiresTheBoltTheSpellRulesChoose)
     EXPECT_EQ(fired[0], (std::pair<int32_t, float>{1, 0.2f})) << "the generic spell, held";
     EXPECT_EQ(fired[1], (std::pair<int32_t, float>{0, 0.4f})) << "the type's fixed bolt, pressed only";
 }
+
+// A vehicle whose movement is locked gets no vertical speed: gravity leaves it alone.
+TEST_F(SpecialControlTest, ALockedVehicleKeepsItsVerticalSpeed)
+{
+    Text("vehicle\n");
+    for (const bool locked : {false, true}) {
+        c->flags4536 = locked ? kCharMovementLocked : 0u;
+        c->velocity[1] = 0.0f;
+        CharControl_Vehicle(c.get());
+        if (locked)
+            EXPECT_EQ(c->velocity[1], 0.0f);
+        else
+            EXPECT_LT(c->velocity[1], 0.0f) << "falls while free";
+    }
+    c->flags4536 = 0;
+}

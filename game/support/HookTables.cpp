@@ -1279,7 +1279,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSonarServices, createFlock, cameraPosition, rayBlocked, playGameSound, takeHit, breakables, breakHit,
              rumbleFrames, hintSeen, rateCount, victimPhase),
     RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound, itemStep,
-             carriedNotReleased, movementLocked, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
+             carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
              inFlyingVehicleArea, stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
              cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, buckOnJump, creatureSound, jumpStep,
              takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
