@@ -14,6 +14,7 @@
 #include "game/actions/VehicleRoutines.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -228,7 +229,7 @@ float CharControl_VehicleLift(const CharacterInstance* c)
     const float lift = c->liftOverride != kNoLimit ? c->liftOverride : c->hoverHeight;
     const CharacterInstance* a = PlayerSlots[0];
     const CharacterInstance* b = PlayerSlots[1];
-    if (S().inFlyingVehicleArea && S().inFlyingVehicleArea() && a && b && !a->followPlayers && !b->followPlayers)
+    if (gAreaKind.flying && a && b && !a->followPlayers && !b->followPlayers)
         return Vehicle_SpreadLift(c, lift, nullptr);
     return lift;
 }

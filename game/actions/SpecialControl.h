@@ -40,7 +40,6 @@ struct SpecialControlServices {
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
     int32_t (*engineFromSpeed)(const CharacterInstance* c) = nullptr;
     int32_t (*inVehicleArea)() = nullptr;
-    int32_t (*inFlyingVehicleArea)() = nullptr;
     void (*stuntUpdate)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, GamePadState* pad, int32_t mode) = nullptr;
     void (*pathTurn)(CharacterInstance* c, int32_t request, GamePadState* pad) = nullptr;
     void (*disorientate)(CharacterInstance* c, const float* point, float rangeSquared) = nullptr;
@@ -106,5 +105,5 @@ void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
 void SpecialControl_InstallHooks();
 
 // The lift a hovering vehicle keeps: its override or its hover height, spread
-// between two players' vehicles in a flying-vehicle area.
+// between two players' vehicles in a flying-vehicle area (the area start's flying word).
 float CharControl_VehicleLift(const CharacterInstance* character);

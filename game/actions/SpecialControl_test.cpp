@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -730,4 +731,25 @@ TEST_F(SpecialControlTest, ALockedVehicleKeepsItsVerticalSpeed)
             EXPECT_LT(c->velocity[1], 0.0f) << "falls while free";
     }
     c->flags4536 = 0;
+}
+
+// In a flying-vehicle area (as the area start marks it) two players' vehicles close together
+// float apart: the first higher, the second lower; elsewhere both keep their hover height.
+TEST_F(SpecialControlTest, TwoPlayersVehiclesSpreadTheirLiftInAFlyingVehicleArea)
+{
+    const uint32_t savedFlying = gAreaKind.flying;
+    CharacterInstance second;
+    PlayerSlots[0] = c.get();
+    PlayerSlots[1] = &second;
+    c->scaledRadius = second.scaledRadius = 1.0f;
+    c->bodyHeight = second.bodyHeight = 1.0f;
+    c->hoverHeight = second.hoverHeight = 3.0f;
+    gAreaKind.flying = 0;
+    EXPECT_EQ(CharControl_VehicleLift(c.get()), 3.0f);
+    EXPECT_EQ(CharControl_VehicleLift(&second), 3.0f);
+    gAreaKind.flying = 1;
+    EXPECT_GT(CharControl_VehicleLift(c.get()), 3.0f);
+    EXPECT_LT(CharControl_VehicleLift(&second), 3.0f);
+    gAreaKind.flying = savedFlying;
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
 }

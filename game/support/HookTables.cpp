@@ -1280,7 +1280,7 @@ const HookTable kUnfilledHookTables[] = {
              rumbleFrames, hintSeen, rateCount, victimPhase),
     RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound, itemStep,
              carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
-             inFlyingVehicleArea, stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
+             stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
              cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, buckOnJump, creatureSound, jumpStep,
              takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
