@@ -36,6 +36,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 #include "game/support/GameRandom.h"
@@ -517,7 +518,8 @@ void CharControl_Beast(CharacterInstance* c)
     Step(c, SpecialStep::Interaction);
     Step(c, SpecialStep::MagicTargets);
     if (!(c->takeOverByte & 0x1u) && S().buck) {
-        const bool onJump = S().buckOnJump && S().buckOnJump();
+        // The take-over's exit button: jump with "takeover_jumptoexit", else the switch button.
+        const bool onJump = gGameConfig.takeOverJumpToExit != 0;
         S().buck(c, onJump ? in.jumpPressed : in.switchPressed);
     }
     CharAction_DisabledUpdate(c);

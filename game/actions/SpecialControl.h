@@ -57,7 +57,6 @@ struct SpecialControlServices {
     void (*horn)(CharacterInstance* c, uint32_t playerMask) = nullptr;
     void (*punch)(CharacterInstance* c, int32_t attackPressed, float last) = nullptr;
     void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
-    int32_t (*buckOnJump)() = nullptr;
     void (*creatureSound)(CharacterInstance* c, int32_t deactivated, float stick) = nullptr;
     void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
                      int32_t attackHeld) = nullptr;
@@ -72,7 +71,7 @@ struct SpecialControlServices {
 };
 extern SpecialControlServices gSpecialControlServices;
 
-// The game-wide blast scale of the smart bomb and the option that bucks on jump.
+// The game-wide blast scale of the smart bomb.
 extern float gSmartBombBlastScale;
 // The game variant (1 fires vehicles' bolts at the slower rate).
 extern int32_t gGameVariant;

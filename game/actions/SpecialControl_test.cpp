@@ -22,6 +22,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
 #include "game/support/Minecarts.h"
 #include "game/support/SpellChoice.h"
 
@@ -752,4 +753,23 @@ TEST_F(SpecialControlTest, TwoPlayersVehiclesSpreadTheirLiftInAFlyingVehicleArea
     EXPECT_LT(CharControl_VehicleLift(&second), 3.0f);
     gAreaKind.flying = savedFlying;
     PlayerSlots[0] = PlayerSlots[1] = nullptr;
+}
+
+// A beast's buck request is the take-over's exit button: jump with "takeover_jumptoexit", the
+// switch button without it.
+TEST_F(SpecialControlTest, ABeastBucksOnTheTakeOversExitButton)
+{
+    static std::vector<int32_t> requests;
+    requests.clear();
+    gSpecialControlServices.buck = [](CharacterInstance*, int32_t request) { requests.push_back(request != 0); };
+    const uint8_t saved = gGameConfig.takeOverJumpToExit;
+    for (const uint8_t jumpToExit : {uint8_t(0), uint8_t(1)}) {
+        gGameConfig.takeOverJumpToExit = jumpToExit;
+        Press(gCharButtons.jump, gCharButtons.jump);
+        CharControl_Beast(c.get());
+        Press(gCharButtons.switchButton, gCharButtons.switchButton);
+        CharControl_Beast(c.get());
+    }
+    gGameConfig.takeOverJumpToExit = saved;
+    EXPECT_EQ(requests, (std::vector<int32_t>{0, 1, 1, 0}));
 }

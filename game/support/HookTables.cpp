@@ -1281,7 +1281,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound, itemStep,
              carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
              stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
-             cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, buckOnJump, creatureSound, jumpStep,
+             cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, creatureSound, jumpStep,
              takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
