@@ -7,6 +7,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
 #include "game/camera/CharacterCamera.h"
+#include "game/characters/AreaPush.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -291,6 +292,12 @@ void SpecialMoveServices_Install()
         };
     if (!s.random)
         s.random = Game_Random;
+    // A victim that pushes players away shoves every player within its radius.
+    if (!s.pushAway)
+        s.pushAway = [](CharacterInstance* v) {
+            Characters_ApplyAreaEffect(v->position, v->scaledRadius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f,
+                                       kAreaPushIndexedOnly);
+        };
     // The item the character holds (its type id, -1 none) and the held items' ability mask.
     if (!s.heldItem)
         s.heldItem = [](const CharacterInstance* c) {

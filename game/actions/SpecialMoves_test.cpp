@@ -1,5 +1,6 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
@@ -755,6 +756,38 @@ TEST_F(SpecialMoveTest, AMoveForAnItemNeedsTheAttackerToHoldIt)
     type.typeId = 1;
     EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "another item";
     a->typeBlock.items.current = nullptr;
+}
+
+// A move whose victim pushes players away shoves a player standing beside the victim while the
+// victim's part runs.
+TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
+{
+    SpecialMove& m = AddMove();
+    m.options |= kSmOptPushPlayers;
+    gSpecialMoveServices.pushAway = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    v->scaledRadius = 1.0f;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    CharacterInstance* const savedPool = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    auto bystander = std::make_unique<CharacterInstance>();
+    bystander->playerIndex = 0;
+    bystander->stateFlags = kCharStateMask;
+    bystander->position[0] = 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        bystander->boxMin[i] = bystander->position[i] - 0.25f;
+        bystander->boxMax[i] = bystander->position[i] + 0.25f;
+    }
+    gCharacterInstances = bystander.get();
+    gCharacterCount = 1;
+    world_.frames[v] = 1.0f;
+    SpecialMove_UpdateVictim(v);
+    EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_GT(bystander->velocity[0], 0.0f) << "pushed away from the victim";
+    gCharacterInstances = savedPool;
+    gCharacterCount = savedCount;
 }
 
 } // namespace
