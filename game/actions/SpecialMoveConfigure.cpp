@@ -34,6 +34,7 @@
 #include "game/support/MeleeContact.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 
@@ -292,6 +293,18 @@ void SpecialMoveServices_Install()
         };
     if (!s.random)
         s.random = Game_Random;
+    // A sight ray between the two characters' middles that hits something not of the target.
+    if (!s.lineBlocked)
+        s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {
+            const float from[3] = {c->position[0], (c->boxMin[1] + c->boxMax[1]) * 0.5f, c->position[2]};
+            const float to[3] = {t->position[0], (t->boxMin[1] + t->boxMax[1]) * 0.5f, t->position[2]};
+            float hit[3];
+            intptr_t object = -1;
+            if (!Target_CastSightRay(from, to, hit, &object))
+                return int32_t(0);
+            return int32_t(!Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object,
+                                                  t->scaledRadius));
+        };
     // A victim that pushes players away shoves every player within its radius.
     if (!s.pushAway)
         s.pushAway = [](CharacterInstance* v) {

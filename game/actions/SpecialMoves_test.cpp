@@ -6,6 +6,8 @@
 #include "game/items/ItemTypes.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -788,6 +790,57 @@ TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
     EXPECT_GT(bystander->velocity[0], 0.0f) << "pushed away from the victim";
     gCharacterInstances = savedPool;
     gCharacterCount = savedCount;
+}
+
+// The targeting search on the real level: a target behind a wall is still found but marked
+// blocked by the sight ray between the two characters' middles.
+class SpecialMoveSightTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        savedServices_ = gSpecialMoveServices;
+        gSpecialMoveServices = SpecialMoveServices{};
+        SpecialMoveServices_Install();
+        MakeScene();
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld_);
+        gSpecialMoveServices = savedServices_;
+        CharacterLevelTest::TearDown();
+    }
+    CharacterInstance* Standing(float z, uint32_t side)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->position[1] = 1.0f;
+        c->position[2] = z;
+        c->boxMin[1] = 1.0f;
+        c->boxMax[1] = 2.0f;
+        c->sideFlags = side;
+        return c;
+    }
+    SpecialMoveServices savedServices_;
+    KineScene* previousWorld_ = nullptr;
+};
+
+TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
+{
+    CharacterInstance* ch = Standing(0.0f, 0);
+    CharacterInstance* target = Standing(2.0f, 1);
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 0), 1);
+    EXPECT_EQ(ch->targetRecord.object, target);
+    EXPECT_EQ(ch->targetRecord.word & 0x10u, 0u) << "in clear sight";
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 3, 0.1f, 0), KineIdentityAt(0, 1, 1), 0.0f);
+    wall->layer = 5;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 0), 1);
+    EXPECT_EQ(ch->targetRecord.object, target);
+    EXPECT_EQ(ch->targetRecord.word & 0x10u, 0x10u) << "behind the wall";
 }
 
 } // namespace
