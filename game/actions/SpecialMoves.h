@@ -263,7 +263,6 @@ struct SpecialMoveServices {
     // Targeting.
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
-    void (*moveCursor)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
     int32_t (*untargetable)(const CharacterInstance* c) = nullptr; // the definition's bits
     int32_t (*worldHold)() = nullptr;

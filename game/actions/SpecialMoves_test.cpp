@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/items/GizItem.h"
+#include "game/support/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
 
@@ -309,6 +310,36 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
     SpecialMove_UpdateAttacker(b, 0);
     EXPECT_EQ(world_.slotTargets, 1);
     EXPECT_NE(b->targetRecord.object, good);
+}
+
+// A targeting move's cursor starts where the attacker stands on its view, still; held, it moves
+// with the pad and stays inside the screen's safe area.
+TEST_F(SpecialMoveTest, TheTargetingCursorStartsOnTheAttackerAndStaysInTheSafeArea)
+{
+    AddMove().flags = kSmTargeting;
+    const AimCursorServices saved = gAimCursorServices;
+    gAimCursorServices.project = [](const CharacterInstance*, const float point[3], float out[2]) {
+        out[0] = point[0] * 0.1f;
+        out[1] = -0.2f;
+        return true;
+    };
+    CharacterInstance* a = Make(1, true, 3.0f, 0.0f);
+    CharacterInstance* v = Make(2, false, 3.0f, 1.0f);
+    v->sideFlags = 0x1;
+    a->specialMove.cursorVelocity[0] = 5.0f;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
+    EXPECT_FLOAT_EQ(a->specialMove.cursor[0], 0.3f);
+    EXPECT_FLOAT_EQ(a->specialMove.cursor[1], -0.2f);
+    EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f) << "the cursor starts still";
+    gAimCursorServices = saved;
+    a->typeBlock.control->words[1] = kAttack;
+    for (int i = 0; i < 20; ++i) // past the quarter second
+        SpecialMove_UpdateAttacker(a, 0);
+    a->specialMove.cursor[0] = 3.0f; // pushed off the screen
+    a->specialMove.cursorVelocity[0] = 1.0f;
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_FLOAT_EQ(a->specialMove.cursor[0], 0.85f);
+    EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f);
 }
 
 TEST_F(SpecialMoveTest, AFarCursorTargetIsNeverTestedForLineOfSight)

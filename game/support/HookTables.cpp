@@ -1290,7 +1290,7 @@ const HookTable kUnfilledHookTables[] = {
              heldItem, itemAbilityMask, blocks, guarding, noSpecial, yawLocked, inSideView, keepsFacing, opponentCount,
              itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, roomBlocked, takeHit, stunHit, deactivate, detachFromGizmos, dropItem, loseStuds,
              spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt, cameraBlend, pushAway, recoil,
-             meleeTarget, slotTarget, moveCursor, lineBlocked, untargetable, worldHold, globalMode,
+             meleeTarget, slotTarget, lineBlocked, untargetable, worldHold, globalMode,
              studLoss, forceStun, random, characters),
     RY_HOOKS(gStuntMotionServices, hangsReversed, inTube, rumble, sinkParticles, destroyables),
     RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
