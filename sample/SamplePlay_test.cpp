@@ -590,3 +590,12 @@ TEST(SamplePlay, TheCamerasSeeThePlayerWhereItStands)
     for (int a = 0; a < 3; ++a)
         EXPECT_NEAR(at[a], stood[a], 0.3f) << "axis " << a;
 }
+
+// Each frame's action update runs the player's spell-mode step: in spell mode 3 with its wand
+// light lit, the walker's casts light up (its light flag is set).
+TEST(SamplePlay, ThePlayersSpellModeStepLightsItsCastInTheWandLightMode)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("spell light"), "lit") << run.output;
+}

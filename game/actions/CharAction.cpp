@@ -5,6 +5,7 @@
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/HitPoints.h"
@@ -21,6 +22,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hanging.h"
+#include "game/support/SpellModeSteps.h"
 #include "game/support/SpellSteps.h"
 #include "game/support/TargetHolds.h"
 
@@ -363,7 +365,7 @@ void CharAction_Update(CharacterInstance* c)
     const bool sideView = s.inSideViewZone && s.inSideViewZone(c);
     const bool specialMove = block.id == kActSpecialMoveAttacker || block.id == kActSpecialMoveVictim;
     const bool sideViewBranch = sideView && !specialMove;
-    const bool hoverMode = Moves(c, kMoveHoverAlways) || (c->flags4536 & 0x1000u) != 0;
+    const bool hoverMode = Moves(c, kMoveHoverAlways) || Character_IsMovementLocked(c);
 
     // Stick amount; in a side-view zone some actions hold still.
     float stickAmount = CharAction_StickAmount(c, c, pad);
@@ -418,8 +420,12 @@ void CharAction_Update(CharacterInstance* c)
 
     // The cast button chooses the bolt; a chosen bolt is cast here, with the cast and turn
     // animations around it.
-    Spell_StepCastButton(c, Character_GetCastButtonState(c));
+    const int32_t castState = Character_GetCastButtonState(c);
+    Spell_StepCastButton(c, castState);
     Spell_StepCast(c);
+    // The spell mode's own step: the potion form's swap, the cloak, lifting and the light; a
+    // character linked to one it took over loses its cloak.
+    Spell_StepSpellMode(c, castState == 1, 0, 0, c->takeOverLink != nullptr);
 
     // Movement.
     const float acceleration = p ? p->acceleration : 0.0f;

@@ -7,6 +7,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SpellModeSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,28 @@ TEST_F(CharActionUpdate, PunchTakesTheDesiredVelocityAtOnceAndALockedYawLeavesIt
     c->facingLock = 1;
     CharAction_Update(c.get());
     EXPECT_EQ(c->velocity[2], 0.0f);
+}
+
+// The action update runs the spell mode's step for a player: in mode 3 the light flag follows
+// the wand light, in another mode the wand light's state is dropped; a non-player keeps both.
+TEST_F(CharActionUpdate, ThePlayersSpellModeStepRunsEveryFrame)
+{
+    struct Case {
+        int8_t player;
+        uint8_t mode;
+        uint8_t light;
+        bool wandState;
+    };
+    const Case cases[] = {{0, 3, 1, true}, {0, 0, 0, false}, {0, 2, 0, false}, {-1, 0, 0, true}};
+    for (const Case& k : cases) {
+        c->playerIndex = k.player;
+        c->spellMode = k.mode;
+        c->spellLight = 0;
+        c->spellState = kSpellWandLightState;
+        CharAction_Update(c.get());
+        EXPECT_EQ(c->spellLight, k.light) << int(k.player) << " mode " << int(k.mode);
+        EXPECT_EQ((c->spellState & kSpellWandLightState) != 0, k.wandState) << int(k.player) << " mode " << int(k.mode);
+    }
 }
 
 struct CharActionFrameStart : CharActionUpdate {

@@ -317,6 +317,8 @@ int32_t AwkwardVariant(const CharacterInstance* c)
 
 } // namespace
 
+bool Character_IsMovementLocked(const CharacterInstance* c) { return c && (c->flags4536 & kCharMovementLocked); }
+
 void CharControl_Default(CharacterInstance* c)
 {
     if (!c)
@@ -357,7 +359,7 @@ void CharControl_Default(CharacterInstance* c)
         return;
     }
 
-    if (!(c->flags4536 & 0x1000u)) {
+    if (!Character_IsMovementLocked(c)) {
         const float lift = Moves(c, kMoveHoverAlways) ? c->hoverHeight : 0.0f;
         Character_UpdateVerticalSpeed(c, nullptr, lift, 8.0f, nullptr);
         if (!Character_IsPlayerControlled(c) && a.id == kZipDown && c->velocity[1] < -3.0f)

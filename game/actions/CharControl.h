@@ -45,6 +45,10 @@ struct CharControlServices {
 };
 extern CharControlServices gCharControlServices;
 
+// Whether the character's movement is locked (its lock bit): no vertical speed is applied.
+bool Character_IsMovementLocked(const CharacterInstance* character);
+constexpr uint32_t kCharMovementLocked = 0x1000u; // of flags4536
+
 // Whether the level builder takes the character's input this frame: one of its
 // players in a busy state while editing.
 int32_t CharControl_BuilderTakesCharacter(const CharacterInstance* character);

@@ -14,6 +14,7 @@
 #include "game/actions/VehicleRoutines.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -35,10 +36,12 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Minecarts.h"
+#include "game/support/SpellChoice.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SfxPlayer.h"
 
@@ -156,11 +159,11 @@ void Punch(CharacterInstance* c, const CharInputs& in)
 
 int16_t AngleDiff(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)); }
 
-// The bolt of the game's hook fires while held when its first flag word has the
-// sign bit or its second 0x400.
-bool HoldToFire(const CharacterInstance* c)
+// The character's bolt (the spell rules' choice without a target) fires while held when
+// its first flag word has the sign bit or its second 0x400.
+bool HoldToFire(CharacterInstance* c)
 {
-    const int32_t id = S().boltId ? S().boltId(c) : -1;
+    const int32_t id = Spell_ChooseForNonPlayer(c);
     const BoltType* type = id >= 0 ? BoltType_Get(id) : nullptr;
     return type && ((type->flags & 0x80000000u) || (type->flags2 & 0x400u));
 }
@@ -227,7 +230,7 @@ float CharControl_VehicleLift(const CharacterInstance* c)
     const float lift = c->liftOverride != kNoLimit ? c->liftOverride : c->hoverHeight;
     const CharacterInstance* a = PlayerSlots[0];
     const CharacterInstance* b = PlayerSlots[1];
-    if (S().inFlyingVehicleArea && S().inFlyingVehicleArea() && a && b && !a->followPlayers && !b->followPlayers)
+    if (gAreaKind.flying && a && b && !a->followPlayers && !b->followPlayers)
         return Vehicle_SpreadLift(c, lift, nullptr);
     return lift;
 }
@@ -236,7 +239,7 @@ namespace {
 
 void VehicleVerticalSpeed(CharacterInstance* c)
 {
-    if (S().movementLocked && S().movementLocked(c))
+    if (Character_IsMovementLocked(c))
         return;
     CharActionBlock& a = c->typeBlock.action;
     if (S().sinks && S().sinks(c)) {
@@ -515,7 +518,8 @@ void CharControl_Beast(CharacterInstance* c)
     Step(c, SpecialStep::Interaction);
     Step(c, SpecialStep::MagicTargets);
     if (!(c->takeOverByte & 0x1u) && S().buck) {
-        const bool onJump = S().buckOnJump && S().buckOnJump();
+        // The take-over's exit button: jump with "takeover_jumptoexit", else the switch button.
+        const bool onJump = gGameConfig.takeOverJumpToExit != 0;
         S().buck(c, onJump ? in.jumpPressed : in.switchPressed);
     }
     CharAction_DisabledUpdate(c);

@@ -24,8 +24,6 @@ struct SpecialControlServices {
     void (*step)(CharacterInstance* c, SpecialStep step) = nullptr;
     // The fire step: pressed and held inputs and its two timing values.
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
-    // The bolt id the game's hook gives the character (-1 none).
-    int32_t (*boltId)(const CharacterInstance* c) = nullptr;
     // A named sample of the sound table.
     void (*playNamed)(const char* name, const float* position) = nullptr;
     void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;
@@ -34,7 +32,6 @@ struct SpecialControlServices {
     // The item step (attack pressed, action pressed, phase).
     void (*itemStep)(CharacterInstance* c, int32_t attack, int32_t action, int32_t phase) = nullptr;
     int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
-    int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
     // The sink bit of a character riding nothing.
     int32_t (*sinks)(const CharacterInstance* c) = nullptr;
     // The climb cap of data whose float record has flag 0x2.
@@ -43,7 +40,6 @@ struct SpecialControlServices {
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
     int32_t (*engineFromSpeed)(const CharacterInstance* c) = nullptr;
     int32_t (*inVehicleArea)() = nullptr;
-    int32_t (*inFlyingVehicleArea)() = nullptr;
     void (*stuntUpdate)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, GamePadState* pad, int32_t mode) = nullptr;
     void (*pathTurn)(CharacterInstance* c, int32_t request, GamePadState* pad) = nullptr;
     void (*disorientate)(CharacterInstance* c, const float* point, float rangeSquared) = nullptr;
@@ -61,7 +57,6 @@ struct SpecialControlServices {
     void (*horn)(CharacterInstance* c, uint32_t playerMask) = nullptr;
     void (*punch)(CharacterInstance* c, int32_t attackPressed, float last) = nullptr;
     void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
-    int32_t (*buckOnJump)() = nullptr;
     void (*creatureSound)(CharacterInstance* c, int32_t deactivated, float stick) = nullptr;
     void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
                      int32_t attackHeld) = nullptr;
@@ -76,7 +71,7 @@ struct SpecialControlServices {
 };
 extern SpecialControlServices gSpecialControlServices;
 
-// The game-wide blast scale of the smart bomb and the option that bucks on jump.
+// The game-wide blast scale of the smart bomb.
 extern float gSmartBombBlastScale;
 // The game variant (1 fires vehicles' bolts at the slower rate).
 extern int32_t gGameVariant;
@@ -109,5 +104,5 @@ void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
 void SpecialControl_InstallHooks();
 
 // The lift a hovering vehicle keeps: its override or its hover height, spread
-// between two players' vehicles in a flying-vehicle area.
+// between two players' vehicles in a flying-vehicle area (the area start's flying word).
 float CharControl_VehicleLift(const CharacterInstance* character);

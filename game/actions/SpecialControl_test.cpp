@@ -1,6 +1,7 @@
 #include "game/actions/SpecialControl.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/VehicleRoutines.h"
@@ -11,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -20,7 +22,9 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
 #include "game/support/Minecarts.h"
+#include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -680,3 +684,92 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncFollowsTheDrivenPhysicsVehicle)
 }
 
 } // namespace
+
+// A firing cannon asks the spell rules for its bolt: the generic spell of a caster (here one
+// that fires while held, so a held button keeps firing), the fixed bolt of a type without
+// spells (fired on a press).
+TEST_F(SpecialControlTest, ACannonFiresTheBoltTheSpellRulesChoose)
+{
+    static std::vector<std::pair<int32_t, float>> fired;
+    fired.clear();
+    gSpecialControlServices.fireStep = [](CharacterInstance*, int32_t, int32_t held, float t1, float) {
+        fired.push_back({held, t1});
+    };
+    BoltTypeTable* savedTable = gBoltTypeTable;
+    const SpellBoltIds savedBolts = gSpellBolts;
+    BoltType records[2];
+    records[0].flags = 0x80000000u; // fires while held
+    BoltTypeTable table;
+    table.records = records;
+    table.count = 2;
+    gBoltTypeTable = &table;
+    gSpellBolts.generic = 0;
+    c->playerIndex = -1;
+    c->driveBits |= kDriveFiring;
+    Press(0, gCharButtons.attack);
+    CharControl_Cannon(c.get());
+    params.wandMarker = -1;
+    params.fixedBolt = 1;
+    CharControl_Cannon(c.get());
+    gBoltTypeTable = savedTable;
+    gSpellBolts = savedBolts;
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0], (std::pair<int32_t, float>{1, 0.2f})) << "the generic spell, held";
+    EXPECT_EQ(fired[1], (std::pair<int32_t, float>{0, 0.4f})) << "the type's fixed bolt, pressed only";
+}
+
+// A vehicle whose movement is locked gets no vertical speed: gravity leaves it alone.
+TEST_F(SpecialControlTest, ALockedVehicleKeepsItsVerticalSpeed)
+{
+    Text("vehicle\n");
+    for (const bool locked : {false, true}) {
+        c->flags4536 = locked ? kCharMovementLocked : 0u;
+        c->velocity[1] = 0.0f;
+        CharControl_Vehicle(c.get());
+        if (locked)
+            EXPECT_EQ(c->velocity[1], 0.0f);
+        else
+            EXPECT_LT(c->velocity[1], 0.0f) << "falls while free";
+    }
+    c->flags4536 = 0;
+}
+
+// In a flying-vehicle area (as the area start marks it) two players' vehicles close together
+// float apart: the first higher, the second lower; elsewhere both keep their hover height.
+TEST_F(SpecialControlTest, TwoPlayersVehiclesSpreadTheirLiftInAFlyingVehicleArea)
+{
+    const uint32_t savedFlying = gAreaKind.flying;
+    CharacterInstance second;
+    PlayerSlots[0] = c.get();
+    PlayerSlots[1] = &second;
+    c->scaledRadius = second.scaledRadius = 1.0f;
+    c->bodyHeight = second.bodyHeight = 1.0f;
+    c->hoverHeight = second.hoverHeight = 3.0f;
+    gAreaKind.flying = 0;
+    EXPECT_EQ(CharControl_VehicleLift(c.get()), 3.0f);
+    EXPECT_EQ(CharControl_VehicleLift(&second), 3.0f);
+    gAreaKind.flying = 1;
+    EXPECT_GT(CharControl_VehicleLift(c.get()), 3.0f);
+    EXPECT_LT(CharControl_VehicleLift(&second), 3.0f);
+    gAreaKind.flying = savedFlying;
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
+}
+
+// A beast's buck request is the take-over's exit button: jump with "takeover_jumptoexit", the
+// switch button without it.
+TEST_F(SpecialControlTest, ABeastBucksOnTheTakeOversExitButton)
+{
+    static std::vector<int32_t> requests;
+    requests.clear();
+    gSpecialControlServices.buck = [](CharacterInstance*, int32_t request) { requests.push_back(request != 0); };
+    const uint8_t saved = gGameConfig.takeOverJumpToExit;
+    for (const uint8_t jumpToExit : {uint8_t(0), uint8_t(1)}) {
+        gGameConfig.takeOverJumpToExit = jumpToExit;
+        Press(gCharButtons.jump, gCharButtons.jump);
+        CharControl_Beast(c.get());
+        Press(gCharButtons.switchButton, gCharButtons.switchButton);
+        CharControl_Beast(c.get());
+    }
+    gGameConfig.takeOverJumpToExit = saved;
+    EXPECT_EQ(requests, (std::vector<int32_t>{0, 1, 1, 0}));
+}

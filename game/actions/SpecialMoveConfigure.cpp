@@ -7,6 +7,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
 #include "game/camera/CharacterCamera.h"
+#include "game/characters/AreaPush.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -18,9 +19,13 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
@@ -29,6 +34,9 @@
 #include "game/support/MeleeContact.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/Targets.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 
 namespace {
 
@@ -39,6 +47,26 @@ void SetHandler(int16_t id, ActionHandler handler)
 }
 
 int32_t FindAction(const char* name) { return CharAnim_FindActionByName(name); }
+
+const CharacterParams* ListParams(int32_t id)
+{
+    return gCharList && id >= 0 && id < gCharListCount ? gCharList[id].params : nullptr;
+}
+
+// The selections' flags of a listed character: the girl trait and the super-character list
+// flag (no character record marks a type small).
+uint32_t DefinitionFlags(int32_t id)
+{
+    if (!gCharList || id < 0 || id >= gCharListCount)
+        return 0;
+    const CharacterParams* p = gCharList[id].params;
+    uint32_t flags = 0;
+    if (p && (p->traits & kTypeGirl))
+        flags |= kSmDefGirl;
+    if (gCharList[id].listFlags & kListSuperChar)
+        flags |= kSmDefSuper;
+    return flags;
+}
 
 } // namespace
 
@@ -57,6 +85,42 @@ void RiderServices_InstallDefaults()
         r.killed = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 1, 0.0f, 0); };
 }
 
+// The file's names are looked up in the character list, the action names, the permanent
+// item types and the sound system's samples.
+void SpecialMoveFileServices_Install()
+{
+    SpecialMoveFileServices& f = gSpecialMoveFileServices;
+    if (!f.findCharacter)
+        f.findCharacter = CharList_FindByName;
+    if (!f.findAction)
+        f.findAction = FindAction;
+    if (!f.characterCount)
+        f.characterCount = [] { return gCharList ? gCharListCount : 0; };
+    if (!f.definitionFlags)
+        f.definitionFlags = DefinitionFlags;
+    if (!f.variantOf)
+        f.variantOf = [](int32_t id) {
+            const CharacterParams* p = ListParams(id);
+            return p && p->variant != 255 ? int32_t(p->variant) : -1;
+        };
+    // The permanent item types: ids 0 to 63 are their global indexes.
+    if (!f.findItem)
+        f.findItem = [](const char* name) { return ItemType_GetIdByName(nullptr, name); };
+    if (!f.findItemAbility)
+        f.findItemAbility = [](const char* name) {
+            uint32_t mask[2] = {};
+            ItemAbility_FromName(name, mask);
+            return uint64_t(mask[0]) | uint64_t(mask[1]) << 32;
+        };
+    if (!f.itemAbilities)
+        f.itemAbilities = [](int32_t id) {
+            const ItemType* type = ItemType_GetByIndex(nullptr, id);
+            return type ? type->abilities : uint64_t{0};
+        };
+    if (!f.findSample)
+        f.findSample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
+}
+
 void SpecialMoves_Configure()
 {
     SpecialMoveActions_Bind();
@@ -66,11 +130,7 @@ void SpecialMoves_Configure()
     SetHandler(kActionStunned, CharAction_StunnedMove);
     gSpecialMoveFallAnim = FindAction("fall");
 
-    SpecialMoveFileServices& f = gSpecialMoveFileServices;
-    if (!f.findCharacter)
-        f.findCharacter = CharList_FindByName;
-    if (!f.findAction)
-        f.findAction = FindAction;
+    SpecialMoveFileServices_Install();
 
     SpecialMoveServices& s = gSpecialMoveServices;
     if (!s.playerControlled)
@@ -233,6 +293,35 @@ void SpecialMoveServices_Install()
         };
     if (!s.random)
         s.random = Game_Random;
+    // A sight ray between the two characters' middles that hits something not of the target.
+    if (!s.lineBlocked)
+        s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {
+            const float from[3] = {c->position[0], (c->boxMin[1] + c->boxMax[1]) * 0.5f, c->position[2]};
+            const float to[3] = {t->position[0], (t->boxMin[1] + t->boxMax[1]) * 0.5f, t->position[2]};
+            float hit[3];
+            intptr_t object = -1;
+            if (!Target_CastSightRay(from, to, hit, &object))
+                return int32_t(0);
+            return int32_t(!Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object,
+                                                  t->scaledRadius));
+        };
+    // A victim that pushes players away shoves every player within its radius.
+    if (!s.pushAway)
+        s.pushAway = [](CharacterInstance* v) {
+            Characters_ApplyAreaEffect(v->position, v->scaledRadius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f,
+                                       kAreaPushIndexedOnly);
+        };
+    // The item the character holds (its type id, -1 none) and the held items' ability mask.
+    if (!s.heldItem)
+        s.heldItem = [](const CharacterInstance* c) {
+            const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+            const ItemType* type = held && held->item ? held->item->type : nullptr;
+            return type ? int32_t(type->typeId) : -1;
+        };
+    if (!s.itemAbilityMask)
+        s.itemAbilityMask = [](const CharacterInstance* c) {
+            return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+        };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     if (!s.voice)
         s.voice = [](CharacterInstance* c, int32_t kind) {

@@ -1,5 +1,8 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -246,3 +249,45 @@ TEST(SpecialMoveLoad, ReadsTheFileThroughTheFileLayer)
 }
 
 } // namespace
+
+// The start-up's lookups: the character list's names, its girl trait and super-character flag,
+// its variant groups, and the action names.
+TEST(SpecialMoveFileServicesInstall, TheSelectionsReadTheCharacterList)
+{
+    const SpecialMoveFileServices saved = gSpecialMoveFileServices;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gSpecialMoveFileServices = SpecialMoveFileServices{};
+    SpecialMoveFileServices_Install();
+
+    CharacterParams params[4];
+    params[1].traits = kTypeGirl;
+    params[3].traits = kTypeGirl;
+    params[2].variant = 6;
+    params[3].variant = 6;
+    CharListEntry list[4];
+    const char* names[4] = {"Hero", "Alice", "Bob", "Carol"};
+    for (int i = 0; i < 4; ++i) {
+        RyStrNCpy(list[i].name, names[i], int32_t(sizeof list[i].name));
+        list[i].params = &params[i];
+    }
+    list[0].listFlags = kListSuperChar;
+    gCharList = list;
+    gCharListCount = 4;
+
+    const SpecialMoveFileServices& f = gSpecialMoveFileServices;
+    EXPECT_EQ(f.characterCount(), 4);
+    EXPECT_EQ(f.findCharacter("carol"), 3);
+    EXPECT_EQ(f.definitionFlags(0), kSmDefSuper);
+    EXPECT_EQ(f.definitionFlags(1), kSmDefGirl);
+    EXPECT_EQ(f.definitionFlags(2), 0u);
+    EXPECT_EQ(f.definitionFlags(9), 0u) << "past the list";
+    EXPECT_EQ(f.variantOf(0), -1) << "no variant group";
+    EXPECT_EQ(f.variantOf(2), 6);
+    EXPECT_EQ(f.findItem("no such item"), -1);
+    EXPECT_EQ(f.findItemAbility("no such ability"), 0u);
+
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    gSpecialMoveFileServices = saved;
+}

@@ -3,8 +3,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/AimCursor.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/transitions/FrameFx.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -349,8 +351,7 @@ void SpecialMove_UpdateTargeting(CharacterInstance* ch)
         if (sm.targetingTime < 0.25f)
             return;
         sm.bits |= kSmBitCursorUsed;
-        if (S().moveCursor)
-            S().moveCursor(ch);
+        Character_PadActionStep(ch, sm.cursor, sm.cursorVelocity);
         if (SpecialMove_TargetSearch(ch, 1)) {
             sm.target = static_cast<CharacterInstance*>(ch->targetRecord.object);
             sm.targetKind = static_cast<int8_t>(ch->targetRecord.word & 0xFu);
@@ -363,6 +364,7 @@ void SpecialMove_UpdateTargeting(CharacterInstance* ch)
                 sm.targetKind = -1;
             }
         }
+        ScreenCursor_ClampToSafeArea(sm.cursor, sm.cursorVelocity);
         return;
     }
     if (sm.targetingTime < 0.25f)

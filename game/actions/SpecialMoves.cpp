@@ -3,8 +3,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/AimCursor.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameSfx.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -362,6 +364,28 @@ int32_t SpecialMove_TryStart(CharacterInstance* a, CharacterInstance* v, int32_t
     return 1;
 }
 
+namespace {
+
+// A targeting move's aiming cursor starts where the attacker stands on its player's view, still
+// and aimed at nothing, with the targeting sound.
+constexpr int32_t kTargetingStartSound = 183;
+void StartCursor(CharacterInstance* a)
+{
+    CharSpecialMove& sm = a->specialMove;
+    float screen[2] = {0.0f, 0.0f};
+    if (gAimCursorServices.project)
+        gAimCursorServices.project(a, a->position, screen);
+    sm.cursor[0] = screen[0];
+    sm.cursor[1] = screen[1];
+    sm.cursor[2] = 0.0f;
+    sm.cursorVelocity[0] = sm.cursorVelocity[1] = sm.cursorVelocity[2] = 0.0f;
+    sm.target = nullptr;
+    sm.targetKind = -1;
+    GameSfx_Play(kTargetingStartSound, a->position, 0);
+}
+
+} // namespace
+
 int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t index, int32_t blend)
 {
     const SpecialMove* mp = SpecialMove_Get(index);
@@ -400,8 +424,8 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
     a->typeBlock.action.remaining = duration;
     if (m.flags & kSmTugOfWar)
         sa.meter = 0.5f;
-    if ((m.flags & kSmTargeting) && S().moveCursor)
-        S().moveCursor(a);
+    if (m.flags & kSmTargeting)
+        StartCursor(a);
 
     if (S().detachFromGizmos)
         S().detachFromGizmos(v);

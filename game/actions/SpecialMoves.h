@@ -167,6 +167,8 @@ struct SpecialMoveFileServices {
     int32_t (*findSample)(const char* name) = nullptr;    // sample index, -1 none
 };
 extern SpecialMoveFileServices gSpecialMoveFileServices;
+// Puts the character list, the action names, the item types and the samples into the entries still empty.
+void SpecialMoveFileServices_Install();
 
 // Reads the blocks of an open parser into records from the cursor (rounded up
 // to 8); a record that does not fit before end ends the load. Returns the
@@ -261,7 +263,6 @@ struct SpecialMoveServices {
     // Targeting.
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
-    void (*moveCursor)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
     int32_t (*untargetable)(const CharacterInstance* c) = nullptr; // the definition's bits
     int32_t (*worldHold)() = nullptr;

@@ -1,6 +1,14 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/characters/CharacterPool.h"
+#include "game/items/GizItem.h"
+#include "game/support/AimCursor.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -302,6 +310,36 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
     SpecialMove_UpdateAttacker(b, 0);
     EXPECT_EQ(world_.slotTargets, 1);
     EXPECT_NE(b->targetRecord.object, good);
+}
+
+// A targeting move's cursor starts where the attacker stands on its view, still; held, it moves
+// with the pad and stays inside the screen's safe area.
+TEST_F(SpecialMoveTest, TheTargetingCursorStartsOnTheAttackerAndStaysInTheSafeArea)
+{
+    AddMove().flags = kSmTargeting;
+    const AimCursorServices saved = gAimCursorServices;
+    gAimCursorServices.project = [](const CharacterInstance*, const float point[3], float out[2]) {
+        out[0] = point[0] * 0.1f;
+        out[1] = -0.2f;
+        return true;
+    };
+    CharacterInstance* a = Make(1, true, 3.0f, 0.0f);
+    CharacterInstance* v = Make(2, false, 3.0f, 1.0f);
+    v->sideFlags = 0x1;
+    a->specialMove.cursorVelocity[0] = 5.0f;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
+    EXPECT_FLOAT_EQ(a->specialMove.cursor[0], 0.3f);
+    EXPECT_FLOAT_EQ(a->specialMove.cursor[1], -0.2f);
+    EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f) << "the cursor starts still";
+    gAimCursorServices = saved;
+    a->typeBlock.control->words[1] = kAttack;
+    for (int i = 0; i < 20; ++i) // past the quarter second
+        SpecialMove_UpdateAttacker(a, 0);
+    a->specialMove.cursor[0] = 3.0f; // pushed off the screen
+    a->specialMove.cursorVelocity[0] = 1.0f;
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_FLOAT_EQ(a->specialMove.cursor[0], 0.85f);
+    EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f);
 }
 
 TEST_F(SpecialMoveTest, AFarCursorTargetIsNeverTestedForLineOfSight)
@@ -727,6 +765,113 @@ TEST_F(SpecialMoveTest, TheStartUpDefaultsPlayTheMoveOnTheAnimationControllers)
     // The victim's step reads the same frame: its part runs on while frames remain.
     SpecialMove_UpdateVictim(v);
     EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+}
+
+// A move for the holders of an item: the start-up's held-item answer is the item type's id, and
+// a character holding nothing holds no item (not the first type).
+TEST_F(SpecialMoveTest, AMoveForAnItemNeedsTheAttackerToHoldIt)
+{
+    SpecialMove& m = AddMove();
+    m.attackerItems = 1; // the first item type
+    gSpecialMoveServices.heldItem = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "empty-handed";
+    ItemType type;
+    type.typeId = 0;
+    GizItem item;
+    item.type = &type;
+    ItemSlot slot;
+    slot.item = &item;
+    a->typeBlock.items.current = &slot;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0);
+    type.typeId = 1;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "another item";
+    a->typeBlock.items.current = nullptr;
+}
+
+// A move whose victim pushes players away shoves a player standing beside the victim while the
+// victim's part runs.
+TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
+{
+    SpecialMove& m = AddMove();
+    m.options |= kSmOptPushPlayers;
+    gSpecialMoveServices.pushAway = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    v->scaledRadius = 1.0f;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    CharacterInstance* const savedPool = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    auto bystander = std::make_unique<CharacterInstance>();
+    bystander->playerIndex = 0;
+    bystander->stateFlags = kCharStateMask;
+    bystander->position[0] = 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        bystander->boxMin[i] = bystander->position[i] - 0.25f;
+        bystander->boxMax[i] = bystander->position[i] + 0.25f;
+    }
+    gCharacterInstances = bystander.get();
+    gCharacterCount = 1;
+    world_.frames[v] = 1.0f;
+    SpecialMove_UpdateVictim(v);
+    EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_GT(bystander->velocity[0], 0.0f) << "pushed away from the victim";
+    gCharacterInstances = savedPool;
+    gCharacterCount = savedCount;
+}
+
+// The targeting search on the real level: a target behind a wall is still found but marked
+// blocked by the sight ray between the two characters' middles.
+class SpecialMoveSightTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        savedServices_ = gSpecialMoveServices;
+        gSpecialMoveServices = SpecialMoveServices{};
+        SpecialMoveServices_Install();
+        MakeScene();
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld_);
+        gSpecialMoveServices = savedServices_;
+        CharacterLevelTest::TearDown();
+    }
+    CharacterInstance* Standing(float z, uint32_t side)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->position[1] = 1.0f;
+        c->position[2] = z;
+        c->boxMin[1] = 1.0f;
+        c->boxMax[1] = 2.0f;
+        c->sideFlags = side;
+        return c;
+    }
+    SpecialMoveServices savedServices_;
+    KineScene* previousWorld_ = nullptr;
+};
+
+TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
+{
+    CharacterInstance* ch = Standing(0.0f, 0);
+    CharacterInstance* target = Standing(2.0f, 1);
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 0), 1);
+    EXPECT_EQ(ch->targetRecord.object, target);
+    EXPECT_EQ(ch->targetRecord.word & 0x10u, 0u) << "in clear sight";
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 3, 0.1f, 0), KineIdentityAt(0, 1, 1), 0.0f);
+    wall->layer = 5;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 0), 1);
+    EXPECT_EQ(ch->targetRecord.object, target);
+    EXPECT_EQ(ch->targetRecord.word & 0x10u, 0x10u) << "behind the wall";
 }
 
 } // namespace

@@ -577,6 +577,7 @@ struct CharacterInstance {
     float comboTimer = 0.0f;
     int16_t castBolt = -1;
     uint32_t spellState = 0; // bit 0x40: the wand light is on
+    uint8_t spellLight = 0;  // the light flag: the cast lights (the cloak worn, the wand light in mode 3)
     // The hit flash: seconds left, the no-flash flag and the two draw-mode words it toggles.
     float flashTime = 0.0f;
     uint8_t noFlash = 0;

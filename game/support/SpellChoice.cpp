@@ -75,7 +75,6 @@ SpellServices gSpellServices = [] {
 CastAnimations gCastAnimations;
 int32_t (*gDefaultCastAnimation)(const CharacterInstance* character) = nullptr;
 int32_t (*gKeepsPlainCast)(const CharacterInstance* character) = nullptr;
-int32_t (*gCasterLightOn)(const CharacterInstance* character) = nullptr;
 
 namespace {
 
@@ -152,7 +151,7 @@ bool SourceBolt(CharacterInstance* c, CharacterInstance* caster, int32_t* out)
     return false;
 }
 
-bool LightOn(const CharacterInstance* c) { return gSpellServices.lightOn && gSpellServices.lightOn(c); }
+bool LightOn(const CharacterInstance* c) { return c->spellLight != 0; }
 
 // A lesson or selected shop entry qualifies when its slot is the caster's spell mode and it
 // has a bolt (entry 27 only with the light flag).
@@ -337,7 +336,7 @@ int32_t Spell_ChooseCastAnimation(CharacterInstance* c, int32_t proposed, int32_
     const int32_t plain = gDefaultCastAnimation ? gDefaultCastAnimation(c) : -1;
     if (proposed != plain)
         return proposed;
-    const bool light = gCasterLightOn && gCasterLightOn(c);
+    const bool light = c->spellLight != 0;
     int32_t chosen = -1;
     if (bolt >= 0 && bolt == gSpellBolts.wraith)
         chosen = gCastAnimations.wraith;

@@ -43,10 +43,9 @@ struct SpellServices {
     // The world's water system (null: none) and its freeze at a point.
     void* water = nullptr;
     void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
-    // The cast button state (1 cast, 2 held, 0 none), the light flag, the hero's type (-1
-    // absent) and a character's creature-form id (-1 none).
+    // The cast button state (1 cast, 2 held, 0 none), the hero's type (-1 absent) and a
+    // character's creature-form id (-1 none).
     int32_t (*castButtonState)(const CharacterInstance* character) = nullptr;
-    int32_t (*lightOn)(const CharacterInstance* character) = nullptr;
     int16_t heroType = -1;
     int16_t defaultForm = -1;
     int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
@@ -114,8 +113,6 @@ extern CastAnimations gCastAnimations;
 extern int32_t (*gDefaultCastAnimation)(const CharacterInstance* character);
 // Whether the groundskeeper with item bit 19 keeps its plain cast.
 extern int32_t (*gKeepsPlainCast)(const CharacterInstance* character);
-// The light flag of a caster (spell mode 3 casts the light animation with it).
-extern int32_t (*gCasterLightOn)(const CharacterInstance* character);
 
 // The further bolts the character rules name by role (-1: absent).
 struct SpellReactionBolts {

@@ -32,11 +32,7 @@ void Do(void (*step)(CharacterInstance*), CharacterInstance* c)
     if (step)
         step(c);
 }
-void SetLight(CharacterInstance* c, bool on)
-{
-    if (S().setLight)
-        S().setLight(c, on ? 1 : 0);
-}
+void SetLight(CharacterInstance* c, bool on) { c->spellLight = on ? 1 : 0; }
 bool Idle(const CharacterInstance* c) { return c->typeBlock.action.id < 0; }
 bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharActive) != 0; }
 bool InFlaggedZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
@@ -147,7 +143,7 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
         SetLight(c, (c->spellState & kSpellWandLightState) != 0);
     else
         c->spellState &= ~kSpellWandLightState;
-    if (Ask(s.light, c)) {
+    if (c->spellLight) {
         if (c->typeBlock.action.id == kSpellHoldAction && mode == 3 && HoldTime(c) >= kSpellShortTap)
             Do(s.endEffect, c);
         return;

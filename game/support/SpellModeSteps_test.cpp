@@ -28,13 +28,11 @@ protected:
         gSpellSelect = &select;
         ActionTypes_Install();
         log.clear();
-        bits = 0, hold = 0.0f, light = 0, pending = 0, swap = 0;
+        bits = 0, hold = 0.0f, pending = 0, swap = 0;
         abilities = 0, formTimer = 0.0f, liftHeight = 0.0f, reach = 1;
         SpellModeServices& s = gSpellModes;
         s.castBits = [](const CharacterInstance*) { return bits; };
         s.holdTime = [](const CharacterInstance*) { return hold; };
-        s.setLight = [](CharacterInstance*, int32_t on) { light = on; };
-        s.light = [](const CharacterInstance*) { return light; };
         s.pendingForm = [](const CharacterInstance*) { return pending; };
         s.formTimer = [](const CharacterInstance*) { return formTimer; };
         s.formLimit = 10.0f;
@@ -73,7 +71,7 @@ protected:
     static inline std::vector<std::string> log;
     static inline uint32_t bits = 0;
     static inline float hold = 0.0f, formTimer = 0.0f, liftHeight = 0.0f;
-    static inline int32_t light = 0, pending = 0, swap = 0, reach = 1;
+    static inline int32_t pending = 0, swap = 0, reach = 1;
     static inline uint64_t abilities = 0;
 };
 
@@ -122,7 +120,7 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
     c.spellMode = 3;
     c.spellState |= kSpellWandLightState;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_EQ(light, 1);
+    EXPECT_EQ(c.spellLight, 1);
     EXPECT_TRUE(c.spellState & kSpellWandLightState);
     EXPECT_TRUE(log.empty());
     // Held in action 153 for a quarter second the lit effect ends.
@@ -154,13 +152,13 @@ TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
     c.spellState |= kCloakVisible | kCloakWorn;
     abilities = uint64_t{1} << 21;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_EQ(light, 1);
+    EXPECT_EQ(c.spellLight, 1);
     EXPECT_TRUE(log.empty()); // lit: no restart
     EXPECT_EQ(c.spellState & kCloakBits, kCloakVisible | kCloakWorn);
     // Taken over, the cloak comes off and with it the light.
     Spell_StepSpellMode(&c, 0, 0, 0, 1);
     EXPECT_EQ(c.spellState & kCloakBits, 0u);
-    EXPECT_EQ(light, 0);
+    EXPECT_EQ(c.spellLight, 0);
 }
 
 TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
@@ -194,7 +192,7 @@ TEST_F(SpellModeStepsTest, PotionFormSwapsAndSwapsBack)
     hold = 1.0f;
     swap = 2;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_EQ(light, 1);
+    EXPECT_EQ(c.spellLight, 1);
     EXPECT_EQ(c.spellMode, 2);
     EXPECT_EQ(log, (Log{"swap"}));
     EXPECT_EQ(select.group[0], 2) << "the spell wheel follows";
@@ -233,13 +231,13 @@ TEST_F(SpellModeStepsTest, LeavingATransformation)
     EXPECT_TRUE(log.empty());
 
     pending = 1;
-    light = 1;
+    c.spellLight = 1;
     c.spellMode = 4;
     Character_LeaveTransformation(&c, 1);
     EXPECT_EQ(log, (Log{"atonce", "ride", "refresh"}));
     EXPECT_TRUE(teleports.empty());
     EXPECT_EQ(c.spellMode, 1);
-    EXPECT_EQ(light, 0);
+    EXPECT_EQ(c.spellLight, 0);
 
     log.clear();
     gLevelRules.spellWheel = nullptr; // no spell-wheel state: no refresh

@@ -382,7 +382,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
         return 0;
     }
     if (mode == 3) {
-        if (!test(s.lightOn) || test(s.inLightLessonStage5))
+        if (!c->spellLight || test(s.inLightLessonStage5))
             return 0;
         if (test(s.useLocked) || (HasBit(mask, 27) && test(s.holding)) || Character_InFlaggedZone(c))
             return 2;

@@ -91,7 +91,6 @@ struct CastButtonServices {
     int16_t noLiftTypes[4] = {-1, -1, -1, -1}; // the groundskeeper, the elf servant, the ghost girl, the headmistress
     int32_t (*useLocked)(const CharacterInstance* character) = nullptr;
     int32_t (*holding)(const CharacterInstance* character) = nullptr;
-    int32_t (*lightOn)(const CharacterInstance* character) = nullptr;
     int32_t (*inLightLessonStage5)(const CharacterInstance* character) = nullptr;
     // The hold animation of the best item of class 0x100000 (selected first), and the wand light.
     void (*playHoldAnimation)(CharacterInstance* character) = nullptr;

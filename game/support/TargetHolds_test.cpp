@@ -421,16 +421,15 @@ TEST_F(TargetHolds, CastButtonStates)
 TEST_F(TargetHolds, HeldCastButtonBySpellMode)
 {
     static uint32_t sBits;
-    static int32_t sLight, sLocked;
+    static int32_t sLocked;
     static int32_t sHoldAnims, sToggles;
     sBits = kCastHeld;
-    sLight = 0;
+    c_.spellLight = 0;
     sLocked = 0;
     sHoldAnims = 0;
     sToggles = 0;
     gCastButtons.castBits = [](const CharacterInstance*) { return sBits; };
     gCastButtons.wheelEntries = [](const CharacterInstance*) { return 2; };
-    gCastButtons.lightOn = [](const CharacterInstance*) { return sLight; };
     gCastButtons.useLocked = [](const CharacterInstance*) { return sLocked; };
     gCastButtons.playHoldAnimation = [](CharacterInstance*) { ++sHoldAnims; };
     gCastButtons.toggleWandLight = [](CharacterInstance*) { ++sToggles; };
@@ -468,7 +467,7 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     gMask = group3;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     EXPECT_EQ(sToggles, 0);
-    sLight = 1;
+    c_.spellLight = 1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     EXPECT_EQ(sToggles, 1);
     sLocked = 1;

@@ -31,6 +31,7 @@
 #include "game/support/Detonators.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Freezing.h"
+#include "game/support/SpellModeSteps.h"
 #include "game/support/HookTables.h"
 #include "game/support/LevelParticles.h"
 #include "game/support/PermData.h"
@@ -93,6 +94,12 @@ uint32_t gFrames = 0;
 uint32_t gBudgetFrames = 0;
 uint32_t gStartedFrame = 0;
 uint32_t gStoodAt = 0;
+// The walker's spell fields while the probe lights its wand for two frames.
+struct {
+    uint8_t mode = 0;
+    uint32_t state = 0;
+    uint8_t light = 0;
+} gSpellSaved;
 bool gStartUpChecked = false;
 bool gPictureAsked = false;
 bool gDone = false;
@@ -1202,6 +1209,22 @@ void Frame()
     if (gStoodAt && gFrames == gStoodAt + 30)
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("pose", (c->typeBlock.flags3800 & 0x20000000u) ? "posed" : "not posed");
+    // The spell mode's step of the action update: a player in spell mode 3 with its wand light
+    // lit gets the light flag on the next frames; the walker's spell fields are put back after.
+    if (gStoodAt && gFrames == gStoodAt + 31)
+        if (CharacterInstance* c = PlayerSlots[0]) {
+            gSpellSaved = {c->spellMode, c->spellState, c->spellLight};
+            c->spellMode = 3;
+            c->spellState |= kSpellWandLightState;
+            c->spellLight = 0;
+        }
+    if (gStoodAt && gFrames == gStoodAt + 33)
+        if (CharacterInstance* c = PlayerSlots[0]) {
+            Saw("spell light", c->spellLight ? "lit" : "dark");
+            c->spellMode = gSpellSaved.mode;
+            c->spellState = gSpellSaved.state;
+            c->spellLight = gSpellSaved.light;
+        }
     if (gStartedFrame && gFrames == gStartedFrame + 59) {
         // The view the frame is drawn from.
         const RYCAMERA& camera = ryFrameState.currentCamera;
