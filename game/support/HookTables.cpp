@@ -631,6 +631,9 @@ const HookTable kHookTables[] = {
              gameClock, drawUseMarker, playersMayUse, objectContains),
     // game/characters, game/actions, game/chartypes, character files of game/support (round 5)
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    // game/actions (vehicles), game/support (walls, pots, minecarts), game/locomote
+    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
+             setPosition),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -654,7 +657,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath,
-             animZSpeed, clearGuidePath, worldFrozen, builderMode, playerBuilderMode, isGrounded, setControlMode,
+             animZSpeed, clearGuidePath, worldFrozen, builderMode, isGrounded, setControlMode,
              needsPushAnim, canWallJump, playActionSfx, markPushHint, teamSide, pushblockTryStart, findPushedObstacle,
              obstacleNeedsHelper, pushPermission, obstacleLocked, obstacleTrack, obstaclePush, obstacleMoving,
              nearestObstacle, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
@@ -1308,8 +1311,6 @@ const HookTable kUnfilledHookTables[] = {
              inFlaggedCameraZone, sideViewMove, inVehicleArea, areaAllowsIdling, movementLocked,
              inTube, tubeMotion, glide, probeAhead, destroyables, scrapeSound, introTime,
              lookAtPoint),
-    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
-             setPosition),
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
              loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, soundObjectsEvent, progressReset,
