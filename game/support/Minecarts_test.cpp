@@ -8,6 +8,9 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/GameTimers.h"
 #include "game/support/GameMaths.h"
 #include "game/support/RailSystem.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -269,6 +272,40 @@ TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
     RailSystem_SetJump(&world, kMaxPlayers, 1);
     RailSystem_Attach(static_cast<WorldInfo*>(nullptr), 1, &segment);
     EXPECT_FALSE(r.flags & kMinecartLaunch);
+}
+
+// The game's own neighbours: only a "move_on_rails" type rides, the carts'
+// animations wait for the play clock, and a segment without a linked
+// animation rides at frame 1.
+TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypesAndReadThePlayClock)
+{
+    gMinecartServices = MinecartServices{};
+    MinecartServices_Install();
+    CharacterInstance* c = Rider(128);
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c->entry = &entry;
+    MinecartRecord& r = SeatedRecord(c);
+    EXPECT_EQ(Minecart_Move(c), 0) << "not a rail type";
+    params.flagWords[kFlagWordC] |= 1u << 29; // what "move_on_rails" in the type's text sets
+    c->movementMode = 0;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(c->movementMode, 5);
+
+    const GameTimer savedPlay = gGameTimers.play;
+    GameTimer_Set(&gGameTimers.play, 2.5f);
+    ASSERT_NE(gMinecartServices.timerValue, nullptr);
+    EXPECT_FLOAT_EQ(gMinecartServices.timerValue(), 2.5f);
+    gGameTimers.play = savedPlay;
+
+    float frame = -1.0f;
+    const RyHSpecial none{};
+    EXPECT_FALSE(gMinecartServices.segmentFrame(&none, &frame));
+    EXPECT_FLOAT_EQ(frame, -1.0f);
+    EXPECT_FALSE(gMinecartServices.segmentVisible(&none));
+    c->entry = nullptr;
+    (void)r;
 }
 
 } // namespace
