@@ -1289,6 +1289,7 @@ void WorldInfo_Unload(WorldInfo* world)
     Flock_ReleaseExtras(world->flocks);
     world->flocks = nullptr;
     world->antinodes = nullptr; // went with the level buffer
+    Minecart_ReleaseTable(world->cartTable);
     world->cartTable = nullptr;
     Zorezir_LevelUnload(world);
     if (world->gizmoSys) {

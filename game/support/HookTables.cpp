@@ -634,6 +634,8 @@ const HookTable kHookTables[] = {
     // game/actions (vehicles), game/support (walls, pots, minecarts), game/locomote
     RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
              setPosition),
+    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
+             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -770,8 +772,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHoldServices, currentUseKind, moveHoldFlag, startUse),
     RY_HOOKS(gCastButtons, pressed, castBits, wheelEntries, useLocked, holding, lightOn, inLightLessonStage5,
              playHoldAnimation, toggleWandLight),
-    RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
-             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,

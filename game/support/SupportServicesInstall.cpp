@@ -47,6 +47,7 @@
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -190,6 +191,10 @@ void MinecartServices_Install()
         };
     if (!s.segmentLength)
         s.segmentLength = RySpecialGetLinkLength;
+    if (!s.segmentMatrix)
+        s.segmentMatrix = [](const RyHSpecial* segment, float frame, float* out) {
+            RySpecialEvalAnimMatrix(segment, frame, out, 1);
+        };
     if (!s.segmentVisible)
         s.segmentVisible = [](const RyHSpecial* segment) { return RySpecialIsVisible(segment) != 0; };
     // The locator's cached world matrix, or the model's while the locators are not cached.
