@@ -7,7 +7,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
+#include "game/gizmos/GizmoUse.h"
 #include "gameapi/framework/GameFramework.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
@@ -22,6 +24,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
@@ -300,10 +303,19 @@ void GizmoLocomote_InstallGameAnims()
         *held = piece ? piece->special : nullptr;
         return true;
     };
-    // The game's clock, dice and sounds.
+    // A player whose use record holds this construction on that piece.
+    h.playerUsingPiece = [](GizmoLocomote* g, int32_t piece) {
+        return Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), piece) != nullptr;
+    };
+    // The game's clock, dice, sounds and every player's pad.
     h.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.random = Game_Random;
+    h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
+    // A piece put back at its spot pushes the characters out of its sphere.
+    h.pushCharactersAway = [](const float* centre, float radius) {
+        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
+    };
 }
 
 void GizmoSpellIt_InstallGameAnims()
