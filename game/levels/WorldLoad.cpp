@@ -1244,6 +1244,8 @@ void WorldInfo_Unload(WorldInfo* world)
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
+    // The carts' animation states leave their definitions while those stand.
+    Minecart_ReleaseTable(world->cartTable);
     // The level draw lets go of the scene before it goes.
     if (world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene))
         Framework_SetLevelScene(nullptr);
@@ -1289,7 +1291,6 @@ void WorldInfo_Unload(WorldInfo* world)
     Flock_ReleaseExtras(world->flocks);
     world->flocks = nullptr;
     world->antinodes = nullptr; // went with the level buffer
-    Minecart_ReleaseTable(world->cartTable);
     world->cartTable = nullptr;
     Zorezir_LevelUnload(world);
     if (world->gizmoSys) {
