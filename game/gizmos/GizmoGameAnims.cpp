@@ -19,7 +19,9 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
@@ -312,6 +314,14 @@ void GizmoLocomote_InstallGameAnims()
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.random = Game_Random;
     h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
+    // The obstacle gizmo linked to a blinking piece's object blinks with it.
+    h.linkedGizmoVisible = [](WorldInfo* level, KuboSpecial* special, int32_t on) {
+        GizmoSys* sys = GizmoWorld_GizmoSys(level);
+        if (GizmoBase* obstacle = sys && GizmoObstacle_TypeId >= 0
+                                      ? GizmoSys_FindByObjectLink(sys, GizmoObstacle_TypeId, special)
+                                      : nullptr)
+            obstacle->SetVisible(on);
+    };
     // A piece put back at its spot pushes the characters out of its sphere.
     h.pushCharactersAway = [](const float* centre, float radius) {
         Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);

@@ -367,6 +367,25 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
 }
 
+// A construction piece that blinks on its way back takes the obstacle gizmo
+// linked to the same object with it.
+TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectIsShownAndHiddenWithIt)
+{
+    KuboSpecial* gate = Named("gate", 20);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(gGizmoLocomote.linkedGizmoVisible, nullptr);
+    o->SetVisible(1);
+    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    EXPECT_TRUE(o->flags & kGizmoVisible) << "not linked to the object";
+    ObjectLink_AttachSpecial(o, gate, false);
+    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    EXPECT_FALSE(o->flags & kGizmoVisible);
+    gGizmoLocomote.linkedGizmoVisible(&world, gate, 1);
+    EXPECT_TRUE(o->flags & kGizmoVisible);
+}
+
 TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)
 {
     world.animSys = nullptr;
