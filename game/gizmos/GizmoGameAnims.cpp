@@ -227,6 +227,14 @@ void GizmoLocomote_InstallGameAnims()
         special->ApplyForceAt(force, point);
     };
     h.addAngularVelocity = [](KuboSpecial* special, const float* turn) { special->AddAngularVelocity(turn); };
+    // The extents of the object's scene special are its box in its own frame.
+    h.localBounds = [](KuboSpecial* special, float* min, float* max) {
+        const RyHSpecial* handle = special->object ? &special->object->drawn.special : nullptr;
+        if (!handle || !RySpecialIsValid(handle))
+            return false;
+        RySpecialGetExtents(handle, min, max);
+        return true;
+    };
     h.findObjectByName = GameAnimSet_FindObjectByName;
     h.setObjectsFlag19 = GameAnimSet_SetObjectsFlag19;
 

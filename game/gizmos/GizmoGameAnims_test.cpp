@@ -14,6 +14,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -368,8 +369,8 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
 }
 
 // A construction piece that blinks on its way back takes the obstacle gizmo
-// linked to the same object with it.
-TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectIsShownAndHiddenWithIt)
+// linked to the same object with it; its box is that of its scene special.
+TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectBlinksWithItAndThePieceHasItsSpecialsBox)
 {
     KuboSpecial* gate = Named("gate", 20);
     ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
@@ -384,6 +385,21 @@ TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectIsShownAndHiddenWithI
     EXPECT_FALSE(o->flags & kGizmoVisible);
     gGizmoLocomote.linkedGizmoVisible(&world, gate, 1);
     EXPECT_TRUE(o->flags & kGizmoVisible);
+
+    // The piece's box in its own frame is its scene special's extents; none without a special.
+    float lo[3] = {}, hi[3] = {};
+    ASSERT_NE(gGizmoLocomote.localBounds, nullptr);
+    EXPECT_FALSE(gGizmoLocomote.localBounds(gate, lo, hi));
+    RyGScene scene{};
+    RySpecial record{};
+    record.extentA[0] = -1.0f, record.extentA[1] = 0.0f, record.extentA[2] = -0.5f;
+    record.extentB[0] = 1.0f, record.extentB[1] = 2.0f, record.extentB[2] = 0.5f;
+    gate->object->drawn.special = RyHSpecial{&scene, &record};
+    ASSERT_TRUE(gGizmoLocomote.localBounds(gate, lo, hi));
+    EXPECT_FLOAT_EQ(lo[0], -1.0f);
+    EXPECT_FLOAT_EQ(hi[1], 2.0f);
+    EXPECT_FLOAT_EQ(hi[2], 0.5f);
+    gate->object->drawn.special = RyHSpecial{};
 }
 
 TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)
