@@ -25,6 +25,8 @@
 #include "game/support/GameRules.h"
 #include "game/support/Minecarts.h"
 #include "game/support/SpellChoice.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -680,6 +682,66 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncFollowsTheDrivenPhysicsVehicle)
     gHasPose = 0;
     Vehicle_SyncPhysicsPose(c.get());
     EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    gVehicleRoutineServices = saved;
+}
+
+// On the game's own routines: a physics-vehicle character with its body
+// follows the ready vehicle the manager drives for it; once the vehicle is
+// gone its model keeps the body's matrix and the follow flag clears.
+TEST_F(VehicleRoutinesTest, ThePoseSyncOnTheVehicleManagersVehicleMovesTheCharacterAndItsBody)
+{
+    VehicleRoutineServices saved = gVehicleRoutineServices;
+    gVehicleRoutineServices = VehicleRoutineServices_Defaults();
+    VehicleManager* savedManager = gVehicleManager;
+    auto m = std::make_unique<VehicleManager>();
+    m->flags = VEHICLE_MANAGER_LOADED;
+    VehicleInstance& car = m->instances[0];
+    car.manager = m.get();
+    car.character = c.get();
+    auto pv = std::make_unique<poVehicle>();
+    pv->bodyMatrix = vehicletest::At(1.0f, 2.0f, 3.0f);
+    car.controller = pv.get();
+    car.flags |= VEHICLE_READY;
+    m->active[m->activeCount++] = &car;
+    gVehicleManager = m.get();
+    entry.definitionFlags |= 1u << 14; // a physics vehicle's type
+    c->stateFlags = kCharActive;
+    std::unique_ptr<RigidBody> body(kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0.0f), vehicletest::At(7.0f, 0.0f, 0.0f), 1.0f));
+    c->body = body.get();
+
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_FLOAT_EQ(c->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(c->position[2], 3.0f);
+    EXPECT_FLOAT_EQ(body->matrix.row[0].x, -1.0f) << "the body takes the vehicle's pose, turned to face its way";
+    EXPECT_FLOAT_EQ(c->model[12], 7.0f) << "the model took the body's matrix first";
+
+    m->activeCount = 0;
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_EQ(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_FLOAT_EQ(c->model[0], body->matrix.row[0].x);
+    entry.definitionFlags &= ~(1u << 14);
+    c->vehicleFlags |= kVehicleDrivenByPhysics;
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_EQ(c->vehicleFlags & kVehicleDrivenByPhysics, 0u) << "not a physics vehicle";
+
+    // Turning, or floating at the second sub-mode, asks for the run speed.
+    params.runSpeed = 4.0f;
+    params.idleSpeed = 1.0f;
+    c->stateFlags = 0;
+    const struct {
+        int16_t action;
+        uint8_t subState;
+        float want;
+    } cases[] = {{gFixedActions.turn, 0, 1.0f}, {gFixedActions.floatAction, 2, 1.0f}, {gFixedActions.floatAction, 1, 0.0f}};
+    for (const auto& k : cases) {
+        ASSERT_GE(k.action, 0);
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.subState = k.subState;
+        EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 0.5f), k.want) << k.action << " " << int(k.subState);
+    }
+    c->body = nullptr;
+    gVehicleManager = savedManager;
     gVehicleRoutineServices = saved;
 }
 

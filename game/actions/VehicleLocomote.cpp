@@ -624,6 +624,8 @@ void VehicleLocomoteServices_Install()
     VehicleLocomoteServices& s = gVehicleLocomoteServices;
     if (!s.inVehicleArea)
         s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
+    if (!s.inFlaggedCameraZone)
+        s.inFlaggedCameraZone = [](const CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
     // A vehicle worked through a techno gizmo answers to the player operating it.
     if (!s.technoOperator)
         s.technoOperator = [](const CharacterInstance* c) -> CharacterInstance* {

@@ -1,17 +1,53 @@
 #include "game/actions/VehicleRoutines.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/vehicles/VehicleManager.h"
+#include "physics/Entity.h"
 
 #include <algorithm>
 #include <cstring>
 
 VehicleAreaModes gVehicleAreaModes;
-VehicleRoutineServices gVehicleRoutineServices;
+// The physics body and the vehicle manager's vehicle of the character.
+VehicleRoutineServices VehicleRoutineServices_Defaults()
+{
+    VehicleRoutineServices s;
+    s.turningOrFloating = Character_IsTurningOrFloating;
+    s.usesPhysicsVehicle = [](const CharacterInstance* c) -> int32_t { return Character_IsVehicle(c) ? 1 : 0; };
+    s.bodyMatrix = [](const CharacterInstance* c, float* out16) {
+        if (!c->body)
+            return false;
+        for (int32_t r = 0; r < 4; ++r) {
+            const KineVec4& v = c->body->matrix.row[r];
+            out16[r * 4 + 0] = v.x;
+            out16[r * 4 + 1] = v.y;
+            out16[r * 4 + 2] = v.z;
+            out16[r * 4 + 3] = v.w;
+        }
+        return true;
+    };
+    s.driverPose = [](const CharacterInstance* c, float* out16) {
+        return Vehicle_FollowMatrix(const_cast<CharacterInstance*>(c), out16) != 0;
+    };
+    s.setBodyMatrix = [](CharacterInstance* c, const float* m) {
+        if (!c->body)
+            return;
+        KineMatrix k;
+        for (int32_t r = 0; r < 4; ++r)
+            k.row[r] = KineVec(m[r * 4 + 0], m[r * 4 + 1], m[r * 4 + 2], m[r * 4 + 3]);
+        c->body->SetMatrix(k);
+    };
+    s.setPosition = Character_SetPosition;
+    return s;
+}
+VehicleRoutineServices gVehicleRoutineServices = VehicleRoutineServices_Defaults();
 
 namespace {
 

@@ -29,6 +29,7 @@ struct VehicleRoutineServices {
     void (*setPosition)(CharacterInstance* c, const float* position) = nullptr;
 };
 extern VehicleRoutineServices gVehicleRoutineServices;
+VehicleRoutineServices VehicleRoutineServices_Defaults();
 
 // Bit of CharacterInstance::vehicleFlags: the character follows its physics vehicle.
 constexpr uint32_t kVehicleDrivenByPhysics = 0x80;

@@ -1003,7 +1003,7 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     record.riderType = 3; // the back seat
     record.cartType = 1;  // the front seat
     int anim = 0;
-    record.riderAnim = record.cartAnim = &anim;
+    record.riderAnim.instance = record.cartAnim.instance = reinterpret_cast<CharInst*>(&anim);
     MinecartTable table;
     table.records = &record;
     table.count = table.usedCount = 1;
@@ -1049,7 +1049,7 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     EXPECT_TRUE(drawn.empty());
     // A seat without an animation state, or of a type not loaded, is empty.
     params[0].namedLocators[8] = 6;
-    record.cartAnim = nullptr;
+    record.cartAnim.instance = nullptr;
     record.riderType = 0;
     gCharTypeRecord = [](int32_t type) { return type == 3 ? &records[3] : nullptr; };
     Character_DrawCartPassengers(c, 0);

@@ -905,8 +905,8 @@ Seat SeatOf(MinecartTable* rails, int32_t cart, int32_t seat)
 {
     Seat s;
     s.type = Minecart_GetType(rails, cart, seat);
-    void** animation = Minecart_GetAnimController(rails, cart, seat);
-    s.animation = animation ? *animation : nullptr;
+    const CharAnimController* controller = Minecart_GetAnimController(rails, cart, seat);
+    s.animation = controller ? controller->instance : nullptr;
     s.record = s.type >= 0 && gCharTypeRecord ? gCharTypeRecord(s.type) : nullptr;
     return s;
 }

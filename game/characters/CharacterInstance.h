@@ -873,6 +873,9 @@ struct CharacterInstance {
     uint8_t movementMode = 0;   // 2 after a jump start
     uint8_t jumpReset[2] = {};
     uint8_t wallContact = 0;
+    // The nearest editor path of a path kind (climb, push obstacle) and that kind (-1 none).
+    const struct RySceneSpline* guidePath = nullptr;
+    int32_t guidePathKind = -1;
     uint8_t deepWater = 0;
     uint8_t waterContact = 0;
     uint8_t waterSurfaceType = 255;

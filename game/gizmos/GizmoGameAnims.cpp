@@ -7,7 +7,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
+#include "game/gizmos/GizmoUse.h"
 #include "gameapi/framework/GameFramework.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
@@ -17,11 +19,14 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
@@ -222,6 +227,14 @@ void GizmoLocomote_InstallGameAnims()
         special->ApplyForceAt(force, point);
     };
     h.addAngularVelocity = [](KuboSpecial* special, const float* turn) { special->AddAngularVelocity(turn); };
+    // The extents of the object's scene special are its box in its own frame.
+    h.localBounds = [](KuboSpecial* special, float* min, float* max) {
+        const RyHSpecial* handle = special->object ? &special->object->drawn.special : nullptr;
+        if (!handle || !RySpecialIsValid(handle))
+            return false;
+        RySpecialGetExtents(handle, min, max);
+        return true;
+    };
     h.findObjectByName = GameAnimSet_FindObjectByName;
     h.setObjectsFlag19 = GameAnimSet_SetObjectsFlag19;
 
@@ -300,10 +313,27 @@ void GizmoLocomote_InstallGameAnims()
         *held = piece ? piece->special : nullptr;
         return true;
     };
-    // The game's clock, dice and sounds.
+    // A player whose use record holds this construction on that piece.
+    h.playerUsingPiece = [](GizmoLocomote* g, int32_t piece) {
+        return Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), piece) != nullptr;
+    };
+    // The game's clock, dice, sounds and every player's pad.
     h.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.random = Game_Random;
+    h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
+    // The obstacle gizmo linked to a blinking piece's object blinks with it.
+    h.linkedGizmoVisible = [](WorldInfo* level, KuboSpecial* special, int32_t on) {
+        GizmoSys* sys = GizmoWorld_GizmoSys(level);
+        if (GizmoBase* obstacle = sys && GizmoObstacle_TypeId >= 0
+                                      ? GizmoSys_FindByObjectLink(sys, GizmoObstacle_TypeId, special)
+                                      : nullptr)
+            obstacle->SetVisible(on);
+    };
+    // A piece put back at its spot pushes the characters out of its sphere.
+    h.pushCharactersAway = [](const float* centre, float radius) {
+        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
+    };
 }
 
 void GizmoSpellIt_InstallGameAnims()

@@ -12,7 +12,9 @@
 #include "game/support/Extras.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -366,6 +368,40 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
 }
 
+// A construction piece that blinks on its way back takes the obstacle gizmo
+// linked to the same object with it; its box is that of its scene special.
+TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectBlinksWithItAndThePieceHasItsSpecialsBox)
+{
+    KuboSpecial* gate = Named("gate", 20);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(gGizmoLocomote.linkedGizmoVisible, nullptr);
+    o->SetVisible(1);
+    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    EXPECT_TRUE(o->flags & kGizmoVisible) << "not linked to the object";
+    ObjectLink_AttachSpecial(o, gate, false);
+    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    EXPECT_FALSE(o->flags & kGizmoVisible);
+    gGizmoLocomote.linkedGizmoVisible(&world, gate, 1);
+    EXPECT_TRUE(o->flags & kGizmoVisible);
+
+    // The piece's box in its own frame is its scene special's extents; none without a special.
+    float lo[3] = {}, hi[3] = {};
+    ASSERT_NE(gGizmoLocomote.localBounds, nullptr);
+    EXPECT_FALSE(gGizmoLocomote.localBounds(gate, lo, hi));
+    RyGScene scene{};
+    RySpecial record{};
+    record.extentA[0] = -1.0f, record.extentA[1] = 0.0f, record.extentA[2] = -0.5f;
+    record.extentB[0] = 1.0f, record.extentB[1] = 2.0f, record.extentB[2] = 0.5f;
+    gate->object->drawn.special = RyHSpecial{&scene, &record};
+    ASSERT_TRUE(gGizmoLocomote.localBounds(gate, lo, hi));
+    EXPECT_FLOAT_EQ(lo[0], -1.0f);
+    EXPECT_FLOAT_EQ(hi[1], 2.0f);
+    EXPECT_FLOAT_EQ(hi[2], 0.5f);
+    gate->object->drawn.special = RyHSpecial{};
+}
+
 TEST_F(GizmoGameAnimsTest, ASwitchWithoutAnAnimationSystemHasNoSet)
 {
     world.animSys = nullptr;
@@ -560,6 +596,49 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     EXPECT_EQ(g->GetOutput(7, 1), 0u) << "not in the Locomote action";
     player.typeBlock.action.id = static_cast<int16_t>(gLocomoteCaster.locomoteAction);
     EXPECT_EQ(g->GetOutput(7, 1), 1u);
+
+    // A player whose use record holds the construction on a piece uses that piece only.
+    player.typeBlock.action.id = -1;
+    EXPECT_FALSE(h.playerUsingPiece(g, 1));
+    player.typeBlock.useLink.currentObject = Gizmo_Handle(g);
+    player.typeBlock.useLink.currentInfo = kLocomoteUseKind | kUseInfoHasIndex | (1u << 16);
+    EXPECT_TRUE(h.playerUsingPiece(g, 1));
+    EXPECT_FALSE(h.playerUsingPiece(g, 0));
+    player.typeBlock.useLink = UseLinkRecord{};
+
+    // A click rumbles every player's pad.
+    static int32_t gRumbleLevel = -1;
+    const PadRumbleEntry keptRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord*, float, int32_t level, int32_t, float) { gRumbleLevel = level; };
+    RyPadRecord engineRecord{};
+    GamePadState pad;
+    pad.engineRecord = &engineRecord;
+    player.typeBlock.control = &pad;
+    player.stateFlags |= kCharPlayerControlled;
+    ASSERT_NE(h.rumble, nullptr);
+    h.rumble(0.1f, 0.1f);
+    EXPECT_EQ(gRumbleLevel, 25);
+    gPadRumble = keptRumble;
+    player.typeBlock.control = nullptr;
+
+    // A piece put back pushes a character standing inside its sphere out of it.
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    CharacterInstance standing;
+    standing.stateFlags = kCharStateMask;
+    standing.position[0] = 1.0f;
+    standing.halfWidth = 0.25f;
+    for (int32_t k = 0; k < 3; ++k) {
+        standing.boxMin[k] = standing.position[k] - 0.25f;
+        standing.boxMax[k] = standing.position[k] + 0.25f;
+    }
+    gCharacterInstances = &standing;
+    gCharacterCount = 1;
+    const float spot[3] = {0.0f, 0.0f, 0.0f};
+    h.pushCharactersAway(spot, 2.0f);
+    EXPECT_GT(standing.velocity[0], 0.0f) << "away from the spot";
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
     PlayerSlots[0] = keptPlayer;
     gLocomoteCaster.locomoteAction = keptAction;
     gSpecialRigidClass = savedRigid;

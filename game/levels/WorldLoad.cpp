@@ -1293,6 +1293,8 @@ void WorldInfo_Unload(WorldInfo* world)
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
+    // The carts' animation states leave their definitions while those stand.
+    Minecart_ReleaseTable(world->cartTable);
     // The level draw lets go of the scene before it goes.
     if (world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene))
         Framework_SetLevelScene(nullptr);

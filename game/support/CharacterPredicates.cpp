@@ -170,6 +170,16 @@ int32_t Character_ActionAllowsUse(const CharacterInstance* c)
     return FixedAction_Is(a.id, gFixedActions.wallShuffle) ? 0 : 1;
 }
 
+int32_t Character_IsTurningOrFloating(const CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    const CharActionBlock& a = c->typeBlock.action;
+    return FixedAction_Is(a.id, gFixedActions.turn) || (FixedAction_Is(a.id, gFixedActions.floatAction) && a.subState == 2)
+               ? 1
+               : 0;
+}
+
 int32_t Character_ActionCanFall(const CharacterInstance* c)
 {
     return c && (ActionFlags(c) & kActionMayFall) && HasAnim(c, kAnimFall) ? 1 : 0;

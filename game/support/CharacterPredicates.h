@@ -28,6 +28,8 @@ uint32_t Character_GetTargetFlags(const CharacterInstance* character);
 int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const CharacterInstance* attacker);
 // 1 when the current action lets the character start using an object.
 int32_t Character_ActionAllowsUse(const CharacterInstance* character);
+// 1 in Turn, or in Float at its second sub-mode.
+int32_t Character_IsTurningOrFloating(const CharacterInstance* character);
 // 1 when the current action may turn into a fall.
 int32_t Character_ActionCanFall(const CharacterInstance* character);
 

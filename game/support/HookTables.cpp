@@ -646,6 +646,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
              findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
              torpedoDefaults),
+    // game/actions (vehicles), game/support (walls, pots, minecarts), game/locomote
+    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
+             setPosition),
+    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
+             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -669,7 +674,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath,
-             animZSpeed, clearGuidePath, worldFrozen, builderMode, playerBuilderMode, isGrounded, setControlMode,
+             animZSpeed, clearGuidePath, worldFrozen, builderMode, isGrounded, setControlMode,
              needsPushAnim, canWallJump, playActionSfx, markPushHint, teamSide, pushblockTryStart, findPushedObstacle,
              obstacleNeedsHelper, pushPermission, obstacleLocked, obstacleTrack, obstaclePush, obstacleMoving,
              nearestObstacle, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
@@ -785,6 +790,7 @@ const HookTable kUnfilledHookTables[] = {
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // mayCarry is optional.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
+    RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
              characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
@@ -1322,6 +1328,16 @@ const HookTable kUnfilledHookTables[] = {
              lookAtPoint),
     RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
              setPosition),
+    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
+             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
+             loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, soundObjectsEvent, progressReset,
+             progressUnload, menuReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs, firstPlayer,
+             defaultFacing, findLevelAhead, gameTick, frameTime, levelTimerWord, print, prepareFlowTargets,
+             resetParticles, loadCutscenes, releaseCutscenes, levelOpening, textPakSize, loadTextPak, releaseTextPak,
+             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects, releaseEffects, loadSets, setsStarted,
+             setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
+             loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
+             bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharTable.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -11,6 +13,7 @@
 #include "game/support/LevelPaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/charsys/CharAnimStates.h"
 
 #include <cmath>
 #include <cstdio>
@@ -100,6 +103,30 @@ void Control(CharacterInstance* c, MinecartRecord& r, float dt)
         r.lag = 0.0f;
 }
 
+// An engine animation state of the type's loaded definition; null without one.
+CharInst* NewAnimState(int32_t type)
+{
+    CharDefinition* definition =
+        gCharTable && type >= 0 ? CharTable_FindCharDef(gCharTable, gCharTable->boundContext, type) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* state = new (std::nothrow) CharInst;
+    if (state)
+        CharAnimState_Init(state, definition, gCharTable->boundContext, 0);
+    return state;
+}
+
+void ReleaseAnimStates(MinecartRecord& r)
+{
+    for (CharAnimController* a : {&r.riderAnim, &r.cartAnim}) {
+        if (a->instance) {
+            CharAnimState_Release(a->instance);
+            delete a->instance;
+        }
+        a->instance = nullptr;
+    }
+}
+
 bool SegmentValid(const RyHSpecial& h) { return RySpecialIsValid(&h) != 0; }
 
 // Locators 2, 3, 4 and 5 answer kind bits 1, 2, 4 and 8.
@@ -153,6 +180,7 @@ void Minecart_Reset(MinecartTable* table)
 {
     for (int32_t i = 0; table && i < table->usedCount; ++i) {
         MinecartRecord& r = table->records[i];
+        ReleaseAnimStates(r);
         MinecartRecord kept;
         kept.rail = r.rail;
         kept.character = r.character;
@@ -161,6 +189,12 @@ void Minecart_Reset(MinecartTable* table)
         kept.flags = r.flags & kMinecartUsed;
         r = kept;
     }
+}
+
+void Minecart_ReleaseTable(MinecartTable* table)
+{
+    for (int32_t i = 0; table && i < table->count; ++i)
+        ReleaseAnimStates(table->records[i]);
 }
 
 void Minecart_UpdateAnims(MinecartTable* table)
@@ -172,6 +206,7 @@ void Minecart_UpdateAnims(MinecartTable* table)
         CharacterInstance* rider = Rider(r);
         if (!rider || !(rider->stateFlags & kCharActive)) {
             r.flags &= ~kMinecartUsed;
+            ReleaseAnimStates(r);
             continue;
         }
         if (!S().timerValue || S().timerValue() <= 0.0f)
@@ -180,10 +215,9 @@ void Minecart_UpdateAnims(MinecartTable* table)
             r.flags &= ~kMinecartAirborne;
             continue;
         }
-        if (S().advanceAnim) {
-            S().advanceAnim(r.riderAnim, r.riderType, Game_FrameTime * 30.0f);
-            S().advanceAnim(r.cartAnim, r.cartType, Game_FrameTime * 30.0f);
-        }
+        CharAnim_Update(CharTable_FindRecord(nullptr, nullptr, r.riderType), &r.riderAnim, Game_FrameTime * 30.0f,
+                        1.0f);
+        CharAnim_Update(CharTable_FindRecord(nullptr, nullptr, r.cartType), &r.cartAnim, Game_FrameTime * 30.0f, 1.0f);
     }
 }
 
@@ -199,11 +233,10 @@ int32_t Minecart_Seat(MinecartTable* table, CharacterInstance* character, int32_
     if (table->usedCount < index + 1)
         table->usedCount = static_cast<int16_t>(index + 1);
     MinecartRecord& r = table->records[index];
+    ReleaseAnimStates(r);
     r = MinecartRecord{};
-    if (S().createAnimState) {
-        r.riderAnim = S().createAnimState(character->typeId);
-        r.cartAnim = S().createAnimState(cartType);
-    }
+    r.riderAnim.instance = NewAnimState(character->typeId);
+    r.cartAnim.instance = NewAnimState(cartType);
     r.character = IndexOf(character);
     r.riderType = character->typeId;
     if (cartType != -1)
@@ -317,7 +350,7 @@ int32_t Minecart_GetType(MinecartTable* table, int32_t index, int32_t cart)
     return r ? (cart ? r->cartType : r->riderType) : -1;
 }
 
-void** Minecart_GetAnimController(MinecartTable* table, int32_t index, int32_t cart)
+CharAnimController* Minecart_GetAnimController(MinecartTable* table, int32_t index, int32_t cart)
 {
     MinecartRecord* r = Record(table, index);
     return r ? (cart ? &r->cartAnim : &r->riderAnim) : nullptr;

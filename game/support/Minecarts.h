@@ -6,6 +6,7 @@
 // leans with the stick, clunks back upright, sparks and squeals when leaning
 // or pushing hard, and can leave the rail in launch mode.
 
+#include "game/chartypes/CharRecords.h"
 #include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
@@ -22,8 +23,10 @@ constexpr int32_t kMinecartPoseBytes = 1024;
 struct MinecartRecord {
     RyHSpecial segment = {};
     RyHSpecial previousSegment = {};
-    void* riderAnim = nullptr; // the animation controllers' first word: the engine animation state
-    void* cartAnim = nullptr;
+    // The animation controllers of the rider's own type and of the cart type (their engine
+    // states made at seating, released when the record is cleared).
+    CharAnimController riderAnim;
+    CharAnimController cartAnim;
     uint8_t riderPose[kMinecartPoseBytes] = {};
     uint8_t cartPose[kMinecartPoseBytes] = {};
     RySceneSpline* rail = nullptr; // the level object "rail_<n>"
@@ -50,13 +53,11 @@ struct MinecartTable {
     uint32_t riderType = 0; // the type a seated character becomes
 };
 
-// The neighbours the carts reach: the animation states, the rail segment's
-// linked animation, locators, effects, rumble and sounds. A null hook answers
-// as the neighbour being absent.
+// The neighbours the carts reach: the rail segment's linked animation,
+// locators, effects, rumble and sounds. A null hook answers as the neighbour
+// being absent.
 struct MinecartServices {
     bool (*ridesCarts)(const CharacterInstance* c) = nullptr;
-    void* (*createAnimState)(int32_t characterType) = nullptr;
-    void (*advanceAnim)(void* animState, int32_t characterType, float frames) = nullptr;
     // The segment's linked animation: its current frame (false without one), its length and its matrix at a frame.
     bool (*segmentFrame)(const RyHSpecial* segment, float* frame) = nullptr;
     float (*segmentLength)(const RyHSpecial* segment) = nullptr;
@@ -80,6 +81,8 @@ MinecartTable* Minecart_CreateTable(WorldInfo* world, int32_t riderType);
 // (-1 until the game's character types set it).
 extern int32_t gMinecartRiderType;
 void Minecart_Reset(MinecartTable* table);
+// Releases the records' animation states (the level is going).
+void Minecart_ReleaseTable(MinecartTable* table);
 void Minecart_UpdateAnims(MinecartTable* table);
 // The record index, or -1 (no table, no character, none free).
 int32_t Minecart_Seat(MinecartTable* table, CharacterInstance* character, int32_t cartType);
@@ -90,7 +93,7 @@ void Minecart_SetLaunchMode(MinecartTable* table, int32_t index, int32_t on);
 void Minecart_SetSegment(MinecartTable* table, int32_t index, const RyHSpecial* segment);
 int32_t Minecart_FindByCharacter(MinecartTable* table, const CharacterInstance* character);
 int32_t Minecart_GetType(MinecartTable* table, int32_t index, int32_t cart);
-void** Minecart_GetAnimController(MinecartTable* table, int32_t index, int32_t cart);
+CharAnimController* Minecart_GetAnimController(MinecartTable* table, int32_t index, int32_t cart);
 uint8_t* Minecart_GetPoseBuffer(MinecartTable* table, int32_t index, int32_t cart);
 void Minecart_CameraHook();
 

@@ -8,6 +8,13 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "game/hud/GameTimers.h"
 #include "game/support/GameMaths.h"
 #include "game/support/RailSystem.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -269,6 +276,110 @@ TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
     RailSystem_SetJump(&world, kMaxPlayers, 1);
     RailSystem_Attach(static_cast<WorldInfo*>(nullptr), 1, &segment);
     EXPECT_FALSE(r.flags & kMinecartLaunch);
+}
+
+// The game's own neighbours: only a "move_on_rails" type rides, the carts'
+// animations wait for the play clock, and a segment without a linked
+// animation rides at frame 1.
+TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypesAndReadThePlayClock)
+{
+    gMinecartServices = MinecartServices{};
+    MinecartServices_Install();
+    CharacterInstance* c = Rider(128);
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c->entry = &entry;
+    MinecartRecord& r = SeatedRecord(c);
+    EXPECT_EQ(Minecart_Move(c), 0) << "not a rail type";
+    params.flagWords[kFlagWordC] |= 1u << 29; // what "move_on_rails" in the type's text sets
+    c->movementMode = 0;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(c->movementMode, 5);
+
+    const GameTimer savedPlay = gGameTimers.play;
+    GameTimer_Set(&gGameTimers.play, 2.5f);
+    ASSERT_NE(gMinecartServices.timerValue, nullptr);
+    EXPECT_FLOAT_EQ(gMinecartServices.timerValue(), 2.5f);
+    gGameTimers.play = savedPlay;
+
+    float frame = -1.0f;
+    const RyHSpecial none{};
+    EXPECT_FALSE(gMinecartServices.segmentFrame(&none, &frame));
+    EXPECT_FLOAT_EQ(frame, -1.0f);
+    EXPECT_FALSE(gMinecartServices.segmentVisible(&none));
+    c->entry = nullptr;
+    (void)r;
+}
+
+// Seating makes engine animation states of the rider's and the cart's loaded
+// definitions; they advance only while the play clock runs, and leave their
+// definitions when the rider is gone, when a reset clears the record and
+// when the level releases the table.
+TEST_F(Minecarts, TheSeatsAnimationStatesComeFromTheTypesDefinitionsAndAreReleased)
+{
+    MinecartServices_Install(); // the play clock
+    CharTable* kept = gCharTable;
+    gCharTable = nullptr;
+    ASSERT_NE(CharTable_Create(10, 878, nullptr, nullptr), nullptr);
+    CharDefinition riderDef, cartDef;
+    ResContext context{};
+    CharRecord riderRecord, cartRecord;
+    riderRecord.id = 2;
+    riderRecord.definition = &riderDef;
+    riderRecord.context = &context;
+    cartRecord.id = 5;
+    cartRecord.definition = &cartDef;
+    cartRecord.context = &context;
+    CharTable_AddRecord(nullptr, &riderRecord);
+    CharTable_AddRecord(nullptr, &cartRecord);
+    CharTable_BindContext(nullptr, &context);
+    const GameTimer savedPlay = gGameTimers.play;
+    GameTimer_Set(&gGameTimers.play, 0.0f);
+
+    CharacterInstance* c = Rider(128);
+    c->typeId = 2;
+    MinecartRecord& r = SeatedRecord(c);
+    MinecartTable* table = world.cartTable;
+    ASSERT_NE(r.riderAnim.instance, nullptr);
+    ASSERT_NE(r.cartAnim.instance, nullptr);
+    EXPECT_EQ(r.riderAnim.instance->charDef, &riderDef);
+    EXPECT_EQ(r.cartAnim.instance->charDef, &cartDef);
+    EXPECT_EQ(Minecart_GetAnimController(table, 0, 1), &r.cartAnim);
+
+    r.riderAnim.frame = 3.0f;
+    r.riderAnim.previousFrame = 0.0f;
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(r.riderAnim.previousFrame, 0.0f) << "the play clock has not started";
+    GameTimer_Set(&gGameTimers.play, 1.0f);
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(r.riderAnim.previousFrame, 3.0f) << "advanced from its frame";
+
+    Minecart_Reset(table);
+    EXPECT_EQ(r.riderAnim.instance, nullptr);
+    EXPECT_EQ(riderDef.instanceCount, 0);
+    EXPECT_NE(r.flags & kMinecartUsed, 0u) << "the seat stays";
+
+    // Seated again, the rider leaves play: the record and its states go.
+    r.flags = 0;
+    ASSERT_EQ(Minecart_Seat(table, c, 5), 0);
+    EXPECT_EQ(cartDef.instanceCount, 1);
+    c->stateFlags = 0;
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(r.flags & kMinecartUsed, 0u);
+    EXPECT_EQ(cartDef.instanceCount, 0);
+
+    c->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ASSERT_EQ(Minecart_Seat(table, c, 5), 0);
+    Minecart_ReleaseTable(table);
+    EXPECT_EQ(riderDef.instanceCount, 0);
+    EXPECT_EQ(cartDef.instanceCount, 0);
+
+    gGameTimers.play = savedPlay;
+    CharTable_RemoveRecord(nullptr, &riderRecord);
+    CharTable_RemoveRecord(nullptr, &cartRecord);
+    CharTable_Destroy();
+    gCharTable = kept;
 }
 
 } // namespace

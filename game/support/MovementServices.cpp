@@ -1,6 +1,7 @@
 #include "game/support/MovementServices.h"
 
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -14,6 +15,7 @@
 #include "game/support/GroundProbe.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
+#include "game/support/LevelPaths.h"
 #include "game/support/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -63,6 +65,27 @@ void LiftOverTop(CharacterInstance* c, float extra)
     Character_Teleport(c, to);
 }
 
+// The guide path when it is of the push-obstacle kind.
+const RySceneSpline* PushGuidePath(const CharacterInstance* c)
+{
+    return gPathKindPushObstacle >= 0 && c->guidePathKind == gPathKindPushObstacle ? c->guidePath : nullptr;
+}
+
+// The nearest push-obstacle path within 0.2 of the centre becomes the guide path; none clears it.
+bool FindPushGuidePath(CharacterInstance* c)
+{
+    float distanceSq = 0.0f;
+    const RySceneSpline* path = gPathKindPushObstacle >= 0
+                                    ? Path_FindNearest(gCurrentWorld, c->centre, &distanceSq, nullptr,
+                                                       gPathKindPushObstacle, nullptr)
+                                    : nullptr;
+    if (path && distanceSq >= 0.2f * 0.2f)
+        path = nullptr;
+    c->guidePath = path;
+    c->guidePathKind = path ? gPathKindPushObstacle : -1;
+    return path != nullptr;
+}
+
 template <class F>
 void Fill(F& slot, F routine)
 {
@@ -105,6 +128,14 @@ void MovementServices_Install()
     Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
         return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
     });
+    Fill(w.keepsFacing, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); });
+    Fill(w.pushGuidePath, PushGuidePath);
+    Fill(w.clearGuidePath, +[](CharacterInstance* c) {
+        c->guidePath = nullptr;
+        c->guidePathKind = -1;
+    });
+    Fill(w.findPushGuidePath, FindPushGuidePath);
+    Fill(w.teamSide, +[](CharacterInstance* c) { Character_GetTeamSide(c, c->centre, 0); });
 
     ClimbServices& climb = gClimbServices;
     Fill(climb.definitionBits, ClimbBits);

@@ -7,8 +7,12 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
+#include "game/support/LevelPaths.h"
 #include "game/support/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,58 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_FLOAT_EQ(camera.shakeSpeed, 0.5f);
     // The special surface's grab test is the default rule.
     EXPECT_EQ(gHangServices.specialGrab, &Surface_SpecialGrabDefault);
+}
+
+// A push-obstacle path near the pusher becomes its guide path, the push
+// steers onto it once and forgets it; a farther path or another kind is no
+// guide. A type that keeps its facing leaves a wall shuffle without turning.
+TEST_F(MovementServicesTest, ThePushFollowsANearPushPathAndAKeepFacingTypeDoesNotTurnAbout)
+{
+    MovementServices_Install();
+    Keep(gPathKindPushObstacle);
+    gPathKindPushObstacle = 7;
+    std::vector<RyPoint3> points = {{0, 0, 0}, {10, 0, 0}};
+    RySceneSpline spline;
+    spline.points.data = points.data();
+    spline.points.count = uint32_t(points.size());
+    RyGScene levelScene{};
+    PathRecord record{&spline, nullptr, nullptr, 7, 0};
+    WorldInfo world;
+    world.levelScene = &levelScene;
+    world.paths = &record;
+    world.pathCount = 1;
+    gCurrentWorld = &world;
+
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    const struct {
+        float z;
+        uint16_t kind;
+        bool guided;
+    } cases[] = {{0.1f, 7, true}, {0.3f, 7, false}, {0.1f, 3, false}};
+    for (const auto& k : cases) {
+        record.kind = k.kind;
+        c->centre[0] = 5.0f;
+        c->centre[1] = 0.0f;
+        c->centre[2] = k.z;
+        c->facingYaw = 0;
+        EXPECT_EQ(gWallServices.findPushGuidePath(c), k.guided) << k.z << " " << k.kind;
+        float rates[3] = {};
+        EXPECT_EQ(ActionHandler_Push(c, 0, nullptr, 0.0f, rates), 1u);
+        // Facing +z the push asks for 1.0 along z; the path pulls back by ten times the gap.
+        EXPECT_NEAR(c->desiredVelocity[2], k.guided ? 1.0f - 10.0f * k.z : 1.0f, 1e-4f) << k.z << " " << k.kind;
+        EXPECT_EQ(c->guidePath, nullptr) << "the push forgets the path";
+        EXPECT_EQ(gWallServices.pushGuidePath(c), nullptr);
+    }
+    gCurrentWorld = nullptr;
+
+    c->facingYaw = 0x1000;
+    Character_TurnAbout(c);
+    EXPECT_EQ(c->facingYaw, 0x9000);
+    params[0].flagWords[kFlagWordD] |= 1u << 2; // what "wall_shuffle_face_wall" in the type's text sets
+    Character_TurnAbout(c);
+    EXPECT_EQ(c->facingYaw, 0x9000) << "the type keeps its facing";
+    params[0].flagWords[kFlagWordD] &= ~(1u << 2);
 }
 
 } // namespace

@@ -28,6 +28,8 @@ PotRuleServices PotRuleServices_Defaults()
 {
     PotRuleServices s;
     s.hasAnimation = [](const CharacterInstance* c, int32_t animation) { return ActionAsk_HasAnim(c, animation); };
+    // The controller's event bit 0: the animation reached its exit frame.
+    s.animEnded = [](const CharacterInstance* c) -> int32_t { return (c->animation.events & 0x1) != 0; };
     s.exitFrame = [](const CharacterInstance* c, int16_t action) {
         return c->record ? CharDef_GetAnimExitFrame(c->record, action) : 0.0f;
     };

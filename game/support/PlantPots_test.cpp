@@ -124,7 +124,10 @@ TEST_F(PlantPots, HandOverThenSeatAndTheMarkerHides)
 
     // The drop animation's end seats the plant: from this frame the marker is hidden.
     plant.animation.current = kAnimPotDrop;
-    gPotRules.animEnded = [](const CharacterInstance*) { return 1; };
+    gPotRules.animEnded = PotRuleServices_Defaults().animEnded;
+    Pot_Update(&o);
+    EXPECT_NE(plant.typeBlock.action.id, kPotAction) << "the drop animation is still playing";
+    plant.animation.events |= 0x1; // it reached its exit frame
     o.frameWord = 7;
     Pot_Update(&o);
     EXPECT_EQ(plant.typeBlock.action.id, kPotAction);

@@ -14,6 +14,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/hud/GameTimers.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
@@ -24,6 +26,7 @@
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
@@ -71,6 +74,12 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryservices.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <cstring>
 
 #include <cstring>
 
@@ -201,6 +210,44 @@ void MinecartServices_Install()
         s.rumble = ActionAsk_Rumble;
     if (!s.playSample)
         s.playSample = Sfx_PlayNamed;
+    if (!s.ridesCarts)
+        s.ridesCarts = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "move_on_rails"); };
+    // The rail segment's linked locator animation: its time is its current frame.
+    if (!s.segmentFrame)
+        s.segmentFrame = [](const RyHSpecial* segment, float* frame) {
+            const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(segment));
+            if (!locator)
+                return false;
+            *frame = locator->time;
+            return true;
+        };
+    if (!s.segmentLength)
+        s.segmentLength = RySpecialGetLinkLength;
+    if (!s.segmentMatrix)
+        s.segmentMatrix = [](const RyHSpecial* segment, float frame, float* out) {
+            RySpecialEvalAnimMatrix(segment, frame, out, 1);
+        };
+    if (!s.segmentVisible)
+        s.segmentVisible = [](const RyHSpecial* segment) { return RySpecialIsVisible(segment) != 0; };
+    // The locator's cached world matrix, or the model's while the locators are not cached.
+    if (!s.locatorMatrix)
+        s.locatorMatrix = [](CharacterInstance* c, int32_t locator, float* out) {
+            const float* point = nullptr;
+            if (!Character_GetLocatorPoint(c, locator, &point))
+                return false;
+            const bool cached = (c->typeBlock.flags3804 & kCharLocatorsCached) != 0;
+            std::memcpy(out, cached ? c->typeBlock.locators[locator] : c->model, sizeof(float) * 16);
+            return true;
+        };
+    if (!s.emitSparks)
+        s.emitSparks = [](const float* matrix, int32_t count) {
+            const int32_t slot = EffectSlot_FindByKey("RailSpark");
+            const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+            if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+                Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
+        };
+    if (!s.timerValue)
+        s.timerValue = [] { return gGameTimers.play.time; };
 }
 
 void PhobiaServices_Install()

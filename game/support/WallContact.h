@@ -77,7 +77,6 @@ struct WallServices {
     // The per-character push step's neighbours.
     bool (*worldFrozen)() = nullptr;
     int32_t (*builderMode)() = nullptr;
-    int32_t (*playerBuilderMode)(int32_t player) = nullptr;
     bool (*isGrounded)(CharacterInstance*, float tolerance) = nullptr;
     void (*setControlMode)(CharacterInstance*, uint8_t mode) = nullptr;
     bool (*needsPushAnim)(const CharacterInstance*) = nullptr; // the game data's push-animation bits

@@ -131,6 +131,23 @@ void UpdateLocator(RyGScene* s, RyAnimLocator& l, float step)
 
 RySceneUpdateSamplers rySceneUpdateSamplers = {RyAnimJointMatrixAt, RyCurveSetSample};
 
+int RySpecialEvalAnimMatrix(const RyHSpecial* h, float frame, float* out, int addParentOffset)
+{
+    const auto* l = h && out ? static_cast<const RyAnimLocator*>(RySpecialGetLink(h)) : nullptr;
+    const RyGScene* s = h ? h->scene : nullptr;
+    if (!l || !s || !s->curveSetViews || l->playerIndex == 0xFFFF || l->playerIndex >= s->curveSetCount)
+        return 0;
+    RySceneAnimView* player = s->curveSetViews[l->playerIndex];
+    if (!player)
+        return 0;
+    float opacity = 1.0f;
+    rySceneUpdateSamplers.jointMatrixAt(player, 0, frame, out, &opacity);
+    if (addParentOffset)
+        for (int k = 0; k < 3; ++k)
+            out[12 + k] += h->special->matrix.m[3][k];
+    return 1;
+}
+
 float RySetTimeScale(float scale)
 {
     g_timeScale = scale;

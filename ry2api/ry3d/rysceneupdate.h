@@ -28,6 +28,10 @@ struct RySceneUpdateSamplers {
 extern RySceneUpdateSamplers rySceneUpdateSamplers;
 
 void RySceneUpdate(RyGScene* scene, float dt);
+// The special's linked locator animation evaluated at a frame into out (16
+// floats), the special's own translation added with addParentOffset; the
+// locator's own time and pose stay. 0 without a linked animation.
+int RySpecialEvalAnimMatrix(const RyHSpecial* handle, float frame, float* out, int addParentOffset);
 void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool force);
 
 // Scripts' control of the scene's texture animations: every entry of the

@@ -246,4 +246,24 @@ TEST_F(SceneUpdate, TextureChannelsLoopStopAndForce)
     EXPECT_TRUE(rec_.curveTimes.empty());
 }
 
+// A rail's animation is read at any frame without moving the locator itself.
+TEST_F(SceneUpdate, ASpecialsAnimationIsEvaluatedAtAnyFrame)
+{
+    special_.linkPtr = &locator_;
+    const RyHSpecial h{&scene_, &special_};
+    locator_.time = 3.0f;
+    float out[16] = {};
+    ASSERT_EQ(RySpecialEvalAnimMatrix(&h, 7.5f, out, 1), 1);
+    EXPECT_FLOAT_EQ(out[12], 107.5f) << "the pose at 7.5 and the special's offset";
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    ASSERT_EQ(RySpecialEvalAnimMatrix(&h, 2.0f, out, 0), 1);
+    EXPECT_FLOAT_EQ(out[12], 2.0f);
+    EXPECT_FLOAT_EQ(locator_.time, 3.0f);
+    locator_.playerIndex = 0xFFFF;
+    EXPECT_EQ(RySpecialEvalAnimMatrix(&h, 2.0f, out, 0), 0) << "a locator without an animation";
+    locator_.playerIndex = 0;
+    special_.linkPtr = nullptr;
+    EXPECT_EQ(RySpecialEvalAnimMatrix(&h, 2.0f, out, 0), 0) << "no linked locator";
+}
+
 } // namespace
