@@ -28,6 +28,7 @@ constexpr uint32_t kPieceEndDoor = 0x100;
 constexpr uint32_t kPieceRaceStart = 0x2000;
 constexpr uint32_t kPieceRaceCheckpoint = 0x4000;
 constexpr uint32_t kPieceRaceFinish = 0x8000;
+constexpr uint32_t kPieceStartInvisible = 0x10000;
 constexpr uint32_t kPieceBalloonBlue = 0x80000;
 constexpr uint32_t kPieceBalloonGreen = 0x100000;
 constexpr uint32_t kPieceCamera = 0x200000;

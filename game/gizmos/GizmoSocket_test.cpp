@@ -4,6 +4,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace gizmo_test;
@@ -46,7 +51,7 @@ public:
                 *b = it->second.second;
             }
         };
-        gGizmoSocket.pieceFlags = [](GizmoBase* g, uint32_t* f) {
+        gGizmoSocket.pieceFlags = [](WorldInfo*, GizmoBase* g, uint32_t* f) {
             auto it = gWire.pieces.find(g);
             if (it == gWire.pieces.end())
                 return false;
@@ -205,6 +210,52 @@ TEST_F(GizmoSocketTest, WiringPairsByKeyAndSetsTheWireStates)
     target->socketState = 7;
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 7);
+}
+
+// The game's own wiring services in a builder level: the sockets on one stud column are wired,
+// the wired pieces' records count the sources, and a level not built by the builder is left alone.
+TEST_F(GizmoSocketTest, TheGamesWiringJoinsSocketsOnOneStudColumnOfABuilderLevel)
+{
+    gGizmoSocket = GizmoSocket_DefaultHooks();
+    LevelRecord record;
+    record.flags2 = kLevel2BuiltByBuilder;
+    world.level = &record;
+    TestGizmo* target = Place(kTypeA, "Target");
+    TestGizmo* p1 = Place(kTypeA, "P1");
+    TestGizmo* p2 = Place(kTypeA, "P2");
+    GizmoSocket* out = Make(0, 0.0f, target);
+    GizmoSocket* in1 = Make(1, 0.0f, p1);
+    GizmoSocket* in2 = Make(1, 0.0f, p2);
+    GizmoSocket* elsewhere = Make(1, 0.0f, p2);
+    BuilderPlacement column{}, other{};
+    column.studX = 4;
+    column.studZ = 7;
+    other.studX = 4;
+    other.studZ = 8;
+    for (GizmoSocket* s : {out, in1, in2})
+        s->builderRecord = &column;
+    elsewhere->builderRecord = &other;
+    // p1's piece is an on/off switch (a counted source); p2 has no piece.
+    BuilderPiece switchPiece{};
+    switchPiece.templateGizmo = p1;
+    switchPiece.flags = 0x200;
+    world.builderPieces = &switchPiece;
+
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(out->wires, (std::vector<GizmoSocket*>{in1, in2}));
+    EXPECT_EQ(out->countedSources, 1);
+    EXPECT_EQ(out->otherSources, 1);
+    EXPECT_EQ(target->socketState, 2);
+
+    record.flags2 = 0;
+    target->socketState = 7;
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(target->socketState, 7) << "not a builder level";
+    for (GizmoSocket* s : {out, in1, in2, elsewhere})
+        s->builderRecord = nullptr;
+    p1->builderPiece = nullptr;
+    world.builderPieces = nullptr;
+    world.level = nullptr;
 }
 
 TEST_F(GizmoSocketTest, LoadedNamesLinkAfterLoadingAndProgressKeepsTheirBits)
