@@ -6,6 +6,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rycamerapool.h"
@@ -256,6 +258,50 @@ TEST_F(GizmoSocketTest, TheGamesWiringJoinsSocketsOnOneStudColumnOfABuilderLevel
     p1->builderPiece = nullptr;
     world.builderPieces = nullptr;
     world.level = nullptr;
+}
+
+// The game's builder queries of the gizmo framework: a builder level being built (mode 1) stands
+// still, and a gizmo whose piece has "StartInvisible" starts hidden.
+TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
+{
+    GizmoWorld_InstallGameHooks();
+    ASSERT_NE(gGizmoWorld.builderIsPlayActive, nullptr);
+    const int32_t savedMode = gBuilderMode;
+    LevelRecord record;
+    int32_t builderRecord = 0; // only its presence is read
+    struct Case {
+        uint32_t flags2;
+        bool hasBuilderRecord;
+        int32_t mode;
+        bool still;
+    };
+    for (const Case& k : {Case{kLevel2BuiltByBuilder, true, 1, true}, Case{kLevel2BuiltByBuilder, true, 0, false},
+                          Case{kLevel2BuiltByBuilder, true, 2, false}, Case{0, true, 1, false},
+                          Case{kLevel2BuiltByBuilder, false, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << k.flags2 << " " << k.hasBuilderRecord << " " << k.mode);
+        record.flags2 = k.flags2;
+        world.level = &record;
+        world.builderRecord = k.hasBuilderRecord ? reinterpret_cast<BuilderLevelRecord*>(&builderRecord) : nullptr;
+        gBuilderMode = k.mode;
+        EXPECT_EQ(gGizmoWorld.builderIsPlayActive(&world), k.still);
+    }
+    world.builderRecord = nullptr;
+    world.level = nullptr;
+    gBuilderMode = savedMode;
+
+    TestGizmo* hidden = Place(kTypeA, "Hidden");
+    TestGizmo* shown = Place(kTypeA, "Shown");
+    BuilderPiece pieces[2]{};
+    pieces[0].templateGizmo = hidden;
+    pieces[0].flags = kPieceStartInvisible;
+    pieces[0].next = &pieces[1];
+    pieces[1].templateGizmo = shown;
+    world.builderPieces = pieces;
+    EXPECT_TRUE(gGizmoWorld.pieceStartsInvisible(&world, hidden));
+    EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, shown));
+    EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
+    hidden->builderPiece = shown->builderPiece = nullptr;
+    world.builderPieces = nullptr;
 }
 
 TEST_F(GizmoSocketTest, LoadedNamesLinkAfterLoadingAndProgressKeepsTheirBits)
