@@ -35,6 +35,10 @@
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/levels/SpecialNames.h"
@@ -53,6 +57,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -428,6 +433,34 @@ void GizmoTypes_InstallGameHooks()
         const int32_t sample = GameSfx_GetSoundId(sound);
         if (WorldInfo* level = ListingLevel(); level && sample >= 0)
             LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    });
+    // A plug's home item: the item whose plug it is, made from the home type when the level has none.
+    Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
+    Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
+        return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
+    });
+    Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            i->plug = p;
+    });
+    Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
+        float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxTranslate(m, at);
+        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), static_cast<const ItemType*>(type), m);
+    });
+    Fill(plug.typeInsertSound, +[](void* type) -> int32_t {
+        const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
+        return sound == kItemNone ? -1 : sound;
+    });
+    Fill(plug.playSound, +[](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); });
+    Fill(plug.rayHits, +[](const float* from, const float* to) {
+        float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        return Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0;
+    });
+    Fill(plug.boxInView, +[](const float* min, const float* max, const float* matrix) {
+        const float lo[4] = {min[0], min[1], min[2], 0.0f}, hi[4] = {max[0], max[1], max[2], 0.0f};
+        return RyViewCullBox(lo, hi, matrix, 0.0f) != 0;
     });
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.findZone, +[](WorldInfo* level, const float* at) {

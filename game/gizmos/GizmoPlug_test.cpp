@@ -1,8 +1,14 @@
 #include "game/gizmos/GizmoPlug.h"
 
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -376,4 +382,81 @@ TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
     EXPECT_NEAR(p->highlight, 0.7f, 1e-6f);
     EXPECT_EQ(drawn.size(), 7u);
 }
+// A plug with a home item type on the game's own item routines: its reset makes the home item
+// from the type and becomes its home; a later reset finds that item instead of making another.
+constexpr GizmoTypeTableRow kPlugItemTypes[] = {
+    {RegisterTestA, nullptr}, {Plug_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+
+int32_t gKeyObject = 0;
+
+class PlugHomeItemTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kPlugItemTypes; }
+    void SetUp() override
+    {
+        savedPlug_ = gGizmoPlug;
+        savedItemType_ = gGizItemType;
+        savedWorld_ = gCurrentWorld;
+        GizmoFixture::SetUp();
+        GizmoTypes_InstallGameHooks();
+        world.gizmoSys = sys;
+        // The level's scene objects stand as one opaque record (no scene is loaded here).
+        savedItemHooks_ = gGizItemHooks;
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return reinterpret_cast<KuboSpecial*>(&gKeyObject); };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t) {};
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Key\n obj key_obj\n plug_id 1\n}\n";
+        uint8_t* c = region_;
+        uint8_t* e = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(nullptr, types_);
+        gCurrentWorld = &world;
+        GizItemManager_CreateTypeTemplates(&world, types_);
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        ItemTypes_RemoveAll();
+        gGizmoPlug = savedPlug_;
+        gGizItemHooks = savedItemHooks_;
+        gGizItemType = savedItemType_;
+        gCurrentWorld = savedWorld_;
+    }
+    ItemTypeTable* types_ = nullptr;
+
+private:
+    alignas(16) uint8_t region_[16384];
+    GizmoPlugHooks savedPlug_{};
+    GizItemHooks savedItemHooks_{};
+    int32_t savedItemType_ = -1;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(PlugHomeItemTest, TheResetMakesTheHomeItemOnceAndIsItsHome)
+{
+    ItemType* key = ItemType_FindByName(&world, "Key");
+    ASSERT_NE(key, nullptr);
+    auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+    p->plugFlags = kPlugKeepItem | kPlugHomeItem;
+    p->homeItemType = key;
+    p->acceptMask = 1;
+    ASSERT_NE(gGizmoPlug.createItemFromType, nullptr);
+    ASSERT_NE(gGizmoPlug.findItemByHome, nullptr);
+    ASSERT_NE(gGizmoPlug.setItemHome, nullptr);
+    p->Reset(&world);
+    GizItem* home = GizItem_FindInPlug(&world, p);
+    ASSERT_NE(home, nullptr) << "made from the home type";
+    EXPECT_EQ(home->type, key);
+    p->Reset(&world);
+    EXPECT_EQ(GizItem_FindInPlug(&world, p), home);
+    int32_t keys = 0;
+    GizmoManager* items = GizmoSys_GetManager(sys, 2);
+    for (GizmoBase* g = items->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        keys += g->templateGizmo && static_cast<GizItem*>(g)->type == key;
+    EXPECT_EQ(keys, 1) << "the second reset made no other";
+}
+
 } // namespace
