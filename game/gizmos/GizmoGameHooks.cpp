@@ -12,6 +12,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/builder/BuilderModes.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoHatMachine.h"
@@ -47,7 +49,9 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/hud/KuboapiText.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GroundProbe.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameRandom.h"
@@ -471,6 +475,39 @@ void GizmoTypes_InstallGameHooks()
         return level && level->zoneVisibility && !ZoneShown(level, zone);
     });
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
+    GizmoComplexHooks& complex = gGizmoComplex;
+    Fill(complex.areaBuilder, +[](WorldInfo* world) {
+        return world && world->area && (world->area->flags & kAreaCanUseBuilder) != 0;
+    });
+    Fill(complex.baseplateBuilder, +[](WorldInfo* world) {
+        return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder) != 0;
+    });
+    Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
+    Fill(complex.itemCollected, +[](GizmoBase* g) {
+        auto* i = dynamic_cast<GizItem*>(g);
+        return i && (i->flags2 & kGizItemPickedUp);
+    });
+    Fill(complex.itemTypeByName, +[](const char* name) {
+        WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
+        const ItemType* type = ItemType_FindByName(level, name);
+        return type ? ItemType_GetIndex(level, type) : -1;
+    });
+    Fill(complex.itemTypeName, +[](int32_t index) -> const char* {
+        const ItemType* type = ItemType_GetByIndex(gLoadingWorld ? gLoadingWorld : gCurrentWorld, index);
+        return type ? type->name : nullptr;
+    });
+    Fill(complex.createItem, +[](WorldInfo* world, int32_t index, const float* at) -> GizmoBase* {
+        ItemType* type = ItemType_GetByIndex(world, index);
+        return type ? GizItem_CreateFromType(world, type, 0, 1, at) : nullptr;
+    });
+    Fill(complex.setItemHome, +[](GizmoBase* item) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            GizItem::SetHomePosition(i, i->position);
+    });
+    Fill(complex.groundHeight, +[](const float* at, float probe) {
+        return Character_GetGroundHeight(nullptr, at, probe, gGroundProbeSettings.levelSurfaceMask);
+    });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
     Fill(buildIt.builderMode, +[] { return gBuilderMode; });

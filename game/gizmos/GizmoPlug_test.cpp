@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPlug.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -382,14 +383,14 @@ TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
     EXPECT_NEAR(p->highlight, 0.7f, 1e-6f);
     EXPECT_EQ(drawn.size(), 7u);
 }
-// A plug with a home item type on the game's own item routines: its reset makes the home item
-// from the type and becomes its home; a later reset finds that item instead of making another.
+// Plugs and complex gizmos on the game's own item routines, in a level with an item manager and
+// one item type.
 constexpr GizmoTypeTableRow kPlugItemTypes[] = {
     {RegisterTestA, nullptr}, {Plug_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
 
 int32_t gKeyObject = 0;
 
-class PlugHomeItemTest : public GizmoFixture {
+class GameItemRoutinesTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kPlugItemTypes; }
     void SetUp() override
@@ -435,7 +436,9 @@ private:
     WorldInfo* savedWorld_ = nullptr;
 };
 
-TEST_F(PlugHomeItemTest, TheResetMakesTheHomeItemOnceAndIsItsHome)
+// A plug's reset makes its home item from the home type and becomes its home; a later reset
+// finds that item instead of making another.
+TEST_F(GameItemRoutinesTest, APlugsResetMakesTheHomeItemOnceAndIsItsHome)
 {
     ItemType* key = ItemType_FindByName(&world, "Key");
     ASSERT_NE(key, nullptr);
@@ -457,6 +460,32 @@ TEST_F(PlugHomeItemTest, TheResetMakesTheHomeItemOnceAndIsItsHome)
     for (GizmoBase* g = items->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         keys += g->templateGizmo && static_cast<GizItem*>(g)->type == key;
     EXPECT_EQ(keys, 1) << "the second reset made no other";
+}
+
+// A complex gizmo's reward item: its type by name and index, made at a point, collected once
+// picked up, and kept where it stands as its home.
+TEST_F(GameItemRoutinesTest, AComplexGizmosRewardItemIsMadeFromItsTypeIndex)
+{
+    const int32_t index = gGizmoComplex.itemTypeByName("key");
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(gGizmoComplex.itemTypeName(index), "Key");
+    EXPECT_EQ(gGizmoComplex.itemTypeByName("NoSuchItem"), -1);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    GizmoBase* made = gGizmoComplex.createItem(&world, index, at);
+    ASSERT_NE(made, nullptr);
+    auto* item = dynamic_cast<GizItem*>(made);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type, ItemType_FindByName(&world, "Key"));
+    EXPECT_TRUE(gGizmoComplex.isItem(made));
+    EXPECT_FALSE(gGizmoComplex.isItem(Place(kTypeA, "NotAnItem")));
+    EXPECT_FALSE(gGizmoComplex.itemCollected(made));
+    item->flags2 |= kGizItemPickedUp;
+    EXPECT_TRUE(gGizmoComplex.itemCollected(made));
+    const float dropped[3] = {4.0f, 5.0f, 6.0f};
+    made->SetPosition(dropped);
+    gGizmoComplex.setItemHome(made);
+    EXPECT_EQ(std::vector<float>(item->home, item->home + 3), std::vector<float>(dropped, dropped + 3));
+    EXPECT_EQ(gGizmoComplex.createItem(&world, 99, at), nullptr) << "no such type";
 }
 
 } // namespace
