@@ -716,6 +716,38 @@ TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
     std::memcpy(gSecurityDoorIndex, savedIndex, sizeof savedIndex);
 }
 
+// A "check_access" door whose object is the letter lets in a character without access, once
+// the letter item exists; another object keeps to the access masks.
+TEST_F(SecurityDoorGuardTest, ADoorWhoseObjectIsTheLetterLetsEveryoneIn)
+{
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    const int32_t letterThing = SpecialNames_Find(kSecurityLetterItem);
+    ASSERT_GE(letterThing, 0);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    types_[1].flags |= kSecurityCheckAccess;
+    GizmoSecurityDoor* d = Make(1);
+    const SecurityDoorAccessView none{};
+    types_[1].mobj = static_cast<int16_t>(letterThing);
+    EXPECT_FALSE(SecurityDoor_HasAccess(none, d)) << "no letter item in the game";
+    ItemType letterType;
+    std::snprintf(letterType.name, sizeof letterType.name, "%s", kSecurityLetterItem);
+    ItemTypeTable letterTable{&letterType, 1};
+    ItemTypes_AddContainer(&world, &letterTable);
+    EXPECT_TRUE(SecurityDoor_HasAccess(none, d));
+    types_[1].mobj = static_cast<int16_t>(letterThing == 0 ? 1 : 0);
+    EXPECT_FALSE(SecurityDoor_HasAccess(none, d)) << "another object";
+    SecurityDoorAccessView granted{};
+    granted.accessMask = 1u << 1;
+    EXPECT_TRUE(SecurityDoor_HasAccess(granted, d));
+    ItemTypes_RemoveLevel(&world);
+    gCurrentWorld = savedWorld;
+    SpecialNames_Reset();
+}
+
 // A character that may not use security doors is turned away with its shrug.
 TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
 {
