@@ -7,6 +7,8 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -300,6 +302,26 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
     EXPECT_TRUE(gGizmoWorld.pieceStartsInvisible(&world, hidden));
     EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, shown));
     EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
+    // An obstacle of such a piece stays hidden outside the builder's mode 1.
+    const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    GizmoObstacle_InstallGameHooks();
+    gCurrentWorld = &world;
+    GizmoObstacle obstacle;
+    pieces[1].templateGizmo = &obstacle;
+    pieces[1].flags = kPieceStartInvisible;
+    EXPECT_TRUE(gGizmoObstacle.startsHidden(&obstacle));
+    record.flags2 = kLevel2BuiltByBuilder;
+    world.level = &record;
+    world.builderRecord = reinterpret_cast<BuilderLevelRecord*>(&builderRecord);
+    gBuilderMode = 1;
+    EXPECT_FALSE(gGizmoObstacle.startsHidden(&obstacle)) << "shown while the level is built";
+    gBuilderMode = savedMode;
+    world.builderRecord = nullptr;
+    world.level = nullptr;
+    obstacle.builderPiece = nullptr;
+    gCurrentWorld = savedWorld;
+    gGizmoObstacle = savedObstacle;
     hidden->builderPiece = shown->builderPiece = nullptr;
     world.builderPieces = nullptr;
 }

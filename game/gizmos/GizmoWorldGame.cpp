@@ -37,6 +37,18 @@ void Fill(T*& slot, T* value)
 
 } // namespace
 
+bool GizmoWorld_BuilderPlayActive(WorldInfo* level)
+{
+    return level && level->builderRecord && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) &&
+           gBuilderMode == 1;
+}
+
+bool GizmoWorld_PieceStartsInvisible(WorldInfo* level, GizmoBase* gizmo)
+{
+    const BuilderPiece* piece = Builder_PieceOfTemplate(level, gizmo, true);
+    return piece && (piece->flags & kPieceStartInvisible);
+}
+
 void GizmoWorld_InstallGameHooks()
 {
     GizmoWorldHooks& w = gGizmoWorld;
@@ -55,15 +67,8 @@ void GizmoWorld_InstallGameHooks()
             Character_SetAction(&c->typeBlock.action, int16_t(action));
     });
     Fill(w.builderMode, +[] { return gBuilderMode; });
-    // A builder level's gizmos stand still while it is being built (mode 1).
-    Fill(w.builderIsPlayActive, +[](WorldInfo* level) {
-        return level && level->builderRecord && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) &&
-               gBuilderMode == 1;
-    });
-    Fill(w.pieceStartsInvisible, +[](WorldInfo* level, GizmoBase* gizmo) {
-        const BuilderPiece* piece = Builder_PieceOfTemplate(level, gizmo, true);
-        return piece && (piece->flags & kPieceStartInvisible);
-    });
+    Fill(w.builderIsPlayActive, GizmoWorld_BuilderPlayActive);
+    Fill(w.pieceStartsInvisible, GizmoWorld_PieceStartsInvisible);
 
     // Scene specials.
     Fill(w.specialGetInstanceByte, +[](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; });
