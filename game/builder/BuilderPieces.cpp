@@ -211,6 +211,14 @@ void MergePass(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParse
 
 } // namespace
 
+uint32_t Builder_PieceOptionBits(const char* option)
+{
+    for (const FlagWord& f : kFlagWords)
+        if (option && Is(option, f.word))
+            return f.bits;
+    return 0;
+}
+
 BuilderPieceServices gBuilderPieceServices = {HasSets, SetCount, SetAt, CharList_FindByName, CharacterName, FindLocator};
 
 void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParser* parser, BuilderPiece* piece)

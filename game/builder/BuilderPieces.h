@@ -98,5 +98,7 @@ void Builder_ReadBaseMap(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pa
                          BuilderPiece* piece);
 // Reads base-map keyword text into a piece (the file's body).
 void Builder_ParseBaseMap(WorldInfo* world, RyParser* parser, BuilderPiece* piece);
+// The piece flag bits a pieces-file option word sets (0 for no such word).
+uint32_t Builder_PieceOptionBits(const char* option);
 // One cell word of a map block as its stored byte.
 uint8_t Builder_MapCellValue(const char* word);

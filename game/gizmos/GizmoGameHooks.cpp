@@ -12,7 +12,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
@@ -482,6 +484,11 @@ void GizmoTypes_InstallGameHooks()
     });
     Fill(complex.baseplateBuilder, +[](WorldInfo* world) {
         return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder) != 0;
+    });
+    Fill(complex.pieceHasOption, +[](GizmoBase* g, const char* option) {
+        const BuilderPiece* piece = Builder_PieceOfTemplate(gCurrentWorld, g, true);
+        const uint32_t bits = Builder_PieceOptionBits(option);
+        return piece && bits && (piece->flags & bits) == bits;
     });
     Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
     Fill(complex.itemCollected, +[](GizmoBase* g) {

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemWorld.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -395,7 +397,7 @@ public:
     const GizmoTypeTableRow* Types() const override { return kPlugItemTypes; }
     void SetUp() override
     {
-        savedPlug_ = gGizmoPlug;
+        kept_ = std::make_unique<KeptGizmoTypeHooks>();
         savedItemType_ = gGizItemType;
         savedWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
@@ -421,7 +423,7 @@ public:
     {
         GizmoFixture::TearDown();
         ItemTypes_RemoveAll();
-        gGizmoPlug = savedPlug_;
+        kept_.reset();
         gGizItemHooks = savedItemHooks_;
         gGizItemType = savedItemType_;
         gCurrentWorld = savedWorld_;
@@ -430,7 +432,7 @@ public:
 
 private:
     alignas(16) uint8_t region_[16384];
-    GizmoPlugHooks savedPlug_{};
+    std::unique_ptr<KeptGizmoTypeHooks> kept_;
     GizItemHooks savedItemHooks_{};
     int32_t savedItemType_ = -1;
     WorldInfo* savedWorld_ = nullptr;

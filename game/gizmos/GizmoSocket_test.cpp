@@ -4,9 +4,11 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -302,6 +304,18 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
     EXPECT_TRUE(gGizmoWorld.pieceStartsInvisible(&world, hidden));
     EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, shown));
     EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
+    // A complex gizmo asks its piece for an option by the pieces file's word.
+    KeptGizmoTypeHooks kept;
+    gGizmoComplex = GizmoComplexHooks{};
+    GizmoTypes_InstallGameHooks();
+    WorldInfo* const worldBefore = gCurrentWorld;
+    gCurrentWorld = &world;
+    pieces[0].flags |= 0x1000;
+    EXPECT_TRUE(gGizmoComplex.pieceHasOption(hidden, "ifnosocketsdontactivate"));
+    EXPECT_TRUE(gGizmoComplex.pieceHasOption(hidden, "StartInvisible"));
+    EXPECT_FALSE(gGizmoComplex.pieceHasOption(shown, "IfNoSocketsDontActivate"));
+    EXPECT_FALSE(gGizmoComplex.pieceHasOption(hidden, "NoSuchOption"));
+    gCurrentWorld = worldBefore;
     // An obstacle of such a piece stays hidden outside the builder's mode 1.
     const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
     WorldInfo* const savedWorld = gCurrentWorld;
