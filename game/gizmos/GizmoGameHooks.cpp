@@ -445,6 +445,12 @@ void GizmoTypes_InstallGameHooks()
     Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
         return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
     });
+    // A plug that shows its item hides only the item's model.
+    Fill(plug.showItemModel, +[](GizmoBase* item, int32_t on) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        if (i && i->special && gGizItemHooks.showSpecial)
+            gGizItemHooks.showSpecial(i->special, on);
+    });
     Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
         if (auto* i = dynamic_cast<GizItem*>(item))
             i->plug = p;

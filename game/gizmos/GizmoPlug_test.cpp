@@ -408,7 +408,7 @@ public:
         gGizItemHooks = GizItemHooks{};
         gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return reinterpret_cast<KuboSpecial*>(&gKeyObject); };
         gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
-        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t) {};
+        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { gKeyObject = on; };
         ItemTypes_RemoveAll();
         static const char kText[] = "item_type Key\n obj key_obj\n plug_id 1\n}\n";
         uint8_t* c = region_;
@@ -488,6 +488,24 @@ TEST_F(GameItemRoutinesTest, AComplexGizmosRewardItemIsMadeFromItsTypeIndex)
     gGizmoComplex.setItemHome(made);
     EXPECT_EQ(std::vector<float>(item->home, item->home + 3), std::vector<float>(dropped, dropped + 3));
     EXPECT_EQ(gGizmoComplex.createItem(&world, 99, at), nullptr) << "no such type";
+}
+
+// An item put into a plug that shows its item keeps its visible bit and hides only its model.
+TEST_F(GameItemRoutinesTest, APlugThatShowsItsItemHidesOnlyTheModel)
+{
+    ItemType* key = ItemType_FindByName(&world, "Key");
+    ASSERT_NE(key, nullptr);
+    auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+    p->plugFlags = kPlugKeepItem | kPlugShowItem;
+    p->acceptMask = 1;
+    GizItem* item = GizItem_CreateFromType(&world, key, 0, 1, nullptr);
+    ASSERT_NE(item, nullptr);
+    gKeyObject = 1;
+    ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 1);
+    EXPECT_EQ(gKeyObject, 0) << "the model is hidden";
+    EXPECT_TRUE(item->flags & kGizmoVisible);
+    EXPECT_FALSE(item->flags & kGizmoActive);
+    EXPECT_EQ(p->item, item);
 }
 
 } // namespace
