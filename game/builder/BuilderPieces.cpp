@@ -97,7 +97,7 @@ const FlagWord kFlagWords[] = {
     {"race_start", 0x2000, kSpecialRaceStart},
     {"race_checkpoint", 0x4000, kSpecialRaceCheckpoint},
     {"race_finish", 0x8000 | 0x1, kSpecialRaceFinish},
-    {"StartInvisible", 0x10000, -1},
+    {"StartInvisible", kPieceStartInvisible, -1},
     {"ItemContainer", 0x20000, -1},
     {"CanContainItem", 0x40000, -1},
     {"BalloonBlue", 0x80000, -1},
@@ -210,6 +210,14 @@ void MergePass(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParse
 }
 
 } // namespace
+
+uint32_t Builder_PieceOptionBits(const char* option)
+{
+    for (const FlagWord& f : kFlagWords)
+        if (option && Is(option, f.word))
+            return f.bits;
+    return 0;
+}
 
 BuilderPieceServices gBuilderPieceServices = {HasSets, SetCount, SetAt, CharList_FindByName, CharacterName, FindLocator};
 

@@ -28,6 +28,7 @@ constexpr uint32_t kPieceEndDoor = 0x100;
 constexpr uint32_t kPieceRaceStart = 0x2000;
 constexpr uint32_t kPieceRaceCheckpoint = 0x4000;
 constexpr uint32_t kPieceRaceFinish = 0x8000;
+constexpr uint32_t kPieceStartInvisible = 0x10000;
 constexpr uint32_t kPieceBalloonBlue = 0x80000;
 constexpr uint32_t kPieceBalloonGreen = 0x100000;
 constexpr uint32_t kPieceCamera = 0x200000;
@@ -97,5 +98,7 @@ void Builder_ReadBaseMap(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pa
                          BuilderPiece* piece);
 // Reads base-map keyword text into a piece (the file's body).
 void Builder_ParseBaseMap(WorldInfo* world, RyParser* parser, BuilderPiece* piece);
+// The piece flag bits a pieces-file option word sets (0 for no such word).
+uint32_t Builder_PieceOptionBits(const char* option);
 // One cell word of a map block as its stored byte.
 uint8_t Builder_MapCellValue(const char* word);

@@ -12,6 +12,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoHatMachine.h"
@@ -35,6 +39,10 @@
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/levels/SpecialNames.h"
@@ -43,7 +51,9 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/hud/KuboapiText.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GroundProbe.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameRandom.h"
@@ -53,6 +63,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -429,6 +440,40 @@ void GizmoTypes_InstallGameHooks()
         if (WorldInfo* level = ListingLevel(); level && sample >= 0)
             LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
     });
+    // A plug's home item: the item whose plug it is, made from the home type when the level has none.
+    Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
+    Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
+        return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
+    });
+    // A plug that shows its item hides only the item's model.
+    Fill(plug.showItemModel, +[](GizmoBase* item, int32_t on) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        if (i && i->special && gGizItemHooks.showSpecial)
+            gGizItemHooks.showSpecial(i->special, on);
+    });
+    Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            i->plug = p;
+    });
+    Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
+        float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxTranslate(m, at);
+        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), static_cast<const ItemType*>(type), m);
+    });
+    Fill(plug.typeInsertSound, +[](void* type) -> int32_t {
+        const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
+        return sound == kItemNone ? -1 : sound;
+    });
+    Fill(plug.playSound, +[](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); });
+    Fill(plug.rayHits, +[](const float* from, const float* to) {
+        float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        return Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0;
+    });
+    Fill(plug.boxInView, +[](const float* min, const float* max, const float* matrix) {
+        const float lo[4] = {min[0], min[1], min[2], 0.0f}, hi[4] = {max[0], max[1], max[2], 0.0f};
+        return RyViewCullBox(lo, hi, matrix, 0.0f) != 0;
+    });
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.findZone, +[](WorldInfo* level, const float* at) {
         const int32_t zone = ZoneOf(level, at);
@@ -438,6 +483,44 @@ void GizmoTypes_InstallGameHooks()
         return level && level->zoneVisibility && !ZoneShown(level, zone);
     });
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
+    GizmoComplexHooks& complex = gGizmoComplex;
+    Fill(complex.areaBuilder, +[](WorldInfo* world) {
+        return world && world->area && (world->area->flags & kAreaCanUseBuilder) != 0;
+    });
+    Fill(complex.baseplateBuilder, +[](WorldInfo* world) {
+        return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder) != 0;
+    });
+    Fill(complex.pieceHasOption, +[](GizmoBase* g, const char* option) {
+        const BuilderPiece* piece = Builder_PieceOfTemplate(gCurrentWorld, g, true);
+        const uint32_t bits = Builder_PieceOptionBits(option);
+        return piece && bits && (piece->flags & bits) == bits;
+    });
+    Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
+    Fill(complex.itemCollected, +[](GizmoBase* g) {
+        auto* i = dynamic_cast<GizItem*>(g);
+        return i && (i->flags2 & kGizItemPickedUp);
+    });
+    Fill(complex.itemTypeByName, +[](const char* name) {
+        WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
+        const ItemType* type = ItemType_FindByName(level, name);
+        return type ? ItemType_GetIndex(level, type) : -1;
+    });
+    Fill(complex.itemTypeName, +[](int32_t index) -> const char* {
+        const ItemType* type = ItemType_GetByIndex(gLoadingWorld ? gLoadingWorld : gCurrentWorld, index);
+        return type ? type->name : nullptr;
+    });
+    Fill(complex.createItem, +[](WorldInfo* world, int32_t index, const float* at) -> GizmoBase* {
+        ItemType* type = ItemType_GetByIndex(world, index);
+        return type ? GizItem_CreateFromType(world, type, 0, 1, at) : nullptr;
+    });
+    Fill(complex.setItemHome, +[](GizmoBase* item) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            GizItem::SetHomePosition(i, i->position);
+    });
+    Fill(complex.groundHeight, +[](const float* at, float probe) {
+        return Character_GetGroundHeight(nullptr, at, probe, gGroundProbeSettings.levelSurfaceMask);
+    });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
     Fill(buildIt.builderMode, +[] { return gBuilderMode; });

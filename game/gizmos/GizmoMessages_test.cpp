@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 
+#include "game/characters/LevelScripts.h"
+#include "gameapi/ai/AISystem.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,39 @@ TEST_F(MessageTest, DeleteScopeTakesBothLists)
     KUBOMessageSys::SetMessageValue(ms, &world, "a", 0, 3.0f, nullptr);
     KUBOMessageSys::ResetAllValues();
     EXPECT_EQ(ms->globals.messages.First()->value, 0.0f);
+}
+
+// The game's scopes: "Opponent." names the script the opponent's creature runs (its override
+// first), and a level restart zeroes the messages of the level scripts in use, and only those.
+TEST_F(MessageTest, TheGamesScopesFollowTheOpponentsScriptAndTheLevelScripts)
+{
+    GizmoWorld_InstallGameHooks();
+    AIScriptInstance running{}, forced{};
+    AICreature self{}, opponent{};
+    opponent.scriptInstance = &running;
+    self.opponent = &opponent;
+    const uintptr_t context = reinterpret_cast<uintptr_t>(&self);
+    uintptr_t scope = 0;
+    EXPECT_STREQ(KUBOMessageSys::ParseScope(ms, &world, "Opponent.Door", &scope, 0, context), "Door");
+    EXPECT_EQ(scope, reinterpret_cast<uintptr_t>(&running));
+    opponent.scriptOverride = &forced;
+    KUBOMessageSys::ParseScope(ms, &world, "Opponent.Door", &scope, 0, context);
+    EXPECT_EQ(scope, reinterpret_cast<uintptr_t>(&forced));
+    self.opponent = nullptr;
+    EXPECT_EQ(KUBOMessageSys::ParseScope(ms, &world, "Opponent.Door", &scope, 0, context), nullptr);
+
+    static LevelScriptTable saved;
+    saved = gLevelScripts;
+    gLevelScripts.count = 2;
+    auto scopeOf = [](int32_t i) { return reinterpret_cast<uintptr_t>(&gLevelScripts.records[i].instance); };
+    KUBOMessage* first = KUBOMessageSys::SetMessageValue(ms, &world, "Alarm", scopeOf(1), 5.0f, nullptr);
+    KUBOMessage* unused = KUBOMessageSys::SetMessageValue(ms, &world, "Alarm", scopeOf(2), 6.0f, nullptr);
+    KUBOMessage* global = KUBOMessageSys::SetMessageValue(ms, &world, "Alarm", 0, 7.0f, nullptr);
+    KUBOMessageSys::ResetScriptScopes(ms, &world);
+    EXPECT_EQ(first->value, 0.0f);
+    EXPECT_EQ(unused->value, 6.0f) << "record 2 is not in use";
+    EXPECT_EQ(global->value, 7.0f);
+    gLevelScripts = saved;
 }
 
 } // namespace

@@ -92,6 +92,10 @@ void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
     // Wide when the level record has flag bit 0.
+    // A piece placed to start invisible stays hidden, except while the level is being built.
+    h.startsHidden = [](GizmoObstacle* o) {
+        return GizmoWorld_PieceStartsInvisible(gCurrentWorld, o) && !GizmoWorld_BuilderPlayActive(gCurrentWorld);
+    };
     h.wideStudSpread = [](WorldInfo* level) { return level && level->level && (level->level->flags & kLevelConfigured); };
     h.findDestroyable = [](WorldInfo* level, const char* name) -> GizmoBase* {
         GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);

@@ -1,13 +1,22 @@
 #include "game/gizmos/GizmoPlug.h"
 
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -376,4 +385,127 @@ TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
     EXPECT_NEAR(p->highlight, 0.7f, 1e-6f);
     EXPECT_EQ(drawn.size(), 7u);
 }
+// Plugs and complex gizmos on the game's own item routines, in a level with an item manager and
+// one item type.
+constexpr GizmoTypeTableRow kPlugItemTypes[] = {
+    {RegisterTestA, nullptr}, {Plug_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+
+int32_t gKeyObject = 0;
+
+class GameItemRoutinesTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kPlugItemTypes; }
+    void SetUp() override
+    {
+        kept_ = std::make_unique<KeptGizmoTypeHooks>();
+        savedItemType_ = gGizItemType;
+        savedWorld_ = gCurrentWorld;
+        GizmoFixture::SetUp();
+        GizmoTypes_InstallGameHooks();
+        world.gizmoSys = sys;
+        // The level's scene objects stand as one opaque record (no scene is loaded here).
+        savedItemHooks_ = gGizItemHooks;
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return reinterpret_cast<KuboSpecial*>(&gKeyObject); };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { gKeyObject = on; };
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Key\n obj key_obj\n plug_id 1\n}\n";
+        uint8_t* c = region_;
+        uint8_t* e = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(nullptr, types_);
+        gCurrentWorld = &world;
+        GizItemManager_CreateTypeTemplates(&world, types_);
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        ItemTypes_RemoveAll();
+        kept_.reset();
+        gGizItemHooks = savedItemHooks_;
+        gGizItemType = savedItemType_;
+        gCurrentWorld = savedWorld_;
+    }
+    ItemTypeTable* types_ = nullptr;
+
+private:
+    alignas(16) uint8_t region_[16384];
+    std::unique_ptr<KeptGizmoTypeHooks> kept_;
+    GizItemHooks savedItemHooks_{};
+    int32_t savedItemType_ = -1;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+// A plug's reset makes its home item from the home type and becomes its home; a later reset
+// finds that item instead of making another.
+TEST_F(GameItemRoutinesTest, APlugsResetMakesTheHomeItemOnceAndIsItsHome)
+{
+    ItemType* key = ItemType_FindByName(&world, "Key");
+    ASSERT_NE(key, nullptr);
+    auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+    p->plugFlags = kPlugKeepItem | kPlugHomeItem;
+    p->homeItemType = key;
+    p->acceptMask = 1;
+    ASSERT_NE(gGizmoPlug.createItemFromType, nullptr);
+    ASSERT_NE(gGizmoPlug.findItemByHome, nullptr);
+    ASSERT_NE(gGizmoPlug.setItemHome, nullptr);
+    p->Reset(&world);
+    GizItem* home = GizItem_FindInPlug(&world, p);
+    ASSERT_NE(home, nullptr) << "made from the home type";
+    EXPECT_EQ(home->type, key);
+    p->Reset(&world);
+    EXPECT_EQ(GizItem_FindInPlug(&world, p), home);
+    int32_t keys = 0;
+    GizmoManager* items = GizmoSys_GetManager(sys, 2);
+    for (GizmoBase* g = items->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        keys += g->templateGizmo && static_cast<GizItem*>(g)->type == key;
+    EXPECT_EQ(keys, 1) << "the second reset made no other";
+}
+
+// A complex gizmo's reward item: its type by name and index, made at a point, collected once
+// picked up, and kept where it stands as its home.
+TEST_F(GameItemRoutinesTest, AComplexGizmosRewardItemIsMadeFromItsTypeIndex)
+{
+    const int32_t index = gGizmoComplex.itemTypeByName("key");
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(gGizmoComplex.itemTypeName(index), "Key");
+    EXPECT_EQ(gGizmoComplex.itemTypeByName("NoSuchItem"), -1);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    GizmoBase* made = gGizmoComplex.createItem(&world, index, at);
+    ASSERT_NE(made, nullptr);
+    auto* item = dynamic_cast<GizItem*>(made);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type, ItemType_FindByName(&world, "Key"));
+    EXPECT_TRUE(gGizmoComplex.isItem(made));
+    EXPECT_FALSE(gGizmoComplex.isItem(Place(kTypeA, "NotAnItem")));
+    EXPECT_FALSE(gGizmoComplex.itemCollected(made));
+    item->flags2 |= kGizItemPickedUp;
+    EXPECT_TRUE(gGizmoComplex.itemCollected(made));
+    const float dropped[3] = {4.0f, 5.0f, 6.0f};
+    made->SetPosition(dropped);
+    gGizmoComplex.setItemHome(made);
+    EXPECT_EQ(std::vector<float>(item->home, item->home + 3), std::vector<float>(dropped, dropped + 3));
+    EXPECT_EQ(gGizmoComplex.createItem(&world, 99, at), nullptr) << "no such type";
+}
+
+// An item put into a plug that shows its item keeps its visible bit and hides only its model.
+TEST_F(GameItemRoutinesTest, APlugThatShowsItsItemHidesOnlyTheModel)
+{
+    ItemType* key = ItemType_FindByName(&world, "Key");
+    ASSERT_NE(key, nullptr);
+    auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+    p->plugFlags = kPlugKeepItem | kPlugShowItem;
+    p->acceptMask = 1;
+    GizItem* item = GizItem_CreateFromType(&world, key, 0, 1, nullptr);
+    ASSERT_NE(item, nullptr);
+    gKeyObject = 1;
+    ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 1);
+    EXPECT_EQ(gKeyObject, 0) << "the model is hidden";
+    EXPECT_TRUE(item->flags & kGizmoVisible);
+    EXPECT_FALSE(item->flags & kGizmoActive);
+    EXPECT_EQ(p->item, item);
+}
+
 } // namespace

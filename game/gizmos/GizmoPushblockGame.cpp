@@ -5,6 +5,7 @@
 
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
@@ -168,6 +169,7 @@ void GizmoPushblock_InstallGameHooks()
     h.characterRadius = [](CharacterInstance* c) { return c->scaledRadius; };
     h.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, c->velocity, 3 * sizeof(float)); };
     h.characterIsPlayer = [](CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
+    h.noteActingCharacter = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 0); };
     h.rumble = [](CharacterInstance* c, float strength, float) { Character_RumblePattern(c, strength, 0); };
     h.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
     h.playLoop = [](int32_t sound, const float* position, float volume, uint32_t* handle) {

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/WorldText.h"
+#include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/specials/KuboSpecial.h"
@@ -24,6 +25,7 @@
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -869,8 +871,12 @@ bool SecurityDoor_HasAccess(const SecurityDoorAccessView& c, const GizmoSecurity
     const SecurityDoorType* t = door ? TypeOf(door) : nullptr;
     if (!t || !(t->flags & kSecurityCheckAccess))
         return true;
-    if (c.mobjIsLetter && t->mobj >= 0)
-        return true;
+    // A door whose object is the letter lets everyone in.
+    if (const ItemType* letter = t->mobj >= 0 ? ItemType_FindByName(gCurrentWorld, kSecurityLetterItem) : nullptr) {
+        const char* object = SpecialNames_GetName(t->mobj);
+        if (object && RyStrICmp(object, letter->name) == 0)
+            return true;
+    }
     if (c.allAccess)
         return true;
     const int32_t n = door->typeIndex;

@@ -151,9 +151,9 @@ struct SecurityDoorAccessView {
     bool allAccess = false;
     bool hasAlt = false;
     uint16_t altAccessMask = 0;
-    // The door type's mobj names the letter item.
-    bool mobjIsLetter = false;
 };
+// The item a letter door takes.
+constexpr const char* kSecurityLetterItem = "redOwl_Letter";
 bool SecurityDoor_HasAccess(const SecurityDoorAccessView& character, const GizmoSecurityDoor* door);
 // The door's type record; null without a table or for an index outside it.
 struct SecurityDoorType;

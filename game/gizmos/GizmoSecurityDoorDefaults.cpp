@@ -3,15 +3,24 @@
 
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
+#include "game/items/GizItem.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/Hints.h"
+#include "game/support/SocialActions.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 
 namespace {
 
@@ -79,6 +88,59 @@ void ResetAnim(SecurityDoorCharacter* c)
         CharAnim_SetNow(&ch->animation, -1);
 }
 
+// An entry at one of the ability doors marks its hint as seen.
+void OnEntryGranted(GizmoSecurityDoor* d)
+{
+    struct DoorHint {
+        int32_t door;
+        int32_t hint;
+    };
+    static constexpr DoorHint kHints[] = {{kDoorTypeSerpentSpeech, 77}, {kDoorTypeTimeDevice, 78}, {kDoorTypeSnake, 79}};
+    for (const DoorHint& k : kHints)
+        if (d && gSecurityDoorIndex[k.door] >= 0 && d->typeIndex == gSecurityDoorIndex[k.door])
+            Hint_MarkSeen(k.hint);
+}
+
+// The character's own refusal (its shrug).
+void PlayRefusal(SecurityDoorCharacter* c) { Character_StartShrug(Of(c), -1, 0, nullptr); }
+
+// The delivered letter leaves its carrier's hands and the level.
+void HideCarriedItem(void* item)
+{
+    auto* letter = static_cast<GizmoBase*>(item);
+    if (auto* gi = dynamic_cast<GizItem*>(letter))
+        gi->status &= static_cast<uint16_t>(~(kGizItemInPlug | kGizItemBeingPickedUp));
+    if (letter) {
+        letter->SetVisible(0);
+        letter->SetActive(0);
+    }
+}
+
+// Thing -1 is the game's own use marker.
+void DrawFloorMarker(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt, float alpha)
+{
+    if (thing < 0) {
+        TargetMarkers_Draw(nullptr, point, tilt[0], tilt[1], alpha, 1.0f, -1, -1);
+        return;
+    }
+    if (!(alpha > 0.0f) || point[1] == kNoFloor)
+        return;
+    alignas(16) float m[16];
+    RyMtxSetIdentity(m);
+    RyMtxRotateZ(m, tilt[1]);
+    RyMtxRotateX(m, tilt[0]);
+    RyMtxTranslate(m, point);
+    Game_DrawThing(level, thing, m);
+}
+
+bool PlayerCarriesLetter()
+{
+    for (const CharacterInstance* c : PlayerSlots)
+        if (c && Character_CarriesSecurityLetter(c))
+            return true;
+    return false;
+}
+
 } // namespace
 
 SecurityDoorHooks SecurityDoorHooks_Defaults()
@@ -95,5 +157,10 @@ SecurityDoorHooks SecurityDoorHooks_Defaults()
     h.hasAnim = HasAnim;
     h.animTime = AnimTime;
     h.resetAnim = ResetAnim;
+    h.entryHook = OnEntryGranted;
+    h.playRefusal = PlayRefusal;
+    h.hideCarriedItem = HideCarriedItem;
+    h.drawFloorMarker = DrawFloorMarker;
+    h.playerCarriesLetter = PlayerCarriesLetter;
     return h;
 }

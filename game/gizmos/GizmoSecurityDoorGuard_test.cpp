@@ -7,6 +7,14 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/AbilityRules.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/Hints.h"
+#include "game/support/SocialActions.h"
+#include "game/support/SuperCarry.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
 #include "game/hud/WorldText.h"
@@ -25,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -586,6 +596,184 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
     gCharacterInstances = savedInstances;
     gCharacterCount = savedCount;
     SecurityDoor_SetPromptMaterial(0);
+}
+
+// A player carrying the letter in the super-carry: its door view says so, only the letter door
+// prompts it, the door's marker is drawn for it, and the entry takes the letter out of the level.
+TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDeliversTheLetter)
+{
+    gSecurityDoor = startUpHooks_;
+    ActionType* const savedActions = gActionTypes;
+    const int32_t savedActionCount = gActionTypeCount;
+    const FixedActionIds savedFixed = gFixedActions;
+    const SuperCarryServices savedCarry = gSuperCarryServices;
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    WorldInfo* const savedWorld = gCurrentWorld;
+    void* const savedCarried = redbrickCarriedObject;
+    ActionTypes_Install();
+    ASSERT_GE(gFixedActions.superCarry, 0);
+    gCurrentWorld = &world;
+    ItemType letterType;
+    std::snprintf(letterType.name, sizeof letterType.name, "%s", kSecurityLetterItem);
+    ItemTypeTable letterTable{&letterType, 1};
+    ItemTypes_AddContainer(&world, &letterTable);
+    // The item module's view of its carried items.
+    static CarryItem carried;
+    carried = CarryItem{};
+    carried.type = &letterType;
+    gSuperCarryServices.view = [](void*) { return &carried; };
+
+    types_[2].flags |= kSecurityRedbrick;
+    redbrickTypeIndex = 2;
+    GizmoSecurityDoor* plain = Make(0, 0.0f);
+    GizmoSecurityDoor* letterDoor = Make(2, 3.0f);
+    GizItem letter;
+    letter.flags |= kGizmoActive | kGizmoVisible;
+    letter.status = kGizItemInPlug | kGizItemBeingPickedUp | kGizItemLoaded;
+    auto c = std::make_unique<CharacterInstance>();
+    c->entry = &list[kPlayerId];
+    c->record = &playerRecord;
+    c->typeId = kPlayerId;
+    c->playerIndex = 0;
+    c->stateFlags |= kCharPlayerControlled;
+    Character_SetAction(&c->typeBlock.action, static_cast<int16_t>(gFixedActions.superCarry));
+    c->typeBlock.action.object = &letter;
+    c->typeBlock.action.subState = kCarryWalk;
+    std::memcpy(c->position, letterDoor->standPoint, sizeof c->position);
+
+    EXPECT_TRUE(Character_CarriesSecurityLetter(c.get()));
+    Character_SecurityDoorStep(&world, c.get(), false, 1.0f / 30.0f);
+    SecurityDoorCharacter* view = Character_SecurityDoorView(c.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->carriesLetter);
+    EXPECT_TRUE(view->moveFlags & kMoveUsePrompt) << "prompted at the letter door";
+    EXPECT_EQ(view->promptTypeIndex, 2);
+    EXPECT_EQ(redbrickCarriedObject, &letter);
+    // Standing at the plain door instead, the carrier is not prompted there.
+    std::memcpy(c->position, plain->standPoint, sizeof c->position);
+    Character_SecurityDoorStep(&world, c.get(), false, 1.0f / 30.0f);
+    EXPECT_FALSE(view->moveFlags & kMoveUsePrompt);
+
+    PlayerSlots[0] = c.get();
+    EXPECT_TRUE(gSecurityDoor.playerCarriesLetter());
+    c->typeBlock.action.subState = kCarryThrow;
+    EXPECT_FALSE(gSecurityDoor.playerCarriesLetter()) << "a thrown letter is not carried";
+    EXPECT_FALSE(Character_CarriesSecurityLetter(c.get()));
+    c->typeBlock.action.subState = kCarryWalk;
+
+    // At the open hatch the letter door lets the carrier in and the letter leaves the level.
+    letterDoor->state = kSecHatchOpen;
+    letterDoor->partTime = types_[2].hatchLength;
+    std::memcpy(c->position, letterDoor->standPoint, sizeof c->position);
+    Character_SecurityDoorStep(&world, c.get(), true, 1.0f / 30.0f);
+    EXPECT_EQ(letterDoor->state, kSecEntryGranted);
+    EXPECT_FALSE(letter.flags & kGizmoVisible);
+    EXPECT_FALSE(letter.flags & kGizmoActive);
+    EXPECT_EQ(letter.status, kGizItemLoaded) << "no longer in a plug or being picked up";
+
+    Character_ForgetSecurityDoorView(c.get());
+    ItemTypes_RemoveLevel(&world);
+    PlayerSlots[0] = savedSlot;
+    gCurrentWorld = savedWorld;
+    redbrickCarriedObject = savedCarried;
+    gSuperCarryServices = savedCarry;
+    gActionTypes = savedActions;
+    gActionTypeCount = savedActionCount;
+    gFixedActions = savedFixed;
+}
+
+// An entry granted at one of the ability doors marks that door's hint as seen, and no other.
+TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
+{
+    gSecurityDoor = startUpHooks_;
+    ASSERT_NE(gSecurityDoor.entryHook, nullptr);
+    const HintSystem savedHints = gHints;
+    int32_t savedIndex[9];
+    std::memcpy(savedIndex, gSecurityDoorIndex, sizeof savedIndex);
+    std::fill(std::begin(gSecurityDoorIndex), std::end(gSecurityDoorIndex), -1);
+    gSecurityDoorIndex[kDoorTypeSerpentSpeech] = 1;
+    gSecurityDoorIndex[kDoorTypeTimeDevice] = 2;
+    gSecurityDoorIndex[kDoorTypeSnake] = 3;
+    HintRecord hints[3] = {};
+    for (int i = 0; i < 3; ++i)
+        hints[i].id = static_cast<int16_t>(77 + i);
+    gHints.records = hints;
+    gHints.count = 3;
+    gHints.doneBits = nullptr;
+    struct Case {
+        int8_t type;
+        std::vector<uint8_t> states; // hints 77, 78, 79
+    };
+    for (const Case& k : {Case{0, {0, 0, 0}}, Case{1, {1, 0, 0}}, Case{2, {0, 1, 0}}, Case{3, {0, 0, 1}}}) {
+        SCOPED_TRACE(int(k.type));
+        for (HintRecord& h : hints)
+            h.state = kHintPending;
+        GizmoSecurityDoor* d = Make(k.type);
+        gSecurityDoor.entryHook(d);
+        EXPECT_EQ((std::vector<uint8_t>{hints[0].state, hints[1].state, hints[2].state}), k.states);
+    }
+    gHints = savedHints;
+    std::memcpy(gSecurityDoorIndex, savedIndex, sizeof savedIndex);
+}
+
+// A "check_access" door whose object is the letter lets in a character without access, once
+// the letter item exists; another object keeps to the access masks.
+TEST_F(SecurityDoorGuardTest, ADoorWhoseObjectIsTheLetterLetsEveryoneIn)
+{
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    const int32_t letterThing = SpecialNames_Find(kSecurityLetterItem);
+    ASSERT_GE(letterThing, 0);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    types_[1].flags |= kSecurityCheckAccess;
+    GizmoSecurityDoor* d = Make(1);
+    const SecurityDoorAccessView none{};
+    types_[1].mobj = static_cast<int16_t>(letterThing);
+    EXPECT_FALSE(SecurityDoor_HasAccess(none, d)) << "no letter item in the game";
+    ItemType letterType;
+    std::snprintf(letterType.name, sizeof letterType.name, "%s", kSecurityLetterItem);
+    ItemTypeTable letterTable{&letterType, 1};
+    ItemTypes_AddContainer(&world, &letterTable);
+    EXPECT_TRUE(SecurityDoor_HasAccess(none, d));
+    types_[1].mobj = static_cast<int16_t>(letterThing == 0 ? 1 : 0);
+    EXPECT_FALSE(SecurityDoor_HasAccess(none, d)) << "another object";
+    SecurityDoorAccessView granted{};
+    granted.accessMask = 1u << 1;
+    EXPECT_TRUE(SecurityDoor_HasAccess(granted, d));
+    ItemTypes_RemoveLevel(&world);
+    gCurrentWorld = savedWorld;
+    SpecialNames_Reset();
+}
+
+// A character that may not use security doors is turned away with its shrug.
+TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
+{
+    gSecurityDoor = startUpHooks_;
+    const SocialActionIds savedSocial = gSocialActions;
+    const SocialServices savedServices = gSocialServices;
+    SocialServices_Install(); // the game's start-up
+    constexpr int16_t kShrugAction = 7;
+    gSocialActions.shrug = kShrugAction;
+    gSocialActions.animShrug = kAccessNo;
+    GizmoSecurityDoor* d = Make(0);
+    auto c = std::make_unique<CharacterInstance>();
+    c->entry = &list[kPlayerId];
+    c->record = &playerRecord;
+    c->typeId = kPlayerId;
+    c->typeBlock.action.id = -1;
+    SecurityDoorCharacter v;
+    v.character = c.get();
+    v.action = -1;
+    v.cannotUseSecurityDoors = true;
+    SecurityDoor_TryEnter(&v, d);
+    EXPECT_EQ(c->typeBlock.action.id, kShrugAction);
+    EXPECT_EQ(c->typeBlock.action.animation, kAccessNo);
+    EXPECT_EQ(d->user, nullptr) << "not let near the door";
+    gSocialActions = savedSocial;
+    gSocialServices = savedServices;
 }
 
 // A player character of the pool's record walks to a security door of a level loaded from its

@@ -11,8 +11,11 @@
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/SuperCarry.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -54,6 +57,7 @@ void FillView(SecurityDoorCharacter& v, CharacterInstance* c, bool usePressed)
     v.actionAnim = a.animation;
     v.actionTime = a.timer;
     v.actionSubState = a.subState;
+    v.carriesLetter = Character_CarriesSecurityLetter(c);
     v.animPlayingActionAnim = a.animation >= 0 && CharAnim_GetCurrentAction(&c->animation) == a.animation;
     v.charTypeId = c->typeId;
     v.facing = c->facingYaw;
@@ -101,6 +105,12 @@ void SecurityDoorIds_Resolve()
     anim(ids.animSwimAccessWave, "swim_access_wave");
     anim(ids.animIdle, "idle");
     anim(ids.animSecurity, "security");
+}
+
+bool Character_CarriesSecurityLetter(const CharacterInstance* c)
+{
+    const ItemType* letter = c ? ItemType_FindByName(gCurrentWorld, kSecurityLetterItem) : nullptr;
+    return letter && Character_GetSuperCarriedOfType(c, letter) != nullptr;
 }
 
 SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* c)

@@ -11,6 +11,8 @@ void SecurityDoorIds_Resolve();
 // Fills the character's door view from its record, runs the door search and
 // use, walks it onto the stand point while in "Security", and writes back.
 void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
+// The character carries the letter item in the "SuperCarry" action (not while putting it down or throwing it).
+bool Character_CarriesSecurityLetter(const CharacterInstance* character);
 // The character's kept view, null before its first step.
 SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* character);
 // The character lets go of the door it uses (the release routines' security door step).

@@ -7,10 +7,15 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderWires.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -31,6 +36,21 @@
 GizmoSocketHooks GizmoSocket_DefaultHooks()
 {
     GizmoSocketHooks h{};
+    // Only builder levels are wired; an in-socket and an out-socket on the same stud column are joined.
+    h.wiredLevel = [](WorldInfo* level) {
+        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
+    };
+    h.wireKey = [](GizmoSocket* s, uint16_t* first, uint16_t* third) {
+        const auto* placed = static_cast<const BuilderPlacement*>(s->builderRecord);
+        *first = placed ? static_cast<uint16_t>(placed->studX) : 0;
+        *third = placed ? static_cast<uint16_t>(placed->studZ) : 0;
+    };
+    h.pieceFlags = [](WorldInfo* level, GizmoBase* object, uint32_t* flags) {
+        const BuilderPiece* piece = Builder_PieceOfTemplate(level, object, true);
+        if (piece)
+            *flags = piece->flags;
+        return piece != nullptr;
+    };
     h.builderArea = [](WorldInfo*) { return gBuilderAreaFlag != 0; };
     h.builderMode = [] { return gBuilderMode; };
     h.clock = Builder_GameClock;
@@ -449,9 +469,9 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
         if (gGizmoSocket.wireKey)
             gGizmoSocket.wireKey(s, a, b);
     };
-    auto piece = [](GizmoBase* object, uint32_t* flags) {
+    auto piece = [level](GizmoBase* object, uint32_t* flags) {
         *flags = 0;
-        return object && gGizmoSocket.pieceFlags && gGizmoSocket.pieceFlags(object, flags);
+        return object && gGizmoSocket.pieceFlags && gGizmoSocket.pieceFlags(level, object, flags);
     };
     ForEachSocket(m, [](GizmoSocket* s) {
         s->wires.clear();

@@ -79,7 +79,7 @@ struct GizmoSocketHooks {
     // The socket's builder record: its first and third 16-bit values (zeros without one).
     void (*wireKey)(GizmoSocket* socket, uint16_t* first, uint16_t* third);
     // The piece record's flags of a gizmo; false without a piece record.
-    bool (*pieceFlags)(GizmoBase* object, uint32_t* flags);
+    bool (*pieceFlags)(WorldInfo* level, GizmoBase* object, uint32_t* flags);
     // The gizmo's flow box: its wire-group number (false without a box), setting it, and its flag 0x400000.
     bool (*boxGroup)(WorldInfo* level, GizmoBase* object, int32_t* group);
     void (*setBoxGroup)(WorldInfo* level, GizmoBase* object, int32_t group);

@@ -4,6 +4,16 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"
@@ -13,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace gizmo_test;
@@ -46,7 +57,7 @@ public:
                 *b = it->second.second;
             }
         };
-        gGizmoSocket.pieceFlags = [](GizmoBase* g, uint32_t* f) {
+        gGizmoSocket.pieceFlags = [](WorldInfo*, GizmoBase* g, uint32_t* f) {
             auto it = gWire.pieces.find(g);
             if (it == gWire.pieces.end())
                 return false;
@@ -205,6 +216,128 @@ TEST_F(GizmoSocketTest, WiringPairsByKeyAndSetsTheWireStates)
     target->socketState = 7;
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 7);
+}
+
+// The game's own wiring services in a builder level: the sockets on one stud column are wired,
+// the wired pieces' records count the sources, and a level not built by the builder is left alone.
+TEST_F(GizmoSocketTest, TheGamesWiringJoinsSocketsOnOneStudColumnOfABuilderLevel)
+{
+    gGizmoSocket = GizmoSocket_DefaultHooks();
+    LevelRecord record;
+    record.flags2 = kLevel2BuiltByBuilder;
+    world.level = &record;
+    TestGizmo* target = Place(kTypeA, "Target");
+    TestGizmo* p1 = Place(kTypeA, "P1");
+    TestGizmo* p2 = Place(kTypeA, "P2");
+    GizmoSocket* out = Make(0, 0.0f, target);
+    GizmoSocket* in1 = Make(1, 0.0f, p1);
+    GizmoSocket* in2 = Make(1, 0.0f, p2);
+    GizmoSocket* elsewhere = Make(1, 0.0f, p2);
+    BuilderPlacement column{}, other{};
+    column.studX = 4;
+    column.studZ = 7;
+    other.studX = 4;
+    other.studZ = 8;
+    for (GizmoSocket* s : {out, in1, in2})
+        s->builderRecord = &column;
+    elsewhere->builderRecord = &other;
+    // p1's piece is an on/off switch (a counted source); p2 has no piece.
+    BuilderPiece switchPiece{};
+    switchPiece.templateGizmo = p1;
+    switchPiece.flags = 0x200;
+    world.builderPieces = &switchPiece;
+
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(out->wires, (std::vector<GizmoSocket*>{in1, in2}));
+    EXPECT_EQ(out->countedSources, 1);
+    EXPECT_EQ(out->otherSources, 1);
+    EXPECT_EQ(target->socketState, 2);
+
+    record.flags2 = 0;
+    target->socketState = 7;
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(target->socketState, 7) << "not a builder level";
+    for (GizmoSocket* s : {out, in1, in2, elsewhere})
+        s->builderRecord = nullptr;
+    p1->builderPiece = nullptr;
+    world.builderPieces = nullptr;
+    world.level = nullptr;
+}
+
+// The game's builder queries of the gizmo framework: a builder level being built (mode 1) stands
+// still, and a gizmo whose piece has "StartInvisible" starts hidden.
+TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
+{
+    GizmoWorld_InstallGameHooks();
+    ASSERT_NE(gGizmoWorld.builderIsPlayActive, nullptr);
+    const int32_t savedMode = gBuilderMode;
+    LevelRecord record;
+    int32_t builderRecord = 0; // only its presence is read
+    struct Case {
+        uint32_t flags2;
+        bool hasBuilderRecord;
+        int32_t mode;
+        bool still;
+    };
+    for (const Case& k : {Case{kLevel2BuiltByBuilder, true, 1, true}, Case{kLevel2BuiltByBuilder, true, 0, false},
+                          Case{kLevel2BuiltByBuilder, true, 2, false}, Case{0, true, 1, false},
+                          Case{kLevel2BuiltByBuilder, false, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << k.flags2 << " " << k.hasBuilderRecord << " " << k.mode);
+        record.flags2 = k.flags2;
+        world.level = &record;
+        world.builderRecord = k.hasBuilderRecord ? reinterpret_cast<BuilderLevelRecord*>(&builderRecord) : nullptr;
+        gBuilderMode = k.mode;
+        EXPECT_EQ(gGizmoWorld.builderIsPlayActive(&world), k.still);
+    }
+    world.builderRecord = nullptr;
+    world.level = nullptr;
+    gBuilderMode = savedMode;
+
+    TestGizmo* hidden = Place(kTypeA, "Hidden");
+    TestGizmo* shown = Place(kTypeA, "Shown");
+    BuilderPiece pieces[2]{};
+    pieces[0].templateGizmo = hidden;
+    pieces[0].flags = kPieceStartInvisible;
+    pieces[0].next = &pieces[1];
+    pieces[1].templateGizmo = shown;
+    world.builderPieces = pieces;
+    EXPECT_TRUE(gGizmoWorld.pieceStartsInvisible(&world, hidden));
+    EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, shown));
+    EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
+    // A complex gizmo asks its piece for an option by the pieces file's word.
+    KeptGizmoTypeHooks kept;
+    gGizmoComplex = GizmoComplexHooks{};
+    GizmoTypes_InstallGameHooks();
+    WorldInfo* const worldBefore = gCurrentWorld;
+    gCurrentWorld = &world;
+    pieces[0].flags |= 0x1000;
+    EXPECT_TRUE(gGizmoComplex.pieceHasOption(hidden, "ifnosocketsdontactivate"));
+    EXPECT_TRUE(gGizmoComplex.pieceHasOption(hidden, "StartInvisible"));
+    EXPECT_FALSE(gGizmoComplex.pieceHasOption(shown, "IfNoSocketsDontActivate"));
+    EXPECT_FALSE(gGizmoComplex.pieceHasOption(hidden, "NoSuchOption"));
+    gCurrentWorld = worldBefore;
+    // An obstacle of such a piece stays hidden outside the builder's mode 1.
+    const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    GizmoObstacle_InstallGameHooks();
+    gCurrentWorld = &world;
+    GizmoObstacle obstacle;
+    pieces[1].templateGizmo = &obstacle;
+    pieces[1].flags = kPieceStartInvisible;
+    EXPECT_TRUE(gGizmoObstacle.startsHidden(&obstacle));
+    record.flags2 = kLevel2BuiltByBuilder;
+    world.level = &record;
+    world.builderRecord = reinterpret_cast<BuilderLevelRecord*>(&builderRecord);
+    gBuilderMode = 1;
+    EXPECT_FALSE(gGizmoObstacle.startsHidden(&obstacle)) << "shown while the level is built";
+    gBuilderMode = savedMode;
+    world.builderRecord = nullptr;
+    world.level = nullptr;
+    obstacle.builderPiece = nullptr;
+    gCurrentWorld = savedWorld;
+    gGizmoObstacle = savedObstacle;
+    hidden->builderPiece = shown->builderPiece = nullptr;
+    world.builderPieces = nullptr;
 }
 
 TEST_F(GizmoSocketTest, LoadedNamesLinkAfterLoadingAndProgressKeepsTheirBits)

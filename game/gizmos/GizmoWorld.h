@@ -116,6 +116,10 @@ struct GizmoWorldHooks {
 extern GizmoWorldHooks gGizmoWorld;
 // Fills the hooks the game answers itself, where still empty.
 void GizmoWorld_InstallGameHooks();
+// The game's answers: a builder level being built (builder mode 1), whose gizmos stand still;
+// a gizmo whose builder piece has the option "StartInvisible".
+bool GizmoWorld_BuilderPlayActive(WorldInfo* level);
+bool GizmoWorld_PieceStartsInvisible(WorldInfo* level, GizmoBase* gizmo);
 
 // The message lists and the flow edits belong to the game thread (the first
 // thread that touches them); debug builds check it.

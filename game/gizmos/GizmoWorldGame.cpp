@@ -4,16 +4,21 @@
 // flow graph and the play mode.
 #include "game/gizmos/GizmoWorld.h"
 
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/LevelScripts.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/ai/AISystem.h"
 #include "gameapi/scene/SceneObject.h"
 
 namespace {
@@ -31,6 +36,18 @@ void Fill(T*& slot, T* value)
 }
 
 } // namespace
+
+bool GizmoWorld_BuilderPlayActive(WorldInfo* level)
+{
+    return level && level->builderRecord && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) &&
+           gBuilderMode == 1;
+}
+
+bool GizmoWorld_PieceStartsInvisible(WorldInfo* level, GizmoBase* gizmo)
+{
+    const BuilderPiece* piece = Builder_PieceOfTemplate(level, gizmo, true);
+    return piece && (piece->flags & kPieceStartInvisible);
+}
 
 void GizmoWorld_InstallGameHooks()
 {
@@ -50,6 +67,8 @@ void GizmoWorld_InstallGameHooks()
             Character_SetAction(&c->typeBlock.action, int16_t(action));
     });
     Fill(w.builderMode, +[] { return gBuilderMode; });
+    Fill(w.builderIsPlayActive, GizmoWorld_BuilderPlayActive);
+    Fill(w.pieceStartsInvisible, GizmoWorld_PieceStartsInvisible);
 
     // Scene specials.
     Fill(w.specialGetInstanceByte, +[](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; });
@@ -90,6 +109,21 @@ void GizmoWorld_InstallGameHooks()
     Fill(w.setLevelFlow, +[](WorldInfo* level, GIZFLOW* flow) {
         if (level)
             level->flow = flow;
+    });
+    // Message scopes: a level script's context is its script instance; an
+    // opponent's is the script its creature runs.
+    Fill(w.levelScriptContext, +[](WorldInfo* level, int32_t i) -> uintptr_t {
+        return level && i >= 0 && i < gLevelScripts.count && i < kLevelScripts
+                   ? reinterpret_cast<uintptr_t>(&gLevelScripts.records[i].instance)
+                   : 0;
+    });
+    Fill(w.opponentContext, +[](uintptr_t scriptContext) -> uintptr_t {
+        const AICreature* opponent = scriptContext ? reinterpret_cast<const AICreature*>(scriptContext)->opponent
+                                                   : nullptr;
+        if (!opponent)
+            return 0;
+        return reinterpret_cast<uintptr_t>(opponent->scriptOverride ? opponent->scriptOverride
+                                                                    : opponent->scriptInstance);
     });
     Fill(w.freePlay, +[] { return gPlayState.freePlay != 0; });
 }

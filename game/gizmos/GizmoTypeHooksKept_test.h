@@ -1,0 +1,61 @@
+#pragma once
+
+// Keeps the hook tables that the game's gizmo-type start-up fills
+// (GizmoTypes_InstallGameHooks) and puts them back, so a test may run that
+// start-up and leave the program as it found it.
+
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoHatMachine.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTube.h"
+#include "game/gizmos/GizmoWorld.h"
+
+namespace gizmo_test {
+
+class KeptGizmoTypeHooks {
+public:
+    ~KeptGizmoTypeHooks()
+    {
+        gGizmoGrapple = grapple_;
+        gGizmoTechno = techno_;
+        gGizmoBuildIt = buildIt_;
+        gGizmoPullChain = chain_;
+        gGizmoComplex = complex_;
+        gGizmoDig = dig_;
+        gGizmoHatMachine = hat_;
+        gGizmoMagic = magic_;
+        gGizmoMixer = mixer_;
+        gGizmoPlug = plug_;
+        gGizmoSignal = signal_;
+        gGizmoTeleport = teleport_;
+        gGizmoTube = tube_;
+        gGizmoWorld = world_;
+    }
+
+private:
+    GizmoGrappleHooks grapple_ = gGizmoGrapple;
+    GizmoTechnoHooks techno_ = gGizmoTechno;
+    GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
+    GizmoPullChainHooks chain_ = gGizmoPullChain;
+    GizmoComplexHooks complex_ = gGizmoComplex;
+    GizmoDigHooks dig_ = gGizmoDig;
+    GizmoHatMachineHooks hat_ = gGizmoHatMachine;
+    GizmoMagicHooks magic_ = gGizmoMagic;
+    GizmoMixerHooks mixer_ = gGizmoMixer;
+    GizmoPlugHooks plug_ = gGizmoPlug;
+    GizmoSignalHooks signal_ = gGizmoSignal;
+    GizmoTeleportHooks teleport_ = gGizmoTeleport;
+    GizmoTubeHooks tube_ = gGizmoTube;
+    GizmoWorldHooks world_ = gGizmoWorld;
+};
+
+} // namespace gizmo_test
