@@ -786,11 +786,8 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHoldServices, currentUseKind, moveHoldFlag, startUse),
     RY_HOOKS(gCastButtons, pressed, castBits, wheelEntries, useLocked, holding, inLightLessonStage5,
              playHoldAnimation, toggleWandLight),
-    RY_HOOKS(gMinecartServices, ridesCarts, createAnimState, advanceAnim, segmentFrame, segmentLength, segmentMatrix,
-             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // mayCarry is optional.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
-    RY_HOOKS(gSuperCarryServices, view, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
              inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
              characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
@@ -1326,18 +1323,6 @@ const HookTable kUnfilledHookTables[] = {
              inFlaggedCameraZone, sideViewMove, inVehicleArea, areaAllowsIdling, movementLocked,
              inTube, tubeMotion, glide, probeAhead, destroyables, scrapeSound, introTime,
              lookAtPoint),
-    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
-             setPosition),
-    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
-             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
-             loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, soundObjectsEvent, progressReset,
-             progressUnload, menuReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs, firstPlayer,
-             defaultFacing, findLevelAhead, gameTick, frameTime, levelTimerWord, print, prepareFlowTargets,
-             resetParticles, loadCutscenes, releaseCutscenes, levelOpening, textPakSize, loadTextPak, releaseTextPak,
-             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects, releaseEffects, loadSets, setsStarted,
-             setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
-             loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
-             bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
