@@ -617,17 +617,13 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
     std::snprintf(letterType.name, sizeof letterType.name, "%s", kSecurityLetterItem);
     ItemTypeTable letterTable{&letterType, 1};
     ItemTypes_AddContainer(&world, &letterTable);
-    // The item module's view of its carried items.
-    static CarryItem carried;
-    carried = CarryItem{};
-    carried.type = &letterType;
-    gSuperCarryServices.view = [](void*) { return &carried; };
 
     types_[2].flags |= kSecurityRedbrick;
     redbrickTypeIndex = 2;
     GizmoSecurityDoor* plain = Make(0, 0.0f);
     GizmoSecurityDoor* letterDoor = Make(2, 3.0f);
     GizItem letter;
+    letter.type = &letterType;
     letter.flags |= kGizmoActive | kGizmoVisible;
     letter.status = kGizItemInPlug | kGizItemBeingPickedUp | kGizItemLoaded;
     auto c = std::make_unique<CharacterInstance>();
