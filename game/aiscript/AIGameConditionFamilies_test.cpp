@@ -757,4 +757,24 @@ TEST_F(AIGameConditionFamilies, CutSceneRowsFindTheLevelsCutScenesByName)
     gCurrentWorld = keptWorld;
 }
 
+// EmptyTakeOver looks for a character of the name whose type may be taken
+// over and that nobody rides.
+TEST_F(AIGameConditionFamilies, EmptyTakeOverFindsAMountOfTheNameThatNobodyRides)
+{
+    CharacterParams params{};
+    params.traits |= kTypeCanTakeOver;
+    CharListEntry mountType{};
+    mountType.params = &params;
+    CharacterInstance* cart = Make("Cart");
+    EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 0.0f) << "its type may not be taken over";
+    cart->entry = &mountType;
+    EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 1.0f);
+    EXPECT_EQ(Eval("EmptyTakeOver", "Boat"), 0.0f);
+    CharacterInstance* rider = Make("Hero");
+    cart->takeOverTarget = rider;
+    cart->takeOverLink = rider;
+    rider->typeBlock.action.id = 58; // BeenTakenOver
+    EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 0.0f) << "ridden";
+}
+
 } // namespace
