@@ -271,7 +271,6 @@ void InstallCharacterAccess()
     };
 
     AIBrainHooks& b = gAIBrainHooks;
-    b.hold = [](AIManager*, AICreature* owner) { return InLinkMove(owner); };
     b.specialMovement = InLinkMove;
     b.height = [](AICreature* owner, float* height) {
         const CharacterInstance* c = CharacterOf(owner);

@@ -905,7 +905,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
-    RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
+    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
     RY_HOOKS(gLevelScriptServices, findScript, assign, update, forgetLevelScripts,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
