@@ -777,4 +777,22 @@ TEST_F(AIGameConditionFamilies, EmptyTakeOverFindsAMountOfTheNameThatNobodyRides
     EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 0.0f) << "ridden";
 }
 
+// GotOpponentLOS reads the level's line-of-sight table, the one the sight pass keeps.
+TEST_F(AIGameConditionFamilies, GotOpponentLOSReadsTheSightPassesTable)
+{
+    CharacterPool* kept = gCharacterLevel.pool;
+    gCharacterLevel.pool = pool_;
+    CharacterInstance* foe = Make("Foe");
+    creature_->opponent = &foe->ai.creature;
+    EXPECT_EQ(Eval("GotOpponentLOS"), 0.0f);
+    pool_->sight[self_->index] |= Character_Bit(foe->index);
+    EXPECT_EQ(Eval("GotOpponentLOS"), 1.0f);
+    pool_->sight[self_->index] = 0;
+    pool_->sight[foe->index] |= Character_Bit(self_->index);
+    EXPECT_EQ(Eval("GotOpponentLOS"), 0.0f) << "being seen is not seeing";
+    creature_->opponent = nullptr;
+    EXPECT_EQ(Eval("GotOpponentLOS"), 0.0f);
+    gCharacterLevel.pool = kept;
+}
+
 } // namespace

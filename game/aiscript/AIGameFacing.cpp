@@ -12,6 +12,7 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
@@ -44,15 +45,6 @@ const RySpline* SplineView(const RySceneSpline* spline)
     return &view;
 }
 
-// The level's line-of-sight table: whether one character sees the other.
-int32_t CanSee(const CharacterInstance* from, const CharacterInstance* to)
-{
-    const uint64_t* sight = gAIGameWorld.lineOfSight;
-    if (!from || !to || !sight || from->index >= 64 || to->index >= 64)
-        return 0;
-    return int32_t((sight[from->index] >> to->index) & 1u);
-}
-
 } // namespace
 
 AIGameMotionServices AIGameMotion_Defaults()
@@ -82,7 +74,9 @@ AIGameMotionServices AIGameMotion_Defaults()
         std::memcpy(out, gGameCamMain->eye, sizeof gGameCamMain->eye);
         return 1;
     };
-    s.canSee = CanSee;
+    s.canSee = [](const CharacterInstance* from, const CharacterInstance* to) {
+        return Character_Sees(from, to) ? 1 : 0;
+    };
     s.onScreen = [](const CharacterInstance* c) { return c && c->onScreen ? 1 : 0; };
     s.spawnerYaw = [](int32_t spawner, uint16_t* yaw) {
         const AISpawnerRecord* r = AISpawners_Get(gLevelAISystem, spawner);
