@@ -1679,4 +1679,20 @@ TEST_F(ControlSwapTest, TheScriptRowsTakeOverAndReleaseThroughTheTakeOverCode)
     EXPECT_EQ(PlayerSlots[0], r) << "control is back with the rider";
 }
 
+// The script rows' tag passes control to the character they name, or to nobody.
+TEST_F(ControlSwapTest, TheScriptRowsTagPassesControlToThatCharacterOnly)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* member = Make(1, false, 2.0f, 0.0f);
+    CharacterInstance* b = Make(-1, false, 1.0f, 0.0f);
+    b->stateFlags &= ~kCharActive; // not in play
+    EXPECT_EQ(AIGame_TagTo(a, b), 0);
+    EXPECT_EQ(PlayerSlots[0], a);
+    EXPECT_EQ(PlayerSlots[1], member) << "no other party member stands in";
+    b->stateFlags |= kCharStateMask;
+    EXPECT_EQ(AIGame_TagTo(a, b), 1);
+    EXPECT_EQ(PlayerSlots[0], b);
+    EXPECT_NE(b->stateFlags & kCharPlayerControlled, 0u);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/actions/ControlSwap.h"
@@ -49,7 +50,7 @@ AIGamePlacementServices AIGamePlacement_Defaults()
         if (VirtualSplitScreen* split = Framework_GetSplitScreen())
             VirtualSplitScreen_SetMode(split, state, players);
     };
-    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t flags) { Character_TagTo(from, to, flags); };
+    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { AIGame_TagTo(from, to); };
     s.spawnerPlace = [](AISystem* system, int32_t spawner, float* position, uint16_t* yaw) {
         const AISpawnerRecord* r = AISpawners_Get(system, spawner);
         if (!r)

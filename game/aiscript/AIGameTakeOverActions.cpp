@@ -24,13 +24,20 @@ using namespace aigame;
 
 // The take-over code's own routines; the approach move is the AI system's
 // and comes with the AI services at registration.
+int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to)
+{
+    if (!to || (to->stateFlags & kCharStateMask) != kCharStateMask || (to->stateFlags & kCharPlayerControlled))
+        return 0;
+    return Character_SwapControl(from, to, 0, 1, 0);
+}
+
 AIGameTakeOverServices AIGameTakeOvers_Defaults()
 {
     AIGameTakeOverServices s;
     s.begin = TakeOver_Begin;
     s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
     s.registerObject = KeptTakeOvers_Add;
-    s.tagTo = Character_TagTo;
+    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
     s.canBeTakenOver = [](const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c) ? 1 : 0; };
     s.deactivate = Character_Deactivate;
     return s;

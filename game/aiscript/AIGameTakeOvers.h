@@ -34,5 +34,8 @@ struct AIGameTakeOverServices {
     int32_t* cutSceneBlock = nullptr;
 };
 extern AIGameTakeOverServices gAIGameTakeOvers;
+// Player control passes from one character to that other one (a live one no
+// player steers; no other party member stands in); 0 when it did not.
+int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to);
 // The entries backed by the take-over code (the approach move comes at registration).
 AIGameTakeOverServices AIGameTakeOvers_Defaults();
