@@ -31,6 +31,8 @@
 #include "game/support/GameRules.h"
 #include "game/actions/CharAction.h"
 #include "gameapi/ai/AIScript.h"
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicHookup.h"
@@ -1642,6 +1644,55 @@ TEST_F(ControlSwapTest, TheJumpOntoAMountRisesToTheRidersJumpHeightWhenItsAnimat
         PlayerSlots[0] = nullptr;
     }
     EXPECT_NEAR(peak[1] - peak[0], 3.0f - 1.0f, 1e-4f);
+}
+
+// The script rows' take-over table is the take-over code itself: a row's
+// take-over links the rider to its mount and its release ends the link.
+TEST_F(ControlSwapTest, TheScriptRowsTakeOverAndReleaseThroughTheTakeOverCode)
+{
+    Keep(gAIGameTakeOvers);
+    gAIGameTakeOvers = AIGameTakeOvers_Defaults();
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* plain = Make(-1, false, 0.0f, 2.0f, 0); // its type has no "can_take_over"
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    auto row = [&](std::vector<std::string> words) {
+        std::vector<char*> p;
+        for (std::string& w : words)
+            p.push_back(w.data());
+        return AIAct_TakeOver(nullptr, nullptr, &r->ai.creature, p.data(), int32_t(p.size()), 1);
+    };
+
+    r->takeOverTarget = plain;
+    EXPECT_EQ(row({"instant"}), 1);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr) << "a type that may not be taken over";
+
+    r->takeOverTarget = m;
+    EXPECT_EQ(row({"instant"}), 1);
+    ASSERT_EQ(TakeOver_Partner(r), m);
+    EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
+    EXPECT_EQ(PlayerSlots[0], m) << "the mount is steered now";
+    EXPECT_EQ(r->lastTakeOverObject, m);
+
+    EXPECT_EQ(row({"release"}), 1);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(TakeOver_Partner(m), nullptr);
+    EXPECT_EQ(PlayerSlots[0], r) << "control is back with the rider";
+}
+
+// The script rows' tag passes control to the character they name, or to nobody.
+TEST_F(ControlSwapTest, TheScriptRowsTagPassesControlToThatCharacterOnly)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* member = Make(1, false, 2.0f, 0.0f);
+    CharacterInstance* b = Make(-1, false, 1.0f, 0.0f);
+    b->stateFlags &= ~kCharActive; // not in play
+    EXPECT_EQ(AIGame_TagTo(a, b), 0);
+    EXPECT_EQ(PlayerSlots[0], a);
+    EXPECT_EQ(PlayerSlots[1], member) << "no other party member stands in";
+    b->stateFlags |= kCharStateMask;
+    EXPECT_EQ(AIGame_TagTo(a, b), 1);
+    EXPECT_EQ(PlayerSlots[0], b);
+    EXPECT_NE(b->stateFlags & kCharPlayerControlled, 0u);
 }
 
 } // namespace

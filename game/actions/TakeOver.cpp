@@ -33,6 +33,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/camera/GameCamera.h"
+#include "game/support/ActionRules.h"
 #include "game/support/GameRules.h"
 #include "game/support/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
@@ -382,7 +383,27 @@ bool RiderStays(const CharacterInstance* x)
 
 } // namespace
 
-TakeOverOptions gTakeOverOptions;
+// The level's eject locators, the game's riding animations and the
+// character's own model and definition answer; the rest is the game's to add.
+TakeOverOptions gTakeOverOptions = [] {
+    TakeOverOptions o;
+    o.ejectLocator = LevelEjectLocator;
+    o.rideAnimHook = [](CharacterInstance*, CharacterInstance* mount, int32_t choice) {
+        int32_t out = choice;
+        Ride_ChooseAnimation(&out, nullptr, mount);
+        return out;
+    };
+    o.hasAnim = [](const CharacterInstance* c, int32_t anim) { return Character_ModelHasAnim(c, anim) ? 1 : 0; };
+    o.animLength = [](const CharacterInstance* c, int32_t anim) {
+        return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 0);
+    };
+    o.animKeyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
+        return CharDef_GetAnimKeyFrame(c->record, anim, k);
+    };
+    return o;
+}();
+
+bool TakeOver_CanBeTakenOver(const CharacterInstance* c) { return c && CanBeTakenOver(c); }
 
 void TakeOver_GetMountPoint(const CharacterInstance* m, float out[3])
 {

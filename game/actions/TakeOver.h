@@ -133,6 +133,8 @@ struct TakeOverOptions {
 extern TakeOverOptions gTakeOverOptions;
 // Whether the character can play the animation (the options' hook, else its model).
 bool TakeOver_HasAnim(const CharacterInstance* c, int32_t anim);
+// Whether the character's type may be taken over ("can_take_over").
+bool TakeOver_CanBeTakenOver(const CharacterInstance* c);
 
 void TakeOver_Begin(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend, int32_t immediate);
 void TakeOver_StartJump(CharacterInstance* rider, CharacterInstance* mount);

@@ -5,17 +5,115 @@
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/actions/ControlSwap.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/Jumping.h"
+#include "game/support/LevelStart.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/ryspline.h"
+#include "ry2api/ry3d/ryspecial.h"
 
-AIGamePlacementServices gAIGamePlacement;
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The game camera the placement rows read: the first main camera.
+const GameCamera* Camera() { return gGameCamMain; }
+
+} // namespace
+
+AIGamePlacementServices AIGamePlacement_Defaults()
+{
+    AIGamePlacementServices s;
+    s.assignPlayerScript = Party_UpdateCharacterFlags;
+    s.respawnFromSpawner = Character_ReactivateAtSpawner;
+    s.deactivate = Character_Deactivate;
+    s.activateByName = [](AISystem* system, const char* name) {
+        return Character_ActivateByName(system, name, nullptr, 0, 0);
+    };
+    s.setCoOpState = [](int32_t state, int32_t players) {
+        if (VirtualSplitScreen* split = Framework_GetSplitScreen())
+            VirtualSplitScreen_SetMode(split, state, players);
+    };
+    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { AIGame_TagTo(from, to); };
+    s.spawnerPlace = [](AISystem* system, int32_t spawner, float* position, uint16_t* yaw) {
+        const AISpawnerRecord* r = AISpawners_Get(system, spawner);
+        if (!r)
+            return 0;
+        std::memcpy(position, r->position, sizeof r->position);
+        *yaw = r->angle;
+        return 1;
+    };
+    // A cursor at the sock's first point (its last for fromEnd, walking back)
+    // moved along its centre line; the heading is the sock's at that segment.
+    s.sockPoint = [](int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
+                     uint16_t* yaw) {
+        const SockTableHeader* socks = gCurrentWorld ? gCurrentWorld->cameraSocks : nullptr;
+        if (!socks || !socks->table || sock < 0 || sock >= SOCK_COUNT)
+            return 0;
+        const SockRecord& r = socks->table[sock];
+        const int32_t points = r.primary ? r.primary->pointCount : 0;
+        const int32_t segments = r.segments ? (r.circuit ? points : points - 1) : 0;
+        if (segments <= 0)
+            return 0;
+        const SockTrackPosition start{uint8_t(sock), fromEnd ? segments - 1 : 0, fromEnd ? 1.0f : 0.0f};
+        SockTrackPosition at{};
+        if (!SockCursor_Advance(socks->table, &start, fromEnd ? -distance : distance, &at, position))
+            return 0;
+        *pitch = r.centreAngles ? r.centreAngles[at.segment].pitch : 0;
+        *yaw = r.centreAngles ? r.centreAngles[at.segment].heading : 0;
+        return 1;
+    };
+    s.specialPosition = [](const char* name, float* position) {
+        RyHSpecial h{};
+        if (!gCurrentWorld || !gCurrentWorld->levelScene || !name || !RySpecialFind(gCurrentWorld->levelScene, &h, name))
+            return 0;
+        const float* at = RySpecialGetPos(&h);
+        if (!at)
+            return 0;
+        std::memcpy(position, at, 3 * sizeof(float));
+        return 1;
+    };
+    s.behindCamera = [](float* position) {
+        const GameCamera* cam = Camera();
+        if (!cam)
+            return 0;
+        // The forward row of the camera's matrix, 2 units back from the eye.
+        for (int32_t k = 0; k < 3; ++k)
+            position[k] = cam->eye[k] - 2.0f * cam->axes[6 + k];
+        return 1;
+    };
+    s.cameraPlace = [](float* position, uint16_t* yaw) {
+        const GameCamera* cam = Camera();
+        if (!cam)
+            return 0;
+        std::memcpy(position, cam->eye, sizeof cam->eye);
+        *yaw = uint16_t(cam->yaw);
+        return 1;
+    };
+    s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
+                       int32_t checkTerrain, int32_t flags) {
+        float to[3] = {point[0], point[1], point[2]};
+        Character_StartMoveTo(c, to, slam, factor, speed, uint8_t(checkTerrain), flags);
+    };
+    return s;
+}
+AIGamePlacementServices gAIGamePlacement = AIGamePlacement_Defaults();
 uint8_t gAIGameActiveSets[32] = {};
 float gAIGameLastSnap[3] = {};
 

@@ -757,4 +757,42 @@ TEST_F(AIGameConditionFamilies, CutSceneRowsFindTheLevelsCutScenesByName)
     gCurrentWorld = keptWorld;
 }
 
+// EmptyTakeOver looks for a character of the name whose type may be taken
+// over and that nobody rides.
+TEST_F(AIGameConditionFamilies, EmptyTakeOverFindsAMountOfTheNameThatNobodyRides)
+{
+    CharacterParams params{};
+    params.traits |= kTypeCanTakeOver;
+    CharListEntry mountType{};
+    mountType.params = &params;
+    CharacterInstance* cart = Make("Cart");
+    EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 0.0f) << "its type may not be taken over";
+    cart->entry = &mountType;
+    EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 1.0f);
+    EXPECT_EQ(Eval("EmptyTakeOver", "Boat"), 0.0f);
+    CharacterInstance* rider = Make("Hero");
+    cart->takeOverTarget = rider;
+    cart->takeOverLink = rider;
+    rider->typeBlock.action.id = 58; // BeenTakenOver
+    EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 0.0f) << "ridden";
+}
+
+// GotOpponentLOS reads the level's line-of-sight table, the one the sight pass keeps.
+TEST_F(AIGameConditionFamilies, GotOpponentLOSReadsTheSightPassesTable)
+{
+    CharacterPool* kept = gCharacterLevel.pool;
+    gCharacterLevel.pool = pool_;
+    CharacterInstance* foe = Make("Foe");
+    creature_->opponent = &foe->ai.creature;
+    EXPECT_EQ(Eval("GotOpponentLOS"), 0.0f);
+    pool_->sight[self_->index] |= Character_Bit(foe->index);
+    EXPECT_EQ(Eval("GotOpponentLOS"), 1.0f);
+    pool_->sight[self_->index] = 0;
+    pool_->sight[foe->index] |= Character_Bit(self_->index);
+    EXPECT_EQ(Eval("GotOpponentLOS"), 0.0f) << "being seen is not seeing";
+    creature_->opponent = nullptr;
+    EXPECT_EQ(Eval("GotOpponentLOS"), 0.0f);
+    gCharacterLevel.pool = kept;
+}
+
 } // namespace

@@ -7,19 +7,96 @@
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/aiscript/AIGameConditions.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Jumping.h"
+#include "game/support/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
-AIGameMotionServices gAIGameMotion;
+namespace {
+
+// The point-list views of the level splines the rows hand out: one per
+// spline, kept where it is (characters hold it) and refreshed at each look-up.
+const RySpline* SplineView(const RySceneSpline* spline)
+{
+    static std::map<const RySceneSpline*, RySpline> views;
+    if (!spline)
+        return nullptr;
+    RySpline& view = views[spline];
+    Path_SplineView(spline, &view);
+    return &view;
+}
+
+} // namespace
+
+AIGameMotionServices AIGameMotion_Defaults()
+{
+    AIGameMotionServices s;
+    s.findSpline = [](const char* name) { return SplineView(Level_FindNamedObject(gCurrentWorld, name)); };
+    s.findSplines = [](const char* text, const RySpline** out, int32_t max) {
+        constexpr int32_t kMost = 64;
+        RySceneSpline* found[kMost];
+        const int32_t n = Paths_CollectByName(gCurrentWorld, text, found, max < kMost ? max : kMost);
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = SplineView(found[i]);
+        return n;
+    };
+    s.startPath = [](CharacterInstance* c, const RySpline* spline, float distance, int32_t looping) {
+        c->path = spline;
+        c->pathDistance = distance;
+        c->pathFinished = 0;
+        c->pathLooping = looping ? 1 : 0;
+        for (float& v : c->pathOffset)
+            v = 0.0f;
+    };
+    s.startModeAction = [](CharacterInstance* c, int32_t mode) { Character_StartModeAction(c, uint8_t(mode), -1); };
+    s.eyePosition = [](float* out) {
+        if (!gGameCamMain)
+            return 0;
+        std::memcpy(out, gGameCamMain->eye, sizeof gGameCamMain->eye);
+        return 1;
+    };
+    s.canSee = [](const CharacterInstance* from, const CharacterInstance* to) {
+        return Character_Sees(from, to) ? 1 : 0;
+    };
+    s.onScreen = [](const CharacterInstance* c) { return c && c->onScreen ? 1 : 0; };
+    s.spawnerYaw = [](int32_t spawner, uint16_t* yaw) {
+        const AISpawnerRecord* r = AISpawners_Get(gLevelAISystem, spawner);
+        if (!r)
+            return 0;
+        *yaw = r->angle;
+        return 1;
+    };
+    s.pieceYaw = [](const CharacterInstance* c, uint16_t* yaw) {
+        if (!c || !c->builderSource)
+            return 0;
+        *yaw = c->builderSource->angleY;
+        return 1;
+    };
+    s.piecePosition = [](const CharacterInstance* c, float* position) {
+        return c && c->builderSource && c->builderSource->GetPosition(position) ? 1 : 0;
+    };
+    return s;
+}
+AIGameMotionServices gAIGameMotion = AIGameMotion_Defaults();
 const RySpline* gAIGameSelectedSpline = nullptr;
 
 namespace {

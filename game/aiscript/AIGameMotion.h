@@ -2,8 +2,9 @@
 
 // What the moving, facing and following script rows need of the AI
 // system's orders, the level's splines, the view and the character actions.
-// The game fills the table at registration; a null entry is skipped and the
-// row goes on as when the thing it asks for is not there.
+// The entries default to the game's routines, the AI system's are put in at
+// registration; a null entry is skipped and the row goes on as when the
+// thing it asks for is not there.
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptMoves.h"
@@ -27,7 +28,7 @@ struct AIGameMotionServices {
     void (*follow)(CharacterInstance* character, CharacterInstance* followed, uint32_t flags, float distance) = nullptr;
     // A script expression's value in the instance; null: the word's number.
     float (*evaluate)(AIScriptInstance* instance, const char* word) = nullptr;
-    // Level splines: by name, and every spline whose name holds the text.
+    // Level splines: the one of that name, and every one of that name.
     const RySpline* (*findSpline)(const char* name) = nullptr;
     int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
     // Starts the character on the spline at a distance along it.
@@ -53,6 +54,8 @@ struct AIGameMotionServices {
     float followOverride = 0.0f;
 };
 extern AIGameMotionServices gAIGameMotion;
+// The entries backed by the game's own routines (the AI system's orders come at registration).
+AIGameMotionServices AIGameMotion_Defaults();
 
 // The spline SelectRandomSpline chose last (null none), read by the spline creature rows.
 extern const RySpline* gAIGameSelectedSpline;

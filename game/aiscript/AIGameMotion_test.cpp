@@ -14,11 +14,15 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/LevelPaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/SocialActions.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -1083,6 +1087,52 @@ TEST_F(AIGameMotionTest, AlertCreaturesRaisesTheAlertAtTheTargetsCentre)
     EXPECT_EQ(gCurrentAlert.character, nullptr);
     gCurrentAlert = keptAlert, gCurrentGeneralAlert = keptGeneral, gAlertCounter = keptCounter;
     AIGame_SetCharacterLookup(nullptr);
+}
+
+// The spline rows on the level's own path table: a path found by name is
+// handed out as one view of its points, and the character starts on it.
+TEST_F(AIGameMotionTest, TheSplineRowsPutTheCharacterOnTheLevelsPathOfThatName)
+{
+    const AIGameMotionServices level = AIGameMotion_Defaults();
+    gAIGameMotion.findSpline = level.findSpline;
+    gAIGameMotion.findSplines = level.findSplines;
+    gAIGameMotion.startPath = level.startPath;
+    RyPoint3 walk[3] = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 4.0f}};
+    RyPoint3 ledge[2] = {{1.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 2.0f}};
+    RySceneSpline paths[3];
+    paths[0].name = "Walkway", paths[0].points.data = walk, paths[0].points.count = 3, paths[0].pointCount = 3;
+    paths[1].name = "Ledge", paths[1].points.data = ledge, paths[1].points.count = 2, paths[1].pointCount = 2;
+    paths[2].name = "Ledge", paths[2].points.data = walk, paths[2].points.count = 2, paths[2].pointCount = 2;
+    PathRecord records[3] = {{&paths[0], nullptr, nullptr, 0, 0},
+                             {&paths[1], nullptr, nullptr, 0, 0},
+                             {&paths[2], nullptr, nullptr, 0, 0}};
+    WorldInfo world;
+    world.paths = records;
+    world.pathCount = 3;
+    Keep(gCurrentWorld);
+    gCurrentWorld = &world;
+
+    self->pathDistance = 3.0f;
+    Call("SetSpline", {"spline=walkway", "looping"}, true);
+    const RySpline* path = self->path;
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->pointCount, 3);
+    EXPECT_EQ(RySplineGetPoint(path, 1)[0], 4.0f);
+    EXPECT_EQ(RySplineGetPoint(path, 2)[2], 4.0f);
+    EXPECT_EQ(self->pathDistance, 0.0f) << "started at its beginning";
+    EXPECT_EQ(self->pathLooping, 1);
+    Call("SetSpline", {"spline=Walkway"}, true);
+    EXPECT_EQ(self->path, path) << "one view per path";
+    EXPECT_EQ(self->pathLooping, 0);
+    Call("SetSpline", {"spline=Nowhere"}, true);
+    EXPECT_EQ(self->path, nullptr);
+
+    // Every path of the name is a choice; the one a character follows is used.
+    self->path = path;
+    Call("SelectRandomSpline", {"splines=Ledge", "spline=Walkway", "unused"}, true);
+    ASSERT_NE(gAIGameSelectedSpline, nullptr);
+    EXPECT_NE(gAIGameSelectedSpline, path);
+    EXPECT_EQ(gAIGameSelectedSpline->pointCount, 2) << "one of the two ledges";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/chartypes/CharList.h"
 
 #include "game/characters/AttackOrder.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterInstance.h"
 #include "gameapi/ai/AISystem.h"
 #include "ry2api/rycore/ryangle.h"
@@ -162,14 +163,11 @@ float AICond_GotOpponentLOS(RY_AICOND_ARGS)
 {
     OPP_ARGS;
     const CharacterInstance* self = AIGame_CreatureCharacter(creature);
-    const uint64_t* sight = gAIGameWorld.lineOfSight;
-    if (!self || !sight)
+    if (!self)
         return 0.0f;
     const CharacterInstance* target =
         AIGame_InAction(self, kActMagicPush) ? self->typeBlock.action.target : Opponent(creature);
-    if (!target || target->index >= 64 || self->index >= 64)
-        return 0.0f;
-    return AIGame_Truth((sight[self->index] >> target->index) & 1u);
+    return AIGame_Truth(Character_Sees(self, target));
 }
 float AICond_OpponentToPlayerRange(RY_AICOND_ARGS)
 {

@@ -2,8 +2,9 @@
 
 // What the activation and placement script rows need of the character
 // systems, the AI system, take-over, split screen and the level's socks and
-// specials. The game fills the table at registration; a null entry is
-// skipped and the row goes on as when the thing it asks for is not there.
+// specials. The entries default to the game's routines, the AI system's are
+// put in at registration; a null entry is skipped and the row goes on as
+// when the thing it asks for is not there.
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AISystem.h"
@@ -52,6 +53,8 @@ struct AIGamePlacementServices {
     int32_t* noticeSwitch = nullptr;
 };
 extern AIGamePlacementServices gAIGamePlacement;
+// The entries backed by the game's own routines (the script state switch comes at registration).
+AIGamePlacementServices AIGamePlacement_Defaults();
 
 // Active-set counters, one per set number 1-32 (index 0 is set 1).
 extern uint8_t gAIGameActiveSets[32];

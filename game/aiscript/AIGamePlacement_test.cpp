@@ -5,6 +5,10 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/camera/GameCamera.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/scene/Socks.h"
+#include "ry2api/rycore/ryspline.h"
 
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterHits.h"
@@ -609,6 +613,61 @@ TEST_F(AIGamePlacementTest, SetLastAttackerNamesOrClearsTheLastAttacker)
     self->ai.creature.opponent = &bob->ai.creature;
     Call("SetLastAttacker", {"victim=Eve", "attacker=opponent"});
     EXPECT_EQ(eve->lastAttacker, bob);
+}
+
+// "BehindCamera" is the point 2 units back from the game camera's eye along its view.
+TEST_F(AIGamePlacementTest, BehindTheCameraIsTwoUnitsBackFromTheGameCamerasEye)
+{
+    gAIGamePlacement.behindCamera = AIGamePlacement_Defaults().behindCamera;
+    Keep(gGameCamMain);
+    GameCamera camera{};
+    camera.eye[0] = 1.0f, camera.eye[1] = 2.0f, camera.eye[2] = 3.0f;
+    camera.axes[6] = 0.6f, camera.axes[8] = 0.8f; // its forward row
+    gGameCamMain = &camera;
+    Call("SnapToPosition", {"BehindCamera", "dont_check_terrain"});
+    EXPECT_FLOAT_EQ(self->position[0], 1.0f - 1.2f);
+    EXPECT_FLOAT_EQ(self->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(self->position[2], 3.0f - 1.6f);
+    gGameCamMain = nullptr;
+    Call("SnapToPosition", {"BehindCamera", "dont_check_terrain"});
+    EXPECT_EQ(self->position[0], 0.0f) << "without a camera the position stays at the origin";
+    EXPECT_EQ(self->position[2], 0.0f);
+}
+
+// "SnapToSockPosition" walks the level's own sock: from its first point
+// forwards, or from its last point backwards, heading as the sock there.
+TEST_F(AIGamePlacementTest, TheSockPositionIsADistanceAlongTheLevelsSock)
+{
+    gAIGamePlacement.sockPoint = AIGamePlacement_Defaults().sockPoint;
+    float points[9] = {0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 4.0f, 0.0f, 6.0f};
+    RySpline track{"sock_cam_02", points, 3};
+    SockSegment segments[2] = {};
+    segments[0].centreEnd[0] = 4.0f, segments[0].length = 4.0f;
+    segments[1].centreStart[0] = segments[1].centreEnd[0] = 4.0f;
+    segments[1].centreEnd[2] = 6.0f, segments[1].length = 6.0f, segments[1].distance = 4.0f;
+    SockAngles angles[3] = {{0, 0x4000}, {0, 0}, {0, 0}};
+    std::vector<SockRecord> table(SOCK_COUNT);
+    table[2].primary = &track;
+    table[2].segments = segments;
+    table[2].centreAngles = angles;
+    SockTableHeader header{};
+    header.table = table.data();
+    WorldInfo world;
+    world.cameraSocks = &header;
+    Keep(gCurrentWorld);
+    gCurrentWorld = &world;
+
+    Call("SnapToSockPosition", {"sock=2", "distance=3"});
+    EXPECT_FLOAT_EQ(self->position[0], 3.0f);
+    EXPECT_FLOAT_EQ(self->position[2], 0.0f);
+    EXPECT_EQ(self->yaw, 0x4000) << "the first segment's heading";
+    Call("SnapToSockPosition", {"sock=2", "distance_from_end=2"});
+    EXPECT_FLOAT_EQ(self->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(self->position[2], 4.0f);
+    EXPECT_EQ(self->yaw, 0);
+    self->position[0] = 9.0f;
+    Call("SnapToSockPosition", {"sock=3", "distance=1"});
+    EXPECT_EQ(self->position[0], 9.0f) << "a sock without points places nobody";
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/actions/ActionIds.h"
 
+#include "game/actions/ControlSwap.h"
 #include "game/actions/DisabledStates.h"
+#include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -19,7 +22,27 @@
 
 using namespace aigame;
 
-AIGameTakeOverServices gAIGameTakeOvers;
+// The take-over code's own routines; the approach move is the AI system's
+// and comes with the AI services at registration.
+int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to)
+{
+    if (!to || (to->stateFlags & kCharStateMask) != kCharStateMask || (to->stateFlags & kCharPlayerControlled))
+        return 0;
+    return Character_SwapControl(from, to, 0, 1, 0);
+}
+
+AIGameTakeOverServices AIGameTakeOvers_Defaults()
+{
+    AIGameTakeOverServices s;
+    s.begin = TakeOver_Begin;
+    s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
+    s.registerObject = KeptTakeOvers_Add;
+    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
+    s.canBeTakenOver = [](const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c) ? 1 : 0; };
+    s.deactivate = Character_Deactivate;
+    return s;
+}
+AIGameTakeOverServices gAIGameTakeOvers = AIGameTakeOvers_Defaults();
 
 namespace {
 

@@ -2,6 +2,7 @@
 // through its take-over link, and the one taken over (in "BeenTakenOver").
 
 #include "game/aiscript/AIGameConditions.h"
+#include "game/actions/TakeOver.h"
 
 #include "ry2api/rycore/rystring.h"
 
@@ -93,7 +94,7 @@ float AICond_EmptyTakeOver(RY_AICOND_ARGS)
     (void)creature;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         const CharacterInstance* c = &gCharacterInstances[i];
-        if (!AIGame_InUseAlive(c) || !(c->takeOverByte & 4u) || !NameIs(c, word))
+        if (!AIGame_InUseAlive(c) || !TakeOver_CanBeTakenOver(c) || !NameIs(c, word))
             continue;
         if (!c->takeOverTarget || !c->takeOverLink || !AIGame_InAction(c->takeOverLink, kActBeenTakenOver))
             return 1.0f;

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the take-over rows need of the take-over system, the cut-scene block
-// and the AI moves. The game fills the table at registration; a null entry
-// is skipped, as when the thing it stands for is not there.
+// and the AI moves. The entries default to the take-over code's routines, the
+// AI move comes at registration; a null entry is skipped, as when the thing
+// it stands for is not there.
 
 #include "gameapi/ai/AISystem.h"
 
@@ -33,3 +34,8 @@ struct AIGameTakeOverServices {
     int32_t* cutSceneBlock = nullptr;
 };
 extern AIGameTakeOverServices gAIGameTakeOvers;
+// Player control passes from one character to that other one (a live one no
+// player steers; no other party member stands in); 0 when it did not.
+int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to);
+// The entries backed by the take-over code (the approach move comes at registration).
+AIGameTakeOverServices AIGameTakeOvers_Defaults();

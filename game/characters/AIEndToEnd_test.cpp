@@ -2,6 +2,8 @@
 // level scripts set up two spawners' characters, then 200 frames of the
 // character frame on a real physics scene, with a small AI system standing in.
 
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
@@ -24,6 +26,7 @@
 
 #include "game/chartypes/CharRecords.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,7 @@ protected:
         Keep(gAIPassServices);
         Keep(gLevelScriptServices);
         Keep(gAISpawnerServices);
+        Keep(gAIGameServices);
         Keep(gCharacterSight);
         Keep(gAttackOrder);
         Keep(gLevelScripts);
@@ -111,7 +115,6 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
-    gAIGameServices.registerNavigation = nullptr;
     gAIPassServices.system = [](WorldInfo*) { return &gAI->system; };
     gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance*, int32_t, float, int32_t) { ++gAI->updates; };
     AISpawnerServices& sp = gAISpawnerServices;
@@ -180,7 +183,6 @@ TEST_F(AIEndToEndTest, TheAIReadsAndMovesTheGameCharacters)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
-    gAIGameServices.registerNavigation = nullptr;
 
     CharacterInstance* player = Make(0, 1.0f, 2.0f);
     CharacterInstance* baddie = Make(1, 4.0f, 0.0f);
@@ -251,7 +253,6 @@ TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
-    gAIGameServices.registerNavigation = nullptr;
     Keep(gLevelAISystem);
     Keep(gCharacterDeadServices);
     Keep(gDifficultyLevel);
@@ -328,6 +329,45 @@ TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
 
     gLevelAISystem = nullptr;
     EXPECT_EQ(gCharacterDeadServices.spawner(1), nullptr) << "no level, no spawner";
+}
+
+// The placement rows and the name look-up read the level's own spawners: a
+// spawned creature answers to its spawner's name and snaps back to it.
+TEST_F(AIEndToEndTest, ASpawnedCreatureAnswersToItsSpawnersNameAndSnapsBackToIt)
+{
+    gAIGameServices.registerNavigation = [] { return 1; };
+    ASSERT_EQ(AIGame_Register(), 1);
+    Keep(gLevelAISystem);
+    Keep(gAIGamePlacement);
+    gAIGamePlacement = AIGamePlacement_Defaults();
+
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    AIConvexCreature* guard = new AIConvexCreature();
+    guard->characterId = 1;
+    guard->creatureCount = 1;
+    guard->position[0] = 3.0f, guard->position[2] = -2.0f;
+    guard->yaw = 0x4000;
+    std::snprintf(guard->editorName, sizeof guard->editorName, "%s", "Gate Guard");
+    manager.spawners.Append(guard);
+    ai.system.levelData = &data;
+    gLevelAISystem = &ai.system;
+    gAIPassServices.system = [](WorldInfo*) { return gLevelAISystem; };
+    LevelScripts_Setup(&ai.system);
+
+    CharacterInstance* c = AIGame_FindCharacterByName(&ai.system, "gate guard");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ai.spawnerSlot, 0);
+    c->position[0] = c->position[2] = 9.0f;
+    c->yaw = 0;
+    char word[] = "dont_check_terrain";
+    char* words[] = {word};
+    AIAct_SnapToOrigin(&ai.system, c->ai.creature.scriptInstance, &c->ai.creature, words, 1, 1);
+    EXPECT_FLOAT_EQ(c->position[0], 3.0f);
+    EXPECT_FLOAT_EQ(c->position[2], -2.0f);
+    EXPECT_EQ(c->yaw, 0x4000);
+    gLevelAISystem = nullptr;
 }
 
 } // namespace

@@ -19,13 +19,20 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameFlow.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Jumping.h"
 #include "game/support/KuboGame.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "physics/Entity.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +50,35 @@ AIGameServices gAIGameServices = [] {
     s.itemName = [](int32_t index) -> const char* {
         const ItemType* t = ItemType_GetByIndex(gCurrentWorld, index);
         return t ? t->name : nullptr;
+    };
+    s.inFlaggedZone = [](const CharacterInstance* c) { return Character_InFlaggedZone(c) ? 1 : 0; };
+    s.startModeAction = [](CharacterInstance* c, int32_t mode, void*) {
+        Character_StartModeAction(c, uint8_t(mode), -1);
+    };
+    s.startMoveTo = [](CharacterInstance* c, const float* position, float speed, float scale) {
+        float to[3] = {position[0], position[1], position[2]};
+        Character_StartMoveTo(c, to, 0, speed, scale, 0, 0);
+    };
+    // On screen in that player's view: x and y of the projection within -1..1.
+    s.projectToPlayerView = [](const float* point, int32_t player) {
+        VirtualSplitScreen* split = Framework_GetSplitScreen();
+        if (!split || !VirtualSplitScreen_GetSlotView(split, VirtualSplitScreen_GetPlayerSlot(split, player)))
+            return 0;
+        float out[4] = {2.0f, 2.0f, 0.0f, 0.0f};
+        VirtualSplitScreen_ProjectToPlayerView(split, player, point, out);
+        return std::fabs(out[0]) <= 1.0f && std::fabs(out[1]) <= 1.0f ? 1 : 0;
+    };
+    // A spawner's name is its creature spawner's in the level's AI data.
+    s.spawnerName = [](AISystem* system, uint8_t slot) -> const char* {
+        const AIConvexCreature* a = system ? AILevelData_GetCreature(system->levelData, slot) : nullptr;
+        return a ? a->editorName : nullptr;
+    };
+    // The game's AI interface registers the navigation abilities.
+    s.registerNavigation = [] {
+        if (!gKuboGame || !gKuboGame->ai)
+            return 0;
+        gKuboGame->ai->RegisterLinkFlags();
+        return 1;
     };
     return s;
 }();
@@ -151,7 +187,10 @@ int32_t AIGame_GetHeadPoint(const CharacterInstance* c, float* out)
     return 1;
 }
 
-uint32_t AIGame_GetGizmoOutputValue(const AIGameGizmoOutput* ref) { return ref && ref->value ? *ref->value : 0; }
+uint32_t AIGame_GetGizmoOutputValue(const AIGameGizmoOutput* ref)
+{
+    return ref && ref->gizmo ? Gizmo_GetOutput(ref->gizmo, ref->output, 1) : 0;
+}
 
 CharacterInstance* AIGame_GetRiddenController(const CharacterInstance* c)
 {
@@ -204,8 +243,7 @@ AIGameGizmoOutput* AIGame_ParseGizmoArgs(const char* kind, char** words, int32_t
             output = 10;
         }
     }
-    gParsedOutput = {gizmo, output,
-                     gAIGameServices.gizmoOutputWord ? gAIGameServices.gizmoOutputWord(gizmo, output) : nullptr};
+    gParsedOutput = {gizmo, output};
     return &gParsedOutput;
 }
 
@@ -529,11 +567,5 @@ int32_t AIGame_Register()
 
     // The navigation abilities are registered afresh by the game's AI interface.
     AINavLinkFlags_Reset();
-    if (gAIGameServices.registerNavigation)
-        return gAIGameServices.registerNavigation();
-    if (gKuboGame && gKuboGame->ai) {
-        gKuboGame->ai->RegisterLinkFlags();
-        return 1;
-    }
-    return 0;
+    return gAIGameServices.registerNavigation ? gAIGameServices.registerNavigation() : 0;
 }

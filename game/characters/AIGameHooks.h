@@ -32,19 +32,18 @@ extern AIGameExtraCharList gExtraCharacterList;
 // The three excluded type names, ended by null.
 extern const char* gExcludedTypeNames[4];
 
-// A gizmo output a script condition reads: the gizmo and the output index 0-10.
+// A gizmo output a script condition reads: the gizmo and the output index 0-10
+// (the output hook reads the gizmo's output then).
 struct AIGameGizmoOutput {
     GizmoHead* gizmo;
     int32_t output;
-    const uint32_t* value; // the output's word, read by the output hook
 };
 
-// The neighbours the hooks reach, null until installed: each null answers
-// as nothing happened.
+// The neighbours the hooks reach, each the game's own routine (a test may
+// put its own in; a null entry answers as nothing happened).
 struct AIGameServices {
     int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr; // camera zone flag 0x4
     GizmoHead* (*findGizmo)(const char* name) = nullptr;            // over every gizmo type
-    const uint32_t* (*gizmoOutputWord)(GizmoHead* gizmo, int32_t output) = nullptr;
     int32_t (*builderTerrain)(float x, float z, int32_t* out) = nullptr; // null: no builder level
     void* (*charDefOfType)(int32_t typeId) = nullptr;
     void (*startModeAction)(CharacterInstance* c, int32_t mode, void* parameter) = nullptr;

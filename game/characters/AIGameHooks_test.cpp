@@ -8,6 +8,7 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/support/LevelStart.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScriptActions.h"
@@ -172,6 +173,12 @@ TEST_F(AIGameHooksTest, MoveModeWords)
 
 GizmoHead* gFoundGizmo = reinterpret_cast<GizmoHead*>(uintptr_t(0x1000));
 
+class OutputGizmo : public GizmoBase {
+public:
+    uint32_t outputs[11] = {};
+    uint32_t GetOutput(int32_t index, int32_t) override { return outputs[index]; }
+};
+
 TEST_F(AIGameHooksTest, GizmoArgumentsClampTheOutput)
 {
     gAIGameServices.findGizmo = [](const char* name) { return std::strcmp(name, "door") == 0 ? gFoundGizmo : nullptr; };
@@ -203,9 +210,13 @@ TEST_F(AIGameHooksTest, GizmoArgumentsClampTheOutput)
     char* words[] = {const_cast<char*>("gizmo=door")};
     EXPECT_EQ(AIGame_ParseGizmoArgs("Other", words, 1), nullptr);
     EXPECT_EQ(AIGame_ParseGizmoArgs("Gizmo", words, 0), nullptr);
-    uint32_t value = 5;
-    AIGameGizmoOutput ref{gFoundGizmo, 0, &value};
+    // The output is the gizmo's own, read when the condition asks.
+    OutputGizmo gizmo;
+    AIGameGizmoOutput ref{&gizmo, 3};
+    gizmo.outputs[3] = 5;
     EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 5u);
+    gizmo.outputs[3] = 9;
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 9u);
     EXPECT_EQ(AIGame_GetGizmoOutputValue(nullptr), 0u);
 }
 

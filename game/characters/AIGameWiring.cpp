@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameSwitches.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
@@ -270,7 +271,6 @@ void InstallCharacterAccess()
     };
 
     AIBrainHooks& b = gAIBrainHooks;
-    b.hold = [](AIManager*, AICreature* owner) { return InLinkMove(owner); };
     b.specialMovement = InLinkMove;
     b.height = [](AICreature* owner, float* height) {
         const CharacterInstance* c = CharacterOf(owner);
@@ -333,6 +333,9 @@ void AIGame_InstallAIServices()
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;
     gAIGameMotion.evaluate = Evaluate;
+    // Mode 0 is no move: the order and this frame's goal end.
+    gAIGameMotion.stopMove = [](AICreature* creature) { MoveTo(creature, nullptr, 0, 0.0f, 0.0f); };
+    gAIGameTakeOvers.moveTo = [](AICreature* creature, const float* point) { MoveTo(creature, point, 1, 0.0f, 0.0f); };
 
     gLevelScriptServices.findScript = FindScript;
     gLevelScriptServices.assign = AssignScript;

@@ -2,20 +2,91 @@
 
 #include "game/characters/AIPathSources.h"
 
+#include "game/cutscenes/CutsceneLookups.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 
 #include "gameapi/ai/AIPathControl.h"
 
 AIPathTimer gAIPathTimer;
-AIPathSourceReaders gAIPathSourceReaders;
-
 namespace {
 
 enum : int32_t {
     kSpecial = 0, kCutscene, kBuildIt, kGizmo, kBlowUp, kTimer, kFlowBox, kMagic, kObstacle, kObject, kGrapple,
     kDig, kNever, kLift,
 };
+
+// The gizmo type a kind's source is, by its registered name (null: not a gizmo type's).
+const char* GizmoTypeOf(int32_t kind)
+{
+    switch (kind) {
+    case kBuildIt: return "GizBuildit";
+    case kBlowUp: return "Blowup";
+    case kMagic: return "Magic";
+    case kObstacle: return "GizObstacle";
+    case kGrapple: return "Grapple";
+    case kDig: return "GizDig";
+    case kLift: return "Lift";
+    default: return nullptr;
+    }
+}
+
+// A kind's source in the current level by name.
+void* FindSource(int32_t kind, const char* name)
+{
+    WorldInfo* w = gCurrentWorld;
+    if (!w)
+        return nullptr;
+    switch (kind) {
+    case kSpecial: return SpecialSystem_FindSpecial(w->specialSystem, name, 1);
+    case kCutscene: return ObjList_FindInstanceByName(w->cutscenes, name);
+    case kGizmo: return GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(w), -1, name);
+    case kFlowBox: return w->flow ? GIZFLOW_FindBoxByName(w->flow, name) : nullptr;
+    default: break;
+    }
+    const char* type = GizmoTypeOf(kind);
+    const int32_t index = type ? GizmoTypes_FindByName(type) : -1;
+    return index >= 0 ? GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(w), index, name) : nullptr;
+}
+
+// The word each kind's rule reads, from the source's own type.
+uint32_t SourceState(int32_t kind, void* source)
+{
+    switch (kind) {
+    case kBuildIt: return static_cast<GizmoBuildIt*>(source)->state;
+    case kObstacle: return uint32_t(static_cast<GizmoObstacle*>(source)->PlayState());
+    case kLift: return static_cast<GizmoLift*>(source)->state;
+    case kFlowBox: return static_cast<FLOWBOX*>(source)->flags;
+    case kGrapple: return static_cast<GizmoGrapple*>(source)->grappleFlags;
+    case kDig: return static_cast<GizmoDig*>(source)->digState;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+AIPathSourceReaders AIPathSourceReaders_Defaults()
+{
+    AIPathSourceReaders r;
+    r.find = FindSource;
+    r.state = SourceState;
+    r.magicPassable = [](void* magic) { return (static_cast<GizmoMagic*>(magic)->magicState & kMagicFinished) ? 1 : 0; };
+    return r;
+}
+AIPathSourceReaders gAIPathSourceReaders = AIPathSourceReaders_Defaults();
+
+namespace {
 
 uint32_t State(int32_t kind, void* source)
 {

@@ -15,6 +15,7 @@ struct AIPathTimer {
 extern AIPathTimer gAIPathTimer;
 
 // Readers of the source objects whose systems the rules read (null: nothing found, clear).
+// The lookups by name, the state words and the magic's end are the level's own.
 struct AIPathSourceReaders {
     void* (*find)(int32_t kind, const char* name) = nullptr;
     // The word a kind's rule reads: build-it, obstacle and lift state; flow-box
@@ -28,6 +29,8 @@ struct AIPathSourceReaders {
     float (*gizmoFrameCount)(void* gizmo) = nullptr; // its frame count
 };
 extern AIPathSourceReaders gAIPathSourceReaders;
+// The readers backed by the level's own objects.
+AIPathSourceReaders AIPathSourceReaders_Defaults();
 
 // The source of a kind by name, or null.
 void* AIGame_PathSourceFind(int32_t kind, const char* name);

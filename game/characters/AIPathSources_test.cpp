@@ -1,6 +1,13 @@
 #include "game/characters/AIPathSources.h"
 
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/levels/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,43 @@ TEST_F(AIPathSourcesTest, ControllersFollowTheirSources)
     EXPECT_FALSE(AIPathController_Decide(&never));
     EXPECT_TRUE(AIPathController_Decide(&always));
     gAIPathTargetHooks = saved;
+}
+
+// The level's own objects decide the state kinds: a built pile, a lift at the
+// top, a flow box that is true, both grapple bits, a dug spot and a finished magic.
+TEST_F(AIPathSourcesTest, TheStateKindsReadTheirGizmosOwnFields)
+{
+    gAIPathSourceReaders = AIPathSourceReaders_Defaults();
+    GizmoBuildIt pile;
+    GizmoLift lift;
+    FLOWBOX box;
+    GizmoGrapple grapple;
+    GizmoDig spot;
+    GizmoMagic magic;
+    EXPECT_EQ(AIGame_PathSourceTest(2, &pile, -1, 0), 0);
+    EXPECT_EQ(AIGame_PathSourceTest(13, &lift, -1, 0), 0);
+    EXPECT_EQ(AIGame_PathSourceTest(6, &box, -1, 0), 0);
+    EXPECT_EQ(AIGame_PathSourceTest(10, &grapple, -1, 0), 0);
+    EXPECT_EQ(AIGame_PathSourceTest(11, &spot, -1, 0), 0);
+    EXPECT_EQ(AIGame_PathSourceTest(7, &magic, -1, 0), 0);
+    pile.state = 2;
+    lift.state = kLiftTop;
+    box.flags = 0x2;
+    grapple.grappleFlags = 0x30000;
+    spot.digState = 0x80;
+    magic.magicState |= kMagicFinished;
+    EXPECT_EQ(AIGame_PathSourceTest(2, &pile, -1, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(13, &lift, -1, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(6, &box, -1, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(10, &grapple, -1, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(11, &spot, -1, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(7, &magic, -1, 0), 1);
+    grapple.grappleFlags = 0x10000;
+    EXPECT_EQ(AIGame_PathSourceTest(10, &grapple, -1, 0), 0) << "both bits";
+    WorldInfo* kept = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(AIGame_PathSourceFind(3, "door"), nullptr) << "no level, no source";
+    gCurrentWorld = kept;
 }
 
 } // namespace

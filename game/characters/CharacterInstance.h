@@ -431,6 +431,7 @@ struct CharacterInstance {
     const struct RySpline* path = nullptr;
     float pathDistance = 0.0f;
     uint8_t pathFinished = 0;      // set once a one-way path has run out
+    uint8_t pathLooping = 0;       // the path joins its last point back to the first
     float pathOffset[3] = {};
     // Formation membership.
     struct CharacterFormation* formation = nullptr;

@@ -361,6 +361,11 @@ void HearEventA(int32_t baddieCount, CharacterInstance** baddies, uint64_t* unio
 
 } // namespace
 
+bool Character_Sees(const CharacterInstance* a, const CharacterInstance* b)
+{
+    return a && b && a->index < kCharacterPoolSize && Sees(a, b);
+}
+
 void CharacterPool_UpdateSight(CharacterPool* pool, int32_t budget, int32_t goodieCount, CharacterInstance** goodies,
                                int32_t baddieCount, CharacterInstance** baddies, float stepLength)
 {

@@ -62,6 +62,8 @@ extern int32_t (*gCharacterExemption)(const CharacterInstance* c, int32_t kind);
 // Whether a character's scene zone is in view (null: always).
 extern int32_t (*gCharacterZoneInView)(const CharacterInstance* c);
 
+// The level's line-of-sight table (the sight pass's): whether a sees b.
+bool Character_Sees(const CharacterInstance* a, const CharacterInstance* b);
 void CharacterPool_UpdateSight(CharacterPool* pool, int32_t budget, int32_t goodieCount, CharacterInstance** goodies,
                                int32_t baddieCount, CharacterInstance** baddies, float stepLength);
 // The baddie list holds the baddies followed by the neutrals.

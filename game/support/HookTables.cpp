@@ -651,6 +651,8 @@ const HookTable kHookTables[] = {
              setPosition),
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
+    // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
+    RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -921,7 +923,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
-    RY_HOOKS(gAIBrainHooks, hold, linkControl, specialMovement, height, overrideUpdate, controlTaken, controlFree,
+    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
     RY_HOOKS(gLevelScriptServices, findScript, assign, update, forgetLevelScripts,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
@@ -1130,11 +1132,10 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
              rebuildSwarmGrid, setCoOpState, tagTo, partyCount, partySlot, spawnerPlace, moveRiddenVehicle, sockPoint,
              specialPosition, behindCamera, cameraPlace, startMoveTo),
-    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, gizmoOutputWord, builderTerrain, charDefOfType, startModeAction,
-             startMoveTo, projectToPlayerView, itemName, spawnerName, registerNavigation),
+    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, builderTerrain, charDefOfType, startModeAction, startMoveTo,
+             projectToPlayerView, itemName, spawnerName, registerNavigation),
     RY_HOOKS(gAIGameSound, playNamedRepeat, findSample, playSound),
     RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
              refreshSlots, padLimitMode, followMode),
@@ -1310,8 +1311,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gStuntMotionServices, hangsReversed, inTube, rumble, sinkParticles, destroyables),
     RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
              builderHoldFeedback, tagAllowed, perFrame, taggableType, playSound, startChangeBack),
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, buckHook, exitBlocked, reportTakeOver, permission,
-             noExitWhileJumping, hasAnim, animLength, animKeyFrame),
+    // buckHook and exitBlocked are optional.
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, reportTakeOver, permission, noExitWhileJumping, hasAnim,
+             animLength, animKeyFrame),
     RY_HOOKS(gTractorBeamServices, areaAllowsBeam, struggleWiggle, takeHit, rumble, hitRumble, beamParticles,
              playGameSound, playNamed),
     RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,

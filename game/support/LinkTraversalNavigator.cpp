@@ -114,10 +114,15 @@ void Leave(const LinkTraversalState* t, Brain* b)
 
 int32_t ControlFree(AICreature* owner) { return Character_IsFreeForLink(LinkTraversal_CharacterOf(owner)); }
 
-// The update hook while the route stands at a graph link.
-int32_t LinkControl(Brain* b, AStarItem*)
+// The hold hook: the update while the route stands at a graph link, non-zero
+// while the game drives the crossing.
+int32_t DrivesLink(AIManager*, AICreature* owner)
 {
-    CharacterInstance* c = LinkTraversal_CharacterOf(b ? b->owner : nullptr);
+    CharacterInstance* c = LinkTraversal_CharacterOf(owner);
+    Brain* b = BrainOf(c);
+    const AIRoutePoint* p = Current(c);
+    if (!b || !p || !IsLinkItem(p->item))
+        return 0;
     LinkTraversalState* t = Enter(c, b);
     if (!t)
         return 0;
@@ -268,5 +273,5 @@ void LinkTraversal_InstallBrainHooks()
     LinkTraversal_InstallNavigator();
     gAIBrainHooks.controlFree = ControlFree;
     gAIBrainHooks.controlTaken = ControlTaken;
-    gAIBrainHooks.linkControl = LinkControl;
+    gAIBrainHooks.hold = DrivesLink;
 }

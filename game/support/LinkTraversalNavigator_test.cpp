@@ -59,7 +59,6 @@ protected:
             AI_RegisterLinkFlag(name, name, bit);
         LinkTraversal_InstallDovanTables();
         LinkTraversal_InstallBrainHooks();
-        gAIBrainHooks.hold = nullptr;
 
         Game_FrameTime = 1.0f / 60.0f;
         characters = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);

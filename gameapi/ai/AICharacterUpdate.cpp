@@ -81,18 +81,6 @@ bool RouteEdgeClosed(const Brain* b)
            (b->route->current->item->required & kEdgeFlagBlock);
 }
 
-void UpdateLinkControl(Brain* b)
-{
-    AIRoutePoint* cur = b->route ? b->route->current : nullptr;
-    const bool link = cur && cur->item && (cur->item->Kind() == kConvexLink || cur->item->Kind() == kConvexDynamicLink);
-    if (link && gAIBrainHooks.linkControl && gAIBrainHooks.linkControl(b, cur->item)) {
-        b->status |= kBrainHolding;
-        b->speedLevel = 4;
-    } else {
-        b->status &= ~kBrainHolding;
-    }
-}
-
 } // namespace
 
 KineScene* (*gAIPhysicsSceneOf)(AIManager* manager) = WorldScene;
@@ -145,7 +133,7 @@ void Brain_Update(Brain* b, const float* frameTime)
     } else {
         b->timers[kTimerRoute] = 0.0f;
     }
-    UpdateLinkControl(b);
+    Brain_LinkHoldStep(b);
     Brain_StuckStep(b);
     bool external = false;
     if (!(b->status & kBrainHolding)) {

@@ -461,3 +461,56 @@ TEST_F(CharacterUpdate, AnUnbrokenRouteToTheGoalIsKept)
     path.Update(b, &dt);
     EXPECT_EQ(manager.queries[1].count, 1u);
 }
+
+// The frame's hold step runs on the game's hold hook: while the game drives
+// a link's crossing the brain holds and its route point moves over the link;
+// without the game a reached link without flags is passed the same way and a
+// flagged one is left to the game.
+TEST_F(CharacterUpdate, TheHoldHookHoldsTheBrainWhileTheGameDrivesALink)
+{
+    const AIBrainHooks kept = gAIBrainHooks;
+    static int32_t driving = 0;
+    gAIBrainHooks = AIBrainHooks{};
+    gAIBrainHooks.hold = [](AIManager*, AICreature*) { return driving; };
+    Floor floor(&manager, {{0, 0}, {1, 0}});
+    AIWorld_SetUpGraph(&manager);
+    Brain* b = creature.brain;
+    b->currentNode = floor.At(0, 0);
+    b->matrix[12] = 0.5f, b->matrix[13] = 0.0f, b->matrix[14] = 0.5f;
+    ConvexLink link;
+    link.min[0] = 0.5f, link.min[2] = 0.5f;
+    link.max[0] = 1.5f, link.max[2] = 0.5f;
+    link.destRadius = 0.3f;
+    link.destination = floor.At(1, 0);
+    AIRoute_CreateForBrain(b);
+    AIRoutePoint* p = new AIRoutePoint;
+    p->item = &link;
+    b->route->AppendPoint(p);
+    b->route->current = p;
+    auto at = [&](uint32_t flags) {
+        link.required = flags;
+        p->position[0] = 0.5f, p->position[1] = 0.0f, p->position[2] = 0.5f;
+        p->radius = 0.5f;
+    };
+    const float dt = 1.0f / 30.0f;
+
+    driving = 1;
+    at(0);
+    Brain_Update(b, &dt);
+    EXPECT_NE(b->status & kBrainHolding, 0u);
+    EXPECT_FLOAT_EQ(p->position[0], 1.5f) << "moved to the link's far end";
+    EXPECT_FLOAT_EQ(p->radius, 0.3f);
+
+    driving = 0;
+    at(0);
+    Brain_Update(b, &dt);
+    EXPECT_EQ(b->status & kBrainHolding, 0u);
+    EXPECT_FLOAT_EQ(p->position[0], 1.5f) << "a reached plain link is passed";
+
+    at(kEdgeFlagBlock);
+    Brain_Update(b, &dt);
+    EXPECT_EQ(b->status & kBrainHolding, 0u);
+    EXPECT_FLOAT_EQ(p->position[0], 0.5f) << "a flagged link is the game's to cross";
+    b->route->ClearPoints();
+    gAIBrainHooks = kept;
+}

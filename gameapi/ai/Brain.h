@@ -211,10 +211,8 @@ void Brain_FollowGroupFormation(Brain* brain);
 
 // The game's hooks into the brains (each may be null: the neutral answer).
 struct AIBrainHooks {
-    // The game is moving the character over the route's link this frame.
+    // The game drives the crossing of the route's link this frame (its link-control hook).
     int32_t (*hold)(AIManager* manager, AICreature* owner) = nullptr;
-    // The game takes the crossing of the link over.
-    int32_t (*linkControl)(Brain* brain, AStarItem* link) = nullptr;
     int32_t (*specialMovement)(AICreature* owner) = nullptr;
     // Non-zero and *height written when the game knows the height.
     int32_t (*height)(AICreature* owner, float* height) = nullptr;
