@@ -32,7 +32,6 @@ struct DisabledServices {
     int32_t (*hasPlayerSlot)(const CharacterInstance* c) = nullptr;
     int32_t (*operatedByPlayer)(const CharacterInstance* c) = nullptr;
     int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
-    int32_t (*holdDeactivated)() = nullptr;
     // Zap candidates: Character_CanBeZapped and the protected, exempt, behaviour and action rules.
     int32_t (*canBeZapped)(const CharacterInstance* c) = nullptr;
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
@@ -45,6 +44,11 @@ struct DisabledServices {
     void (*reactivate)(CharacterInstance* c) = nullptr;
 };
 extern DisabledServices gDisabledServices;
+// The game's hold-deactivated switch (off at start): deactivated characters stay down
+// after a non-looping animation ends.
+extern uint8_t gHoldDeactivated;
+// The sample the spreading zap plays at the character passing it on.
+constexpr const char* kZapSample = "sfx_zap";
 // Puts the character records, the pool and the character layer into the entries still empty.
 void DisabledServices_Install();
 

@@ -631,6 +631,10 @@ const HookTable kHookTables[] = {
              gameClock, drawUseMarker, playersMayUse, objectContains),
     // game/characters, game/actions, game/chartypes, character files of game/support (round 5)
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
+    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
+             operatedByPlayer, yawLocked, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random,
+             deactivate, reactivate),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1210,9 +1214,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
-    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
-             operatedByPlayer, yawLocked, holdDeactivated, canBeZapped, characters, zapEffects, jumpFree, hopFeedback,
-             random, deactivate, reactivate),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, wandTip, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gEdClassRegistry, idCallback),
