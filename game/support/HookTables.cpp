@@ -635,6 +635,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
              operatedByPlayer, yawLocked, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random,
              deactivate, reactivate),
+    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
+             attackVoice, blendCamera),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1265,8 +1267,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPlayerStartSources, doorNameCallback),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, pressAllowed, findTarget, objectNoPunch, behindAttack,
-             canPunch, attackVoice, blendCamera),
     RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
     RY_HOOKS(gRiderServices, hasLocator, dontRotateCoupled, playerControlled, yawLocked, killed, rideLinkUpdate,
              taggingUpdate, updateCentre, hostAims, lookAt),
