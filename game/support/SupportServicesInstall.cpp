@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/hud/WorldText.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
@@ -113,6 +114,13 @@ void CharacterRules_Install()
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
     if (!s.isPlayer)
         s.isPlayer = Character_IsPlayerControlled;
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.addText)
+        s.addText = WorldText_Add;
+    // Its centre's height above its feet.
+    if (!s.centreHeight)
+        s.centreHeight = [](const CharacterInstance* c) { return c->centre[1] - c->position[1]; };
     if (!s.player)
         s.player = ActionAsk_PlayerSlot;
     if (!s.holdsItem)
