@@ -4,6 +4,8 @@
 #include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/SpellSelect.h"
 #include "game/support/PlayModes.h"
 
 #include <gtest/gtest.h>
@@ -370,7 +372,7 @@ namespace {
 
 // The installed routines: the prompt goes into the game's world-text pool and
 // the take-off pad detaches through the character module.
-TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesShowThePromptInTheWorldTextPool)
+TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesReachTheWorldTextPoolThePadAndTheSpellWheel)
 {
     std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     WorldTextEntry* savedPool = gWorldTextPool;
@@ -405,6 +407,24 @@ TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesShowThePromptInTheWorldTextPo
     Surface_OnEnterSpecial(&c, kSurfaceTakeOff);
     EXPECT_EQ(c.typeBlock.flags3804, 1u) << "detached";
     EXPECT_FLOAT_EQ(c.hoverOrigin[1], 2.0f);
+
+    // The pad's action button, the potion form's kind and the player's spell-wheel sector.
+    GamePadState pad;
+    player.typeBlock.control = &pad;
+    EXPECT_EQ(gCharacterRules.actionPressed(&player), 0);
+    pad.requested = gPadMasks[3];
+    EXPECT_EQ(gCharacterRules.actionPressed(&player), 1);
+    CharAlterEgo form;
+    form.kind = 16;
+    EXPECT_EQ(gCharacterRules.transformKind(&player), 0);
+    player.alterEgo = &form;
+    EXPECT_EQ(gCharacterRules.transformKind(&player), 16);
+    SpellSelectState wheel;
+    SpellSelectState* savedWheel = gSpellSelect;
+    gSpellSelect = &wheel;
+    gCharacterRules.selectSpell(&player, 2);
+    EXPECT_EQ(wheel.group[0], 2);
+    gSpellSelect = savedWheel;
 
     PlayerSlots[0] = savedSlot;
     gWorldTextPool = savedPool;

@@ -11,6 +11,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/hud/WorldText.h"
+#include "game/support/SpellModeSteps.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
@@ -118,6 +119,20 @@ void CharacterRules_Install()
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
     if (!s.addText)
         s.addText = WorldText_Add;
+    if (!s.transformKind)
+        s.transformKind = Character_GetTransformKind;
+    // The action button pressed this frame.
+    if (!s.actionPressed)
+        s.actionPressed = [](const CharacterInstance* c) {
+            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+            return pad && (pad->requested & gPadMasks[3]) ? 1 : 0;
+        };
+    // The player's sector of the game's spell wheel.
+    if (!s.selectSpell)
+        s.selectSpell = [](CharacterInstance* c, int32_t entry) {
+            if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
+                SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
+        };
     // Its centre's height above its feet.
     if (!s.centreHeight)
         s.centreHeight = [](const CharacterInstance* c) { return c->centre[1] - c->position[1]; };
