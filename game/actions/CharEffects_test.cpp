@@ -5,9 +5,11 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Extras.h"
+#include "game/support/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
 
 #include <gtest/gtest.h>
@@ -499,4 +501,55 @@ TEST_F(CharEffectsDefaultsTest, AStrikeUnderTheHitBubblesExtraPopsAComicWordAtTh
     c_.hitLocator = 2; // a locator the model lacks
     Characters_UpdateEffects();
     EXPECT_EQ(Words().size(), 1u);
+}
+
+// The type's trail pairs on the game's own routines: the two locators of each
+// pair the model has give a ribbon segment in the type's colour and width.
+TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators)
+{
+    render_.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3 || l == 5; };
+    c_.typeBlock.locators[5][12] = 4.0f;
+    c_.typeBlock.locators[5][13] = 7.0f;
+    c_.typeBlock.locators[5][14] = 6.0f;
+    CharacterParams params;
+    params.streakLocators[0][0] = 3, params.streakLocators[0][1] = 5; // both in the model
+    params.streakLocators[1][0] = 3, params.streakLocators[1][1] = 9; // 9 is not
+    params.streakColours[0] = 1;
+    params.streakTimes[0] = 64;
+    CharListEntry entry{};
+    entry.params = &params;
+    c_.entry = &entry;
+    c_.visible = 1;
+    struct Ribbon {
+        float a[3], b[3], width;
+        uint32_t colour;
+        int32_t trail;
+    };
+    static std::vector<Ribbon> ribbons;
+    ribbons.clear();
+    // What the type's flags and the frame's pose would say.
+    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
+                                       uint32_t colour, int32_t trail) {
+        ribbons.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail});
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(ribbons.size(), 1u) << "only the pair whose locators the model has";
+    EXPECT_FLOAT_EQ(ribbons[0].a[1], 5.0f);
+    EXPECT_FLOAT_EQ(ribbons[0].b[1], 7.0f);
+    EXPECT_FLOAT_EQ(ribbons[0].width, 0.5f);
+    EXPECT_EQ(ribbons[0].colour, Trail_Colour(1, 0xFF));
+    EXPECT_EQ(ribbons[0].trail, 1);
+
+    // The dust rate's share: the pad's requested speed over the type's run speed.
+    GamePadState pad;
+    pad.stickMagnitude = 1.0f;
+    params.runSpeed = 2.0f;
+    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.0f) << "no pad";
+    c_.typeBlock.control = &pad;
+    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.5f);
+    c_.typeBlock.control = nullptr;
+    c_.entry = nullptr;
 }
