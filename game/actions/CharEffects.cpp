@@ -20,11 +20,14 @@
 #include "game/hud/WorldText.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "KaPow!", "Krakt!", "Zowie!", "Clank!",
                                                   "Crunch!", "Zap!", "Slap!", "Zoink!", "Splat!", "Biff!",  "Crack!"};
 
 namespace {
+
+constexpr uint32_t kBladeCastCategories = 0xFF1F;
 
 const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -67,6 +70,15 @@ CharEffectsServices Defaults()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     s.bladePair = BladePair;
+    // A ray along the blade against the level (every group); the hit point on a hit.
+    s.castBlade = [](const CharacterInstance*, const float* from, const float* to, float* hit) {
+        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, kBladeCastCategories, 0xFFFFu))
+            return int32_t(0);
+        for (int32_t k = 0; k < 3; ++k)
+            hit[k] = from[k] + d[k];
+        return int32_t(1);
+    };
     // The type's colour index (255 none) and width byte of a trail pair.
     s.trailStyle = [](const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) {
         const CharacterParams* p = Params(c);

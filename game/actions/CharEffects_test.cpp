@@ -5,12 +5,14 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -552,4 +554,29 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.5f);
     c_.typeBlock.control = nullptr;
     c_.entry = nullptr;
+}
+
+// The blade's ray on a real physics scene: a blade dipping into a slab of
+// level geometry touches at its top; a character's own layer is not hit.
+class CharEffectsBladeRayTest : public chartest::CharacterLevelTest {};
+
+TEST_F(CharEffectsBladeRayTest, ABladeThroughLevelGeometryTouchesItsTop)
+{
+    MakeScene(); // its floor, one metre down, is on layer 0, which the blade's cast drops
+    RigidBody* slab = kinetest::MakeBoxBody(KineVec(1, 0.5f, 1, 0), KineIdentityAt(5, 0.5f, 0), 0.0f);
+    slab->layer = 5;
+    scene->AddEntity(slab);
+    owned.push_back(slab);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(scene);
+    const CharEffectsServices s = gCharEffectsServices;
+    ASSERT_NE(s.castBlade, nullptr);
+    const float high[3] = {5.0f, 2.0f, 0.0f}, low[3] = {5.0f, 0.5f, 0.0f}, above[3] = {5.0f, 1.5f, 0.0f};
+    float hit[3] = {};
+    EXPECT_EQ(s.castBlade(nullptr, high, low, hit), 1);
+    EXPECT_NEAR(hit[1], 1.0f, 0.01f);
+    EXPECT_EQ(s.castBlade(nullptr, high, above, hit), 0) << "a blade in the air touches nothing";
+    const float floorHigh[3] = {0.0f, 0.5f, 0.0f}, floorLow[3] = {0.0f, -0.5f, 0.0f};
+    EXPECT_EQ(s.castBlade(nullptr, floorHigh, floorLow, hit), 0) << "layer 0 is not the level's";
+    Collision_SetWorld(previous);
 }
