@@ -2,22 +2,21 @@
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/BladeSweep.h"
+#include "game/actions/SpecialMoveSupport.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
-#include "gameapi/charsys/CharSysClasses.h"
-#include "game/actions/SpecialMoveSupport.h"
-#include "game/characters/CharacterHits.h"
-#include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -39,7 +38,7 @@ bool Playing(const CharacterInstance* c, int32_t anim) { return Ask(D().animPlay
 float Length(const CharacterInstance* c, int32_t anim) { return Ask(D().animLength, c, anim); }
 bool PlayerControlled(const CharacterInstance* c) { return Ask(D().playerControlled, c) != 0; }
 bool JumpPressed(const CharacterInstance* c) { return c->typeBlock.control && (c->typeBlock.control->requested & smove::JumpButton()); }
-uint32_t Random16() { return D().random ? D().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
+uint32_t Random16() { return D().random() & 0xFFFFu; }
 
 void Play(CharacterInstance* c, int16_t anim)
 {
@@ -285,10 +284,10 @@ namespace {
 
 GameCamera* CameraOf(const CharacterInstance* c) { return GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0); }
 
+// The entry's looping flag (bit 17).
 int32_t AnimLoops(const CharacterInstance* c, int32_t anim)
 {
-    const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
-    return e && e->cycle ? 1 : 0;
+    return c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
 }
 
 // Active, able to show the zap, not exempt from harm and not in an action a zap may not break.

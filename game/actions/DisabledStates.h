@@ -38,7 +38,7 @@ struct DisabledServices {
     void (*zapEffects)(CharacterInstance* from, CharacterInstance* victim) = nullptr; // sound, spark, jolt
     void (*jumpFree)(CharacterInstance* c) = nullptr; // into the jump action, mode 0, default sound
     void (*hopFeedback)(CharacterInstance* c) = nullptr; // a player's jolt, sound and rumble
-    uint32_t (*random)() = nullptr;                  // null: Game_Random
+    uint32_t (*random)() = nullptr;                  // Game_Random
     // The character layer's deactivation: 1 when the character was deactivated.
     int32_t (*deactivate)(CharacterInstance* c, float time, int32_t flag) = nullptr;
     void (*reactivate)(CharacterInstance* c) = nullptr;
