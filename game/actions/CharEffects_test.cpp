@@ -1,10 +1,12 @@
 #include "game/actions/CharEffects.h"
 
+#include "game/actions/ActionSteps.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/Bolts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -579,4 +581,17 @@ TEST_F(CharEffectsBladeRayTest, ABladeThroughLevelGeometryTouchesItsTop)
     const float floorHigh[3] = {0.0f, 0.5f, 0.0f}, floorLow[3] = {0.0f, -0.5f, 0.0f};
     EXPECT_EQ(s.castBlade(nullptr, floorHigh, floorLow, hit), 0) << "layer 0 is not the level's";
     Collision_SetWorld(previous);
+}
+
+// The world update ends with the clank timer's step and then the effects pass:
+// the pass runs once a frame (a second run would fire the frame's bolts and
+// pop its words twice).
+TEST_F(CharEffectsDefaultsTest, TheWorldUpdatesEndRunsTheEffectsPassOnceAFrame)
+{
+    static int32_t passes;
+    passes = 0;
+    gCharEffectsServices.vehicleLights = [] { ++passes; };
+    CharLogic_EndStep();
+    CharActions_Step();
+    EXPECT_EQ(passes, 1);
 }
