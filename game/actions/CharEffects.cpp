@@ -20,6 +20,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "KaPow!", "Krakt!", "Zowie!", "Clank!",
@@ -55,6 +56,10 @@ CharEffectsServices Defaults()
 {
     CharEffectsServices s;
     s.drawn = [](const CharacterInstance* c) { return int32_t(c->visible != 0); };
+    // The pose pass posed its model in this frame (no type keeps an always-effects bit).
+    s.posed = [](const CharacterInstance* c) {
+        return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
+    };
     s.locatorPosition = LocatorPosition;
     s.extraOn = [](const char* name) { return Extras_IsOn(name); };
     s.random = Game_Random;

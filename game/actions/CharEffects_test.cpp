@@ -6,12 +6,14 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPose.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Extras.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -594,4 +596,28 @@ TEST_F(CharEffectsDefaultsTest, TheWorldUpdatesEndRunsTheEffectsPassOnceAFrame)
     CharLogic_EndStep();
     CharActions_Step();
     EXPECT_EQ(passes, 1);
+}
+
+// The frame's bolts and the per-character hook run only for a character the
+// pose pass posed in this frame.
+TEST_F(CharEffectsDefaultsTest, OnlyACharacterPosedThisFrameGetsThePosedEffects)
+{
+    GameFramework* savedFramework = gGameFramework;
+    const uint32_t savedCount = gKuboGameFramework.frame.frameCount;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.frameCount = 7;
+    static int32_t hooks;
+    hooks = 0;
+    gCharEffectsServices.characterHook = [](CharacterInstance*) { ++hooks; };
+    c_.visible = 1;
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 0) << "never posed";
+    Character_PoseOne(&c_);
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    ++gKuboGameFramework.frame.frameCount; // a frame whose pose pass left it out
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    gKuboGameFramework.frame.frameCount = savedCount;
+    gGameFramework = savedFramework;
 }
