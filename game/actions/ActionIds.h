@@ -21,6 +21,7 @@ constexpr int16_t kActionTurn = 41;
 constexpr int16_t kActionDoomed = 42;
 constexpr int16_t kActionBeenTakenOver = 58;
 constexpr int16_t kActionGetIn = 59;
+constexpr int16_t kActionZipUp = 69;
 constexpr int16_t kActionFlatten = 60;
 constexpr int16_t kActionBuck = 61;
 constexpr int16_t kActionActivate = 64;

@@ -4,6 +4,8 @@
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/Extras.h"
 #include "game/support/GameHooks.h"
@@ -17,24 +19,48 @@
 #include <cstring>
 #include "game/hud/WorldText.h"
 #include "game/support/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "KaPow!", "Krakt!", "Zowie!", "Clank!",
                                                   "Crunch!", "Zap!", "Slap!", "Zoink!", "Splat!", "Biff!",  "Crack!"};
 
 namespace {
 
+constexpr uint32_t kBladeCastCategories = 0xFF1F;
+
+const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+
+// A locator's position: the translation of its posed world matrix, when the model has it.
+int32_t LocatorPosition(const CharacterInstance* c, int32_t locator, float* out)
+{
+    if (locator < 0 || locator >= 64 || !c->record || !CharDef_HasLocator(c->record->definition, locator))
+        return 0;
+    std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
+    return 1;
+}
+
+// The positions of a trail pair's two locators, when the type names both and the model has them.
+int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float* end)
+{
+    const CharacterParams* p = Params(c);
+    if (!p || pair < 0 || pair >= 4)
+        return 0;
+    const uint8_t* ids = p->streakLocators[pair];
+    return ids[0] != 255 && ids[1] != 255 && LocatorPosition(c, ids[0], start) && LocatorPosition(c, ids[1], end);
+}
+
 // The routines the game has for the pass; the rest its systems install.
 CharEffectsServices Defaults()
 {
     CharEffectsServices s;
     s.drawn = [](const CharacterInstance* c) { return int32_t(c->visible != 0); };
-    // A locator's position: the translation of its posed world matrix, when the model has it.
-    s.locatorPosition = [](const CharacterInstance* c, int32_t locator, float* out) {
-        if (locator < 0 || locator >= 64 || !c->record || !CharDef_HasLocator(c->record->definition, locator))
-            return int32_t(0);
-        std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
-        return int32_t(1);
+    // The pose pass posed its model in this frame (no type keeps an always-effects bit).
+    s.posed = [](const CharacterInstance* c) {
+        return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
     };
+    s.locatorPosition = LocatorPosition;
     s.extraOn = [](const char* name) { return Extras_IsOn(name); };
     s.random = Game_Random;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
@@ -47,6 +73,37 @@ CharEffectsServices Defaults()
     s.rumble = [](CharacterInstance* c, float strength) {
         if (c->typeBlock.control && c->typeBlock.control->engineRecord)
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+    };
+    s.bladePair = BladePair;
+    // A ray along the blade against the level (every group); the hit point on a hit.
+    s.castBlade = [](const CharacterInstance*, const float* from, const float* to, float* hit) {
+        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, kBladeCastCategories, 0xFFFFu))
+            return int32_t(0);
+        for (int32_t k = 0; k < 3; ++k)
+            hit[k] = from[k] + d[k];
+        return int32_t(1);
+    };
+    // The type's colour index (255 none) and width byte of a trail pair.
+    s.trailStyle = [](const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) {
+        const CharacterParams* p = Params(c);
+        if (!p || pair < 0 || pair >= 4)
+            return int32_t(0);
+        *colour = p->streakColours[pair];
+        *width = p->streakTimes[pair];
+        return int32_t(1);
+    };
+    // An effect id is a particle type of the level's table when that slot is loaded.
+    s.particleType = [](int32_t effect) { return effect >= 0 && Particles_TypeAt(effect) ? effect : int32_t(-1); };
+    s.emitParticles = [](int32_t type, float perSecond, const float* at) {
+        Particles_EmitAt(type, at, Rand_RateCount(perSecond, Game_FrameTime), 0, 0);
+    };
+    s.addBeam = [](const float* from, const float* to, const BeamLook& look) { Effect_DrawBolt(from, to, look.colour); };
+    // The pad's requested speed over the type's top (run) speed.
+    s.stickSpeedRatio = [](const CharacterInstance* c) {
+        const CharacterParams* p = Params(c);
+        const GamePadState* pad = c->typeBlock.control;
+        return p && pad && p->runSpeed > 0.0f ? pad->stickMagnitude / p->runSpeed : 0.0f;
     };
     return s;
 }

@@ -20,7 +20,7 @@ extern const char* const kComicWords[kComicWordCount];
 // routines are the defaults; an entry still empty answers "no".
 struct CharEffectsServices {
     int32_t (*drawn)(const CharacterInstance* c) = nullptr; // drawn this frame
-    int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame, or always-effects
+    int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame
     // The per-character effects hook the game may install (optional); empty:
     // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;

@@ -1,14 +1,22 @@
 #include "game/actions/CharEffects.h"
 
+#include "game/actions/ActionSteps.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/Bolts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPose.h"
+#include "game/characters/CharacterSteps.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Extras.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -499,4 +507,117 @@ TEST_F(CharEffectsDefaultsTest, AStrikeUnderTheHitBubblesExtraPopsAComicWordAtTh
     c_.hitLocator = 2; // a locator the model lacks
     Characters_UpdateEffects();
     EXPECT_EQ(Words().size(), 1u);
+}
+
+// The type's trail pairs on the game's own routines: the two locators of each
+// pair the model has give a ribbon segment in the type's colour and width.
+TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators)
+{
+    render_.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3 || l == 5; };
+    c_.typeBlock.locators[5][12] = 4.0f;
+    c_.typeBlock.locators[5][13] = 7.0f;
+    c_.typeBlock.locators[5][14] = 6.0f;
+    CharacterParams params;
+    params.streakLocators[0][0] = 3, params.streakLocators[0][1] = 5; // both in the model
+    params.streakLocators[1][0] = 3, params.streakLocators[1][1] = 9; // 9 is not
+    params.streakColours[0] = 1;
+    params.streakTimes[0] = 64;
+    CharListEntry entry{};
+    entry.params = &params;
+    c_.entry = &entry;
+    c_.visible = 1;
+    struct Ribbon {
+        float a[3], b[3], width;
+        uint32_t colour;
+        int32_t trail;
+    };
+    static std::vector<Ribbon> ribbons;
+    ribbons.clear();
+    // What the type's flags and the frame's pose would say.
+    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
+                                       uint32_t colour, int32_t trail) {
+        ribbons.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail});
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(ribbons.size(), 1u) << "only the pair whose locators the model has";
+    EXPECT_FLOAT_EQ(ribbons[0].a[1], 5.0f);
+    EXPECT_FLOAT_EQ(ribbons[0].b[1], 7.0f);
+    EXPECT_FLOAT_EQ(ribbons[0].width, 0.5f);
+    EXPECT_EQ(ribbons[0].colour, Trail_Colour(1, 0xFF));
+    EXPECT_EQ(ribbons[0].trail, 1);
+
+    // The dust rate's share: the pad's requested speed over the type's run speed.
+    GamePadState pad;
+    pad.stickMagnitude = 1.0f;
+    params.runSpeed = 2.0f;
+    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.0f) << "no pad";
+    c_.typeBlock.control = &pad;
+    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.5f);
+    c_.typeBlock.control = nullptr;
+    c_.entry = nullptr;
+}
+
+// The blade's ray on a real physics scene: a blade dipping into a slab of
+// level geometry touches at its top; a character's own layer is not hit.
+class CharEffectsBladeRayTest : public chartest::CharacterLevelTest {};
+
+TEST_F(CharEffectsBladeRayTest, ABladeThroughLevelGeometryTouchesItsTop)
+{
+    MakeScene(); // its floor, one metre down, is on layer 0, which the blade's cast drops
+    RigidBody* slab = kinetest::MakeBoxBody(KineVec(1, 0.5f, 1, 0), KineIdentityAt(5, 0.5f, 0), 0.0f);
+    slab->layer = 5;
+    scene->AddEntity(slab);
+    owned.push_back(slab);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(scene);
+    const CharEffectsServices s = gCharEffectsServices;
+    ASSERT_NE(s.castBlade, nullptr);
+    const float high[3] = {5.0f, 2.0f, 0.0f}, low[3] = {5.0f, 0.5f, 0.0f}, above[3] = {5.0f, 1.5f, 0.0f};
+    float hit[3] = {};
+    EXPECT_EQ(s.castBlade(nullptr, high, low, hit), 1);
+    EXPECT_NEAR(hit[1], 1.0f, 0.01f);
+    EXPECT_EQ(s.castBlade(nullptr, high, above, hit), 0) << "a blade in the air touches nothing";
+    const float floorHigh[3] = {0.0f, 0.5f, 0.0f}, floorLow[3] = {0.0f, -0.5f, 0.0f};
+    EXPECT_EQ(s.castBlade(nullptr, floorHigh, floorLow, hit), 0) << "layer 0 is not the level's";
+    Collision_SetWorld(previous);
+}
+
+// The world update ends with the clank timer's step and then the effects pass:
+// the pass runs once a frame (a second run would fire the frame's bolts and
+// pop its words twice).
+TEST_F(CharEffectsDefaultsTest, TheWorldUpdatesEndRunsTheEffectsPassOnceAFrame)
+{
+    static int32_t passes;
+    passes = 0;
+    gCharEffectsServices.vehicleLights = [] { ++passes; };
+    CharLogic_EndStep();
+    CharActions_Step();
+    EXPECT_EQ(passes, 1);
+}
+
+// The frame's bolts and the per-character hook run only for a character the
+// pose pass posed in this frame.
+TEST_F(CharEffectsDefaultsTest, OnlyACharacterPosedThisFrameGetsThePosedEffects)
+{
+    GameFramework* savedFramework = gGameFramework;
+    const uint32_t savedCount = gKuboGameFramework.frame.frameCount;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.frameCount = 7;
+    static int32_t hooks;
+    hooks = 0;
+    gCharEffectsServices.characterHook = [](CharacterInstance*) { ++hooks; };
+    c_.visible = 1;
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 0) << "never posed";
+    Character_PoseOne(&c_);
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    ++gKuboGameFramework.frame.frameCount; // a frame whose pose pass left it out
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    gKuboGameFramework.frame.frameCount = savedCount;
+    gGameFramework = savedFramework;
 }

@@ -1,9 +1,22 @@
 #include "game/actions/DisabledStates.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/BladeSweep.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "game/support/Jumping.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -11,6 +24,7 @@
 #include <cmath>
 
 DisabledServices gDisabledServices;
+uint8_t gHoldDeactivated = 0;
 
 namespace {
 
@@ -24,7 +38,7 @@ bool Playing(const CharacterInstance* c, int32_t anim) { return Ask(D().animPlay
 float Length(const CharacterInstance* c, int32_t anim) { return Ask(D().animLength, c, anim); }
 bool PlayerControlled(const CharacterInstance* c) { return Ask(D().playerControlled, c) != 0; }
 bool JumpPressed(const CharacterInstance* c) { return c->typeBlock.control && (c->typeBlock.control->requested & smove::JumpButton()); }
-uint32_t Random16() { return D().random ? D().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
+uint32_t Random16() { return D().random() & 0xFFFFu; }
 
 void Play(CharacterInstance* c, int16_t anim)
 {
@@ -72,14 +86,16 @@ void Webbed(CharacterInstance* c)
     End(c);
 }
 
+// In Deactivated and Activate `remaining` holds the time, as the character
+// layer sets it when it starts them; `value` the time in the current animation.
 void Activate(CharacterInstance* c)
 {
     CharActionBlock& a = c->typeBlock.action;
     if (!Playing(c, a.animation))
         return;
     a.value += Game_FrameTime;
-    a.timer -= Game_FrameTime;
-    if (a.timer <= 0.0f)
+    a.remaining -= Game_FrameTime;
+    if (a.remaining <= 0.0f)
         End(c);
 }
 
@@ -102,7 +118,7 @@ bool OperatedMachine(CharacterInstance* c)
         Ask(D().deactivate, c, kForever, 0);
         return true;
     }
-    c->typeBlock.action.timer = kForever;
+    c->typeBlock.action.remaining = kForever;
     return false;
 }
 
@@ -229,19 +245,19 @@ void Deactivated(CharacterInstance* c)
                     return;
                 }
                 Play(c, kAnimDeactivated);
-                if (a.timer != kForever)
-                    a.timer -= a.value;
+                if (a.remaining != kForever)
+                    a.remaining -= a.value;
                 a.value = 0.0f;
             }
         } else if (!Ask(D().animLoops, static_cast<const CharacterInstance*>(c), int32_t(a.animation)) &&
-                   a.value >= Length(c, a.animation) && !Ask(D().holdDeactivated)) {
+                   a.value >= Length(c, a.animation) && !gHoldDeactivated) {
             Reactivate(c);
             return;
         }
     } else {
         return;
     }
-    if (a.timer != kForever && a.timer < a.value) {
+    if (a.remaining != kForever && a.remaining < a.value) {
         Reactivate(c);
         return;
     }
@@ -264,9 +280,73 @@ void CharAction_DisabledUpdate(CharacterInstance* c)
         Deactivated(c);
 }
 
+namespace {
+
+GameCamera* CameraOf(const CharacterInstance* c) { return GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0); }
+
+// The entry's looping flag (bit 17).
+int32_t AnimLoops(const CharacterInstance* c, int32_t anim)
+{
+    return c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
+}
+
+// Active, able to show the zap, not exempt from harm and not in an action a zap may not break.
+int32_t ZapCandidate(const CharacterInstance* c)
+{
+    if (!(c->stateFlags & kCharInUse) || !ActionAsk_HasAnim(c, kAnimDeactivated) || Character_TestExemptFlag(c))
+        return 0;
+    const int16_t id = c->typeBlock.action.id;
+    const FixedActionIds& f = gFixedActions;
+    if (id == kActionZipUp)
+        return 0;
+    for (int16_t excluded : {f.getIn, f.teleport, f.grapple, f.grappleCatch})
+        if (FixedAction_Is(id, excluded))
+            return 0;
+    return 1;
+}
+
+// The zap's sound at the source, its spark at the victim (red for a bit-9 zap, else blue)
+// and a small jolt on a player victim's camera.
+void ZapEffects(CharacterInstance* from, CharacterInstance* victim)
+{
+    const int32_t sample = GameSfx_FindSample(kZapSample);
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, from->centre, 0u);
+    const BladeColour& row = gBladeColours[(victim->typeBlock.action.flags & 0x200u) ? 0 : 2];
+    if (row.effects[0] >= 0)
+        Effect_Spawn(row.effects[0], victim->centre, 0);
+    if (Character_IsPlayerControlled(victim))
+        GameCam_JoltSmall(CameraOf(victim));
+}
+
+void HopFeedback(CharacterInstance* c)
+{
+    GameCam_JoltMedium(CameraOf(c));
+    Character_PlayActionSfx(c);
+    ActionAsk_Rumble(c, 0.25f);
+}
+
+} // namespace
+
 void DisabledServices_Install()
 {
     DisabledServices& s = gDisabledServices;
+    if (!s.animLoops)
+        s.animLoops = AnimLoops;
+    if (!s.animPlaying)
+        s.animPlaying = [](const CharacterInstance* c, int32_t anim) { return int32_t(ActionAsk_CurrentAnim(c) == anim); };
+    if (!s.operatedByPlayer)
+        s.operatedByPlayer = [](const CharacterInstance* c) { return GizmoTechno_FindOperator(c, nullptr, nullptr); };
+    if (!s.canBeZapped)
+        s.canBeZapped = ZapCandidate;
+    if (!s.zapEffects)
+        s.zapEffects = ZapEffects;
+    if (!s.jumpFree)
+        s.jumpFree = [](CharacterInstance* c) { Character_StartModeAction(c, kJumpModeOrdinary, -1); };
+    if (!s.hopFeedback)
+        s.hopFeedback = HopFeedback;
+    if (!s.random)
+        s.random = Game_Random;
     if (!s.hasAnim)
         s.hasAnim = ActionAsk_HasAnim;
     if (!s.animLength)

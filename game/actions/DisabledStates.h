@@ -32,19 +32,23 @@ struct DisabledServices {
     int32_t (*hasPlayerSlot)(const CharacterInstance* c) = nullptr;
     int32_t (*operatedByPlayer)(const CharacterInstance* c) = nullptr;
     int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
-    int32_t (*holdDeactivated)() = nullptr;
     // Zap candidates: Character_CanBeZapped and the protected, exempt, behaviour and action rules.
     int32_t (*canBeZapped)(const CharacterInstance* c) = nullptr;
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
     void (*zapEffects)(CharacterInstance* from, CharacterInstance* victim) = nullptr; // sound, spark, jolt
     void (*jumpFree)(CharacterInstance* c) = nullptr; // into the jump action, mode 0, default sound
     void (*hopFeedback)(CharacterInstance* c) = nullptr; // a player's jolt, sound and rumble
-    uint32_t (*random)() = nullptr;                  // null: Game_Random
+    uint32_t (*random)() = nullptr;                  // Game_Random
     // The character layer's deactivation: 1 when the character was deactivated.
     int32_t (*deactivate)(CharacterInstance* c, float time, int32_t flag) = nullptr;
     void (*reactivate)(CharacterInstance* c) = nullptr;
 };
 extern DisabledServices gDisabledServices;
+// The game's hold-deactivated switch (off at start): deactivated characters stay down
+// after a non-looping animation ends.
+extern uint8_t gHoldDeactivated;
+// The sample the spreading zap plays at the character passing it on.
+constexpr const char* kZapSample = "sfx_zap";
 // Puts the character records, the pool and the character layer into the entries still empty.
 void DisabledServices_Install();
 

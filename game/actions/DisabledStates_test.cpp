@@ -1,6 +1,9 @@
 #include "game/actions/DisabledStates.h"
 
 #include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/support/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -34,14 +37,14 @@ int32_t Deactivate(CharacterInstance* c, float time, int32_t)
 {
     CharActionBlock& a = c->typeBlock.action;
     if (a.id == kActionDeactivated) {
-        if (!(time > a.timer - a.value))
+        if (!(time > a.remaining - a.value))
             return 0;
-        a.timer = time;
+        a.remaining = time;
         a.value = 0.0f;
         return 1;
     }
     Character_SetAction(&a, kActionDeactivated);
-    a.timer = time;
+    a.remaining = time;
     a.animation = kAnimDeactivated;
     return 1;
 }
@@ -171,7 +174,7 @@ TEST_F(DisabledTest, AMachineKeptOffForeverWakesOnlyWhenOperated)
     m->disabled.operatedMachine = 1;
     CharAction_DisabledUpdate(m);
     ASSERT_EQ(m->typeBlock.action.id, kActionDeactivated);
-    EXPECT_EQ(m->typeBlock.action.timer, kForever);
+    EXPECT_EQ(m->typeBlock.action.remaining, kForever);
     for (int i = 0; i < 64 * 30; ++i)
         CharAction_DisabledUpdate(m);
     EXPECT_EQ(m->typeBlock.action.id, kActionDeactivated);
@@ -219,12 +222,12 @@ TEST_F(DisabledTest, TheZapPassesToOneNearNonPlayerNeighbour)
     w_.zapped.clear();
     CharAction_DisabledUpdate(again);
     EXPECT_TRUE(w_.zapped.empty());
-    longer->typeBlock.action.timer = 4.0f;
+    longer->typeBlock.action.remaining = 4.0f;
     again->disabled.zapSpreadDelay = 0.01f;
     CharAction_DisabledUpdate(again);
     ASSERT_EQ(w_.zapped.size(), 1u);
     EXPECT_EQ(w_.zapped[0], longer);
-    EXPECT_FLOAT_EQ(longer->typeBlock.action.timer, kZapDeactivation);
+    EXPECT_FLOAT_EQ(longer->typeBlock.action.remaining, kZapDeactivation);
 }
 
 TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
@@ -235,7 +238,7 @@ TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
     CharacterInstance* c = Make();
     Character_SetAction(&c->typeBlock.action, kActionDeactivated);
     c->typeBlock.action.animation = kAnimDeactivate;
-    c->typeBlock.action.timer = 2.0f;
+    c->typeBlock.action.remaining = 2.0f;
     int frames = 0;
     while (c->typeBlock.action.id == kActionDeactivated && frames < 1000) {
         CharAction_DisabledUpdate(c);
@@ -248,7 +251,7 @@ TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
     EXPECT_NEAR(frames / 64.0f, 2.0f, 2.0f / 64.0f);
     Character_SetAction(&c->typeBlock.action, kActionActivate);
     c->typeBlock.action.animation = 5;
-    c->typeBlock.action.timer = 0.25f;
+    c->typeBlock.action.remaining = 0.25f;
     for (int i = 0; i < 16; ++i)
         CharAction_DisabledUpdate(c);
     EXPECT_EQ(c->typeBlock.action.id, -1);
@@ -279,6 +282,74 @@ TEST_F(DisabledTest, FourTiedHopsJumpFree)
     }
     EXPECT_EQ(freed, 1);
     EXPECT_TRUE(c->typeBlock.action.flags & (1u << 18));
+}
+
+
+// The start-up's table over characters made on a test level: the loaded
+// animations, the pool and the character layer's deactivation decide who the
+// spreading zap reaches.
+class DisabledWiringTest : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        Keep(gDisabledServices);
+        Keep(Game_FrameTime);
+        Keep(gFixedActions);
+        gFixedActions.deactivated = kActionDeactivated;
+        gDisabledServices = DisabledServices{};
+        DisabledServices_Install();
+        Game_FrameTime = 1.0f / 60.0f;
+        CharAnimInfo down;
+        down.time = 1.0f;
+        down.fps = 30.0f;
+        down.runtimeFlags |= kCharEntryCycleBit;
+        world.types[0].anims[kAnimDeactivated] = down;
+    }
+    CharacterInstance* At(float x)
+    {
+        CharacterInstance* c = Make(0);
+        chartest::MakeEntries(c->record->definition);
+        c->typeBlock.action.id = -1;
+        c->centre[0] = c->position[0] = x;
+        return c;
+    }
+};
+
+TEST_F(DisabledWiringTest, TheZapPassesOnlyToANearNeighbourThatCanShowIt)
+{
+    CharacterInstance* source = At(0.0f);
+    CharacterInstance* zipping = At(0.5f);
+    Character_SetAction(&zipping->typeBlock.action, kActionZipUp);
+    CharacterInstance* far = At(4.0f);
+    ASSERT_EQ(Character_StartDeactivated(source, 8.0f), 1);
+    source->typeBlock.action.subState = kDeactivatedZap;
+    source->disabled.zapSpreadDelay = 0.001f;
+    gDisabledServices.playAnim(source, source->typeBlock.action.animation); // the model runs it
+    ASSERT_EQ(gDisabledServices.animPlaying(source, source->typeBlock.action.animation), 1);
+    CharacterInstance* near = At(1.0f);
+
+    CharAction_DisabledUpdate(source);
+    EXPECT_EQ(source->typeBlock.action.id, kActionDeactivated) << "a looping deactivated animation keeps it down";
+    EXPECT_EQ(near->typeBlock.action.id, kActionDeactivated) << "the one candidate in reach";
+    EXPECT_EQ(near->typeBlock.action.subState, kDeactivatedZap);
+    EXPECT_GE(near->disabled.zapSpreadDelay, 0.2f);
+    EXPECT_LE(near->disabled.zapSpreadDelay, 0.5f);
+    EXPECT_EQ(zipping->typeBlock.action.id, kActionZipUp) << "a zip-up is never broken";
+    EXPECT_NE(far->typeBlock.action.id, kActionDeactivated) << "beyond 3.0";
+
+    // Without the deactivated animation a character cannot be zapped at all.
+    world.types[0].anims.erase(kAnimDeactivated);
+    chartest::MakeEntries(near->record->definition);
+    EXPECT_EQ(gDisabledServices.canBeZapped(far), 0);
+
+    // The character layer's time keeps the source down for its 8 s, then it wakes.
+    int32_t frames = 1;
+    while (source->typeBlock.action.id == kActionDeactivated && frames < 1000) {
+        CharAction_DisabledUpdate(source);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0f, 8.0f, 2.0f / 60.0f);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
-#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -171,7 +170,7 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
     NextPunch(c, anim, 0.0f, target, object);
 }
 
-void Start(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire, int32_t rapid, float repeatGate)
+void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
 {
     const PunchServices& p = gPunchServices;
     const CharacterInstance* cc = c;
@@ -185,8 +184,7 @@ void Start(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire
         return;
     if ((a.id >= 0 && !Ask(p.actionAllows, cc)) || a.id == kActionGizItem)
         return;
-    const bool press = p.pressAllowed ? p.pressAllowed(c, pressed, held, autoFire, rapid) != 0 : pressed != 0;
-    if (!press)
+    if (!pressed)
         return;
     const bool player = bolt::PlayerControlled(c) != 0;
     void* object = nullptr;
@@ -243,7 +241,7 @@ void Start(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire
         return;
     // Letting go of an obstacle hands the view back to the default camera.
     if (Action(c).id == kActionPushObstacle)
-        p.blendCamera ? p.blendCamera(0.5f) : GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0);
+        p.blendCamera(0.5f);
     Character_SetAction(&c->typeBlock.action, kActionPunch);
     CharActionBlock& n = Action(c);
     n.animation = anim;
@@ -265,8 +263,9 @@ void Start(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire
 
 } // namespace
 
-void CharAction_PunchUpdate(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t autoFire,
-                            int32_t endNow, int32_t rapid, float repeatGate)
+// The held and rapid inputs belong to the combat settings' press rules, which the game leaves off.
+void CharAction_PunchUpdate(CharacterInstance* c, int32_t attackPressed, int32_t /*attackHeld*/, int32_t autoFire,
+                            int32_t endNow, int32_t /*rapid*/, float repeatGate)
 {
     if (!c || c->attackStyle == 7)
         return;
@@ -281,5 +280,5 @@ void CharAction_PunchUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
     if (a.id == kActionPunch)
         Continue(c, attackPressed, autoFire, endNow);
     else
-        Start(c, attackPressed, attackHeld, autoFire, rapid, repeatGate);
+        Start(c, attackPressed, repeatGate);
 }

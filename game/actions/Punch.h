@@ -26,8 +26,6 @@ struct PunchServices {
     // Another action that still lets a punch start (pushing an obstacle, using object 37).
     int32_t (*actionAllows)(const CharacterInstance* c) = nullptr;
     int32_t (*swimZone)(const CharacterInstance* c) = nullptr; // a swimming camera zone
-    // The press decision with the combat settings; empty: the press itself.
-    int32_t (*pressAllowed)(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire, int32_t rapid) = nullptr;
     // Character_FindMeleeTarget with the hit and hold values; the object found goes to *object.
     CharacterInstance* (*findTarget)(CharacterInstance* c, int32_t rangeMode, void** object) = nullptr;
     int32_t (*objectNoPunch)(const void* object) = nullptr;

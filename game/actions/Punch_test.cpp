@@ -3,6 +3,9 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +137,37 @@ TEST_F(PunchTest, APunchOutOfPushingBlendsTheDefaultCamera)
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
     EXPECT_EQ(blends, std::vector<float>{0.5f});
+}
+
+// The game's own rules: the type's "no_punch" flag refuses, pushing an
+// obstacle lets a punch start, and a breakable whose type forbids punches is
+// dropped as a target.
+TEST(PunchRules, TheGamesRulesRefuseAllowAndDropTargets)
+{
+    const PunchServices p = PunchServices_Defaults();
+    CharacterParams params;
+    CharListEntry entry{};
+    entry.params = &params;
+    CharacterInstance c;
+    c.entry = &entry;
+    c.typeBlock.action.id = -1;
+    EXPECT_EQ(p.refused(&c), 0);
+    params.flagWords[kFlagWordE] |= 1u << 16; // "no_punch"
+    EXPECT_EQ(p.refused(&c), 1);
+
+    c.typeBlock.action.id = kActionPushObstacle;
+    EXPECT_EQ(p.actionAllows(&c), 1);
+    c.typeBlock.action.id = kActionPunch;
+    EXPECT_EQ(p.actionAllows(&c), 0) << "no object in use";
+
+    BlowUpData data;
+    BlowUp breakable;
+    breakable.data = &data;
+    EXPECT_EQ(p.objectNoPunch(&breakable), 0);
+    data.typeFlags |= 1u << 20;
+    EXPECT_EQ(p.objectNoPunch(&breakable), 1);
+    breakable.data = nullptr;
+    EXPECT_EQ(p.swimZone(&c), 0) << "no player camera, no swimming zone";
 }
 
 } // namespace

@@ -29,6 +29,12 @@ TransformServices TransformServices_Defaults()
         for (int32_t k = 0; k < 3; ++k)
             out[k] = c->centre[k];
     };
+    s.height = [](const CharacterInstance* c) { return c->boxMax[1] - c->boxMin[1]; };
+    s.emit = [](int32_t type, const float point[3], int32_t count) {
+        Particles_EmitAngled(type, point, count, Game_FrameTime, 0, 0, nullptr);
+    };
+    s.startChangeBack = Character_StartChangeBack;
+    s.randomFraction = [] { return float(Magic_Random() & 0xFFFFu) / 65536.0f; };
     return s;
 }
 TransformServices gTransformServices = TransformServices_Defaults();
@@ -41,19 +47,11 @@ constexpr int32_t kTempChangeAlterEgo = 16;
 constexpr int32_t kHeldObjectPlayMode = 1; // a held object of this kind ends the first play mode
 constexpr float kPi = 3.14159265f;
 
-void Centre(const CharacterInstance* c, float out[3])
-{
-    if (S().centre) {
-        S().centre(c, out);
-        return;
-    }
-    for (int32_t k = 0; k < 3; ++k)
-        out[k] = c->position[k];
-}
+void Centre(const CharacterInstance* c, float out[3]) { S().centre(c, out); }
 
-float Height(const CharacterInstance* c) { return S().height ? S().height(c) : c->boxMax[1] - c->boxMin[1]; }
+float Height(const CharacterInstance* c) { return S().height(c); }
 
-float Fraction() { return S().randomFraction ? S().randomFraction() : float(Magic_Random() & 0xFFFFu) / 65536.0f; }
+float Fraction() { return S().randomFraction(); }
 
 bool TypeReady(int32_t type) { return S().typeReady && S().typeReady(type); }
 
@@ -88,10 +86,7 @@ void Trail(int32_t slot, TransformRecord& r, CharacterInstance* to, int32_t type
         p[0] = a[0] + m * (b[0] - a[0]);
         p[1] = y0 + m * (y1 - y0) + lifts[t];
         p[2] = a[2] + m * (b[2] - a[2]);
-        if (S().emit)
-            S().emit(type, p, count);
-        else
-            Particles_EmitAngled(type, p, count, Game_FrameTime, 0, 0, nullptr);
+        S().emit(type, p, count);
     }
     (void)slot;
 }
@@ -150,7 +145,7 @@ void TakeOver_RestoreCharacter(CharacterInstance* c)
     if (!c)
         return;
     if (c->tempChange && c->tempChange->source == kTempChangeAlterEgo)
-        S().startChangeBack ? S().startChangeBack(c) : Character_StartChangeBack(c);
+        S().startChangeBack(c);
     if (c->transformRecord >= 0 && c->transformRecord < kTransformRecords) {
         TransformRecord& r = gTransformRecords[c->transformRecord];
         const int32_t back = c->typeId == r.targetType ? r.ownType : r.targetType;

@@ -35,7 +35,7 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = 0.125f;
         gW = &w_;
-        TransformServices s;
+        TransformServices s = TransformServices_Defaults();
         s.playerCharacter = [](int32_t slot) { return gW->players[slot]; };
         s.requestType = [](int32_t t) { ++gW->requests[t]; };
         s.typeReady = [](int32_t t) { return int32_t(gW->ready[t]); };
@@ -182,7 +182,7 @@ TEST_F(TransformTest, ATagTrailEmitsForHalfASecondThenStops)
     from->position[1] = 1.0f;
     from->boxMax[1] = 2.0f;
     CharacterInstance* to = Make(2, 1);
-    to->position[0] = 4.0f;
+    to->centre[0] = to->position[0] = 4.0f;
     TagTrail_Start(1, from);
     // Each trail starts at its fraction (0.4 to 0.8) of the old character's height.
     for (int32_t t = 0; t < 3; ++t) {

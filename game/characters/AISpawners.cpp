@@ -130,7 +130,7 @@ void DeactivatedStart(CharacterInstance* c)
         return;
     Character_SetAction(&c->typeBlock.action, gFixedActions.deactivated);
     c->typeBlock.action.animation = kDeactivatedAnim;
-    c->typeBlock.action.timer = 1.0e9f;
+    c->typeBlock.action.remaining = 1.0e9f; // for ever: only a take-over wakes it
 }
 
 void JoinFormationRow(CharacterInstance* c)

@@ -78,11 +78,10 @@ void CharInstances_Step()
 // character it plays now.
 void CharLogic_GameStep() { TempChange_RelinkPlayers(); }
 
-// The frame ends with what is seen and heard of the characters' actions; the
-// blade clank may sound again once its timer runs out.
+// The blade clank may sound again once its timer runs out. The effects pass
+// itself is the world update's last step (CharActions_Step), once a frame.
 void CharLogic_EndStep()
 {
-    Characters_UpdateEffects();
     if (gBladeClankTimer > 0.0f)
         gBladeClankTimer -= Game_FrameTime;
 }

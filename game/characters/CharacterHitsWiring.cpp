@@ -20,7 +20,10 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/actions/BoltTypes.h"
 #include "game/chartypes/CharText.h"
+#include "game/spells/SpellCharacterLink.h"
+#include "game/spells/SpellCharacters.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -88,6 +91,17 @@ CharacterHitServices CharacterHitServices_Defaults()
     s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
     s.isEvil = [](const CharacterInstance* c) { return int32_t(CharText_HasFlag(c->entry, "evil")); };
+    // The last bolt's record in the game's bolt types and its bound hit animation.
+    s.boltHurtAnimation = [](int16_t type, int32_t* exists) {
+        const BoltType* bolt = type >= 0 ? BoltType_Get(type) : nullptr;
+        *exists = bolt ? 1 : 0;
+        return bolt ? bolt->animation : -1;
+    };
+    // A hit ends the victim's spell action (its sound and its held target).
+    s.endSpellAction = [](CharacterInstance* c) {
+        if (SpellCharacter* spell = SpellCharacter_Find(c))
+            Character_EndSpellAction(spell);
+    };
     return s;
 }
 

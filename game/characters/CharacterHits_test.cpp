@@ -3,6 +3,7 @@
 #include "game/support/GameRules.h"
 #include "game/characters/HitPoints.h"
 #include "game/actions/ActionIds.h"
+#include "game/actions/BoltTypes.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/FixedActionIds.h"
 #include "game/vehicles/VehicleManager.h"
@@ -242,15 +243,27 @@ TEST_F(CharacterHitsTest, HitSoundsInAndOutOfVehicleAreas)
 
 TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
 {
-    gCharacterHitServices.boltHurtAnimation = [](int16_t type, int32_t* exists) {
-        *exists = type >= 0;
-        return 0;
-    };
+    // The game's own lookup over a bolt-type table whose type 3 binds no hit animation.
+    gCharacterHitServices.boltHurtAnimation = CharacterHitServices_Defaults().boltHurtAnimation;
+    BoltType records[4];
+    records[3].animation = 0;
+    BoltTypeTable table{records, nullptr, 4};
+    BoltTypeTable* savedTable = gBoltTypeTable;
+    gBoltTypeTable = &table;
     CharacterInstance* p = Player();
     p->lastBoltType = 3;
     p->typeBlock.action.id = 7;
     Character_HitReaction(p, nullptr, 1, 1);
     EXPECT_EQ(p->typeBlock.action.id, 7);
+    // A type that binds one the model has makes the player react with it.
+    records[3].animation = 445;
+    Anims() = {445};
+    Character_HitReaction(p, nullptr, 1, 1);
+    EXPECT_EQ(p->typeBlock.action.animation, 445);
+    int32_t exists = 0;
+    EXPECT_EQ(gCharacterHitServices.boltHurtAnimation(9, &exists), -1);
+    EXPECT_EQ(exists, 0) << "no such bolt type";
+    gBoltTypeTable = savedTable;
 }
 
 TEST_F(CharacterHitsTest, AVictimWithoutHurtAnimationsKeepsItsAction)

@@ -440,6 +440,7 @@ struct CharacterInstance {
     int32_t formationRow = 0;
     float verticalSpeed = 0.0f;    // +4928
     uint8_t boxLocatorOn = 0;      // +5006
+    uint32_t posedFrame = 0;       // the framework frame count + 1 of its last pose (0 never)
     CharAnimController animation;  // +5020
     CharRecord* record = nullptr;  // +5052
     CharListEntry* entry = nullptr; // +5056

@@ -160,6 +160,7 @@ void Character_PoseOne(CharacterInstance* c)
         return;
     Character_EvaluatePose(c, c->model, c->typeBlock.locators, c->layerMask);
     c->boxLocatorOn = 1;
+    c->posedFrame = gGameFramework ? gGameFramework->frame.frameCount + 1u : 0u;
     const bool paused = gGameFramework && gGameFramework->frame.paused;
     if (!paused && gCharacterServices.poseHook)
         gCharacterServices.poseHook(c);

@@ -432,7 +432,7 @@ TEST_F(LevelScriptsTest, OnlyWhenTakenOverTypesStartDeactivated)
         EXPECT_EQ(c->typeBlock.action.id == 22, hasAnim);
         if (hasAnim) {
             EXPECT_EQ(c->typeBlock.action.animation, 67);
-            EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 1.0e9f);
+            EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 1.0e9f);
         }
     }
 }

@@ -32,13 +32,7 @@ void SetAnimation(CharacterInstance* c, int32_t animation)
         S().setAnimation(c, animation);
 }
 int32_t CurrentAnimation(const CharacterInstance* c) { return S().animation ? S().animation(c) : -1; }
-void Detach(CharacterInstance* c)
-{
-    if (S().detach)
-        S().detach(c);
-    else
-        Character_DetachFromGizmos(c, 0);
-}
+void Detach(CharacterInstance* c) { S().detach(c); }
 bool Transformed16(const CharacterInstance* c) { return S().transformKind && S().transformKind(c) == 16; }
 
 void StartAction(CharacterInstance* c, int16_t action)
@@ -49,7 +43,7 @@ void StartAction(CharacterInstance* c, int16_t action)
 void TakeOff(CharacterInstance* c)
 {
     const CharacterRuleServices& s = S();
-    const float height = s.centreHeight ? s.centreHeight(c) : c->centre[1] - c->position[1];
+    const float height = s.centreHeight(c);
     for (int k = 0; k < 3; ++k)
         c->hoverOrigin[k] = c->centre[k];
     c->hoverOrigin[1] -= height;
@@ -107,10 +101,7 @@ void ShowPrompt(CharacterInstance* player, float distanceSq, float range)
     r.colour[0] = r.colour[1] = r.colour[2] = 255;
     r.colour[3] = static_cast<uint8_t>(alpha);
     r.player = static_cast<uint8_t>(player->playerIndex);
-    if (s.addText)
-        s.addText(&r);
-    else
-        WorldText_Add(&r);
+    s.addText(&r);
     player->promptShown = 1;
 }
 

@@ -29,7 +29,7 @@ struct CharacterRuleServices {
     int16_t werewolfTeacher = -1;   // type id, -1 absent
     // The carried-object bit: cleared, answering whether it was set.
     int32_t (*takeCarriedObject)(CharacterInstance* character) = nullptr;
-    void (*detach)(CharacterInstance* character) = nullptr; // drops what it uses (null: the real detach)
+    void (*detach)(CharacterInstance* character) = nullptr; // drops what it uses
     void (*startSinkStep)(CharacterInstance* character) = nullptr;
     void (*stopItemUse)(CharacterInstance* character) = nullptr;
     int32_t (*animation)(const CharacterInstance* character) = nullptr; // the current one, -1 none
@@ -61,7 +61,7 @@ struct CharacterRuleServices {
     CharacterInstance* (*player)(int32_t slot) = nullptr;
     int32_t (*actionPressed)(const CharacterInstance* character) = nullptr;
     const char* promptText = nullptr;
-    WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr; // null: the world-text pool
+    WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr;
     int32_t (*findInteractionSlot)(CharacterInstance* character, CharacterInstance* user, uint32_t mask) = nullptr;
     void (*startInteraction)(CharacterInstance* character, CharacterInstance* user, int32_t slot) = nullptr;
     void (*selectSpell)(CharacterInstance* character, int32_t entry) = nullptr;

@@ -1,8 +1,11 @@
 #include "game/support/CharacterRuleHooks.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/SpellSelect.h"
 #include "game/support/PlayModes.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@ protected:
         savedFrame = Game_FrameTime;
         savedFreePlay = gPlayState.freePlay;
         gCharacterRules = CharacterRuleServices{};
+        CharacterRules_Install();
         detached.clear();
         animations.clear();
         texts.clear();
@@ -360,6 +364,71 @@ TEST_F(CharacterRuleHooksTest, GlowEmitsInTheFirstThirdOfEachCycle)
     }
     EXPECT_EQ(pattern, 0b100001);
     EXPECT_EQ(c.glowTime, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The installed routines: the prompt goes into the game's world-text pool and
+// the take-off pad detaches through the character module.
+TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesReachTheWorldTextPoolThePadAndTheSpellWheel)
+{
+    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* savedPool = gWorldTextPool;
+    const int32_t savedCursor = gWorldTextCursor;
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.stateFlags = 0x10000;
+    player.position[0] = 0.5f;
+    PlayerSlots[0] = &player;
+    gCharacterRules.promptText = "prompt";
+    CharacterInstance book;
+    Character_CloakProximityPrompt(&book);
+    EXPECT_EQ(player.promptShown, 1);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse && gWorldTextPool[i].category == 135)
+            ++shown;
+    EXPECT_EQ(shown, 1);
+
+    // In free play the pad's take-off starts from the centre's height above the feet.
+    gPlayState.freePlay = 1;
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    c.typeBlock.flags3804 = kCharDetachBits | 1u;
+    c.position[1] = 2.0f;
+    c.centre[1] = 2.5f;
+    Surface_OnEnterSpecial(&c, kSurfaceTakeOff);
+    EXPECT_EQ(c.typeBlock.flags3804, 1u) << "detached";
+    EXPECT_FLOAT_EQ(c.hoverOrigin[1], 2.0f);
+
+    // The pad's action button, the potion form's kind and the player's spell-wheel sector.
+    GamePadState pad;
+    player.typeBlock.control = &pad;
+    EXPECT_EQ(gCharacterRules.actionPressed(&player), 0);
+    pad.requested = gPadMasks[3];
+    EXPECT_EQ(gCharacterRules.actionPressed(&player), 1);
+    CharAlterEgo form;
+    form.kind = 16;
+    EXPECT_EQ(gCharacterRules.transformKind(&player), 0);
+    player.alterEgo = &form;
+    EXPECT_EQ(gCharacterRules.transformKind(&player), 16);
+    SpellSelectState wheel;
+    SpellSelectState* savedWheel = gSpellSelect;
+    gSpellSelect = &wheel;
+    gCharacterRules.selectSpell(&player, 2);
+    EXPECT_EQ(wheel.group[0], 2);
+    gSpellSelect = savedWheel;
+
+    PlayerSlots[0] = savedSlot;
+    gWorldTextPool = savedPool;
+    gWorldTextCursor = savedCursor;
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Punch.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -27,6 +29,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/Extras.h"
+#include "game/support/GameFlow.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/MeleeContact.h"
@@ -37,6 +40,8 @@
 namespace {
 
 constexpr uint8_t kControllerBlending = 0x10;
+constexpr int32_t kPunchUseObject = 37;
+constexpr uint32_t kBlowUpNoPunch = 1u << 20;
 constexpr uint8_t kControllerReachedExit = 0x1;
 // The melee search's options: a second pass, the 8 search bits and breakables.
 constexpr uint32_t kMeleeSearchOptions = kAttackTargetSecondPass | kAttackTargetBits8 | kAttackTargetBreakables;
@@ -199,6 +204,24 @@ PunchServices PunchServices_Defaults()
                        CharText_HasFlag(c->entry, "can_punch"));
     };
     s.attackVoice = Character_PlayActionSfx;
+    // The builder's play mode and the type's "no_punch" flag refuse a punch.
+    s.refused = [](const CharacterInstance* c) {
+        return int32_t(GameCam_BuilderPlayMode() || CharText_HasFlag(c->entry, "no_punch"));
+    };
+    // Pushing an obstacle, or using object 37, still lets a punch start.
+    s.actionAllows = [](const CharacterInstance* c) {
+        return int32_t(c->typeBlock.action.id == kActionPushObstacle || Character_IsUsingObject(c, kPunchUseObject));
+    };
+    s.swimZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
+    s.objectNoPunch = [](const void* object) {
+        const BlowUp* b = static_cast<const BlowUp*>(object);
+        return int32_t(b && b->data && (b->data->typeFlags & kBlowUpNoPunch));
+    };
+    // A target character the search took from behind.
+    s.behindAttack = [](const CharacterInstance*, const CharacterInstance* target, const void*) {
+        return int32_t(target && gAttackTargetBehind);
+    };
+    s.blendCamera = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 0); };
     return s;
 }
 

@@ -653,6 +653,12 @@ const HookTable kHookTables[] = {
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
+    // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
+    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
+             operatedByPlayer, yawLocked, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random,
+             deactivate, reactivate),
+    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
+             attackVoice, blendCamera),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1226,9 +1232,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
-    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
-             operatedByPlayer, yawLocked, holdDeactivated, canBeZapped, characters, zapEffects, jumpFree, hopFeedback,
-             random, deactivate, reactivate),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, wandTip, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gEdClassRegistry, idCallback),
@@ -1280,8 +1283,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPlayerStartSources, doorNameCallback),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, pressAllowed, findTarget, objectNoPunch, behindAttack,
-             canPunch, attackVoice, blendCamera),
     RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
     RY_HOOKS(gRiderServices, hasLocator, dontRotateCoupled, playerControlled, yawLocked, killed, rideLinkUpdate,
              taggingUpdate, updateCentre, hostAims, lookAt),

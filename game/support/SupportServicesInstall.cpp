@@ -21,6 +21,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/hud/WorldText.h"
 #include "game/support/ActionRules.h"
 #include "game/support/Barrel.h"
 #include "game/support/BuilderWalls.h"
@@ -40,6 +41,7 @@
 #include "game/support/SpellSelect.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/SpellChoice.h"
+#include "game/support/SpellModeSteps.h"
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
 #include "game/camera/GameCamera.h"
@@ -154,6 +156,27 @@ void CharacterRules_Install()
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
     if (!s.isPlayer)
         s.isPlayer = Character_IsPlayerControlled;
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.addText)
+        s.addText = WorldText_Add;
+    if (!s.transformKind)
+        s.transformKind = Character_GetTransformKind;
+    // The action button pressed this frame.
+    if (!s.actionPressed)
+        s.actionPressed = [](const CharacterInstance* c) {
+            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+            return pad && (pad->requested & gPadMasks[3]) ? 1 : 0;
+        };
+    // The player's sector of the game's spell wheel.
+    if (!s.selectSpell)
+        s.selectSpell = [](CharacterInstance* c, int32_t entry) {
+            if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
+                SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
+        };
+    // Its centre's height above its feet.
+    if (!s.centreHeight)
+        s.centreHeight = [](const CharacterInstance* c) { return c->centre[1] - c->position[1]; };
     if (!s.player)
         s.player = ActionAsk_PlayerSlot;
     if (!s.holdsItem)
