@@ -18,6 +18,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -108,6 +109,12 @@ CharacterServices CharacterServices_Defaults()
         const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
         if (c && c->typeBlock.control)
             GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+    };
+    s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
+    // The script of the given name, started in its own start state.
+    s.assignScript = [](CharacterInstance* c, const char* script) {
+        AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
+                        script, nullptr, 0, nullptr, nullptr);
     };
     s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
     s.sceneZoneAt = [](const float* point) {

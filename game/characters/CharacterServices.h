@@ -22,7 +22,6 @@ struct GamePadState;
 // The release routines of a detach, in the order they run.
 struct CharacterReleaseRoutines {
     void (*stopBuildIt)(CharacterInstance*, int32_t) = nullptr;
-    void (*stopSpellIt)(CharacterInstance*, int32_t) = nullptr;
     void (*stopLocomote)(CharacterInstance*, int32_t) = nullptr;
     void (*detachHook)(CharacterInstance*, int32_t) = nullptr; // the game's detach hook
     void (*specialMoveTryPair)(CharacterInstance*, int32_t) = nullptr;
@@ -33,12 +32,10 @@ struct CharacterReleaseRoutines {
     void (*releaseHatMachine)(CharacterInstance*) = nullptr;
     void (*clearTakeOverMarks)(CharacterInstance*) = nullptr;
     void (*endCloak)(CharacterInstance*) = nullptr;
-    void (*releaseTechno)(CharacterInstance*, int32_t) = nullptr;
 };
 
 struct CharacterServices {
     // Removal.
-    void (*removeMessagesFor)(CharacterAIBlock*) = nullptr;
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*aiWorldRemove)(CharacterInstance*) = nullptr;
     void (*destroyObject)(void*) = nullptr;
