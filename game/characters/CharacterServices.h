@@ -169,11 +169,8 @@ struct CharacterServices {
     // callback; the attacker's locator for its victim (-1: the move does not
     // place it); the item pass of a character's items; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
-    int32_t (*hidesVictim)(const CharacterInstance*) = nullptr;
     void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
-    void (*poseHook)(CharacterInstance*) = nullptr;
-    int32_t (*victimLocator)(const CharacterInstance* attacker) = nullptr;
     void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Tilt: the action's hover height, and the grapple's point (0: none).

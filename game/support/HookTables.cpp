@@ -1191,7 +1191,7 @@ const HookTable kUnfilledHookTables[] = {
              belowKillHeight, zoneCameraValue, cameraBlendState, moverMatrix, rateCount, ignoresSurface,
              referenceSpeed, lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt,
              plainPlay, padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag,
-             evaluatePose, hidesVictim, vehicleRiderMatrix, shrinkActive, poseHook, victimLocator, drawItems,
+             evaluatePose, vehicleRiderMatrix, shrinkActive, drawItems,
              startHeight, actionHoverHeight, grapplePoint, markSwitchHint, pushingBlock, wheelSpeed, buildRate, digRate,
              carryRate, magnetWalk, gizmoActionRate, punchTimeScale, gameObjectAccepts, levelChangeStartPoint,
              release.stopBuildIt, release.stopLocomote, release.detachHook,
