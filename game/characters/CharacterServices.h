@@ -53,7 +53,7 @@ struct CharacterServices {
     void (*rumbleAll)() = nullptr;
     // Actions and the game's hooks.
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
-    int32_t (*layerHook)(uint32_t) = nullptr; // installed: asked whether to hide layers
+    int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
     void (*setDefinitionLayers)(CharacterInstance*, uint32_t mask) = nullptr;
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
@@ -84,6 +84,7 @@ struct CharacterServices {
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
     // Game hooks of a type.
+    // optional: the game's character-type and character reset hooks.
     void (*typeHook)(CharacterInstance*) = nullptr;
     void (*resetHook)(CharacterInstance*) = nullptr;
     void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
@@ -100,7 +101,7 @@ struct CharacterServices {
     void (*pathPoint)(const struct RySpline*, float distance, float* point, uint16_t* yaw, uint16_t* pitch) = nullptr;
     // Security: a door type's index (-1 unknown) and the game's progress switches.
     int32_t (*doorTypeIndex)(const char* name) = nullptr;
-    int32_t (*progressSwitch)(int32_t which) = nullptr;
+    int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Sound, screen fade, camera blends, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     float (*screenFadeLevel)() = nullptr;
@@ -122,7 +123,6 @@ struct CharacterServices {
     // The action updates the control step hands to,
     // the bookkeeping of a frame without a real update, and the mover and path moves.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
-    void (*puppetUpdate)(CharacterInstance*) = nullptr;
     void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
@@ -180,15 +180,13 @@ struct CharacterServices {
     void (*markSwitchHint)() = nullptr;
     // Animation speed: whether the character pushes a block, the wheel speed
     // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none)
-    // and the punch time scale.
+    // magnet walk plays on a climb or hang and the punch time scale.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
     float (*digRate)(const CharacterInstance*) = nullptr;
     float (*carryRate)(const CharacterInstance*) = nullptr;
     int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
-    int32_t (*gizmoActionRate)(const CharacterInstance*, float* rate) = nullptr;
     float (*punchTimeScale)() = nullptr;
 
     CharacterReleaseRoutines release;
