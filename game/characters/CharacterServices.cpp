@@ -8,11 +8,16 @@
 #include "game/characters/Players.h"
 
 #include "game/chartypes/CharDefAnims.h"
+#include "game/camera/GameCamera.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
@@ -110,6 +115,28 @@ CharacterServices CharacterServices_Defaults()
         if (c && c->typeBlock.control)
             GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
     };
+    s.findRecord = [](int32_t type) { return CharTable_FindRecord(nullptr, nullptr, type); };
+    // The walk ends where it found nothing else.
+    s.nextRecord = [](CharRecord* from, int32_t direction) -> CharRecord* {
+        CharRecord* r = CharTable_NextRecordInContext(nullptr, from, direction < 0);
+        return r == from ? nullptr : r;
+    };
+    // An entry of the game's effect-reference table.
+    s.spawnEffect = [](int32_t reference, const float* position, int32_t option) {
+        if (reference >= 0 && reference < kEffectSlots)
+            Effect_SpawnRef(gEffectSlots[reference], position, option);
+    };
+    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
+    s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
+    s.defaultCameraPosition = [](float* out) -> int32_t {
+        if (!gGameCamDefault)
+            return 0;
+        for (int32_t i = 0; i < 3; ++i)
+            out[i] = gGameCamDefault->eye[i];
+        return 1;
+    };
+    s.currentMenu = Menu_GetCurrentId;
+    s.gameClock = [] { return gGameTimers.play.time; };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {

@@ -193,7 +193,7 @@ struct CharacterServices {
 
     // Whether the game object accepts a player's character this frame.
     int32_t (*gameObjectAccepts)(CharacterInstance*) = nullptr;
-    // The game's start point for the first camera target at a level change (null: none).
+    // optional: the game's start point for the first camera target at a level change.
     const float* (*levelChangeStartPoint)() = nullptr;
 };
 

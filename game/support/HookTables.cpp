@@ -1179,7 +1179,7 @@ const HookTable kUnfilledHookTables[] = {
              drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
              drawSpecial, applyLighting, grappleHasRope, drawRing),
     RY_HOOKS(gCharacterLightServices, destroyObject, instanceAlloc, instanceSetType, instanceSetVisible, instanceFree),
-    // layerHook, typeHook, resetHook and progressSwitch are optional.
+    // layerHook, typeHook, resetHook, progressSwitch and levelChangeStartPoint are optional.
     RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject,
              removeCustomiser, hasLocator, hasAnim, extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd,
              rumblePlayer, rumbleAll, playerFlagHook, setDefinitionLayers, spawnEffect, typeIsAvailable,
@@ -1193,7 +1193,7 @@ const HookTable kUnfilledHookTables[] = {
              plainPlay, padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag,
              evaluatePose, vehicleRiderMatrix, shrinkActive, drawItems,
              startHeight, actionHoverHeight, grapplePoint, markSwitchHint, pushingBlock, wheelSpeed, buildRate, digRate,
-             carryRate, magnetWalk, punchTimeScale, gameObjectAccepts, levelChangeStartPoint,
+             carryRate, magnetWalk, punchTimeScale, gameObjectAccepts,
              release.stopBuildIt, release.stopLocomote, release.detachHook,
              release.specialMoveTryPair, release.releaseTeleport, release.releaseSwitch, release.releasePullChain,
              release.releaseSecurityDoor, release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
