@@ -16,6 +16,8 @@
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/levels/ZoneVisibility.h"
+#include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Extras.h"
@@ -136,6 +138,9 @@ CharacterServices CharacterServices_Defaults()
         return 1;
     };
     s.currentMenu = Menu_GetCurrentId;
+    // Without the level's visibility table every zone counts as seen.
+    s.zoneInView = [](int16_t zone) -> int32_t { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; };
+    s.typeIsAvailable = CharType_IsAvailable;
     s.gameClock = [] { return gGameTimers.play.time; };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.

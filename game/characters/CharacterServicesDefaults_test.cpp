@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/ZoneVisibility.h"
 #include "game/chartypes/CharTable.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
@@ -184,6 +185,20 @@ TEST_F(CharacterServicesDefaultsTest, TheDefaultCameraThrottlesFarCharactersAndB
 
     gGameTimers.play.time = 12.5f;
     EXPECT_FLOAT_EQ(gCharacterServices.gameClock(), 12.5f);
+
+    // A character whose scene zone the level's visibility table has out of view runs at an eighth.
+    Keep(ZoneVisibilityTable);
+    Keep(ZoneVisibilityCount);
+    uint8_t zones[3] = {1, 0, 1};
+    ZoneVisibilityTable = zones;
+    ZoneVisibilityCount = 3;
+    c->sceneZone = 1;
+    EXPECT_EQ(Character_ThrottleDivider(c), 8);
+    c->sceneZone = 2;
+    EXPECT_EQ(Character_ThrottleDivider(c), 1);
+    ZoneVisibilityTable = nullptr;
+    c->sceneZone = 1;
+    EXPECT_EQ(Character_ThrottleDivider(c), 1) << "without a table every zone is seen";
 }
 
 class CharacterAnimDefaultsTest : public CharacterLevelTest {
