@@ -12,6 +12,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
@@ -130,14 +131,11 @@ CharacterServices CharacterServices_Defaults()
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
-    s.defaultCameraPosition = [](float* out) -> int32_t {
-        if (!gGameCamDefault)
-            return 0;
-        for (int32_t i = 0; i < 3; ++i)
-            out[i] = gGameCamDefault->eye[i];
-        return 1;
-    };
     s.currentMenu = Menu_GetCurrentId;
+    s.cameraBlendState = [] { return GameCam_TransitionState; };
+    s.grapplePoint = [](const CharacterInstance* c, float* point) {
+        return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
+    };
     // Without the level's visibility table every zone counts as seen.
     s.zoneInView = [](int16_t zone) -> int32_t { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; };
     s.typeIsAvailable = CharType_IsAvailable;

@@ -156,28 +156,18 @@ TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
 
 // A type whose definition has real animation entries: idle, a walk, a build
 // with game data, idle variations of both stances, and one entry never loaded.
-// The default game camera: its eye throttles far characters, and a tag or a
-// switch blends it; the tag marker bobs on the game's play clock.
-TEST_F(CharacterServicesDefaultsTest, TheDefaultCameraThrottlesFarCharactersAndBlendsOnASwitch)
+// A tag or a switch blends the default game camera; the tag marker bobs on
+// the game's play clock; a character whose scene zone is out of view runs at
+// an eighth.
+TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThrottles)
 {
     Keep(gGameCamDefault);
     Keep(gGameTimers);
     auto camera = std::make_unique<GameCamera>();
     *camera = GameCamera{};
     camera->mode = 1;
-    gGameCamDefault = camera.get();
     CharacterInstance* c = Take();
     c->visible = 1;
-    c->sceneZone = -1;
-    params[0].tbDistance[0] = 10.0f;
-    params[0].tbDivider[0] = 4;
-    c->centre[0] = 50.0f;
-    EXPECT_EQ(Character_ThrottleDivider(c), 4) << "beyond the band from the eye";
-    camera->eye[0] = 45.0f;
-    EXPECT_EQ(Character_ThrottleDivider(c), 1) << "near the eye";
-    gGameCamDefault = nullptr;
-    EXPECT_EQ(Character_ThrottleDivider(c), 1) << "no camera";
-
     gGameCamDefault = camera.get();
     gCharacterServices.cameraBlend(c, 1.0f);
     EXPECT_EQ(camera->blendStarted, 1);
