@@ -12,6 +12,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
@@ -132,6 +133,10 @@ CharacterServices CharacterServices_Defaults()
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.currentMenu = Menu_GetCurrentId;
+    s.player2Active = []() -> float* {
+        KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
+        return m ? &m->value : nullptr;
+    };
     s.cameraBlendState = [] { return GameCam_TransitionState; };
     s.grapplePoint = [](const CharacterInstance* c, float* point) {
         return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);

@@ -61,7 +61,7 @@ struct CharacterServices {
     int32_t (*defaultCameraPosition)(float* out) = nullptr;
     // Whether the level's safe volume holds the point.
     int32_t (*inSafeVolume)(const float* point) = nullptr;
-    // The float of the "Player2Active" message, null when it does not exist.
+    // The float of the global "Player2Active" message (null: none).
     float* (*player2Active)() = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk
@@ -107,7 +107,7 @@ struct CharacterServices {
     float (*screenFadeLevel)() = nullptr;
     void (*cameraBlend)(CharacterInstance*, float seconds) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
-    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr;
+    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
     void (*selectItem)(CharacterInstance*) = nullptr;
     // Whether the game's placement table holds the type.
     int32_t (*typeIsPlaced)(int32_t type) = nullptr;
