@@ -17,6 +17,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/CharCollection.h"
@@ -133,6 +134,7 @@ CharacterServices CharacterServices_Defaults()
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.currentMenu = Menu_GetCurrentId;
+    s.sampleLighting = CharacterLighting_SampleLevel;
     s.player2Active = []() -> float* {
         KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
         return m ? &m->value : nullptr;
