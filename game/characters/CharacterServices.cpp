@@ -146,6 +146,8 @@ CharacterServices CharacterServices_Defaults()
     // Without the level's visibility table every zone counts as seen.
     s.zoneInView = [](int16_t zone) -> int32_t { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; };
     s.typeIsAvailable = CharType_IsAvailable;
+    // Placed: the type has a record in the game's placement table.
+    s.typeIsPlaced = [](int32_t type) -> int32_t { return IdTable28_Find(type) >= 0 ? 1 : 0; };
     s.gameClock = [] { return gGameTimers.play.time; };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.

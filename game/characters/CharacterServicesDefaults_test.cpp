@@ -28,6 +28,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/CharCollection.h"
 #include "game/support/Extras.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstance.h"
@@ -189,6 +190,23 @@ TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThr
     ZoneVisibilityTable = nullptr;
     c->sceneZone = 1;
     EXPECT_EQ(Character_ThrottleDivider(c), 1) << "without a table every zone is seen";
+}
+
+// A type is placed when the game's placement table has a record of it.
+TEST_F(CharacterServicesDefaultsTest, APlacedTypeHasARecordInThePlacementTable)
+{
+    Keep(gCollection.records);
+    Keep(gCollection.count);
+    CollectionRecord records[2];
+    records[0].type = 12;
+    records[1].type = 40;
+    gCollection.records = records;
+    gCollection.count = 2;
+    EXPECT_EQ(gCharacterServices.typeIsPlaced(40), 1);
+    EXPECT_EQ(gCharacterServices.typeIsPlaced(13), 0);
+    gCollection.records = nullptr;
+    gCollection.count = 0;
+    EXPECT_EQ(gCharacterServices.typeIsPlaced(12), 0) << "no table";
 }
 
 class CharacterAnimDefaultsTest : public CharacterLevelTest {
