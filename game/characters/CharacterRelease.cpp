@@ -6,6 +6,7 @@
 #include "game/characters/CharacterSpellIt.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/WallContact.h"
@@ -35,6 +36,18 @@ uint32_t EndTimedState(CharacterInstance* c, float& timer, uint32_t from, uint32
     timer = 0.0f;
     c->typeBlock.flags3804 = (c->typeBlock.flags3804 & ~from) | to;
     return c->typeBlock.flags3804;
+}
+
+// A build the character is making ends; 0 blends the camera back at once.
+void StopBuildIt(CharacterInstance* c, int32_t finished)
+{
+    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.buildIt))
+        return;
+    BuildItCharacter view;
+    view.action = gBuildItActionId;
+    Character_StopBuildItAction(&view, finished != 0);
+    if (view.action != gBuildItActionId)
+        Character_SetAction(&c->typeBlock.action, -1);
 }
 
 // A cast the character is making ends; 0 starts the camera's blend back at once.
@@ -72,7 +85,7 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
         return;
     gDetaching[gDetachDepth++] = c;
     const CharacterReleaseRoutines& r = gCharacterServices.release;
-    Run(r.stopBuildIt, c, 0);
+    StopBuildIt(c, 0);
     StopSpellIt(c, 0);
     Run(r.stopLocomote, c, 0);
     Character_CancelFlaggedAction(c);

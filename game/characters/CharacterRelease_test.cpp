@@ -29,7 +29,6 @@ void NoteArg(CharacterInstance*, int32_t arg) { Calls().push_back(std::to_string
 void InstallRecordingRelease()
 {
     CharacterReleaseRoutines& r = gCharacterServices.release;
-    r.stopBuildIt = NoteArg<1>;
     r.stopLocomote = NoteArg<3>;
     r.detachHook = NoteArg<5>;
     r.specialMoveTryPair = NoteArg<8>;
@@ -57,10 +56,9 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;
     Character_DetachFromGizmos(c, 42);
-    // Steps 2, 4, 6, 7, 13, 16 and 19 are the game's own releases and leave a
+    // Steps 1, 2, 4, 6, 7, 13, 16 and 19 are the game's own releases and leave a
     // character without their actions alone.
-    const std::vector<std::string> expected = {"1:0", "3:0", "5:42", "8:0", "9", "10",
-                                               "11",  "12",  "14",   "15",  "17", "18"};
+    const std::vector<std::string> expected = {"3:0", "5:42", "8:0", "9", "10", "11", "12", "14", "15", "17", "18"};
     EXPECT_EQ(Calls(), expected);
     // Nothing else of the record changed.
     CharacterInstance after = *c;
@@ -84,6 +82,16 @@ TEST_F(CharacterReleaseTest, DetachEndsAPushOnTheRealRelease)
     Character_DetachFromGizmos(c, 0);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(c->typeBlock.pushTimer, 0.0f);
+}
+
+// A build in progress ends with the detach.
+TEST_F(CharacterReleaseTest, DetachEndsABuild)
+{
+    gFixedActions.buildIt = 44;
+    CharacterInstance* c = Take();
+    Character_SetAction(&c->typeBlock.action, 44);
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
 }
 
 // A cast in progress ends with the detach; another action is left alone.

@@ -21,7 +21,6 @@ struct GamePadState;
 
 // The release routines of a detach, in the order they run.
 struct CharacterReleaseRoutines {
-    void (*stopBuildIt)(CharacterInstance*, int32_t) = nullptr;
     void (*stopLocomote)(CharacterInstance*, int32_t) = nullptr;
     void (*detachHook)(CharacterInstance*, int32_t) = nullptr; // the game's detach hook
     void (*specialMoveTryPair)(CharacterInstance*, int32_t) = nullptr;

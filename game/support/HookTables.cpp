@@ -1193,7 +1193,7 @@ const HookTable kUnfilledHookTables[] = {
              padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, shrinkActive, drawItems, startHeight, actionHoverHeight, grapplePoint, markSwitchHint,
              pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, punchTimeScale, gameObjectAccepts,
-             release.stopBuildIt, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
