@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/items/ItemUse.h"
 #include "game/support/FixedActionIds.h"
@@ -81,8 +82,8 @@ float PlaybackRate(const CharacterInstance* c)
     else if ((InAction(c, gFixedActions.climb) || InAction(c, gFixedActions.hang)) && a.subState == 5 &&
              s.magnetWalk && s.magnetWalk(c))
         rate = 2.0f;
-    else if (float r = 0.0f; s.gizmoActionRate && s.gizmoActionRate(c, &r))
-        rate = r;
+    else if (float r = 0.0f; Character_GetTechnoAnimSpeed(const_cast<CharacterInstance*>(c), &r))
+        rate = r; // the rate the gizmo action reports
     const CharacterParams* p = ParamsOf(c);
     if (p && (p->animFlags & kAnimatesWhenTakenOver) && !c->typeBlock.controller)
         rate = 0.0f;

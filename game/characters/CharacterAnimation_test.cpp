@@ -206,14 +206,10 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
         EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f) << k.label;
     }
 
-    // Building plays at the build rate; a gizmo action at its own; a type
-    // that animates only when taken over stands still otherwise.
+    // Building plays at the build rate; without a gizmo action reporting a
+    // rate at 1; a type that animates only when taken over stands still otherwise.
     world.params[0].animFlags = 0;
     gCharacterServices.buildRate = [](const CharacterInstance*) { return 2.0f; };
-    gCharacterServices.gizmoActionRate = [](const CharacterInstance*, float* r) -> int32_t {
-        *r = 0.5f;
-        return 1;
-    };
     int32_t object = 0;
     c->typeBlock.action.id = 6;
     c->typeBlock.action.object = &object;
@@ -222,7 +218,7 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
     EXPECT_FLOAT_EQ(gLastStep.timeStep, 1.0f);
     c->typeBlock.action.object = nullptr;
     Character_UpdateAnimation(c);
-    EXPECT_FLOAT_EQ(gLastStep.frameStep, 7.5f);
+    EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f);
     world.params[0].animFlags = kAnimatesWhenTakenOver;
     Character_UpdateAnimation(c);
     EXPECT_FLOAT_EQ(gLastStep.frameStep, 0.0f);

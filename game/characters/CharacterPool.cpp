@@ -8,6 +8,8 @@
 #include "game/characters/CharacterServices.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/levels/GameWorld.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
@@ -209,12 +211,13 @@ CharacterInstance* Character_AllocInstance()
 
 void Character_Remove(WorldInfo* world, CharacterInstance* c)
 {
-    (void)world;
     if (!c)
         return;
     CharacterServices& s = gCharacterServices;
-    if (s.removeMessagesFor)
-        s.removeMessagesFor(&c->ai);
+    // The messages of its scripts' "My." scope go with it.
+    if (const AIScriptInstance* script = c->ai.creature.scriptInstance)
+        KUBOMessageSys::DeleteScope(KUBOMessageSys::Get(), world ? world : gCurrentWorld,
+                                    reinterpret_cast<uintptr_t>(script));
     // A vehicle made of the character lets it go with the character.
     if (c->vehicleHook) {
         void (*hook)(CharacterInstance*) = c->vehicleHook;

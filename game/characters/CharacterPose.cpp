@@ -1,5 +1,7 @@
 #include "game/characters/CharacterPose.h"
 
+#include "game/actions/SpecialMoves.h"
+
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -43,11 +45,19 @@ void YawMatrix(float* m, uint32_t yaw, const float* at)
     m[15] = 1.0f;
 }
 
+// A move with the draw override places its victim at the attacker's locator
+// instead of letting the victim be posed on its own.
+bool AttackerPosesVictim(const CharacterInstance* c)
+{
+    const SpecialMove* m = SpecialMove_Of(c);
+    return m && (m->flags & kSmOverrideDraw);
+}
+
 // False when the move does not place its victim.
 bool PoseVictim(CharacterInstance* c)
 {
     CharacterInstance* victim = c->typeBlock.action.target;
-    const int32_t locator = gCharacterServices.victimLocator ? gCharacterServices.victimLocator(c) : -1;
+    const int32_t locator = AttackerPosesVictim(c) ? SpecialMove_Of(c)->victimCollisionLocator : -1;
     if (!victim || locator < 0 || locator > 63)
         return false;
     const float* row = c->typeBlock.locators[locator];
@@ -155,15 +165,15 @@ void Character_PoseOne(CharacterInstance* c)
         return;
     if ((c->sideFlags & kCharBodyOutOfScene) && !c->typeBlock.partner)
         return;
-    if (InAction(c, gFixedActions.specialMoveVictim) && gCharacterServices.hidesVictim &&
-        gCharacterServices.hidesVictim(c))
+    if (InAction(c, gFixedActions.specialMoveVictim) && AttackerPosesVictim(c))
         return;
     Character_EvaluatePose(c, c->model, c->typeBlock.locators, c->layerMask);
     c->boxLocatorOn = 1;
     c->posedFrame = gGameFramework ? gGameFramework->frame.frameCount + 1u : 0u;
     const bool paused = gGameFramework && gGameFramework->frame.paused;
-    if (!paused && gCharacterServices.poseHook)
-        gCharacterServices.poseHook(c);
+    // The type's pose callback.
+    if (!paused && c->entry && c->entry->callbacks[2])
+        c->entry->callbacks[2](c);
     Character_PlaceRider(c);
 }
 

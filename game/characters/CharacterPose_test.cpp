@@ -1,5 +1,6 @@
 #include "game/characters/CharacterPose.h"
 
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/KuboGameFramework.h"
 
@@ -65,7 +66,8 @@ protected:
 
 TEST_F(CharacterPoseTest, ThePassPosesEveryCharacterAndMarksItsLocatorsCached)
 {
-    gCharacterServices.poseHook = [](CharacterInstance* c) { Calls().push_back("hook " + std::to_string(c->index)); };
+    // The type's pose callback.
+    entries[0].callbacks[2] = [](CharacterInstance* c) { Calls().push_back("hook " + std::to_string(c->index)); };
     Keep(gGameFramework);
     Keep(gKuboGameFramework.frame.paused);
     gGameFramework = &gKuboGameFramework;
@@ -126,11 +128,20 @@ TEST_F(CharacterPoseTest, TheControlledCharacterSitsOnTheRideLocatorOrAtTheCentr
 
 TEST_F(CharacterPoseTest, AVictimFacesItsAttackerAtItsOffset)
 {
-    gCharacterServices.victimLocator = [](const CharacterInstance*) -> int32_t { return 2; };
+    // A move that overrides the victim's drawing, with its victim locator.
+    Keep(gSpecialMoves);
+    Keep(gSpecialMoveActions);
+    SpecialMove move;
+    move.flags = kSmOverrideDraw;
+    move.victimCollisionLocator = 2;
+    gSpecialMoves = SpecialMoveTable{&move, 1};
+    gSpecialMoveActions.attacker = 30;
+    gSpecialMoveActions.victim = gFixedActions.specialMoveVictim = 32;
     CharacterInstance* attacker = Posable(1.0f);
     CharacterInstance* victim = Posable(8.0f);
     attacker->typeBlock.action.id = 30;
     attacker->typeBlock.action.target = victim;
+    attacker->specialMove.move = 0;
     // The locator's third row points along +x: the victim turns to face -x.
     attacker->typeBlock.locators[2][8] = 1.0f;
     victim->typeBlock.action.victimOffset[0] = 0.5f;
@@ -144,11 +155,20 @@ TEST_F(CharacterPoseTest, AVictimFacesItsAttackerAtItsOffset)
     EXPECT_NEAR(p->matrix[8], -1.0f, 1e-4f);
     EXPECT_NEAR(p->matrix[10], 0.0f, 1e-4f);
 
-    // A move that does not place its victim leaves it alone.
+    // The pass leaves the victim to its attacker.
+    victim->typeBlock.action.id = 32;
+    victim->specialMove.move = 0;
     PosedList().clear();
-    gCharacterServices.victimLocator = nullptr;
+    Character_PoseOne(victim);
+    EXPECT_EQ(Find(victim), nullptr);
+
+    // A move that does not place its victim leaves it alone, and the pass poses it.
+    PosedList().clear();
+    move.flags = 0;
     Character_PlaceRider(attacker);
     EXPECT_EQ(Find(victim), nullptr);
+    Character_PoseOne(victim);
+    EXPECT_NE(Find(victim), nullptr);
 }
 
 TEST_F(CharacterPoseTest, ACarriedCharacterHangsOnTheWeaponLocatorOrInFront)

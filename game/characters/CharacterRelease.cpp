@@ -3,6 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSpellIt.h"
+#include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/WallContact.h"
@@ -34,15 +38,55 @@ uint32_t EndTimedState(CharacterInstance* c, float& timer, uint32_t from, uint32
     return c->typeBlock.flags3804;
 }
 
+// A build the character is making ends; 0 blends the camera back at once.
+void StopBuildIt(CharacterInstance* c, int32_t finished)
+{
+    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.buildIt))
+        return;
+    BuildItCharacter view;
+    view.action = gBuildItActionId;
+    Character_StopBuildItAction(&view, finished != 0);
+    if (view.action != gBuildItActionId)
+        Character_SetAction(&c->typeBlock.action, -1);
+}
+
+// A cast the character is making ends; 0 starts the camera's blend back at once.
+void StopSpellIt(CharacterInstance* c, int32_t delayed)
+{
+    if (gSpellItCaster.spellItAction < 0 || c->typeBlock.action.id != gSpellItCaster.spellItAction)
+        return;
+    SpellItCaster view;
+    Character_FillSpellItCaster(c, &view);
+    GizmoSpellIt_StopCast(&view, delayed);
+    Character_TakeSpellItCaster(c, view);
+}
+
+// The characters whose detach is running. A walk-on techno sends its user to
+// the use point, and that move detaches the character again while it is still
+// in the Techno action: the nested detach finds the outer one at work and
+// leaves the rest to it.
+constexpr int32_t kMaxNestedDetach = 8;
+CharacterInstance* gDetaching[kMaxNestedDetach] = {};
+int32_t gDetachDepth = 0;
+
+bool Detaching(const CharacterInstance* c)
+{
+    for (int32_t i = 0; i < gDetachDepth; ++i)
+        if (gDetaching[i] == c)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
 {
-    if (!c)
+    if (!c || Detaching(c) || gDetachDepth >= kMaxNestedDetach)
         return;
+    gDetaching[gDetachDepth++] = c;
     const CharacterReleaseRoutines& r = gCharacterServices.release;
-    Run(r.stopBuildIt, c, 0);
-    Run(r.stopSpellIt, c, 0);
+    StopBuildIt(c, 0);
+    StopSpellIt(c, 0);
     Run(r.stopLocomote, c, 0);
     Character_CancelFlaggedAction(c);
     Run(r.detachHook, c, hookArgument);
@@ -60,7 +104,8 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
     Run(r.clearTakeOverMarks, c);
     Run(r.endCloak, c);
     // With 1 the techno release does not call back into this detach.
-    Run(r.releaseTechno, c, 1);
+    Character_ReleaseTechnoOf(c, 1);
+    gDetaching[--gDetachDepth] = nullptr;
 }
 
 void Character_ResetActionState(CharacterInstance* c)

@@ -7,6 +7,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
+#include "game/gizmos/GizmoSpellIt.h"
 
 #include "physics/Character.h"
 #include "physics/KineCharacterApi.h"
@@ -28,8 +29,6 @@ void NoteArg(CharacterInstance*, int32_t arg) { Calls().push_back(std::to_string
 void InstallRecordingRelease()
 {
     CharacterReleaseRoutines& r = gCharacterServices.release;
-    r.stopBuildIt = NoteArg<1>;
-    r.stopSpellIt = NoteArg<2>;
     r.stopLocomote = NoteArg<3>;
     r.detachHook = NoteArg<5>;
     r.specialMoveTryPair = NoteArg<8>;
@@ -40,7 +39,6 @@ void InstallRecordingRelease()
     r.releaseHatMachine = Note<15>;
     r.clearTakeOverMarks = Note<17>;
     r.endCloak = Note<18>;
-    r.releaseTechno = NoteArg<19>;
 }
 
 using CharacterReleaseTest = CharacterLevelTest;
@@ -58,10 +56,9 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;
     Character_DetachFromGizmos(c, 42);
-    // Steps 4, 6, 7, 13 and 16 are the game's own releases and leave a
+    // Steps 1, 2, 4, 6, 7, 13, 16 and 19 are the game's own releases and leave a
     // character without their actions alone.
-    const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "5:42", "8:0", "9",  "10",
-                                               "11",  "12",  "14",  "15",   "17",  "18", "19:1"};
+    const std::vector<std::string> expected = {"3:0", "5:42", "8:0", "9", "10", "11", "12", "14", "15", "17", "18"};
     EXPECT_EQ(Calls(), expected);
     // Nothing else of the record changed.
     CharacterInstance after = *c;
@@ -85,6 +82,32 @@ TEST_F(CharacterReleaseTest, DetachEndsAPushOnTheRealRelease)
     Character_DetachFromGizmos(c, 0);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(c->typeBlock.pushTimer, 0.0f);
+}
+
+// A build in progress ends with the detach.
+TEST_F(CharacterReleaseTest, DetachEndsABuild)
+{
+    gFixedActions.buildIt = 44;
+    CharacterInstance* c = Take();
+    Character_SetAction(&c->typeBlock.action, 44);
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+// A cast in progress ends with the detach; another action is left alone.
+TEST_F(CharacterReleaseTest, DetachEndsASpellItCast)
+{
+    const int32_t kept = gSpellItCaster.spellItAction;
+    gSpellItCaster.spellItAction = 51;
+    CharacterInstance* c = Take();
+    Character_SetAction(&c->typeBlock.action, 51);
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    gSpellItCaster.spellItAction = -1;
+    Character_SetAction(&c->typeBlock.action, 51);
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, 51) << "without the game's SpellIt action nothing is a cast";
+    gSpellItCaster.spellItAction = kept;
 }
 
 TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackToItsPartner)

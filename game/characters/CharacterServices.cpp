@@ -8,16 +8,27 @@
 #include "game/characters/Players.h"
 
 #include "game/chartypes/CharDefAnims.h"
+#include "game/camera/GameCamera.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/CharacterLightingApply.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/levels/ZoneVisibility.h"
+#include "game/support/CharCollection.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -108,6 +119,41 @@ CharacterServices CharacterServices_Defaults()
         const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
         if (c && c->typeBlock.control)
             GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+    };
+    s.findRecord = [](int32_t type) { return CharTable_FindRecord(nullptr, nullptr, type); };
+    // The walk ends where it found nothing else.
+    s.nextRecord = [](CharRecord* from, int32_t direction) -> CharRecord* {
+        CharRecord* r = CharTable_NextRecordInContext(nullptr, from, direction < 0);
+        return r == from ? nullptr : r;
+    };
+    // An entry of the game's effect-reference table.
+    s.spawnEffect = [](int32_t reference, const float* position, int32_t option) {
+        if (reference >= 0 && reference < kEffectSlots)
+            Effect_SpawnRef(gEffectSlots[reference], position, option);
+    };
+    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
+    s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
+    s.currentMenu = Menu_GetCurrentId;
+    s.sampleLighting = CharacterLighting_SampleLevel;
+    s.player2Active = []() -> float* {
+        KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
+        return m ? &m->value : nullptr;
+    };
+    s.cameraBlendState = [] { return GameCam_TransitionState; };
+    s.grapplePoint = [](const CharacterInstance* c, float* point) {
+        return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
+    };
+    // Without the level's visibility table every zone counts as seen.
+    s.zoneInView = [](int16_t zone) -> int32_t { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; };
+    s.typeIsAvailable = CharType_IsAvailable;
+    // Placed: the type has a record in the game's placement table.
+    s.typeIsPlaced = [](int32_t type) -> int32_t { return IdTable28_Find(type) >= 0 ? 1 : 0; };
+    s.gameClock = [] { return gGameTimers.play.time; };
+    s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
+    // The script of the given name, started in its own start state.
+    s.assignScript = [](CharacterInstance* c, const char* script) {
+        AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
+                        script, nullptr, 0, nullptr, nullptr);
     };
     s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
     s.sceneZoneAt = [](const float* point) {

@@ -21,8 +21,6 @@ struct GamePadState;
 
 // The release routines of a detach, in the order they run.
 struct CharacterReleaseRoutines {
-    void (*stopBuildIt)(CharacterInstance*, int32_t) = nullptr;
-    void (*stopSpellIt)(CharacterInstance*, int32_t) = nullptr;
     void (*stopLocomote)(CharacterInstance*, int32_t) = nullptr;
     void (*detachHook)(CharacterInstance*, int32_t) = nullptr; // the game's detach hook
     void (*specialMoveTryPair)(CharacterInstance*, int32_t) = nullptr;
@@ -33,12 +31,10 @@ struct CharacterReleaseRoutines {
     void (*releaseHatMachine)(CharacterInstance*) = nullptr;
     void (*clearTakeOverMarks)(CharacterInstance*) = nullptr;
     void (*endCloak)(CharacterInstance*) = nullptr;
-    void (*releaseTechno)(CharacterInstance*, int32_t) = nullptr;
 };
 
 struct CharacterServices {
     // Removal.
-    void (*removeMessagesFor)(CharacterAIBlock*) = nullptr;
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*aiWorldRemove)(CharacterInstance*) = nullptr;
     void (*destroyObject)(void*) = nullptr;
@@ -56,7 +52,7 @@ struct CharacterServices {
     void (*rumbleAll)() = nullptr;
     // Actions and the game's hooks.
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
-    int32_t (*layerHook)(uint32_t) = nullptr; // installed: asked whether to hide layers
+    int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
     void (*setDefinitionLayers)(CharacterInstance*, uint32_t mask) = nullptr;
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
@@ -64,7 +60,7 @@ struct CharacterServices {
     int32_t (*defaultCameraPosition)(float* out) = nullptr;
     // Whether the level's safe volume holds the point.
     int32_t (*inSafeVolume)(const float* point) = nullptr;
-    // The float of the "Player2Active" message, null when it does not exist.
+    // The float of the global "Player2Active" message (null: none).
     float* (*player2Active)() = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk
@@ -87,6 +83,7 @@ struct CharacterServices {
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
     // Game hooks of a type.
+    // optional: the game's character-type and character reset hooks.
     void (*typeHook)(CharacterInstance*) = nullptr;
     void (*resetHook)(CharacterInstance*) = nullptr;
     void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
@@ -103,13 +100,13 @@ struct CharacterServices {
     void (*pathPoint)(const struct RySpline*, float distance, float* point, uint16_t* yaw, uint16_t* pitch) = nullptr;
     // Security: a door type's index (-1 unknown) and the game's progress switches.
     int32_t (*doorTypeIndex)(const char* name) = nullptr;
-    int32_t (*progressSwitch)(int32_t which) = nullptr;
+    int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Sound, screen fade, camera blends, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     float (*screenFadeLevel)() = nullptr;
     void (*cameraBlend)(CharacterInstance*, float seconds) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
-    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr;
+    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
     void (*selectItem)(CharacterInstance*) = nullptr;
     // Whether the game's placement table holds the type.
     int32_t (*typeIsPlaced)(int32_t type) = nullptr;
@@ -125,7 +122,6 @@ struct CharacterServices {
     // The action updates the control step hands to,
     // the bookkeeping of a frame without a real update, and the mover and path moves.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
-    void (*puppetUpdate)(CharacterInstance*) = nullptr;
     void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
@@ -172,11 +168,8 @@ struct CharacterServices {
     // callback; the attacker's locator for its victim (-1: the move does not
     // place it); the item pass of a character's items; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
-    int32_t (*hidesVictim)(const CharacterInstance*) = nullptr;
     void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
-    void (*poseHook)(CharacterInstance*) = nullptr;
-    int32_t (*victimLocator)(const CharacterInstance* attacker) = nullptr;
     void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Tilt: the action's hover height, and the grapple's point (0: none).
@@ -186,22 +179,20 @@ struct CharacterServices {
     void (*markSwitchHint)() = nullptr;
     // Animation speed: whether the character pushes a block, the wheel speed
     // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none)
-    // and the punch time scale.
+    // magnet walk plays on a climb or hang and the punch time scale.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
     float (*digRate)(const CharacterInstance*) = nullptr;
     float (*carryRate)(const CharacterInstance*) = nullptr;
     int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
-    int32_t (*gizmoActionRate)(const CharacterInstance*, float* rate) = nullptr;
     float (*punchTimeScale)() = nullptr;
 
     CharacterReleaseRoutines release;
 
     // Whether the game object accepts a player's character this frame.
     int32_t (*gameObjectAccepts)(CharacterInstance*) = nullptr;
-    // The game's start point for the first camera target at a level change (null: none).
+    // optional: the game's start point for the first camera target at a level change.
     const float* (*levelChangeStartPoint)() = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/ZoneVisibility.h"
 #include "game/chartypes/CharTable.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
@@ -27,6 +28,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/CharCollection.h"
 #include "game/support/Extras.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstance.h"
@@ -36,6 +38,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 using namespace chartest;
@@ -154,6 +157,58 @@ TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
 
 // A type whose definition has real animation entries: idle, a walk, a build
 // with game data, idle variations of both stances, and one entry never loaded.
+// A tag or a switch blends the default game camera; the tag marker bobs on
+// the game's play clock; a character whose scene zone is out of view runs at
+// an eighth.
+TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThrottles)
+{
+    Keep(gGameCamDefault);
+    Keep(gGameTimers);
+    auto camera = std::make_unique<GameCamera>();
+    *camera = GameCamera{};
+    camera->mode = 1;
+    CharacterInstance* c = Take();
+    c->visible = 1;
+    gGameCamDefault = camera.get();
+    gCharacterServices.cameraBlend(c, 1.0f);
+    EXPECT_EQ(camera->blendStarted, 1);
+    EXPECT_FLOAT_EQ(camera->blendDuration, 1.0f);
+
+    gGameTimers.play.time = 12.5f;
+    EXPECT_FLOAT_EQ(gCharacterServices.gameClock(), 12.5f);
+
+    // A character whose scene zone the level's visibility table has out of view runs at an eighth.
+    Keep(ZoneVisibilityTable);
+    Keep(ZoneVisibilityCount);
+    uint8_t zones[3] = {1, 0, 1};
+    ZoneVisibilityTable = zones;
+    ZoneVisibilityCount = 3;
+    c->sceneZone = 1;
+    EXPECT_EQ(Character_ThrottleDivider(c), 8);
+    c->sceneZone = 2;
+    EXPECT_EQ(Character_ThrottleDivider(c), 1);
+    ZoneVisibilityTable = nullptr;
+    c->sceneZone = 1;
+    EXPECT_EQ(Character_ThrottleDivider(c), 1) << "without a table every zone is seen";
+}
+
+// A type is placed when the game's placement table has a record of it.
+TEST_F(CharacterServicesDefaultsTest, APlacedTypeHasARecordInThePlacementTable)
+{
+    Keep(gCollection.records);
+    Keep(gCollection.count);
+    CollectionRecord records[2];
+    records[0].type = 12;
+    records[1].type = 40;
+    gCollection.records = records;
+    gCollection.count = 2;
+    EXPECT_EQ(gCharacterServices.typeIsPlaced(40), 1);
+    EXPECT_EQ(gCharacterServices.typeIsPlaced(13), 0);
+    gCollection.records = nullptr;
+    gCollection.count = 0;
+    EXPECT_EQ(gCharacterServices.typeIsPlaced(12), 0) << "no table";
+}
+
 class CharacterAnimDefaultsTest : public CharacterLevelTest {
 protected:
     void SetUp() override

@@ -160,6 +160,19 @@ uint32_t Character_TechnoActionMove(CharacterInstance* c, uint16_t, GamePadState
     return kActionHandled;
 }
 
+void Character_ReleaseTechnoOf(CharacterInstance* c, int32_t keep)
+{
+    if (!c || c->typeBlock.action.id != gTechnoUser.technoAction)
+        return;
+    TechnoUser view;
+    Character_FillTechnoUser(c, &view);
+    Character_ReleaseTechno(&view, keep);
+    // A walked-on techno sends the character off to its use point, which
+    // starts a new action on the character itself: the view is stale then.
+    if (c->typeBlock.action.id == gTechnoUser.technoAction)
+        Character_TakeTechnoUser(c, view);
+}
+
 void Character_UpdateTechnoUseOf(WorldInfo* level, CharacterInstance* c)
 {
     if (!c)

@@ -22,5 +22,8 @@ uint8_t Character_GetTechnoWord(const CharacterInstance* character);
 // The "Techno" action's movement: toward the use point (held still on a walked-on techno).
 uint32_t Character_TechnoActionMove(CharacterInstance* character, uint16_t controlYaw, struct GamePadState* pad,
                                     float stickAmount, float blendRates[3]);
+// The techno the character operates lets it go (keep: without detaching it
+// from its other gizmos); nothing outside the Techno action.
+void Character_ReleaseTechnoOf(CharacterInstance* character, int32_t keep);
 // One frame of the offer, start and operation of technos for the character.
 void Character_UpdateTechnoUseOf(WorldInfo* level, CharacterInstance* character);

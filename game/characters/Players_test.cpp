@@ -1,5 +1,6 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoMessages.h"
 
 namespace {
 
@@ -52,6 +53,18 @@ TEST_F(PlayersTest, FocusFollowsTheActivePlayers)
     Players_UpdateMainCharacters();
     EXPECT_EQ(PlayerFocus1, &vehicle); // a rider is represented by what it rides
     EXPECT_EQ(PlayerFocus2, two);
+
+    // The global "Player2Active" message says whether a second player plays.
+    KUBOMessage* active =
+        KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
+    ASSERT_NE(active, nullptr);
+    const float kept = active->value;
+    Players_UpdateFocus();
+    EXPECT_EQ(active->value, 1.0f);
+    PlayerSlots[1] = nullptr;
+    Players_UpdateFocus();
+    EXPECT_EQ(active->value, 0.0f);
+    active->value = kept;
 }
 
 TEST_F(PlayersTest, CentreOfThePlayers)

@@ -2,10 +2,15 @@
 
 #include "game/characters/LevelScripts.h"
 #include "gameapi/ai/AISystem.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "gameapi/ai/AIScript.h"
+
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +237,32 @@ TEST_F(MessageTest, TheGamesScopesFollowTheOpponentsScriptAndTheLevelScripts)
     EXPECT_EQ(unused->value, 6.0f) << "record 2 is not in use";
     EXPECT_EQ(global->value, 7.0f);
     gLevelScripts = saved;
+// The messages a character's script made in its own scope go with the
+// character; another script's and the global ones stay.
+TEST_F(MessageTest, ARemovedCharacterTakesTheMessagesOfItsScriptsOwnScope)
+{
+    AIScriptInstance own{}, other{};
+    const auto scope = [](const AIScriptInstance& i) { return reinterpret_cast<uintptr_t>(&i); };
+    KUBOMessageSys::SetMessageValue(ms, &world, "Hits", scope(own), 2.0f, nullptr);
+    KUBOMessageSys::SetMessageValue(ms, &world, "Hits", scope(other), 5.0f, nullptr);
+    CSListHeader<KUBOMessage>& level = KUBOMessageSys_LevelManager(&world)->messages;
+    ASSERT_EQ(level.count, 2u);
+    const uint32_t globals = ms->globals.messages.count;
+
+    auto c = std::make_unique<CharacterInstance>();
+    c->typeBlock.effect = -1;
+    c->ai.creature.scriptInstance = &own;
+    Character_Remove(&world, c.get());
+    ASSERT_EQ(level.count, 1u);
+    EXPECT_EQ(level.First()->scope, scope(other));
+    EXPECT_EQ(ms->globals.messages.count, globals);
+    // Without a script nothing goes, the global scope least of all.
+    auto d = std::make_unique<CharacterInstance>();
+    d->typeBlock.effect = -1;
+    Character_Remove(&world, d.get());
+    EXPECT_EQ(level.count, 1u);
+    EXPECT_EQ(ms->globals.messages.count, globals);
+    KUBOMessageSys::DeleteScope(ms, &world, scope(other));
 }
 
 } // namespace

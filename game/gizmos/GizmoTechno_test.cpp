@@ -8,6 +8,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTechno.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/Players.h"
 #include "game/characters/AICharacterPass.h"
@@ -668,6 +671,53 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
     }
     t->type = nullptr;
     gGizmoUse = keptUse;
+}
+
+// Letting go of everything releases the techno the character operates. A
+// walked-on one sends its user off to the use point, and that leap lets go of
+// everything again while the character is still operating: the second release
+// leaves the work to the first, so the character leaps instead of recursing.
+TEST_F(TechnoUseTest, ADetachReleasesTheTechnoAndAWalkedOnOneSendsItsUserOffOnce)
+{
+    gTechnoUser = TechnoUser_DefaultHooks();
+    const FixedActionIds keptIds = gFixedActions;
+    gFixedActions.bigJump = 30;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->entry = &entry;
+    ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ch->playerIndex = 0;
+    GizmoTechno* t = Make();
+    ASSERT_NE(t->type, nullptr);
+    const TechnoType* plain = t->type;
+    for (const bool walkOn : {false, true}) {
+        TechnoType type = *plain;
+        if (walkOn)
+            type.flags |= kTechnoTypeWalkOn;
+        t->type = &type;
+        Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(gTechnoUser.technoAction));
+        ch->actionGizmo = Gizmo_Handle(t);
+        Character_DetachFromGizmos(ch.get(), 0);
+        if (walkOn) {
+            EXPECT_EQ(ch->typeBlock.action.id, gFixedActions.bigJump) << "sent to the use point";
+        } else {
+            EXPECT_EQ(ch->typeBlock.action.id, -1) << "the operation ended";
+            EXPECT_TRUE(Character_GetTechnoWord(ch.get()) & kCharTechnoReleased);
+        }
+        // Another action has no techno to release.
+        Character_SetAction(&ch->typeBlock.action, -1);
+        Character_DetachFromGizmos(ch.get(), 0);
+        EXPECT_EQ(ch->typeBlock.action.id, -1);
+    }
+    // The techno word is kept by character address: the record goes.
+    TechnoUser none;
+    Character_FillTechnoUser(ch.get(), &none);
+    none.released = none.nearTechno = none.stickInverted = false;
+    Character_TakeTechnoUser(ch.get(), none);
+    t->type = nullptr;
+    gFixedActions = keptIds;
 }
 
 TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)

@@ -117,10 +117,13 @@ void Character_ApplyLighting(CharacterInstance* c)
     Apply(tinted);
 }
 
+void CharacterLighting_SampleLevel(const float* position, CharacterInstance* c)
+{
+    CharacterLighting_SampleTarget(c, position, LevelLightSet());
+}
+
 void CharacterLighting_Install()
 {
     if (!gCharacterServices.sampleLighting)
-        gCharacterServices.sampleLighting = [](const float* position, CharacterInstance* c) {
-            CharacterLighting_SampleTarget(c, position, LevelLightSet());
-        };
+        gCharacterServices.sampleLighting = CharacterLighting_SampleLevel;
 }

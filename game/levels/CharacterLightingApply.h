@@ -28,5 +28,7 @@ void Character_ApplyLighting(CharacterInstance* character);
 // The same under the name the item draw uses: the character's draw tint with
 // the game-wide tint scales, which go back to 1.0.
 inline void Character_UpdateTint(CharacterInstance* character) { Character_ApplyLighting(character); }
+// The sample of the current level's light set at a point for the character.
+void CharacterLighting_SampleLevel(const float* position, CharacterInstance* character);
 // The characters' sampling and draw take these (a hook already set stays).
 void CharacterLighting_Install();

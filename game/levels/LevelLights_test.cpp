@@ -763,6 +763,7 @@ TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInTh
     CharacterLighting_Install();
     ASSERT_NE(gCharacterServices.sampleLighting, nullptr);
     EXPECT_EQ(CharacterDrawServices_Defaults().applyLighting, &Character_ApplyLighting);
+    EXPECT_EQ(CharacterServices_Defaults().sampleLighting, &CharacterLighting_SampleLevel) << "from the start-up";
     world.lightSet = set;
     gCurrentWorld = &world;
     c->lighting.target = CharacterLightData{};

@@ -449,14 +449,7 @@ JumpServices JumpServices_Defaults()
     s.dropCarriedItem = Character_DropCarriedItem;
     s.stopLightBeam = [](CharacterInstance* c) { Character_StopLightBeamAction(LightBeam_CharacterOf(c)); };
     // The techno the character operates lets it go; a Techno action without one has nothing to release.
-    s.releaseTechno = [](CharacterInstance* c) {
-        TechnoUser user;
-        Character_FillTechnoUser(c, &user);
-        if (!user.techno)
-            return;
-        Character_ReleaseTechno(&user, 0);
-        Character_TakeTechnoUser(c, user);
-    };
+    s.releaseTechno = [](CharacterInstance* c) { Character_ReleaseTechnoOf(c, 0); };
     s.cancelFlaggedAction = Character_CancelFlaggedAction;
     s.startHold = Character_StartHold;
     s.startShot = Character_StartShotAtTarget;
