@@ -237,6 +237,8 @@ TEST_F(MessageTest, TheGamesScopesFollowTheOpponentsScriptAndTheLevelScripts)
     EXPECT_EQ(unused->value, 6.0f) << "record 2 is not in use";
     EXPECT_EQ(global->value, 7.0f);
     gLevelScripts = saved;
+}
+
 // The messages a character's script made in its own scope go with the
 // character; another script's and the global ones stay.
 TEST_F(MessageTest, ARemovedCharacterTakesTheMessagesOfItsScriptsOwnScope)
