@@ -140,6 +140,14 @@ CharacterServices CharacterServices_Defaults()
         return m ? &m->value : nullptr;
     };
     s.cameraBlendState = [] { return GameCam_TransitionState; };
+    // The main view's camera: the default game camera's eye.
+    s.defaultCameraPosition = [](float* out) -> int32_t {
+        const GameCamera* camera = gGameCamDefault;
+        if (!camera)
+            return 0;
+        out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
+        return 1;
+    };
     s.grapplePoint = [](const CharacterInstance* c, float* point) {
         return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
     };

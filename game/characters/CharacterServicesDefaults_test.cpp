@@ -4,7 +4,9 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterAnimation.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterPose.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -190,6 +192,27 @@ TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThr
     ZoneVisibilityTable = nullptr;
     c->sceneZone = 1;
     EXPECT_EQ(Character_ThrottleDivider(c), 1) << "without a table every zone is seen";
+}
+
+// The characters measure their distance from the default game camera's eye;
+// their blob shadows fade out between the level's two fade distances.
+TEST_F(CharacterServicesDefaultsTest, CharactersMeasureTheirCameraDistanceFromTheDefaultCamerasEye)
+{
+    Keep(gGameCamDefault);
+    Keep(gCharacterLevel);
+    auto camera = std::make_unique<GameCamera>();
+    *camera = GameCamera{};
+    camera->eye[2] = -7.5f;
+    CharacterInstance* c = Take();
+    c->position[0] = c->position[1] = c->position[2] = 0.0f;
+    gGameCamDefault = nullptr;
+    float eye[3] = {};
+    EXPECT_EQ(gCharacterServices.defaultCameraPosition(eye), 0) << "no camera yet";
+    gGameCamDefault = camera.get();
+    ASSERT_EQ(gCharacterServices.defaultCameraPosition(eye), 1);
+    EXPECT_FLOAT_EQ(eye[2], -7.5f);
+    Characters_UpdateCameraDistance();
+    EXPECT_FLOAT_EQ(c->cameraDistance, 7.5f);
 }
 
 // A type is placed when the game's placement table has a record of it.

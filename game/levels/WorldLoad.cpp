@@ -1196,6 +1196,9 @@ void Level_StartSetUp(WorldInfo* world)
         world->characterPool = gGameObjectSystem;
     gCharacterLevel.pool = world->characterPool;
     gCharacterLevel.levelWord80 = world->level ? world->level->flags : 0u;
+    // The characters' distance fade (their blob shadows) is the level's.
+    gCharacterLevel.fadeNear = world->level ? world->level->blobShadowFade[0] : 0;
+    gCharacterLevel.fadeFar = world->level ? world->level->blobShadowFade[1] : 0;
     // The framework's level draw draws the world's level scene.
     Framework_SetLevelScene(RySceneRecordOf(world->levelScene));
     for (int32_t slot : world->sceneSlots)

@@ -1080,6 +1080,8 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_FLOAT_EQ(gPlayFrame.levelPlayTime, 0.0f) << "the set-up restarts the play timer";
     EXPECT_EQ(gGameTimers.play.frames, 0) << "and the level timer";
     EXPECT_FLOAT_EQ(gLevelSelection.titleTimer, kLevelTitleSeconds) << "the level's title shows";
+    EXPECT_EQ(gCharacterLevel.fadeNear, gActiveWorld->level->blobShadowFade[0]) << "the shadows' fade is the level's";
+    EXPECT_EQ(gCharacterLevel.fadeFar, gActiveWorld->level->blobShadowFade[1]);
     gLevelSelection.titleTimer = 0.0f;
     gPlayFrame.levelPlayTime = savedPlayTime;
     EXPECT_LT(Index("container 4004"), Index("particles"));
