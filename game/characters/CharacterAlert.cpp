@@ -21,14 +21,15 @@ int32_t Character_GetTeamSide(CharacterInstance* character, const float* point, 
                                                        : 1;
     const bool live = (character->stateFlags & (kCharInUse | kCharActive)) == (kCharInUse | kCharActive) &&
                       (character->stateFlags >> 24) == 0;
-    if (!record || !live)
+    if (!live)
         return result;
     CharacterAlert alert;
     alert.character = character;
     if (point)
         std::memcpy(alert.point, point, sizeof alert.point);
     alert.counter = gAlertCounter;
-    gCurrentAlert = alert;
+    if (record)
+        gCurrentAlert = alert;
     if (!(side & (kCharSideBaddie | kCharSideNeutral)))
         gCurrentGeneralAlert = alert;
     return result;

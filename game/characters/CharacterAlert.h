@@ -18,7 +18,8 @@ extern CharacterAlert gCurrentGeneralAlert;
 extern uint32_t gAlertCounter;
 
 // The character's side (-1 baddy, 1 goody, 2 goody-baddy, 0 neutral, as the
-// side condition reads it; 0 without a character). With record set and a
-// character in use and alive, it and the point become the current alert, and
-// the general alert too unless it is a baddy or neutral.
+// side condition reads it; 0 without a character). A character in use and
+// alive is noted with the point as the general alert unless it is a baddy or
+// neutral (the game's last acting character), and with record set also as the
+// current alert (the last attacker).
 int32_t Character_GetTeamSide(CharacterInstance* character, const float* point, int32_t record);
