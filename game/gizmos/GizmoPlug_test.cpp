@@ -13,6 +13,8 @@
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/specials/KuboSpecial.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -390,6 +392,12 @@ TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
 constexpr GizmoTypeTableRow kPlugItemTypes[] = {
     {RegisterTestA, nullptr}, {Plug_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
 
+// The level's key object: a special without a scene object, and whether it is shown.
+KuboSpecial* KeyObject()
+{
+    static KuboSpecial key(nullptr);
+    return &key;
+}
 int32_t gKeyObject = 0;
 
 class GameItemRoutinesTest : public GizmoFixture {
@@ -403,10 +411,10 @@ public:
         GizmoFixture::SetUp();
         GizmoTypes_InstallGameHooks();
         world.gizmoSys = sys;
-        // The level's scene objects stand as one opaque record (no scene is loaded here).
+        // The level's scene objects stand as one special without a scene (none is loaded here).
         savedItemHooks_ = gGizItemHooks;
         gGizItemHooks = GizItemHooks{};
-        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return reinterpret_cast<KuboSpecial*>(&gKeyObject); };
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return KeyObject(); };
         gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
         gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { gKeyObject = on; };
         ItemTypes_RemoveAll();

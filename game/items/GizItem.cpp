@@ -14,6 +14,9 @@
 #include "game/items/ItemUse.h"
 #include "game/support/ItemGlow.h"
 #include "game/support/Targets.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,6 +108,20 @@ void Place(GizItem* item, WorldInfo* level)
 
 } // namespace
 
+void GizItem_ComputeBounds(GizItem* item)
+{
+    if (!item || !item->special || !item->special->object)
+        return;
+    const RyHSpecial* drawn = &item->special->object->drawn.special;
+    float centre[3] = {}, radius = 0.0f, boxMin[3] = {}, boxMax[3] = {};
+    RySpecialGetSphere(drawn, centre, &radius);
+    RySpecialGetExtents(drawn, boxMin, boxMax);
+    item->radius = radius;
+    item->centreHeight = centre[1];
+    item->top = radius + boxMin[1];
+    item->special->EnableObject(0);
+}
+
 float GizItem_RespawnTime(const ItemType* type)
 {
     if (type && (type->abilities & kCarryAbilities))
@@ -181,6 +198,7 @@ bool GizItem::LoadData(WorldInfo* level, int32_t v)
             }
             Place(this, level);
             lifetime = type->lifetime;
+            GizItem_ComputeBounds(this);
         }
     }
     if (v > 5)
@@ -367,6 +385,7 @@ GizmoBase* GizItemManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const f
         item->special = gGizItemHooks.instanceSpecial(level, special);
     Place(item, level);
     item->lifetime = item->type->lifetime;
+    GizItem_ComputeBounds(item);
     return item;
 }
 
@@ -418,6 +437,7 @@ void GizItemManager_CreateTypeTemplates(WorldInfo* level, ItemTypeTable* table)
         item->type = type;
         item->placement = GizItemPlacement{};
         item->lifetime = type->lifetime;
+        GizItem_ComputeBounds(item);
         item->SetActive(0);
         item->SetVisible(0);
     }

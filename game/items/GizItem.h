@@ -157,3 +157,7 @@ void GizItemManager_CreateTypeTemplates(WorldInfo* level, ItemTypeTable* table);
 GizItem* GizItem_FindByOrdinal(WorldInfo* level, int32_t ordinal);
 // The seconds before a returned item of the type is back.
 float GizItem_RespawnTime(const ItemType* type);
+// The item's reach from its scene object: radius and centre height of its
+// bounding sphere, top = radius above the box's bottom; then the scene
+// object's engine object is switched off. Nothing without a scene object.
+void GizItem_ComputeBounds(GizItem* item);

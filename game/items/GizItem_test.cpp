@@ -21,6 +21,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/specials/KuboSpecial.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,7 +40,10 @@ void RegisterItems(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizItem_Registe
 constexpr GizmoTypeTableRow kItemTypes[] = {{RegisterTestA, nullptr}, {RegisterItems, "GizItems"}, {nullptr, nullptr}};
 
 // Scene objects and breakables stand as small records with a name and a shown flag.
-struct FakeObject {
+// A level object the item hooks answer with: a special without a scene object.
+struct FakeObject : KuboSpecial {
+    FakeObject() : KuboSpecial(nullptr) {}
+    FakeObject(const FakeObject& o) : KuboSpecial(nullptr), name(o.name), shown(o.shown) {}
     std::string name;
     int shown = -1;
 };
@@ -64,14 +69,14 @@ public:
         h = GizItemHooks{};
         h.findSpecial = [](WorldInfo*, const char* name) {
             auto it = gObjects.find(name);
-            return it == gObjects.end() ? nullptr : reinterpret_cast<KuboSpecial*>(&it->second);
+            return it == gObjects.end() ? nullptr : static_cast<KuboSpecial*>(&it->second);
         };
         h.instanceSpecial = [](WorldInfo*, KuboSpecial* s) {
-            gInstances.push_back(*reinterpret_cast<FakeObject*>(s));
-            return reinterpret_cast<KuboSpecial*>(&gInstances.back());
+            gInstances.push_back(*static_cast<FakeObject*>(s));
+            return static_cast<KuboSpecial*>(&gInstances.back());
         };
-        h.specialName = [](KuboSpecial* s) { return reinterpret_cast<FakeObject*>(s)->name.c_str(); };
-        h.showSpecial = [](KuboSpecial* s, int32_t on) { reinterpret_cast<FakeObject*>(s)->shown = on; };
+        h.specialName = [](KuboSpecial* s) { return static_cast<FakeObject*>(s)->name.c_str(); };
+        h.showSpecial = [](KuboSpecial* s, int32_t on) { static_cast<FakeObject*>(s)->shown = on; };
         h.findBreakable = [](WorldInfo*, const char* name) {
             auto it = gObjects.find(name);
             return it == gObjects.end() ? nullptr : reinterpret_cast<BlowUp*>(&it->second);
@@ -108,7 +113,7 @@ public:
         file.i32(3).section("GizItems", s).i32(0).u8(0);
         return file;
     }
-    FakeObject* Object(GizItem* item) { return reinterpret_cast<FakeObject*>(item->special); }
+    FakeObject* Object(GizItem* item) { return static_cast<FakeObject*>(item->special); }
 
     alignas(16) uint8_t region_[1 << 14] = {};
     ItemTypeTable* types_ = nullptr;

@@ -573,3 +573,20 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
 }
 
 } // namespace
+
+// An item's reach comes from its scene object: the sphere's radius and centre
+// height, and the top the radius above the box's bottom.
+TEST(SuperCarryBounds, AnItemTakesItsReachFromItsSceneObject)
+{
+    CarryCrate crate;
+    crate.sceneSpecial.sphereCentre[1] = 0.25f;
+    crate.sceneSpecial.sphereRadius = 0.8f;
+    crate.boxMin[1] = -0.5f;
+    GizItem_ComputeBounds(&crate.item);
+    EXPECT_FLOAT_EQ(crate.item.radius, 0.8f);
+    EXPECT_FLOAT_EQ(crate.item.centreHeight, 0.25f);
+    EXPECT_FLOAT_EQ(crate.item.top, 0.3f);
+    GizItem bare;
+    GizItem_ComputeBounds(&bare);
+    EXPECT_EQ(bare.radius, 0.0f) << "without a scene object nothing changes";
+}
