@@ -26,6 +26,8 @@
 #include "game/characters/Players.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/cutscenes/CutsceneSteps.h"
+#include "game/levels/LevelLights.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/MenuInputStep.h"
@@ -306,6 +308,8 @@ GameStep gStage800Scene[] = {
     {"Backdrop_Step", Backdrop_Step},
     {"Render_ClearScreen", Render_ClearScreen},
     {"Camera_SetSceneCamera", Camera_SetSceneCamera},
+    // A playing cutscene's lighting and its shadow and reflection ranges.
+    {"Cutscene_SetupShadows", [] { Cutscene_SetupShadows(gCurrentWorld, [](WorldInfo*) { Game_UpdateLighting(); }); }},
     {"Framework_ShadowPass", Framework_ShadowPass, StepWhen::NoCutscene},
     {"Characters_ShadowStep", Characters_ShadowStep, StepWhen::NoCutscene},
     {"Specials_Draw", Specials_Draw},

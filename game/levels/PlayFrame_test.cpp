@@ -202,7 +202,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
     Game_SetMode(&thing_, kModePlay);
     Game_RenderStage(&thing_, 800, 0.0f);
     EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
-                              "Camera_SetSceneCamera", "Framework_ShadowPass", "Characters_ShadowStep",
+                              "Camera_SetSceneCamera", "Cutscene_SetupShadows", "Framework_ShadowPass", "Characters_ShadowStep",
                               "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
                               "Gizmos_Draw", "Doors_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Effects_Draw", "Game_SetWandLight",
                               "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
