@@ -888,10 +888,12 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
     EXPECT_TRUE(rec_.Has("play 77"));
     rec_.musicState = 4;
+    // The panel draws the playing cutscene's fades and subtitles.
+    GamePanel panel;
     for (int i = 0; i < 6; ++i) {
         Frame();
-        Cutscene_DrawScreenFade(c);
-        Cutscene_DrawSubtitles();
+        Cutscene_Step(); // the play frame's start: a cutscene plays
+        panel.Draw();
     }
     EXPECT_GT(c->instance->time, 4.0f);
     EXPECT_EQ(rec_.samples, std::vector<uint16_t>{12});
@@ -914,6 +916,7 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     EXPECT_EQ(rec_.samples.size(), 1u);
     Frame();
     EXPECT_EQ(gCutscenes.current, nullptr);
+    Cutscene_Step(); // and nothing plays any more
     CutsceneTable_Clear(); // the table lives in this test's buffer
 }
 

@@ -426,9 +426,10 @@ void GamePanel::Draw()
         GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
         PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
     }
-    // A cutscene shows its bars and captions, its skip prompt (the credits
-    // their title card) and none of the HUD.
+    // A cutscene shows its screen fades, its bars and captions, its skip
+    // prompt (the credits their title card) and none of the HUD.
     if (gCutscenePlaying) {
+        Cutscene_DrawScreenFade(gCutscenes.current);
         FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
         Cutscene_DrawSkipPrompt();
         if (gCurrentWorld && gCreditsLevel && gCurrentWorld->level == gCreditsLevel)
