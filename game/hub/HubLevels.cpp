@@ -7,6 +7,7 @@
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubScripts.h"
 #include "game/hub/HubState.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
@@ -55,6 +56,11 @@ HubLevelServices DefaultServices()
         HubEpisodePoints_Resolve(world);
     };
     s.playersInZone = Players_OnTerrainFlags;
+    s.nearestEpisode = [](uint32_t players) {
+        const HubEpisodePoint* p = HubEpisodePoint_FindNearest(players);
+        return p && p->episode ? int32_t(p->episodeId) : -1;
+    };
+    s.episodeStoryAreas = [](int32_t episode) { return Episode_Summarise(episode, -1); };
     s.runScript = Hub_RunLabelScript;
     s.characterStateUpdate = HubCharacterStateUpdate;
     s.topMenu = Menu_GetCurrentId;

@@ -10,6 +10,9 @@
 #include "gameapi/framework/MenuStack.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/hub/HubPoints.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -308,4 +311,53 @@ TEST_F(HubLevelsTest, TheShopZoneOpensTheGamesShopMenuAtTheWorldsCounter)
     Menu_ResetStack();
     Shop_Destroy(world_.get());
     gCurrentWorld = savedWorld;
+}
+
+// The episode door asks the game's episode table whether the episode holds a
+// story area: an episode of bonus areas only, or none at all, keeps its menu shut.
+TEST_F(HubLevelsTest, AnEpisodeDoorCountsTheStoryAreasOfTheGamesEpisodeTable)
+{
+    gHubLevelServices.episodeStoryAreas = saved_.episodeStoryAreas;
+    AreaRecord* const keptAreas = gAreas;
+    const int32_t keptAreaCount = gAreaCount;
+    EpisodeRecord* const keptEpisodes = gEpisodes;
+    const int32_t keptEpisodeCount = gEpisodeCount;
+    static AreaRecord areas[2];
+    static EpisodeRecord episodes[2];
+    areas[0] = AreaRecord{};
+    areas[0].flags = kAreaBonus;
+    areas[1] = AreaRecord{};
+    episodes[0] = EpisodeRecord{};
+    episodes[0].areas[0] = 0;
+    episodes[0].areaCount = 1;
+    episodes[1] = EpisodeRecord{};
+    episodes[1].areas[0] = 0;
+    episodes[1].areas[1] = 1;
+    episodes[1].areaCount = 2;
+    gAreas = areas;
+    gAreaCount = 2;
+    gEpisodes = episodes;
+    gEpisodeCount = 2;
+
+    for (int32_t episode : {0, 2, -1})
+        EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
+    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(EpisodeMenu_OpenForDoor(1));
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(gHub.openEpisode, 1);
+
+    gAreas = keptAreas;
+    gAreaCount = keptAreaCount;
+    gEpisodes = keptEpisodes;
+    gEpisodeCount = keptEpisodeCount;
+}
+
+// Without episode doors in the level no player stands at one.
+TEST_F(HubLevelsTest, NoEpisodeDoorIsNearestWhenTheLevelListsNone)
+{
+    HubEpisodePoint* const kept = gHubEpisodePoints;
+    gHubEpisodePoints = nullptr;
+    ASSERT_NE(saved_.nearestEpisode, nullptr);
+    EXPECT_EQ(saved_.nearestEpisode(1), -1);
+    gHubEpisodePoints = kept;
 }

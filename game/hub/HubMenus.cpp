@@ -13,6 +13,8 @@
 
 #include "game/hub/CharSelect.h"
 #include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
@@ -20,7 +22,39 @@
 #include <cstdio>
 
 HubMenuOptions gHubMenuOptions;
-HubMenuServices gHubMenuServices{};
+namespace {
+// A level whose area is the first of its episode starts at the episode's
+// introduction area's first level (null: no introduction).
+const LevelRecord* IntroductionLevel(const LevelRecord* level)
+{
+    if (!level || !gAreas || level->areaIndex >= gAreaCount)
+        return nullptr;
+    int32_t position = -1;
+    const int32_t episode = Episode_FindByArea(level->areaIndex, &position);
+    if (episode < 0 || position != 0 || !gEpisodes || episode >= gEpisodeCount)
+        return nullptr;
+    const AreaRecord* intro = gEpisodes[episode].introArea;
+    return intro ? Level_FindByIndex(intro->levels[0]) : nullptr;
+}
+const LevelRecord* TutorialLevel(int32_t step)
+{
+    if (step < 1 || step > 4)
+        return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof name, "TutorialBuilder%d", step + 1);
+    return Level_FindByName(name, nullptr);
+}
+HubMenuServices MenuDefaults()
+{
+    HubMenuServices s{};
+    s.introductionLevel = IntroductionLevel;
+    s.setContinueLevel = [](const LevelRecord* level) { gHub.continueLevel = level ? level->index : -1; };
+    s.tutorialLevel = TutorialLevel;
+    return s;
+}
+} // namespace
+
+HubMenuServices gHubMenuServices = MenuDefaults();
 EpisodeMenuServices gEpisodeMenuServices{};
 int32_t gEpisodeMenuEntry = 0;
 EpisodeSpecialMenu gEpisodeSpecial;

@@ -2,11 +2,15 @@
 
 #include "game/hub/HubState.h"
 
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -384,3 +388,71 @@ TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
 }
 
 } // namespace
+
+// On the game's level, area and episode tables: the first area of an episode
+// with an introduction starts at the introduction area's first level and the
+// hub keeps the chosen level to continue with; a later area starts itself.
+// The builder's tutorial steps name their levels.
+TEST_F(HubMenusTest, TheGamesTablesChooseTheIntroductionAndTheTutorialLevels)
+{
+    LevelRecord* const keptLevels = gLevels;
+    const int32_t keptLevelCount = gLevelCount;
+    AreaRecord* const keptAreas = gAreas;
+    const int32_t keptAreaCount = gAreaCount;
+    EpisodeRecord* const keptEpisodes = gEpisodes;
+    const int32_t keptEpisodeCount = gEpisodeCount;
+    const int32_t keptContinue = gHub.continueLevel;
+    static LevelRecord levels[4];
+    static AreaRecord areas[3];
+    static EpisodeRecord episodes[1];
+    static const LevelRecord* next = nullptr;
+    const char* const names[4] = {"Story1", "Story2", "Intro", "TutorialBuilder3"};
+    for (int32_t i = 0; i < 4; ++i) {
+        levels[i] = LevelRecord{};
+        snprintf(levels[i].name, sizeof levels[i].name, "%s", names[i]);
+        levels[i].index = int16_t(i);
+        levels[i].areaIndex = uint8_t(i < 3 ? i : 255);
+    }
+    for (AreaRecord& a : areas)
+        a = AreaRecord{};
+    areas[2].levels[0] = 2;
+    episodes[0] = EpisodeRecord{};
+    episodes[0].areas[0] = 0;
+    episodes[0].areas[1] = 1;
+    episodes[0].areaCount = 2;
+    episodes[0].introArea = &areas[2];
+    gLevels = levels;
+    gLevelCount = 4;
+    gAreas = areas;
+    gAreaCount = 3;
+    gEpisodes = episodes;
+    gEpisodeCount = 1;
+    gHubMenuServices.introductionLevel = saved_.introductionLevel;
+    gHubMenuServices.setContinueLevel = saved_.setContinueLevel;
+    gHubMenuServices.setNextLevel = [](const LevelRecord* l) { next = l; };
+
+    gHub.continueLevel = -1;
+    HubMenus_StartStoryLevel(&levels[0]);
+    EXPECT_EQ(next, &levels[2]);
+    EXPECT_EQ(gHub.continueLevel, 0);
+    gHub.continueLevel = -1;
+    HubMenus_StartStoryLevel(&levels[1]);
+    EXPECT_EQ(next, &levels[1]);
+    EXPECT_EQ(gHub.continueLevel, -1);
+    episodes[0].introArea = nullptr;
+    HubMenus_StartStoryLevel(&levels[0]);
+    EXPECT_EQ(next, &levels[0]);
+
+    ASSERT_NE(saved_.tutorialLevel, nullptr);
+    EXPECT_EQ(saved_.tutorialLevel(2), &levels[3]);
+    for (int32_t step : {0, 1, 5})
+        EXPECT_EQ(saved_.tutorialLevel(step), nullptr) << step;
+
+    gLevels = keptLevels;
+    gLevelCount = keptLevelCount;
+    gAreas = keptAreas;
+    gAreaCount = keptAreaCount;
+    gEpisodes = keptEpisodes;
+    gEpisodeCount = keptEpisodeCount;
+    gHub.continueLevel = keptContinue;
+}
