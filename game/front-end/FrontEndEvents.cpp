@@ -2,6 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -11,12 +12,18 @@ namespace {
 
 FrameworkAPIMenu::APIMenuFlow* FrameworkFlow() { return gGameFramework ? &gGameFramework->apiMenuFlow : nullptr; }
 int32_t CurrentLevel() { return gCurrentLevelIndex; }
+// The first special level is the titles level.
+bool InSpecialLevel() { return gTitlesLevel && gCurrentWorld && gCurrentWorld->level == gTitlesLevel; }
+void ReturnToSpecialLevel() { KuboGameThing_SetGoToTitles(KuboGameThing_Instance(), 1); }
 
 FrontEndEventServices DefaultServices()
 {
     FrontEndEventServices s{};
     s.menuFlow = FrameworkFlow;
     s.currentLevelIndex = CurrentLevel;
+    s.gameMode = Game_CurrentMode;
+    s.inSpecialLevel = InSpecialLevel;
+    s.returnToSpecialLevel = ReturnToSpecialLevel;
     return s;
 }
 
