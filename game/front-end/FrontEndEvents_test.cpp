@@ -1,9 +1,12 @@
 #include "game/front-end/FrontEndEvents.h"
 #include "game/hud/HudSteps.h"
 
+#include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +188,33 @@ TEST_F(FrontEndEventsTest, TheGameReturnsToTheTitlesWhenTheMenuClosesElsewhere)
     gTitlesLevel = savedTitles;
     if (built)
         GameThingGlobals_Destroy();
+}
+
+// After a load the engine's display setting decides the progress record's display flag.
+TEST_F(FrontEndEventsTest, TheLoadedSaveTakesTheEnginesDisplaySetting)
+{
+    FrontEndEventServices s = gFrontEndEventServices;
+    s.displaySetting = saved_.displaySetting;
+    s.setDisplayFlag = saved_.setDisplayFlag;
+    gFrontEndEventServices = s;
+    uint8_t* savedOptions = gSaveData.options;
+    const uint32_t savedSetting = SaveDisplaySetting;
+    uint8_t options[32] = {};
+    gSaveData.options = options;
+    struct Case {
+        uint32_t setting;
+        uint8_t flag;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}};
+    for (const Case& c : cases) {
+        options[kOptionsDisplayByte] = static_cast<uint8_t>(1 - c.flag);
+        SaveDisplaySetting = c.setting;
+        GameFrontend_OnSaveLoaded();
+        EXPECT_EQ(options[kOptionsDisplayByte], c.flag) << c.setting;
+    }
+    gSaveData.options = nullptr;
+    GameFrontend_OnSaveLoaded(); // without a save record nothing is written
+    SaveDisplaySetting = savedSetting;
+    gSaveData.options = savedOptions;
 }
 
 } // namespace
