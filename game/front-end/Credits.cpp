@@ -1,17 +1,30 @@
 #include "game/front-end/Credits.h"
 
+#include "game/front-end/FrontEndLevels.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LangText.h"
+#include "game/front-end/LeavePage.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameMusic.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "gameapi/sound/SoundObject.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,6 +67,51 @@ const char* RealChapterTitle()
 }
 const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
 float RealCover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
+int32_t RealCutscenePlaying() { return gCutscenePlaying != 0; }
+// The menu level's pressed buttons against the skip mask (start or cross).
+int32_t RealSkipPressed(MenuState* state) { return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0; }
+// The level music volume of the save record's settings (master x music, in
+// tenths); 1.0 without a save record.
+float RealMusicSetting()
+{
+    if (!gSaveData.options)
+        return 1.0f;
+    const auto* audio = reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset);
+    auto tenths = [](uint8_t v) { return std::fmin(static_cast<float>(v), 10.0f) / 10.0f; };
+    return tenths(audio->master) * tenths(audio->music);
+}
+void RealStopMusic()
+{
+    GameMusic_Reset();
+    SoundObjects_DestroyAll();
+    if (gSoundSystem)
+        RyMusicStop(&gSoundSystem->music, 0);
+}
+// The pending level when one is set (then cleared), else the hub level.
+void RealRequestNextLevel()
+{
+    // Asked every frame: once a change is under way a repeat would turn it to the hub.
+    if (gLevelChangePending && gCurrentLevelIndex >= 0)
+        return;
+    LevelRecord* next = gPendingLevel;
+    gPendingLevel = nullptr;
+    if (!next) {
+        const int32_t hub = HubLevel_Default();
+        next = gLevels && hub >= 0 && hub < gLevelCount ? &gLevels[hub] : nullptr;
+    }
+    if (next)
+        Level_RequestChange(next, -1, -1);
+}
+int32_t RealCompletion(int32_t* total)
+{
+    *total = static_cast<int32_t>(gCompletion.maximum);
+    return gSaveData.block.data ? Completion_Points() : 0;
+}
+int32_t RealCurrentLevelIsStatus()
+{
+    return gStatusLevel && gCurrentWorld && gCurrentWorld->level == gStatusLevel;
+}
 
 void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
               uint8_t alpha)
@@ -234,6 +292,16 @@ CreditsServices gCreditsServices = [] {
     s.gameText = RealGameText;
     s.coverLevel = RealCover;
     s.chapterTitle = RealChapterTitle;
+    s.playSound = RealPlaySound;
+    s.cutscenePlaying = RealCutscenePlaying;
+    s.skipPressed = RealSkipPressed;
+    s.systemMenuActive = SystemMenu_Active;
+    s.musicSetting = RealMusicSetting;
+    s.setMusicVolume = GameMusic_SetVolume;
+    s.stopMusic = RealStopMusic;
+    s.requestNextLevel = RealRequestNextLevel;
+    s.completion = RealCompletion;
+    s.currentLevelIsStatus = RealCurrentLevelIsStatus;
     return s;
 }();
 

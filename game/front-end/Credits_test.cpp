@@ -1,10 +1,18 @@
 #include "game/front-end/Credits.h"
 
+#include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/LangText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/WorldLoad.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameMusic.h"
+#include "game/support/GamePads.h"
+#include "game/support/SaveData.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -384,3 +392,102 @@ TEST_F(CreditsTest, FilesOfTheGameLanguageOrEnglishThroughTheFileLayer)
 }
 
 } // namespace
+
+// The game's own services on the real state: the skip mask, the save record's
+// music setting and completion, the status level and the next level request.
+TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
+{
+    const CreditsServices& g = saved;
+    const auto savedMasks = gPadMasks;
+    uint8_t* savedOptions = gSaveData.options;
+    const uint8_t savedCutscene = gCutscenePlaying;
+    WorldInfo* savedWorld = gCurrentWorld;
+    LevelRecord* savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    LevelRecord* savedStatus = gStatusLevel;
+    LevelRecord* savedPending = gPendingLevel;
+    LevelRecord* savedTitles = gTitlesLevel;
+    const int32_t savedIndex = gCurrentLevelIndex;
+    const uint8_t savedChange = gLevelChangePending;
+    const LevelSelectionState savedSelection = gLevelSelection;
+
+    gPadMasks[12] = 0x840;
+    MenuState state{};
+    struct Press {
+        int32_t pressed, skip;
+    } presses[] = {{0, 0}, {0x800, 1}, {0x40, 1}, {0x10, 0}, {0x850, 1}};
+    for (const Press& p : presses) {
+        state.outputs[4] = p.pressed;
+        EXPECT_EQ(g.skipPressed(&state), p.skip) << p.pressed;
+    }
+    EXPECT_EQ(g.skipPressed(nullptr), 0);
+
+    gSaveData.options = nullptr;
+    EXPECT_FLOAT_EQ(g.musicSetting(), 1.0f);
+    uint8_t options[16] = {};
+    auto* audio = reinterpret_cast<AudioOptions*>(options + kAudioOptionsOffset);
+    audio->music = 8;
+    audio->master = 5;
+    gSaveData.options = options;
+    EXPECT_FLOAT_EQ(g.musicSetting(), 0.4f);
+    audio->master = 10;
+    EXPECT_FLOAT_EQ(g.musicSetting(), 0.8f);
+
+    // The fade-out's stop resets the music state (the sound layer is absent here).
+    const GameMusicState savedMusic = gGameMusic;
+    gGameMusic.cutsceneMusic = 5;
+    gGameMusic.holdTimer = 2.0f;
+    g.stopMusic();
+    EXPECT_EQ(gGameMusic.cutsceneMusic, -1);
+    EXPECT_FLOAT_EQ(gGameMusic.holdTimer, 0.0f);
+    gGameMusic = savedMusic;
+
+    gCutscenePlaying = 1;
+    EXPECT_EQ(g.cutscenePlaying(), 1);
+    gCutscenePlaying = 0;
+    EXPECT_EQ(g.cutscenePlaying(), 0);
+
+    std::vector<LevelRecord> levels(3);
+    for (int32_t i = 0; i < 3; ++i)
+        levels[i].index = static_cast<int16_t>(i);
+    levels[1].flags |= kLevelHub;
+    gLevels = levels.data();
+    gLevelCount = 3;
+    WorldInfo world;
+    world.level = &levels[2];
+    gCurrentWorld = &world;
+    gStatusLevel = &levels[2];
+    EXPECT_EQ(g.currentLevelIsStatus(), 1);
+    gStatusLevel = &levels[0];
+    EXPECT_EQ(g.currentLevelIsStatus(), 0);
+
+    // A pending level is taken once and cleared; the repeats of the following
+    // frames leave the change as asked.
+    gLevelChangePending = 0;
+    gCurrentLevelIndex = -1;
+    gPendingLevel = &levels[2];
+    g.requestNextLevel();
+    EXPECT_EQ(gPendingLevel, nullptr);
+    EXPECT_EQ(gCurrentLevelIndex, 2);
+    EXPECT_EQ(gLevelChangePending, 1);
+    g.requestNextLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 2);
+    // Without one the game goes to the hub level.
+    gLevelChangePending = 0;
+    g.requestNextLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    Game_SetLoading(0);
+
+    gPadMasks = savedMasks;
+    gSaveData.options = savedOptions;
+    gCutscenePlaying = savedCutscene;
+    gCurrentWorld = savedWorld;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gStatusLevel = savedStatus;
+    gPendingLevel = savedPending;
+    gTitlesLevel = savedTitles;
+    gCurrentLevelIndex = savedIndex;
+    gLevelChangePending = savedChange;
+    gLevelSelection = savedSelection;
+}

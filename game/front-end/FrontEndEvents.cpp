@@ -1,9 +1,13 @@
 #include "game/front-end/FrontEndEvents.h"
 
+#include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameModes.h"
+#include "game/support/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
 
 FrontEndMenuWords gFrontEndMenuWords;
 
@@ -11,12 +15,27 @@ namespace {
 
 FrameworkAPIMenu::APIMenuFlow* FrameworkFlow() { return gGameFramework ? &gGameFramework->apiMenuFlow : nullptr; }
 int32_t CurrentLevel() { return gCurrentLevelIndex; }
+// The first special level is the titles level.
+bool InSpecialLevel() { return gTitlesLevel && gCurrentWorld && gCurrentWorld->level == gTitlesLevel; }
+int32_t EngineDisplaySetting() { return static_cast<int32_t>(SaveDisplaySetting); }
+// The progress record's display flag byte (nothing without a save record).
+void SetDisplayFlag(uint8_t on)
+{
+    if (gSaveData.options)
+        gSaveData.options[kOptionsDisplayByte] = on;
+}
+void ReturnToSpecialLevel() { KuboGameThing_SetGoToTitles(KuboGameThing_Instance(), 1); }
 
 FrontEndEventServices DefaultServices()
 {
     FrontEndEventServices s{};
     s.menuFlow = FrameworkFlow;
     s.currentLevelIndex = CurrentLevel;
+    s.gameMode = Game_CurrentMode;
+    s.displaySetting = EngineDisplaySetting;
+    s.setDisplayFlag = SetDisplayFlag;
+    s.inSpecialLevel = InSpecialLevel;
+    s.returnToSpecialLevel = ReturnToSpecialLevel;
     return s;
 }
 

@@ -1,7 +1,12 @@
 #include "game/front-end/FrontEndEvents.h"
 #include "game/hud/HudSteps.h"
 
+#include "game/front-end/FrontEndView.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +139,82 @@ TEST_F(FrontEndEventsTest, ClosingTheMenuReturnsToTheSpecialLevelOrSelectsTheFou
     GameFrontend_OnMenuClosed(&frontEnd);
     EXPECT_EQ(flow_->requestedPage, kSystemMenuChoice4);
     EXPECT_EQ(gFrontEndMenuWords.menuRequest, 2);
+}
+
+// The game's own answers: the titles level is the special level, leaving the
+// menu elsewhere asks the game thing for the titles, and the mode is the thing's.
+TEST_F(FrontEndEventsTest, TheGameReturnsToTheTitlesWhenTheMenuClosesElsewhere)
+{
+    const bool built = KuboGameThing_Instance() == nullptr;
+    if (built)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const int32_t savedMode = thing->mode;
+    const uint8_t savedGoTo = thing->goToTitles;
+    WorldInfo* savedWorld = gCurrentWorld;
+    LevelRecord* savedTitles = gTitlesLevel;
+    FrontEndEventServices s = gFrontEndEventServices;
+    s.inSpecialLevel = saved_.inSpecialLevel;
+    s.returnToSpecialLevel = saved_.returnToSpecialLevel;
+    s.gameMode = saved_.gameMode;
+    gFrontEndEventServices = s;
+
+    LevelRecord titles, other;
+    WorldInfo world;
+    gTitlesLevel = &titles;
+    gCurrentWorld = &world;
+    GameFrontend frontEnd;
+
+    world.level = &other;
+    thing->goToTitles = 0;
+    GameFrontend_OnMenuClosed(&frontEnd);
+    EXPECT_EQ(thing->goToTitles, 1);
+    EXPECT_EQ(flow_->requestedPage, -1);
+
+    world.level = &titles;
+    thing->goToTitles = 0;
+    thing->mode = 2;
+    GameFrontend_OnMenuClosed(&frontEnd);
+    EXPECT_EQ(thing->goToTitles, 0);
+    EXPECT_EQ(flow_->requestedPage, -1) << "mode 2 selects nothing";
+    thing->mode = 12;
+    GameFrontend_OnMenuClosed(&frontEnd);
+    EXPECT_EQ(flow_->requestedPage, kSystemMenuChoice4);
+
+    thing->mode = savedMode;
+    thing->goToTitles = savedGoTo;
+    gCurrentWorld = savedWorld;
+    gTitlesLevel = savedTitles;
+    if (built)
+        GameThingGlobals_Destroy();
+}
+
+// After a load the engine's display setting decides the progress record's display flag.
+TEST_F(FrontEndEventsTest, TheLoadedSaveTakesTheEnginesDisplaySetting)
+{
+    FrontEndEventServices s = gFrontEndEventServices;
+    s.displaySetting = saved_.displaySetting;
+    s.setDisplayFlag = saved_.setDisplayFlag;
+    gFrontEndEventServices = s;
+    uint8_t* savedOptions = gSaveData.options;
+    const uint32_t savedSetting = SaveDisplaySetting;
+    uint8_t options[32] = {};
+    gSaveData.options = options;
+    struct Case {
+        uint32_t setting;
+        uint8_t flag;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}};
+    for (const Case& c : cases) {
+        options[kOptionsDisplayByte] = static_cast<uint8_t>(1 - c.flag);
+        SaveDisplaySetting = c.setting;
+        GameFrontend_OnSaveLoaded();
+        EXPECT_EQ(options[kOptionsDisplayByte], c.flag) << c.setting;
+    }
+    gSaveData.options = nullptr;
+    GameFrontend_OnSaveLoaded(); // without a save record nothing is written
+    SaveDisplaySetting = savedSetting;
+    gSaveData.options = savedOptions;
 }
 
 } // namespace

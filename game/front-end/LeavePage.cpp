@@ -63,16 +63,15 @@ void RecordReturnPointDefault(bool pushArrival)
         StatusScreen_PushName(theDoorSystem.arrivalDoorName);
 }
 
-// The default hub: the first hub level of the table, else the first special level.
-int32_t DefaultHubLevel()
+} // namespace
+
+int32_t HubLevel_Default()
 {
     for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
         if (gLevels[i].flags & kLevelHub)
             return i;
     return IndexOf(gTitlesLevel);
 }
-
-} // namespace
 
 LeavePageServices LeavePageServices_Defaults()
 {
@@ -125,7 +124,7 @@ LeavePageServices LeavePageServices_Defaults()
     s.setDoorLevelName = [](const char* name) {
         CopyName(theDoorSystem.levelName, sizeof theDoorSystem.levelName, name);
     };
-    s.defaultHubLevel = DefaultHubLevel;
+    s.defaultHubLevel = HubLevel_Default;
     // The area table holds no area-type destinations and no level record a hub level.
     s.areaKind7Destination = [] { return int32_t{-1}; };
     s.recordArrivalCharacters = DoorTravel_GatherTravellers;

@@ -79,6 +79,8 @@ extern LeavePageServices gLeavePageServices;
 // The running game's answers: the level table, the world, the play state, the
 // save core, the status screen's name slots and the door travel record.
 LeavePageServices LeavePageServices_Defaults();
+// The default hub: the first hub level of the table, else the first special level (-1 none).
+int32_t HubLevel_Default();
 
 // The destination case: a destination level and no builder block.
 bool LeavePage_HasDestination();

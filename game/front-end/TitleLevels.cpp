@@ -15,6 +15,8 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -334,6 +336,11 @@ void FrontEndTitleServices_Install()
             if (cover)
                 *cover = ScreenFade_GetLevel(&gScreenFadeTable);
             return ScreenFade_GetDirection(&gScreenFadeTable);
+        };
+    if (!s.stopMusic)
+        s.stopMusic = [](int32_t argument) {
+            if (gSoundSystem)
+                RyMusicStop(&gSoundSystem->music, static_cast<uint32_t>(argument));
         };
     if (!s.clearSceneSlotBits)
         s.clearSceneSlotBits = [](int32_t slot, uint32_t bits) {

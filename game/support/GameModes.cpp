@@ -247,6 +247,12 @@ void KuboGameThing_UpdateGame(KuboGameThing* thing, ThingProcessData* data, cons
     }
 }
 
+int32_t Game_CurrentMode()
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return thing ? thing->mode : -1;
+}
+
 void KuboGameThing_SetGoToTitles(KuboGameThing* thing, int32_t on)
 {
     if (thing)

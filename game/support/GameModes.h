@@ -41,6 +41,8 @@ void Game_ModeUpdate(KuboGameThing* thing);
 void KuboGameThing_UpdateGame(KuboGameThing* thing, ThingProcessData* data, const int32_t* registration);
 constexpr int32_t kGameThingCharacterPass = 34;
 void KuboGameThing_SetGoToTitles(KuboGameThing* thing, int32_t on);
+// The game thing's current mode; -1 without the thing.
+int32_t Game_CurrentMode();
 void GameThing_RequestResume(KuboGameThing* thing, int32_t bit0, int32_t bit1);
 
 // The engine frame counter the history stamps (the framework's frame count).

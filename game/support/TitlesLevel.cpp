@@ -1,5 +1,7 @@
 #include "game/support/TitlesLevel.h"
 
+#include "game/support/GameModes.h"
+#include "game/support/PlayModes.h"
 #include "game/transitions/Fade.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
@@ -7,6 +9,9 @@
 TitlesState gTitles = [] {
     TitlesState t;
     t.fade = Transition_Start;
+    t.musicStep = Titles_MusicStep;
+    t.gameMode = Game_CurrentMode;
+    t.setPendingFlags = [] { Game_SetPendingFlags(3); }; // the exit request and its companion
     return t;
 }();
 

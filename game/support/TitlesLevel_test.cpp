@@ -4,6 +4,8 @@
 #include "game/support/LevelRuleHooks.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/CrestIcons.h"
+#include "game/support/GameModes.h"
+#include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/RulesTestSupport_test.h"
 #include "game/support/WandLight.h"
@@ -175,6 +177,49 @@ TEST(LevelRuleHooks, TheTitlesFadeIsTheScreenTransition)
     EXPECT_FLOAT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 0.25f);
     ScreenFade_ClearCurrent();
     gScreenFadeTable = ScreenFadeTable{};
+}
+
+} // namespace
+
+namespace {
+
+// The game's own mode query and pending flags: the titles end only in play,
+// and their end raises the level-exit request and its companion.
+TEST(LevelRuleHooks, TheTitlesEndOnTheGameThingsModeAndRaiseTheExitRequest)
+{
+    ASSERT_EQ(gTitles.gameMode, &Game_CurrentMode);
+    ASSERT_NE(gTitles.setPendingFlags, nullptr);
+    const bool built = KuboGameThing_Instance() == nullptr;
+    if (built)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const TitlesState saved = gTitles;
+    const PlayState savedPlay = gPlayState;
+    const int32_t savedMode = thing->mode;
+    TitlesObject object;
+    gTitles.object = &object;
+    gTitles.fade = nullptr;
+    gTitles.skip = 0;
+    gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+    struct Case {
+        int32_t mode;
+        int32_t ends;
+    } cases[] = {{4, 0}, {10, 0}, {11, 1}, {12, 1}, {13, 0}};
+    for (const Case& c : cases) {
+        thing->mode = c.mode;
+        gTitles.leaveTitles = 0;
+        gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+        Titles_ObjectStep();
+        EXPECT_EQ(gTitles.leaveTitles, c.ends) << c.mode;
+        EXPECT_EQ(gPlayState.exitRequest, c.ends) << c.mode;
+        EXPECT_EQ(gPlayState.exitCompanion, c.ends) << c.mode;
+    }
+    thing->mode = savedMode;
+    gPlayState = savedPlay;
+    gTitles = saved;
+    if (built)
+        GameThingGlobals_Destroy();
 }
 
 } // namespace
