@@ -2,6 +2,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/GameRules.h"
 #include "game/characters/HitPoints.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/gizmos/LightBeamCharacter.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/ActionTypes.h"
@@ -771,3 +774,29 @@ TEST_F(CharacterHitsTest, AHitReachingAVehicleKnocksItsArmourOffAndAPlayerEmptyi
 }
 
 } // namespace
+
+// A light beam's hit on a player's beam record reaches the character in that
+// slot as a hit of the beam's kind; a record of no slot hits nobody.
+TEST_F(CharacterHitsTest, ALightBeamsHitOnAPlayersRecordReachesTheCharacterInThatSlot)
+{
+    Keep(gLightBeamCharacters);
+    CharacterInstance* const kept = PlayerSlots[0];
+    CharacterInstance* p = Player();
+    p->stunClock = 4.0f;
+    PlayerSlots[0] = p;
+    Character_LightBeamStep(nullptr, p);
+    ASSERT_NE(gLightBeamCharacters[0], nullptr);
+    const GizmoLightBeamHooks beams = GizmoLightBeam_DefaultHooks();
+    ASSERT_NE(beams.hitCharacter, nullptr);
+    LightBeamCharacter stranger;
+    beams.hitCharacter(&stranger, kLightDamage);
+    EXPECT_EQ(p->flags4564 & 0x10u, 0u) << "not the player's record";
+    beams.hitCharacter(gLightBeamCharacters[0], kLightDamage);
+    EXPECT_NE(p->flags4564 & 0x10u, 0u) << "a finishing hit short of the full stun clock";
+    EXPECT_EQ(p->hitPoints, 4);
+    p->stunClock = 4.5f;
+    beams.hitCharacter(gLightBeamCharacters[0], kLightDamage);
+    EXPECT_EQ(p->stunClock, 0.0f);
+    EXPECT_LT(p->hitPoints, 4);
+    PlayerSlots[0] = kept;
+}

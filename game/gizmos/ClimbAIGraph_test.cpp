@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -44,8 +45,10 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Ledge_Register, nullptr},
                                         {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
                                         {Lift_Register, nullptr}, {Door_Register, nullptr},
-                                        {Teleport_Register, nullptr}, {nullptr, nullptr}};
-constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5, kTypeHatch = 6;
+                                        {Teleport_Register, nullptr}, {Tube_Register, nullptr},
+                                        {nullptr, nullptr}};
+constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5, kTypeHatch = 6,
+                  kTypeTube = 7;
 constexpr uint32_t kDisabled = 0x80000000u;
 constexpr int32_t kSlot = 5; // the scene slot the level stands in
 
@@ -76,6 +79,8 @@ protected:
         savedDoorId_ = GizmoDoor_TypeId;
         savedHatch_ = gGizmoTeleport;
         savedHatchId_ = gGizmoTeleportType;
+        savedTube_ = gGizmoTube;
+        savedTubeId_ = gGizmoTubeType;
         savedFlags_ = gAILinkFlags;
         savedIds_[0] = GizmoLedge_TypeId;
         savedIds_[1] = GizmoLadder_TypeId;
@@ -92,6 +97,7 @@ protected:
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTeleport = GizmoTeleportHooks{};
+        gGizmoTube = GizmoTubeHooks{};
         AINavLinkFlags_Reset();
         for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
                                         {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
@@ -141,6 +147,8 @@ protected:
         GizmoDoor_TypeId = savedDoorId_;
         gGizmoTeleport = savedHatch_;
         gGizmoTeleportType = savedHatchId_;
+        gGizmoTube = savedTube_;
+        gGizmoTubeType = savedTubeId_;
         GizmoLadder_SetTypes(nullptr);
     }
     ConvexNode* Add(ConvexNode* n)
@@ -202,6 +210,8 @@ private:
     int32_t savedDoorId_ = -1;
     GizmoTeleportHooks savedHatch_{};
     int32_t savedHatchId_ = -1;
+    GizmoTubeHooks savedTube_{};
+    int32_t savedTubeId_ = -1;
     AILinkFlagRegistry savedFlags_{};
     int32_t savedIds_[4] = {-1, -1, -1, -1};
 };
@@ -494,4 +504,42 @@ TEST_F(ClimbAIGraphTest, AHatchLinksTheCellInFrontOfItToTheCellInFrontOfItsPartn
     b->SetActive(1);
     GizmoSys_GetManager(sys, kTypeHatch)->Update(&world, 0.1f);
     EXPECT_EQ(link->madeEdge->required & kEdgeFlagPermBlock, 0u);
+}
+
+// A tube standing on the ground: the ring spline round its top in the groups
+// "AllTubeNodes" and the tube's own, owned by the tube and joined both ways
+// to the ground round it; the tube switched off disables its group.
+TEST_F(ClimbAIGraphTest, ATubeGivesTheGraphARingAtItsTopJoinedToTheGroundRoundIt)
+{
+    ConvexNode* ground = Add(Cell(-2.0f, -2.0f, 4.0f, 0.2f));
+    auto* tube = Make<GizmoTube>(kTypeTube, "lift", 0.0f, 0.2f, 0.0f);
+    tube->height = 2.0f;
+    tube->radius = 0.5f;
+    SetUpGraph();
+
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 1u);
+    ConvexNode* top = splines[0];
+    EXPECT_STREQ(ShortString_Text(top->name), "TubeTop");
+    EXPECT_EQ(GizmoAIGraph_Owner(ConvexNode_GetOwner(top)), tube);
+    float at[3];
+    top->GetPosition(at);
+    EXPECT_NEAR(at[1], 2.2f, 1e-5f);
+    for (const char* group : {"AllTubeNodes", "lift"}) {
+        NodeGroup* g = AIManager_FindNodeGroup(ai, group);
+        ASSERT_NE(g, nullptr) << group;
+        ASSERT_EQ(g->nodes.size(), 1u) << group;
+        EXPECT_EQ(g->nodes[0], top) << group;
+    }
+    // One link each way per side of the ring, the tube their owner.
+    const auto down = Links(top, ground), up = Links(ground, top);
+    ASSERT_EQ(down.size(), 4u);
+    ASSERT_EQ(up.size(), 4u);
+    for (const ConvexEdge* e : down)
+        EXPECT_EQ(e->data, GizmoAIGraph_OwnerId(tube));
+
+    tube->SetActive(0);
+    EXPECT_FALSE(top->Enabled());
+    tube->SetActive(1);
+    EXPECT_TRUE(top->Enabled());
 }

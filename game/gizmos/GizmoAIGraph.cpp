@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
@@ -130,7 +131,7 @@ void ForEachEdge(AIManager* m, Visit visit)
 
 // ---- ledges ----
 
-void* CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name, GizmoLedge* owner)
+void* SplineOf(uint32_t graph, const float (*points)[3], int32_t count, const char* name, const GizmoBase* owner)
 {
     std::vector<float> flat(static_cast<size_t>(count > 0 ? count : 0) * 4);
     PolygonPoints list;
@@ -141,6 +142,11 @@ void* CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, cons
         list.push_back(p);
     }
     return AISpline_Create(M(graph), list, name, GizmoAIGraph_OwnerId(owner));
+}
+
+void* CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name, GizmoLedge* owner)
+{
+    return SplineOf(graph, points, count, name, owner);
 }
 
 void AddToNodeGroup(uint32_t graph, const char* group, void* node)
@@ -466,6 +472,40 @@ void AddLinkToGroup(void* group, void* link)
         static_cast<EdgeGroup*>(group)->edges.push_back(static_cast<ConvexEdge*>(link));
 }
 
+// ---- tubes ----
+
+// The tube's own node group follows its switch.
+void EnableTubeGroup(WorldInfo* level, const char* name, bool on)
+{
+    AIManager* m = GizmoAIGraph_LevelManager(level);
+    NodeGroup* group = m && name ? AIManager_FindNodeGroup(m, name) : nullptr;
+    if (group && on)
+        NodeGroup_EnableNodes(group);
+    else if (group)
+        NodeGroup_DisableNodes(group);
+}
+
+void* TubeSpline(uint32_t graph, const float* points, int32_t count, const char* name, GizmoTube* owner)
+{
+    return SplineOf(graph, reinterpret_cast<const float (*)[3]>(points), count, name, owner);
+}
+
+void* TubeNodeBelow(uint32_t graph, const float* point, float reach) { return NodeBelow(graph, point, reach, nullptr); }
+
+// The node keeps this position from now on.
+void SetNodePosition(void* node, const float* point)
+{
+    if (!node || !point)
+        return;
+    std::memcpy(N(node)->position, point, sizeof N(node)->position);
+    N(node)->flags |= kNodePositionCached;
+}
+
+void TubeLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, GizmoTube* owner, uint32_t flags)
+{
+    NavLink(graph, from, to, widthFrom, widthTo, flags, 0.0f, owner, 0);
+}
+
 template <typename T>
 void Fill(T*& slot, T* value)
 {
@@ -618,4 +658,12 @@ void GizmoAIGraph_Install()
     Fill(n.groupHasNode, GroupHasNode);
     Fill(n.dynamicLink, NavLink);
     Fill(n.addLinkToGroup, AddLinkToGroup);
+
+    GizmoTubeHooks& tube = gGizmoTube;
+    Fill(tube.enableNodeGroup, EnableTubeGroup);
+    Fill(tube.createSpline, TubeSpline);
+    Fill(tube.addToNodeGroup, AddToNodeGroup);
+    Fill(tube.nodeBelow, TubeNodeBelow);
+    Fill(tube.setNodePosition, SetNodePosition);
+    Fill(tube.dynamicLink, TubeLink);
 }

@@ -44,6 +44,8 @@ void GizmoPushblock_InstallGameHooks();
 // The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
 // player, clock, random and special hooks, where still empty.
 void GizmoTypes_InstallGameHooks();
+// Mini-cuts' pause, targets and players; part of GizmoTypes_InstallGameHooks.
+void GizmoMiniCut_InstallGameHooks();
 // The spell-its' clock, bodies, sounds, hints, reward and who targets or uses them.
 void GizmoSpellIt_InstallGameHooks();
 // The grapple points' downward ray, markers, level objects and ground surface, where still empty.

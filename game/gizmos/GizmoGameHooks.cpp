@@ -56,6 +56,14 @@
 #include "game/support/GroundProbe.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameDrawing.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "game/gizmos/GizmoMiniCut.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSfx.h"
@@ -67,6 +75,7 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -221,6 +230,8 @@ void GizmoSpellIt_InstallGameHooks()
     Fill(h.getLinearVelocity, +[](KuboSpecial* object, float* v) { object->GetLinearVelocity(v); });
     Fill(h.setAngularVelocity, +[](KuboSpecial* object, const float* v) { object->SetAngularVelocity(v); });
     Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
+    // The engine special's state query.
+    Fill(h.stateQuery, +[](KuboSpecial* object) { return object->QueryState(0) != 0; });
     Fill(h.playSound, GameSfx_PlayVolume);
     Fill(h.playSoundHandle, GameSfx_PlayWithParams);
     Fill(h.hintSeen, +[](const char* name) { Hint_MarkRecordSeen(Hint_FindByName(name, 0)); });
@@ -254,6 +265,27 @@ void GizmoSpellIt_InstallGameHooks()
     });
     Fill(h.playerUsingPart, +[](GizmoSpellIt* g, int32_t part) {
         return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
+    });
+}
+
+void GizmoMiniCut_InstallGameHooks()
+{
+    // The world's pause, their targets' live points and the players for a split screen.
+    GizmoMiniCutHooks& cut = gGizmoMiniCut;
+    Fill(cut.worldPaused, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
+    Fill(cut.characterCentre,
+         +[](void* character) -> const float* { return character ? static_cast<CharacterInstance*>(character)->centre : nullptr; });
+    Fill(cut.specialPosition, +[](KuboSpecial* s) -> const float* { return s ? s->GetPosition() : nullptr; });
+    Fill(cut.findLocator, +[](WorldInfo* level, const char* name) -> const float* {
+        AIConvexLocator* l = level && level->aiData && name ? AILevelData_FindLocator(level->aiData, name) : nullptr;
+        return l ? l->matrix + 12 : nullptr;
+    });
+    Fill(cut.splitScreen, +[] {
+        const VirtualSplitScreen* split = Framework_GetSplitScreen();
+        return split && VirtualSplitScreen_IsSplit(split) != 0;
+    });
+    Fill(cut.playerPosition, +[](int32_t slot) -> const float* {
+        return slot >= 0 && slot < kMaxPlayers && PlayerSlots[slot] ? PlayerSlots[slot]->position : nullptr;
     });
 }
 
@@ -401,6 +433,7 @@ void GizmoTypes_InstallGameHooks()
         }
         return false;
     });
+    GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
@@ -428,6 +461,32 @@ void GizmoTypes_InstallGameHooks()
     Fill(mixer.random, Random16);
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
+    // Entries of the effect table: spawned once, or emitted as particles with no velocity.
+    Fill(mixer.spawnEffect, +[](int32_t entry, const float* at, int32_t parameter) {
+        if (entry >= 0 && entry < kEffectSlots)
+            Effect_SpawnRef(gEffectSlots[entry], at, parameter);
+    });
+    Fill(mixer.emitParticles, +[](int32_t entry, const float* at, int32_t count, float time) {
+        const EffectRef ref = entry >= 0 && entry < kEffectSlots ? gEffectSlots[entry] : EffectRef{kEffectNone, 0};
+        if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+            Particles_EmitVel(ref.index, at, nullptr, count, time, nullptr, nullptr);
+    });
+    Fill(mixer.changeEffect, +[](const float* at) { Character_SpawnChangeEffect(nullptr, at); });
+    // The drawn view's orientation without its translation.
+    Fill(mixer.cameraRotation, +[]() -> const float* {
+        static float rotation[16];
+        const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
+        RyMtxInvertRigid(rotation, ryViewTable[view].view);
+        rotation[12] = rotation[13] = rotation[14] = 0.0f;
+        rotation[15] = 1.0f;
+        return rotation;
+    });
+    Fill(mixer.streak, +[](const float* from, const float* to, float width, uint32_t colour) {
+        const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+        if (length > 0.0f)
+            RyEffectInstanceAdd(0, 0.0001f, 0.02f, 0.001f, from, offset, colour, width, length);
+    });
     Fill(mixer.cauldronThingLoaded, +[](WorldInfo* level) {
         const int32_t thing = SpecialNames_Find("Cauldron");
         return thing >= 0 && Game_ThingLoaded(level, thing);

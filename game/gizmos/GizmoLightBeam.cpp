@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/LightBeamCharacter.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/characters/Players.h"
@@ -13,6 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/keyword-files/EffectScript.h"
@@ -21,6 +24,7 @@
 #include "ry2api/ry3d/ryprim.h"
 #include "game/support/GameAngles.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -886,14 +890,14 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
         const bool stopped = s->HitKind() == kLightHitCharacter || s->HitKind() == kLightHitObstacle ||
                              (s->HitKind() == kLightHitNone && s->length < kLightReach);
         if (stopped && gGizmoLightBeam.beamEnd) {
-            gGizmoLightBeam.beamEnd(to, 16, moon);
-            gGizmoLightBeam.beamEnd(to, 50, moon);
+            gGizmoLightBeam.beamEnd(to, 0, 16, moon);
+            gGizmoLightBeam.beamEnd(to, 1, 50, moon);
             if (s->tailLength > 0.0f) {
                 float tail[3];
                 for (int32_t k = 0; k < 3; ++k)
                     tail[k] = from[k] + s->hitDir[k] * (s->tailLength + 0.05f);
-                gGizmoLightBeam.beamEnd(tail, 16, moon);
-                gGizmoLightBeam.beamEnd(tail, 50, moon);
+                gGizmoLightBeam.beamEnd(tail, 0, 16, moon);
+                gGizmoLightBeam.beamEnd(tail, 1, 50, moon);
             }
         }
         s = GizmoLightBeam_NextSegment(s);
@@ -988,6 +992,15 @@ GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
     h.drawQuad = [](const float* from, const float* to, float width, uint32_t colour, RYMTL* material) {
         GizmoLightBeam_DrawBeamQuad(from, to, width, width, colour, -10.0f, 1.0f, material);
     };
+    h.beamEnd = [](const float* at, int32_t effect, int32_t count, bool moon) {
+        static const char* const kKeys[2][2] = {{"GizLightBeam_LightBeam1", "GizLightBeam_LightBeam2"},
+                                                {"GizLightBeam_MoonBeam1", "GizLightBeam_MoonBeam2"}};
+        const int32_t slot = effect == 0 || effect == 1 ? EffectSlot_FindByKey(kKeys[moon ? 1 : 0][effect]) : -1;
+        const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+        if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+            Particles_EmitAngled(ref.index, at, count, Game_FrameTime, 0, 0, nullptr);
+    };
+    h.hitCharacter = LightBeam_HitCharacter;
     return h;
 }
 

@@ -193,8 +193,9 @@ struct GizmoLightBeamHooks {
     void (*glowItem)(LightBeamCharacter* character, uint32_t itemFlags);
     // The game's moon colour (0xRRGGBB) for moon beams.
     uint32_t (*moonColour)();
-    // A burst of the beam-end (or moon-beam-end) particles where a beam stops on something.
-    void (*beamEnd)(const float* position, int32_t count, bool moon);
+    // A burst of count particles of the first or second (effect 0, 1) beam-end (or moon-beam-end)
+    // effect where a beam stops on something.
+    void (*beamEnd)(const float* position, int32_t effect, int32_t count, bool moon);
     // The models: the use marker at a hand mirror's handle, a lamp's head, the mirror's highlight.
     void (*drawUseMarker)(const float* point, uint16_t tiltX, uint16_t tiltY, float scale);
     void (*drawLampHead)(const float* matrix);

@@ -470,7 +470,9 @@ TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
     static std::vector<float> quads;
     bursts.clear();
     quads.clear();
-    gGizmoLightBeam.beamEnd = [](const float*, int32_t count, bool) { bursts.push_back(count); };
+    gGizmoLightBeam.beamEnd = [](const float*, int32_t effect, int32_t count, bool) {
+        bursts.push_back(effect * 1000 + count);
+    };
     gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, RYMTL*) {
         quads.push_back(std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
                                   (to[2] - from[2]) * (to[2] - from[2])));
@@ -482,7 +484,7 @@ TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
     Lights()->Draw(&world, kDt);
     EXPECT_FALSE(quads.empty());
     EXPECT_NEAR(quads.back(), 5.9f, 1e-3f);
-    EXPECT_EQ(bursts, (std::vector<int32_t>{16, 50})); // the wall stops only the straight lamp's beam
+    EXPECT_EQ(bursts, (std::vector<int32_t>{16, 1050})); // the wall stops only the straight lamp's beam
 }
 
 // A player character walking into a lamp's beam, run through the game's control steps, is listed

@@ -1,7 +1,11 @@
 #include "game/gizmos/GizmoMiniCut.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
 #include <gtest/gtest.h>
@@ -206,5 +210,36 @@ TEST_F(MiniCutTest, TheNearerPlayersHalfTakesASplitScreenShot)
         else
             EXPECT_TRUE(views.empty());
     }
+}
+} // namespace
+
+namespace {
+// With the game's own answers a shot named after one of the level's AI
+// locators looks at the locator's point.
+TEST_F(MiniCutTest, TheGamesAnswersAimAShotAtTheLevelsAILocator)
+{
+    gGizmoMiniCut.findLocator = nullptr;
+    GizmoMiniCut_InstallGameHooks();
+    ASSERT_NE(gGizmoMiniCut.findLocator, nullptr);
+    AILevelData ai;
+    auto* lookout = new AIConvexLocator;
+    lookout->name = ShortString_Create("Lookout");
+    std::memset(lookout->matrix, 0, sizeof lookout->matrix);
+    lookout->matrix[12] = 1.0f;
+    lookout->matrix[13] = 2.0f;
+    lookout->matrix[14] = 3.0f;
+    ai.locators.Append(lookout);
+    AILevelData* const kept = world.aiData;
+    world.aiData = &ai;
+    GizmoMiniCut* g = Make(2);
+    std::strcpy(g->shots[0].targetName, "lookout");
+    std::strcpy(g->shots[1].targetName, "nowhere");
+    g->SetActive(1);
+    world.aiData = kept;
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].target, lookout->matrix + 12);
+    EXPECT_EQ(queued[1].target, g->shots[1].fallback);
+    ai.locators.Unlink(lookout);
+    delete lookout;
 }
 } // namespace

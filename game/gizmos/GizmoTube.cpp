@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -353,15 +354,16 @@ uint32_t GizmoTubeManager::DrawPreview(GizmoBase* gizmo, const float* position, 
         to[1] = position[1];
         to[2] = position[2] + std::cos(a) * t->height;
     }
-    if (gGizmoTube.drawLine)
-        gGizmoTube.drawLine(position, to, (t->tubeFlags & kTubeSuction) ? 0xFFFFFF00u : 0xFFFF00FFu);
+    RyDrawLine3D(position[0], position[1], position[2], to[0], to[1], to[2],
+                 (t->tubeFlags & kTubeSuction) ? 0xFFFFFF00u : 0xFFFF00FFu);
     return 1;
 }
 
-// A ring spline round each column's top, for the AI to find the tubes.
-void GizmoTubeManager::OnGraphBuilt(uint32_t graph)
+// The graph's reset (0x103), before its links: a ring spline round each
+// column's top, for the AI to find the tubes.
+void GizmoTubeManager::OnGraphEvent103(uint32_t graph)
 {
-    GizmoManager::OnGraphBuilt(graph);
+    GizmoManager::OnGraphEvent103(graph);
     if (!gGizmoTube.createSpline)
         return;
     ForEachTube(this, [&](GizmoTube* t) {
@@ -383,10 +385,11 @@ void GizmoTubeManager::OnGraphBuilt(uint32_t graph)
     });
 }
 
-// The top's node joined both ways to the nodes round it.
-void GizmoTubeManager::OnGraphEvent103(uint32_t graph)
+// The links (0x101), once the splines stand: the top's node joined both
+// ways to the nodes round it.
+void GizmoTubeManager::OnGraphBuilt(uint32_t graph)
 {
-    GizmoManager::OnGraphEvent103(graph);
+    GizmoManager::OnGraphBuilt(graph);
     if (!gGizmoTube.nodeBelow || !gGizmoTube.dynamicLink)
         return;
     ForEachTube(this, [&](GizmoTube* t) {

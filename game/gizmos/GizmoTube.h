@@ -114,7 +114,6 @@ struct GizmoTubeHooks {
     void (*dynamicLink)(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, GizmoTube* owner,
                         uint32_t flags);
     uint32_t tubeLinkFlags;
-    void (*drawLine)(const float* from, const float* to, uint32_t colour);
     float (*clock)();
 };
 extern GizmoTubeHooks gGizmoTube;

@@ -1,6 +1,7 @@
 #include "game/gizmos/LightBeamCharacter.h"
 
 #include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoLightBeam.h"
@@ -39,4 +40,11 @@ void Character_LightBeamStep(WorldInfo*, CharacterInstance* c)
     r.yaw = c->yaw;
     r.player = true;
     gLightBeamCharacters[slot] = &r;
+}
+
+void LightBeam_HitCharacter(LightBeamCharacter* r, uint32_t damageKind)
+{
+    for (int32_t slot = 0; r && slot < kLightCharacters && slot < kMaxPlayers; ++slot)
+        if (r == &gRecords[slot] && PlayerSlots[slot])
+            Character_TakeHit(nullptr, PlayerSlots[slot], 1, damageKind, 0);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 // The player characters as the light beams see them: a record per player
 // slot, refreshed from the character each frame and listed for the beams.
 
 struct CharacterInstance;
 struct LightBeamCharacter;
 struct WorldInfo;
+
+// The beam's hit on a slot's record: the slot's character takes a hit of that damage kind.
+void LightBeam_HitCharacter(LightBeamCharacter* record, uint32_t damageKind);
 
 // One frame: the character's record, when it is a player slot's, brought up to date and listed.
 void Character_LightBeamStep(WorldInfo* level, CharacterInstance* character);

@@ -1076,7 +1076,7 @@ const HookTable kUnfilledHookTables[] = {
              playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoTube, playGameSound, playerMask, riders, specialMatrix,
-             enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, drawLine, clock),
+             enableNodeGroup, createSpline, addToNodeGroup, nodeBelow, setNodePosition, dynamicLink, clock),
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
              characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
              clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
