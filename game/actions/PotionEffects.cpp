@@ -21,7 +21,19 @@
 void Character_SetAction(CharActionBlock* block, int16_t actionId);
 
 PotionParticleList gPotionParticles;
-PotionServices gPotionServices;
+PotionServices gPotionServices = [] {
+    PotionServices s;
+    s.areaId = [] { return gCurrentAreaIndex; };
+    s.restoreTransformation = TakeOver_RestoreCharacter;
+    s.recordChoices = [] { Players_RecordChoices(1); };
+    s.pushMenu = [](int32_t menu) { Menu_Push(menu, -1); };
+    s.setLoading = Game_SetLoading;
+    s.resetIdle = [](CharacterInstance* c) { Character_SetIdleAnim(c, 1, kAnimIdle); };
+    s.emit = [](int32_t type, const float position[3], int32_t count) {
+        Particles_EmitAngled(type, position, count, Game_FrameTime, 0, 0, nullptr);
+    };
+    return s;
+}();
 
 namespace {
 
@@ -56,16 +68,12 @@ void ResetIdle(CharacterInstance* c)
 {
     if (S().resetIdle)
         S().resetIdle(c);
-    else
-        Character_SetIdleAnim(c, 1, kAnimIdle);
 }
 
 void Restore(CharacterInstance* c)
 {
     if (S().restoreTransformation)
         S().restoreTransformation(c);
-    else
-        TakeOver_RestoreCharacter(c);
 }
 
 void StartMagic(CharacterInstance* c, PotionObject* potion, uint8_t kind)
@@ -152,7 +160,7 @@ void Potion_StartDisguise(CharacterInstance* c, PotionObject* potion)
 {
     if (!c || !potion)
         return;
-    if ((S().areaId ? S().areaId() : gCurrentAreaIndex) != -1)
+    if (S().areaId && S().areaId() != -1)
         return;
     for (int32_t slot = 0; slot < kPlayerSlots && S().playerCharacter; ++slot) {
         CharacterInstance* p = S().playerCharacter(slot);
@@ -164,18 +172,12 @@ void Potion_StartDisguise(CharacterInstance* c, PotionObject* potion)
     c->secondFlags |= kSecondFlagChoicePending;
     if (S().recordChoices)
         S().recordChoices();
-    else
-        Players_RecordChoices(1);
     if (S().prepareChoice)
         S().prepareChoice();
     if (S().pushMenu)
         S().pushMenu(kCharChoiceMenu);
-    else
-        Menu_Push(kCharChoiceMenu, -1);
     if (S().setLoading)
         S().setLoading(1);
-    else
-        Game_SetLoading(1);
     c->potionEffect = potion;
     c->potionTime = kMagicForever;
 }
@@ -249,8 +251,6 @@ void Character_UpdatePotionEffect(CharacterInstance* c)
     const int32_t pick = int32_t(r / (65535u / uint32_t(count) + 1u));
     if (S().emit)
         S().emit(gPotionParticles.types[pick], c->position, 10);
-    else
-        Particles_EmitAngled(gPotionParticles.types[pick], c->position, 10, Game_FrameTime, 0, 0, nullptr);
 }
 
 PotionObject* Potion_ObjectOf(PotionRecord* type)

@@ -41,17 +41,16 @@ struct PotionParticleList {
 };
 extern PotionParticleList gPotionParticles;
 
-// What the potion effects ask of their neighbours; empty entries answer "no" and do nothing
-// except where a default is named.
+// What the potion effects ask of their neighbours; each defaults to the routine named.
 struct PotionServices {
-    int32_t (*areaId)() = nullptr;                                  // null: the current area index
-    void (*restoreTransformation)(CharacterInstance* c) = nullptr;  // null: TakeOver_RestoreCharacter
-    void (*recordChoices)() = nullptr;                              // null: Players_RecordChoices (1)
+    int32_t (*areaId)() = nullptr;                                  // the current area index
+    void (*restoreTransformation)(CharacterInstance* c) = nullptr;  // TakeOver_RestoreCharacter
+    void (*recordChoices)() = nullptr;                              // Players_RecordChoices (1)
     void (*prepareChoice)() = nullptr;                              // the character-choice screen
-    void (*pushMenu)(int32_t menu) = nullptr;                       // null: Menu_Push (menu, -1)
-    void (*setLoading)(int32_t on) = nullptr;                       // null: Game_SetLoading
-    void (*resetIdle)(CharacterInstance* c) = nullptr;              // null: Character_SetIdleAnim (1, 1)
-    void (*emit)(int32_t type, const float position[3], int32_t count) = nullptr; // null: Particles_EmitAngled
+    void (*pushMenu)(int32_t menu) = nullptr;                       // Menu_Push (menu, -1)
+    void (*setLoading)(int32_t on) = nullptr;                       // Game_SetLoading
+    void (*resetIdle)(CharacterInstance* c) = nullptr;              // Character_SetIdleAnim (1, idle)
+    void (*emit)(int32_t type, const float position[3], int32_t count) = nullptr; // Particles_EmitAngled
     CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
 };
 extern PotionServices gPotionServices;

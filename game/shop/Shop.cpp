@@ -1,6 +1,15 @@
 #include "game/shop/Shop.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/support/ProgressCounters.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "game/front-end/SpellTable.h"
 #include "game/support/ShopRules.h"
 #include "game/shop/ShopCodes.h"
@@ -28,6 +37,29 @@ int32_t HasLevelSelectDisplay()
 {
     return theInteractiveDisplayManager.FindByType("LevelSelectMap", 0) ? 1 : 0;
 }
+
+// Colours are packed red in the lowest byte, then green, then blue.
+uint8_t Red(uint32_t c) { return static_cast<uint8_t>(c); }
+uint8_t Green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
+uint8_t Blue(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
+
+// Centred text of the GUI text box, the spacing its box width (0: the box's default);
+// opacity 128 is opaque.
+void PrintCentred(const char* text, float x, float y, float size, float spacing, float opacity, uint32_t colour)
+{
+    const float alpha = opacity < 0.0f ? 0.0f : opacity > 255.0f ? 255.0f : opacity;
+    GUIText_PrintBoxEx(text, x, y, 0.0f, size, size, 1.0f, 0, Red(colour), Green(colour), Blue(colour), spacing,
+                       kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
+}
+
+// The stud amount with its spinning stud icons.
+void PrintStudAmount(uint32_t studs, float y, float size, float opacity, uint32_t colour)
+{
+    Pickups_DrawStudCounter(studs, y, size, 0, opacity, Red(colour), Green(colour), Blue(colour));
+}
+
+// The stud total the purchases are paid from, where the HUD panel shows its counter.
+void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75f, 1, 0.7f, 255, 191, 0); }
 
 // The shop menu is up and no play mode runs: the forwarding operations act.
 bool ShopInFront()
@@ -101,6 +133,18 @@ ShopServices ShopServices_Defaults()
 {
     ShopServices s;
     s.topMenuId = MenuOnTop;
+    s.studTotal = Progress_StudTotal;
+    s.setStudTotal = [](uint64_t studs) { gPickupGame.sharedStuds = studs; };
+    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
+    s.flashStudCounter = [](float seconds) { gStatusDisplay.counterFlash = seconds; };
+    // The default camera glides (no delay, angles too) and jolts.
+    s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
+    s.cameraJolt = [] { GameCam_JoltSmall(nullptr); };
+    s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
+    s.drawStudCounters = DrawStudTotal;
+    s.printText = PrintCentred;
+    s.printStuds = PrintStudAmount;
+    s.text = GameText_Get;
     s.hasLevelSelectDisplay = HasLevelSelectDisplay;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;

@@ -2,12 +2,56 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
+#include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"
 
 #include <cstdio>
 #include <new>
 
-ShopSalesServices gShopSalesServices;
+namespace {
+
+// The gold-bricks-bought set is the first word of the save block's shop part.
+uint32_t GoldBricksBought()
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    return b.data ? b.U32(SaveLayout::kShopBlock) : 0;
+}
+
+void SetGoldBricksBought(uint32_t bits)
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    if (b.data)
+        b.SetU32(SaveLayout::kShopBlock, bits);
+}
+
+// A character's owned byte of the save block (null outside it or without it).
+uint8_t* OwnedByte(int32_t character)
+{
+    return gSaveData.characterBytes && character >= 0 &&
+                   static_cast<uint32_t>(character) < SaveLayout::kCharacterByteCount
+               ? gSaveData.characterBytes + character
+               : nullptr;
+}
+
+} // namespace
+
+ShopSalesServices ShopSalesServices_Defaults()
+{
+    ShopSalesServices s;
+    s.goldBricksBought = GoldBricksBought;
+    s.setGoldBricksBought = SetGoldBricksBought;
+    s.characterUnlocked = [](int32_t character) -> int32_t { return SaveData_CharacterUnlocked(character); };
+    s.characterBought = [](int32_t character) -> int32_t {
+        const uint8_t* owned = OwnedByte(character);
+        return owned && *owned;
+    };
+    s.markCharacterBought = [](int32_t character) {
+        if (uint8_t* owned = OwnedByte(character))
+            *owned = 1;
+    };
+    return s;
+}
+ShopSalesServices gShopSalesServices = ShopSalesServices_Defaults();
 
 namespace {
 

@@ -17,13 +17,14 @@ struct ShopSalesServices {
     void (*setGoldBricksBought)(uint32_t bits) = nullptr;
     void (*showHubMessage)(int32_t message) = nullptr;
     void (*spellsChanged)() = nullptr; // allowed spells recomputed, wheels rebuilt
-    // The character purchase records and the extras records (null: none).
+    // The character purchase records (null: none).
     int32_t (*characterUnlocked)(int32_t character) = nullptr;
     int32_t (*characterBought)(int32_t character) = nullptr;
     void (*markCharacterBought)(int32_t character) = nullptr;
-    int32_t (*extrasCount)() = nullptr;
 };
 extern ShopSalesServices gShopSalesServices;
+// The save block's gold-brick set and character bytes.
+ShopSalesServices ShopSalesServices_Defaults();
 
 class ShopCategory_GoldBricks : public ShopCategoryBase {
 public:

@@ -2,6 +2,9 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,65 @@ TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
 
     ShopCategory_Extras extras;
     EXPECT_EQ(extras.Update(nullptr), 1);
+}
+
+ShopItemBase* Next(ShopItemBase* item) { return CSListHeader<ShopItemBase>::Next(item); }
+
+// The shop's own services on the real stud total, status display and save block.
+TEST_F(ShopSalesTest, PurchasesPayFromTheStudTotalAndAreKeptInTheSaveBlock)
+{
+    const SaveData savedSave = gSaveData;
+    const PickupGameState savedPickups = gPickupGame;
+    const StatusDisplay savedStatus = gStatusDisplay;
+    std::vector<uint8_t> region(kSaveDataBytes + 32, 0);
+    uint8_t* cursor = region.data();
+    ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
+    gShopServices = ShopServices_Defaults();
+    gShopSalesServices = ShopSalesServices_Defaults();
+    gPickupGame.sharedStuds = 150000;
+    gStatusDisplay.counterFlash = 0.0f;
+
+    {
+        ShopCategory_GoldBricks bricks;
+        bricks.selected = Next(bricks.items.First());
+        EXPECT_EQ(bricks.Buy(bricks.selected), 1);
+        EXPECT_EQ(gPickupGame.sharedStuds, 50000u);
+        EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 1u << 1);
+        EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
+        // 200,000 studs for the third: refused, the counter flashes again.
+        gStatusDisplay.counterFlash = 0.0f;
+        EXPECT_EQ(bricks.Buy(Next(bricks.selected)), 0);
+        EXPECT_EQ(gPickupGame.sharedStuds, 50000u);
+        EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 1u << 1);
+        EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
+    }
+    ShopCategory_GoldBricks again;
+    EXPECT_EQ(again.items.First()->state, kShopItemForSale);
+    EXPECT_EQ(Next(again.items.First())->state, kShopItemOwned) << "read back from the save";
+
+    SaveData_UnlockCharacter(7);
+    ShopCategory_Characters characters;
+    for (int32_t id : {3, 7}) {
+        auto* item = new ShopItemBase;
+        item->index = id;
+        item->price = 20000;
+        characters.AddItem(item);
+    }
+    characters.RefreshItemStates();
+    EXPECT_EQ(characters.items.First()->state, kShopItemLocked);
+    EXPECT_EQ(characters.items.Last()->state, kShopItemForSale);
+    EXPECT_EQ(characters.Buy(characters.items.First()), 0);
+    EXPECT_EQ(characters.Buy(characters.items.Last()), 1);
+    EXPECT_EQ(gPickupGame.sharedStuds, 30000u);
+    EXPECT_EQ(gSaveData.characterBytes[7], 1);
+    EXPECT_EQ(gSaveData.characterBytes[3], 0);
+    characters.RefreshItemStates();
+    EXPECT_EQ(characters.items.Last()->state, kShopItemOwned);
+    EXPECT_EQ(characters.Buy(characters.items.Last()), 0) << "bought once";
+
+    gStatusDisplay = savedStatus;
+    gPickupGame = savedPickups;
+    gSaveData = savedSave;
 }
 
 } // namespace

@@ -1287,7 +1287,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
-             characterUnlocked, characterBought, markCharacterBought, extrasCount),
+             characterUnlocked, characterBought, markCharacterBought),
     RY_HOOKS(gShopServices, topMenuId, playModeFlags, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend,
              cameraJolt, rumbleAll, drawStudCounters, printText, printStuds, pathPoint, text, createCategory,
              hasLevelSelectDisplay),

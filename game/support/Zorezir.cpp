@@ -2,6 +2,8 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/GameTimers.h"
 #include "game/chartypes/CharText.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
@@ -17,6 +19,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -143,6 +146,12 @@ ZorezirServices ZorezirServices_Defaults()
     s.releaseScene = SceneData_Release;
     s.drawSpecial = DrawSpecial;
     s.playSound = GameSound_Play;
+    // A kit's scene loads only for a character whose record is loaded.
+    s.characterLoaded = [](int32_t id) { return CharTable_FindRecord(nullptr, nullptr, id) != nullptr; };
+    s.clock = [] { return gGameTimers.free.time; };
+    s.printText = [](const char* text, float x, float y, float size) {
+        GUIText_Print(text, x, y, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
+    };
     s.currentKitIcon = CurrentKitIcon;
     s.playSoundAt = SoundAt;
     s.countPiece = Zorezir_CountPiece;

@@ -400,4 +400,15 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
     gCharListCount = savedCount;
 }
 
+TEST_F(Zorezir, AKitWhoseCharacterRecordIsNotLoadedLoadsNoScene)
+{
+    const std::vector<LevelKit> kits = {{1, "Kit1", false}, {2, "Kit2", false}};
+    gZorezirServices.characterLoaded = ZorezirServices_Defaults().characterLoaded;
+    uint8_t* cursor = level_.data();
+    Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 4, &cursor, level_.data() + level_.size());
+    EXPECT_TRUE(gLoaded.empty()) << "no character records are loaded";
+    EXPECT_EQ(Zorezir_Model(1), nullptr);
+    Doravavu_ReleaseLevelModels();
+}
+
 } // namespace
