@@ -61,7 +61,8 @@ const CharIdEntry* Filter(const CharIdEntry* list, CharIdEntry* out)
 {
     int32_t n = 0;
     for (int32_t i = 0; list && list[i].character != kCharIdEnd && n < kCharListCapacity; ++i) {
-        const uint32_t flags = gLevelServices.charListFlags ? gLevelServices.charListFlags(list[i].character) : 0;
+        const int32_t c = list[i].character;
+        const uint32_t flags = gCharList && c >= 0 && c < gCharListCount ? gCharList[c].kindFlags : 0;
         if (!(flags & ((1u << 16) | (1u << 18))))
             out[n++] = list[i];
     }

@@ -181,7 +181,7 @@ TEST_F(AreaTextTest, ListsAndAlternativesStopAtTheirCapacities)
 
 TEST_F(AreaTextTest, FiltersSlotsAndBossesFirst)
 {
-    gLevelServices.charListFlags = [](int32_t c) -> uint32_t { return c == 1 ? (1u << 18) : 0; };
+    chars_[1].kindFlags = 1u << 18;
     const CharIdEntry list[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, kCharIdBoss}, {}};
     const CharIdEntry* a = CharIdList_WithoutUnavailable(list);
     const CharIdEntry* b = CharIdList_WithoutUnavailable2(list + 2);

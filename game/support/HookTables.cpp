@@ -781,8 +781,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
              removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,
-             loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo,
-             gizmoFlagByte),
+             loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo),
     RY_HOOKS(gBuilderWallServices, setWallPush, blockedIcon),
     RY_HOOKS(gRangedServices, project, characters, screenTargetable, objectCandidates, cameraPoint, headHeight,
              aimHeight, flatAim, stateBit20, takeOverShoots, boltType, boltRange, aimOrigin, findInCone,
@@ -862,7 +861,8 @@ const HookTable kUnfilledHookTables[] = {
              push, pop, confirmQuestion, saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy,
              destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed, markCompleted,
              currentPage, runDoor, readInput),
-    RY_HOOKS(gLevelEndServices, startCutscene, doorTravel, pairing, playerCharacter, finishSpecialRun,
+    // pairing is optional.
+    RY_HOOKS(gLevelEndServices, startCutscene, doorTravel, playerCharacter, finishSpecialRun,
              refreshLevelEntry, releaseHeld, resetItems, areaProgressByte, releaseActiveCharacters, resetAreaSystems,
              resetPhysicsQueries, releaseFrameworkResources, holdFlag, firstLevelName,
              setAreaFirstLevelName),
@@ -968,7 +968,7 @@ const HookTable kUnfilledHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
              startPickupEffect, playGameSfx, pickupCollected,
-             charLinkGroupByte, charListFlags, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
+             charLinkGroupByte, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
              objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoObstacle, findSample, itemTypeByName, itemTypeName, playState, wideStudSpread, play, oneWay,

@@ -1,4 +1,6 @@
 #include "game/support/LevelSets.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/transitions/Fade.h"
 
@@ -11,6 +13,10 @@
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/levels/LevelAnimFile.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -44,6 +50,45 @@ int32_t AddSetScene(const char* name, const char* basePath, RyGScene* scene, Lev
 
 void RemoveSetScene(int32_t slot) { SceneTable_RemoveScene(&gLevelEditor, slot, nullptr); }
 
+// The list's container carries every class manager, a physics manager among
+// them, so the sets' scene slots get their objects; it leaves the framework's
+// schedule with its things.
+LevelContainer* CreateSetContainer(const char* name, WorldInfo* world)
+{
+    auto* container = new (std::nothrow) LevelContainer(name, world);
+    LevelContainer::CreateAllClassManagers(container);
+    return container;
+}
+void DestroySetContainer(LevelContainer* container)
+{
+    LevelContainerManager_Destroy(gLevelContainerManager, &container);
+}
+
+int32_t LoadSetAnimations(const char* path, RyGScene* scene)
+{
+    return path && RyFilePathExists(path) ? LevelAnimFile_Load(path, scene, nullptr, 0) : -1;
+}
+
+// The set's gizmo system over the scratch world, its gizmo file and its flow.
+void LoadSetGizmos(LevelSet* set, WorldInfo* scratch, uint8_t** cursor, uint8_t** end)
+{
+    set->gizmoSys = CreateGizmoSys(scratch, cursor, end);
+    if (!set->gizmoSys)
+        return;
+    scratch->gizmoSys = set->gizmoSys;
+    LoadGizmoSys(set->gizmoSys, scratch, set->basePath);
+    char path[kLevelSetPathBytes + 8];
+    if (std::snprintf(path, sizeof path, "%s.git", set->basePath) < int(sizeof path))
+        set->flow = GIZFLOW_Load(scratch, set->gizmoSys, path, 0, 0, nullptr, 0);
+}
+void ReleaseSetGizmos(LevelSet* set)
+{
+    GizmoSys_Destroy(set->gizmoSys);
+    set->gizmoSys = nullptr;
+    delete set->flow;
+    set->flow = nullptr;
+}
+
 // The engine's scene reader and the framework's scene table; the rest stays
 // with the neighbours that install it.
 LevelSetServices DefaultServices()
@@ -71,6 +116,12 @@ LevelSetServices DefaultServices()
     };
     services.suspendEffects = TimedFx_SuspendGroup;
     services.releaseEffects = Parts_ClearGroup;
+    services.createContainer = CreateSetContainer;
+    services.destroyContainer = DestroySetContainer;
+    services.loadAnimations = LoadSetAnimations;
+    services.releaseAnimations = LevelAnimFile_Free;
+    services.loadGizmos = LoadSetGizmos;
+    services.releaseGizmos = ReleaseSetGizmos;
     return services;
 }
 
@@ -317,7 +368,13 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
     if (gLevelSetServices.loadEditorData)
         set->editorData = gLevelSetServices.loadEditorData(path, slotName);
 
-    WorldInfo scratch;
+    set->gizmoWorld = new (std::nothrow) WorldInfo();
+    if (!set->gizmoWorld) {
+        LevelSet_Unload(set);
+        delete set;
+        return nullptr;
+    }
+    WorldInfo& scratch = *set->gizmoWorld;
     scratch.setList = list == gBuilderSetList ? nullptr : list;
     scratch.levelScene = set->scene;
     scratch.specialSystem = specials;
@@ -357,6 +414,8 @@ void LevelSet_Unload(LevelSet* set)
     SpecialSfx_FreeSlotOf(&set->sfx);
     if (gLevelSetServices.releaseGizmos)
         gLevelSetServices.releaseGizmos(set);
+    delete set->gizmoWorld;
+    set->gizmoWorld = nullptr;
     if (set->specials) {
         SpecialSystem_DeleteAll(set->specials);
         delete set->specials;
@@ -505,7 +564,7 @@ GizmoBase* Gizmo_FindByName(LevelSetList* fallback, WorldInfo* world, const char
     GizmoBase* found = nullptr;
     WorldThenFallback(fallback, world, [&](LevelSet* set) {
         GizmoBase* g = set->gizmoSys ? gLevelSetServices.findGizmo(set->gizmoSys, type, name) : nullptr;
-        if (g && flaggedOnly && !(gLevelSetServices.gizmoFlagByte && (gLevelSetServices.gizmoFlagByte(g) & 0x80)))
+        if (g && flaggedOnly && !(g->flags & kGizmoReferenceable))
             g = nullptr;
         return (found = g) != nullptr;
     });

@@ -42,6 +42,9 @@ struct LevelSet {
     int32_t effectGroup = -1;
     GizmoSys* gizmoSys = nullptr;
     GIZFLOW* flow = nullptr;
+    // The scratch world the set's gizmos and managers were made for; lives
+    // as long as they do.
+    WorldInfo* gizmoWorld = nullptr;
     void* animSys = nullptr;
     SpecialSystem* specials = nullptr;
     SpecialSfxSlot* sfx = nullptr;
@@ -101,7 +104,6 @@ struct LevelSetServices {
     void (*bindItemTypes)(void* itemTypes, WorldInfo* world, void* argument, int32_t* counter) = nullptr;
     KuboSpecial* (*findSpecial)(SpecialSystem* specials, const char* name) = nullptr;
     GizmoBase* (*findGizmo)(GizmoSys* gizmoSys, int32_t type, const char* name) = nullptr;
-    uint8_t (*gizmoFlagByte)(GizmoBase* gizmo) = nullptr;
 };
 extern LevelSetServices gLevelSetServices;
 

@@ -1,11 +1,15 @@
 #include "game/support/LevelSets.h"
 
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -275,14 +279,17 @@ TEST_F(LevelSetsTest, IteratorsYieldTheListsInTheirOrders)
 
 TEST_F(LevelSetsTest, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
 {
-    struct FakeGizmo {
-        uint8_t flag;
-    };
-    static FakeGizmo unflagged{0x00}, flagged{0x80};
+    // The flag is the top bit of the byte after the three angles: a gizmo
+    // other levels may refer to.
+    GizmoBase unflagged, flagged;
+    unflagged.flags &= ~kGizmoReferenceable;
+    flagged.flags |= kGizmoReferenceable;
+    static GizmoBase* found[2];
+    found[0] = &unflagged;
+    found[1] = &flagged;
     gLevelSetServices.findGizmo = [](GizmoSys* sys, int32_t, const char*) -> GizmoBase* {
-        return reinterpret_cast<GizmoBase*>(reinterpret_cast<uintptr_t>(sys) == 1 ? &unflagged : &flagged);
+        return found[reinterpret_cast<uintptr_t>(sys) == 1 ? 0 : 1];
     };
-    gLevelSetServices.gizmoFlagByte = [](GizmoBase* g) { return reinterpret_cast<FakeGizmo*>(g)->flag; };
     LevelSetList list;
     LevelSets_InitList(&list, nullptr);
     LevelSet* first = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
@@ -290,8 +297,8 @@ TEST_F(LevelSetsTest, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
     ASSERT_TRUE(first && last);
     first->gizmoSys = reinterpret_cast<GizmoSys*>(uintptr_t(2));
     last->gizmoSys = reinterpret_cast<GizmoSys*>(uintptr_t(1)); // searched first: tail to head
-    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 0), reinterpret_cast<GizmoBase*>(&unflagged));
-    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 1), reinterpret_cast<GizmoBase*>(&flagged));
+    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 0), &unflagged);
+    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 1), &flagged);
     first->gizmoSys = last->gizmoSys = nullptr;
     LevelSets_Free(&list);
 }
@@ -357,6 +364,95 @@ TEST_F(LevelSetsTest, ASetsParFileBecomesItsTimedEffectGroup)
     EXPECT_EQ(tower->effectGroup, -1);
     FreeList(list);
     TimedFx_Reset();
+}
+
+} // namespace
+
+namespace {
+
+// A set load on the game's own gizmo system: the set's ".giz" file becomes
+// the set's gizmos, found by name through the sets, and its flow is read;
+// the unload lets them go. The list of a world gets a container with its
+// class managers, the physics manager among them.
+struct SetGizmosFixture : gizmo_test::GizmoFixture {
+    void SetUp() override
+    {
+        gizmo_test::GizmoFixture::SetUp();
+        savedServices_ = gLevelSetServices;
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedCounter_ = gLevelSetCounter;
+        std::strcpy(level_.name, "Tower");
+        level_.folder = folder_;
+        gLevels = &level_;
+        gLevelCount = 1;
+        // The scene file and the framework's scene table are not the point here.
+        gLevelSetServices.loadScene = [](const char*, uint8_t**, uint8_t**) { return &gScene; };
+        gLevelSetServices.releaseScene = [](RyGScene*) {};
+        gLevelSetServices.addSceneSlot = [](const char*, const char*, RyGScene*, LevelContainer*, SpecialSystem*) {
+            return int32_t(-1);
+        };
+        // As in the game: a manager reaches its world's system and container
+        // through the world it was made for, up to its destruction.
+        gGizmoWorld.gizmoSys = [](WorldInfo* w) { return w->gizmoSys; };
+        gGizmoWorld.container = [](WorldInfo* w) { return w->container; };
+        world.gizmoSys = sys;
+    }
+    void TearDown() override
+    {
+        gLevelSetServices = savedServices_;
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gLevelSetCounter = savedCounter_;
+        gizmo_test::GizmoFixture::TearDown();
+    }
+    static inline RyGScene gScene;
+    ry::test::FileLayerRoot root_;
+    LevelRecord level_;
+    char folder_[8] = "Sets";
+    LevelSetServices savedServices_;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    int32_t savedCounter_ = 0;
+};
+
+TEST_F(SetGizmosFixture, ASetsGizmoFileAndFlowLoadIntoItsOwnGizmoSystem)
+{
+    gizmo_test::TestGizmo* lever = Place(gizmo_test::kTypeA, "Lever", 7);
+    lever->flags |= kGizmoReferenceable;
+    root_.Write("levels\\Sets\\Tower.git", "");
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\Sets\\Tower.giz", nullptr));
+
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* set = LevelSet_Load(&list, "Tower", nullptr, &cursor, &end, 0);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->gizmoSys, nullptr);
+    EXPECT_NE(set->gizmoSys, sys);
+    EXPECT_NE(set->flow, nullptr);
+    GizmoBase* found = Gizmo_FindByName(&list, nullptr, "Lever", gizmo_test::kTypeA, 1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, lever) << "the set's own copy, not the level's";
+    EXPECT_EQ(static_cast<gizmo_test::TestGizmo*>(found)->value, 7);
+    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Gate", gizmo_test::kTypeA, 0), nullptr);
+    LevelSets_Free(&list);
+}
+
+TEST_F(SetGizmosFixture, AWorldsSetListHasAContainerWithItsClassManagers)
+{
+    WorldInfo owner;
+    LevelRecord record;
+    std::strcpy(record.name, "Main");
+    owner.level = &record;
+    LevelSetList list;
+    LevelSets_InitList(&list, &owner);
+    ASSERT_NE(list.container, nullptr);
+    EXPECT_STREQ(list.container->name, "Main_LSC_TM");
+    EXPECT_EQ(list.container->owner, &owner);
+    EXPECT_NE(LevelContainer_GetManager(list.container, kManagerKine), nullptr);
+    EXPECT_NE(LevelContainer_GetManager(list.container, kManagerSceneObject), nullptr);
+    LevelSets_Free(&list);
+    EXPECT_EQ(list.container, nullptr);
 }
 
 } // namespace
