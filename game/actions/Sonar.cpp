@@ -1,6 +1,8 @@
 #include "game/actions/Sonar.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/SpecialMoves.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterHits.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -14,6 +16,7 @@
 #include "game/support/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/levels/Flocks.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
@@ -62,6 +65,23 @@ void Sound(int32_t id, const float* at)
         GameSfx_Play(id, at, 0);
 }
 float RandomSpread() { return RyRandFloat() * 2.0f - 1.0f; }
+// Anything between the points stops the ray.
+bool RayBlocked(const float* from, const float* to)
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    return Collision_CastSphere(from, d, 0.0f, 1.0f, 0xFFFFu) != 0;
+}
+// The swarm's flock: one already spawned in this level's pool (a restart) is
+// used again, else a new one from the pool (null when it is spent).
+FlockRecord* BatFlock(WorldInfo* level, FlockRecord* had)
+{
+    FlockLevelData* data = level ? level->flocks : nullptr;
+    if (!data)
+        return nullptr;
+    if (had && data->spawned && had >= data->spawned && had < data->spawned + data->spawnedCount)
+        return had;
+    return Flock_Spawn(data, uint16_t(kSonarBatMembers));
+}
 
 // The victim of a hit that took effect turns to face the one who hit it.
 void HitAndTurn(CharacterInstance* attacker, CharacterInstance* victim)
@@ -143,7 +163,7 @@ void ReleaseSwarm(CharacterInstance* c)
 
 // The level's breakables that give way to the sonar: not blown up, visible
 // and active, of a kind with the sonar bit, within reach.
-int32_t SonarBreakables(WorldInfo* level, const float* centre, const float* dir, bool cone, void** out)
+int32_t SonarBreakables(WorldInfo* level, const float* centre, const float* dir, bool cone, BlowUp** out)
 {
     GizmoManager* manager = level ? BlowUp_ManagerOf(level) : nullptr;
     int32_t n = 0;
@@ -163,7 +183,7 @@ void Pulse(WorldInfo* level, CharacterInstance* c)
 {
     float dir[3] = {0.0f, 0.0f, 1.0f};
     uint16_t yaw = c->yaw;
-    if (AlwaysSonar(c) && c->typeBlock.action.id == kSpecialMoveVictim && S().victimPhase && S().victimPhase(c) == 1)
+    if (AlwaysSonar(c) && c->typeBlock.action.id == kSpecialMoveVictim && SpecialMove_GetPhase(c) == 1)
         yaw = uint16_t(yaw + 32768);
     RyVecRotateY(dir, dir, int32_t(yaw));
     const bool cone = gSonarCone && !Extras_IsOn("CHEAT_AREA_EFFECT");
@@ -186,20 +206,12 @@ void Pulse(WorldInfo* level, CharacterInstance* c)
     }
 
     {
-        void* objects[kMaxBreakables];
-        const int32_t count = S().breakables
-                                  ? std::min(S().breakables(level, c->centre, dir, cone ? 1 : 0, objects, kMaxBreakables),
-                                             kMaxBreakables)
-                                  : SonarBreakables(level, c->centre, dir, cone, objects);
+        BlowUp* objects[kMaxBreakables];
+        const int32_t count = SonarBreakables(level, c->centre, dir, cone, objects);
         if (count > 0 && RateCount(5.0f) >= 1) {
-            void* hit = objects[(Game_Random() & 0xFFFFu) / (65535u / uint32_t(count) + 1u)];
-            if (S().breakHit)
-                S().breakHit(hit, level);
-            else if (level)
-                static_cast<BlowUp*>(hit)->TakeHit(level);
-            if (S().rumbleFrames)
-                S().rumbleFrames(c, 2);
-            else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+            BlowUp* hit = objects[(Game_Random() & 0xFFFFu) / (65535u / uint32_t(count) + 1u)];
+            hit->TakeHit(level);
+            if (c->typeBlock.control && c->typeBlock.control->engineRecord)
                 GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 2);
             if (Character_IsPlayerControlled(c) && S().hintSeen)
                 S().hintSeen();
@@ -264,11 +276,14 @@ void CharAbility_Sonar(WorldInfo* level, CharacterInstance* c)
 void SonarBats_Init(WorldInfo* level)
 {
     const int32_t slots = std::clamp(gPlayerTable.count, 0, kSonarSwarms);
-    for (int32_t i = 0; i < kSonarSwarms; ++i)
+    FlockRecord* had[kSonarSwarms];
+    for (int32_t i = 0; i < kSonarSwarms; ++i) {
+        had[i] = gSonarSwarms[i].flock;
         gSonarSwarms[i] = SonarSwarm{};
+    }
     for (int32_t i = 0; i < slots; ++i) {
         SonarSwarm& r = gSonarSwarms[i];
-        r.flock = S().createFlock ? S().createFlock(level, kSonarBatMembers) : nullptr;
+        r.flock = BatFlock(level, had[i]);
         if (!r.flock)
             continue;
         r.flock->runtimeFlags &= ~0xFu;
@@ -293,7 +308,7 @@ void SonarBats_Update(WorldInfo*)
                 if (!r.owner || !SwarmCandidate(b))
                     continue;
                 const float d2 = DistSqr(b->centre, r.owner->centre);
-                if (d2 < r.bestDistance && !(S().rayBlocked && S().rayBlocked(r.start, b->centre))) {
+                if (d2 < r.bestDistance && !RayBlocked(r.start, b->centre)) {
                     r.bestDistance = d2;
                     std::copy(b->position, b->position + 3, r.target);
                     ++r.searchIndex;

@@ -40,26 +40,13 @@ struct SonarSwarm {
 extern SonarSwarm gSonarSwarms[kSonarSwarms];
 
 struct SonarServices {
-    // A flock of count members in the level (null: none).
-    FlockRecord* (*createFlock)(WorldInfo* level, int32_t count) = nullptr;
     bool (*cameraPosition)(float* out) = nullptr;
-    // True when the ray between the points hits something.
-    bool (*rayBlocked)(const float* from, const float* to) = nullptr;
     void (*playGameSound)(int32_t id, const float* position) = nullptr;
     // 1 when the hit took effect.
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
-    // The level's breakable objects that give way to the sonar near the
-    // point (within 0.6 on each axis, and in the cone along dir when cone is
-    // set); at most max written. Null: the level's BlowUp gizmos.
-    int32_t (*breakables)(WorldInfo* level, const float* centre, const float* dir, int32_t cone, void** out,
-                          int32_t max) = nullptr;
-    void (*breakHit)(void* object, WorldInfo* level) = nullptr; // null: BlowUp::TakeHit
-    void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     void (*hintSeen)() = nullptr;
     // How many events at a rate a second fall in this frame.
     int32_t (*rateCount)(float perSecond, float frameTime) = nullptr;
-    // The special-move phase of a victim whose flag byte is set (0 none).
-    int32_t (*victimPhase)(const CharacterInstance* c) = nullptr;
 };
 extern SonarServices gSonarServices;
 // Puts the game sounds, the drawn camera and the rate count into the services still empty.

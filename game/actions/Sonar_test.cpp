@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +25,8 @@
 namespace {
 
 std::vector<CharacterInstance*> gHit;
-int32_t gBroken = 0;
 FlockRecord gFlocks[8];
-FlockBoid gBoids[8][kSonarBatMembers];
-int32_t gFlocksMade = 0;
+FlockBoid gBoids[8 * kSonarBatMembers];
 
 struct SonarTest : ::testing::Test {
     GameActionsInUse inUse;
@@ -45,6 +44,8 @@ struct SonarTest : ::testing::Test {
     CharListEntry entries[2];
     CharacterParams params[2];
     GamePadState pad;
+    FlockLevelData flocks;
+    WorldInfo world;
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(3);
     CharacterInstance* c = &pool[0];
 
@@ -52,7 +53,12 @@ struct SonarTest : ::testing::Test {
     {
         Game_FrameTime = 0.1f;
         gHit.clear();
-        gBroken = gFlocksMade = 0;
+        // The level's pool of spawned flocks: two records, boids for eight swarms.
+        flocks.spawned = gFlocks;
+        flocks.spawnedCapacity = 2;
+        flocks.spawnedBoids = gBoids;
+        flocks.spawnedBoidCapacity = uint16_t(std::size(gBoids));
+        world.flocks = &flocks;
         gSonarServices = SonarServices{};
         gSonarServices.takeHit = [](CharacterInstance*, CharacterInstance* v) {
             gHit.push_back(v);
@@ -60,13 +66,6 @@ struct SonarTest : ::testing::Test {
         };
         gSonarServices.rateCount = [](float, float) { return int32_t(1); };
         gSonarServices.playGameSound = [](int32_t, const float*) {};
-        gSonarServices.createFlock = [](WorldInfo*, int32_t count) {
-            FlockRecord* f = &gFlocks[gFlocksMade];
-            *f = FlockRecord{};
-            f->boids = gBoids[gFlocksMade++];
-            f->boidCount = uint16_t(count);
-            return f;
-        };
         gCharActionServices = CharActionServices{};
         for (int32_t i = 0; i < 3; ++i)
             extras[i].definition = &definitions[i];
@@ -114,12 +113,12 @@ struct SonarTest : ::testing::Test {
     }
     void Extra(int32_t i, bool on) { extras[i].on = on ? 1 : 0; }
     // Frames of the sonar with the action button held (pressed on the first).
-    void Hold(int32_t frames)
+    void Hold(int32_t frames, WorldInfo* level = nullptr)
     {
         for (int32_t i = 0; i < frames; ++i) {
             pad.requested = i == 0 ? 0x20u : 0u;
             pad.words[1] = 0x20u;
-            CharAbility_Sonar(nullptr, c);
+            CharAbility_Sonar(level, c);
         }
         pad.requested = pad.words[1] = 0;
     }
@@ -178,24 +177,11 @@ TEST_F(SonarTest, TheConeStunsAheadNotAsideUnlessTheAreaEffectIsOn)
     }
 }
 
-TEST_F(SonarTest, WithoutTheStunExtraThePulseBreaksObjectsButStunsNobody)
-{
-    static int32_t object;
-    gSonarServices.breakables = [](WorldInfo*, const float*, const float*, int32_t, void** out, int32_t max) {
-        if (max > 0)
-            out[0] = &object;
-        return int32_t(1);
-    };
-    gSonarServices.breakHit = [](void* o, WorldInfo*) { gBroken += o == &object; };
-    Hold(8);
-    EXPECT_TRUE(gHit.empty());
-    EXPECT_GT(gBroken, 0);
-}
-
 TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
 {
-    SonarBats_Init(nullptr);
-    ASSERT_EQ(gFlocksMade, 2) << "one per player slot";
+    SonarBats_Init(&world);
+    ASSERT_EQ(flocks.spawnedCount, 2) << "one per player slot";
+    EXPECT_EQ(gSonarSwarms[0].flock, &gFlocks[0]);
     EXPECT_EQ(gFlocks[0].boidCount, kSonarBatMembers);
     EXPECT_EQ(gFlocks[0].spawnRadius, kSonarBatSize);
     EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0u) << "switched off";
@@ -204,20 +190,20 @@ TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
     Place(1, 0.0f, 3.0f);
     Place(2, 0.0f, 6.0f);
     pool[1].typeBlock.action.id = 86; // already Stunned
-    Hold(1);
+    Hold(1, &world);
     SonarSwarm& r = gSonarSwarms[0];
     EXPECT_EQ(r.owner, c);
     // The search runs one found candidate a frame, then the swarm attacks.
     for (int32_t i = 0; i < 4 && r.state == 1; ++i) {
         pad.words[1] = 0x20u;
-        CharAbility_Sonar(nullptr, c);
+        CharAbility_Sonar(&world, c);
     }
     ASSERT_EQ(r.state, 2);
     EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0x7u) << "switched on";
     gHit.clear();
     for (int32_t i = 0; i < 30; ++i) {
         pad.words[1] = 0x20u;
-        CharAbility_Sonar(nullptr, c);
+        CharAbility_Sonar(&world, c);
     }
     EXPECT_FLOAT_EQ(gFlocks[0].actionPoint[2], 6.0f) << "the stunned enemy is never its target";
     for (CharacterInstance* v : gHit)
@@ -226,14 +212,21 @@ TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
     // The sonar ends: the swarm leaves and is idle 2 s later.
     pad.words[1] = 0;
     for (int32_t i = 0; i < 40 && c->typeBlock.action.id == kActionSonar; ++i)
-        CharAbility_Sonar(nullptr, c);
-    CharAbility_Sonar(nullptr, c);
+        CharAbility_Sonar(&world, c);
+    CharAbility_Sonar(&world, c);
     EXPECT_EQ(r.state, 3);
     for (int32_t i = 0; i < 25; ++i)
-        CharAbility_Sonar(nullptr, c);
+        CharAbility_Sonar(&world, c);
     EXPECT_EQ(r.state, 0);
     EXPECT_EQ(r.owner, nullptr);
     EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0x8u | (0x7u & ~0x3u));
+
+    // A restart of the level keeps its swarms' flocks: the pool is not spent again.
+    SonarBats_Init(&world);
+    EXPECT_EQ(flocks.spawnedCount, 2);
+    EXPECT_EQ(gSonarSwarms[0].flock, &gFlocks[0]);
+    EXPECT_EQ(gSonarSwarms[1].flock, &gFlocks[1]);
+    EXPECT_EQ(gSonarSwarms[0].state, 0);
 }
 
 } // namespace
@@ -247,7 +240,7 @@ namespace {
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kSonarGizmoTypes[] = {{RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
-std::vector<void*> gBroke;
+std::vector<CharacterInstance*> gStunned;
 
 class SonarBreakablesTest : public GizmoFixture {
 protected:
@@ -263,8 +256,15 @@ protected:
         gSonarServices = SonarServices{};
         gSonarServices.rateCount = [](float, float) { return int32_t(1); };
         gSonarServices.playGameSound = [](int32_t, const float*) {};
-        gSonarServices.breakHit = [](void* o, WorldInfo*) { gBroke.push_back(o); };
-        gBroke.clear();
+        gSonarServices.takeHit = [](CharacterInstance*, CharacterInstance* v) {
+            gStunned.push_back(v);
+            return int32_t(1);
+        };
+        gStunned.clear();
+        savedInstances = gCharacterInstances;
+        savedCount = gCharacterCount;
+        gCharacterInstances = c.get();
+        gCharacterCount = 1;
         c = std::make_unique<CharacterInstance>();
         c->typeBlock.action.id = -1;
         c->stateFlags = kCharStateMask;
@@ -276,6 +276,8 @@ protected:
         for (BlowUp* b : made)
             b->special = nullptr;
         gSonarServices = savedServices;
+        gCharacterInstances = savedInstances;
+        gCharacterCount = savedCount;
         inUse.reset();
         Game_FrameTime = savedFrameTime;
         GizmoFixture::TearDown();
@@ -300,6 +302,8 @@ protected:
         }
     }
     SonarServices savedServices;
+    CharacterInstance* savedInstances = nullptr;
+    int32_t savedCount = 0;
     std::unique_ptr<GameActionsInUse> inUse;
     float savedFrameTime = 0.0f;
     GamePadState pad;
@@ -311,15 +315,41 @@ protected:
 TEST_F(SonarBreakablesTest, OnlyBreakablesOfTheSonarKindInFrontAndInReachGiveWay)
 {
     BlowUp* ahead = Breakable(0.0f, 0.5f, 1u << 16);
-    Breakable(0.0f, 0.5f, 0);          // not a sonar kind
-    Breakable(0.5f, 0.0f, 1u << 16);   // beside: outside the cone
-    Breakable(0.0f, 0.7f, 1u << 16);   // beyond 0.6
+    BlowUp* plain = Breakable(0.0f, 0.5f, 0);          // not a sonar kind
+    BlowUp* beside = Breakable(0.5f, 0.0f, 1u << 16);  // beside: outside the cone
+    BlowUp* beyond = Breakable(0.0f, 0.7f, 1u << 16);  // beyond 0.6
     BlowUp* broken = Breakable(0.0f, 0.4f, 1u << 16);
     broken->state |= kBlowUpBlownUp;
     Sonar(8);
-    ASSERT_FALSE(gBroke.empty());
-    for (void* o : gBroke)
-        EXPECT_EQ(o, ahead);
+    EXPECT_TRUE(ahead->state & kBlowUpBlownUp) << "the pulse breaks it";
+    EXPECT_FALSE(ahead->flags & kGizmoActive);
+    for (BlowUp* kept : {plain, beside, beyond})
+        EXPECT_FALSE(kept->state & kBlowUpBlownUp);
+}
+
+// Without the stun extra the pulse breaks what gives way but stuns nobody.
+TEST_F(SonarBreakablesTest, WithoutTheStunExtraThePulseBreaksObjectsButStunsNobody)
+{
+    BlowUp* ahead = Breakable(0.0f, 0.5f, 1u << 16);
+    CharacterInstance enemy[2];
+    enemy[0].typeBlock.action.id = -1;
+    enemy[0].stateFlags = kCharStateMask;
+    enemy[0].onGround = 1;
+    enemy[0].typeBlock.control = &pad;
+    enemy[1].stateFlags = kCharStateMask;
+    enemy[1].onGround = 1;
+    enemy[1].playerIndex = -1;
+    enemy[1].typeBlock.action.id = -1;
+    enemy[1].centre[2] = enemy[1].position[2] = 0.8f;
+    gCharacterInstances = enemy;
+    gCharacterCount = 2;
+    for (int32_t i = 0; i < 8; ++i) {
+        pad.requested = i == 0 ? 0x20u : 0u;
+        pad.words[1] = 0x20u;
+        CharAbility_Sonar(&world, &enemy[0]);
+    }
+    EXPECT_TRUE(ahead->state & kBlowUpBlownUp);
+    EXPECT_TRUE(gStunned.empty());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
@@ -206,14 +208,19 @@ struct TractorBeamTest : StuntMotionTest {
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(3);
     ExtraDefinition beam{"CHEAT_TRACTORBEAM", nullptr, 0};
     ExtraRecord extra;
-    static inline int32_t hits = 0, turnSounds = 0;
+    static inline int32_t turnSounds = 0;
+    AreaRecord area;
+    WorldInfo world;
+    WorldInfo* savedWorld = gCurrentWorld;
     TractorBeamTest()
     {
         gTractorBeamServices = TractorBeamServices{};
-        gTractorBeamServices.areaAllowsBeam = [] { return 1; };
-        gTractorBeamServices.takeHit = [](CharacterInstance*) { ++hits; };
         gTractorBeamServices.playGameSound = [](int32_t id, const float*) { turnSounds += id == 195; };
-        hits = turnSounds = 0;
+        turnSounds = 0;
+        // The current area lets vehicles use the beam.
+        area.flags = kAreaVehicle;
+        world.area = &area;
+        gCurrentWorld = &world;
         extra.definition = &beam;
         extra.on = 1;
         gExtras.list = &extra;
@@ -241,6 +248,7 @@ struct TractorBeamTest : StuntMotionTest {
     ~TractorBeamTest() override
     {
         gTractorBeamServices = savedBeam;
+        gCurrentWorld = savedWorld;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedInstanceCount;
         gExtras = savedExtras;
@@ -268,6 +276,12 @@ TEST_F(TractorBeamTest, AirborneCharactersArePulledButNotGroundedOnesOrPlayers)
     pool[2].playerIndex = 1;
     Character_TractorBeamUpdate(&pool[0]);
     EXPECT_EQ(pool[2].typeBlock.action.id, -1) << "holds a player slot";
+    // An area without the vehicle flag has no beam.
+    area.flags = 0;
+    pool[1].typeBlock.action.id = -1;
+    Character_TractorBeamUpdate(&pool[0]);
+    EXPECT_EQ(pool[1].typeBlock.action.id, -1);
+    area.flags = kAreaVehicle;
     // Nothing without the extra or a power-up, or for a computer driver.
     extra.on = 0;
     pool[1].typeBlock.action.id = -1;
@@ -282,9 +296,10 @@ TEST_F(TractorBeamTest, AirborneCharactersArePulledButNotGroundedOnesOrPlayers)
 TEST_F(TractorBeamTest, TouchingThePullerDestroysThePulledCharacter)
 {
     pool[1].centre[2] = 0.9f;
+    pool[1].hitPoints = 4;
     Character_TractorBeamUpdate(&pool[0]);
-    EXPECT_EQ(hits, 1);
-    EXPECT_EQ(pool[1].typeBlock.action.id, -1) << "destroyed, not pulled";
+    EXPECT_EQ(pool[1].hitPoints, 0) << "the hit takes every hit point";
+    EXPECT_NE(pool[1].typeBlock.action.id, 63) << "destroyed, not pulled";
 }
 
 TEST_F(TractorBeamTest, APulledCharacterIsReleasedIntoTurnAfterThreeSecondsAndTakenBackInTheBeam)

@@ -32,10 +32,9 @@ constexpr int32_t kBeamParticles = 90;
 
 const TractorBeamServices& S() { return gTractorBeamServices; }
 
+// The current area's beam flag.
 bool AreaAllows()
 {
-    if (S().areaAllowsBeam)
-        return S().areaAllowsBeam() != 0;
     return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaVehicle);
 }
 
@@ -77,13 +76,8 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
         const float d2 = DistSqr(c->centre, b->centre);
         const float touch = c->scaledRadius + b->scaledRadius;
         if (d2 <= touch * touch) {
-            if (S().takeHit)
-                S().takeHit(b);
-            else
-                Character_TakeHit(nullptr, b, -1, 0, 0);
-            if (S().rumble)
-                S().rumble(c, 0.5f, 0.1f);
-            else if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr) {
+            Character_TakeHit(nullptr, b, -1, 0, 0);
+            if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr) {
                 GamePad_RumbleStrength(pad, 0.5f);
                 GamePad_RumbleSeconds(pad, 0.1f);
             }
@@ -137,10 +131,7 @@ void Character_Disorientate(CharacterInstance* c, const float* point, float rang
             S().playGameSound(kBeamSound, c->centre);
         else
             GameSfx_Play(kBeamSound, c->centre, 0);
-        if (S().hitRumble)
-            S().hitRumble(c);
-        else
-            Character_RumbleHit(c);
+        Character_RumbleHit(c);
     }
 }
 

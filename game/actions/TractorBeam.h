@@ -9,13 +9,8 @@
 struct CharacterInstance;
 
 struct TractorBeamServices {
-    // Whether the current area allows the beam; null: the area's vehicle flag.
-    int32_t (*areaAllowsBeam)() = nullptr;
     // The random wiggle and pull of a pulled character.
     void (*struggleWiggle)(CharacterInstance* c) = nullptr;
-    void (*takeHit)(CharacterInstance* victim) = nullptr;
-    void (*rumble)(CharacterInstance* puller, float strength, float seconds) = nullptr;
-    void (*hitRumble)(CharacterInstance* c) = nullptr;
     // The beam particles at the puller along the yaw and pitch to the pulled one.
     void (*beamParticles)(const float* position, int32_t count, int16_t yaw, int16_t pitch) = nullptr;
     void (*playGameSound)(int32_t id, const float* position) = nullptr;

@@ -1170,9 +1170,9 @@ void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c)
         return;
     }
     if (!PlayerControlled(c) || !HasPad(c) || !Character_ActionAllowsUse(c) ||
-        !(a->carriedAbilities & kItemAbilityThrow) || !S().attackHoldTime)
+        !(a->carriedAbilities & kItemAbilityThrow))
         return;
-    const float held = S().attackHoldTime(c);
+    const float held = c->tapTimers[0]; // the attack control's hold time
     if (held < 0.25f || held - Game_FrameTime >= 0.25f)
         return;
     if (!(a->heldAbilities & kItemAbilityThrow) &&

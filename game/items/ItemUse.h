@@ -115,8 +115,7 @@ struct ItemUseServices {
     int32_t (*targetable)(const CharacterInstance* thrower, const CharacterInstance* other) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
-    // Aiming a throw: the attack button's hold time and the input freeze.
-    float (*attackHoldTime)(const CharacterInstance*) = nullptr;
+    // Aiming a throw: the input freeze.
     int32_t (*inputFrozen)() = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;

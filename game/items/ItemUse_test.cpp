@@ -11,6 +11,7 @@
 #include "game/items/ItemTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
 #include "game/support/FixedActionIds.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/AimTarget.h"
@@ -442,49 +443,55 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
     gGizmoPlug = savedPlug;
 }
 
+// The attack control's hold time is the character's own tap timer, counted
+// by the action frame's start while the button is held.
 TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
 {
-    static float hold;
     gItemUseServices.usingTargeting = 1;
-    gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.0625f;
     GamePadState pad;
     pad.words[1] = 0x80;
+    pad.requested = 0x80;
     c_->typeBlock.control = &pad;
     c_->stateFlags |= kCharPlayerControlled;
     ASSERT_NE(Give(c_, 3), nullptr);
     const int16_t aimId = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
-    for (float h : {0.0f, 0.25f}) {
-        hold = h;
+    int frames = 0;
+    while (c_->typeBlock.action.id != aimId && frames < 20) {
+        CharAction_BeginFrame(c_);
         Character_UpdateThrowAiming(nullptr, c_);
+        pad.requested = 0;
+        ++frames;
     }
     EXPECT_EQ(c_->typeBlock.action.id, aimId);
+    EXPECT_EQ(frames, 4) << "the frame the hold reaches 0.25 s";
     EXPECT_TRUE(c_->typeBlock.action.flags & kAimingBit) << "screen aiming started";
     EXPECT_EQ(c_->typeBlock.action.velocityZ, 1.0f) << "the cursor on the screen plane";
     // Held on past the crossing frame: no second start; a character no player controls leaves at once.
     Character_SetAction(&c_->typeBlock.action, -1);
-    hold = 0.5f;
+    CharAction_BeginFrame(c_);
     Character_UpdateThrowAiming(nullptr, c_);
     EXPECT_EQ(c_->typeBlock.action.id, -1);
     Character_SetAction(&c_->typeBlock.action, aimId);
     c_->stateFlags &= ~kCharPlayerControlled;
     Character_UpdateThrowAiming(nullptr, c_);
     EXPECT_EQ(c_->typeBlock.action.id, -1);
+    Game_FrameTime = savedFrame;
 }
 
 // While aiming a throw the pad's direction moves the screen cursor, eased in
 // over the first quarter second, and the cursor stops at the safe area's edge.
 TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
 {
-    static float hold;
     gItemUseServices.usingTargeting = 1;
-    gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
     GamePadState pad;
     pad.words[1] = 0x80;
     c_->typeBlock.control = &pad;
     c_->stateFlags |= kCharPlayerControlled;
     ASSERT_NE(Give(c_, 3), nullptr);
     for (float h : {0.0f, 0.25f}) {
-        hold = h;
+        c_->tapTimers[0] = h;
         Character_UpdateThrowAiming(nullptr, c_);
     }
     const CharActionBlock& a = c_->typeBlock.action;

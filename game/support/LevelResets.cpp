@@ -10,6 +10,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/support/Lightning.h"
 #include "game/support/SpellPoints.h"
+#include "game/actions/Sonar.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hub/HubState.h"
 #include "game/hud/HudSteps.h"
@@ -63,7 +64,11 @@ void LevelStart_InstallResets(LevelStartServices& s)
     t[kReset_smallModulesReset] = [](WorldInfo*, int32_t) { SmallModules_Reset(); };
     t[kReset_aiBrainsReset] = [](WorldInfo*, int32_t) { Brains_ResetAll(); };
     t[kReset_thingDataReset] = [](WorldInfo* w, int32_t) { ThingData_Reset(w); };
-    t[kReset_charActionRoutinesReset] = [](WorldInfo*, int32_t) { CharActionRoutines_Reset(); };
+    // The action routines start again; each player slot's bat swarm is set up for the level.
+    t[kReset_charActionRoutinesReset] = [](WorldInfo* w, int32_t) {
+        CharActionRoutines_Reset();
+        SonarBats_Init(w);
+    };
     t[kReset_charInteractionReset] = [](WorldInfo*, int32_t) { CharInteraction_Reset(); };
     t[kReset_doorWebReset] = [](WorldInfo*, int32_t) { DoorNetwork_Reset(); };
     t[kReset_doorWebFinish] = [](WorldInfo*, int32_t) { DoorNetwork_Reset(); };

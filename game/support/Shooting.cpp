@@ -446,8 +446,8 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
     }
 
     // Aim start: on the frame the fire hold crosses 0.25 s.
-    const bool crossed = c->fireHeldTime >= kAimStartHold &&
-                         (c->fireHeldTime - dt < kAimStartHold || gShootingServices.keepAimStartOpen);
+    const bool crossed = c->tapTimers[0] >= kAimStartHold &&
+                         (c->tapTimers[0] - dt < kAimStartHold || gShootingServices.keepAimStartOpen);
     if (!inShoot && gRangedTargeting.aiming && hold && crossed && c->shootCooldown <= 0.0f &&
         (!S().allowsAiming || S().allowsAiming(c)) &&
         (!gRangedTargeting.aimStart || gRangedTargeting.aimStart(c, nullptr)) && gFixedActions.shootTargetting != -1) {

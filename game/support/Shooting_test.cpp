@@ -1,5 +1,6 @@
 #include "game/support/AimingTestSupport_test.h"
 
+#include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharList.h"
@@ -177,10 +178,10 @@ TEST_F(ShootingTest, AHoldOfAQuarterSecondStartsAimingThatFrame)
 {
     CharacterInstance c;
     MakePlayer(c);
-    c.fireHeldTime = 0.24f;
+    c.tapTimers[0] = 0.24f;
     Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0);
     EXPECT_NE(c.typeBlock.action.id, gFixedActions.shootTargetting);
-    c.fireHeldTime = 0.25f;
+    c.tapTimers[0] = 0.25f;
     Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shootTargetting);
     EXPECT_TRUE(c.typeBlock.action.flags & kAimingBit);
@@ -195,9 +196,34 @@ TEST_F(ShootingTest, AHoldOfAQuarterSecondStartsAimingThatFrame)
     // A hold already past the quarter does not start it again.
     CharacterInstance late;
     MakePlayer(late);
-    late.fireHeldTime = 0.3f;
+    late.tapTimers[0] = 0.3f;
     Character_UpdateShooting(&late, nullptr, 0, 1, 0, 0, 0, 0);
     EXPECT_NE(late.typeBlock.action.id, gFixedActions.shootTargetting);
+}
+
+// Holding the attack button through the action frames counts its tap timer
+// up, and spell aiming starts on the frame that hold reaches a quarter second.
+TEST_F(ShootingTest, HoldingTheAttackButtonStartsAimingAfterAQuarterSecond)
+{
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.0625f;
+    CharacterInstance c;
+    MakePlayer(c);
+    GamePadState pad;
+    pad.words[1] = 0x80;
+    pad.requested = 0x80;
+    c.typeBlock.control = &pad;
+    int frames = 0;
+    while (c.typeBlock.action.id != gFixedActions.shootTargetting && frames < 20) {
+        CharAction_BeginFrame(&c);
+        Character_UpdateShooting(&c, &pad, 0, 1, 0, 0, 0, 0);
+        pad.requested = 0;
+        ++frames;
+    }
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shootTargetting);
+    EXPECT_EQ(frames, 4);
+    EXPECT_TRUE(c.typeBlock.action.flags & kAimingBit);
+    Game_FrameTime = savedFrame;
 }
 
 TEST_F(ShootingTest, ReleasingAfterAimingFiresAtTheCollectedTargets)
@@ -209,7 +235,7 @@ TEST_F(ShootingTest, ReleasingAfterAimingFiresAtTheCollectedTargets)
     MakeTarget(t1, 0.0f, 0.0f, 5.0f);
     MakeTarget(t2, 0.05f, 0.0f, 6.0f);
     c.targetList = TargetLists_Get(0);
-    c.fireHeldTime = 0.25f;
+    c.tapTimers[0] = 0.25f;
     characters = {&t1};
     Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0); // starts aiming
     for (int i = 0; i < 20; ++i)
