@@ -14,8 +14,12 @@
 #include "game/support/GameMaths.h"
 #include "game/support/UseTargets.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -398,5 +402,48 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     Game_FrameTime = keptFrame;
     gActionTypes = keptTable;
     gActionTypeCount = keptCount;
+}
+
+// The game's hooks give each machine made at run time its own copy of the level's "Wardrobe" special, placed at the
+// machine, standing at the end of its animation and shown or hidden with the machine.
+TEST_F(HatMachineTest, EachMachineTakesItsOwnWardrobeFromTheLevelsSpecials)
+{
+    KeptGizmoTypeHooks kept;
+    const SpecialHooks keptSpecials = gSpecialHooks;
+    const int32_t keptSceneClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    if (gSpecialSceneClass < 0)
+        gSpecialSceneClass = 3;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto* model = new SceneObject(nullptr, RyHSpecial{}, 3);
+    model->SetName("Wardrobe");
+    model->SetVisible(1);
+    SpecialSystem_CreateSpecial(&specials, model, gSpecialSceneClass);
+    world.specialSystem = &specials;
+    gGizmoHatMachine = GizmoHatMachineHooks{};
+    GizmoTypes_InstallGameHooks();
+
+    // Machines made at run time, as level code makes them.
+    const float atA[3] = {2.0f, 0.0f, 0.0f}, atB[3] = {-3.0f, 0.0f, 0.0f};
+    auto* a = static_cast<GizmoHatMachine*>(Machines()->CloneGizmo(&world, nullptr, atA, 0, 0, 0, 0));
+    auto* b = static_cast<GizmoHatMachine*>(Machines()->CloneGizmo(&world, nullptr, atB, 0, 0, 0, 0));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->wardrobeObject, nullptr);
+    ASSERT_NE(b->wardrobeObject, nullptr);
+    EXPECT_NE(a->wardrobeObject, b->wardrobeObject);
+    EXPECT_TRUE(a->wardrobeObject->IsInstanceObject());
+    EXPECT_NEAR(a->wardrobeObject->GetMatrix()[12], 2.0f, 1e-5f);
+    EXPECT_NEAR(b->wardrobeObject->GetMatrix()[12], -3.0f, 1e-5f);
+    EXPECT_NE(a->wardrobeObject->object->IsVisible(), 0);
+    a->SetVisible(0);
+    EXPECT_EQ(a->wardrobeObject->object->IsVisible(), 0);
+    EXPECT_NE(b->wardrobeObject->object->IsVisible(), 0);
+
+    world.specialSystem = nullptr;
+    SpecialSystem_DeleteAll(&specials);
+    gSpecialHooks = keptSpecials;
+    gSpecialSceneClass = keptSceneClass;
 }
 } // namespace
