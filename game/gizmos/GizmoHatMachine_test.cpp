@@ -417,7 +417,7 @@ TEST_F(HatMachineTest, EachMachineTakesItsOwnWardrobeFromTheLevelsSpecials)
     SpecialSystem specials;
     SpecialSystem_Init(&specials);
     auto* model = new SceneObject(nullptr, RyHSpecial{}, 3);
-    model->SetName("Wardrobe");
+    model->SetName("boo_Wardrobe"); // the level scene's prefixed name of "Wardrobe"
     model->SetVisible(1);
     SpecialSystem_CreateSpecial(&specials, model, gSpecialSceneClass);
     world.specialSystem = &specials;
