@@ -18,6 +18,8 @@
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/DigCharacter.h"
 #include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoHatMachine.h"
+#include "game/gizmos/HatMachineCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/support/CharacterCombat.h"
@@ -268,6 +270,8 @@ void ActionTypes_Install()
     f.buildIt = Fixed("BuildIt");
     f.digIt = Fixed("DigIt");
     gDigIds.actionDigIt = f.digIt;
+    gHatMachineIds.actionHatMachine = Fixed("HatMachine");
+    gHatMachineIds.actionShrug = Fixed("Shrug");
     f.hang = Fixed("Hang");
     f.punch = Fixed("Punch");
     f.combo = Fixed("Combo");
@@ -331,6 +335,7 @@ void ActionTypes_Install()
     gGameTable[1 + 123].handler = PullChainAction_MoveCharacter;
     gGameTable[1 + 116].handler = SpellItAction_MoveCharacter;
     gGameTable[1 + 95].handler = DigAction_MoveCharacter;
+    gGameTable[1 + 114].handler = HatMachineAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;
     gGameTable[1 + 97].handler = Character_PuzzleActionMove;

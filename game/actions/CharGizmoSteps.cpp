@@ -27,6 +27,7 @@
 #include "game/gizmos/TubeCharacter.h"
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/HatMachineCharacter.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -261,6 +262,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
 {
     if (!c)
         return;
+    Character_HatMachineStep(gCurrentWorld, c, in.actionPressed != 0);
     PullChainStep(c, in);
     TeleportStep(c, in);
     Character_LedgeStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
@@ -396,6 +398,9 @@ void CharControl_InstallGizmoUseHooks()
     TubeCharacter_InstallHooks();
     SpellItCharacter_InstallHooks();
     DigCharacter_InstallHooks();
+    HatMachineCharacter_InstallHooks();
+    if (!gCharacterServices.release.releaseHatMachine)
+        gCharacterServices.release.releaseHatMachine = Character_ReleaseHatMachineOf;
     if (!gCharacterServices.release.releaseSecurityDoor)
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
     if (!gCharacterServices.release.releaseSwitch)

@@ -89,9 +89,6 @@ void SpawnReward(GizmoDig* d)
         at[i] = d->endCentre[i] + d->rewardOffset[i];
     if (gGizmoDig.spawnReward)
         gGizmoDig.spawnReward(d, d->rewardValue, at);
-    else
-        Gizmo_SpawnValueAt(d, static_cast<uint64_t>(d->rewardValue), Pickups_RollHeartDrop(), at, nullptr,
-                           static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
 }
 
 void CompleteOnce(GizmoDig* d, bool playing)
@@ -628,16 +625,10 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
                 at[1] += 0.05f;
                 if (gGizmoDig.emitAt)
                     gGizmoDig.emitAt(type, at);
-                else
-                    Particles_EmitAt(type, at, 1, 0, 0);
                 return;
             }
-            if (gGizmoDig.startEmitter) {
+            if (gGizmoDig.startEmitter)
                 gGizmoDig.startEmitter(type, at);
-            } else {
-                int16_t handle = -1;
-                Particles_StartEmitterAt(&handle, type, at, 1);
-            }
         }
         if (d->mode == kDigModeDig)
             return;
@@ -645,10 +636,8 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
         return;
     }
     const int32_t centreType = gGizmoDig.effectParticle ? gGizmoDig.effectParticle(47) : -1;
-    if (gGizmoDig.emitAngled)
+    if (gGizmoDig.emitAngled && centreType >= 0)
         gGizmoDig.emitAngled(centreType, centre, 30, dt);
-    else if (centreType >= 0)
-        Particles_EmitAngled(centreType, centre, 30, dt, 0, 0, nullptr);
 }
 
 void GizmoDig_UpdateBuilderEffects(GizmoManager* manager, WorldInfo*, float dt)

@@ -108,8 +108,8 @@ public:
 };
 
 // What dig spots need of the animation sets, the ground, rewards, particles
-// and sound; their owners install them. A missing hook answers as an absent
-// neighbour (the reward and particles go to the game's own spawners).
+// and sound; the game installs them at start-up. A missing hook answers as an
+// absent neighbour.
 struct GizmoDigHooks {
     GameAnimSet* (*createSet)(WorldInfo* level, int32_t setId);
     void (*destroySet)(GameAnimSet* set);

@@ -59,5 +59,9 @@ GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index);
 // A magic target's object by index, in list order (null past the end).
 KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index);
 
+// The game-wide shadow switch: 0 unless set; while set, gizmos keep the
+// shadows they would otherwise fade out.
+extern int32_t gGameShadowSwitch;
+
 // Every type bound so far; the game's gizmo interface calls it once.
 void GizmoGameAnims_Install();

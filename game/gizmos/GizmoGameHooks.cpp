@@ -5,6 +5,7 @@
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
@@ -38,6 +39,7 @@
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoTube.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemEffects.h"
@@ -55,6 +57,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/GroundProbe.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameDrawing.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -67,15 +70,18 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSfx.h"
+#include "game/support/LevelSets.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -140,6 +146,8 @@ uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 WorldInfo* ListingLevel() { return gLoadingWorld ? gLoadingWorld : gCurrentWorld; }
 
 } // namespace
+
+int32_t gGameShadowSwitch = 0;
 
 void GizmoHint_InstallGameHooks()
 {
@@ -445,6 +453,36 @@ void GizmoTypes_InstallGameHooks()
     Fill(dig.zoneShown, ZoneShown);
     Fill(dig.random, Random16);
     Fill(dig.builderMode, +[] { return gBuilderMode; });
+    Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
+    Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
+        return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
+    });
+    Fill(dig.findSample, GameSfx_FindSample);
+    Fill(dig.playSound, +[](int32_t sample, const float* at, uint16_t*) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); });
+    // The spot's studs (and a rolled heart) with its two reward parameters.
+    Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
+        Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,
+                           static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
+    });
+    // Entries of the game's effect table that name a particle type.
+    Fill(dig.effectParticle, +[](int32_t entry) -> int32_t {
+        if (entry < 0 || entry >= kEffectSlots)
+            return -1;
+        const EffectRef ref = gEffectSlots[entry];
+        return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
+    });
+    Fill(dig.emitAt, +[](int32_t type, const float* at) { Particles_EmitAt(type, at, 1, 0, 0); });
+    Fill(dig.startEmitter, +[](int32_t type, const float* at) {
+        int16_t handle = -1;
+        Particles_StartEmitterAt(&handle, type, at, 1);
+    });
+    Fill(dig.emitAngled, +[](int32_t type, const float* at, int32_t count, float time) {
+        Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
+    });
+    Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
+    Fill(dig.builderLevel, +[](WorldInfo* level) {
+        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
+    });
     GizmoHatMachineHooks& hat = gGizmoHatMachine;
     Fill(hat.zoneOf, ZoneOf);
     Fill(hat.random, Random16);
@@ -453,6 +491,63 @@ void GizmoTypes_InstallGameHooks()
         if (level && name && name[0])
             LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
     });
+    // The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
+    Fill(hat.instanceWardrobe, +[](WorldInfo* level, const float* matrix) -> KuboSpecial* {
+        if (!level || !level->specialSystem)
+            return nullptr;
+        KuboSpecial* model = KuboSpecial_FindByName(level->setList, level, "Wardrobe");
+        return model ? SpecialSystem_GetInstance(level->specialSystem, model, matrix, 0) : nullptr;
+    });
+    Fill(hat.findDoor, +[](WorldInfo* level, const char* name) -> void* {
+        const int32_t thing = name ? SpecialNames_Find(name) : -1;
+        return thing >= 0 ? const_cast<RyHSpecial*>(Game_ThingObject(level, thing)) : nullptr;
+    });
+    Fill(hat.placeWardrobe, +[](KuboSpecial* w, const float* matrix) { w->SetMatrix(matrix); });
+    Fill(hat.showWardrobe, +[](KuboSpecial* w, int32_t on) { w->SetVisible(on); });
+    // The use restarts the cabinet's animation; at rest it stands at its last frame.
+    Fill(hat.poseWardrobe, +[](KuboSpecial* w, int32_t atEnd) {
+        if (atEnd) {
+            w->SetAnimFlag24(0);
+            KuboSpecial_SetAnimFraction(w, 1.0f);
+            w->GotoAnimTime(w->GetAnimTime());
+        } else {
+            w->SetAnimTime(0.0f);
+            w->SetAnimFlag24(1);
+        }
+    });
+    Fill(hat.wardrobeTime, +[](KuboSpecial* w) { return w->GetAnimTime(); });
+    Fill(hat.wardrobeSpeed, +[](KuboSpecial* w) { return w->GetAnimSpeed(); });
+    Fill(hat.groundHeight, +[](WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll) {
+        float normal[3] = {0.0f, 1.0f, 0.0f};
+        const float h = Gizmo_GroundBelow(point, 2.0f, normal);
+        if (pitch && roll)
+            Gizmo_NormalAngles(normal, pitch, roll);
+        return h;
+    });
+    Fill(hat.playSample, +[](const char* name, const float* at) {
+        const int32_t sample = name ? GameSfx_FindSample(name) : -1;
+        if (sample >= 0)
+            GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
+    });
+    Fill(hat.shadowSwitch, +[] { return gGameShadowSwitch != 0; });
+    Fill(hat.builderPlaying, +[] { return gBuilderMode == 1; });
+    // The spot to stand on is shown by the use markers, sized by the machine's fade.
+    Fill(hat.drawShadow, +[](const float* point, uint16_t pitch, uint16_t roll, float, float size, float opacity) {
+        TargetMarkers_Draw(nullptr, point, pitch, roll, opacity, size, -1, -1);
+    });
+    // A door posed at a frame of its own animation, in the machine's frame.
+    Fill(hat.drawDoor, +[](void* door, const float* matrix, float frame) {
+        const auto* special = static_cast<const RyHSpecial*>(door);
+        if (!special || !gGameServices.drawSpecial)
+            return;
+        alignas(16) float posed[16], m[16];
+        if (RySpecialEvalAnimMatrix(special, frame, posed, 0))
+            RyMtxMul(m, posed, matrix);
+        else
+            std::memcpy(m, matrix, sizeof m);
+        gGameServices.drawSpecial(special, m, 1.0f, 0);
+    });
+    Fill(hat.drawWardrobe, DrawLit);
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.findZone, ZoneOf);
     Fill(mixer.zoneVisible, ZoneShown);
@@ -583,4 +678,58 @@ void GizmoTypes_InstallGameHooks()
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
     Fill(buildIt.builderMode, +[] { return gBuilderMode; });
+    // A cauldron pile: fed from the level's nearest cauldron, paced as the bricks go, its brick in
+    // flight drawn by the cauldron code.
+    Fill(buildIt.findCauldron, +[](WorldInfo* level, const float* point, float* mouth, uint16_t* yaw) {
+        auto* mixers = level && GizmoMixer_TypeId >= 0 ? static_cast<GizmoMixerManager*>(GizmoSys_GetManager(
+                                                             GizmoWorld_GizmoSys(level), GizmoMixer_TypeId))
+                                                       : nullptr;
+        GizmoMixer* cauldron = mixers ? GizmoMixer_FindNearest(mixers, point, false, nullptr) : nullptr;
+        if (!cauldron)
+            return false;
+        GizmoMixer_GetMouth(cauldron, mouth);
+        if (yaw)
+            *yaw = cauldron->angleY;
+        return true;
+    });
+    Fill(buildIt.pace, +[](GizmoBuildIt* p) {
+        const int32_t n = p->Count(), placed = p->placedCount;
+        int32_t k = placed < std::max(n / 2, n - 10) ? placed : n - placed;
+        k = std::min(std::max(k, 0), 10);
+        p->timer = p->pieceTime = kBuildItFlight / (1.0f + static_cast<float>(k) / 10.0f);
+    });
+    Fill(buildIt.drawHook, +[](WorldInfo* level, GizmoBuildIt* p, uint32_t) {
+        if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
+            return;
+        auto* mixers =
+            static_cast<GizmoMixerManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), GizmoMixer_TypeId));
+        const int32_t placed = GizmoBuildIt_GetPlacedCount(p);
+        if (!mixers || placed < 0 || placed >= p->Count())
+            return;
+        const GizBuildItItem& brick = p->pieces->entries[static_cast<size_t>(placed)];
+        MixerBuildItPile view;
+        view.assembling = true;
+        view.finished = p->state == 2;
+        view.brickCount = p->Count();
+        view.flightTimer = p->timer;
+        view.flightTime = p->pieceTime;
+        std::memcpy(view.position, p->position, sizeof view.position);
+        view.startMatrix = brick.startMatrix;
+        view.endMatrix = brick.endMatrix;
+        view.brick = brick.object;
+        GizmoMixer_DrawBuildIt(mixers, &view);
+    });
+    Fill(buildIt.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    Fill(buildIt.jolt, +[](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); });
+    Fill(buildIt.cameraBlend, +[](float seconds, float arg) { GameCam_StartBlend(gGameCamDefault, seconds, arg, 1); });
+    // The finish's studs (with a rolled heart) from the pile's end centre, offset and thrown by its angles.
+    Fill(buildIt.spawnReward, +[](GizmoBuildIt* p, int32_t value, const float*) {
+        const int32_t hearts = Pickups_RollHeartDrop();
+        if (value != 0 || hearts != 0)
+            Gizmo_SpawnValueAt(p, static_cast<uint64_t>(value), hearts, p->endCentre, p->rewardOffset,
+                               static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
+    });
+    Fill(buildIt.builderLevel, +[](WorldInfo* level) {
+        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
+    });
 }

@@ -137,6 +137,7 @@ uint32_t GizmoHatMachineManager_DrawAt(GizmoHatMachineManager* manager, GizmoBas
 // What the machine use reads and writes of one character; the character code
 // fills it each frame and applies what the step changed.
 struct HatMachineCharacter {
+    void* character = nullptr;
     bool hasInAnim = true;   // "hatmachine_in"
     bool hasOutAnim = true;  // "hatmachine_out"
     bool hasFailAnim = true; // "hatmachine_fail"

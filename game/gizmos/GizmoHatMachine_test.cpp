@@ -1,14 +1,31 @@
 #include "game/gizmos/GizmoHatMachine.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharTypeSteps.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/HatMachineCharacter.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/UseTargets.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,5 +305,145 @@ TEST_F(HatMachineTest, SectionVersions)
     EXPECT_EQ(back->angleY, 0x2000);
     EXPECT_EQ(back->shadowOffset[2], -0.5f);
     EXPECT_EQ(back->useRadiusScale, 1.5f);
+}
+
+// A player at a machine, run through the game's control steps: the machine is offered through the
+// use links, the use button puts the player into the "HatMachine" row, whose movement draws it to
+// the machine; it comes out in muffs with the machine free again. A second player let go of
+// everything while inside frees the machine and leaves the action.
+TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTheMachine)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    const DigIds keptDig = gDigIds;
+    WorldInfo* const keptWorld = gCurrentWorld;
+    const float keptFrame = Game_FrameTime;
+    const CharActionServices keptServices = gCharActionServices;
+    const CharacterReleaseRoutines keptRelease = gCharacterServices.release;
+    gGizmoHatMachineCharacter = GizmoHatMachineCharacterHooks{};
+    gCharacterServices.release.releaseHatMachine = nullptr;
+    ActionTypes_Install();
+    CharControl_InstallGizmoUseHooks();
+    // The character's definition is not loaded here: every animation is there and lasts half a second.
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim >= 0 ? 1 : 0; };
+    gCharActionServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
+    gHatMachineIds.animIn = 1;
+    gHatMachineIds.animOut = 2;
+    gHatMachineIds.animFail = 3;
+    gHatMachineIds.animShrug = 4;
+    gCurrentWorld = &world;
+    Game_FrameTime = 1.0f / 60.0f;
+    const int32_t inside = ActionType_FindByName("HatMachine");
+    ASSERT_EQ(inside, 114);
+    EXPECT_EQ(gHatMachineIds.actionHatMachine, inside);
+    const ActionType* row = ActionType_Get(inside);
+    ASSERT_NE(row->handler, nullptr);
+    ASSERT_NE(gCharacterServices.release.releaseHatMachine, nullptr);
+
+    GizmoHatMachine* m = Make(12);
+    auto player = [&](CharacterHat* hat) {
+        auto c = std::make_unique<CharacterInstance>();
+        c->typeBlock.action.id = -1;
+        c->typeBlock.hat = hat;
+        c->playerIndex = -1;
+        c->stateFlags |= kCharPlayerControlled | kCharInUse;
+        c->onGround = 1;
+        for (int32_t i = 0; i < 3; ++i)
+            c->position[i] = c->centre[i] = m->shadowPoint[i];
+        c->position[0] += 0.1f;
+        c->scaledRadius = 0.3f;
+        return c;
+    };
+    auto frame = [&](CharacterInstance* c, bool pressed) {
+        c->typeBlock.useLink.requestedObject = nullptr;
+        CharInputs in{};
+        in.actionPressed = pressed ? 1 : 0;
+        CharControl_LaterGizmoSteps(c, in);
+        Character_UpdateUseMarker(c);
+        Machines()->PostUpdate(&world, Game_FrameTime);
+    };
+    CharacterHat hat;
+    hat.style = 3;
+    auto c = player(&hat);
+    frame(c.get(), false);
+    EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(m)) << "the machine is offered";
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    frame(c.get(), true);
+    ASSERT_EQ(c->typeBlock.action.id, inside);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), m);
+    EXPECT_TRUE(m->machineFlags & kHatMachineInUse);
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(c.get(), 0, nullptr, Game_FrameTime, rates), kActionHandled);
+    EXPECT_LT(c->desiredVelocity[0], 0.0f) << "drawn back onto the machine";
+    int32_t frames = 0;
+    for (; frames < 600 && c->typeBlock.action.id == inside; ++frames)
+        frame(c.get(), false);
+    EXPECT_LT(frames, 600);
+    EXPECT_EQ(hat.style, kHatMuffsFirst) << "out in the first muffs";
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->actionGizmo, nullptr);
+    EXPECT_FALSE(m->machineFlags & kHatMachineInUse);
+
+    CharacterHat other;
+    auto d = player(&other);
+    frame(d.get(), false);
+    frame(d.get(), true);
+    ASSERT_EQ(d->typeBlock.action.id, inside);
+    gCharacterServices.release.releaseHatMachine(d.get());
+    EXPECT_EQ(d->typeBlock.action.id, -1);
+    EXPECT_EQ(d->actionGizmo, nullptr);
+    EXPECT_FALSE(m->machineFlags & kHatMachineInUse);
+    EXPECT_EQ(m->useState, kHatIdle);
+
+    gCharacterServices.release = keptRelease;
+    gCharActionServices = keptServices;
+    gDigIds = keptDig;
+    gCurrentWorld = keptWorld;
+    Game_FrameTime = keptFrame;
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
+}
+
+// The game's hooks give each machine made at run time its own copy of the level's "Wardrobe" special, placed at the
+// machine, standing at the end of its animation and shown or hidden with the machine.
+TEST_F(HatMachineTest, EachMachineTakesItsOwnWardrobeFromTheLevelsSpecials)
+{
+    KeptGizmoTypeHooks kept;
+    const SpecialHooks keptSpecials = gSpecialHooks;
+    const int32_t keptSceneClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    if (gSpecialSceneClass < 0)
+        gSpecialSceneClass = 3;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto* model = new SceneObject(nullptr, RyHSpecial{}, 3);
+    model->SetName("boo_Wardrobe"); // the level scene's prefixed name of "Wardrobe"
+    model->SetVisible(1);
+    SpecialSystem_CreateSpecial(&specials, model, gSpecialSceneClass);
+    world.specialSystem = &specials;
+    gGizmoHatMachine = GizmoHatMachineHooks{};
+    GizmoTypes_InstallGameHooks();
+
+    // Machines made at run time, as level code makes them.
+    const float atA[3] = {2.0f, 0.0f, 0.0f}, atB[3] = {-3.0f, 0.0f, 0.0f};
+    auto* a = static_cast<GizmoHatMachine*>(Machines()->CloneGizmo(&world, nullptr, atA, 0, 0, 0, 0));
+    auto* b = static_cast<GizmoHatMachine*>(Machines()->CloneGizmo(&world, nullptr, atB, 0, 0, 0, 0));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->wardrobeObject, nullptr);
+    ASSERT_NE(b->wardrobeObject, nullptr);
+    EXPECT_NE(a->wardrobeObject, b->wardrobeObject);
+    EXPECT_TRUE(a->wardrobeObject->IsInstanceObject());
+    EXPECT_NEAR(a->wardrobeObject->GetMatrix()[12], 2.0f, 1e-5f);
+    EXPECT_NEAR(b->wardrobeObject->GetMatrix()[12], -3.0f, 1e-5f);
+    EXPECT_NE(a->wardrobeObject->object->IsVisible(), 0);
+    a->SetVisible(0);
+    EXPECT_EQ(a->wardrobeObject->object->IsVisible(), 0);
+    EXPECT_NE(b->wardrobeObject->object->IsVisible(), 0);
+
+    world.specialSystem = nullptr;
+    SpecialSystem_DeleteAll(&specials);
+    gSpecialHooks = keptSpecials;
+    gSpecialSceneClass = keptSceneClass;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/specials/SpecialHookup.h"
+#include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoPlatformGame.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
@@ -427,6 +428,8 @@ void PrintOverlay(const char* text, float x, float y, uint8_t r, uint8_t g, uint
 void Level_SetupGizmoTypes(WorldInfo* world)
 {
     Doors_SetupLevel(0, world);
+    // The hat machines find the level's wardrobe doors once its things are loaded.
+    GizmoHatMachine_InitLevel(world);
     Signals_SetupLevel(world);
 }
 

@@ -659,6 +659,11 @@ const HookTable kHookTables[] = {
              deactivate, reactivate),
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
+    // game/gizmos: hat machines
+    RY_HOOKS(gGizmoHatMachine, instanceWardrobe, findDoor, placeWardrobe, showWardrobe, poseWardrobe, wardrobeTime,
+             wardrobeSpeed, groundHeight, playSample, addNamedSound, zoneOf, shadowSwitch, builderPlaying, random,
+             clock, drawShadow, drawDoor, drawWardrobe),
+    RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1016,10 +1021,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, canPlace,
              grappleLevel, clock, occupants, lowerHand, drawRope, drawHeldRope, drawMarker, drawMarkerFaded,
              drawLevelObject, groundShadow, graphEdges, graphOwners, characterEye, groundSurface, shadowSwitch),
-    RY_HOOKS(gGizmoHatMachine, instanceWardrobe, findDoor, placeWardrobe, showWardrobe, poseWardrobe, wardrobeTime,
-             wardrobeSpeed, groundHeight, playSample, addNamedSound, zoneOf, shadowSwitch, builderPlaying, random,
-             clock, drawShadow, drawDoor, drawWardrobe),
-    RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
              playerControlled, canUse, characterName, emitParticles, random, levelUnlocked),
     RY_HOOKS(gGizmoLightBeam, findMaterial, burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight,
