@@ -281,6 +281,8 @@ void PhobiaServices_Install()
         s.playSound = [](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); };
     if (!s.detach)
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.builderPlay)
+        s.builderPlay = [] { return gBuilderMode == 1; };
     if (!s.abilities)
         s.abilities = [](const CharacterInstance* c) {
             CharacterInstance* m = const_cast<CharacterInstance*>(c);
