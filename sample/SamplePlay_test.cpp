@@ -599,3 +599,12 @@ TEST(SamplePlay, ThePlayersSpellModeStepLightsItsCastInTheWandLightMode)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("spell light"), "lit") << run.output;
 }
+
+// The start-up fills the social actions' ids: a shrug started on the standing
+// walker is the Shrug action, and each frame's action update counts it down.
+TEST(SamplePlay, AShrugStartedInPlayIsTheShrugActionAndRunsDown)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("shrug"), "Shrug counting down") << run.output;
+}

@@ -12,6 +12,13 @@ int32_t ActionAsk_HasAnim(const CharacterInstance* c, int32_t anim)
     return c && c->record ? CharDef_HasAnim(c->record, anim) : 0;
 }
 
+float ActionAsk_AnimLength(const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); }
+
+int32_t ActionAsk_AnimSpeeds(const CharacterInstance* c, int32_t anim, float* x, float* z)
+{
+    return c && c->record && anim >= 0 && CharDef_GetAnimSpeeds(c->record, anim, x, z) ? 1 : 0;
+}
+
 float ActionAsk_AnimLengthLessBlendOut(const CharacterInstance* c, int32_t anim)
 {
     CharAnimInfo info;

@@ -9,6 +9,10 @@ struct CharacterInstance;
 
 // Whether the character's record has the animation.
 int32_t ActionAsk_HasAnim(const CharacterInstance* c, int32_t anim);
+// The animation's full length in seconds (0 without it).
+float ActionAsk_AnimLength(const CharacterInstance* c, int32_t anim);
+// The animation's recorded X and Z speeds from the character's record; 0 without them.
+int32_t ActionAsk_AnimSpeeds(const CharacterInstance* c, int32_t anim, float* x, float* z);
 // The animation's length in seconds less its blend-out time (0 without it).
 float ActionAsk_AnimLengthLessBlendOut(const CharacterInstance* c, int32_t anim);
 // Makes the animation current now.

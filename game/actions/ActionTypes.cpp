@@ -24,6 +24,8 @@
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Phobias.h"
+#include "game/support/SocialActions.h"
 #include "game/support/Climbing.h"
 #include "game/support/Cloak.h"
 #include "game/support/Detonators.h"
@@ -324,6 +326,8 @@ void ActionTypes_Install()
     f.gizPuzzle = Fixed("GizPuzzle");
     f.gizSwitch = Fixed("GizSwitch");
     f.magic = Fixed("Magic");
+    SocialActions_ResolveIds();
+    Phobias_ResolveIds();
     WallActions_Install();
     gGameTable[1 + 74].handler = Hang_Move;
     gGameTable[1 + 75].handler = Glide_Move;

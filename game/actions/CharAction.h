@@ -3,6 +3,8 @@
 // The per-character action update: the Jump and Roll handlers, the velocity
 // phases of the frame and the catch-up multiplier.
 
+#include "game/actions/ActionAsks.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -46,14 +48,15 @@ struct CharActionServices {
     int32_t (*builderEditing)(const CharacterInstance* character) = nullptr;
     // The services of the yaw-locked characters after the turn.
     void (*postTurnServices)(CharacterInstance* character) = nullptr;
-    // The model has the animation (null: the character's loaded record answers).
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // An animation's length in seconds (null: 0).
-    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // The model has the animation.
+    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = ActionAsk_HasAnim;
+    // An animation's full length in seconds.
+    float (*animLength)(const CharacterInstance* character, int32_t animation) = ActionAsk_AnimLength;
     // The flag word of an animation of the game's animation-name table.
     uint32_t (*animTableFlags)(int32_t animation) = nullptr;
-    // The recorded X and Z speeds of an animation of the character (null: its record's).
-    int32_t (*animSpeeds)(const CharacterInstance* character, int32_t animation, float* x, float* z) = nullptr;
+    // The recorded X and Z speeds of an animation of the character.
+    int32_t (*animSpeeds)(const CharacterInstance* character, int32_t animation, float* x, float* z) =
+        ActionAsk_AnimSpeeds;
     // The obstacle and slope shaping of the desired velocity.
     void (*adjustDesiredVelocity)(CharacterInstance* character) = nullptr;
     // A steep edge lies ahead of the character's feet (the ground probe's answer).

@@ -134,18 +134,14 @@ bool Character_AnimSpeeds(const CharacterInstance* c, int32_t anim, float* x, fl
 {
     if (anim < 0)
         return false;
-    if (gCharActionServices.animSpeeds)
-        return gCharActionServices.animSpeeds(c, anim, x, z) != 0;
-    return c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z);
+    return gCharActionServices.animSpeeds(c, anim, x, z) != 0;
 }
 
 bool Character_YawLocked(const CharacterInstance* c) { return c->facingLock != 0; }
 
 bool Character_ModelHasAnim(const CharacterInstance* c, int32_t animation)
 {
-    if (gCharActionServices.hasAnim)
-        return gCharActionServices.hasAnim(c, animation) != 0;
-    return c->record && CharDef_HasAnim(c->record, animation);
+    return gCharActionServices.hasAnim(c, animation) != 0;
 }
 
 uint16_t Character_GetControlYaw(const CharacterInstance* c, const GamePadState* pad)
@@ -515,7 +511,7 @@ int32_t Character_SideViewSteer(CharacterInstance* c, GamePadState* pad)
         c->yaw = c->facingYaw = c->targetYaw;
         c->leanPitch = static_cast<uint16_t>(-c->leanPitch);
         c->typeBlock.action.animation = turnAnim;
-        c->typeBlock.action.timer = s.animLength ? s.animLength(c, turnAnim) : 0.0f;
+        c->typeBlock.action.timer = s.animLength(c, turnAnim);
     }
     return stillTurning();
 }

@@ -58,7 +58,6 @@ struct ScriptCall {
 struct Heard {
     std::vector<ScriptCall> scripts;
     std::vector<int32_t> sounds;
-    std::vector<CharacterInstance*> changeBacks;
     int32_t locatorMask = 0;
     float locator[3] = {};
 };
@@ -103,7 +102,6 @@ protected:
         };
         gTagServices = TagServices{};
         gTagServices.playSound = [](int32_t id, const float*) { gHeard->sounds.push_back(id); };
-        gTagServices.startChangeBack = [](CharacterInstance* c) { gHeard->changeBacks.push_back(c); };
         gTagServices.tagAllowed = [](CharacterInstance*) { return 1; };
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 0.0f, 0);
@@ -397,16 +395,15 @@ TEST_F(ControlSwapTest, HoldingTheTagButtonStillStartsTheChangeBack)
 {
     for (float stick : {0.0f, 0.01f}) {
         SCOPED_TRACE(stick);
-        heard_.changeBacks.clear();
         CharacterInstance* c = Make(0, true);
         Pad(c)->words[1] = kTagButton;
         Pad(c)->stickMagnitude = stick;
         Game_FrameTime = 0.25f;
         for (int32_t frame = 0; frame < 3; ++frame)
             Character_UpdateTagging(c);
-        EXPECT_TRUE(heard_.changeBacks.empty());
+        EXPECT_NE(c->typeBlock.action.id, kActionAlterEgo);
         Character_UpdateTagging(c); // 1.0 s held
-        EXPECT_EQ(heard_.changeBacks.size(), stick == 0.0f ? 1u : 0u);
+        EXPECT_EQ(c->typeBlock.action.id == kActionAlterEgo, stick == 0.0f);
         c->stateFlags = 0;
     }
 }

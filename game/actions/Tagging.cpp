@@ -143,14 +143,6 @@ void Indicate(CharacterInstance* c)
     c->indicatorValue = gControlSwap.indicatorSetting;
 }
 
-void StartChangeBack(CharacterInstance* c)
-{
-    if (gTagServices.startChangeBack)
-        gTagServices.startChangeBack(c);
-    else
-        Character_StartChangeBack(c);
-}
-
 void Sound(int32_t id, const float* at)
 {
     if (gTagServices.playSound)
@@ -333,7 +325,7 @@ void Character_UpdateTagging(CharacterInstance* c)
             c->alterEgoTimer -= Game_FrameTime;
             if (c->alterEgoTimer < 0.0f) {
                 c->alterEgoTimer = 0.0f;
-                StartChangeBack(c);
+                Character_StartChangeBack(c);
             }
         } else {
             c->alterEgoTimer = gGameConfig.alterEgoDuration;
@@ -369,7 +361,7 @@ void Character_UpdateTagging(CharacterInstance* c)
     }
     if (!s.inputLock && allowed && ((c->takeOverState >> 3) & 7) == 0 && action < 0 &&
         c->tagHoldTime >= kChangeBackHold && c->playerIndex < 3 && pad && pad->stickMagnitude == 0.0f) {
-        StartChangeBack(c);
+        Character_StartChangeBack(c);
         goto done;
     }
     if (!request)

@@ -35,12 +35,12 @@ struct TagServices {
     void (*builderHoldFeedback)(CharacterInstance* c, float held) = nullptr;
     int32_t inputLock = 0;
     int32_t tagLock = 0;
+    // optional: the game's tag-allowed predicate (absent: 0) and per-frame tag hook.
     int32_t (*tagAllowed)(CharacterInstance* c) = nullptr;
     void (*perFrame)(CharacterInstance* c) = nullptr;
     // Whether a character type may be tagged in mode 3 (default: the game's id table).
     int32_t (*taggableType)(int32_t type) = nullptr;
     void (*playSound)(int32_t id, const float* at) = nullptr;
-    void (*startChangeBack)(CharacterInstance* c) = nullptr; // null: Character_StartChangeBack
 };
 extern TagServices gTagServices;
 

@@ -785,6 +785,7 @@ TEST_F(AIGameMotionTest, GreetTwiceOrWaitForTheGreetingAndCongratulateInTheFirst
 {
     Keep(gSocialActions);
     Keep(gSocialServices);
+    gSocialActions = SocialActionIds{};
     gSocialActions.greet = 70;
     gSocialActions.congratulate = 71;
     gSocialActions.animCongratulate[1] = 5;

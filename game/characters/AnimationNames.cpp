@@ -174,6 +174,21 @@ constexpr NamedRow kNamedRows[] = {
     {873, "web_break", 0},
     {874, "web_grab", 0},
     {876, "web_stunned", 0},
+    // The social actions' animations.
+    {801, "shrug", 0},
+    {802, "greet", 0},
+    {803, "Congratulate_1", 0},
+    {804, "Congratulate_2", 0},
+    {805, "Congratulate_3", 0},
+    {806, "Congratulate_Negative_1", 0},
+    {807, "Congratulate_Negative_2", 0},
+    {808, "Congratulate_Negative_3", 0},
+    // The phobias' animations.
+    {809, "phobia_idle", 0},
+    {810, "phobia_walk", 0},
+    {811, "phobia_idle2", 0},
+    {812, "phobia_idle3", 0},
+    {813, "phobia_walk3", 0},
 };
 
 struct Table {

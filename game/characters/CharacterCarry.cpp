@@ -5,6 +5,7 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameMaths.h"
+#include "game/support/PathGeometry.h"
 
 #include <cmath>
 
@@ -124,8 +125,8 @@ void Character_FollowPath(CharacterInstance* c)
     c->pathDistance += step;
     float point[3] = {c->position[0], c->position[1], c->position[2]};
     uint16_t yaw = c->yaw, pitch = c->pitch;
-    if (gCharacterServices.pathPoint)
-        gCharacterServices.pathPoint(c->path, c->pathDistance, point, &yaw, &pitch);
+    if (Spline_GetPosAndAngles(c->path, c->pathDistance, point, &yaw, &pitch, c->pathLooping))
+        c->pathFinished = 1;
     if (step < 0.0f) {
         yaw = static_cast<uint16_t>(yaw + 0x8000);
         pitch = static_cast<uint16_t>(-pitch);

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "ry2api/rycore/ryspline.h"
 
 #include <gtest/gtest.h>
 
@@ -75,41 +76,40 @@ TEST_F(CharacterCarryTest, SlerpBlendTurnsHalfWayAtOneHalf)
 
 namespace {
 
-// A straight path along +x whose yaw is a quarter turn, pitch 0x100.
-void StraightPath(const RySpline*, float distance, float* point, uint16_t* yaw, uint16_t* pitch)
+TEST_F(CharacterCarryTest, APathCharacterWalksAlongThePathAndFacesItsWay)
 {
-    point[0] = distance;
-    point[1] = 0.0f;
-    point[2] = 0.0f;
-    *yaw = 0x4000;
-    *pitch = 0x100;
-}
-
-TEST_F(CharacterCarryTest, PathSpeedSetsTheDistanceAndTheFacing)
-{
-    gCharacterServices.pathPoint = StraightPath;
+    // Ten units along +x, then ten along +z.
+    float points[] = {0, 0, 0, 10, 0, 0, 10, 0, 10};
+    RySpline path;
+    path.points = points;
+    path.pointCount = 3;
     Game_FrameTime = 0.5f;
     struct Case {
-        float speed;
+        float start, speed;
         float distance;
+        float x, z;
         uint16_t yaw;
-        uint16_t pitch;
+        uint8_t finished;
     } cases[] = {
-        {0.0f, 3.0f, 0x4000, 0x100},
-        {2.0f, 4.0f, 0x4000, 0x100},
-        {-2.0f, 2.0f, 0xC000, 0xFF00}, // backwards along the path
+        {3.0f, 0.0f, 3.0f, 3.0f, 0.0f, 0x4000, 0},
+        {3.0f, 2.0f, 4.0f, 4.0f, 0.0f, 0x4000, 0},
+        {3.0f, -2.0f, 2.0f, 2.0f, 0.0f, 0xC000, 0}, // backwards along the path
+        {9.0f, 4.0f, 11.0f, 10.0f, 1.0f, 0x0000, 0}, // round the corner
+        {19.0f, 4.0f, 21.0f, 10.0f, 10.0f, 0x0000, 1}, // off the end: stops there
     };
     for (const Case& k : cases) {
         CharacterInstance* c = Take();
-        static int32_t path;
-        c->path = reinterpret_cast<const RySpline*>(&path);
-        c->pathDistance = 3.0f;
+        c->path = &path;
+        c->pathDistance = k.start;
+        c->pathFinished = 0;
         c->runSpeedOverride = k.speed;
         Character_FollowPath(c);
-        EXPECT_FLOAT_EQ(c->pathDistance, k.distance) << k.speed;
-        EXPECT_FLOAT_EQ(c->position[0], k.distance) << k.speed;
-        EXPECT_EQ(c->yaw, k.yaw) << k.speed;
-        EXPECT_EQ(c->pitch, k.pitch) << k.speed;
+        EXPECT_FLOAT_EQ(c->pathDistance, k.distance) << k.start << " " << k.speed;
+        EXPECT_NEAR(c->position[0], k.x, 1e-4f) << k.start << " " << k.speed;
+        EXPECT_NEAR(c->position[2], k.z, 1e-4f) << k.start << " " << k.speed;
+        EXPECT_EQ(c->yaw, k.yaw) << k.start << " " << k.speed;
+        EXPECT_EQ(c->pitch, 0) << k.start << " " << k.speed;
+        EXPECT_EQ(c->pathFinished, k.finished) << k.start << " " << k.speed;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/support/KuboGame.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"
+#include "game/support/PathGeometry.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
@@ -324,10 +325,7 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
         c->pathDistance = pathStart;
         float point[3] = {};
         uint16_t pathYaw = 0, pathPitch = 0;
-        if (s.pathPoint)
-            s.pathPoint(path, c->pathDistance, point, &pathYaw, &pathPitch);
-        else if (path->pointCount > 0)
-            Copy3(point, RySplineGetPoint(path, 0));
+        Spline_GetPosAndAngles(path, c->pathDistance, point, &pathYaw, &pathPitch, c->pathLooping);
         if (!(c->sideFlags & kCharInert))
             c->bodyYaw = pathYaw;
         c->yaw = c->creationYaw = c->bodyYaw;

@@ -96,8 +96,6 @@ struct CharacterServices {
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     GamePadState* (*allocPad)() = nullptr;
     void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
-    // Path: the point, yaw and pitch at a distance.
-    void (*pathPoint)(const struct RySpline*, float distance, float* point, uint16_t* yaw, uint16_t* pitch) = nullptr;
     // Security: a door type's index (-1 unknown) and the game's progress switches.
     int32_t (*doorTypeIndex)(const char* name) = nullptr;
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0

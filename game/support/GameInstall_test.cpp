@@ -1,3 +1,5 @@
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/GameCoreTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
@@ -253,6 +255,16 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gCloakServices.setAnimNow, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gPhobiaServices.detach, nullptr);
+    // The phobias read the builder's mode word and the character's item abilities.
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
+    EXPECT_TRUE(gPhobiaServices.builderPlay());
+    gBuilderMode = 0;
+    EXPECT_FALSE(gPhobiaServices.builderPlay());
+    gBuilderMode = keptMode;
+    auto fearless = std::make_unique<CharacterInstance>();
+    fearless->typeBlock.items.carriedAbilities = kAntiFearAbility;
+    EXPECT_EQ(gPhobiaServices.abilities(fearless.get()) & kAntiFearAbility, kAntiFearAbility);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSocialServices.random, nullptr);
     EXPECT_NE(gSparkServices.player, nullptr);

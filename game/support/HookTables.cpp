@@ -816,8 +816,9 @@ const HookTable kUnfilledHookTables[] = {
              shieldAnimation, playDeflectAnimation, countDeflection),
     RY_HOOKS(gPushSphereServices, sphere, matrix, engineObject, geometry),
     RY_HOOKS(gGameRewards, goldBricksComplete),
-    RY_HOOKS(gPhobiaServices, typeFear, abilities, immune, protectiveObject, cheatImmune, builderPlay,
-             phobiaKillGround, markHint, detach, selectAntiFearItem, playSound, startHook, endHook, moveSpeed),
+    // startHook and endHook are optional.
+    RY_HOOKS(gPhobiaServices, typeFear, abilities, immune, protectiveObject, builderPlay, phobiaKillGround, detach,
+             playSound, moveSpeed),
     RY_HOOKS(gLeavePageServices, builderLeaveBlocked, builderMode, builderKeep, inBuilderHubLevel, freePlay,
              attractOrKiosk, nextLevelHandle, currentLevel, levelFlags, levelFlags2, levelName, recordReturnPoint,
              savePersistent, detachPerLevelRecords, clearPerLevelWords, resumeFlag, clearResumeMarker, exitHookLevel,
@@ -1209,7 +1210,7 @@ const HookTable kUnfilledHookTables[] = {
              findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
              clearAttachments, attachDef, addAttachment, setDefaultActions, animUpdate, setUpType, giveDefaultItems,
              giveItem, assignScript, endTempChange, spawnChangeEffect, canKeepSliding, allocPad, sampleLighting,
-             pathPoint, doorTypeIndex, playSound, screenFadeLevel, cameraBlend, preSwitchHook, selectItem, typeIsPlaced,
+             doorTypeIndex, playSound, screenFadeLevel, cameraBlend, preSwitchHook, selectItem, typeIsPlaced,
              placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate, actionFrameUpdate, belowKillHeight,
              zoneCameraValue, cameraBlendState, moverMatrix, rateCount, ignoresSurface, referenceSpeed,
              lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt, plainPlay,
@@ -1309,8 +1310,9 @@ const HookTable kUnfilledHookTables[] = {
              meleeTarget, slotTarget, lineBlocked, untargetable, worldHold, globalMode,
              studLoss, forceStun, random, characters),
     RY_HOOKS(gStuntMotionServices, hangsReversed, inTube, rumble, sinkParticles, destroyables),
+    // tagAllowed and perFrame are optional.
     RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
-             builderHoldFeedback, tagAllowed, perFrame, taggableType, playSound, startChangeBack),
+             builderHoldFeedback, taggableType, playSound),
     // buckHook and exitBlocked are optional.
     RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, reportTakeOver, permission, noExitWhileJumping, hasAnim,
              animLength, animKeyFrame),

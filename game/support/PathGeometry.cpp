@@ -289,6 +289,40 @@ void Path_GetPosAndAngles(const RySpline* path, float fraction, float* outPositi
         *outYaw = yaw;
 }
 
+int32_t Spline_GetPosAndAngles(const RySpline* path, float distance, float* outPoint, uint16_t* outYaw,
+                               uint16_t* outPitch, uint8_t looped)
+{
+    if (!Usable(path)) {
+        if (path && path->points && path->pointCount == 1 && outPoint)
+            std::memcpy(outPoint, Point(path, 0), 3 * sizeof(float));
+        return 0;
+    }
+    if (looped && std::isfinite(distance)) {
+        float lap = 0.0f;
+        for (int32_t i = 0; i < path->pointCount; ++i)
+            lap += RyVecDist(Point(path, i), Point(path, NextPoint(path, i)), nullptr);
+        if (lap > 0.0f) {
+            distance = std::fmod(distance, lap);
+            if (distance < 0.0f)
+                distance += lap;
+        }
+    } else if (!std::isfinite(distance)) {
+        distance = 0.0f;
+    }
+    PathFollower f;
+    PathFollower_Init(&f, path, 0.0f, looped);
+    PathFollower_Advance(&f, distance);
+    if (outPoint)
+        std::memcpy(outPoint, f.position, sizeof f.position);
+    uint16_t pitch = 0, yaw = 0;
+    Path_SegmentAngles(path, f.segment, looped, &pitch, &yaw);
+    if (outYaw)
+        *outYaw = yaw;
+    if (outPitch)
+        *outPitch = pitch;
+    return f.finished;
+}
+
 void Vec_ToAngles(const float* v, uint16_t* outPitch, uint16_t* outYaw)
 {
     if (outYaw)

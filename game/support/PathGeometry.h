@@ -47,6 +47,11 @@ int32_t Path_FindSegment(const float* position, const RySpline* path, float* out
 // eased towards the next segment's.
 void Path_GetPosAndAngles(const RySpline* path, float fraction, float* outPosition, uint16_t* outPitch,
                           uint16_t* outYaw, uint8_t looped);
+// The point a distance along the path (wrapping round a looped one; from
+// point 0 back for a negative distance) and the heading of its segment.
+// 1 when a one-way path ran out at either end.
+int32_t Spline_GetPosAndAngles(const RySpline* path, float distance, float* outPoint, uint16_t* outYaw,
+                               uint16_t* outPitch, uint8_t looped);
 // The heading of a segment (its last segment's on a non-looped path's end point).
 void Path_SegmentAngles(const RySpline* path, int32_t segment, uint8_t looped, uint16_t* outPitch,
                         uint16_t* outYaw);

@@ -131,6 +131,45 @@ TEST(PathGeometry, PosAndAnglesAtTheEndsAndBetween)
     EXPECT_EQ(yaw, 16384 - 8192);
 }
 
+TEST(PathGeometry, PosAndAnglesAtADistanceClampOneWayPathsAndWrapLoopedOnes)
+{
+    Path straight = Straight();
+    Path square({0, 0, 0, 10, 0, 0, 10, 0, 10, 0, 0, 10}); // 40 round when looped
+    struct Case {
+        const RySpline* path;
+        uint8_t looped;
+        float distance;
+        float point[3];
+        uint16_t yaw;
+        int32_t ranOut;
+    };
+    const Case cases[] = {
+        {&straight.spline, 0, 15.0f, {15, 0, 0}, 16384, 0},
+        {&straight.spline, 0, 45.0f, {30, 0, 0}, 16384, 1},
+        {&straight.spline, 0, -5.0f, {0, 0, 0}, 16384, 1},
+        {&square.spline, 1, 25.0f, {5, 0, 10}, 49152, 0},
+        {&square.spline, 1, 65.0f, {5, 0, 10}, 49152, 0},
+        {&square.spline, 1, -5.0f, {0, 0, 5}, 32768, 0},
+        {&square.spline, 0, 35.0f, {0, 0, 10}, 49152, 1}, // one way: stops on its last point
+    };
+    for (const Case& k : cases) {
+        float point[3] = {-1, -1, -1};
+        uint16_t yaw = 1, pitch = 1;
+        EXPECT_EQ(Spline_GetPosAndAngles(k.path, k.distance, point, &yaw, &pitch, k.looped), k.ranOut) << k.distance;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(point[i], k.point[i], 1e-4f) << k.distance << " " << i;
+        EXPECT_EQ(yaw, k.yaw) << k.distance;
+        EXPECT_EQ(pitch, 0) << k.distance;
+    }
+    // A one-point path gives its point; no path leaves the outputs alone.
+    Path one({4, 5, 6});
+    float point[3] = {};
+    EXPECT_EQ(Spline_GetPosAndAngles(&one.spline, 3.0f, point, nullptr, nullptr, 0), 0);
+    EXPECT_FLOAT_EQ(point[1], 5.0f);
+    EXPECT_EQ(Spline_GetPosAndAngles(nullptr, 3.0f, point, nullptr, nullptr, 1), 0);
+    EXPECT_FLOAT_EQ(point[1], 5.0f);
+}
+
 TEST(PathGeometry, DirectionsAsAngles)
 {
     struct Case {

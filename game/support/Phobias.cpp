@@ -6,13 +6,17 @@
 #include "game/characters/CharacterPool.h"
 #include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
+#include "game/characters/AnimationNames.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/Extras.h"
+#include "game/support/Hints.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
+#include <strings.h>
 #include <initializer_list>
 
 uint8_t gPhobiaFourthBit = 0;
@@ -49,7 +53,8 @@ Fear FearOf(const CharacterInstance* c)
 }
 
 bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0; }
-bool CheatImmune(const CharacterInstance* c) { return IsPlayer(c) && S().cheatImmune && S().cheatImmune(); }
+bool CheatImmune(const CharacterInstance* c) { return IsPlayer(c) && Extras_IsOn("CHEAT_IMMUNETOPHOBIA"); }
+void SelectAntiFearItem(CharacterInstance* c) { Character_SelectBestItem(c, kAntiFearAbility, 0, 0, 0, 0, 1); }
 bool AntiFear(const CharacterInstance* c) { return S().abilities && (S().abilities(c) & kAntiFearAbility); }
 
 // The phobia bit of the volume the character stands in when it fears it; 0 otherwise.
@@ -127,6 +132,25 @@ uint32_t PhobiaMask_Adjust(const CharacterInstance* c, uint32_t mask)
     return mask;
 }
 
+void Phobias_ResolveIds()
+{
+    auto anim = [](const char* name) {
+        for (int32_t i = 0; i < kAnimationNameCount; ++i)
+            if (const char* n = AnimationNames_Name(i); n && strcasecmp(n, name) == 0)
+                return i;
+        return -1;
+    };
+    PhobiaIds& ids = gPhobiaIds;
+    ids.inPot = static_cast<int16_t>(ActionType_FindByName("InPot"));
+    ids.alterEgo = static_cast<int16_t>(ActionType_FindByName("AlterEgo"));
+    ids.animIdle = anim("phobia_idle");
+    ids.animWalk = anim("phobia_walk");
+    ids.animIdle2 = anim("phobia_idle2");
+    ids.animIdle3 = anim("phobia_idle3");
+    ids.animWalk3 = anim("phobia_walk3");
+    ids.animFall = anim("fall");
+}
+
 void Phobia_GatherSources()
 {
     PhobiaLists& l = gPhobiaLists;
@@ -157,8 +181,8 @@ int32_t Phobia_IsSafe(const float* position, CharacterInstance* c)
         if (!(dx * dx + dz * dz < l.circles[i].radiusSquared))
             continue;
         // Safe here, but a killing phobia ground is worth a hint.
-        if (TerrainCause(c, FearOf(c)) && S().phobiaKillGround && S().phobiaKillGround(c) && S().markHint)
-            S().markHint(S().phobiaHint);
+        if (TerrainCause(c, FearOf(c)) && S().phobiaKillGround && S().phobiaKillGround(c))
+            Hint_MarkSeen(S().phobiaHint);
         return 1;
     }
     return 0;
@@ -201,8 +225,7 @@ void Phobia_Update(CharacterInstance* c)
             if (In(c, id))
                 return;
         if (AntiFear(c)) {
-            if (S().selectAntiFearItem)
-                S().selectAntiFearItem(c);
+            SelectAntiFearItem(c);
         } else {
             if (Phobia_IsSafe(c->position, c))
                 return;
@@ -224,8 +247,7 @@ void Phobia_Update(CharacterInstance* c)
         a.value += Game_FrameTime;
     if (AntiFear(c)) {
         Character_SetAction(&a, -1);
-        if (S().selectAntiFearItem)
-            S().selectAntiFearItem(c);
+        SelectAntiFearItem(c);
         return;
     }
     if (!cause || Phobia_IsSafe(c->position, c)) {

@@ -44,6 +44,8 @@ struct PhobiaIds {
     int32_t animIdle = -1, animWalk = -1, animIdle2 = -1, animIdle3 = -1, animWalk3 = -1, animFall = -1;
 };
 extern PhobiaIds gPhobiaIds;
+// Fills the ids from the action-type and animation-name tables by name.
+void Phobias_ResolveIds();
 
 // What the phobias read of types, abilities and extras, and the calls they make.
 struct PhobiaServices {
@@ -52,14 +54,12 @@ struct PhobiaServices {
     uint32_t (*abilities)(const CharacterInstance* c) = nullptr; // item-ability and second ability masks
     bool (*immune)(const CharacterInstance* c) = nullptr;        // ability byte bit 3
     bool (*protectiveObject)(const CharacterInstance* c) = nullptr;
-    bool (*cheatImmune)() = nullptr;                             // the immune-to-phobia extra
     bool (*builderPlay)() = nullptr;
     bool (*phobiaKillGround)(const CharacterInstance* c) = nullptr; // its ground's surface has "phobiakill"
     int32_t phobiaHint = -1;
-    void (*markHint)(int32_t hint) = nullptr;
     void (*detach)(CharacterInstance* c) = nullptr;
-    void (*selectAntiFearItem)(CharacterInstance* c) = nullptr;
     void (*playSound)(int32_t sample, const float* position) = nullptr;
+    // optional: the game layer's start and end hooks.
     void (*startHook)(CharacterInstance* c, uint32_t bit) = nullptr;
     void (*endHook)(CharacterInstance* c) = nullptr;
     float (*moveSpeed)(CharacterInstance* c, int32_t anim) = nullptr;

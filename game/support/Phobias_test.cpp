@@ -2,12 +2,15 @@
 // gathered each frame, fear by volume and by source, and when a phobia ends.
 #include "game/support/Phobias.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/Terrain.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SocialActions.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,28 @@ TEST_F(Phobias, NobodyFearsTerrainInBuilderPlay)
     kinds.builder = false;
     Frame();
     EXPECT_TRUE(Afraid(0));
+}
+
+// The game's action table installs the phobias' action and animation ids by name.
+TEST_F(Phobias, TheActionTableInstallResolvesTheIds)
+{
+    const SocialActionIds social = gSocialActions;
+    gPhobiaIds = PhobiaIds{};
+    ActionTypes_Install();
+    gSocialActions = social;
+    EXPECT_EQ(gPhobiaIds.inPot, 132);
+    EXPECT_EQ(gPhobiaIds.alterEgo, 142);
+    EXPECT_EQ(gPhobiaIds.animFall, 5);
+    const struct {
+        int32_t id;
+        const char* name;
+    } anims[] = {{gPhobiaIds.animIdle, "phobia_idle"},   {gPhobiaIds.animWalk, "phobia_walk"},
+                 {gPhobiaIds.animIdle2, "phobia_idle2"}, {gPhobiaIds.animIdle3, "phobia_idle3"},
+                 {gPhobiaIds.animWalk3, "phobia_walk3"}};
+    for (const auto& a : anims) {
+        ASSERT_GE(a.id, 0) << a.name;
+        EXPECT_STREQ(AnimationNames_Name(a.id), a.name);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/support/SocialActions.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
@@ -12,6 +13,7 @@
 #include "game/support/GameMaths.h"
 
 #include <cmath>
+#include <strings.h>
 #include <initializer_list>
 
 SocialActionIds gSocialActions;
@@ -58,7 +60,36 @@ bool Unreachable(const CharacterInstance* c)
     const int16_t id = c->typeBlock.action.id;
     return id != -1 && (ActionType_Get(id)->flags & 0x8000u);
 }
+int32_t AnimId(const char* name)
+{
+    for (int32_t i = 0; i < kAnimationNameCount; ++i)
+        if (const char* n = AnimationNames_Name(i); n && strcasecmp(n, name) == 0)
+            return i;
+    return -1;
+}
+
+int16_t ActionId(const char* name) { return static_cast<int16_t>(ActionType_FindByName(name)); }
 } // namespace
+
+void SocialActions_ResolveIds()
+{
+    SocialActionIds& ids = Ids();
+    ids.shrug = ActionId("Shrug");
+    ids.greet = ActionId("Greet");
+    ids.congratulate = ActionId("Congratulate");
+    ids.zipUp = ActionId("ZipUp");
+    ids.forcedBack = ActionId("ForcedBack");
+    ids.animShrug = AnimId("shrug");
+    ids.animGreet = AnimId("greet");
+    ids.animIdle = AnimId("idle");
+    static const char* const kCheers[3] = {"Congratulate_1", "Congratulate_2", "Congratulate_3"};
+    static const char* const kCommiserations[3] = {"Congratulate_Negative_1", "Congratulate_Negative_2",
+                                                   "Congratulate_Negative_3"};
+    for (int32_t i = 0; i < 3; ++i) {
+        ids.animCongratulate[i] = AnimId(kCheers[i]);
+        ids.animCommiserate[i] = AnimId(kCommiserations[i]);
+    }
+}
 
 void Character_StartShrug(CharacterInstance* c, int32_t anim, int32_t faceCamera, const float* point)
 {

@@ -17,6 +17,8 @@ struct SocialActionIds {
     int32_t animCommiserate[3] = {-1, -1, -1};
 };
 extern SocialActionIds gSocialActions;
+// Fills the ids from the action-type and animation-name tables by name.
+void SocialActions_ResolveIds();
 
 constexpr float kGreetRange = 1.25f;
 constexpr int32_t kUseTypeGreet = 48;

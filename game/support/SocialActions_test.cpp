@@ -3,6 +3,8 @@
 // and the congratulation's animation choice.
 #include "game/support/SocialActions.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -211,6 +213,39 @@ TEST_F(SocialActions, CongratulationsPickFromTheAnimationsTheCharacterHas)
     Character_UpdateCongratulate(&c);
     EXPECT_EQ(c.typeBlock.action.id, 137);
     EXPECT_EQ(c.facingYaw, 9);
+}
+
+} // namespace
+
+namespace {
+
+// The game's action table installs the social actions' ids: the three
+// actions, the two whose partners are never greeted, and their animations
+// from the game's animation-name table.
+TEST_F(SocialActions, TheActionTableInstallResolvesTheIdsByName)
+{
+    gSocialActions = SocialActionIds{};
+    ActionTypes_Install();
+    const SocialActionIds& ids = gSocialActions;
+    EXPECT_EQ(ids.shrug, 144);
+    EXPECT_EQ(ids.greet, 143);
+    EXPECT_EQ(ids.congratulate, 137);
+    EXPECT_EQ(ids.zipUp, 69);
+    EXPECT_EQ(ids.forcedBack, 33);
+    EXPECT_EQ(ids.animIdle, 1);
+    const struct {
+        int32_t id;
+        const char* name;
+    } anims[] = {{ids.animShrug, "shrug"},
+                 {ids.animGreet, "greet"},
+                 {ids.animCongratulate[0], "Congratulate_1"},
+                 {ids.animCongratulate[2], "Congratulate_3"},
+                 {ids.animCommiserate[0], "Congratulate_Negative_1"},
+                 {ids.animCommiserate[2], "Congratulate_Negative_3"}};
+    for (const auto& a : anims) {
+        ASSERT_GE(a.id, 0) << a.name;
+        EXPECT_STREQ(AnimationNames_Name(a.id), a.name);
+    }
 }
 
 } // namespace

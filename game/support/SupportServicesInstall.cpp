@@ -7,6 +7,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
@@ -280,6 +281,25 @@ void PhobiaServices_Install()
         s.playSound = [](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); };
     if (!s.detach)
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.builderPlay)
+        s.builderPlay = [] { return gBuilderMode == 1; };
+    if (!s.abilities)
+        s.abilities = [](const CharacterInstance* c) {
+            CharacterInstance* m = const_cast<CharacterInstance*>(c);
+            return uint32_t(Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m));
+        };
+    // The animation's own forward speed, else the type's walk speed for the walks and its tiptoe speed otherwise.
+    if (!s.moveSpeed)
+        s.moveSpeed = [](CharacterInstance* c, int32_t anim) {
+            if (ActionAsk_HasAnim(c, anim))
+                return ActionAsk_AnimZSpeed(c, anim);
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            if (!p)
+                return 0.0f;
+            const char* name = AnimationNames_Name(anim);
+            const bool walk = name && (std::strcmp(name, "phobia_walk") == 0 || std::strcmp(name, "phobia_walk2") == 0);
+            return walk ? p->walkSpeed : p->tiptoeSpeed;
+        };
 }
 
 void RideSeatServices_Install()

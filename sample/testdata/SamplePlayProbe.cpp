@@ -32,6 +32,9 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/Freezing.h"
 #include "game/support/SpellModeSteps.h"
+#include "game/support/SocialActions.h"
+#include "game/support/ActionBlock.h"
+#include "game/actions/ActionTypes.h"
 #include "game/support/HookTables.h"
 #include "game/support/LevelParticles.h"
 #include "game/support/PermData.h"
@@ -101,6 +104,8 @@ struct {
     uint8_t light = 0;
 } gSpellSaved;
 bool gStartUpChecked = false;
+int16_t gShrugAction = -1;
+float gShrugLeft = 0.0f;
 bool gPictureAsked = false;
 bool gDone = false;
 std::vector<int32_t> gModes;
@@ -1224,6 +1229,23 @@ void Frame()
             c->spellMode = gSpellSaved.mode;
             c->spellState = gSpellSaved.state;
             c->spellLight = gSpellSaved.light;
+        }
+    // A shrug started on the standing walker (with the idle it plays): its action id comes
+    // from the start-up and each frame's action update counts its time down; it is ended after.
+    if (gStoodAt && gFrames == gStoodAt + 34)
+        if (CharacterInstance* c = PlayerSlots[0]) {
+            Character_StartShrug(c, 1, 0, nullptr);
+            gShrugAction = c->typeBlock.action.id;
+            gShrugLeft = c->typeBlock.action.remaining;
+        }
+    if (gStoodAt && gFrames == gStoodAt + 36)
+        if (CharacterInstance* c = PlayerSlots[0]) {
+            const bool shrugging = gShrugAction != -1 && c->typeBlock.action.id == gShrugAction;
+            Saw("shrug", !shrugging                                      ? "none"
+                         : c->typeBlock.action.remaining < gShrugLeft ? std::string(ActionType_Get(gShrugAction)->name) + " counting down"
+                                                                        : std::string(ActionType_Get(gShrugAction)->name) + " stuck");
+            if (shrugging)
+                Character_SetAction(&c->typeBlock.action, -1);
         }
     if (gStartedFrame && gFrames == gStartedFrame + 59) {
         // The view the frame is drawn from.
