@@ -66,7 +66,6 @@
 #include "game/gizmos/GizmoMiniCut.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 #include "game/characters/CharacterRelease.h"
-#include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSfx.h"
