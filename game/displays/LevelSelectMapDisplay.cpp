@@ -1,4 +1,5 @@
 #include "game/displays/LevelSelectMapDisplay.h"
+#include "game/support/GameModes.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
@@ -35,7 +36,6 @@ constexpr float kZoom = 0.52f;
 constexpr int32_t kMenuShop = 17;
 constexpr int32_t kMenuLevelOptions = 21;
 constexpr int32_t kMenuCharacterSelect = 25;
-constexpr int32_t kModePlay = 12;
 
 #define LEVEL_MAP_YEAR(y)                                                                                   \
     {"Y" #y "_E1", "", "", "SN_ParticleCurve_Y" #y "_E1", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
@@ -77,12 +77,7 @@ LevelMapEntry* gLevelMapYearStart[kLevelMapYears] = {};
 PointerHotspot* gLevelMapSelection = nullptr;
 PointerHotspot* gLevelMapPreviousSelection = nullptr;
 namespace {
-// The board reads the game's mode, the world's shop and the menu on top itself.
-int32_t GameMode()
-{
-    const KuboGameThing* thing = KuboGameThing_Instance();
-    return thing ? thing->mode : -1;
-}
+// The board reads the world's shop and the menu on top itself.
 bool WorldHasShop() { return gCurrentWorld && gCurrentWorld->shop; }
 int32_t TopMenu()
 {
@@ -137,7 +132,7 @@ LevelMapServices DefaultMapServices()
         return false;
     };
     s.startCameraBlend = BlendDefaultCamera;
-    s.gameMode = GameMode;
+    s.gameMode = Game_CurrentMode;
     s.hasShop = WorldHasShop;
     s.currentMenu = TopMenu;
     return s;

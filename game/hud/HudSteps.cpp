@@ -72,11 +72,6 @@ int32_t ArrivalSoundAllowed()
 }
 
 // The black cross-fade waits on the game's mode and on the play timer's frames.
-int32_t GameThingMode()
-{
-    const KuboGameThing* thing = KuboGameThing_Instance();
-    return thing ? thing->mode : -1;
-}
 int32_t PlayTimerFrames() { return gGameTimers.play.frames; }
 
 } // namespace
@@ -96,7 +91,7 @@ void ScreenOverlay_InstallFreezeQueries()
     if (!gScreenFadeServices.playSound)
         gScreenFadeServices.playSound = GameSound_Play;
     if (!gScreenFadeServices.gameMode)
-        gScreenFadeServices.gameMode = GameThingMode;
+        gScreenFadeServices.gameMode = Game_CurrentMode;
     if (!gScreenFadeServices.timerFrames)
         gScreenFadeServices.timerFrames = PlayTimerFrames;
     FreezeQueries& q = gFreezeQueries;
