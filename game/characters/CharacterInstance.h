@@ -764,7 +764,6 @@ struct CharacterInstance {
     uint8_t shotCounter = 0;
     uint8_t firedKeyFrames = 0;      // bit k: key frame k fired in this Shoot
     uint32_t queuedPresses = 0;      // 0x2000 fire pressed again, 0x4000 the other press
-    float fireHeldTime = 0.0f;
     int32_t physicsObjectId = -1;
     // Detonators: how long the detonate button has been held (0 when not holding).
     float detonateHoldTime = 0.0f;
