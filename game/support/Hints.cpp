@@ -2,16 +2,20 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PlayModes.h"
+#include "game/support/SpellSelect.h"
 #include "game/support/TitlesLevel.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -76,6 +80,31 @@ const LevelRecord* CurrentLevel() { return gCurrentWorld ? gCurrentWorld->level 
 uint32_t LevelFlags() { return CurrentLevel() ? CurrentLevel()->flags : 0; }
 uint32_t AreaFlags() { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0; }
 
+// Either active player character is in the Choose action.
+bool PlayerChoosing()
+{
+    const int32_t choose = gChooseServices.chooseAction;
+    if (choose == -1)
+        return false;
+    for (int32_t i = 0; i < 2; ++i)
+        if (const CharacterInstance* c = PlayerSlots[i]; c && c->typeBlock.action.id == choose)
+            return true;
+    return false;
+}
+
+// The hint icon of the things list: the second (area flag 0x4000) or third (0x8000) when loaded, else the first.
+constexpr int32_t kHintIconThings[3] = {225, 225, 226};
+const RyHSpecial* IconObject(uint32_t areaFlags)
+{
+    if (areaFlags & 0x4000u)
+        if (const RyHSpecial* o = Game_ThingObject(nullptr, kHintIconThings[1]))
+            return o;
+    if (areaFlags & 0x8000u)
+        if (const RyHSpecial* o = Game_ThingObject(nullptr, kHintIconThings[2]))
+            return o;
+    return Game_ThingObject(nullptr, kHintIconThings[0]);
+}
+
 int32_t Ask(int32_t (*hook)(), int32_t quiet) { return hook ? hook() : quiet; }
 
 // The titles level and the status screen's level: the game's two special levels.
@@ -113,7 +142,7 @@ bool MayChoose()
 
 float TargetAlpha()
 {
-    if (Ask(gHintHooks.overlayLevel, 0) > 0 || Ask(gHintHooks.playerChoosing, 0) || Ask(gHintHooks.panelLevel, 0) > 0 ||
+    if (Ask(gHintHooks.overlayLevel, 0) > 0 || PlayerChoosing() || Ask(gHintHooks.panelLevel, 0) > 0 ||
         Area_GetCurrentId() != -1)
         return 0.0f;
     return gHintHooks.targetAlpha ? gHintHooks.targetAlpha() : 1.0f;
@@ -486,35 +515,28 @@ void Hint_DefaultDraw(HintRecord* record, int32_t style)
     if (text) {
         const int32_t index = record->colour == -1 ? gHints.lastColour : record->colour;
         const uint8_t* base = kHintColours[index >= 0 && index < 5 ? index : 0];
-        const float clock = gHintHooks.gameClock ? gHintHooks.gameClock() : 0.0f;
+        const float clock = gGameTimers.play.time;
         const float p = 0.5f + 0.5f * Angle_Sin16(uint32_t(int32_t(RyFMod(clock, 0.5f) * 2.0f * 65536.0f)));
         uint8_t rgb[3];
         for (int32_t c = 0; c < 3; ++c)
             rgb[c] = static_cast<uint8_t>(base[c] + ((base[c] + 255) * 0.5f - base[c]) * p);
-        char buffer[1024];
-        if (gHintHooks.expandTokens)
-            gHintHooks.expandTokens(text, buffer, sizeof buffer);
-        else {
-            std::strncpy(buffer, text, sizeof buffer - 1);
-            buffer[sizeof buffer - 1] = 0;
-        }
+        char buffer[kGUITextBytes];
+        GUIText_ExpandMarkup(text, buffer);
         GUITextBoxMetrics metrics{};
         GUIText_PrintBox(buffer, x, y, 1.0f, 0.5f, 0.5f, 0.5f, align, rgb[0], rgb[1], rgb[2], boxWidth,
                          style == -1 ? 3 : style, &metrics, false, static_cast<uint8_t>(a * 128.0f), false);
         if (centred)
             iconBase = -0.5f * metrics.width - 0.075f;
     }
-    void* icon = gHintHooks.iconObject ? gHintHooks.iconObject(AreaFlags()) : nullptr;
-    if (!icon || !gHintHooks.drawScreenObject)
+    const RyHSpecial* icon = IconObject(AreaFlags());
+    if (!icon)
         return;
     const float ix = Angle_Sin16(uint32_t(int32_t(a * 16384.0f))) * (iconBase + 1.1f) - 1.1f;
-    const float time = gHintHooks.gameTime ? gHintHooks.gameTime() : 0.0f;
+    const float time = gGameTimers.play.time;
     const int32_t spin = int32_t(RyFMod(time, 2.5f) / 2.5f * 65536.0f);
-    const float scale[3] = {0.5f, 0.5f, 0.5f};
-    const int32_t rotation[3] = {0, spin, 0};
-    gHintHooks.drawScreenObject(icon, ix, y, 1.0f, scale, rotation, 2);
+    Game_DrawScreenObject(ix, y, 1.0f, 0.5f, 0.5f, 0.5f, 0, spin, 0, icon, 2);
     if (centred)
-        gHintHooks.drawScreenObject(icon, -ix, y, 1.0f, scale, rotation, 2);
+        Game_DrawScreenObject(-ix, y, 1.0f, 0.5f, 0.5f, 0.5f, 0, spin, 0, icon, 2);
 }
 
 void Hint_InstallGizmoHooks()

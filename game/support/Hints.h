@@ -74,19 +74,8 @@ struct HintHooks {
     int32_t holdWord2 = 0;
     int32_t (*overlayLevel)() = nullptr;
     int32_t (*panelLevel)() = nullptr;
-    // Either active player character is in the Choose action.
-    int32_t (*playerChoosing)() = nullptr;
     float (*targetAlpha)() = nullptr;   // optional: 1.0 without it
     int32_t (*areaBlocker)() = nullptr; // optional: nothing blocks without it
-    // The display: the game clock and running game time, the token
-    // expansion, and the icon objects.
-    float (*gameClock)() = nullptr;
-    float (*gameTime)() = nullptr;
-    void (*expandTokens)(const char* text, char* out, int32_t size) = nullptr;
-    // The loaded icon object for the area flags (null: no icon), and its draw.
-    void* (*iconObject)(uint32_t areaFlags) = nullptr;
-    void (*drawScreenObject)(void* object, float x, float y, float depth, const float* scale, const int32_t* rotation,
-                             uint32_t flags) = nullptr;
 };
 extern HintHooks gHintHooks;
 

@@ -2,6 +2,7 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/gizmos/GizmoHints.h"
@@ -11,6 +12,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PlayModes.h"
+#include "game/support/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"
 
 #include <gtest/gtest.h>
@@ -406,3 +408,22 @@ TEST_F(HintTest, LookupsByIdAndName)
 }
 
 } // namespace
+
+TEST_F(HintTest, APlayerChoosingASpellFadesTheHintOut)
+{
+    gConditionAnswer[1] = 1;
+    const int16_t savedChoose = gChooseServices.chooseAction;
+    CharacterInstance* const savedSlot = PlayerSlots[1];
+    CharacterInstance player;
+    gChooseServices.chooseAction = 55;
+    player.typeBlock.action.id = 55;
+    PlayerSlots[1] = &player;
+    Hint_Update(1.0f);
+    ASSERT_EQ(Hint_GetCurrentId(), 1);
+    EXPECT_EQ(Hint_GetDrawAlpha(), 0.0f);
+    player.typeBlock.action.id = 54; // out of the wheel: the hint fades in
+    Hint_Update(0.1f);
+    EXPECT_GT(Hint_GetDrawAlpha(), 0.0f);
+    PlayerSlots[1] = savedSlot;
+    gChooseServices.chooseAction = savedChoose;
+}
