@@ -1,6 +1,10 @@
 #include "game/front-end/AbilityPrompts.h"
 
 #include "game/actions/Tagging.h"
+#include "game/hub/HubLevels.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ProgressCounters.h"
+#include "game/support/StoryYears.h"
 #include "game/support/SuperCarry.h"
 
 #include <cstddef>
@@ -8,23 +12,27 @@
 int32_t gSpellFailedFlag = 0;
 int32_t gLessonResult = 0;
 int32_t gLessonPromptPending = 0;
-PromptServices gPromptServices;
 
 namespace {
 
-int32_t Ask(int32_t (*hook)()) { return hook ? hook() : 0; }
+const LevelRecord* CurrentLevel() { return gCurrentWorld ? gCurrentWorld->level : nullptr; }
+uint32_t LevelFlags() { return CurrentLevel() ? CurrentLevel()->flags : 0; }
+bool HubArea() { return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaHub); }
+bool NoPromptsLevel() { return (LevelFlags() & 0x400u) != 0; }
+bool LessonLevel() { return CurrentLevel() && (CurrentLevel()->flags2 & 0x4000u); }
+bool LevelCompleted() { return (Level_ProgressFlags(CurrentLevel()) & kLevelProgressCompleted) != 0; }
+bool FirstSpecialLevel() { return CurrentLevel() && CurrentLevel() == gTitlesLevel; }
+// The fourth hub level is missing, or bit 2 of its progress byte is clear.
+bool BuilderHubVisited()
+{
+    const LevelRecord* hub = gHubLevels[kHubLevels - 1];
+    return hub && (Level_ProgressFlags(hub) & 0x4u);
+}
 
 // The preconditions most handlers share.
-bool Quiet(const HintRecord* record)
-{
-    return !record || record->id == -1 || Ask(gPromptServices.hubArea) || Ask(gPromptServices.noPromptsLevel);
-}
+bool Quiet(const HintRecord* record) { return !record || record->id == -1 || HubArea() || NoPromptsLevel(); }
 
-void Request(int32_t id)
-{
-    if (gPromptServices.request)
-        gPromptServices.request(id);
-}
+void Request(int32_t id) { Hint_ShowById(id, 0, 0); }
 
 } // namespace
 
@@ -123,9 +131,9 @@ const HintPromptRow kAbilityPromptTable[kAbilityPromptRows] = {
 
 int32_t Prompt_Lessons(HintRecord* record)
 {
-    if (Quiet(record) || Ask(gPromptServices.levelCompleted) || Ask(gPromptServices.firstSpecialLevel))
+    if (Quiet(record) || LevelCompleted() || FirstSpecialLevel())
         return 0;
-    if (Ask(gPromptServices.lessonLevel)) {
+    if (LessonLevel()) {
         if (gLessonResult == 0) {
             gLessonPromptPending = 1;
             return 0;
@@ -160,17 +168,14 @@ int32_t Prompt_SpellFailed(HintRecord* record)
 int32_t Prompt_LevelBuilder(HintRecord* record)
 {
     // Shown in the hub itself, so the hub precondition does not apply.
-    if (!record || record->id == -1 || Ask(gPromptServices.noPromptsLevel))
+    if (!record || record->id == -1 || NoPromptsLevel())
         return 0;
     if (record->showCount >= kPromptBuilderMaxShows) {
         Hint_MarkRecordSeen(record);
         return 0;
     }
     record->duration = 15.0f;
-    return Ask(gPromptServices.hubArea) && Ask(gPromptServices.goldBricks) >= kPromptBuilderGoldBricks &&
-                   !Ask(gPromptServices.builderHubVisited)
-               ? 1
-               : 0;
+    return HubArea() && gGameRewards.goldBricks >= kPromptBuilderGoldBricks && !BuilderHubVisited() ? 1 : 0;
 }
 
 GamePromptIds gGamePromptIds;

@@ -48,18 +48,6 @@ extern int32_t gSpellFailedFlag;     // set by the spell code when a cast fails
 extern int32_t gLessonResult;        // 0 none, 1 failed, 2 learnt
 extern int32_t gLessonPromptPending;
 
-// What the handlers read of the game; null hooks answer 0.
-struct PromptServices {
-    int32_t (*hubArea)() = nullptr;        // the current area's hub flag
-    int32_t (*noPromptsLevel)() = nullptr; // the level's no-prompts flag
-    int32_t (*lessonLevel)() = nullptr;
-    int32_t (*levelCompleted)() = nullptr;
-    int32_t (*firstSpecialLevel)() = nullptr;
-    int32_t (*goldBricks)() = nullptr;
-    int32_t (*builderHubVisited)() = nullptr; // the fourth hub level exists and its entry bit is set
-    void (*request)(int32_t id) = nullptr;
-};
-extern PromptServices gPromptServices;
 
 int32_t Prompt_Lessons(HintRecord* record);
 int32_t Prompt_SpellFailed(HintRecord* record);

@@ -1,5 +1,11 @@
 #include "game/front-end/AbilityPrompts.h"
 
+#include "game/hub/HubLevels.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ProgressCounters.h"
+#include "game/support/SaveData.h"
+#include "game/support/StoryYears.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,26 +14,30 @@
 
 namespace {
 
-int32_t gHub = 0, gBricks = 0, gVisited = 0, gLesson = 0;
-std::vector<int32_t> gRequests;
 
 class AbilityPromptsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gPromptServices;
         savedHints_ = gHints;
+        savedWorld_ = gCurrentWorld;
+        savedProgress_ = gSaveData.levels;
+        savedBricks_ = gGameRewards.goldBricks;
+        savedHub_ = gHubLevels[kHubLevels - 1];
         savedTags_[0] = gHintTagFirstId;
         savedTags_[1] = gHintTagSecondId;
         gHints = HintSystem{};
-        gHub = gBricks = gVisited = gLesson = 0;
-        gRequests.clear();
-        gPromptServices = PromptServices{};
-        gPromptServices.hubArea = [] { return gHub; };
-        gPromptServices.goldBricks = [] { return gBricks; };
-        gPromptServices.builderHubVisited = [] { return gVisited; };
-        gPromptServices.lessonLevel = [] { return gLesson; };
-        gPromptServices.request = [](int32_t id) { gRequests.push_back(id); };
+        // A plain level of a plain area; the fourth hub level is level 3 of the save entries.
+        world_.level = &level_;
+        world_.area = &area_;
+        area_.flags = 0;
+        level_.index = 2;
+        builderHub_.index = 3;
+        gCurrentWorld = &world_;
+        progress_.assign(SaveLayout::kLevelCapacity * SaveLayout::kLevelEntryBytes, 0);
+        gSaveData.levels = progress_.data();
+        gGameRewards.goldBricks = 0;
+        gHubLevels[kHubLevels - 1] = &builderHub_;
         gSpellFailedFlag = gLessonResult = gLessonPromptPending = 0;
         uint8_t* cursor = region.data();
         uint8_t* end = region.data() + region.size();
@@ -35,17 +45,30 @@ protected:
     }
     void TearDown() override
     {
-        gPromptServices = savedServices_;
         gHints = savedHints_;
+        gCurrentWorld = savedWorld_;
+        gSaveData.levels = savedProgress_;
+        gGameRewards.goldBricks = savedBricks_;
+        gHubLevels[kHubLevels - 1] = savedHub_;
         gHintTagFirstId = savedTags_[0];
         gHintTagSecondId = savedTags_[1];
         gSpellFailedFlag = gLessonResult = gLessonPromptPending = 0;
     }
+    void SetHub(bool on) { area_.flags = on ? kAreaHub : 0; }
+    void SetLesson(bool on) { level_.flags2 = on ? 0x4000u : 0; }
+    void MarkBuilderHubVisited() { progress_[3 * SaveLayout::kLevelEntryBytes + 3] |= 0x4u; }
     std::vector<uint8_t> region = std::vector<uint8_t>(64 * 1024);
+    WorldInfo world_;
+    LevelRecord level_, builderHub_;
+    AreaRecord area_;
+    std::vector<uint8_t> progress_;
 
 private:
-    PromptServices savedServices_;
     HintSystem savedHints_;
+    WorldInfo* savedWorld_ = nullptr;
+    uint8_t* savedProgress_ = nullptr;
+    uint8_t savedBricks_ = 0;
+    LevelRecord* savedHub_ = nullptr;
     int32_t savedTags_[2] = {};
 };
 
@@ -83,7 +106,7 @@ TEST_F(AbilityPromptsTest, TwoFailedCastsBetweenChecksGiveOnePrompt)
     EXPECT_EQ(record->condition(record), 1);
     EXPECT_EQ(record->condition(record), 0);
     gSpellFailedFlag = 1;
-    gHub = 1; // the hub's flag keeps the prompt back
+    SetHub(true); // the hub's flag keeps the prompt back
     EXPECT_EQ(record->condition(record), 0);
 }
 
@@ -91,14 +114,15 @@ TEST_F(AbilityPromptsTest, TheBuilderPromptShowsAtMostThreeTimes)
 {
     HintRecord* record = Hint_FindById(kPromptLevelBuilder);
     ASSERT_NE(record, nullptr);
+    gGameRewards.goldBricks = 5;
     EXPECT_EQ(record->condition(record), 0); // not in the hub
-    gHub = 1;
-    gBricks = 4;
+    SetHub(true);
+    gGameRewards.goldBricks = 4;
     EXPECT_EQ(record->condition(record), 0);
-    gBricks = 5;
-    gVisited = 1;
+    gGameRewards.goldBricks = 5;
+    level_.flags = 0x400u; // a no-prompts level
     EXPECT_EQ(record->condition(record), 0);
-    gVisited = 0;
+    level_.flags = 0;
     int32_t shown = 0;
     for (int i = 0; i < 6; ++i)
         if (record->condition(record)) {
@@ -109,18 +133,33 @@ TEST_F(AbilityPromptsTest, TheBuilderPromptShowsAtMostThreeTimes)
     EXPECT_EQ(record->state, kHintDone);
 }
 
+TEST_F(AbilityPromptsTest, TheBuilderPromptWaitsOnlyForAnUnvisitedBuilderHub)
+{
+    HintRecord* record = Hint_FindById(kPromptLevelBuilder);
+    ASSERT_NE(record, nullptr);
+    SetHub(true);
+    gGameRewards.goldBricks = 5;
+    MarkBuilderHubVisited();
+    EXPECT_EQ(record->condition(record), 0);
+    gHubLevels[kHubLevels - 1] = nullptr; // no builder hub in this game: the prompt may show
+    EXPECT_EQ(record->condition(record), 1);
+}
+
 TEST_F(AbilityPromptsTest, LessonResultsPickTheirPrompt)
 {
     HintRecord* complete = Hint_FindById(kPromptLessonComplete);
     HintRecord* learnt = Hint_FindById(kPromptLessonLearnt);
     HintRecord* failed = Hint_FindById(kPromptLessonNotLearnt);
-    gLesson = 1;
+    SetLesson(true);
     EXPECT_EQ(complete->condition(complete), 0);
     EXPECT_EQ(gLessonPromptPending, 1);
     gLessonResult = 2;
     EXPECT_EQ(complete->condition(complete), 1);
-    EXPECT_EQ(gRequests, std::vector<int32_t>{kPromptLessonComplete});
-    gLesson = 0;
+    EXPECT_EQ(Hint_GetCurrentId(), kPromptLessonComplete); // requested: it shows
+    progress_[2 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
+    EXPECT_EQ(complete->condition(complete), 0) << "a completed level gives no lesson prompt";
+    progress_[2 * SaveLayout::kLevelEntryBytes + 3] = 0;
+    SetLesson(false);
     gLessonPromptPending = 2;
     EXPECT_EQ(failed->condition(failed), 0);
     EXPECT_EQ(learnt->condition(learnt), 1);

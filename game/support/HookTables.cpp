@@ -88,7 +88,6 @@
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMapDisplay.h"
-#include "game/front-end/AbilityPrompts.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/ControllerPage.h"
@@ -871,8 +870,6 @@ const HookTable kUnfilledHookTables[] = {
              refreshLevelEntry, releaseHeld, resetItems, areaProgressByte, releaseActiveCharacters, resetAreaSystems,
              resetPhysicsQueries, releaseFrameworkResources, holdFlag, firstLevelName,
              setAreaFirstLevelName),
-    RY_HOOKS(gPromptServices, hubArea, noPromptsLevel, lessonLevel, levelCompleted, firstSpecialLevel, goldBricks,
-             builderHubVisited, request),
     RY_HOOKS(gControllerPageServices, openPrompt, updatePrompt, drawPrompt, chosenPort, clearChosenPort, setMenuPort,
              assignPad, resume),
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
