@@ -32,7 +32,7 @@ bool BuilderHubVisited()
 // The preconditions most handlers share.
 bool Quiet(const HintRecord* record) { return !record || record->id == -1 || HubArea() || NoPromptsLevel(); }
 
-void Request(int32_t id) { Hint_ShowById(id, 0, 0); }
+void Request(int32_t id) { Hint_ShowByIdDirect(id, 0, 0); }
 
 } // namespace
 
