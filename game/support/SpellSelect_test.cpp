@@ -183,7 +183,6 @@ void UseRecordingServices(int16_t chooseId)
     sv.chooseAnim = 7;
     sv.nextMask = 0x10;
     sv.prevMask = 0x20;
-    sv.plainPlay = [] { return true; };
     sv.mayChoose = [](CharacterInstance*) { return true; };
     sv.playSound = [](int32_t id) { gSounds.push_back(id); };
     sv.holdTimer = [](GamePadState*) { return &gHold; };
