@@ -608,3 +608,12 @@ TEST(SamplePlay, AShrugStartedInPlayIsTheShrugActionAndRunsDown)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("shrug"), "Shrug counting down") << run.output;
 }
+
+// The start-up binds the Choose action; each frame's action update runs it: once the choose
+// button is up the wheel closes onto the first usable sector and the action ends.
+TEST(SamplePlay, TheChooseActionClosesTheWheelOntoAUsableSector)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("choose"), "Choose closed on 5, idle bound") << run.output;
+}

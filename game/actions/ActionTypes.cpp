@@ -26,6 +26,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/Phobias.h"
 #include "game/support/SocialActions.h"
+#include "game/support/SpellSelect.h"
 #include "game/support/Climbing.h"
 #include "game/support/Cloak.h"
 #include "game/support/Detonators.h"
@@ -291,6 +292,8 @@ void ActionTypes_Install()
     gSpellItCaster.spellItAction = Fixed("SpellIt");
     gLocomoteCaster.locomoteAction = Fixed("Locomote");
     gLocomoteCaster.superCarryAction = Fixed("SuperCarry");
+    gChooseServices.chooseAction = Fixed("Choose");
+    gChooseServices.alterEgoAction = Fixed("AlterEgo");
     f.dropIn = Fixed("DropIn");
     f.dropOut = Fixed("DropOut");
     f.ledge = Fixed("Ledge");

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/items/ItemUse.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Barrel.h"
@@ -29,6 +30,7 @@
 #include "game/support/Phobias.h"
 #include "game/support/RideSeats.h"
 #include "game/support/Shooting.h"
+#include "game/support/SpellSelect.h"
 #include "game/support/SocialActions.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/ThrownDetonators.h"
@@ -167,6 +169,11 @@ void CharActionRoutines_InstallIds()
     s.land = Anim("supercarry_land");
     s.plainFallLand = Anim("fallland");
     s.plainLand = Anim("land");
+    ChooseServices& choose = gChooseServices;
+    choose.idleAnim = Anim("idle");
+    choose.chooseAnim = Anim("choose");
+    choose.swimChooseAnim = Anim("Swim_Choose");
+    gLocomoteCaster.forceAnim = Anim("force");
 }
 
 void CharActionRoutines_Reset() {}

@@ -26,6 +26,7 @@
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/gizmos/SpellItCharacter.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/gizmos/DigCharacter.h"
 #include "game/gizmos/HatMachineCharacter.h"
 #include "game/gizmos/LightBeamCharacter.h"
@@ -397,6 +398,7 @@ void CharControl_InstallGizmoUseHooks()
     GrappleCharacter_InstallHooks();
     TubeCharacter_InstallHooks();
     SpellItCharacter_InstallHooks();
+    LocomoteCharacter_InstallHooks();
     DigCharacter_InstallHooks();
     HatMachineCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseHatMachine)

@@ -3,6 +3,8 @@
 
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionTypes.h"
+#include "game/support/GizmoMagicInterface.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -1146,6 +1148,43 @@ TEST_F(LocomoteCharacterTest, ReleasedButtonKeepsThePieceForTwoTenths)
     EXPECT_EQ(c.actionId, 128) << "0.1875 s after the release";
     Character_UpdateLocomote(&world, &c);
     EXPECT_EQ(c.actionId, -1) << "past 0.2 s";
+}
+
+// The installed hooks are the characters' own: a player's press at a piece puts its character
+// record into the Locomote action, and the game's locomote interface decides who may.
+TEST_F(LocomoteCharacterTest, TheInstalledHooksStartTheLocomoteActionOnTheCharacter)
+{
+    struct Levitates : LocomoteInterface {
+        int32_t answer = 1;
+        int32_t CanLevitate(CharacterInstance*) override { return answer; }
+    } levitates;
+    LocomoteInterface* const keptInterface = gLocomoteInterface;
+    gLocomoteInterface = &levitates;
+    ActionTypes_Install();
+    gLocomoteCaster = LocomoteCasterHooks{};
+    gLocomoteCaster.locomoteAction = ActionType_FindByName("Locomote");
+    gLocomoteCaster.forceAnim = 7;
+    LocomoteCharacter_InstallHooks();
+    GizmoLocomote* g = Build();
+    auto ch = std::make_unique<CharacterInstance>();
+    ch->stateFlags = kCharPlayerControlled;
+    ch->typeBlock.action.id = -1;
+    for (int32_t answer : {0, 1}) {
+        levitates.answer = answer;
+        LocomoteCaster c = Aiming(g);
+        c.character = ch.get();
+        c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
+        Character_UpdateLocomote(&world, &c);
+        EXPECT_EQ(ch->typeBlock.action.id, answer ? gLocomoteCaster.locomoteAction : -1) << answer;
+        EXPECT_EQ(c.actionId, ch->typeBlock.action.id) << answer;
+    }
+    // Ending it takes the character out of the action.
+    LocomoteCaster held = Aiming(g);
+    held.character = ch.get();
+    held.actionId = ch->typeBlock.action.id;
+    Character_EndLocomote(&held, 0);
+    EXPECT_EQ(ch->typeBlock.action.id, -1);
+    gLocomoteInterface = keptInterface;
 }
 
 TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheController)

@@ -1,8 +1,20 @@
 #include "game/locomote/LocomoteCharacter.h"
 
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
+#include "game/support/GameFlow.h"
+#include "game/support/GameSwitches.h"
+#include "game/support/GizmoMagicInterface.h"
+#include "game/support/GroundProbe.h"
 
 #include <cmath>
 
@@ -413,4 +425,58 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* m, Loc
         }
     });
     return best;
+}
+
+namespace {
+CharacterInstance* Of(LocomoteCaster* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
+} // namespace
+
+void LocomoteCharacter_InstallHooks()
+{
+    LocomoteCasterHooks& h = gLocomoteCaster;
+    auto fill = [](auto& slot, auto value) {
+        if (!slot)
+            slot = value;
+    };
+    fill(h.actionAllowsUse, +[](LocomoteCaster* c) { return Of(c) && Character_ActionAllowsUse(Of(c)) != 0; });
+    fill(h.isUsingObject, +[](LocomoteCaster* c, int32_t action) {
+        return Of(c) && Character_IsUsingObject(Of(c), action) != 0;
+    });
+    fill(h.notUsingGizmo, +[](LocomoteCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; });
+    fill(h.checkUseReach, +[](LocomoteCaster* c, int32_t kind, GizmoLocomote* g, int32_t slot) {
+        if (Of(c) && g)
+            Character_CheckUseReach(Of(c), kind, static_cast<GizmoBase*>(g), 0, slot);
+    });
+    // The view follows the character's action.
+    fill(h.setAction, +[](LocomoteCaster* c, int32_t action) {
+        if (CharacterInstance* ch = Of(c)) {
+            Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
+            c->actionId = ch->typeBlock.action.id;
+        }
+    });
+    fill(h.cameraBlend, +[](LocomoteCaster* c, float time, float delay) {
+        if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
+            GameCam_StartBlend(camera, time, delay, 1);
+    });
+    fill(h.hasActionAnim, +[](LocomoteCaster* c) {
+        const CharacterInstance* ch = Of(c);
+        return ch && ch->record && CharDef_HasAnim(ch->record, ch->typeBlock.action.animation) != 0;
+    });
+    fill(h.actionAnimPlaying, +[](LocomoteCaster* c) {
+        CharacterInstance* ch = Of(c);
+        return ch && CharAnim_GetFramePtr(&ch->animation, ch->typeBlock.action.animation, 1, 1) != nullptr;
+    });
+    fill(h.builderMode, +[] { return gBuilderMode; });
+    // The game's locomote interface: without it nobody levitates pieces.
+    fill(h.locomotePermission, +[](LocomoteCaster* c) {
+        return gLocomoteInterface && Of(c) && gLocomoteInterface->CanLevitate(Of(c)) != 0;
+    });
+    fill(h.controlSetting, +[] { return gGameSwitches.controlSetting; });
+    // The player's view: x, y and depth after the divide, so w is 1.
+    fill(h.project, +[](LocomoteCaster* c, const float* point, float* out) {
+        if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
+            return false;
+        out[3] = 1.0f;
+        return true;
+    });
 }

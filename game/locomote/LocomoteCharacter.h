@@ -55,7 +55,7 @@ struct LocomoteCasterHooks {
     bool (*actionAnimPlaying)(LocomoteCaster* c);
     int32_t (*builderMode)();
     bool (*locomotePermission)(LocomoteCaster* c);
-    bool (*canUse)(LocomoteCaster* c, int32_t kind); // the game's use-permission hook; absent answers yes
+    bool (*canUse)(LocomoteCaster* c, int32_t kind); // optional: the game's use-permission hook; absent answers yes
     uint32_t (*controlSetting)();
     // The levitation controller.
     void (*levitationBegin)(LocomoteCaster* c, const float* point, const float* frame);
@@ -100,3 +100,5 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* manage
                                                     float maxDy, GizmoPieceNode** node, int32_t* inRange);
 // The per-frame update of one character.
 void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c);
+// Puts the characters' and the game's routines into the caster hooks still empty (start-up).
+void LocomoteCharacter_InstallHooks();

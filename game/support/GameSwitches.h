@@ -18,5 +18,7 @@ struct GameSwitches {
     WorldTextObject purchaseIcon;    // the scene object drawn as that icon
     float markerPulse = 0.0f;        // 0..1, the markers' pulse
     const char* tagHintText = "\xC2\xA3"; // the pound sign, UTF-8
+    // With the alternative controls, 0 levitates locomote pieces with the alternative button.
+    uint32_t controlSetting = 1;
 };
 extern GameSwitches gGameSwitches;

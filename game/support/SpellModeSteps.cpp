@@ -8,6 +8,7 @@
 #include "game/support/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
+#include "game/support/TargetHolds.h"
 
 #include <cmath>
 
@@ -41,8 +42,8 @@ bool WheelExists() { return gLevelRules.spellWheel != nullptr; }
 void SelectBestItem(CharacterInstance* c) { Character_SelectBestItem(c, kSpellBestItemAbility, 0, 0, 0, 0, 1); }
 // The groundskeeper's carried item with item-ability bit 19.
 bool CarriesBit19Item(CharacterInstance* c) { return (Character_GetAbilityMask(c) >> 19) & 1; }
-uint32_t CastBits(const CharacterInstance* c) { return S().castBits ? S().castBits(c) : 0; }
-float HoldTime(const CharacterInstance* c) { return S().holdTime ? S().holdTime(c) : 0.0f; }
+uint32_t CastBits(const CharacterInstance* c) { return Character_GetCastBits(c); }
+float HoldTime(const CharacterInstance* c) { return Character_GetCastHoldTime(c); }
 bool HasBit(const CharacterInstance* c, int bit) { return S().abilities && ((S().abilities(c) >> bit) & 1); }
 // 255 is the byte's "no spell mode".
 int32_t Mode(const CharacterInstance* c) { return c->spellMode == 255 ? -1 : c->spellMode; }

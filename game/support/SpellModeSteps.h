@@ -20,9 +20,6 @@ struct SpellModeServices {
     int32_t (*swapButtons)(const CharacterInstance* character) = nullptr; // 0 none, 1 first, 2 second
     void (*swapForm)(CharacterInstance* character) = nullptr;
     void (*swapBack)(CharacterInstance* character) = nullptr;
-    // The cast-state bits (11 tapped, 13 held) and the cast button's hold time.
-    uint32_t (*castBits)(const CharacterInstance* character) = nullptr;
-    float (*holdTime)(const CharacterInstance* character) = nullptr;
     // The spell wheel's refresh.
     void (*refreshWheel)(CharacterInstance* character) = nullptr;
     // Lifting: the ability mask, whether the character may cast action 47, the liftable found

@@ -28,11 +28,9 @@ protected:
         gSpellSelect = &select;
         ActionTypes_Install();
         log.clear();
-        bits = 0, hold = 0.0f, pending = 0, swap = 0;
+        pending = 0, swap = 0;
         abilities = 0, formTimer = 0.0f, liftHeight = 0.0f, reach = 1;
         SpellModeServices& s = gSpellModes;
-        s.castBits = [](const CharacterInstance*) { return bits; };
-        s.holdTime = [](const CharacterInstance*) { return hold; };
         s.pendingForm = [](const CharacterInstance*) { return pending; };
         s.formTimer = [](const CharacterInstance*) { return formTimer; };
         s.formLimit = 10.0f;
@@ -69,8 +67,7 @@ protected:
     CharAlterEgo form{0, -1};
     CharacterInstance c;
     static inline std::vector<std::string> log;
-    static inline uint32_t bits = 0;
-    static inline float hold = 0.0f, formTimer = 0.0f, liftHeight = 0.0f;
+    static inline float formTimer = 0.0f, liftHeight = 0.0f;
     static inline int32_t pending = 0, swap = 0, reach = 1;
     static inline uint64_t abilities = 0;
 };
@@ -80,20 +77,20 @@ using Log = std::vector<std::string>;
 TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
 {
     c.spellMode = 4;
-    bits = kSpellCastHeld;
+    c.actionMarks = kSpellCastHeld;
     const struct {
         float hold;
         bool restarts;
     } taps[] = {{0.1f, true}, {0.25f, false}};
     for (const auto& t : taps) {
         log.clear();
-        hold = t.hold;
+        c.tapTimers[0] = t.hold;
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
         EXPECT_EQ(log, t.restarts ? (Log{"end", "start4"}) : Log{}) << t.hold;
     }
     // An action whose type has flag 4 (and not flag 0x80000 of its second word) lets it restart;
     // action 84, one without the flag, and actions 123 and 10 do not. Non-players never.
-    hold = 0.1f;
+    c.tapTimers[0] = 0.1f;
     const struct {
         int16_t action;
         uint32_t flags, flags2;
@@ -125,7 +122,7 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
     EXPECT_TRUE(log.empty());
     // Held in action 153 for a quarter second the lit effect ends.
     c.typeBlock.action.id = kSpellHoldAction;
-    hold = 0.25f;
+    c.tapTimers[0] = 0.25f;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(log, (Log{"end"}));
     // In any other mode the wand light's state is cleared.
@@ -139,8 +136,8 @@ TEST_F(SpellModeStepsTest, TheCaretakerTapsIntoTheCloakMode)
     gSpellModes.caretaker = 5;
     c.typeId = 5;
     c.spellMode = 0;
-    bits = kSpellCastHeld;
-    hold = 0.1f;
+    c.actionMarks = kSpellCastHeld;
+    c.tapTimers[0] = 0.1f;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellMode, 1);
     EXPECT_EQ(log, (Log{"end", "start1"}));
@@ -174,13 +171,13 @@ TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
                  {1.0f, 0.2f, 1, false}, {1.0f, 1.0f, 0, false}};
     for (const auto& k : cases) {
         log.clear();
-        liftHeight = k.height, hold = k.hold, reach = k.reach;
+        liftHeight = k.height, c.tapTimers[0] = k.hold, reach = k.reach;
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
         EXPECT_EQ(!log.empty() && log[0] == "lift", k.lifts) << k.height << " " << k.hold;
     }
     abilities = 0;
     log.clear();
-    liftHeight = 1.0f, hold = 1.0f, reach = 1;
+    liftHeight = 1.0f, c.tapTimers[0] = 1.0f, reach = 1;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_TRUE(log.empty());
 }
@@ -188,8 +185,8 @@ TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
 TEST_F(SpellModeStepsTest, PotionFormSwapsAndSwapsBack)
 {
     form.kind = 16;
-    bits = kSpellCastHeld;
-    hold = 1.0f;
+    c.actionMarks = kSpellCastHeld;
+    c.tapTimers[0] = 1.0f;
     swap = 2;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellLight, 1);
@@ -198,7 +195,7 @@ TEST_F(SpellModeStepsTest, PotionFormSwapsAndSwapsBack)
     EXPECT_EQ(select.group[0], 2) << "the spell wheel follows";
     // With a form pending: back when pressed or when the form timer runs past its limit.
     pending = 1;
-    bits = 0;
+    c.actionMarks = 0;
     log.clear();
     formTimer = 10.0f;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);

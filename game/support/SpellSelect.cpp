@@ -2,10 +2,13 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/PlayModes.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include <cmath>
 
@@ -467,7 +470,7 @@ bool HoldExceeds(GamePadState* pad, float limit)
 void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
 {
     const ChooseServices& sv = S();
-    if (!c || sv.chooseAction == -1 || sv.modeWord == 1 || (sv.blocked && sv.blocked()))
+    if (!c || sv.chooseAction == -1 || gBuilderMode == 1 || (gAPIMenuFlow && gAPIMenuFlow->IsBlockingPageShowing()))
         return;
     SpellSelectState* s = gSpellSelect;
     const int32_t slot = c->playerIndex;
@@ -509,7 +512,7 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
     }
     if (!(c->stateFlags & kCharPlayerControlled) || !s || !pad)
         return;
-    const bool canChoose = sv.mayChoose && sv.mayChoose(c);
+    const bool canChoose = !sv.mayChoose || sv.mayChoose(c);
     const bool several = canChoose && ValidSlot(slot) && SpellSelect_HasMultipleUsableGroups(s, slot);
     bool longHold = HoldExceeds(pad, kHoldForWheel);
     if (!canChoose && !sv.alternativeLayout && sv.chooseHeld && sv.chooseHeld(pad))
@@ -518,7 +521,7 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
     const bool blockingAction = a.id != -1 && (ActionType_Get(a.id)->flags2 & kNoWheelAction);
 
     // Stepping with the previous and next buttons.
-    const bool plain = sv.plainPlay && sv.plainPlay();
+    const bool plain = Game_IsPlainPlay() != 0;
     const uint32_t prev = plain ? sv.prevMask : sv.alternativeStepping ? sv.altPrevMask : 0;
     const uint32_t next = plain ? sv.nextMask : sv.alternativeStepping ? sv.altNextMask : 0;
     if (Pressed(pad, prev) || Pressed(pad, next)) {

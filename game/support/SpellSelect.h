@@ -111,6 +111,7 @@ void Players_SuppressChooseTap(CharacterInstance* character);
 
 // What the selection and the Choose action ask of their neighbours; empty
 // entries answer as an absent neighbour (no text, no animation, not held).
+// The blocking menu page, plain play and the builder mode are read directly.
 struct ChooseServices {
     int16_t chooseAction = -1;
     int16_t alterEgoAction = -1;
@@ -119,14 +120,12 @@ struct ChooseServices {
     uint32_t selectMask = 0, prevMask = 0, nextMask = 0, altPrevMask = 0, altNextMask = 0;
     uint8_t alternativeStepping = 0;
     uint8_t alternativeLayout = 0;
-    int32_t modeWord = 0;                // 1: no choosing
-    bool (*blocked)() = nullptr;         // the framework's or the game's blocking word
-    bool (*plainPlay)() = nullptr;
     const char* (*text)(const char* key) = nullptr;
     // The choose button: held now, its hold timer (seconds) and short-press bit.
     bool (*chooseHeld)(GamePadState* pad) = nullptr;
     float* (*holdTimer)(GamePadState* pad) = nullptr;
     void (*clearShortPress)(GamePadState* pad) = nullptr;
+    // The game's hooks, each optional: without may-choose every player's character may choose.
     bool (*mayChoose)(CharacterInstance* c) = nullptr;
     void (*selectionMade)(CharacterInstance* c) = nullptr;
     void (*wheelClosed)(CharacterInstance* c) = nullptr;

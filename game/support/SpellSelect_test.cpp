@@ -4,6 +4,7 @@
 #include "game/support/SpellSelect.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -183,7 +184,6 @@ void UseRecordingServices(int16_t chooseId)
     sv.chooseAnim = 7;
     sv.nextMask = 0x10;
     sv.prevMask = 0x20;
-    sv.plainPlay = [] { return true; };
     sv.mayChoose = [](CharacterInstance*) { return true; };
     sv.playSound = [](int32_t id) { gSounds.push_back(id); };
     sv.holdTimer = [](GamePadState*) { return &gHold; };
@@ -269,6 +269,32 @@ TEST_F(SpellSelectTest, ALongHoldOpensTheWheelWhichClosesAfterRelease)
     Character_UpdateChoose(&c, &pad);
     EXPECT_EQ(gSounds, std::vector<int32_t>{71});
     EXPECT_FLOAT_EQ(gHold, 0.5f);
+}
+
+// Without the game's may-choose hook a player's character may choose; while a builder level is
+// played nothing is chosen at all.
+TEST_F(SpellSelectTest, WithoutAMayChooseHookAPlayerChoosesButNotInABuilderLevelInPlay)
+{
+    UseRecordingServices(155);
+    gChooseServices.mayChoose = nullptr;
+    gSpellSelect = &s;
+    CharacterInstance c;
+    c.stateFlags = kCharPlayerControlled;
+    c.playerIndex = 0;
+    c.zone.zone = 255;
+    c.typeBlock.action.id = -1;
+    const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
+    SpellSelect_SetList(&s, 0, two, 2);
+    gHeld = true;
+    gHold = 0.3f;
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
+    Character_UpdateChoose(&c, &pad);
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "a builder level in play";
+    gBuilderMode = 0;
+    Character_UpdateChoose(&c, &pad);
+    EXPECT_EQ(c.typeBlock.action.id, 155);
+    gBuilderMode = keptMode;
 }
 
 TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)

@@ -77,6 +77,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/rystringbank.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryservices.h"
@@ -390,6 +391,13 @@ void SparkServices_Install()
 void ChooseServices_Install()
 {
     ChooseServices& s = gChooseServices;
+    if (!s.text)
+        s.text = [](const char* key) { return RyStringBankFind(key); };
+    // The Choose action waits until its animation has a frame.
+    if (!s.animPlaying)
+        s.animPlaying = [](CharacterInstance* c) {
+            return CharAnim_GetFramePtr(&c->animation, c->typeBlock.action.animation, 1, 1) != nullptr;
+        };
     if (!s.hasAnim)
         s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
     if (!s.setAnim)

@@ -9,6 +9,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellChoice.h"
+#include "game/support/WandLight.h"
 
 TargetSpellServices gTargetSpells;
 BoltTargetServices gBoltTargets;
@@ -34,6 +35,13 @@ CastButtonServices DefaultCastButtons()
 } // namespace
 
 CastButtonServices gCastButtons = DefaultCastButtons();
+
+uint32_t Character_GetCastBits(const CharacterInstance* c)
+{
+    return c ? c->actionMarks & (kCastTapped | kCastHeld) : 0u;
+}
+
+float Character_GetCastHoldTime(const CharacterInstance* c) { return c ? c->tapTimers[0] : 0.0f; }
 
 bool Character_InCastingAction(const CharacterInstance* c)
 {
@@ -341,7 +349,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
         return state;
     const CastButtonServices& s = gCastButtons;
     const bool pressed = s.pressed && s.pressed(c);
-    const uint32_t bits = (s.castBits ? s.castBits(c) : 0u);
+    const uint32_t bits = Character_GetCastBits(c);
     const bool casting = Character_InCastingAction(c);
     if (!casting && s.wheelEntries && s.wheelEntries(c) > 0) {
         if (!(bits & (kCastTapped | kCastHeld)))
@@ -386,8 +394,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
             return 0;
         if (test(s.useLocked) || (HasBit(mask, 27) && test(s.holding)) || Character_InFlaggedZone(c))
             return 2;
-        if (s.toggleWandLight)
-            s.toggleWandLight(c);
+        Character_ToggleWandLight(c);
         return 0;
     }
     return 2;
@@ -399,7 +406,7 @@ int32_t Character_GetCastButtonState(const CharacterInstance* c)
         return 0;
     const CastButtonServices& s = gCastButtons;
     const int32_t pressed = s.pressed && s.pressed(c) ? 1 : 0;
-    const uint32_t bits = (s.castBits ? s.castBits(c) : 0u);
+    const uint32_t bits = Character_GetCastBits(c);
     if (Character_InCastingAction(c))
         return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
     if (c->playerIndex < 0)

@@ -81,24 +81,27 @@ int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, f
 // targets held for levitation become lesson targets, the hold glow shows. 0 on a refused hold.
 int32_t TargetList_Step(CharacterInstance* character);
 
-// The cast button: the pad's action button (mask word 3), the cast-state bits (11 tapped, 13
-// held), the spell-wheel entries of the game data, and what spell modes 2 and 3 test before
-// they hold (the casting action and the flagged camera zone are the character's own).
+// The cast button: the pad's action button (mask word 3), the spell-wheel entries of the game
+// data, and what spell modes 2 and 3 test before they hold (the cast-state bits, the casting
+// action and the flagged camera zone are the character's own).
 struct CastButtonServices {
     int32_t (*pressed)(const CharacterInstance* character) = nullptr;
-    uint32_t (*castBits)(const CharacterInstance* character) = nullptr;
     int32_t (*wheelEntries)(const CharacterInstance* character) = nullptr;
     int16_t noLiftTypes[4] = {-1, -1, -1, -1}; // the groundskeeper, the elf servant, the ghost girl, the headmistress
     int32_t (*useLocked)(const CharacterInstance* character) = nullptr;
     int32_t (*holding)(const CharacterInstance* character) = nullptr;
     int32_t (*inLightLessonStage5)(const CharacterInstance* character) = nullptr;
-    // The hold animation of the best item of class 0x100000 (selected first), and the wand light.
+    // The hold animation of the best item of class 0x100000 (selected first).
     void (*playHoldAnimation)(CharacterInstance* character) = nullptr;
-    void (*toggleWandLight)(CharacterInstance* character) = nullptr;
 };
 extern CastButtonServices gCastButtons;
 constexpr uint32_t kCastTapped = 1u << 11;
 constexpr uint32_t kCastHeld = 1u << 13;
+// The cast-state bits 11 and 13: this frame's tap marks of the first two tap controls (the cast
+// button first) in the character's mark word.
+uint32_t Character_GetCastBits(const CharacterInstance* character);
+// How long the cast button (the first tap control) has been held, in seconds.
+float Character_GetCastHoldTime(const CharacterInstance* character);
 // The fixed casting action ("SpellCast").
 constexpr int16_t kCastingAction = 131;
 bool Character_InCastingAction(const CharacterInstance* character);

@@ -1,12 +1,16 @@
 #include "game/support/TargetHolds.h"
 
 #include "game/actions/BoltTypes.h"
+#include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/SpellChoice.h"
+#include "game/support/SpellModeSteps.h"
 #include "game/support/TargetRules.h"
 
 #include <gtest/gtest.h>
@@ -377,12 +381,11 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
 
 TEST_F(TargetHolds, CastButtonStates)
 {
-    static uint32_t sBits;
+    // The cast-state bits are the tap marks of the character's mark word.
     static int32_t sPressed, sWheel;
-    sBits = 0;
+    c_.actionMarks = 0;
     sPressed = 0;
     sWheel = 0;
-    gCastButtons.castBits = [](const CharacterInstance*) { return sBits; };
     gCastButtons.pressed = [](const CharacterInstance*) { return sPressed; };
     gCastButtons.wheelEntries = [](const CharacterInstance*) { return sWheel; };
     struct Case {
@@ -403,7 +406,7 @@ TEST_F(TargetHolds, CastButtonStates)
         c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
         sWheel = k.wheel;
         sPressed = k.pressed;
-        sBits = k.bits;
+        c_.actionMarks = k.bits;
         EXPECT_EQ(Character_GetCastButtonState(&c_), k.state) << int(k.player) << k.casting << k.wheel << k.pressed;
     }
     // The step: non-players keep the given state; a tap searches and casts.
@@ -412,27 +415,55 @@ TEST_F(TargetHolds, CastButtonStates)
     c_.playerIndex = 0;
     c_.typeBlock.action.id = -1;
     sWheel = 2;
-    sBits = kCastTapped;
+    c_.actionMarks = kCastTapped;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 1);
-    sBits = 0;
+    c_.actionMarks = 0;
     EXPECT_EQ(Spell_StepCastButton(&c_, 2), 0);
+}
+
+// The cast-state bits come from the frame start's tap marks: a short press of the cast button
+// casts on its release frame, and its hold time is the tap control's own.
+TEST_F(TargetHolds, ACastButtonTapMarkedAtTheFrameStartCasts)
+{
+    GamePadState pad;
+    c_.typeBlock.control = &pad;
+    c_.playerIndex = 0;
+    c_.typeBlock.action.id = -1;
+    c_.actionMarks = 0;
+    gCastButtons.wheelEntries = [](const CharacterInstance*) { return 2; };
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f;
+    pad.words[1] = pad.requested = kTapControls[0];
+    CharAction_BeginFrame(&c_);
+    EXPECT_FLOAT_EQ(Character_GetCastHoldTime(&c_), 0.1f);
+    EXPECT_EQ(Character_GetCastBits(&c_), 0u);
+    EXPECT_EQ(Character_GetCastButtonState(&c_), 0) << "held, not yet a tap";
+    pad.words[1] = pad.requested = 0;
+    CharAction_BeginFrame(&c_);
+    EXPECT_EQ(Character_GetCastBits(&c_), kCastTapped);
+    EXPECT_EQ(Character_GetCastButtonState(&c_), 1);
+    // A tap of the second control is bit 13.
+    pad.words[1] = pad.requested = kTapControls[1];
+    CharAction_BeginFrame(&c_);
+    pad.words[1] = pad.requested = 0;
+    CharAction_BeginFrame(&c_);
+    EXPECT_EQ(Character_GetCastBits(&c_), kCastHeld);
+    EXPECT_EQ(Character_GetCastButtonState(&c_), 2);
+    Game_FrameTime = keptFrame;
+    c_.typeBlock.control = nullptr;
 }
 
 TEST_F(TargetHolds, HeldCastButtonBySpellMode)
 {
-    static uint32_t sBits;
     static int32_t sLocked;
-    static int32_t sHoldAnims, sToggles;
-    sBits = kCastHeld;
+    static int32_t sHoldAnims;
+    c_.actionMarks = kCastHeld;
     c_.spellLight = 0;
     sLocked = 0;
     sHoldAnims = 0;
-    sToggles = 0;
-    gCastButtons.castBits = [](const CharacterInstance*) { return sBits; };
     gCastButtons.wheelEntries = [](const CharacterInstance*) { return 2; };
     gCastButtons.useLocked = [](const CharacterInstance*) { return sLocked; };
     gCastButtons.playHoldAnimation = [](CharacterInstance*) { ++sHoldAnims; };
-    gCastButtons.toggleWandLight = [](CharacterInstance*) { ++sToggles; };
     gCastButtons.noLiftTypes[1] = 12;
     const uint64_t group2 = uint64_t{1} << 24, group3 = uint64_t{1} << 27;
     c_.spellMode = 255; // no slot
@@ -465,14 +496,17 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     // Mode 3: the light flag first, then the wand light toggles unless something holds.
     c_.spellMode = 3;
     gMask = group3;
+    c_.spellState = 0;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
-    EXPECT_EQ(sToggles, 0);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u);
     c_.spellLight = 1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
-    EXPECT_EQ(sToggles, 1);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, kSpellWandLightState) << "the wand light switches on";
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u) << "and off again";
     sLocked = 1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
-    EXPECT_EQ(sToggles, 1);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u);
 }
 
 // The game's vehicle rule: a rider casts with the basic search only on a

@@ -5,7 +5,11 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/hud/GameTimers.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/items/ItemTypes.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
@@ -18,7 +22,11 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/LevelLightPool.h"
+#include "game/support/SpellModeSteps.h"
 #include "gameapi/editor/EdClassManager.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/lights/DeferredLights.h"
@@ -54,6 +62,38 @@ WandLightServices WandLightServices_Defaults()
         if (!(Character_GetAbilityMask(c) & kWandAbility))
             return nullptr;
         return Character_FindBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0);
+    };
+    // The tip: the wand's special offset carried by the wand's matrix at its locator.
+    s.wandPoint = [](CharacterInstance* c, void* wand, float out[3]) {
+        const auto* slot = static_cast<const ItemSlot*>(wand);
+        if (!c || !slot)
+            return false;
+        float m[16];
+        ItemSlot_GetLocatorMatrix(c, slot, m);
+        float offset[3] = {};
+        if (KuboSpecial* special = slot->item ? slot->item->special : nullptr) {
+            const float* p = special->GetPosition();
+            offset[0] = p[0], offset[1] = p[1], offset[2] = p[2];
+        }
+        for (int i = 0; i < 3; ++i)
+            out[i] = m[12 + i] + offset[0] * m[i] + offset[1] * m[4 + i] + offset[2] * m[8 + i];
+        return true;
+    };
+    // A lit wand is in the hands.
+    s.markWand = [](void* wand) {
+        if (GizItem* item = wand ? static_cast<ItemSlot*>(wand)->item : nullptr)
+            item->status |= kGizItemInHands;
+    };
+    // The muzzle effect plays in the level's effect player at the wand's matrix.
+    s.startMuzzle = [](CharacterInstance* c, int32_t* instance) {
+        const WorldInfo* world = gCurrentWorld;
+        VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
+        const auto* slot = static_cast<const ItemSlot*>(gWandLight.wand ? gWandLight.wand(c) : nullptr);
+        if (!effects || !slot)
+            return;
+        float m[16];
+        ItemSlot_GetLocatorMatrix(c, slot, m);
+        Vfx_StartOrMove(effects, instance, gWandLight.muzzleEffect, m);
     };
     s.selectWand = [](CharacterInstance* c) {
         Character_SelectBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0, 1);
@@ -106,6 +146,12 @@ bool WandLight_ActionBlocksLight(const CharacterInstance* c)
     const WandLightServices& sv = gWandLight;
     return NameIs(name, "LandJump") && a.animation != -1 &&
            (a.animation == sv.fallLand || a.animation == sv.backpackFallLand);
+}
+
+void Character_ToggleWandLight(CharacterInstance* c)
+{
+    if (c)
+        c->spellState ^= kSpellWandLightState;
 }
 
 CharWandLight* WandLight_For(const CharacterInstance* c)

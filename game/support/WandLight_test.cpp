@@ -377,6 +377,16 @@ TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
     EXPECT_NE(Character_GetHeldItem(&c_), wand);
     s.selectWand(&c_);
     EXPECT_EQ(Character_GetHeldItem(&c_), wand) << "lit, the wand is in the hand";
+    // The light hangs at the wand's matrix: without locator matrices, the character's own.
+    c_.model[12] = 1.0f, c_.model[13] = 2.0f, c_.model[14] = 3.0f;
+    float tip[3] = {};
+    ASSERT_TRUE(s.wandPoint(&c_, wand, tip));
+    EXPECT_FLOAT_EQ(tip[0], 1.0f);
+    EXPECT_FLOAT_EQ(tip[1], 2.0f);
+    EXPECT_FLOAT_EQ(tip[2], 3.0f);
+    EXPECT_FALSE(s.wandPoint(&c_, nullptr, tip)) << "no wand, no tip";
+    s.markWand(wand);
+    EXPECT_TRUE(wand_.status & kGizItemInHands) << "lit, the wand is marked in the hands";
 }
 
 } // namespace

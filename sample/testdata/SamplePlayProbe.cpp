@@ -32,6 +32,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/Freezing.h"
 #include "game/support/SpellModeSteps.h"
+#include "game/support/SpellSelect.h"
 #include "game/support/SocialActions.h"
 #include "game/support/ActionBlock.h"
 #include "game/actions/ActionTypes.h"
@@ -106,6 +107,8 @@ struct {
 bool gStartUpChecked = false;
 int16_t gShrugAction = -1;
 float gShrugLeft = 0.0f;
+SpellSelectState gChooseSelection;
+const SelectEntry kChooseEntries[] = {{5, 2, 1}, {6, 6, 1}};
 bool gPictureAsked = false;
 bool gDone = false;
 std::vector<int32_t> gModes;
@@ -1245,6 +1248,30 @@ void Frame()
                          : c->typeBlock.action.remaining < gShrugLeft ? std::string(ActionType_Get(gShrugAction)->name) + " counting down"
                                                                         : std::string(ActionType_Get(gShrugAction)->name) + " stuck");
             if (shrugging)
+                Character_SetAction(&c->typeBlock.action, -1);
+        }
+    // The Choose action the start-up bound, run by each frame's action update: a wheel whose
+    // button is up closes onto the first usable sector and the action ends.
+    if (gStoodAt && gFrames == gStoodAt + 37)
+        if (CharacterInstance* c = PlayerSlots[0]) {
+            SpellSelect_SetList(&gChooseSelection, 0, kChooseEntries, 2);
+            gSpellSelect = &gChooseSelection;
+            CharActionBlock& a = c->typeBlock.action;
+            Character_SetAction(&a, gChooseServices.chooseAction);
+            a.animation = gChooseServices.idleAnim;
+            a.remaining = 0.0f;
+            gChooseSelection.openAmount[0] = 0.05f;
+        }
+    if (gStoodAt && gFrames == gStoodAt + 40)
+        if (CharacterInstance* c = PlayerSlots[0]) {
+            const int16_t choose = gChooseServices.chooseAction;
+            const bool open = choose != -1 && c->typeBlock.action.id == choose;
+            Saw("choose", choose == -1 ? "unbound"
+                                       : std::string(ActionType_Get(choose)->name) + (open ? " still open on " : " closed on ") +
+                                             std::to_string(SpellSelect_CurrentId(&gChooseSelection, 0)) +
+                                             (gChooseServices.idleAnim != -1 ? ", idle bound" : ", idle unbound"));
+            gSpellSelect = nullptr;
+            if (open)
                 Character_SetAction(&c->typeBlock.action, -1);
         }
     if (gStartedFrame && gFrames == gStartedFrame + 59) {
