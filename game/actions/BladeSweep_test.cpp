@@ -1,6 +1,10 @@
 #include "game/actions/BladeSweep.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionIds.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
 
@@ -133,3 +137,55 @@ TEST(BladeColours, EffectsComeFromTheGameTable)
 }
 
 } // namespace
+
+// The game's own neighbours: the part pool the blade searches and the kill.
+TEST(BladeSweepParts, TheBladeKillsAStrangersPartItTouchesAndSparesItsOwn)
+{
+    const BladeServices saved = gBladeServices;
+    const EffectPartPool savedPool = effectParts;
+    auto c = std::make_unique<CharacterInstance>();
+    c->playerIndex = -1;
+    c->typeBlock.locators[1][13] = 1.0f; // base at the origin, tip one up
+    c->bladeIntensity = 1.0f;
+    c->bladeFlags = kBladeTouchesParts;
+
+    std::vector<EffectPart> parts(2);
+    for (EffectPart& p : parts) {
+        p.flags = PART_STATE_LIVE;
+        p.collisionMask = 0x8; // a batted kind
+        p.radius = 0.1f;
+        p.position[1] = 0.5f;
+        p.endEffectType = -1;
+        for (int a = 0; a < 3; ++a)
+            p.boundsMin[a] = p.position[a] - 0.1f, p.boundsMax[a] = p.position[a] + 0.1f;
+    }
+    parts[0].owner = reinterpret_cast<uintptr_t>(c.get());
+    effectParts.parts = parts.data();
+    effectParts.count = 2;
+
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_TRUE(parts[0].flags & PART_STATE_LIVE) << "its own part is never touched";
+    EXPECT_FALSE(parts[1].flags & PART_STATE_LIVE) << "the stranger's part is killed";
+
+    // A part of another kind passes through the blade.
+    parts[1].flags = PART_STATE_LIVE;
+    parts[1].collisionMask = 0x2;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_TRUE(parts[1].flags & PART_STATE_LIVE);
+
+    // A deflecting part is batted away: it ends and a character holding its block turns to it.
+    const FixedActionIds savedFixed = gFixedActions;
+    gFixedActions.hold = kActionHold;
+    c->typeBlock.action.id = kActionHold;
+    parts[1].collisionMask = 0x8;
+    parts[1].partFlags = 8;
+    parts[1].position[0] = 0.3f;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_FALSE(parts[1].flags & PART_STATE_LIVE);
+    EXPECT_EQ(c->targetYaw, Action_YawTowards(0.3f, 0.0f));
+    EXPECT_NE(c->targetYaw, 0);
+    gFixedActions = savedFixed;
+
+    effectParts = savedPool;
+    gBladeServices = saved;
+}
