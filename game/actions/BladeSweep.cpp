@@ -179,12 +179,11 @@ void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
         !(flags & (kBladeStruck | kBladeTouchesParts | kBladeSweeping)))
         return;
 
-    if (Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c))) {
-        if (Ask(s.colourExtra))
-            effect = gBladeColours[0].effects[0];
-        else if (Ask(s.superBlade, static_cast<const CharacterInstance*>(c)))
-            effect = gBladeColours[3].effects[0];
-    }
+    // A player's blade sparks purple with super blades (this game's extras list has no
+    // blade-colour extra that would force the red row).
+    if (Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c)) &&
+        Ask(s.superBlade, static_cast<const CharacterInstance*>(c)))
+        effect = gBladeColours[3].effects[0];
     Measure(seg, c);
 
     if (flags & kBladeSweeping) {

@@ -120,6 +120,26 @@ TEST_F(BladeSweepTest, ASweepingHitWorksFromTheCentreAndBatsPartsWithoutABreakab
     EXPECT_EQ(calls, (std::vector<std::string>{"spawn", "spawn", "spawn", "rumble"}));
 }
 
+TEST_F(BladeSweepTest, APlayersSuperBladeSparksPurple)
+{
+    static std::vector<int32_t> spawned;
+    spawned.clear();
+    const BladeColour savedPurple = gBladeColours[3];
+    gBladeColours[3].effects[0] = 44;
+    gBladeServices.hasPlayerSlot = [](const CharacterInstance*) { return int32_t(1); };
+    gBladeServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
+    gBladeServices.hitAlongSegment = [](CharacterInstance*, const BladeSegment*, float) { return int32_t(1); };
+    gBladeServices.spawn = [](int32_t effect, const float*) { spawned.push_back(effect); };
+    gBladeServices.superBlade = [](const CharacterInstance* ch) { return int32_t(ch->powerUpTimer > 0.0f); };
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, 7);
+    c->powerUpTimer = 1.0f;
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, 7);
+    gBladeColours[3] = savedPurple;
+    EXPECT_EQ(spawned, (std::vector<int32_t>{7, 7, 7, 44, 44, 44}));
+}
+
 TEST(BladeColours, EffectsComeFromTheGameTable)
 {
     std::vector<int16_t> ids(210);

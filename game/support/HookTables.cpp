@@ -1152,7 +1152,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gAimServices, boltCone, untargetable),
     RY_HOOKS(gAudioDistanceRules, keepDistances),
     RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
-    RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, colourExtra, superBlade, drawnYaw,
+    RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
              inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
              findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
     RY_HOOKS(gBoltDrawServices, draw, renderPass, splitScreen, simpleTargeting, hold, tracePosition),
