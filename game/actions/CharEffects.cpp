@@ -212,7 +212,7 @@ void PunchTrail(CharacterInstance* c)
     float at[3];
     if (!s.animTrailLocator || !s.animTrailLocator(cc, at))
         return;
-    const float span = 0.1f * (s.size ? s.size(cc) : 1.0f);
+    const float span = 0.1f * c->scaledRadius; // the character's size
     const float a[3] = {at[0], at[1] - span, at[2]};
     const float b[3] = {at[0], at[1] + span, at[2]};
     uint8_t colour = kBladeNoColour, width = 0;

@@ -266,7 +266,7 @@ TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
         at[0] = 1.0f, at[1] = 2.0f, at[2] = 3.0f;
         return int32_t(1);
     };
-    gCharEffectsServices.size = [](const CharacterInstance*) { return 2.0f; };
+    c->scaledRadius = 2.0f; // the character's size
     c->typeBlock.action.id = 30;
     Characters_UpdateEffects();
     ASSERT_EQ(trails.size(), 1u);

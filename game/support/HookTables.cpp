@@ -1179,7 +1179,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharEffectsServices, drawn, posed, gunMode, locatorPosition, hitEffectsOn, extraOn, random, hasBlade,
              bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord, rumble,
              trailsEnabled, bladeTrails, trailStyle, addTrail, markTrailsDrawn, bladePassAllowed, colourChoice,
-             markBladeJump, punchTrailOn, animTrailLocator, size, particleType, emitParticles, beamEnds,
+             markBladeJump, punchTrailOn, animTrailLocator, particleType, emitParticles, beamEnds,
              addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
              launchProjectile, otherEffects, vehicleLights),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
