@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/actions/PartCallbacks.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr uint64_t kAbilityNoBlade = 1ull << 20;
 constexpr uint32_t kItemMelee = 0x10;
 constexpr int32_t kBlowUpHitBlade = 1;
+constexpr uint32_t kBladePartKinds = 0x8000008;
 
 bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
 
@@ -78,8 +80,17 @@ BladeServices gBladeServices = [] {
         return BlowUp_HitAlongSegment(m, gCurrentWorld, c, points, 3, radius, seg->boundsMin, seg->boundsMax, nullptr,
                                       kBlowUpHitBlade);
     };
+    // The first live part of the batted kinds, not the character's own, touching A, B or M.
+    s.findTouching = [](CharacterInstance* c, const BladeSegment* seg, float radius) {
+        const float points[3][3] = {{seg->a[0], seg->a[1], seg->a[2]},
+                                    {seg->b[0], seg->b[1], seg->b[2]},
+                                    {seg->m[0], seg->m[1], seg->m[2]}};
+        return Parts_FindTouching(reinterpret_cast<uintptr_t>(c), points, 3, radius, seg->boundsMin, seg->boundsMax,
+                                  kBladePartKinds);
+    };
     s.partDeflects = [](const EffectPart* p) { return int32_t((p->partFlags & 8u) != 0); };
     s.partRecordsOnly = [](const EffectPart* p) { return int32_t((p->flags & 16u) != 0); };
+    s.deflect = Part_Deflect;
     s.kill = [](EffectPart* p) { Part_Kill(p, 0); };
     s.spawn = [](int32_t effect, const float* at) {
         if (effect >= 0)
@@ -168,12 +179,11 @@ void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
         !(flags & (kBladeStruck | kBladeTouchesParts | kBladeSweeping)))
         return;
 
-    if (Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c))) {
-        if (Ask(s.colourExtra))
-            effect = gBladeColours[0].effects[0];
-        else if (Ask(s.superBlade, static_cast<const CharacterInstance*>(c)))
-            effect = gBladeColours[3].effects[0];
-    }
+    // A player's blade sparks purple with super blades (this game's extras list has no
+    // blade-colour extra that would force the red row).
+    if (Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c)) &&
+        Ask(s.superBlade, static_cast<const CharacterInstance*>(c)))
+        effect = gBladeColours[3].effects[0];
     Measure(seg, c);
 
     if (flags & kBladeSweeping) {

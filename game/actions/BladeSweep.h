@@ -38,7 +38,6 @@ struct BladeServices {
     int32_t (*typeLocators)(const CharacterInstance* c, int32_t blade, const float** base, const float** tip) = nullptr;
     int32_t (*itemForbids)(const CharacterInstance* c) = nullptr; // ability bit 20 of the current item
     int32_t (*hasPlayerSlot)(const CharacterInstance* c) = nullptr;
-    int32_t (*colourExtra)() = nullptr;
     int32_t (*superBlade)(const CharacterInstance* c) = nullptr;
     uint16_t (*drawnYaw)(const CharacterInstance* c) = nullptr;
     int32_t (*inSwipe)(const CharacterInstance* c) = nullptr;

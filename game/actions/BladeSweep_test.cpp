@@ -1,6 +1,10 @@
 #include "game/actions/BladeSweep.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionIds.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,26 @@ TEST_F(BladeSweepTest, ASweepingHitWorksFromTheCentreAndBatsPartsWithoutABreakab
     EXPECT_EQ(calls, (std::vector<std::string>{"spawn", "spawn", "spawn", "rumble"}));
 }
 
+TEST_F(BladeSweepTest, APlayersSuperBladeSparksPurple)
+{
+    static std::vector<int32_t> spawned;
+    spawned.clear();
+    const BladeColour savedPurple = gBladeColours[3];
+    gBladeColours[3].effects[0] = 44;
+    gBladeServices.hasPlayerSlot = [](const CharacterInstance*) { return int32_t(1); };
+    gBladeServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
+    gBladeServices.hitAlongSegment = [](CharacterInstance*, const BladeSegment*, float) { return int32_t(1); };
+    gBladeServices.spawn = [](int32_t effect, const float*) { spawned.push_back(effect); };
+    gBladeServices.superBlade = [](const CharacterInstance* ch) { return int32_t(ch->powerUpTimer > 0.0f); };
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, 7);
+    c->powerUpTimer = 1.0f;
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, 7);
+    gBladeColours[3] = savedPurple;
+    EXPECT_EQ(spawned, (std::vector<int32_t>{7, 7, 7, 44, 44, 44}));
+}
+
 TEST(BladeColours, EffectsComeFromTheGameTable)
 {
     std::vector<int16_t> ids(210);
@@ -133,3 +157,55 @@ TEST(BladeColours, EffectsComeFromTheGameTable)
 }
 
 } // namespace
+
+// The game's own neighbours: the part pool the blade searches and the kill.
+TEST(BladeSweepParts, TheBladeKillsAStrangersPartItTouchesAndSparesItsOwn)
+{
+    const BladeServices saved = gBladeServices;
+    const EffectPartPool savedPool = effectParts;
+    auto c = std::make_unique<CharacterInstance>();
+    c->playerIndex = -1;
+    c->typeBlock.locators[1][13] = 1.0f; // base at the origin, tip one up
+    c->bladeIntensity = 1.0f;
+    c->bladeFlags = kBladeTouchesParts;
+
+    std::vector<EffectPart> parts(2);
+    for (EffectPart& p : parts) {
+        p.flags = PART_STATE_LIVE;
+        p.collisionMask = 0x8; // a batted kind
+        p.radius = 0.1f;
+        p.position[1] = 0.5f;
+        p.endEffectType = -1;
+        for (int a = 0; a < 3; ++a)
+            p.boundsMin[a] = p.position[a] - 0.1f, p.boundsMax[a] = p.position[a] + 0.1f;
+    }
+    parts[0].owner = reinterpret_cast<uintptr_t>(c.get());
+    effectParts.parts = parts.data();
+    effectParts.count = 2;
+
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_TRUE(parts[0].flags & PART_STATE_LIVE) << "its own part is never touched";
+    EXPECT_FALSE(parts[1].flags & PART_STATE_LIVE) << "the stranger's part is killed";
+
+    // A part of another kind passes through the blade.
+    parts[1].flags = PART_STATE_LIVE;
+    parts[1].collisionMask = 0x2;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_TRUE(parts[1].flags & PART_STATE_LIVE);
+
+    // A deflecting part is batted away: it ends and a character holding its block turns to it.
+    const FixedActionIds savedFixed = gFixedActions;
+    gFixedActions.hold = kActionHold;
+    c->typeBlock.action.id = kActionHold;
+    parts[1].collisionMask = 0x8;
+    parts[1].partFlags = 8;
+    parts[1].position[0] = 0.3f;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_FALSE(parts[1].flags & PART_STATE_LIVE);
+    EXPECT_EQ(c->targetYaw, Action_YawTowards(0.3f, 0.0f));
+    EXPECT_NE(c->targetYaw, 0);
+    gFixedActions = savedFixed;
+
+    effectParts = savedPool;
+    gBladeServices = saved;
+}

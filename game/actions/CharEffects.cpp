@@ -212,7 +212,7 @@ void PunchTrail(CharacterInstance* c)
     float at[3];
     if (!s.animTrailLocator || !s.animTrailLocator(cc, at))
         return;
-    const float span = 0.1f * (s.size ? s.size(cc) : 1.0f);
+    const float span = 0.1f * c->scaledRadius; // the character's size
     const float a[3] = {at[0], at[1] - span, at[2]};
     const float b[3] = {at[0], at[1] + span, at[2]};
     uint8_t colour = kBladeNoColour, width = 0;
@@ -287,7 +287,8 @@ void SwingSparks(CharacterInstance* c, int32_t pair, const float* a, const float
     const uint8_t colour = pair < 2 ? c->bladeColour[pair] : kBladeNoColour;
     if (colour >= 4 || !InAction(c, gFixedActions.combo) || (c->typeBlock.action.flags & 0x1Cu) || !s.emitParticles)
         return;
-    const uint8_t swing = Ask(s.swingByte, static_cast<const CharacterInstance*>(c));
+    // The combo's step: its well-timed second hit (2) and strong last hit (6) pick the sparks.
+    const uint8_t swing = c->comboStep;
     const int32_t effect = swing == 2 ? gBladeColours[colour].effects[1] : swing == 6 ? gBladeColours[colour].effects[0] : -1;
     const int32_t type = effect >= 0 && s.particleType ? s.particleType(effect) : -1;
     if (type < 0)

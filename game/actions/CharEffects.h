@@ -61,9 +61,6 @@ struct CharEffectsServices {
     // The punch trail: the game's option, the animation's trail locator.
     int32_t (*punchTrailOn)() = nullptr;
     int32_t (*animTrailLocator)(const CharacterInstance* c, float* at) = nullptr;
-    float (*size)(const CharacterInstance* c) = nullptr;
-    // The combo's swing byte (2 and 6 pick the sparks).
-    uint8_t (*swingByte)(const CharacterInstance* c) = nullptr;
     // A level particle type of an effect id (-1 none) and emitting it.
     int32_t (*particleType)(int32_t effect) = nullptr;
     void (*emitParticles)(int32_t type, float perSecond, const float* at) = nullptr;

@@ -266,7 +266,7 @@ TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
         at[0] = 1.0f, at[1] = 2.0f, at[2] = 3.0f;
         return int32_t(1);
     };
-    gCharEffectsServices.size = [](const CharacterInstance*) { return 2.0f; };
+    c->scaledRadius = 2.0f; // the character's size
     c->typeBlock.action.id = 30;
     Characters_UpdateEffects();
     ASSERT_EQ(trails.size(), 1u);
@@ -348,11 +348,9 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
 TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
 {
     static std::vector<int32_t> emitted;
-    static uint8_t swing = 2;
     emitted.clear();
     gCharEffectsServices.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.castBlade = nullptr;
-    gCharEffectsServices.swingByte = [](const CharacterInstance*) { return swing; };
     gCharEffectsServices.particleType = [](int32_t effect) { return effect + 1000; };
     gCharEffectsServices.emitParticles = [](int32_t type, float rate, const float*) {
         emitted.push_back(type);
@@ -365,9 +363,13 @@ TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
     c->bladeColour[0] = 2;
     c->playerIndex = -1; // computer characters spark too
     c->typeBlock.action.id = 31;
+    c->comboStep = 2; // the well-timed second hit
     Characters_UpdateEffects();
-    swing = 6;
+    c->comboStep = 6; // the strong last hit
     Characters_UpdateEffects();
+    c->comboStep = 5; // an ordinary last hit: no sparks
+    Characters_UpdateEffects();
+    c->comboStep = 6;
     c->typeBlock.action.flags = 0x4;
     Characters_UpdateEffects();
     c->typeBlock.action.flags = 0;

@@ -16,6 +16,10 @@
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+
+#include <cmath>
 
 namespace {
 
@@ -24,6 +28,9 @@ constexpr uint64_t kItemMelee = 0x10;
 constexpr uint64_t kItemDeflects = 0x4000;
 constexpr uint32_t kMarkPunchBlocked = 1u << 31;
 constexpr uint8_t kItemComboState = 2;
+constexpr uint32_t kIncomingPartKind = 2;
+constexpr uint32_t kPadNoMove = 0x2;
+constexpr uint32_t kTypeBeast = 1u << 30; // "beast" of the character list
 
 const ItemType* HeldType(const CharacterInstance* c)
 {
@@ -69,6 +76,23 @@ DefenceServices gDefenceServices = [] {
         return int32_t(a->comboHit + 1 <= c->blockHitIndex);
     };
     s.endAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+    // A flying part of kind 2 whose course passes the centre within the larger of the body's radius and
+    // half height (no range: the line-of-flight search).
+    s.incomingPart = [](CharacterInstance* c) {
+        const float reach = std::fmax(c->scaledRadius, c->scaledRadius * c->radiusFactor);
+        return Parts_FindNearest(reinterpret_cast<uintptr_t>(c), c->centre, reach, kIncomingPartKind, 0.0f);
+    };
+    // A puncher whose blow is aimed at c: any type but a beast, and of the beasts the camel while the
+    // list has one.
+    s.punchThreat = [](const CharacterInstance* other, const CharacterInstance* c) {
+        if (other->typeBlock.action.id != kActionPunch || other->typeBlock.action.target != c)
+            return int32_t(0);
+        if (!other->entry || !(other->entry->kindFlags & kTypeBeast))
+            return int32_t(1);
+        const int32_t camel = CharList_FindByName("camel");
+        return int32_t(camel >= 0 && other->typeId == camel);
+    };
+    s.padNoMove = [](const GamePadState* pad) { return int32_t((pad->flags & kPadNoMove) != 0); };
     s.maxSpeed = [](const CharacterInstance* c) {
         return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
     };

@@ -3,8 +3,11 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,94 @@ TEST_F(DefenceTest, TheBlockOfAComboHitEndsWhenTheAttackerMovesOnToTheNext)
     EXPECT_FALSE(stillOnHit(c));
     c->blockedThreat = nullptr;
     EXPECT_FALSE(stillOnHit(c));
+}
+
+} // namespace
+
+namespace {
+
+// The game's own searches: the part pool for a part on course, and the pad's flags.
+TEST_F(DefenceTest, APartOnCourseIsAThreatAndThePadsNoMoveFlagKeepsTheBlockerStill)
+{
+    gDefenceServices.incomingPart = savedDefence_.incomingPart;
+    gDefenceServices.padNoMove = savedDefence_.padNoMove;
+    const EffectPartPool savedPool = effectParts;
+    std::vector<EffectPart> parts(2);
+    effectParts.parts = parts.data();
+    effectParts.count = 2;
+    c->defenceAbilities = kDefenceParts;
+    c->hitAnims[0] = 12;
+    c->scaledRadius = 0.3f;
+    c->radiusFactor = 1.5f;
+    c->centre[0] = 0.0f, c->centre[1] = 1.0f, c->centre[2] = 3.0f;
+    // One part flies at the centre from a metre away; its own part flies the same course.
+    for (EffectPart& p : parts) {
+        p.flags = PART_FLAG_ACTIVE;
+        p.kind = 2;
+        p.position[1] = 1.4f; // off the line by less than the half height
+        p.position[2] = 2.0f;
+        p.velocity[2] = 4.0f;
+    }
+    parts[0].owner = reinterpret_cast<uintptr_t>(c);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatPart, &parts[1]);
+    EXPECT_EQ(gBlocksStarted, 1) << "the idle computer character blocks it";
+
+    parts[1].velocity[2] = -4.0f; // flying away
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatPart, nullptr);
+
+    // Blocking a bolt, the stick steps the blocker unless its pad says no move.
+    gDefenceServices.maxSpeed = [](const CharacterInstance*) { return 4.0f; };
+    c->typeBlock.action.id = kActionBlock;
+    c->blockReady = 0;
+    c->threatBolt = FireAt(0);
+    GamePadState pad;
+    pad.flags = 0x2;
+    CharAction_BlockMove(c, 16384, &pad, 1.0f, nullptr);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    pad.flags = 0;
+    CharAction_BlockMove(c, 16384, &pad, 1.0f, nullptr);
+    EXPECT_NEAR(c->desiredVelocity[0], 4.0f, 1e-3f);
+    effectParts = savedPool;
+}
+
+// The game's own puncher rule over the character list: beasts do not punch, but the camel does.
+TEST_F(DefenceTest, APunchAimedAtTheCharacterIsAThreatUnlessABeastThatIsNoCamelThrowsIt)
+{
+    gDefenceServices.punchThreat = savedDefence_.punchThreat;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    CharListEntry entries[3];
+    std::strcpy(entries[0].name, "knight");
+    std::strcpy(entries[1].name, "troll");
+    entries[1].kindFlags = 1u << 30; // "beast"
+    std::strcpy(entries[2].name, "camel");
+    entries[2].kindFlags = 1u << 30;
+    gCharList = entries;
+    gCharListCount = 3;
+    c->defenceAbilities = kDefencePunch;
+    c->hitAnims[0] = 12;
+    CharacterInstance* puncher = Make(0, 1, 2);
+    puncher->typeBlock.action.id = kActionPunch;
+    puncher->typeBlock.action.target = c;
+    const struct {
+        int16_t type;
+        bool threat;
+    } cases[] = {{0, true}, {1, false}, {2, true}};
+    for (const auto& k : cases) {
+        puncher->typeId = k.type;
+        puncher->entry = &entries[k.type];
+        CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+        EXPECT_EQ(c->threatPuncher, k.threat ? puncher : nullptr) << entries[k.type].name;
+    }
+    puncher->typeId = 0;
+    puncher->entry = &entries[0];
+    puncher->typeBlock.action.target = nullptr; // punching at someone else
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatPuncher, nullptr);
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 } // namespace

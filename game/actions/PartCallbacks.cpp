@@ -2,9 +2,12 @@
 
 #include "game/actions/BladeSweep.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/Blasts.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -80,4 +83,15 @@ void Character_BladeDeflectSparks(CharacterInstance* c)
     Spawn(effect, a);
     Spawn(effect, mid);
     Spawn(effect, b);
+}
+
+void Part_Deflect(EffectPart* part, CharacterInstance* c, int32_t effect)
+{
+    if (!part || !c)
+        return;
+    if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold))
+        c->targetYaw = Action_YawTowards(part->position[0] - c->position[0], part->position[2] - c->position[2]);
+    Part_Kill(part, 0);
+    if (effect != -1)
+        Character_BladeDeflectSparks(c);
 }

@@ -1,4 +1,5 @@
 #include "game/items/ItemSlots.h"
+#include "game/actions/Combo.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTestSupport_test.h"
 
@@ -277,6 +278,37 @@ TEST_F(ItemSlotsFixture, ACauldronTakesTheIngredientItsRecipeNeedsByTheItemsType
     EXPECT_EQ(GizmoMixer_NeedsIngredient(&cauldron, Item(kSword)), 0);
     cauldron.potion = nullptr;
     gGizmoMixer = savedMixer;
+}
+
+} // namespace
+
+namespace {
+
+// The combo's weapon step on the character's real item slots.
+TEST_F(ItemSlotsFixture, TheComboTakesOutAMeleeItemLocksItsSlotAndEndsOnTheItemTimer)
+{
+    // A combo weapon (the melee class, "combo") besides the fixture's shield.
+    ItemTypeTable* combo = Load("item_type Blade\n obj blade\n combo\n sword\n rating 5\n hold_locator\n"
+                                "  locator right_hand\n }\n}\n");
+    ASSERT_NE(combo, nullptr);
+    items_.push_back(std::make_unique<GizItem>());
+    GizItem* blade = items_.back().get();
+    blade->type = &combo->records[0];
+    ItemSlot* shield = Character_AddItem(C(), Item(kShield), 0, 0, 0, 0.0f, 0);
+    ItemSlot* sword = Character_AddItem(C(), blade, 0, 0, 0, 0.0f, 0);
+    ASSERT_TRUE(shield && shield->item && sword && sword->item);
+    Area()->current = shield; // a smashing item in hand, no melee one
+    Character_UpdateItemMasks(C());
+    const auto prepare = ComboServices_Defaults().prepareWeapon;
+    ASSERT_NE(prepare, nullptr);
+    C()->tapTimers[0] = 0.1f;
+    EXPECT_EQ(prepare(C()), 0);
+    EXPECT_EQ(Character_GetHeldItem(C()), sword) << "the melee item is taken out";
+    EXPECT_TRUE(sword->flags & kSlotTakenOutThisFrame) << "and kept from being put away";
+    EXPECT_TRUE(C()->flags4548 & (1u << 18));
+    C()->tapTimers[0] = 0.25f;
+    EXPECT_EQ(prepare(C()), 1) << "attack held a quarter second with a melee ability ends the combo";
+    EXPECT_EQ(Character_GetHeldItem(C()), sword);
 }
 
 } // namespace

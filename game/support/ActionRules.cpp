@@ -1,10 +1,12 @@
 #include "game/support/ActionRules.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 
 #include <cmath>
 
@@ -112,11 +114,9 @@ void StartTimedAction(CharacterInstance* c, int16_t action, int32_t animation)
 void ScareAround(CharacterInstance* ghost)
 {
     const ActionRuleServices& s = gActionRules;
-    int32_t count = 0;
-    CharacterInstance** all = s.characters ? s.characters(&count) : nullptr;
-    for (int32_t i = 0; all && i < count; ++i) {
-        CharacterInstance* other = all[i];
-        if (!other || other == ghost || (s.mayBeScared && !s.mayBeScared(ghost, other)))
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* other = &gCharacterInstances[i];
+        if (other == ghost || (s.mayBeScared && !s.mayBeScared(ghost, other)))
             continue;
         float d = 0.0f;
         for (int k = 0; k < 3; ++k)
@@ -137,7 +137,8 @@ void Character_GhostScare(CharacterInstance* c)
     if (!c || !(c->stateFlags & kCharActive))
         return;
     CharActionBlock& a = c->typeBlock.action;
-    if (gActionRules.actionButtonHeld && gActionRules.actionButtonHeld(c) && a.id != kGhostScareAction)
+    const GamePadState* pad = c->typeBlock.control;
+    if (pad && (pad->words[1] & gPadMasks[3]) && a.id != kGhostScareAction) // the action button held
         StartTimedAction(c, kGhostScareAction, kGhostScareAnimation);
     if (a.id != kGhostScareAction)
         return;

@@ -23,14 +23,13 @@ struct ActionRuleServices {
     void (*startMoveTo)(CharacterInstance* character, const float point[3], float speed, float factor) = nullptr;
     void (*setAnimation)(CharacterInstance* character, int32_t animation) = nullptr;
     int32_t recoveryAnimation = -1;
-    // The action button (mask word 3 of the pad), the animation queries and the game sounds.
-    int32_t (*actionButtonHeld)(const CharacterInstance* character) = nullptr;
+    // The animation queries and the game sounds.
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
     void (*playSound)(int32_t sound, const float position[3]) = nullptr;
-    // The ghost's scare: the characters it may scare (full, visible, non-player, not scared
-    // already, not immune, no fellow ghost) and the startle with the game's strength.
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    // The ghost's scare, over the game's characters: which it may scare (full, visible,
+    // non-player, not scared already, not immune, no fellow ghost) and the startle with the
+    // game's strength.
     int32_t (*mayBeScared)(const CharacterInstance* ghost, const CharacterInstance* other) = nullptr;
     void (*startle)(CharacterInstance* character, const CharacterInstance* ghost) = nullptr;
     // The emote: the fixed emote action (-1 unset) and whether the character may emote now

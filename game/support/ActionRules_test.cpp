@@ -1,8 +1,10 @@
 #include "game/support/ActionRules.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +96,6 @@ TEST(ActionRules, FlashTimer)
 
 namespace {
 
-CharacterInstance* gScene[3];
 int gStartles = 0;
 int gSounds = 0;
 
@@ -105,45 +106,50 @@ protected:
         saved_ = gActionRules;
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = 0.25f;
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
         gActionRules = ActionRuleServices{};
-        gActionRules.actionButtonHeld = [](const CharacterInstance*) { return held ? 1 : 0; };
         gActionRules.hasAnim = [](const CharacterInstance*, int32_t) { return 1; };
         gActionRules.animLength = [](const CharacterInstance*, int32_t) { return 3.0f; };
         gActionRules.playSound = [](int32_t sound, const float*) {
             EXPECT_EQ(sound, kGhostScareSound);
             ++gSounds;
         };
-        gActionRules.characters = [](int32_t* count) {
-            *count = 3;
-            return gScene;
-        };
         gActionRules.startle = [](CharacterInstance*, const CharacterInstance*) { ++gStartles; };
         ghost_.stateFlags = kCharActive;
         near_.position[0] = 1.0f; // squared distance 1.0
         far_.position[0] = 1.5f;  // 2.25
-        gScene[0] = &ghost_;
-        gScene[1] = &near_;
-        gScene[2] = &far_;
+        // The game's character list, the ghost's pad on the real action mask.
+        gCharacterInstances = scene_;
+        gCharacterCount = 3;
+        ghost_.typeBlock.control = &pad_;
         gStartles = gSounds = 0;
-        held = false;
+        Hold(false);
     }
     void TearDown() override
     {
         gActionRules = saved_;
         Game_FrameTime = savedFrame_;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
     }
-    static bool held;
+    void Hold(bool held) { pad_.words[1] = held ? gPadMasks[3] : 0u; }
     ActionRuleServices saved_;
     float savedFrame_ = 0.0f;
-    CharacterInstance ghost_, near_, far_;
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterInstance scene_[3];
+    CharacterInstance& ghost_ = scene_[0];
+    CharacterInstance& near_ = scene_[1];
+    CharacterInstance& far_ = scene_[2];
+    GamePadState pad_;
 };
-bool GhostAndEmote::held = false;
 
 TEST_F(GhostAndEmote, OneScarePerActionOnTheFirstFrameBelowTwoSeconds)
 {
-    held = true;
+    Hold(true);
     Character_GhostScare(&ghost_); // starts with 3.0, steps to 2.75
-    held = false;
+    Hold(false);
     EXPECT_EQ(ghost_.typeBlock.action.id, kGhostScareAction);
     EXPECT_EQ(ghost_.typeBlock.action.animation, kGhostScareAnimation);
     Character_GhostScare(&ghost_); // 2.5
@@ -160,7 +166,7 @@ TEST_F(GhostAndEmote, OneScarePerActionOnTheFirstFrameBelowTwoSeconds)
     Character_GhostScare(&ghost_);
     EXPECT_EQ(ghost_.typeBlock.action.id, -1); // ran out below 0
     ghost_.stateFlags = 0;
-    held = true;
+    Hold(true);
     Character_GhostScare(&ghost_); // an inactive ghost does nothing
     EXPECT_EQ(ghost_.typeBlock.action.id, -1);
 }

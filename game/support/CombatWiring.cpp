@@ -101,6 +101,28 @@ const uint32_t* ComboAnimRows()
     return rows.data();
 }
 
+constexpr uint64_t kItemMelee = 0x10;
+constexpr uint64_t kAbilitiesEndingCombo = 0x11; // ability bits 0 and 4
+constexpr float kComboItemTimerLimit = 0.25f;
+constexpr uint32_t kStateWieldingCombo = 1u << 18;
+
+// The combo's weapon each frame: the melee item taken out when the hands hold
+// none, its slot kept from being put away this frame; 1 when the item timer
+// rule ends the combo (an item slot, ability bit 0 or 4, attack held 0.25 s).
+int32_t PrepareWeapon(CharacterInstance* c)
+{
+    const ItemType* held = HeldType(c);
+    if (!held || !(held->abilities & kItemMelee))
+        Character_SelectBestItem(c, uint32_t(kItemMelee), 0, 0, 0, 0, 1);
+    ItemSlot* slot = Character_GetHeldItem(c);
+    const int32_t ends = slot && (Character_GetAbilityMask(c) & kAbilitiesEndingCombo) &&
+                         c->tapTimers[0] >= kComboItemTimerLimit;
+    if (slot)
+        slot->flags |= kSlotTakenOutThisFrame;
+    c->flags4548 |= kStateWieldingCombo;
+    return ends;
+}
+
 const BlowUp* Breakable(const void* record)
 {
     return BlowUp_FromRecord(BlowUp_ManagerOf(GizmoWorld_CurrentLevel()), record);
@@ -140,6 +162,7 @@ ComboServices ComboServices_Defaults()
     };
     s.stickYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
     s.yawLocked = [](const CharacterInstance* c) { return int32_t(Character_YawLocked(c)); };
+    s.prepareWeapon = PrepareWeapon;
     s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
     s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
         const float reach = gCombatSettings.tuningFloats[1];

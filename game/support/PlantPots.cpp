@@ -47,6 +47,17 @@ PotRuleServices PotRuleServices_Defaults()
             Effect_Spawn(type, position, 0);
     };
     s.player = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
+    // The colour bytes of the player's info record: red, green and blue above its low byte.
+    s.playerColour = [](int32_t slot, uint8_t rgb[3]) {
+        if (!gPlayerTable.records || slot < 0 || slot >= gPlayerTable.count)
+            return int32_t(0);
+        const uint32_t colour = gPlayerTable.records[slot].colour;
+        for (int32_t i = 0; i < 3; ++i)
+            rgb[i] = static_cast<uint8_t>(colour >> (8 * (i + 1)));
+        return int32_t(1);
+    };
+    // The frame the character's animation controller has played to.
+    s.animFrames = [](const CharacterInstance* c) { return c->animation.frame; };
     s.nearestObstacle = [](const float position[3], float* distance) {
         return GizmoObstacle_FindNearest(gCurrentWorld, position, false, distance, -1);
     };

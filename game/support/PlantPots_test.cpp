@@ -1,6 +1,7 @@
 #include "game/support/PlantPots.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/SpellChoice.h"
@@ -331,6 +332,47 @@ TEST_F(PlantPots, InPotSteersTowardThePot)
     Action_InPot(&plant);
     EXPECT_FLOAT_EQ(plant.velocity[0], 0.0f);
     EXPECT_FLOAT_EQ(plant.velocity[1], 0.5f * 10.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The game's own answers: the carrying player's colour from the player table,
+// and the frames the plant's drop animation has played.
+TEST_F(PlantPots, TheMarkerTakesTheCarriersColourAndTheDropSeatsThePlantAtFrame96)
+{
+    const PotRuleServices game = PotRuleServices_Defaults();
+    gPotRules.playerColour = game.playerColour;
+    gPotRules.animFrames = game.animFrames;
+    const PlayerTable savedTable = gPlayerTable;
+    PlayerInfo records[2];
+    records[1].colour = 0x3F7FBF80u; // blue 0x3F, green 0x7F, red 0xBF above the low byte
+    gPlayerTable.count = 2;
+    gPlayerTable.records = records;
+
+    GizmoObstacle o;
+    Pot(o);
+    CharacterInstance plant, carrier;
+    plant.typeId = kPlant;
+    plant.typeBlock.action.id = kActionCarried;
+    plant.carrier = &carrier;
+    rec_.players[1] = &carrier;
+    o.attached = &plant;
+    Obstacle_ShowPotMarker(nullptr, &o);
+    ASSERT_EQ(gPotMarker.shown, 1);
+    EXPECT_EQ(gPotMarker.colour[0], 0xBF);
+    EXPECT_EQ(gPotMarker.colour[1], 0x7F);
+    EXPECT_EQ(gPotMarker.colour[2], 0x3F);
+
+    plant.animation.current = kAnimPotDrop;
+    plant.animation.frame = 95.0f;
+    Pot_Update(&o);
+    EXPECT_NE(plant.typeBlock.action.id, kPotAction);
+    plant.animation.frame = 96.0f;
+    Pot_Update(&o);
+    EXPECT_EQ(plant.typeBlock.action.id, kPotAction) << "96 frames of the drop seat the plant";
+    gPlayerTable = savedTable;
 }
 
 } // namespace

@@ -140,7 +140,7 @@ EffectPart* Parts_FindOwned(int32_t kind, uintptr_t owner)
     return nullptr;
 }
 
-EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,
+EffectPart* Parts_FindTouching(uintptr_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,
                                const float* boxMin, const float* boxMax, uint32_t mask)
 {
     if (!effectParts.parts || !points || !boxMin || !boxMax)

@@ -133,7 +133,7 @@ EffectPart* Parts_FindNearest(const float* position, int32_t kind, uint32_t owne
 EffectPart* Parts_FindNearest(uintptr_t skipOwner, const float* point, float radius, uint32_t kindMask, float range);
 // The first live part of the kind made by the owner; null when none.
 EffectPart* Parts_FindOwned(int32_t kind, uintptr_t owner);
-EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,
+EffectPart* Parts_FindTouching(uintptr_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,
                                const float* boxMin, const float* boxMax, uint32_t mask);
 // Takes the parts' bodies out of their physics worlds and releases their
 // level objects (at level unload).

@@ -140,6 +140,12 @@ TEST(EffectParts, FindTouchingNeedsOwnerMaskBoxAndAPointInReach)
     for (const auto& c : cases)
         EXPECT_EQ(Parts_FindTouching(c.skip, path, 2, c.extra, c.boxMin, boxMax, c.mask) != nullptr, c.hit)
             << c.skip << " " << c.extra << " " << c.mask;
+
+    // Owners are pointers: one above 32 bits is told apart from its low word.
+    const uintptr_t wide = (uintptr_t{1} << 40) | 5u;
+    p.owner = wide;
+    EXPECT_EQ(Parts_FindTouching(wide, path, 2, 0.5f, boxMin, boxMax, 0x2), nullptr);
+    EXPECT_EQ(Parts_FindTouching(5, path, 2, 0.5f, boxMin, boxMax, 0x2), &p);
 }
 
 int calls = 0;
