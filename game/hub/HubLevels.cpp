@@ -9,6 +9,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
@@ -18,6 +19,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
+#include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 
 LevelRecord* gHubLevels[kHubLevels] = {};
+LevelRecord* gStartHubLevel = nullptr;
 
 namespace {
 
@@ -85,6 +88,12 @@ HubLevelServices DefaultServices()
     s.transitionRunning = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
     s.clock = [] { return gGameTimers.free.time; };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
+    s.isStartHubLevel = [](const WorldInfo* world) {
+        return world && world->level && world->level == gStartHubLevel;
+    };
+    s.levelLaunch = [] { return gPlayState.levelLaunch != 0; };
+    s.clearLevelLaunch = [] { gPlayState.levelLaunch = 0; };
+    s.setTargetLevel = Level_SetRequested;
     return s;
 }
 
@@ -218,6 +227,15 @@ void FocusStep()
 } // namespace
 
 HubLevelServices gHubLevelServices = DefaultServices();
+
+void Hub_ResolveLevels()
+{
+    for (LevelRecord*& level : gHubLevels)
+        level = nullptr;
+    gStartHubLevel = nullptr;
+    if (gKuboGame)
+        gKuboGame->GetHubLevels(gHubLevels, &gStartHubLevel);
+}
 
 int32_t Hub_LevelNumber(const LevelRecord* level)
 {
@@ -358,11 +376,8 @@ void Hub_DrawHud(WorldInfo* world)
 
 void Hub_OnFrame(WorldInfo*) {}
 
-void Hub_OnLevelUnload(WorldInfo* world)
-{
-    if (S().releaseLevelChoice)
-        S().releaseLevelChoice(world);
-}
+// The world keeps no level-choice block of its own here, so nothing is returned.
+void Hub_OnLevelUnload(WorldInfo*) {}
 
 int32_t Hub_HasConveyor() { return gConveyor ? 1 : 0; }
 

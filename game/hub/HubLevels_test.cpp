@@ -13,6 +13,7 @@
 #include "game/hub/HubPoints.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
+#include "game/support/PlayModes.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -360,4 +361,28 @@ TEST_F(HubLevelsTest, NoEpisodeDoorIsNearestWhenTheLevelListsNone)
     ASSERT_NE(saved_.nearestEpisode, nullptr);
     EXPECT_EQ(saved_.nearestEpisode(1), -1);
     gHubEpisodePoints = kept;
+}
+
+// A story launched from the hub's menus holds the shop's browsing counter
+// back until the next hub level's world is reset.
+TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsReset)
+{
+    static int32_t shown = 0;
+    shown = 0;
+    const PlayState keptPlay = gPlayState;
+    gHubLevelServices.levelLaunch = saved_.levelLaunch;
+    gHubLevelServices.clearLevelLaunch = saved_.clearLevelLaunch;
+    gHubLevelServices.shopBrowsing = [] { return true; };
+    gHubLevelServices.showCounters = [](float, int32_t) { ++shown; };
+    rec_.top = kMenuShop;
+    gPlayState.freePlay = 0;
+    gPlayState.levelLaunch = 1;
+    Start();
+    Hub_Update(world_.get());
+    EXPECT_EQ(shown, 0);
+    Hub_OnLevelReset(world_.get());
+    EXPECT_EQ(gPlayState.levelLaunch, 0);
+    Hub_Update(world_.get());
+    EXPECT_EQ(shown, 1);
+    gPlayState = keptPlay;
 }
