@@ -3,6 +3,9 @@
 #include "game/levels/LevelSelection.h"
 
 #include "game/characters/CharTypeStreaming.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/hub/HubHud.h"
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubScripts.h"
@@ -24,6 +27,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <cstdio>
 
@@ -42,10 +46,36 @@ constexpr int32_t kPanelCounters = 6;
 constexpr float kCounterShowTime = 0.5f;
 constexpr float kStudCounterBrowseTime = 1.0f;
 constexpr int32_t kHubDoorSound = 69;
+// While player 1's or 2's character is in this action the counters stay hidden.
+constexpr int32_t kHubHideCountersAction = 155;
+constexpr float kLevelDoorReachSquared = 6.25f;
 
 bool gConveyor = false;
 
 void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which);
+
+bool CountersHeldBack()
+{
+    for (int32_t p = 0; p < 2 && p < kMaxPlayers; ++p)
+        if (PlayerSlots[p] && PlayerSlots[p]->typeBlock.action.id == kHubHideCountersAction)
+            return true;
+    return false;
+}
+
+// An active player within 2.5 of the door the current level names.
+bool NearLevelDoor()
+{
+    WorldInfo* world = gCurrentWorld;
+    if (!world || !world->level || !world->level->doorName[0])
+        return false;
+    const GizmoDoor* door = GizmoDoor_FindByName(0, world, world->level->doorName);
+    if (!door)
+        return false;
+    for (const CharacterInstance* c : PlayerSlots)
+        if (c && (c->stateFlags & kCharActive) && RyVecDistSqr(c->position, door->position, nullptr) < kLevelDoorReachSquared)
+            return true;
+    return false;
+}
 
 HubLevelServices DefaultServices()
 {
@@ -94,6 +124,7 @@ HubLevelServices DefaultServices()
     s.levelLaunch = [] { return gPlayState.levelLaunch != 0; };
     s.clearLevelLaunch = [] { gPlayState.levelLaunch = 0; };
     s.setTargetLevel = Level_SetRequested;
+    s.nearLevelDoor = NearLevelDoor;
     return s;
 }
 
@@ -353,7 +384,13 @@ void Hub_Update(WorldInfo* world)
     const int32_t top = S().topMenu ? S().topMenu() : -1;
     if (S().dismissHint && (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop)))
         S().dismissHint();
-    // Near the level's door the counters show; the per-frame scripts run.
+    // Near the level's door the counters show and the per-frame scripts run;
+    // a player in the counter-hiding action hides them and stops the scripts.
+    if (CountersHeldBack()) {
+        if (S().showCounters)
+            S().showCounters(0.0f, kPanelCounters);
+        return;
+    }
     if (Ask(S().nearLevelDoor) && S().showCounters)
         S().showCounters(kCounterShowTime, kPanelCounters);
     if (hubLevel && S().runScript) {

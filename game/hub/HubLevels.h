@@ -81,7 +81,7 @@ struct HubLevelServices {
     int32_t (*chosenEpisode)();
     int32_t (*chosenArea)();
     bool (*transitionRunning)();
-    bool (*nearLevelDoor)(); // an active player within 2.5 of the level's door and none in action 155
+    bool (*nearLevelDoor)(); // an active player within 2.5 of the current level's named door
     float (*clock)();
     float (*frameTime)();
     void (*drawHud)(WorldInfo* world);
