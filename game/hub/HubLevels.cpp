@@ -72,7 +72,8 @@ bool NearLevelDoor()
     if (!door)
         return false;
     for (const CharacterInstance* c : PlayerSlots)
-        if (c && (c->stateFlags & kCharActive) && RyVecDistSqr(c->position, door->position, nullptr) < kLevelDoorReachSquared)
+        if (c && (c->stateFlags & kCharActive) &&
+            RyVecDistSqr(c->position, door->position, nullptr) < kLevelDoorReachSquared)
             return true;
     return false;
 }
