@@ -617,3 +617,15 @@ TEST(SamplePlay, TheChooseActionClosesTheWheelOntoAUsableSector)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("choose"), "Choose closed on 5, idle bound") << run.output;
 }
+
+// The pause's controller page runs the game's controls overlay: pushed over
+// the pause page it opens the overlay, and once the overlay has closed the
+// page goes and the pause page is back on top.
+TEST(SamplePlay, TheControllerPageOpensTheControlsOverlayAndClosesWithIt)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    EXPECT_EQ(run.Saw("controller page"), "page 39 overlay 1") << run.output;
+    EXPECT_EQ(run.Saw("controller page closed"), "back on page 2") << run.output;
+}

@@ -1,93 +1,117 @@
 #include "game/front-end/ControllerPage.h"
 
 #include "game/front-end/MenuPages.h"
+#include "game/support/ControlsOverlay.h"
+#include "game/support/PadJoin.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-struct Prompt {
-    int32_t result = 1; // still choosing
-    int32_t port = -1;
-    std::vector<std::string> calls;
-};
-Prompt* gP = nullptr;
+int32_t gPops = 0;
 
+// The page on the game's controls overlay: a page of one "done" row, port 0
+// played with pad 4.
 class ControllerPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gControllerPageServices;
-        savedPages_ = gMenuPageServices;
-        savedState_ = gMenuPages;
-        gP = &p_;
-        ControllerPageServices s{};
-        s.openPrompt = [](int32_t mode) { gP->calls.push_back("open " + std::to_string(mode)); };
-        s.updatePrompt = [](float) { return gP->result; };
-        s.chosenPort = [] { return gP->port; };
-        s.clearChosenPort = [] {
-            gP->port = -1;
-            gP->calls.push_back("clear port");
-        };
-        s.setMenuPort = [](int32_t port) { gP->calls.push_back("menu port " + std::to_string(port)); };
-        s.assignPad = [](int32_t port, int32_t pad) {
-            gP->calls.push_back("assign " + std::to_string(port) + " " + std::to_string(pad));
-        };
-        s.resume = [] { gP->calls.push_back("resume"); };
-        gControllerPageServices = s;
+        std::copy(std::begin(RyPadPorts), std::end(RyPadPorts), savedPorts_);
+        for (RyPadPort& p : RyPadPorts)
+            p = RyPadPort{-1, 0, 0};
+        RyPadRecordsReset();
+        RyPadRecords[4].connected = 1;
+        RyPadPorts[0] = RyPadPort{4, 1, 1};
+        definition_.pages = pages_;
+        ControlsOverlay_Init(&definition_, nullptr, nullptr);
+        gPadJoin = PadJoinRecord{};
         gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.pop = [] { gP->calls.push_back("pop"); };
+        gMenuPageServices.pop = [] { ++gPops; };
+        gPops = 0;
     }
     void TearDown() override
     {
-        gControllerPageServices = saved_;
+        ControlsOverlay_Clear();
+        gPadJoin = PadJoinRecord{};
         gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
+        RyPadRecordsReset();
+        std::copy(std::begin(savedPorts_), std::end(savedPorts_), RyPadPorts);
     }
-    Prompt p_;
-    ControllerPageServices saved_{};
-    MenuPageServices savedPages_{};
-    MenuPagesState savedState_{};
+    // Frames of the page with pad 4 holding the buttons.
+    void Frames(int32_t count, uint32_t buttons, float dt)
+    {
+        RyPadRecords[4].buttons = buttons;
+        for (int32_t i = 0; i < count; ++i)
+            ControllerPage_Update(dt);
+    }
+    // Opens the page and waits out the overlay's opening fade and input wait.
+    void Open()
+    {
+        ControllerPage_Enter();
+        ASSERT_EQ(ControlsOverlay_IsOpen(), 1);
+        Frames(1, 0, 1.0f);
+        Frames(4, 0, 0.1f);
+    }
+    void CloseWith(uint32_t button)
+    {
+        Frames(1, button, 0.1f);
+        for (int32_t i = 0; i < 20 && ControlsOverlay_IsOpen(); ++i)
+            Frames(1, 0, 0.25f);
+        ASSERT_EQ(ControlsOverlay_IsOpen(), 0);
+    }
+    RyPadPort savedPorts_[RY_PAD_PORT_COUNT];
+    MenuPageServices savedPages_ = gMenuPageServices;
+    MenuPagesState savedState_ = gMenuPages;
+    ControlsOverlayRow rows_[2] = {{kOverlayRowCommand, 0, kOverlayDone, 0}, {0, 0, kOverlayRowEnd, 0}};
+    ControlsOverlayRow* pages_[2] = {rows_, nullptr};
+    ControlsOverlayDefinition definition_;
 };
 
-TEST_F(ControllerPageTest, EnteringOpensThePromptWithTheAcceptSound)
+TEST_F(ControllerPageTest, EnteringOpensTheControlsOverlayForTwoPlayersWithTheAcceptSound)
 {
     ControllerPage_Enter();
-    EXPECT_EQ(p_.calls, (std::vector<std::string>{"open 2"}));
+    EXPECT_EQ(ControlsOverlay_IsOpen(), 1);
+    EXPECT_EQ(gControlsOverlay.players, 2);
+    EXPECT_EQ(gControlsOverlay.assignPort, -1);
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 }
 
-TEST_F(ControllerPageTest, AChosenPortIsAssignedOrClearedThenPlayResumes)
+TEST_F(ControllerPageTest, WithNoPortChosenTheClosedOverlayPopsThePage)
 {
-    p_.port = 1;
-    ControllerPage_Update(0.016f);
-    EXPECT_TRUE(p_.calls.empty()) << "still choosing";
-
-    p_.result = kControllerResultAssign;
-    ControllerPage_Update(0.016f);
-    EXPECT_EQ(p_.calls, (std::vector<std::string>{"menu port 1", "clear port", "resume"}));
-
-    p_.calls.clear();
-    p_.port = 0;
-    p_.result = kControllerResultClear;
-    ControllerPage_Update(0.016f);
-    EXPECT_EQ(p_.calls, (std::vector<std::string>{"assign 0 -1", "clear port", "resume"}));
+    Open();
+    EXPECT_EQ(gPops, 0) << "still open";
+    CloseWith(0x40); // cross on "done"
+    EXPECT_EQ(gPops, 0) << "the closing frame answers the overlay's result";
+    Frames(1, 0, 0.1f);
+    EXPECT_EQ(gPops, 1);
+    EXPECT_EQ(gPadJoin.confirmedPort, kNoJoinPort);
 }
 
-TEST_F(ControllerPageTest, WithNoPortChosenAFinishedPromptPopsThePage)
+// A joining pad's port waits for the overlay: accepting confirms the port,
+// backing out unassigns its pad; the answer itself does not close the page.
+TEST_F(ControllerPageTest, AChosenPortIsConfirmedOrUnassignedByTheOverlaysAnswer)
 {
-    ControllerPage_Update(0.016f);
-    EXPECT_TRUE(p_.calls.empty());
-    p_.result = kControllerResultNone;
-    ControllerPage_Update(0.016f);
-    EXPECT_EQ(p_.calls, (std::vector<std::string>{"pop"}));
-    p_.calls.clear();
-    p_.result = kControllerResultAssign;
-    ControllerPage_Update(0.016f);
-    EXPECT_TRUE(p_.calls.empty()) << "no port: nothing to assign";
+    struct Case {
+        uint32_t button;
+        int8_t confirmed;
+        int32_t padLeft;
+    };
+    for (const Case& c : {Case{0x40, 1, 5}, Case{0x20, kNoJoinPort, -1}}) {
+        RyPadPorts[1] = RyPadPort{5, 1, 1};
+        gPadJoin.pendingPort = 1;
+        Open();
+        CloseWith(c.button);
+        EXPECT_EQ(gPadJoin.pendingPort, kNoJoinPort) << c.button;
+        EXPECT_EQ(gPadJoin.confirmedPort, c.confirmed) << c.button;
+        EXPECT_EQ(RyPadPorts[1].pad, c.padLeft) << c.button;
+        EXPECT_EQ(gPops, 0) << c.button;
+        gPadJoin = PadJoinRecord{};
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@ void ShowStatus(LevelRecord* level)
 
 void FrontEnd_InstallLevelHooks()
 {
+    Hub_ResolveLevels();
     gStatusLevel = Level_FindByName("status", nullptr);
     if (gStatusLevel) {
         ShowStatus(gStatusLevel);

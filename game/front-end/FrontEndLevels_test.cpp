@@ -7,6 +7,8 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/hub/HubLevels.h"
+#include "game/support/DovanHandlerTables.h"
+#include "game/support/KuboGame.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/LevelRuleHooks.h"
 
@@ -115,6 +117,56 @@ TEST_F(FrontEndLevelsTest, MissingStatusAndCreditsLevelsLeaveTheRestToProceed)
     gLevels = nullptr;
     gLevelCount = 0;
     FrontEnd_InstallLevelHooks(); // no table: nothing
+}
+
+// The start-up's level set-up on the game's own level rows: the four street
+// hubs become the hub levels, the first of them the start hub; without a game
+// object none is resolved.
+TEST_F(FrontEndLevelsTest, TheGamesLevelRowsResolveTheHubLevelsAndTheStartHub)
+{
+    LevelRecord* const keptHubs[kHubLevels] = {gHubLevels[0], gHubLevels[1], gHubLevels[2], gHubLevels[3]};
+    LevelRecord* const keptStart = gStartHubLevel;
+    IKuboGame* const keptGame = gKuboGame;
+    void* keptWords[kHubLevels];
+    for (int32_t i = 0; i < kHubLevels; ++i) {
+        keptWords[i] = gDovanLevelWords[kDovanStreetHubLevel + i];
+        gDovanLevelWords[kDovanStreetHubLevel + i] = nullptr;
+    }
+    // The level table: the street hubs in another order, the second one missing.
+    const char* names[6] = {"status", "StreetHub3", "front", "StreetHub1", "demo", "streethub4"};
+    for (int32_t i = 0; i < 6; ++i)
+        std::strcpy(levels_[i].name, names[i]);
+    {
+        DovanGame dovan;
+        gKuboGame = &dovan;
+        FrontEnd_SetUpLevels(dovan.GetLevelHandlers());
+        EXPECT_EQ(gHubLevels[0], &levels_[3]);
+        EXPECT_EQ(gHubLevels[1], nullptr);
+        EXPECT_EQ(gHubLevels[2], &levels_[1]);
+        EXPECT_EQ(gHubLevels[3], &levels_[5]);
+        EXPECT_EQ(gStartHubLevel, &levels_[3]);
+        EXPECT_EQ(Hub_LevelNumber(&levels_[5]), 4);
+        EXPECT_EQ(Hub_LevelNumber(&levels_[2]), 0);
+        // The notice zones count in the start hub only.
+        ASSERT_NE(gHubLevelServices.isStartHubLevel, nullptr);
+        WorldInfo world;
+        world.level = &levels_[3];
+        EXPECT_TRUE(gHubLevelServices.isStartHubLevel(&world));
+        world.level = &levels_[1];
+        EXPECT_FALSE(gHubLevelServices.isStartHubLevel(&world));
+    }
+    gKuboGame = nullptr;
+    FrontEnd_InstallLevelHooks();
+    for (LevelRecord* hub : gHubLevels)
+        EXPECT_EQ(hub, nullptr);
+    EXPECT_EQ(gStartHubLevel, nullptr);
+
+    gKuboGame = keptGame;
+    for (int32_t i = 0; i < kHubLevels; ++i) {
+        gHubLevels[i] = keptHubs[i];
+        gDovanLevelWords[kDovanStreetHubLevel + i] = keptWords[i];
+    }
+    gStartHubLevel = keptStart;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "game/front-end/GameMenus.h"
 
+#include "game/aiscript/AIGameFlowBoxActions.h"
+
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuPages.h"
@@ -355,6 +357,10 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     gCurrentLevelIndex = 0;
     gHub.selectedLevel = 3;
     gLevelChangePending = 1; // an earlier change is still running
+    const PlayState savedPlay = gPlayState;
+    const int32_t savedLock = gAIGameTakeOverReleaseLock;
+    gPlayState.freePlay2 = 1;
+    gAIGameTakeOverReleaseLock = 1;
     GameMenus_Register();
     StateRecordTable_Reset();
 
@@ -370,6 +376,12 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     Frame(0);
     EXPECT_EQ(gLevelChangePending, 1);
     EXPECT_EQ(gCurrentLevelIndex, 3);
+    // The launch leaves free play, marks the level launch and lifts the flow box's take-over lock.
+    EXPECT_EQ(gPlayState.freePlay2, 0);
+    EXPECT_EQ(gPlayState.levelLaunch, 1);
+    EXPECT_EQ(gAIGameTakeOverReleaseLock, 0);
+    gPlayState = savedPlay;
+    gAIGameTakeOverReleaseLock = savedLock;
 
     // The door options offer free play once the selected level's save entry marks it done.
     {

@@ -1,5 +1,6 @@
 #include "game/front-end/HubMenuPages.h"
 
+#include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -212,6 +213,13 @@ void HubMenuPages_Connect()
     Connect<Query>(s.levelChangePending, [] { return gLevelChangePending != 0; });
     Connect<Query>(s.freePlay, [] { return gPlayState.freePlay != 0; });
     Connect<Pop>(s.startCoverTransition, GameMenus_CoverScreen);
+    // A story start from the hub drops free play and marks the launch; the
+    // flow box's take-over release lock goes with the old level.
+    Connect<Pop>(s.launchStory, [] {
+        gPlayState.freePlay = gPlayState.freePlay2 = 0;
+        gPlayState.levelLaunch = 1;
+    });
+    Connect<Pop>(s.clearTakeOverBlock, [] { gAIGameTakeOverReleaseLock = 0; });
 
     // The story start: the selected level is the chosen location's story
     // level (the board's counter selects the pin's); the board goes off.

@@ -117,8 +117,10 @@ LeavePageServices LeavePageServices_Defaults()
         gLevelEnd.returnName = ValidLevel(level) ? gLevels[level].name : nullptr;
     };
     s.firstSpecialLevel = [] { return IndexOf(gTitlesLevel); };
-    // The game has no preset-character play.
-    s.presetCharacter = [] { return false; };
+    s.presetCharacter = [] { return gPlayState.presetCharacter != 0; };
+    s.setPresetLeave = [] { gPlayState.presetLeave = 1; };
+    s.presetLevel = [] { return ValidLevel(gPlayState.presetLevel) ? gPlayState.presetLevel : -1; };
+    s.areaTypeText = MenuPages_AreaTypeText;
     s.applyVaultArrival = Hub_ApplyVaultArrival;
     s.lastPlayedLevel = [] { return ValidLevel(gLevelFlow.lastLevel) ? gLevelFlow.lastLevel : -1; };
     s.setDoorLevelName = [](const char* name) {

@@ -13,6 +13,8 @@
 #include "game/shop/Shop.h"
 
 #include "game/hud/KuboapiText.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/KuboGame.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
@@ -315,4 +317,11 @@ void CompletionPage_Draw(MenuState* state)
     uint8_t colour[3];
     Menu_ItemColour(1, colour);
     MenuPage_PrintLine(GameText_Get(kTextLevelComplete), state->pen[2], colour, MenuPage_Alpha());
+}
+
+const char* MenuPages_AreaTypeText(int32_t kind)
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    const int32_t id = gKuboGame && area ? gKuboGame->GetAreaTextOverride(area, kind) : 0;
+    return id > 0 ? GameText_Get(id) : nullptr;
 }

@@ -115,3 +115,7 @@ void CompletionPage_Draw(MenuState* state);
 
 // The registration rows of these pages.
 const MenuRegistration* MenuPages_Rows(int32_t* count);
+// The text the game object gives the current world's area for a kind of
+// line (2 the pause page's leave line, 7 the leave question's title); null
+// when it gives none.
+const char* MenuPages_AreaTypeText(int32_t kind);

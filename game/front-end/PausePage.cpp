@@ -36,6 +36,8 @@ PausePageServices gPausePageServices = [] {
     s.levelFlags2 = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags2 : 0u; };
     s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
     s.freePlay = [] { return gPlayState.freePlay != 0; };
+    s.presetCharacter = [] { return gPlayState.presetCharacter != 0; };
+    s.areaTypeText = MenuPages_AreaTypeText;
     s.builderPlaysHere = [] { return BuilderArea() && gBuilderMode == 1; };
     s.builderBuildsHere = [] { return BuilderArea() && (gBuilderMode == 2 || gBuilderMode == 3); };
     s.builderBusy = [] { return Builder_IsPlayerBusy(theBuilderEditor, -1) != 0; };

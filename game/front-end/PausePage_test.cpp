@@ -5,6 +5,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/GamePads.h"
+#include "game/support/DovanHandlerTables.h"
+#include "game/hud/KuboapiText.h"
+#include "game/support/KuboGame.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/Pause.h"
 #include "game/support/PlayModes.h"
@@ -284,6 +287,53 @@ TEST(PausePageDropOut, ThePlayerWhosePadPausedDropsOut)
     PlayerSlots[1] = savedSlots[1];
     gGamePads = savedPads;
     gPause.pad = savedPause;
+}
+
+} // namespace
+
+namespace {
+
+// The leave line with the game's own answers: the game object's text for the
+// world's area (the first prologue names its own) and the preset flag first.
+TEST(PausePageDefaults, TheLeaveLineTakesTheGamesAreaTextAndThePresetFlagFirst)
+{
+    const PausePageServices saved = gPausePageServices;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    IKuboGame* const savedGame = gKuboGame;
+    void* const savedPrologue = gDovanAreaWords[kDovanPrologueArea];
+    const PlayState savedPlay = gPlayState;
+    const char** const savedTable = gKuboapiText.table;
+    const int32_t savedCount = gKuboapiText.count;
+    static const char* texts[100] = {};
+    for (int32_t id : {38, 40, 54, 80})
+        texts[id] = id == 38 ? "t38" : id == 40 ? "t40" : id == 54 ? "t54" : "t80";
+    gKuboapiText.table = texts;
+    gKuboapiText.count = 100;
+    DovanGame dovan;
+    gKuboGame = &dovan;
+    AreaRecord prologue{}, other{};
+    prologue.index = 0;
+    other.index = 1;
+    other.flags = kAreaFlagDoorWeb;
+    gDovanAreaWords[kDovanPrologueArea] = &prologue;
+    WorldInfo world;
+    gCurrentWorld = &world;
+    gPlayState.freePlay = 1;
+
+    world.area = &other;
+    EXPECT_STREQ(PausePage_ItemText(PauseItem::Leave), "t40");
+    world.area = &prologue;
+    EXPECT_STREQ(PausePage_ItemText(PauseItem::Leave), "t38");
+    gPlayState.presetCharacter = 1;
+    EXPECT_STREQ(PausePage_ItemText(PauseItem::Leave), "t80");
+
+    gPlayState = savedPlay;
+    gKuboapiText.table = savedTable;
+    gKuboapiText.count = savedCount;
+    gDovanAreaWords[kDovanPrologueArea] = savedPrologue;
+    gKuboGame = savedGame;
+    gCurrentWorld = savedWorld;
+    gPausePageServices = saved;
 }
 
 } // namespace

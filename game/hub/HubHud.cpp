@@ -356,6 +356,9 @@ HubHudSources HubHudSources_Defaults()
     s.frameTime = [] { return Game_FrameTime; };
     s.topMenu = Menu_GetCurrentId;
     s.goldBricksHeld = [] { return uint32_t{gGameRewards.goldBricks}; };
+    s.goldBrickTotal = [] { return uint32_t{gGameRewards.goldBrickCap}; };
+    // The game's character icon scale is the in-game panel's.
+    s.characterIconScale = [] { return gGamePanels[0] ? gGamePanels[0]->iconScale : 1.0f; };
     s.widescreen = Hub_Widescreen;
     s.episodeBestTime = [](int32_t episode) {
         uint32_t at = 0;

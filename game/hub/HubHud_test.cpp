@@ -6,6 +6,7 @@
 #include "game/hub/HubState.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/support/PlayModes.h"
+#include "game/support/ProgressCounters.h"
 #include "game/support/SaveData.h"
 #include "game/front-end/GameMenus.h"
 #include "game/levels/LevelHelpers.h"
@@ -270,6 +271,41 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     ASSERT_NE(Find("3/40"), nullptr);
     EXPECT_FLOAT_EQ(Find("3/40")->x, -0.6f);
     EXPECT_NE(Find("2/20"), nullptr) << "collectables of both episodes' story areas";
+}
+
+// The game's own sources: the all-episodes counter counts the bricks held
+// against the game's gold-brick total, and the area panel's character icons
+// take the in-game panel's icon scale.
+TEST_F(HubHudTest, TheGamesGoldBrickTotalAndThePanelsIconScaleReachTheHud)
+{
+    const HubHudSources defaults = HubHudSources_Defaults();
+    gHubHudSources.goldBrickTotal = defaults.goldBrickTotal;
+    gHubHudSources.goldBricksHeld = defaults.goldBricksHeld;
+    gHubHudSources.characterIconScale = defaults.characterIconScale;
+    const GameRewards keptRewards = gGameRewards;
+    gGameRewards.goldBrickCap = 40;
+    gGameRewards.goldBricks = 3;
+    const float layout[6] = {-0.3f, 0.0f, 0.6f, -0.6f, 0.9f, 0.3f};
+    gHub.counterLayout = layout;
+    gHub.focus[kHubFocusEpisode] = {kHubEpisodeAll, 0.5f};
+    SetEntry(0, 1, 0, 2, kStoryDone);
+    HubHud_Draw(nullptr);
+    EXPECT_NE(Find("3/40"), nullptr);
+
+    GamePanel* const keptPanels[2] = {gGamePanels[0], gGamePanels[1]};
+    gGamePanels[0] = gGamePanels[1] = nullptr;
+    {
+        GamePanel panel;
+        panel.iconScale = 0.5f;
+        areas_[0].charTokens[0] = 4;
+        Clear();
+        HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+        ASSERT_EQ(gCharIcons.size(), 1u);
+        EXPECT_NEAR(gCharIcons[0].scale, 0.8f * 0.5f, 1e-5f);
+    }
+    gGamePanels[0] = keptPanels[0];
+    gGamePanels[1] = keptPanels[1];
+    gGameRewards = keptRewards;
 }
 
 TEST_F(HubHudTest, TheLooseAreasSummaryCountsWhatIsLeftOutsideTheEpisodes)

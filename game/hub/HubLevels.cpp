@@ -3,12 +3,16 @@
 #include "game/levels/LevelSelection.h"
 
 #include "game/characters/CharTypeStreaming.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/hub/HubHud.h"
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubScripts.h"
 #include "game/hub/HubState.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
@@ -18,14 +22,17 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
+#include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <cstdio>
 
 LevelRecord* gHubLevels[kHubLevels] = {};
+LevelRecord* gStartHubLevel = nullptr;
 
 namespace {
 
@@ -39,10 +46,37 @@ constexpr int32_t kPanelCounters = 6;
 constexpr float kCounterShowTime = 0.5f;
 constexpr float kStudCounterBrowseTime = 1.0f;
 constexpr int32_t kHubDoorSound = 69;
+// While player 1's or 2's character is in this action the counters stay hidden.
+constexpr int32_t kHubHideCountersAction = 155;
+constexpr float kLevelDoorReachSquared = 6.25f;
 
 bool gConveyor = false;
 
 void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which);
+
+bool CountersHeldBack()
+{
+    for (int32_t p = 0; p < 2 && p < kMaxPlayers; ++p)
+        if (PlayerSlots[p] && PlayerSlots[p]->typeBlock.action.id == kHubHideCountersAction)
+            return true;
+    return false;
+}
+
+// An active player within 2.5 of the door the current level names.
+bool NearLevelDoor()
+{
+    WorldInfo* world = gCurrentWorld;
+    if (!world || !world->level || !world->level->doorName[0])
+        return false;
+    const GizmoDoor* door = GizmoDoor_FindByName(0, world, world->level->doorName);
+    if (!door)
+        return false;
+    for (const CharacterInstance* c : PlayerSlots)
+        if (c && (c->stateFlags & kCharActive) &&
+            RyVecDistSqr(c->position, door->position, nullptr) < kLevelDoorReachSquared)
+            return true;
+    return false;
+}
 
 HubLevelServices DefaultServices()
 {
@@ -85,6 +119,13 @@ HubLevelServices DefaultServices()
     s.transitionRunning = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
     s.clock = [] { return gGameTimers.free.time; };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
+    s.isStartHubLevel = [](const WorldInfo* world) {
+        return world && world->level && world->level == gStartHubLevel;
+    };
+    s.levelLaunch = [] { return gPlayState.levelLaunch != 0; };
+    s.clearLevelLaunch = [] { gPlayState.levelLaunch = 0; };
+    s.setTargetLevel = Level_SetRequested;
+    s.nearLevelDoor = NearLevelDoor;
     return s;
 }
 
@@ -219,6 +260,15 @@ void FocusStep()
 
 HubLevelServices gHubLevelServices = DefaultServices();
 
+void Hub_ResolveLevels()
+{
+    for (LevelRecord*& level : gHubLevels)
+        level = nullptr;
+    gStartHubLevel = nullptr;
+    if (gKuboGame)
+        gKuboGame->GetHubLevels(gHubLevels, &gStartHubLevel);
+}
+
 int32_t Hub_LevelNumber(const LevelRecord* level)
 {
     for (int32_t i = 0; level && i < kHubLevels; ++i)
@@ -335,7 +385,13 @@ void Hub_Update(WorldInfo* world)
     const int32_t top = S().topMenu ? S().topMenu() : -1;
     if (S().dismissHint && (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop)))
         S().dismissHint();
-    // Near the level's door the counters show; the per-frame scripts run.
+    // Near the level's door the counters show and the per-frame scripts run;
+    // a player in the counter-hiding action hides them and stops the scripts.
+    if (CountersHeldBack()) {
+        if (S().showCounters)
+            S().showCounters(0.0f, kPanelCounters);
+        return;
+    }
     if (Ask(S().nearLevelDoor) && S().showCounters)
         S().showCounters(kCounterShowTime, kPanelCounters);
     if (hubLevel && S().runScript) {
@@ -358,11 +414,8 @@ void Hub_DrawHud(WorldInfo* world)
 
 void Hub_OnFrame(WorldInfo*) {}
 
-void Hub_OnLevelUnload(WorldInfo* world)
-{
-    if (S().releaseLevelChoice)
-        S().releaseLevelChoice(world);
-}
+// The world keeps no level-choice block of its own here, so nothing is returned.
+void Hub_OnLevelUnload(WorldInfo*) {}
 
 int32_t Hub_HasConveyor() { return gConveyor ? 1 : 0; }
 

@@ -20,15 +20,20 @@ constexpr uint32_t kZoneNotice = 0x00000800;
 constexpr uint32_t kZoneShopMask = 0xFD400000;
 constexpr uint32_t kZoneShopOnly = 0x01000000;
 
-// The four hub levels as the level-script table resolves them (null: none).
+// The four hub levels as the level-script table resolves them (null: none),
+// and the start hub level, whose notice zones count.
 extern LevelRecord* gHubLevels[kHubLevels];
+extern LevelRecord* gStartHubLevel;
+// Takes the hub levels and the start hub level from the game object (none
+// without one); run once the level table has bound the game's level rows.
+void Hub_ResolveLevels();
 // 1..4 for a hub level, 0 otherwise.
 int32_t Hub_LevelNumber(const LevelRecord* level);
 // The gizmo names of a hub level's spell-it watchers (number 1..4), and their count.
 int32_t Hub_WatcherNames(int32_t hubLevel, const char* const** names);
 
-// What the hooks reach beyond the hub (null: skipped or the neutral answer:
-// nobody in a zone, no menu open, nothing found).
+// What the hooks reach beyond the hub. Each entry defaults to the game's
+// routine; tests replace the ones whose answer they set.
 struct HubLevelServices {
     // Watchers: made in the world's list (false: the allocation failed), evaluated at start, updated each frame.
     bool (*createWatcher)(WorldInfo* world, const char* gizmoName);
@@ -76,8 +81,7 @@ struct HubLevelServices {
     int32_t (*chosenEpisode)();
     int32_t (*chosenArea)();
     bool (*transitionRunning)();
-    bool (*nearLevelDoor)(); // an active player within 2.5 of the level's door and none in action 155
-    void (*releaseLevelChoice)(WorldInfo* world);
+    bool (*nearLevelDoor)(); // an active player within 2.5 of the current level's named door
     float (*clock)();
     float (*frameTime)();
     void (*drawHud)(WorldInfo* world);

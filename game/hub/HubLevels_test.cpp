@@ -13,10 +13,19 @@
 #include "game/hub/HubPoints.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
+#include "game/support/PlayModes.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <cstdio>
 #include <memory>
@@ -361,3 +370,133 @@ TEST_F(HubLevelsTest, NoEpisodeDoorIsNearestWhenTheLevelListsNone)
     EXPECT_EQ(saved_.nearestEpisode(1), -1);
     gHubEpisodePoints = kept;
 }
+
+// A story launched from the hub's menus holds the shop's browsing counter
+// back until the next hub level's world is reset.
+TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsReset)
+{
+    static int32_t shown = 0;
+    shown = 0;
+    const PlayState keptPlay = gPlayState;
+    gHubLevelServices.levelLaunch = saved_.levelLaunch;
+    gHubLevelServices.clearLevelLaunch = saved_.clearLevelLaunch;
+    gHubLevelServices.shopBrowsing = [] { return true; };
+    gHubLevelServices.showCounters = [](float, int32_t) { ++shown; };
+    rec_.top = kMenuShop;
+    gPlayState.freePlay = 0;
+    gPlayState.levelLaunch = 1;
+    Start();
+    Hub_Update(world_.get());
+    EXPECT_EQ(shown, 0);
+    Hub_OnLevelReset(world_.get());
+    EXPECT_EQ(gPlayState.levelLaunch, 0);
+    Hub_Update(world_.get());
+    EXPECT_EQ(shown, 1);
+    gPlayState = keptPlay;
+}
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kDoorTypes[] = {{RegisterTestA, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
+
+// The counters by the level's named door, on a real door gizmo: an active
+// player within 2.5 of it shows six of them for half a second; a player in
+// the counter-hiding action hides them and the frame's scripts stay still.
+class HubLevelDoorTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
+    void SetUp() override
+    {
+        savedDoor_ = gGizmoDoor;
+        savedDoorId_ = GizmoDoor_TypeId;
+        gGizmoDoor = GizmoDoorHooks{};
+        GizmoFixture::SetUp();
+        saved_ = gHubLevelServices;
+        savedHub_ = gHub;
+        savedWorld_ = gCurrentWorld;
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        for (int i = 0; i < kHubLevels; ++i)
+            savedLevels_[i] = gHubLevels[i];
+        gHubLevels[0] = &levelRecord;
+        std::snprintf(levelRecord.doorName, sizeof levelRecord.doorName, "HubDoor");
+        levelRecord.flags = kLevelHub;
+        gCurrentWorld = &world;
+        door_ = static_cast<GizmoDoor*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+        std::strcpy(door_->name, "HubDoor");
+        door_->position[0] = 10.0f;
+        player_.stateFlags |= kCharActive | kCharPlayerControlled;
+        player_.typeBlock.action.id = -1;
+        PlayerSlots[0] = &player_;
+        gShown.clear();
+        gScripts.clear();
+        HubLevelServices& s = gHubLevelServices;
+        s.showCounters = [](float seconds, int32_t count) { gShown.push_back({seconds, count}); };
+        s.runScript = [](WorldInfo*, int32_t level, int32_t which) { gScripts.push_back(level * 10 + which); };
+        s.playersInZone = [](uint32_t, uint32_t*) -> uint32_t { return 0; };
+        s.anyMenuOpen = [] { return false; };
+        s.topMenu = [] { return -1; };
+        s.hasShop = [] { return false; };
+    }
+    void TearDown() override
+    {
+        gHubLevelServices = saved_;
+        gHub = savedHub_;
+        gCurrentWorld = savedWorld_;
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
+        for (int i = 0; i < kHubLevels; ++i)
+            gHubLevels[i] = savedLevels_[i];
+        world.level = nullptr;
+        GizmoFixture::TearDown();
+        gGizmoDoor = savedDoor_;
+        GizmoDoor_TypeId = savedDoorId_;
+    }
+    static std::vector<std::pair<float, int32_t>> gShown;
+    static std::vector<int32_t> gScripts;
+    GizmoDoor* door_ = nullptr;
+    CharacterInstance player_;
+
+private:
+    GizmoDoorHooks savedDoor_{};
+    int32_t savedDoorId_ = -1;
+    HubLevelServices saved_;
+    HubState savedHub_;
+    WorldInfo* savedWorld_ = nullptr;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    LevelRecord* savedLevels_[kHubLevels];
+};
+std::vector<std::pair<float, int32_t>> HubLevelDoorTest::gShown;
+std::vector<int32_t> HubLevelDoorTest::gScripts;
+
+TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterActionHidesThem)
+{
+    const struct {
+        float x;
+        int32_t action;
+        std::vector<std::pair<float, int32_t>> shown;
+        std::vector<int32_t> scripts;
+    } cases[] = {
+        {10.0f + 2.4f, -1, {{0.5f, 6}}, {12, 13}},
+        {10.0f + 2.6f, -1, {}, {12, 13}},
+        {10.0f, 155, {{0.0f, 6}}, {}},
+    };
+    for (const auto& c : cases) {
+        player_.position[0] = c.x;
+        player_.typeBlock.action.id = int16_t(c.action);
+        gShown.clear();
+        gScripts.clear();
+        Hub_Update(&world);
+        EXPECT_EQ(gShown, c.shown) << c.x << " " << c.action;
+        EXPECT_EQ(gScripts, c.scripts) << c.x << " " << c.action;
+    }
+    // A level that names no door shows none.
+    levelRecord.doorName[0] = 0;
+    player_.position[0] = 10.0f;
+    player_.typeBlock.action.id = -1;
+    gShown.clear();
+    Hub_Update(&world);
+    EXPECT_TRUE(gShown.empty());
+}
+
+} // namespace

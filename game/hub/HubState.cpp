@@ -8,6 +8,7 @@
 #include "game/support/CharCollection.h"
 
 #include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
@@ -154,6 +155,20 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
     gHubParty[0] = n > 0 ? gHubAreaCharacters[0].id : 0xFFFF;
     gHubParty[1] = n > 1 ? gHubAreaCharacters[1].id : 0xFFFF;
     gHubParty[2] = 0xFFFF;
+}
+
+void Hub_BuildAreaCharacterList(const AreaRecord* area)
+{
+    // The list takes at most 16 ids, so the area's first 16 entries are enough.
+    int16_t pairs[2 * kHubAreaCharacters + 1];
+    int32_t n = 0;
+    for (const CharIdEntry* e = area ? area->charList : nullptr; e && e->character != kCharIdEnd && n < kHubAreaCharacters;
+         ++e, ++n) {
+        pairs[2 * n] = static_cast<int16_t>(e->character);
+        pairs[2 * n + 1] = static_cast<int16_t>(e->kind | e->flags << 8);
+    }
+    pairs[2 * n] = -1;
+    Hub_BuildAreaCharacterList(pairs);
 }
 
 // A hub has no switchable parts of its own: the script's switch changes nothing.

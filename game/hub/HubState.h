@@ -109,6 +109,8 @@ extern HubCharacterServices gHubCharacterServices;
 void HubCharacterServices_Install();
 // The area's list: {id, value} pairs of 16-bit words ended by id -1 (null: none).
 void Hub_BuildAreaCharacterList(const int16_t* areaList);
+// The same from the area record's character list (null: the players alone).
+void Hub_BuildAreaCharacterList(const AreaRecord* area);
 
 // The hub's part handler: part switch n is on or off.
 void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on);

@@ -11,6 +11,8 @@
 #include "game/support/PermData.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/GameSfx.h"
+#include "game/support/Hints.h"
+#include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
@@ -552,6 +554,8 @@ StatusPageServices StatusPageServices_Defaults()
     s.bankStuds = AddStudsStudTotal;
     s.goldBricks = [] { return int32_t{gGameRewards.goldBricks}; };
     s.takeUnlock = Reward_TakeUnlock;
+    s.markUnlocked = SaveData_UnlockCharacter;
+    s.showPrompt = [](int32_t id) { Hint_ShowById(id, 0, 0); };
     s.demo = [] { return int32_t{gEngineDemo}; };
     return s;
 }

@@ -5,6 +5,8 @@
 #include "game/support/GameMaths.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
+#include "game/support/Hints.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
@@ -478,6 +480,44 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
     ASSERT_EQ(gBoxed.size(), 1u);
     EXPECT_EQ(gBoxed[0].text, "3/7");
     gPanelServices = savedPanel;
+}
+
+} // namespace
+
+namespace {
+
+int32_t NoCondition(HintRecord*) { return 0; }
+
+// The unlock page on the game's own save data and hint system: the taken
+// character is unlocked in the save and its prompt becomes the hint shown.
+TEST_F(StatusPageStepsTest, TheUnlockPageUnlocksTheCharacterInTheSaveAndShowsTheUnlockPrompt)
+{
+    const StatusPageServices defaults = StatusPageServices_Defaults();
+    gStatusPageServices.markUnlocked = defaults.markUnlocked;
+    gStatusPageServices.showPrompt = defaults.showPrompt;
+    static int32_t unlocks;
+    unlocks = 0;
+    gStatusPageServices.takeUnlock = [] { return unlocks++ == 0 ? 12 : -1; };
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    const HintSystem keptHints = gHints;
+    gHints = HintSystem{};
+    static const HintPromptRow kRows[] = {{kStatusPromptUnlock, "PROMPT_55", NoCondition, 1}};
+    std::vector<uint8_t> arena(4096, 0);
+    uint8_t* cursor = arena.data();
+    Hint_BuildRecords(&cursor, 2, kRows);
+    uint32_t doneBits[2] = {};
+    Hint_Setup(nullptr, doneBits, 2);
+    gResults.extrasCollected = 1;
+    StatusScreen_Begin(nullptr, 255);
+    ASSERT_EQ(CurrentId(), 37);
+    EXPECT_FALSE(SaveData_CharacterUnlocked(12));
+    RunPage();
+    EXPECT_TRUE(SaveData_CharacterUnlocked(12));
+    EXPECT_FALSE(SaveData_CharacterUnlocked(13));
+    ASSERT_NE(gHints.current, nullptr);
+    EXPECT_EQ(gHints.current->id, kStatusPromptUnlock);
+    gHints = keptHints;
 }
 
 } // namespace

@@ -90,7 +90,6 @@
 #include "game/displays/LevelSelectMapDisplay.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaLoading.h"
-#include "game/front-end/ControllerPage.h"
 #include "game/front-end/Credits.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/front-end/FrontEndEvents.h"
@@ -869,8 +868,6 @@ const HookTable kUnfilledHookTables[] = {
              refreshLevelEntry, releaseHeld, resetItems, areaProgressByte, releaseActiveCharacters, resetAreaSystems,
              resetPhysicsQueries, releaseFrameworkResources, holdFlag, firstLevelName,
              setAreaFirstLevelName),
-    RY_HOOKS(gControllerPageServices, openPrompt, updatePrompt, drawPrompt, chosenPort, clearChosenPort, setMenuPort,
-             assignPad, resume),
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged, clearSpotTable),
     RY_HOOKS(gPlayerHudServices, gameState, wideLayout, project, builderHandles, clock, studMultiplier, wheelOpen,
@@ -914,7 +911,7 @@ const HookTable kUnfilledHookTables[] = {
              menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters,
              showCounters, playersInZone, isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
              shopTick, selectCategory, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
-             arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor, releaseLevelChoice,
+             arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor,
              clock, frameTime, drawHud, setTargetLevel, playSound, characterStateUpdate),
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
     RY_HOOKS(gHubLabelSources, have, requirement, announcedBits),

@@ -313,6 +313,13 @@ void DovanLevelData_Append(DovanLevelData* data, DovanLevelNode* node)
 }
 const GameHandlerEntry* DovanGame::GetAreaHandlers() { return kDovanAreaHandlers; }
 const GameHandlerEntry* DovanGame::GetLevelHandlers() { return kDovanLevelHandlers; }
+// The four street-hub rows are the hub levels; the game starts its hub at the first.
+void DovanGame::GetHubLevels(LevelRecord** levels, LevelRecord** start)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        levels[i] = static_cast<LevelRecord*>(gDovanLevelWords[kDovanStreetHubLevel + i]);
+    *start = levels[0];
+}
 // The first prologue area names its own texts until one of its levels is flagged; the bonus area
 // always has its own title.
 int32_t DovanGame::GetAreaTextOverride(const AreaRecord* area, int32_t kind)

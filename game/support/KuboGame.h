@@ -27,6 +27,7 @@ struct SettingsKeyRecord {
 };
 
 struct WorldInfo;
+struct LevelRecord;
 // A row of the area and level descriptor tables: the name it binds by, the
 // variable that receives the bound record (null: the row is skipped) and the
 // ten callbacks copied into the record's slots. A null name ends a table.
@@ -117,6 +118,9 @@ public:
     virtual void GetLevelThingTypes(const LevelThingType** table, void** second) = 0;
     virtual void CreateGizmoInterface() = 0;
     virtual void CreateAIInterface() = 0;
+    // The four hub levels (null: none) and the start hub level, as the level
+    // table binding of the game's level rows found them.
+    virtual void GetHubLevels(LevelRecord** levels, LevelRecord** start) = 0;
 
     IKuboGizmo* gizmo = nullptr;
     IKuboAI* ai = nullptr;
@@ -139,6 +143,8 @@ public:
     void GetLevelThingTypes(const LevelThingType**, void**) override {}
     void CreateGizmoInterface() override;
     void CreateAIInterface() override;
+    // Names no hub level.
+    void GetHubLevels(LevelRecord**, LevelRecord**) override {}
 };
 
 class DovanGame : public DefaultGame {
@@ -158,6 +164,7 @@ public:
     void GetLevelThingTypes(const LevelThingType** table, void** second) override;
     void CreateGizmoInterface() override;
     void CreateAIInterface() override;
+    void GetHubLevels(LevelRecord** levels, LevelRecord** start) override;
 };
 
 // The game object (null before the game-id selection).

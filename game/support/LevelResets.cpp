@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hub/HubState.h"
 #include "game/hud/HudSteps.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSteps.h"
@@ -47,7 +48,12 @@ void CutscenesLevelReset()
 void LevelStart_InstallResets(LevelStartServices& s)
 {
     auto& t = s.steps;
-    t[kReset_hubLogicReset] = [](WorldInfo*, int32_t) { Hub_ResetFocus(); };
+    t[kReset_hubLogicReset] = [](WorldInfo* w, int32_t) {
+        Hub_ResetFocus();
+        // A hub area starts with its characters listed: the players, the area's and their dependants.
+        if (w && w->area && (w->area->flags & kAreaHub))
+            Hub_BuildAreaCharacterList(w->area);
+    };
     t[kReset_builderHudReset] = [](WorldInfo* w, int32_t) { BuilderHud_Reset(w); };
     t[kReset_extrasLevelReset] = [](WorldInfo*, int32_t) { Extras_ResetPending(); };
     t[kReset_gameProgressReset] = [](WorldInfo* w, int32_t) { GameProgress_Reset(w); };

@@ -38,6 +38,8 @@
 #include "game/support/Ripples.h"
 #include "game/support/SupportSteps.h"
 #include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
 #include "game/support/Minecarts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -971,3 +973,39 @@ TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsF
     gCharListCount = savedCount;
     gScene = nullptr;
 }
+
+namespace {
+
+// A hub area's start lists its characters for the hub: the area's own list
+// follows the players' slots; any other area leaves the list alone.
+TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
+{
+    HubCharacterEntry keptList[kHubAreaCharacters + 1];
+    std::copy(std::begin(gHubAreaCharacters), std::end(gHubAreaCharacters), keptList);
+    const HubCharacterServices keptServices = gHubCharacterServices;
+    gHubCharacterServices = HubCharacterServices{};
+    gHubCharacterServices.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 1 : 2); };
+    CharIdEntry list[] = {{7, 1, 0}, {9, 1, 0}, {kCharIdEnd, 0, 0}};
+    AreaRecord area{};
+    area.charList = list;
+    world_.area = &area;
+    for (HubCharacterEntry& e : gHubAreaCharacters)
+        e = HubCharacterEntry{};
+
+    const auto step = LevelStartServices_Defaults().steps[kReset_hubLogicReset];
+    step(&world_, 0);
+    EXPECT_EQ(gHubAreaCharacters[0].id, 0xFFFF) << "not a hub area";
+    area.flags = kAreaHub;
+    step(&world_, 0);
+    std::vector<uint16_t> ids;
+    for (const HubCharacterEntry& e : gHubAreaCharacters)
+        if (e.id != 0xFFFF)
+            ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 7, 9}));
+
+    world_.area = nullptr;
+    gHubCharacterServices = keptServices;
+    std::copy(std::begin(keptList), std::end(keptList), gHubAreaCharacters);
+}
+
+} // namespace

@@ -40,6 +40,14 @@ struct PlayState {
     int32_t superstoryMode = 0;
     int32_t superstoryEpisode = -1;
     GameTimer superstoryTimer;
+    // Set when a hub menu launches a story level; cleared when a hub level's
+    // world is reset. While set the shop zone takes no browsing counter.
+    int32_t levelLaunch = 0;
+    // Preset-character play: its flag, the level it leaves to (-1 none) and
+    // the leave mark set when it goes there.
+    int32_t presetCharacter = 0;
+    int32_t presetLevel = -1;
+    int32_t presetLeave = 0;
 };
 extern PlayState gPlayState;
 

@@ -71,7 +71,9 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rymainwindow.h"
 #include "gameapi/framework/MenuStack.h"
+#include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
+#include "game/support/ControlsOverlay.h"
 #include "Pellum/WinUser.h"
 
 #include <SDL2/SDL.h>
@@ -332,7 +334,7 @@ std::string PositionText(const float* p)
 // The walk: the player's pad, an SDL virtual game controller that the
 // bundle's standard pad description covers; each phase waits for the
 // outcome it looks for.
-enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Detonate, Done };
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Detonate, Controls, Done };
 Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -910,6 +912,59 @@ bool DetonateFrame(CharacterInstance* c, uint32_t in)
     return true;
 }
 
+// The controller page over the pause: it opens the controls overlay, and
+// once the overlay has closed the page goes and the pause page is back; the
+// run ends there.
+enum class ControlsStep { Pause, Page, Closing };
+ControlsStep gControlsStep = ControlsStep::Pause;
+uint32_t gControlsFrom = 0;
+int gControlsOverlayOpen = 0;
+bool ControlsFrame(uint32_t in)
+{
+    const uint32_t at = in - gControlsFrom;
+    const auto step = [&](ControlsStep next) {
+        gControlsStep = next;
+        gControlsFrom = in;
+    };
+    switch (gControlsStep) {
+    case ControlsStep::Pause:
+        if (at == 1)
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+        if (at == 4)
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        if (at > 4 && PausePageOpen()) {
+            Menu_Push(uint32_t(kPageController), -1);
+            step(ControlsStep::Page);
+        } else if (at > 300) {
+            Saw("controller page", "the pause page never opened");
+            return true;
+        }
+        return false;
+    case ControlsStep::Page:
+        if (at == 10) {
+            gControlsOverlayOpen = ControlsOverlay_IsOpen();
+            char text[96];
+            std::snprintf(text, sizeof text, "page %u overlay %d", Menu_GetCurrentWord(), gControlsOverlayOpen);
+            Saw("controller page", text);
+            ControlsOverlay_RequestClose();
+            step(ControlsStep::Closing);
+        }
+        return false;
+    case ControlsStep::Closing:
+        if (!ControlsOverlay_IsOpen() && Menu_GetCurrentWord() == uint32_t(kPagePause)) {
+            Saw("controller page closed", "back on page " + std::to_string(Menu_GetCurrentWord()));
+            return true;
+        } else if (at > 300) {
+            char text[96];
+            std::snprintf(text, sizeof text, "never: page %u overlay %d", Menu_GetCurrentWord(), ControlsOverlay_IsOpen());
+            Saw("controller page closed", text);
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
 // One frame of the walk; true once it is over.
 bool WalkFrame()
 {
@@ -1033,7 +1088,11 @@ bool WalkFrame()
             Next(Walk::Detonate);
         return false;
     case Walk::Detonate:
-        return DetonateFrame(c, in);
+        if (DetonateFrame(c, in))
+            Next(Walk::Controls);
+        return false;
+    case Walk::Controls:
+        return ControlsFrame(in);
     case Walk::Done:
         return true;
     }
