@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/HatMachineCharacter.h"
+#include "game/gizmos/MixerCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/support/CharacterCombat.h"
@@ -340,6 +341,8 @@ void ActionTypes_Install()
     gGameTable[1 + 116].handler = SpellItAction_MoveCharacter;
     gGameTable[1 + 95].handler = DigAction_MoveCharacter;
     gGameTable[1 + 114].handler = HatMachineAction_MoveCharacter;
+    gGameTable[1 + 79].handler = MixerAction_MoveCharacter;
+    gGameTable[1 + 122].handler = MixerAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;
     gGameTable[1 + 97].handler = Character_PuzzleActionMove;

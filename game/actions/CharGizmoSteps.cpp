@@ -28,6 +28,7 @@
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/DigCharacter.h"
 #include "game/gizmos/HatMachineCharacter.h"
+#include "game/gizmos/MixerCharacter.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -263,6 +264,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     if (!c)
         return;
     Character_HatMachineStep(gCurrentWorld, c, in.actionPressed != 0);
+    Character_MixerStep(gCurrentWorld, c, InputRequest(in) != 0);
     PullChainStep(c, in);
     TeleportStep(c, in);
     Character_LedgeStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
@@ -399,6 +401,7 @@ void CharControl_InstallGizmoUseHooks()
     SpellItCharacter_InstallHooks();
     DigCharacter_InstallHooks();
     HatMachineCharacter_InstallHooks();
+    MixerCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseHatMachine)
         gCharacterServices.release.releaseHatMachine = Character_ReleaseHatMachineOf;
     if (!gCharacterServices.release.releaseSecurityDoor)
