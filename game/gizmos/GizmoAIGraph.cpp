@@ -671,6 +671,13 @@ void GizmoAIGraph_Install()
     Fill(n.addLinkToGroup, AddLinkToGroup);
     Fill(n.addToNodeGroup, AddToNodeGroup);
     Fill(n.forEachInNodeGroup, ForEachInNodeGroup);
+    // The group runs the evaluator from now on (and deletes it).
+    Fill(n.attachEvaluator, +[](uint32_t, void* group, Evaluator* evaluator) {
+        if (group)
+            static_cast<EdgeGroup*>(group)->SetEvaluator(evaluator);
+        else
+            delete evaluator;
+    });
 
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.enableNodeGroup, EnableTubeGroup);
