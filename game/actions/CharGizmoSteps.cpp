@@ -280,7 +280,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_SpellStep(c, Game_FrameTime);
     Character_DigStep(gCurrentWorld, c);
     Character_TubeStep(gCurrentWorld, c);
-    Character_LightBeamStep(gCurrentWorld, c);
+    Character_LightBeamStep(gCurrentWorld, c, InputRequest(in) != 0);
 }
 
 namespace {
