@@ -6,6 +6,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/MixerCharacter.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -588,7 +589,8 @@ TEST_F(MixerTest, OnlyTheFirstFrameAtTheCauldronTakesTheIngredientOut)
 
 // A player character in the drink action at a mixed cauldron, stepped as
 // play steps it: drawn onto the ring by the action's movement, and once the
-// drink's time has run out the action ends with the potion's drink effect.
+// drink's time has run out the action ends with the potion's drink effect;
+// a drink whose level has gone ends at once.
 TEST_F(MixerTest, ADrinkingCharacterIsHeldOnTheRingAndFinishesThePotion)
 {
     GizmoMixer* m = Make(&potions[1]);
@@ -598,6 +600,8 @@ TEST_F(MixerTest, ADrinkingCharacterIsHeldOnTheRingAndFinishesThePotion)
     drinks = 0;
     potions[1].drinkEffect = [](Character*, GizmoBase*) { ++drinks; };
     const float savedFrameTime = Game_FrameTime;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
     Game_FrameTime = 0.3f;
     auto c = std::make_unique<CharacterInstance>();
     c->stateFlags = kCharPlayerControlled;
@@ -617,6 +621,18 @@ TEST_F(MixerTest, ADrinkingCharacterIsHeldOnTheRingAndFinishesThePotion)
     EXPECT_EQ(drinks, 1);
     // Out of the action the movement leaves the character alone.
     EXPECT_EQ(MixerAction_MoveCharacter(c.get(), 0, nullptr, 0.0f, nullptr), 0u);
+
+    // A drink whose cauldron goes with its level ends, the cauldron untouched.
+    Character_SetAction(&c->typeBlock.action, kActionMixerDrink);
+    c->typeBlock.action.remaining = 0.5f;
+    c->actionGizmo = Gizmo_Handle(m);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Character_MixerStep(&world, c.get(), false);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->actionGizmo, nullptr);
+    EXPECT_EQ(drinks, 1);
+    gCurrentWorld = savedWorld;
     Game_FrameTime = savedFrameTime;
 }
 

@@ -17,6 +17,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/hud/WorldText.h"
 #include "game/items/ItemSlots.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameDrawing.h"
@@ -64,12 +65,22 @@ GizmoMixerManager* Cauldrons(WorldInfo* level)
     return sys ? dynamic_cast<GizmoMixerManager*>(GizmoSys_GetManager(sys, GizmoMixer_TypeId)) : nullptr;
 }
 
+// The cauldron a character's action names, when it is still one of the
+// level's (the handle is only compared: it may name a gizmo that has gone).
+GizmoBase* LiveCauldron(GizmoMixerManager* manager, const GizmoHead* named)
+{
+    for (GizmoBase* g = manager && named ? manager->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (Gizmo_Handle(g) == named)
+            return g;
+    return nullptr;
+}
+
 bool HasAnim(const CharacterInstance* c, int32_t anim)
 {
     return gCharActionServices.hasAnim && gCharActionServices.hasAnim(c, anim) != 0;
 }
 
-void Fill(CharacterInstance* c, MixerCharacter& k, bool request)
+void Fill(GizmoMixerManager* manager, CharacterInstance* c, MixerCharacter& k, bool request)
 {
     const CharActionBlock& a = c->typeBlock.action;
     const GamePadState* pad = c->typeBlock.control;
@@ -101,7 +112,8 @@ void Fill(CharacterInstance* c, MixerCharacter& k, bool request)
     k.actionPhase = a.subState;
     k.actionTime = a.timer;
     k.actionTimer = a.remaining;
-    k.actionObject = a.id == kActionMixerDeposit || a.id == kActionMixerDrink ? Gizmo_AsBase(c->actionGizmo) : nullptr;
+    const bool inMixerAction = a.id == kActionMixerDeposit || a.id == kActionMixerDrink;
+    k.actionObject = inMixerAction ? LiveCauldron(manager, c->actionGizmo) : nullptr;
     k.actionSecondObject = k.actionObject;
     Copy3(k.actionPoint, a.point);
     Copy3(k.moveVelocity, c->desiredVelocity);
@@ -140,11 +152,21 @@ void Take(CharacterInstance* c, const MixerCharacter& k)
 
 void Character_MixerStep(WorldInfo* level, CharacterInstance* c, bool request)
 {
-    GizmoMixerManager* manager = c ? Cauldrons(level) : nullptr;
+    if (!c)
+        return;
+    GizmoMixerManager* manager = Cauldrons(level);
+    CharActionBlock& a = c->typeBlock.action;
+    // A cauldron action whose cauldron has gone (with its level) ends.
+    if ((a.id == kActionMixerDeposit || a.id == kActionMixerDrink) &&
+        !LiveCauldron(manager, c->actionGizmo)) {
+        Character_SetAction(&a, -1);
+        c->actionGizmo = nullptr;
+        return;
+    }
     if (!manager)
         return;
     MixerCharacter k;
-    Fill(c, k, request);
+    Fill(manager, c, k, request);
     GizmoMixer_UpdateCharacter(manager, &k, Game_FrameTime);
     // A frame without the offer step keeps no contact.
     if (!k.inputRequest || !k.actionAllowsUse)
@@ -157,7 +179,7 @@ uint32_t MixerAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*
     if (!c)
         return 0;
     MixerCharacter k;
-    Fill(c, k, false);
+    Fill(Cauldrons(gCurrentWorld), c, k, false);
     if (!k.actionSecondObject || !GizmoMixer_ActionMove(&k))
         return 0;
     c->desiredVelocity[0] = k.moveVelocity[0];
