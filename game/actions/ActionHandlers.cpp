@@ -11,13 +11,16 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Water.h"
 
 #include <cmath>
 #include <cstdlib>
 
 PathTurnServices gPathTurnServices;
+int32_t gPathTurningEnabled = 1;
 float gComboLungeSpeed = 0.0f;
 
 namespace {
@@ -35,6 +38,7 @@ constexpr float kNone = 2000000.0f;
 constexpr float kTurnTime = 1.0f;
 constexpr float kLoopTime = 1.5f;
 constexpr float kBarrelRollTime = 0.75f;
+constexpr int32_t kTurnSound = 195;
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -163,11 +167,15 @@ void StartTurn(CharacterInstance* c)
     Character_SetAction(&a, kTurn);
     a.animation = c->animation.next;
     a.timer = a.remaining = a.value = kTurnTime;
-    if (gPathTurnServices.turnStarted)
-        gPathTurnServices.turnStarted(c);
+    GameSfx_Play(kTurnSound, c->centre, 0);
+    if (Character_IsPlayerControlled(c))
+        Character_RumbleHit(c);
 }
 
 int32_t Ask(int32_t (*service)(const CharacterInstance*), const CharacterInstance* c) { return service ? service(c) : 0; }
+
+// The character moves along a two-way path section.
+bool TwoWay(const CharacterInstance* c) { return c->pathMode != 0; }
 
 } // namespace
 
@@ -176,12 +184,11 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
     if (!c)
         return;
     CharActionBlock& a = c->typeBlock.action;
-    const PathTurnServices& s = gPathTurnServices;
     if (a.id == kTurn) {
         const float half = a.value * 0.5f, quarter = half * 0.5f;
         a.timer -= Game_FrameTime;
         if (a.timer <= 0.0f) {
-            if (s.stillOnPath ? s.stillOnPath(c) != 0 : Character_PathTest(c, nullptr, nullptr)) {
+            if (Character_PathTest(c, nullptr, nullptr)) {
                 a.timer = Game_FrameTime; // on until it leaves the path
             } else {
                 Character_SetAction(&a, -1);
@@ -219,14 +226,14 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
         return;
     const bool pulledBack = std::abs(Angle_Diff16(c->yaw, c->controlYaw)) >= kPathTurnAngle;
     bool turn = pulledBack;
-    if (!turn && Ask(s.inTwoWaySection, c) && c->turnDelay <= 0.0f) {
+    if (!turn && TwoWay(c) && c->turnDelay <= 0.0f) {
         // Along a two-way path the stick need only point back along it.
         const uint16_t path = gCharActionServices.sideViewYaw ? gCharActionServices.sideViewYaw(c) : 0;
         const bool along = std::abs(Angle_Diff16(path, c->targetYaw)) <= 0x4000;
         const int32_t off = std::abs(Angle_Diff16(path, c->controlYaw));
         turn = along ? off >= 0x6001 : off <= 0x1FFF;
     }
-    if (turn && s.turningEnabled && s.turningEnabled()) {
+    if (turn && gPathTurningEnabled) {
         if (floating)
             Character_FloatBeginReturn(c);
         else
@@ -236,16 +243,13 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
 
 namespace {
 
-// The type's low, falling hop (its short-hop bit, unless a hook answers).
-bool ShortHop(const CharacterInstance* c)
-{
-    return gPathTurnServices.shortHop ? gPathTurnServices.shortHop(c) != 0 : Character_TypeMoves(c, kMoveShortHop);
-}
+// The type's low, falling hop.
+bool ShortHop(const CharacterInstance* c) { return Character_TypeMoves(c, kMoveShortHop); }
 
 uint8_t StuntHeight(const CharacterInstance* c)
 {
     const CharacterParams* p = ParamsOf(c);
-    return gPathTurnServices.stuntHeight ? gPathTurnServices.stuntHeight(c) : p ? p->loopHeight : 0;
+    return p ? p->loopHeight : 0;
 }
 
 void StartStunt(CharacterInstance* c, int16_t action, float time, uint8_t phase)
@@ -297,12 +301,12 @@ void Vehicle_StuntUpdate(CharacterInstance* c, int32_t request, int32_t, GamePad
     }
     if (a.id != -1 || StuntHeight(c) == 0)
         return;
-    const bool twoWay = Ask(s.inTwoWaySection, c) != 0;
+    const bool twoWay = TwoWay(c);
     CharacterInstance* other = s.otherPlayer ? s.otherPlayer(c) : nullptr;
     if (other == c)
         other = nullptr;
     // Joining the other player's loop, facing the same way along the path.
-    if (allowTurn && twoWay && other && Ask(s.inTwoWaySection, other)) {
+    if (allowTurn && twoWay && other && TwoWay(other)) {
         const CharActionBlock& o = other->typeBlock.action;
         if (o.id == kLoop && o.timer > 0.3f && o.timer < o.value - 0.2f &&
             std::abs(Angle_Diff16(c->yaw, other->yaw)) < 0x4000) {

@@ -53,17 +53,13 @@ float Vehicle_HoverHeight(const CharacterInstance* character);
 
 // What the path and hover rules ask of their neighbours; an empty entry answers 0.
 struct PathTurnServices {
-    int32_t (*inTwoWaySection)(const CharacterInstance* character) = nullptr;
-    int32_t (*stillOnPath)(const CharacterInstance* character) = nullptr;
-    int32_t (*turningEnabled)() = nullptr;
-    uint8_t (*stuntHeight)(const CharacterInstance* character) = nullptr;
     int32_t (*noHoverLevel)() = nullptr;
-    void (*turnStarted)(CharacterInstance* character) = nullptr; // the sound and the rumble
     // The stunts: the other current player character (null: none), a set lock-on reference,
-    // the short-hop bit (the type's kMoveShortHop when empty), and the start of a BarrelRoll or Loop (its sound; the loop hint).
+    // and the start of a BarrelRoll or Loop (its sound; the loop hint).
     CharacterInstance* (*otherPlayer)(const CharacterInstance* character) = nullptr;
     int32_t (*lockOnSet)(const CharacterInstance* character) = nullptr;
-    int32_t (*shortHop)(const CharacterInstance* character) = nullptr;
     void (*stuntStarted)(CharacterInstance* character, int32_t action) = nullptr;
 };
 extern PathTurnServices gPathTurnServices;
+// The game's turning switch: path characters may turn round (on from the start).
+extern int32_t gPathTurningEnabled;

@@ -19,12 +19,30 @@
 
 namespace {
 
-int32_t gOnPath = 0;
+// A world whose path slot 20 (a plain character's path) is the square (0,0)..(4,4).
+struct SquarePathWorld {
+    std::vector<RyPoint3> points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}};
+    RySceneSpline square;
+    std::vector<PathRecord> paths = std::vector<PathRecord>(21, PathRecord{nullptr, nullptr, nullptr, 0, 0});
+    WorldInfo world;
+    WorldInfo* savedWorld = gCurrentWorld;
+    SquarePathWorld()
+    {
+        square.points.data = points.data();
+        square.points.count = uint32_t(points.size());
+        paths[20].path = &square;
+        world.paths = paths.data();
+        world.pathCount = int32_t(paths.size());
+        gCurrentWorld = &world;
+    }
+    ~SquarePathWorld() { gCurrentWorld = savedWorld; }
+};
 
 struct ActionHandlersTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
     PathTurnServices savedPath = gPathTurnServices;
+    int32_t savedTurning = gPathTurningEnabled;
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
@@ -34,10 +52,8 @@ struct ActionHandlersTest : ::testing::Test {
     ActionHandlersTest()
     {
         Game_FrameTime = 1.0f / 60.0f;
-        gOnPath = 0;
         gPathTurnServices = PathTurnServices{};
-        gPathTurnServices.turningEnabled = [] { return 1; };
-        gPathTurnServices.stillOnPath = [](const CharacterInstance*) { return gOnPath; };
+        gPathTurningEnabled = 1;
         params.runSpeed = 4.0f;
         entry.params = &params;
         c->entry = &entry;
@@ -50,6 +66,7 @@ struct ActionHandlersTest : ::testing::Test {
     {
         Game_FrameTime = savedFrameTime;
         gPathTurnServices = savedPath;
+        gPathTurningEnabled = savedTurning;
     }
 };
 
@@ -109,23 +126,25 @@ TEST_F(ActionHandlersTest, APullBackOfOneHundredAndSixtyDegreesStartsATurn)
     EXPECT_EQ(c->typeBlock.action.timer, 1.0f);
     // Without the game's turning switch nothing turns.
     Character_SetAction(&c->typeBlock.action, -1);
-    gPathTurnServices.turningEnabled = nullptr;
+    gPathTurningEnabled = 0;
     Character_PathTurnUpdate(c.get(), 0, &pad);
     EXPECT_EQ(c->typeBlock.action.id, -1);
 }
 
 TEST_F(ActionHandlersTest, ATurnEndingOnThePathRunsOnAFrameAtATime)
 {
+    SquarePathWorld path;
+    c->centre[0] = c->centre[2] = 10.0f;
     pad.stickMagnitude = 0.0f;
     Character_PathTurnUpdate(c.get(), 1, &pad);
     ASSERT_EQ(c->typeBlock.action.id, 41);
     c->facingYaw = 0x1000;
-    gOnPath = 1;
+    c->centre[0] = c->centre[2] = 2.0f; // on the path
     for (int32_t f = 0; f < 70; ++f)
         Character_PathTurnUpdate(c.get(), 0, &pad);
     EXPECT_EQ(c->typeBlock.action.id, 41);
     EXPECT_FLOAT_EQ(c->typeBlock.action.timer, Game_FrameTime);
-    gOnPath = 0;
+    c->centre[0] = c->centre[2] = 10.0f; // off it
     Character_PathTurnUpdate(c.get(), 0, &pad);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(c->facingYaw, 0x9000);
@@ -295,7 +314,7 @@ TEST_F(ActionHandlersTest, OnATwoWayPathAPlayerJoinsTheOthersLoopAndMayNotTurnDu
     static CharacterInstance* other = nullptr;
     auto partner = std::make_unique<CharacterInstance>();
     other = partner.get();
-    gPathTurnServices.inTwoWaySection = [](const CharacterInstance*) { return 1; };
+    c->pathMode = other->pathMode = 1; // both in a two-way section
     gPathTurnServices.otherPlayer = [](const CharacterInstance*) { return other; };
     params.loopHeight = 2;
     Character_SetAction(&other->typeBlock.action, 53);
@@ -353,7 +372,6 @@ TEST_F(ActionHandlersTest, APlayerOnItsPathFacesAcrossTheNearestEdgeAndTurnsRoun
     world.pathCount = int32_t(paths.size());
     WorldInfo* savedWorld = gCurrentWorld;
     gCurrentWorld = &world;
-    gPathTurnServices.stillOnPath = nullptr; // the real path test
 
     // Nearest edge (4,0)..(4,4): along +z, turned a quarter turn to -x.
     c->centre[0] = 3.5f, c->centre[2] = 1.0f;

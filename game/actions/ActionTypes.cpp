@@ -20,6 +20,8 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/HatMachineCharacter.h"
+#include "game/gizmos/LightBeamCharacter.h"
+#include "game/gizmos/MixerCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/support/CharacterCombat.h"
@@ -170,7 +172,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"MixerDrink", nullptr, 0x00000000u, 0x00000000u, 0}, // 122
     {"PullChain", nullptr, 0x00000931u, 0x00080000u, 0}, // 123
     {"ShootTargetting", nullptr, 0x00000000u, 0x00000000u, 0}, // 124
-    {"LightBeam", nullptr, 0x00000000u, 0x00000000u, 0}, // 125
+    {"LightBeam", nullptr, 0x00000131u, 0x00000000u, 0}, // 125
     {"GizSwitch", nullptr, 0x00000000u, 0x00000000u, 0}, // 126
     {"GizItem", nullptr, 0x00000000u, 0x00000000u, 0}, // 127
     {"Locomote", nullptr, 0x00000010u, 0x00000804u, 0}, // 128
@@ -343,6 +345,9 @@ void ActionTypes_Install()
     gGameTable[1 + 116].handler = SpellItAction_MoveCharacter;
     gGameTable[1 + 95].handler = DigAction_MoveCharacter;
     gGameTable[1 + 114].handler = HatMachineAction_MoveCharacter;
+    gGameTable[1 + 79].handler = MixerAction_MoveCharacter;
+    gGameTable[1 + 122].handler = MixerAction_MoveCharacter;
+    gGameTable[1 + 125].handler = LightBeamAction_MoveCharacter;
     gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 77].handler = Character_TechnoActionMove;
     gGameTable[1 + 97].handler = Character_PuzzleActionMove;

@@ -29,6 +29,7 @@
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/gizmos/DigCharacter.h"
 #include "game/gizmos/HatMachineCharacter.h"
+#include "game/gizmos/MixerCharacter.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -264,6 +265,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     if (!c)
         return;
     Character_HatMachineStep(gCurrentWorld, c, in.actionPressed != 0);
+    Character_MixerStep(gCurrentWorld, c, InputRequest(in) != 0);
     PullChainStep(c, in);
     TeleportStep(c, in);
     Character_LedgeStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
@@ -279,7 +281,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_SpellStep(c, Game_FrameTime);
     Character_DigStep(gCurrentWorld, c);
     Character_TubeStep(gCurrentWorld, c);
-    Character_LightBeamStep(gCurrentWorld, c);
+    Character_LightBeamStep(gCurrentWorld, c, InputRequest(in) != 0);
 }
 
 namespace {
@@ -401,6 +403,7 @@ void CharControl_InstallGizmoUseHooks()
     LocomoteCharacter_InstallHooks();
     DigCharacter_InstallHooks();
     HatMachineCharacter_InstallHooks();
+    MixerCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseHatMachine)
         gCharacterServices.release.releaseHatMachine = Character_ReleaseHatMachineOf;
     if (!gCharacterServices.release.releaseSecurityDoor)

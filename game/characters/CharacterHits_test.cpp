@@ -784,7 +784,7 @@ TEST_F(CharacterHitsTest, ALightBeamsHitOnAPlayersRecordReachesTheCharacterInTha
     CharacterInstance* p = Player();
     p->stunClock = 4.0f;
     PlayerSlots[0] = p;
-    Character_LightBeamStep(nullptr, p);
+    Character_LightBeamStep(nullptr, p, false);
     ASSERT_NE(gLightBeamCharacters[0], nullptr);
     const GizmoLightBeamHooks beams = GizmoLightBeam_DefaultHooks();
     ASSERT_NE(beams.hitCharacter, nullptr);

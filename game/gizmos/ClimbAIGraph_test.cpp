@@ -5,6 +5,10 @@
 
 #include "game/gizmos/GizmoAIGraph.h"
 
+#include "game/builder/BuilderPieces.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/levels/GameWorld.h"
+
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -542,4 +546,47 @@ TEST_F(ClimbAIGraphTest, ATubeGivesTheGraphARingAtItsTopJoinedToTheGroundRoundIt
     EXPECT_FALSE(top->Enabled());
     tube->SetActive(1);
     EXPECT_TRUE(top->Enabled());
+}
+
+// The builder pieces' generic platforms on the real graph: a placed piece is
+// found through its template's builder piece, the platforms' node group is
+// the graph's own, and a gate's group takes over the evaluator that switches it.
+TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
+{
+    GizmoNav_InstallGameHooks();
+    const GizmoNavHooks& n = gGizmoNav;
+    TestGizmo* templ = Place(0, "Fire1A_Comp");
+    TestGizmo* placed = Place(0, "Fire1A_Comp01");
+    TestGizmo* loose = Place(0, "loose");
+    placed->templateGizmo = templ;
+    BuilderPiece piece{};
+    piece.templateGizmo = templ;
+    std::strcpy(piece.name, "Fire1A_Comp");
+    world.builderPieces = &piece;
+    EXPECT_EQ(n.piece(placed), &piece);
+    EXPECT_STREQ(n.pieceName(n.piece(placed)), "Fire1A_Comp");
+    EXPECT_EQ(n.piece(loose), nullptr) << "not made from a piece's template";
+    EXPECT_EQ(n.animObject(placed, "first"), nullptr) << "a gizmo without an animation set";
+    world.builderPieces = nullptr;
+    templ->builderPiece = nullptr;
+    placed->templateGizmo = nullptr;
+
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    ConvexNode* a = Add(Cell(0.0f, 0.0f, 1.0f, 0.0f));
+    ConvexNode* b = Add(Cell(2.0f, 0.0f, 1.0f, 0.0f));
+    n.addToNodeGroup(g, "GenericPlatformNodeGroup", a);
+    n.addToNodeGroup(g, "GenericPlatformNodeGroup", b);
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+    n.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
+    EXPECT_EQ(seen, (std::vector<void*>{a, b}));
+    seen.clear();
+    n.forEachInNodeGroup(g, "NoSuchGroup", collect, &seen);
+    EXPECT_TRUE(seen.empty());
+
+    void* group = n.newEdgeGroup(g, "gate");
+    ASSERT_NE(group, nullptr);
+    auto* evaluator = new GizmoEvaluator(new EdgeGroupPacket(), new EdgeGroupPacket(), placed, 10);
+    n.attachEvaluator(g, group, evaluator);
+    EXPECT_EQ(static_cast<EdgeGroup*>(group)->GetEvaluator(), evaluator);
 }

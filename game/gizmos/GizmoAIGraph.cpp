@@ -466,6 +466,17 @@ void* NavLink(uint32_t graph, void* from, void* to, float widthFrom, float width
                 static_cast<uint8_t>(lineTest != 0));
 }
 
+void ForEachInNodeGroup(uint32_t graph, const char* name, void (*visit)(void* node, void* context), void* context)
+{
+    NodeGroup* group = M(graph) && name ? AIManager_FindNodeGroup(M(graph), name) : nullptr;
+    if (!group)
+        return;
+    // A visit may add to the group: walk what it held when the walk began.
+    const std::vector<ConvexNode*> nodes = group->nodes;
+    for (ConvexNode* node : nodes)
+        visit(node, context);
+}
+
 void AddLinkToGroup(void* group, void* link)
 {
     if (group && link)
@@ -658,6 +669,15 @@ void GizmoAIGraph_Install()
     Fill(n.groupHasNode, GroupHasNode);
     Fill(n.dynamicLink, NavLink);
     Fill(n.addLinkToGroup, AddLinkToGroup);
+    Fill(n.addToNodeGroup, AddToNodeGroup);
+    Fill(n.forEachInNodeGroup, ForEachInNodeGroup);
+    // The group runs the evaluator from now on (and deletes it).
+    Fill(n.attachEvaluator, +[](uint32_t, void* group, Evaluator* evaluator) {
+        if (group)
+            static_cast<EdgeGroup*>(group)->SetEvaluator(evaluator);
+        else
+            delete evaluator;
+    });
 
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.enableNodeGroup, EnableTubeGroup);

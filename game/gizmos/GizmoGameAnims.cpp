@@ -198,6 +198,10 @@ void GizmoLocomote_InstallGameAnims()
     h.matrixAtTime = [](KuboSpecial* special, float time, float* out) { special->GetMatrixAtTime(time, out, 1, 0, 0); };
     h.setMatrix = [](KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); };
     h.setAnimFlag29 = [](KuboSpecial* special, int32_t on) { special->SetAnimFlag29(on); };
+    h.setInstanceFlag = [](KuboSpecial* special, uint32_t flag) {
+        if (special->object)
+            special->object->SetStateBit(flag, true);
+    };
     h.show = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
     h.markSpecials = [](GameAnimSet* set, uint32_t flag) {
         for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
@@ -237,6 +241,8 @@ void GizmoLocomote_InstallGameAnims()
     };
     h.findObjectByName = GameAnimSet_FindObjectByName;
     h.setObjectsFlag19 = GameAnimSet_SetObjectsFlag19;
+    // The graph keys a moving part's dynamic node by its scene object.
+    h.navObject = [](KuboSpecial* special) -> PlaceableBase* { return special->object; };
 
     // A piece is known by its body: the address folded to a non-negative word, -1 without one.
     h.engineObject = [](KuboSpecial* special) -> int32_t {

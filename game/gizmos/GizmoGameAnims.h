@@ -46,8 +46,10 @@ void GizmoPushblock_InstallGameHooks();
 void GizmoTypes_InstallGameHooks();
 // Mini-cuts' pause, targets and players; part of GizmoTypes_InstallGameHooks.
 void GizmoMiniCut_InstallGameHooks();
-// The spell-its' clock, bodies, sounds, hints, reward and who targets or uses them.
+// The spell-its' clock, bodies, sounds, hints, reward, particles and who targets or uses them.
 void GizmoSpellIt_InstallGameHooks();
+// The builder pieces' navigation: a gizmo's piece and name and its animation set's objects.
+void GizmoNav_InstallGameHooks();
 // The grapple points' downward ray, markers, level objects and ground surface, where still empty.
 void GizmoGrapple_InstallGameHooks();
 

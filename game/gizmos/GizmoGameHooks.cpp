@@ -2,6 +2,7 @@
 // a point, lit drawing of a special, the level's samples, the players near a
 // point, the game clock and random numbers, and the level's specials by name.
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gameanim/GameAnimSet.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"
@@ -22,6 +23,7 @@
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"
@@ -72,6 +74,7 @@
 #include "game/support/LevelSets.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/rysceneupdate.h"
@@ -143,6 +146,27 @@ uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 
 // The level being loaded keeps the samples its gizmos play.
 WorldInfo* ListingLevel() { return gLoadingWorld ? gLoadingWorld : gCurrentWorld; }
+
+// An entry of the game's effect table that names a particle type, -1 otherwise.
+int32_t EffectEntryParticle(int32_t entry)
+{
+    if (entry < 0 || entry >= kEffectSlots)
+        return -1;
+    const EffectRef ref = gEffectSlots[entry];
+    return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
+}
+
+// An object's render bounding sphere where it stands in the world.
+bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
+{
+    if (!special || !special->object)
+        return false;
+    float m[16];
+    special->object->GetMatrix(m);
+    centre[0] = m[12], centre[1] = m[13], centre[2] = m[14];
+    *radius = special->object->GetRadius();
+    return true;
+}
 
 } // namespace
 
@@ -273,6 +297,20 @@ void GizmoSpellIt_InstallGameHooks()
     Fill(h.playerUsingPart, +[](GizmoSpellIt* g, int32_t part) {
         return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
     });
+    // A piece lies still when its body sleeps and its engine special agrees.
+    Fill(h.resting, +[](KuboSpecial* object) {
+        const RigidBody* body = object->Body();
+        return body && KineIsSleepingBody(body) && object->QueryState(0) != 0;
+    });
+    Fill(h.partSphere, ObjectSphere);
+    Fill(h.effect, EffectEntryParticle);
+    Fill(h.emitAt, +[](int32_t type, const float* at, int32_t count) { Particles_EmitAt(type, at, count, 0, 0); });
+    Fill(h.emitAngled, +[](int32_t type, const float* at, int32_t count) {
+        Particles_EmitAngledTimed(type, at, count, 0, 0, nullptr);
+    });
+    Fill(h.emitVel, +[](int32_t type, const float* at, const float* velocity, int32_t count) {
+        Particles_EmitVelTimed(type, at, velocity, count, nullptr, nullptr);
+    });
 }
 
 void GizmoMiniCut_InstallGameHooks()
@@ -296,9 +334,32 @@ void GizmoMiniCut_InstallGameHooks()
     });
 }
 
+void GizmoNav_InstallGameHooks()
+{
+    // A gizmo's builder piece and its name, and the objects of its animation set.
+    GizmoNavHooks& n = gGizmoNav;
+    Fill(n.piece, +[](GizmoBase* g) -> void* { return Builder_PieceOfTemplate(GizmoWorld_CurrentLevel(), g, false); });
+    Fill(n.pieceName, +[](void* piece) -> const char* { return static_cast<BuilderPiece*>(piece)->name; });
+    Fill(n.animObject, +[](GizmoBase* g, const char* name) -> void* {
+        GameAnimSet* set = g->GetAnimObject();
+        return set && name ? GameAnimSet_FindObjectByName(set, name) : nullptr;
+    });
+    Fill(n.firstAnimObject, +[](GizmoBase* g) -> void* {
+        GameAnimSet* set = g->GetAnimObject();
+        return set && set->objects ? set->objects->special : nullptr;
+    });
+    // The flag is a bit of each object's scene instance word.
+    Fill(n.clearAnimSetFlag, +[](GizmoBase* g, uint32_t flag) {
+        for (GameAnimObj* o = g->GetAnimObject() ? g->GetAnimObject()->objects : nullptr; o; o = o->next)
+            if (o->special && o->special->object)
+                o->special->object->SetStateBit(flag, false);
+    });
+}
+
 void GizmoTypes_InstallGameHooks()
 {
     GizmoSpellIt_InstallGameHooks();
+    GizmoNav_InstallGameHooks();
     GizmoGrapple_InstallGameHooks();
     GizmoHint_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
@@ -464,12 +525,7 @@ void GizmoTypes_InstallGameHooks()
                            static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
     });
     // Entries of the game's effect table that name a particle type.
-    Fill(dig.effectParticle, +[](int32_t entry) -> int32_t {
-        if (entry < 0 || entry >= kEffectSlots)
-            return -1;
-        const EffectRef ref = gEffectSlots[entry];
-        return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
-    });
+    Fill(dig.effectParticle, EffectEntryParticle);
     Fill(dig.emitAt, +[](int32_t type, const float* at) { Particles_EmitAt(type, at, 1, 0, 0); });
     Fill(dig.startEmitter, +[](int32_t type, const float* at) {
         int16_t handle = -1;

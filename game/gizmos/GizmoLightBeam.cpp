@@ -15,6 +15,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
 #include "game/support/EffectSlots.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
@@ -1001,6 +1002,10 @@ GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
             Particles_EmitAngled(ref.index, at, count, Game_FrameTime, 0, 0, nullptr);
     };
     h.hitCharacter = LightBeam_HitCharacter;
+    // The game's use marker, tilted, at full opacity and the mirror's size.
+    h.drawUseMarker = [](const float* at, uint16_t tiltX, uint16_t tiltY, float scale) {
+        TargetMarkers_Draw(nullptr, at, tiltX, tiltY, 1.0f, scale, -1, -1);
+    };
     return h;
 }
 

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoLightBeam.h"
 
+#include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -10,6 +11,9 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LightBeamCharacter.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
@@ -524,5 +528,76 @@ TEST_F(LightBeamTest, APlayerRunThroughTheControlStepsStopsTheBeamItStandsIn)
     Frames(3);
     EXPECT_EQ(r->GetOutput(0, 0), 1u) << "an empty slot is not in the way";
     PlayerSlots[0] = keptSlot;
+}
+} // namespace
+
+namespace {
+// The hand mirror in play: the use button at the handle takes the mirror up
+// (the LightBeam action, the mirror lit), the action's movement holds the
+// character at the handle, it stays held while the button is not pressed
+// again, and the next press puts it down; a mirror whose level has gone is
+// let go untouched.
+TEST_F(LightBeamTest, APlayerTakesUpTheMirrorThroughTheControlStepsAndPutsItDownAgain)
+{
+    GameActionsInUse inUse;
+    ASSERT_EQ(ActionType_Get(gLightBeamIds.actionLightBeam)->handler, &LightBeamAction_MoveCharacter);
+    CharacterInstance* const keptSlot = PlayerSlots[0];
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const auto keptHasAnim = gCharActionServices.hasAnim;
+    constexpr int32_t kPose = 300;
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim == kPose ? 1 : 0; };
+    gLightBeamIds.animPose = kPose;
+    const float keptFrameTime = Game_FrameTime;
+    Game_FrameTime = kDt;
+    GizmoLightBeam* mirror = Make(kLightMirror, 2, 0, 0);
+    mirror->mirrorSize = 1.25f;
+    auto c = std::make_unique<CharacterInstance>();
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+    c->stateFlags |= kCharPlayerControlled | kCharInUse;
+    c->scaledRadius = 0.3f;
+    c->position[0] = c->centre[0] = 2.1f;
+    c->centre[1] = 0.5f;
+    c->typeBlock.items.carriedAbilities = c->typeBlock.items.heldAbilities = 0x8000; // the light ability
+    PlayerSlots[0] = c.get();
+    CharInputs press;
+    press.actionPressed = 1;
+
+    pad.requested = 0x20;
+    CharControl_LaterGizmoSteps(c.get(), press);
+    ASSERT_EQ(c->typeBlock.action.id, gLightBeamIds.actionLightBeam);
+    EXPECT_EQ(c->typeBlock.action.animation, kPose);
+    EXPECT_TRUE(mirror->Has(kLightLit));
+    EXPECT_EQ(LightBeamAction_MoveCharacter(c.get(), 0, &pad, 0.0f, nullptr), 1u);
+    EXPECT_LT(c->desiredVelocity[0], 0.0f) << "drawn back onto the handle at x = 2";
+
+    pad.requested = 0;
+    for (int32_t f = 0; f < 3; ++f)
+        CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+    EXPECT_EQ(c->typeBlock.action.id, gLightBeamIds.actionLightBeam) << "held between presses";
+    EXPECT_TRUE(mirror->Has(kLightLit));
+
+    pad.requested = 0x20;
+    CharControl_LaterGizmoSteps(c.get(), press);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_FALSE(mirror->Has(kLightLit));
+    EXPECT_EQ(LightBeamAction_MoveCharacter(c.get(), 0, &pad, 0.0f, nullptr), 0u);
+
+    // Held when its level goes, the mirror is let go without being touched.
+    pad.requested = 0x20;
+    CharControl_LaterGizmoSteps(c.get(), press);
+    ASSERT_EQ(c->typeBlock.action.id, gLightBeamIds.actionLightBeam);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    pad.requested = 0;
+    CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+
+    PlayerSlots[0] = keptSlot;
+    gCurrentWorld = keptWorld;
+    Game_FrameTime = keptFrameTime;
+    gCharActionServices.hasAnim = keptHasAnim;
 }
 } // namespace

@@ -869,6 +869,7 @@ void StartAction(MixerCharacter* k, int32_t action)
 void OfferStep(GizmoMixerManager* manager, MixerCharacter* k)
 {
     const bool hadContact = (k->contactFlags & kContactAtCauldron) != 0;
+    k->contactFlags &= ~kContactAtCauldron; // set again while the character stays in reach
     const float reach = k->hangDistance + (k->usedMixer ? 0.325f : 0.125f);
     if (k->hasUseCandidate)
         return;

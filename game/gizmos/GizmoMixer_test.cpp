@@ -1,9 +1,14 @@
 #include "game/gizmos/GizmoMixer.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/MixerCharacter.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -554,4 +559,81 @@ TEST_F(MixerFileTest, SectionVersions)
     EXPECT_EQ(m->potion, &potions[0]);
     EXPECT_EQ(sys->errorText[0], 0);
 }
+// The contact bit is this frame's: the first frame in reach takes the best
+// ingredient out, later frames only look, and after leaving the ring the next
+// arrival takes it out again.
+TEST_F(MixerTest, OnlyTheFirstFrameAtTheCauldronTakesTheIngredientOut)
+{
+    GizmoMixer* m = Make(&potions[0]);
+    m->recipeKnown = 1;
+    Frame();
+    static std::vector<bool> takes;
+    static int32_t ingredient = 5;
+    takes.clear();
+    gGizmoMixerCharacter.bestIngredient = [](MixerCharacter*, bool takeOut, int32_t) -> void* {
+        takes.push_back(takeOut);
+        return &ingredient;
+    };
+    MixerCharacter k;
+    k.playerControlled = k.actionAllowsUse = k.carriesIngredient = true;
+    k.inputRequest = 1;
+    const float near[3] = {kMixerRingRadius, 0.0f, 0.0f}, far[3] = {3.0f, 0.0f, 0.0f};
+    for (const float* at : {near, near, far, near}) {
+        std::memcpy(k.searchPoint, at, sizeof k.searchPoint);
+        std::memcpy(k.position, at, sizeof k.position);
+        GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    }
+    EXPECT_EQ(takes, (std::vector<bool>{true, false, true}));
+    EXPECT_NE(k.contactFlags & kContactAtCauldron, 0u);
+}
+
+// A player character in the drink action at a mixed cauldron, stepped as
+// play steps it: drawn onto the ring by the action's movement, and once the
+// drink's time has run out the action ends with the potion's drink effect;
+// a drink whose level has gone ends at once.
+TEST_F(MixerTest, ADrinkingCharacterIsHeldOnTheRingAndFinishesThePotion)
+{
+    GizmoMixer* m = Make(&potions[1]);
+    m->state = 3;
+    Frame();
+    static int drinks = 0;
+    drinks = 0;
+    potions[1].drinkEffect = [](Character*, GizmoBase*) { ++drinks; };
+    const float savedFrameTime = Game_FrameTime;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    Game_FrameTime = 0.3f;
+    auto c = std::make_unique<CharacterInstance>();
+    c->stateFlags = kCharPlayerControlled;
+    c->position[0] = 1.0f;
+    Character_SetAction(&c->typeBlock.action, kActionMixerDrink);
+    c->typeBlock.action.remaining = 0.5f;
+    c->actionGizmo = Gizmo_Handle(m);
+
+    EXPECT_EQ(MixerAction_MoveCharacter(c.get(), 0, nullptr, 0.0f, nullptr), 1u);
+    EXPECT_NEAR(c->desiredVelocity[0], kMixerRingRadius - 1.0f, 1e-6f);
+    Character_MixerStep(&world, c.get(), false);
+    EXPECT_EQ(c->typeBlock.action.id, kActionMixerDrink);
+    EXPECT_EQ(c->yaw, 0xC000) << "facing the cauldron at -x";
+    EXPECT_NE(m->mixerFlags & kMixerInUse, 0);
+    Character_MixerStep(&world, c.get(), false);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(drinks, 1);
+    // Out of the action the movement leaves the character alone.
+    EXPECT_EQ(MixerAction_MoveCharacter(c.get(), 0, nullptr, 0.0f, nullptr), 0u);
+
+    // A drink whose cauldron goes with its level ends, the cauldron untouched.
+    Character_SetAction(&c->typeBlock.action, kActionMixerDrink);
+    c->typeBlock.action.remaining = 0.5f;
+    c->actionGizmo = Gizmo_Handle(m);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Character_MixerStep(&world, c.get(), false);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->actionGizmo, nullptr);
+    EXPECT_EQ(drinks, 1);
+    gCurrentWorld = savedWorld;
+    Game_FrameTime = savedFrameTime;
+}
+
 } // namespace

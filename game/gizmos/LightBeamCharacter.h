@@ -12,5 +12,11 @@ struct WorldInfo;
 // The beam's hit on a slot's record: the slot's character takes a hit of that damage kind.
 void LightBeam_HitCharacter(LightBeamCharacter* record, uint32_t damageKind);
 
-// One frame: the character's record, when it is a player slot's, brought up to date and listed.
-void Character_LightBeamStep(WorldInfo* level, CharacterInstance* character);
+struct GamePadState;
+
+// One frame: the character's record, when it is a player slot's, brought up
+// to date and listed, and the hand-mirror action taken up, run or left.
+void Character_LightBeamStep(WorldInfo* level, CharacterInstance* character, bool request);
+// The LightBeam action's movement handler: onto the mirror's handle.
+uint32_t LightBeamAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
+                                       float stickAmount, float blendRates[3]);

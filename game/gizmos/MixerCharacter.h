@@ -1,0 +1,19 @@
+#pragma once
+
+// A character at the mixing cauldrons: the per-frame offer, deposit and drink
+// step, and the movement of the two cauldron actions, over a record filled
+// from the character each frame.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+struct WorldInfo;
+
+// One frame of the character's use of the level's cauldrons (nothing in a level without them).
+void Character_MixerStep(WorldInfo* level, CharacterInstance* character, bool request);
+// The MixerDeposit and MixerDrink actions' movement handler: onto the cauldron's ring.
+uint32_t MixerAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
+                                   float stickAmount, float blendRates[3]);
+// The character and item routines the cauldrons ask for, where still unset.
+void MixerCharacter_InstallHooks();
