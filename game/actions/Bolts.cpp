@@ -217,13 +217,13 @@ int32_t LevelGizmosTakeBolt(Bolt* b, WorldInfo* level)
                : 0;
 }
 // The ground under a flying bolt: its height, normal, surface and the object hit.
-float BoltGroundProbe(const float* position, float* normal, int32_t* surface, int32_t* hitObject)
+float BoltGroundProbe(const float* position, float* normal, int32_t* surface, intptr_t* hitObject)
 {
     const float h = Collision_FindGround(position, 0, 0.1f, 0.1f, 0);
     if (const GroundSlot* ground = Collision_GetGroundSlot(0); ground && h != kBoltNoHeight) {
         std::memcpy(normal, ground->normal, sizeof ground->normal);
         *surface = ground->surface;
-        *hitObject = static_cast<int32_t>(Collision_GetLastHitObject());
+        *hitObject = Collision_GetLastHitObject();
     }
     return h;
 }
@@ -915,7 +915,8 @@ void Bolts_Update(WorldInfo* level)
                 b->reflectionHeight = kBoltNoHeight;
                 if (gBoltWorldServices.groundProbe) {
                     float normal[3] = {0, 1, 0};
-                    int32_t surface = -1, object = -1;
+                    int32_t surface = -1;
+                    intptr_t object = -1;
                     const float h = gBoltWorldServices.groundProbe(b->position, normal, &surface, &object);
                     if (h != kBoltNoHeight) {
                         if (type->shadowModel.special) {

@@ -364,6 +364,32 @@ TEST_F(BoltsTest, TheContactSurfacesOfTheTerrainTableDecideRicochets)
     EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("killreflect")), kSurfaceReflective);
 }
 
+// A bolt flying over a "reflect" floor takes the floor as its mirror plane at
+// its next look-ahead; over plain ground it has none.
+TEST_F(BoltsTest, ABoltOverAReflectingFloorIsMirroredInIt)
+{
+    types_[0].duration = 2.0f;
+    types_[0].speed = 2.0f;
+    Entity* floor = owned[0]; // the level's floor, its top at 0
+    for (const char* name : {"reflect", "default"}) {
+        int32_t surface = -1;
+        for (int32_t i = 0; i < kTerrainCount; ++i)
+            if (std::strcmp(gTerrain[i].name, name) == 0)
+                surface = i;
+        ASSERT_GE(surface, 0) << name;
+        floor->geom->material = int8_t(surface);
+        Bolts_Reset();
+        Bolt* b = Fire(0, 0, 0.5f, 0);
+        Frames(15);
+        ASSERT_TRUE(b->state & kBoltLive) << name;
+        if (std::strcmp(name, "reflect") == 0) {
+            EXPECT_NEAR(b->reflectionHeight, 0.0f, 1e-3f);
+        } else {
+            EXPECT_EQ(b->reflectionHeight, kBoltNoHeight);
+        }
+    }
+}
+
 TEST_F(BoltsTest, AFirerIsHitOnlyByPlayerDeflectBoltsAfterAQuarterSecond)
 {
     CharacterInstance* owner = Character(0, 1, 0);
