@@ -69,6 +69,10 @@ BoltFireServices gBoltFireServices = [] {
     s.clearTarget = [](CharacterInstance* c) { c->targetRecord = TargetRecord{}; };
     s.facesBackwards = FacesBackwards;
     s.gunLocator = GunLocator;
+    // Set up in the world: it has run at least one update.
+    s.live = [](const CharacterInstance* c) { return c->framesAlive != 0 ? 1 : 0; };
+    // The ammunition a script gave it replaces what it would shoot.
+    s.boltOverride = [](const CharacterInstance* c) { return c->ammoType == 0xFFFF ? -1 : int32_t(c->ammoType); };
     return s;
 }();
 

@@ -6,6 +6,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/Extras.h"
+#include "game/support/TargetRecord.h"
+#include "game/support/Targets.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -213,13 +217,13 @@ int32_t LevelGizmosTakeBolt(Bolt* b, WorldInfo* level)
                : 0;
 }
 // The ground under a flying bolt: its height, normal, surface and the object hit.
-float BoltGroundProbe(const float* position, float* normal, int32_t* surface, int32_t* hitObject)
+float BoltGroundProbe(const float* position, float* normal, int32_t* surface, intptr_t* hitObject)
 {
     const float h = Collision_FindGround(position, 0, 0.1f, 0.1f, 0);
     if (const GroundSlot* ground = Collision_GetGroundSlot(0); ground && h != kBoltNoHeight) {
         std::memcpy(normal, ground->normal, sizeof ground->normal);
         *surface = ground->surface;
-        *hitObject = static_cast<int32_t>(Collision_GetLastHitObject());
+        *hitObject = Collision_GetLastHitObject();
     }
     return h;
 }
@@ -242,6 +246,43 @@ float ForwardSpeed(const CharacterInstance* c)
     const float a = c->yaw * kAngleToRadians;
     const float v = c->velocity[0] * std::sin(a) + c->velocity[2] * std::cos(a);
     return v > 0.0f ? v : 0.0f;
+}
+// The bolt's reading of a contact surface: "reflect" mirrors it, "deflecto"
+// makes it ricochet and "trampoline" sends it back as an exact reflection.
+uint32_t TerrainBoltFlags(int32_t surface)
+{
+    if (surface < 0 || surface >= kTerrainCount)
+        return 0;
+    const uint32_t f = gTerrain[surface].flags;
+    return (f & 0x2u ? kSurfaceReflective : 0u) | (f & 0x800u ? kSurfaceRicochet : 0u) |
+           (f & 0x40000u ? kSurfaceBounce : 0u);
+}
+TargetRecord AsTargetRecord(const BoltTarget* t)
+{
+    TargetRecord r;
+    r.object = t->object;
+    r.word = t->kind;
+    return r;
+}
+// Where a homing bolt steers: the target's aim point, as the targeting code gives it.
+int32_t TargetAimPoint(const BoltTarget* t, float* out)
+{
+    if (!t || !t->object || Target_Kind(t->kind) <= kTargetNone)
+        return 0;
+    const TargetRecord r = AsTargetRecord(t);
+    Target_ComputeAimPoint(out, 0, &r);
+    return 1;
+}
+// A scene-object target's position, unless it has an engine object of its own.
+int32_t SceneTargetPosition(const BoltTarget* t, float* out)
+{
+    if (!t || !t->object)
+        return 0;
+    const TargetRecord r = AsTargetRecord(t);
+    if (Target_HasCollisionObject(&r))
+        return 0;
+    Target_GetPosition(out, 0, &r);
+    return 1;
 }
 // Its current action is one bolts pass through.
 int32_t ActionShotImmune(const CharacterInstance* c)
@@ -400,6 +441,11 @@ BoltWorldServices gBoltWorldServices = [] {
     s.random = Random16Bits;
     s.walkableHeight = Game_GetWalkableGroundHeight;
     s.findPlacedEffect = EffectScript_Find;
+    s.size = [](const CharacterInstance* c) { return c->scaledRadius; };
+    s.surfaceFlags = TerrainBoltFlags;
+    s.targetPoint = TargetAimPoint;
+    s.sceneTargetPosition = SceneTargetPosition;
+    s.explosiveExtra = [] { return Extras_IsOn("CHEAT_SUPERDETONATORS"); };
     return s;
 }();
 
@@ -869,7 +915,8 @@ void Bolts_Update(WorldInfo* level)
                 b->reflectionHeight = kBoltNoHeight;
                 if (gBoltWorldServices.groundProbe) {
                     float normal[3] = {0, 1, 0};
-                    int32_t surface = -1, object = -1;
+                    int32_t surface = -1;
+                    intptr_t object = -1;
                     const float h = gBoltWorldServices.groundProbe(b->position, normal, &surface, &object);
                     if (h != kBoltNoHeight) {
                         if (type->shadowModel.special) {

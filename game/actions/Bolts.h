@@ -159,7 +159,7 @@ struct BoltWorldServices {
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     // The world and the effects.
-    float (*groundProbe)(const float* position, float* normal, int32_t* surface, int32_t* hitObject) = nullptr;
+    float (*groundProbe)(const float* position, float* normal, int32_t* surface, intptr_t* hitObject) = nullptr;
     uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
     void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     void (*startPlacedEffect)(int32_t effect, const float* at) = nullptr;

@@ -10,7 +10,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
 #include "game/support/Blasts.h"
+#include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "game/support/GamePads.h"
@@ -129,11 +131,13 @@ protected:
     {
         CharacterInstance* c = Take();
         c->stateFlags |= kCharStateMask;
+        c->framesAlive = 1; // set up in the world
         c->playerIndex = player;
         c->position[0] = x, c->position[1] = y, c->position[2] = z;
         std::memcpy(c->centre, c->position, sizeof c->centre);
         c->halfWidth = 0.3f;
         c->halfHeight = 0.5f;
+        c->scaledRadius = 0.3f;
         c->hitPoints = static_cast<int8_t>(kHitPoints);
         c->maxHitPoints = kHitPoints;
         for (int i = 0; i < 3; ++i) {
@@ -287,6 +291,8 @@ TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
         std::memcpy(out, point, sizeof point);
         return int32_t(1);
     };
+    // The point stands for an object of its own: the bolt does not land on it.
+    gBoltWorldServices.sceneTargetPosition = [](const BoltTarget*, float*) { return int32_t(0); };
     CharacterInstance* owner = Character(0, 1, -3);
     owner->targetRecord.object = target.object;
     owner->targetRecord.word = target.kind;
@@ -300,6 +306,88 @@ TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
     while ((b->state & kBoltLive) && b->age < 10.0f)
         Frames(1);
     EXPECT_NEAR(b->age, 1.0f + 4.0f, 1.5f / 60.0f);
+}
+
+// Without a point of its own to go by, a homing bolt steers at the aim point
+// the targeting code gives for its character target, and follows it.
+TEST_F(BoltsTest, AHomingBoltSteersAtTheCharacterItTargetsAndFollowsIt)
+{
+    gBoltHooks.homingDelay = 0.0f;
+    gBoltHooks.homingTurnRate = 0.25f;
+    types_[0].flags2 |= kBolt2Homing;
+    types_[0].speed = 2.0f;
+    types_[0].duration = 5.0f;
+    CharacterInstance* owner = Character(0, 1, -3);
+    CharacterInstance* target = Character(3, 1, 6);
+    owner->targetRecord.object = target;
+    owner->targetRecord.word = kTargetCharacter;
+    Bolt* b = Fire(0, 0, 1, 0, owner);
+    ASSERT_EQ(b->target.object, target);
+    Frames(5);
+    EXPECT_GT(b->direction[0], 0.05f) << "turning towards the target's side";
+    target->centre[0] = -3.0f;
+    Frames(30);
+    EXPECT_LT(b->direction[0], -0.05f) << "the target moved across";
+    EXPECT_TRUE(b->state & kBoltLive);
+}
+
+// The level's contact surfaces decide what an object hit does to a bolt:
+// "deflecto" sends a wandering copy off, "trampoline" an exact mirror, plain
+// ground nothing; "reflect" only mirrors the bolt's picture.
+TEST_F(BoltsTest, TheContactSurfacesOfTheTerrainTableDecideRicochets)
+{
+    const auto surface = [](const char* name) {
+        for (int32_t i = 0; i < kTerrainCount; ++i)
+            if (std::strcmp(gTerrain[i].name, name) == 0)
+                return i;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        bool copy;
+        bool exact;
+    } cases[] = {{"deflecto", true, false}, {"trampoline", true, true}, {"default", false, false},
+                 {"reflect", false, false}};
+    for (const Case& k : cases) {
+        Bolts_Reset();
+        Bolt* b = Fire(0);
+        b->hitSurface = uint8_t(surface(k.name));
+        b->hitNormal[2] = -1.0f;
+        EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
+        ASSERT_EQ((gBolts[1].state & kBoltLive) != 0, k.copy) << k.name;
+        if (k.exact) {
+            EXPECT_NEAR(gBolts[1].direction[2], -1.0f, 1e-5f) << k.name;
+        }
+    }
+    EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("reflect")), kSurfaceReflective);
+    EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("killreflect")), kSurfaceReflective);
+}
+
+// A bolt flying over a "reflect" floor takes the floor as its mirror plane at
+// its next look-ahead; over plain ground it has none.
+TEST_F(BoltsTest, ABoltOverAReflectingFloorIsMirroredInIt)
+{
+    types_[0].duration = 2.0f;
+    types_[0].speed = 2.0f;
+    Entity* floor = owned[0]; // the level's floor, its top at 0
+    for (const char* name : {"reflect", "default"}) {
+        int32_t surface = -1;
+        for (int32_t i = 0; i < kTerrainCount; ++i)
+            if (std::strcmp(gTerrain[i].name, name) == 0)
+                surface = i;
+        ASSERT_GE(surface, 0) << name;
+        floor->geom->material = int8_t(surface);
+        Bolts_Reset();
+        Bolt* b = Fire(0, 0, 0.5f, 0);
+        Frames(15);
+        ASSERT_TRUE(b->state & kBoltLive) << name;
+        if (std::strcmp(name, "reflect") == 0) {
+            EXPECT_NEAR(b->reflectionHeight, 0.0f, 1e-3f);
+        } else {
+            EXPECT_EQ(b->reflectionHeight, kBoltNoHeight);
+        }
+    }
 }
 
 TEST_F(BoltsTest, AFirerIsHitOnlyByPlayerDeflectBoltsAfterAQuarterSecond)
@@ -424,7 +512,13 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     static std::vector<std::pair<uint32_t, float>> blasts;
     blasts.clear();
     gBoltWorldServices.explosion = [](Bolt*, uint32_t options, float radius) { blasts.push_back({options, radius}); };
-    gBoltWorldServices.explosiveExtra = [] { return int32_t(1); };
+    Keep(gExtras);
+    ExtraDefinition superDetonators{"CHEAT_SUPERDETONATORS", nullptr, 0};
+    ExtraRecord extra;
+    extra.definition = &superDetonators;
+    extra.on = 1;
+    gExtras.list = &extra;
+    gExtras.count = 1;
     static CharacterInstance* player = nullptr;
     gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
     types_[0].flags2 |= kBolt2ImpactDetonate;
@@ -445,12 +539,17 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     EXPECT_EQ(blasts[1].first, 0x1227u) << "a player's bolt with the explosive extra";
     EXPECT_FLOAT_EQ(blasts[1].second, 0.75f) << "the update put the scale back";
     EXPECT_FLOAT_EQ(gBoltExplosionScale, 1.0f);
+    extra.on = 0;
+    Fire(0, 0, 1, 0, player);
+    Frames(5);
+    ASSERT_EQ(blasts.size(), 3u);
+    EXPECT_EQ(blasts[2].first, 0x227u) << "the extra switched off";
 
     types_[0].flags2 |= kBolt2Torpedo;
     Bolt* old = Fire(0, 0, 1, 0, other);
     old->age = 10.5f;
     Bolt_End(old, 1);
-    EXPECT_EQ(blasts.size(), 2u) << "a torpedo past its lifetime goes out quietly";
+    EXPECT_EQ(blasts.size(), 3u) << "a torpedo past its lifetime goes out quietly";
 }
 
 TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
@@ -883,6 +982,30 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
 
 // Guns fire from the model's locators the definition names, the shoot locator
 // first and the plain weapon locator where the model lacks it.
+// A character's guns fire once it is set up in the world; before that its one
+// bolt leaves from the muzzle. Ammunition a script gives it is what it shoots.
+TEST_F(BoltFireTest, GunsWaitForTheWorldAndScriptAmmunitionIsWhatItShoots)
+{
+    gunCount = 2;
+    CharacterInstance* c = Character(0, 0, 0);
+    c->boxMax[1] = 2.0f;
+    c->framesAlive = 0;
+    EXPECT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    EXPECT_FLOAT_EQ(gBolts[0].position[1], 1.0f) << "from the muzzle";
+    Bolts_Reset();
+    c->framesAlive = 1;
+    EXPECT_EQ(Character_ShootBolts(c, 0, 0), 2);
+
+    Bolts_Reset();
+    EXPECT_EQ(Character_GetBoltType(c), -1);
+    c->ammoType = 2;
+    ASSERT_EQ(Character_GetBoltType(c), 2);
+    ASSERT_EQ(Character_ShootBolts(c, Character_GetBoltType(c), 0), 2);
+    EXPECT_EQ(gBolts[0].typeId, 2);
+    c->ammoType = 0xFFFF;
+    EXPECT_EQ(Character_GetBoltType(c), -1) << "no ammunition: its own bolt again";
+}
+
 TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
 {
     gBoltFireServices.gunLocator = realGunLocator_;

@@ -2,10 +2,13 @@
 
 #include "game/actions/Bolts.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GamePart.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+#include "game/support/Hints.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -14,7 +17,15 @@
 #include <cstring>
 #include <new>
 
-BoltServices gBoltServices;
+BoltServices gBoltServices = [] {
+    BoltServices s;
+    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
+    s.markHintSeen = Hint_MarkSeen;
+    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
+    // A hit or not, the bolt ends with its type's callbacks.
+    s.endBolt = [](Bolt* bolt, int32_t) { Bolt_End(bolt, 1); };
+    return s;
+}();
 BoltRecord* gBoltPool = nullptr;
 int32_t gBoltLowTargetMode = 0;
 int32_t gBoltLowTargetFrames = 0;
@@ -414,8 +425,6 @@ void EndBolt(Bolt* bolt, int32_t hit)
 {
     if (gBoltServices.endBolt)
         gBoltServices.endBolt(bolt, hit);
-    else
-        Bolt_End(bolt, 1);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ struct BoltServices {
     // Whether a bolt the character cast of the type is still in flight.
     int32_t (*boltInFlight)(const BoltCharacter* character, int32_t type) = nullptr;
     Bolt* (*launch)(BoltCharacter* character, int32_t type, const float* position, uint32_t yaw) = nullptr;
-    // Ends a bolt, in a hit or not; empty: Bolt_End with its callbacks.
+    // Ends a bolt, in a hit or not (Bolt_End with its callbacks).
     void (*endBolt)(Bolt* bolt, int32_t hit) = nullptr;
     int32_t (*pathBlocked)(const Bolt* bolt) = nullptr;
     // The charge carrier a bolt's owner is (null: none).

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Freezing.h"
 #include "game/support/ShopRules.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ enum : int32_t {
 
 int32_t gRole[4] = {};
 std::set<int32_t> gAnims;
-std::set<const CharacterInstance*> gVulnerable, gProof, gHitCounts, gAlwaysHit, gTransformed;
+std::set<const CharacterInstance*> gVulnerable, gProof, gHitCounts, gAlwaysHit;
 std::vector<std::pair<CharacterInstance*, int32_t>> gKnocks;
 std::map<const CharacterInstance*, int16_t> gForms;
 
@@ -89,11 +90,11 @@ protected:
         gSpellServices.entryBolt = [](int32_t entry) { return entry == 3 ? int32_t{kPlain} : -1; };
         gSpellServices.defaultForm = 9;
 
-        gBoltReactions = BoltReactionServices{};
+        // The game's own reads of the character record stay; the rest answer from the sets.
+        gBoltReactions = savedRules_;
         gBoltReactions.boltProof = [](const CharacterInstance* c) { return gProof.count(c) ? 1 : 0; };
         gBoltReactions.hitCounts = [](const CharacterInstance* c) { return gHitCounts.count(c) ? 1 : 0; };
         gBoltReactions.alwaysHit = [](const CharacterInstance* c) { return gAlwaysHit.count(c) ? 1 : 0; };
-        gBoltReactions.transformed = [](const CharacterInstance* c) { return gTransformed.count(c) ? 1 : 0; };
         gBoltReactions.knock = [](CharacterInstance* c, int32_t s) { gKnocks.push_back({c, s}); };
         gFixedActions.frozen = 40;
 
@@ -104,7 +105,6 @@ protected:
         gProof.clear();
         gHitCounts.clear();
         gAlwaysHit.clear();
-        gTransformed.clear();
         gKnocks.clear();
         gForms.clear();
         c_.typeId = 0;
@@ -207,6 +207,9 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     c_.typeBlock.action.id = 40;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kFreeze, nullptr), 0);
     c_.typeBlock.action.id = -1;
+    c_.statusBits2 |= kStatus2Frozen; // frozen in ice already
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kFreeze, nullptr), 0);
+    c_.statusBits2 &= ~kStatus2Frozen;
     gFixedActions.frozen = -1;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kFreeze, nullptr), 0);
     // Binding: animation 874, except in action 154.
@@ -221,7 +224,7 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     gBoltReactions.holdsDisarmable = [](const CharacterInstance*) { return 1; };
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kDisarming, nullptr), 1);
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 1);
-    gTransformed.insert(&c_);
+    c_.transformRecord = 0; // holding a potion's transformation
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 0);
     // Stunning asks the real stun test, which a plain non-player passes.
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kStunning, nullptr), 1);
@@ -296,6 +299,15 @@ TEST_F(BoltReactions, HitTakenKnockedOrPassed)
     EXPECT_EQ(c_.spellHitFlags, 0u);
     EXPECT_TRUE(gKnocks.empty());
     c_.typeBlock.shield = 0.0f;
+    // In its protected state it takes no hit and keeps no reaction, but is knocked.
+    c_.magicBits |= 0x1;
+    const int8_t points = c_.hitPoints;
+    EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 1);
+    EXPECT_EQ(c_.spellHitFlags, 0u);
+    EXPECT_EQ(c_.hitPoints, points);
+    EXPECT_EQ(gKnocks.size(), 1u);
+    c_.magicBits &= ~0x1;
+    gKnocks.clear();
     // In action 105 there is no knock.
     c_.typeBlock.action.id = 105;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 1);

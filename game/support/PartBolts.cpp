@@ -1,11 +1,13 @@
 #include "game/support/PartBolts.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -46,6 +48,10 @@ PartBoltServices PartBoltServices_Defaults()
     };
     s.shieldHit = Character_ShieldHit;
     s.createPart = CreatePart;
+    s.playable = [](const CharacterInstance* c) { return Character_IsPlayable(c) ? 1 : 0; };
+    s.rumble = ActionAsk_Rumble;
+    // A full shield (1.0) turns the hit into a shield hit.
+    s.stunValue = [](const CharacterInstance* c) { return c->typeBlock.shield; };
     return s;
 }
 PartBoltServices gPartBoltServices = PartBoltServices_Defaults();

@@ -211,7 +211,7 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
          {"jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}},
         {"anonymous", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartAnonymous] = 1; },
          {"kill", "jolt 0.20", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00"}},
-        {"stunned", [](PartBolts*) { gPartBoltServices.stunValue = [](const CharacterInstance*) { return 1.0f; }; },
+        {"a full shield", [](PartBolts* t) { t->characters_[2].typeBlock.shield = 1.0f; },
          {"kill", "jolt 0.20", "shield c2 by c0 300", "push c2 0.50 0.00 0.00"}},
         {"blocking", [](PartBolts*) { gPartBoltServices.blocks = [](const CharacterInstance*) { return 1; }; },
          {"kill", "jolt 0.20", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00"}},

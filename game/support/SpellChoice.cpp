@@ -13,6 +13,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Freezing.h"
 #include "game/support/ActionBlock.h"
 #include "game/actions/ActionAsks.h"
 #include "game/front-end/SpellTable.h"
@@ -431,7 +432,13 @@ int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
 }
 
 SpellReactionBolts gReactionBolts;
-BoltReactionServices gBoltReactions;
+BoltReactionServices gBoltReactions = [] {
+    BoltReactionServices r;
+    r.frozen = [](const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) ? 1 : 0; };
+    r.transformed = [](const CharacterInstance* c) { return c->transformRecord >= 0 ? 1 : 0; };
+    r.inProtectedState = [](const CharacterInstance* c) { return (c->magicBits & 0x1u) ? 1 : 0; };
+    return r;
+}();
 uint8_t gSpellMissing = 0;
 
 namespace {
