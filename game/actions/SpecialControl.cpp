@@ -30,6 +30,7 @@
 #include "game/spells/MagicCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Blasts.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/Climbing.h"
@@ -649,6 +650,11 @@ void SpecialControl_InstallHooks()
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
             Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
+        };
+    // The smart bomb's blast: one of the game's ring, grown over the given time.
+    if (!s.areaBlast)
+        s.areaBlast = [](const float* at, float radius, float time, uint32_t options) {
+            Blast_Add(at, radius, time, nullptr, -1, options, -1);
         };
     // The smart bomb is for the vehicle types of the game's collection table.
     if (!s.smartBombListed)

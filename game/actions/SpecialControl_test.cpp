@@ -17,6 +17,7 @@
 #include "game/front-end/AreaLoading.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Blasts.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
@@ -228,19 +229,23 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
     EXPECT_EQ(c->smartBombTime, 0.0f) << "held, a new charge needs a new press";
 }
 
-// In play only the vehicle types the collection table lists charge a smart bomb.
-TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBomb)
+// In play only the vehicle types the collection table lists charge a smart
+// bomb, and it goes off as a blast of the game's ring.
+TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlasts)
 {
     {
         const SpecialControlServices fakes = gSpecialControlServices;
         const PathTurnServices savedTurns = gPathTurnServices;
         gSpecialControlServices.smartBombListed = nullptr;
+        gSpecialControlServices.areaBlast = nullptr;
         SpecialControl_InstallHooks();
-        const auto installed = gSpecialControlServices.smartBombListed;
+        const SpecialControlServices installed = gSpecialControlServices;
         gSpecialControlServices = fakes;
         gPathTurnServices = savedTurns;
-        gSpecialControlServices.smartBombListed = installed;
+        gSpecialControlServices.smartBombListed = installed.smartBombListed;
+        gSpecialControlServices.areaBlast = installed.areaBlast;
     }
+    Blasts_Clear();
     const CollectionState savedCollection = gCollection;
     CollectionRecord records[2];
     records[0].type = 3;
@@ -257,6 +262,18 @@ TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBomb)
         CharControl_Vehicle(c.get());
         EXPECT_EQ(c->smartBombTime > 0.0f, type == 5) << type;
     }
+    // Held to 2.0 s it sets off a blast at the vehicle that spares the players.
+    c->centre[0] = 3.0f;
+    Press(0, gCharButtons.action);
+    for (int32_t i = 0; i < 20 && c->smartBombTime > 0.0f; ++i)
+        CharControl_Vehicle(c.get());
+    const Blast* b = Blasts_Get((Blasts_NextIndex() + 7) % 8);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->radius, 7.5f * gSmartBombBlastScale);
+    EXPECT_FLOAT_EQ(b->centre[0], 3.0f);
+    EXPECT_FLOAT_EQ(b->duration, 1.0f);
+    EXPECT_EQ(b->options, 16417u);
+    Blasts_Clear();
     gCollection = savedCollection;
 }
 
