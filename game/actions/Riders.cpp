@@ -1,7 +1,10 @@
 #include "game/actions/Riders.h"
 
+#include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/Tagging.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharText.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -17,11 +20,9 @@ namespace {
 
 const RiderServices& R() { return gRiderServices; }
 
-// The rider's look-at point: the service's, else the one its pad holds.
+// The rider's look-at point: the one its pad holds.
 bool LookAt(const CharacterInstance* c, float out[3])
 {
-    if (R().lookAt)
-        return R().lookAt(c, out) != 0;
     const float* p = c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr;
     if (!p)
         return false;
@@ -34,7 +35,7 @@ bool HasLocator(const CharacterInstance* c, int32_t locator)
     return c && locator >= 0 && locator < 64 && R().hasLocator && R().hasLocator(c, locator);
 }
 const float* LocatorPosition(const CharacterInstance* c, int32_t locator) { return &c->typeBlock.locators[locator][12]; }
-bool Locked(const CharacterInstance* c) { return R().yawLocked && R().yawLocked(c); }
+bool Locked(const CharacterInstance* c) { return Character_YawLocked(c); }
 bool Player(const CharacterInstance* c) { return R().playerControlled && R().playerControlled(c); }
 
 // Where a rider stands so its own locator lands on the host locator's vertical
@@ -124,7 +125,7 @@ void Character_AttachRider(CharacterInstance* host, CharacterInstance* rider, in
     host->attachment.hostLocator = -1;
     CharRiderLink& r = rider->attachment;
     r.flags = static_cast<uint8_t>((r.flags & ~kAttachNoSteer) |
-                                   (R().dontRotateCoupled && R().dontRotateCoupled(rider) ? kAttachNoSteer : 0));
+                                   (rider->entry && CharText_HasFlag(rider->entry, "dont_rotate_coupled") ? kAttachNoSteer : 0));
     r.mode = kAttachRider;
     r.partner = host;
     r.hostLocator = hostLocator;
@@ -193,8 +194,7 @@ int32_t Character_UpdateRider(CharacterInstance* c)
     if (R().rideLinkUpdate && c->typeBlock.controller && (c->stateFlags & kCharActive))
         R().rideLinkUpdate(c);
     SpecialMove_UpdateVictim(c);
-    if (R().taggingUpdate)
-        R().taggingUpdate(c);
+    Character_UpdateTagging(c);
     if (HasLocator(host, link.hostLocator)) {
         const float* h = LocatorPosition(host, link.hostLocator);
         if (link.riderLocator < 0) {

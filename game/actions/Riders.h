@@ -18,16 +18,12 @@ constexpr uint8_t kAttachBySpawnGroup = 0x4;
 // What the riders ask. Empty entries answer "no" and do nothing.
 struct RiderServices {
     int32_t (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
-    int32_t (*dontRotateCoupled)(const CharacterInstance* c) = nullptr; // the type's "dont_rotate_coupled"
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
     void (*killed)(CharacterInstance* c, int32_t cause) = nullptr; // with the drop flag set
     void (*rideLinkUpdate)(CharacterInstance* c) = nullptr;
-    void (*taggingUpdate)(CharacterInstance* c) = nullptr;
     void (*updateCentre)(CharacterInstance* c) = nullptr;
     // A host type's aim locator (-1 none) and aim arc (0 none); false when the type does not aim.
     int32_t (*hostAims)(const CharacterInstance* host, int32_t* locator, uint16_t* arc) = nullptr;
-    int32_t (*lookAt)(const CharacterInstance* rider, float out[3]) = nullptr; // null: the rider's pad's look-at point
 };
 extern RiderServices gRiderServices;
 // Fills each empty rider service with the game's own (the character's

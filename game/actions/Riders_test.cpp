@@ -3,6 +3,8 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -98,6 +100,36 @@ TEST_F(RiderTest, AttachingNeedsTheHostLocatorAndKeepsTheRiderLocatorOffset)
     EXPECT_EQ(r->attachment.mode, kAttachNone);
     EXPECT_EQ(r->attachment.partner, nullptr);
     EXPECT_EQ(r->attachment.flags, 0);
+}
+
+// The rider's own type text decides whether it steers, and a locked yaw is left alone.
+TEST_F(RiderTest, ADontRotateCoupledTypeRidesWithoutSteeringAndALockedYawStays)
+{
+    CharacterParams params;
+    params.flagWords[kFlagWordF] = 1u << 17; // "dont_rotate_coupled"
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance* r = rider_.get();
+    r->entry = &entry;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    EXPECT_EQ(r->attachment.flags & kAttachNoSteer, kAttachNoSteer);
+    host_->targetYaw = 0x3000;
+    r->targetYaw = r->facingYaw = 0x100;
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_EQ(r->targetYaw, 0x100) << "a rider that does not steer does not follow the host";
+    r->entry = nullptr;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    EXPECT_EQ(r->attachment.flags & kAttachNoSteer, 0);
+    // Steering, but the facing lock keeps the target yaw.
+    r->facingLock = 1;
+    r->targetYaw = 0x200;
+    locators_.clear();
+    locators_.insert({host_.get(), 2});
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_EQ(r->targetYaw, 0x200);
+    r->facingLock = 0;
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_NE(r->targetYaw, 0x200) << "unlocked, the rider steers";
 }
 
 TEST_F(RiderTest, ARiderWhoseHostDiesIsKilledInTheSameFrame)

@@ -15,6 +15,7 @@
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/front-end/AreaLoading.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -29,6 +30,8 @@
 #include "game/spells/MagicCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Blasts.h"
+#include "game/support/CharCollection.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/Climbing.h"
 #include "game/support/Extras.h"
@@ -47,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 SpecialControlServices gSpecialControlServices;
 float gSmartBombBlastScale = 1.0f;
@@ -646,6 +650,24 @@ void SpecialControl_InstallHooks()
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
             Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
+        };
+    // The smart bomb's blast: one of the game's ring, grown over the given time.
+    if (!s.areaBlast)
+        s.areaBlast = [](const float* at, float radius, float time, uint32_t options) {
+            Blast_Add(at, radius, time, nullptr, -1, options, -1);
+        };
+    // The smart bomb is for the vehicle types of the game's collection table.
+    if (!s.smartBombListed)
+        s.smartBombListed = [](const CharacterInstance* c) -> int32_t { return IdTable28_Find(c->typeId) >= 0 ? 1 : 0; };
+    // The drop point of a beast's poo: its type's poo locator, when its model has it.
+    if (!s.pooLocator)
+        s.pooLocator = [](CharacterInstance* c, float* out) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            const int32_t locator = p ? p->namedLocators[kNamedLocatorPoo] : 255;
+            if (locator == 255 || !Character_HasLocator(c, locator))
+                return false;
+            std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
+            return true;
         };
     // The stunts ask after the other of the two current player characters; a loop plays
     // its game sound.

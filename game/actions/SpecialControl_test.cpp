@@ -1,5 +1,6 @@
 #include "game/actions/SpecialControl.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
@@ -7,6 +8,7 @@
 #include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -15,6 +17,8 @@
 #include "game/front-end/AreaLoading.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Blasts.h"
+#include "game/support/CharCollection.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
@@ -225,6 +229,54 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
     EXPECT_EQ(c->smartBombTime, 0.0f) << "held, a new charge needs a new press";
 }
 
+// In play only the vehicle types the collection table lists charge a smart
+// bomb, and it goes off as a blast of the game's ring.
+TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlasts)
+{
+    {
+        const SpecialControlServices fakes = gSpecialControlServices;
+        const PathTurnServices savedTurns = gPathTurnServices;
+        gSpecialControlServices.smartBombListed = nullptr;
+        gSpecialControlServices.areaBlast = nullptr;
+        SpecialControl_InstallHooks();
+        const SpecialControlServices installed = gSpecialControlServices;
+        gSpecialControlServices = fakes;
+        gPathTurnServices = savedTurns;
+        gSpecialControlServices.smartBombListed = installed.smartBombListed;
+        gSpecialControlServices.areaBlast = installed.areaBlast;
+    }
+    Blasts_Clear();
+    const CollectionState savedCollection = gCollection;
+    CollectionRecord records[2];
+    records[0].type = 3;
+    records[1].type = 5;
+    gCollection.records = records;
+    gCollection.count = 2;
+    Text("vehicle\n");
+    c->stateFlags = kCharPlayerControlled;
+    Extra("CHEAT_VEHICLESMARTBOMB", true);
+    for (int16_t type : {4, 5}) {
+        c->typeId = type;
+        c->smartBombTime = 0.0f;
+        Press(gCharButtons.action, gCharButtons.action);
+        CharControl_Vehicle(c.get());
+        EXPECT_EQ(c->smartBombTime > 0.0f, type == 5) << type;
+    }
+    // Held to 2.0 s it sets off a blast at the vehicle that spares the players.
+    c->centre[0] = 3.0f;
+    Press(0, gCharButtons.action);
+    for (int32_t i = 0; i < 20 && c->smartBombTime > 0.0f; ++i)
+        CharControl_Vehicle(c.get());
+    const Blast* b = Blasts_Get((Blasts_NextIndex() + 7) % 8);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->radius, 7.5f * gSmartBombBlastScale);
+    EXPECT_FLOAT_EQ(b->centre[0], 3.0f);
+    EXPECT_FLOAT_EQ(b->duration, 1.0f);
+    EXPECT_EQ(b->options, 16417u);
+    Blasts_Clear();
+    gCollection = savedCollection;
+}
+
 TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOfASecond)
 {
     Text("vehicle\n");
@@ -355,6 +407,59 @@ TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState
     EXPECT_EQ(counts[1000], 13108); // r below 0.2
     EXPECT_EQ(counts[100], 39321);  // 0.2 to 0.8
     EXPECT_EQ(counts[10], 13107);
+}
+
+// The installed drop point is the type's poo locator while the model has it,
+// else the point behind the beast.
+TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
+{
+    Text("beast\ncan_poo\npoo_locator 3\n");
+    ASSERT_EQ(params.namedLocators[kNamedLocatorPoo], 3);
+    {
+        const SpecialControlServices fakes = gSpecialControlServices;
+        const PathTurnServices savedTurns = gPathTurnServices;
+        SpecialControl_InstallHooks();
+        const auto installed = gSpecialControlServices.pooLocator;
+        gSpecialControlServices = fakes;
+        gPathTurnServices = savedTurns;
+        gSpecialControlServices.pooLocator = installed;
+    }
+    const CharacterServices savedCharacters = gCharacterServices;
+    static bool hasIt;
+    hasIt = true;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(hasIt && l == 3); };
+    static float at[3];
+    gSpecialControlServices.spawnStuds = [](CharacterInstance*, uint64_t, const float* p, const float*) {
+        at[0] = p[0], at[1] = p[1], at[2] = p[2];
+    };
+    c->stateFlags = kCharPlayerControlled;
+    c->onGround = 1;
+    c->yaw = 0;
+    c->centre[1] = 1.0f;
+    c->scaledRadius = 0.5f;
+    c->typeBlock.locators[3][12] = 2.0f;
+    c->typeBlock.locators[3][13] = 3.0f;
+    c->typeBlock.locators[3][14] = 4.0f;
+    Extra("CHEAT_POOMONEY", true);
+    Game_FrameTime = 0.35f; // the half-way mark passes on the first Poo frame
+    struct Case {
+        bool hasLocator;
+        float x, y, z;
+    } cases[] = {{true, 2.0f, 3.0f, 4.0f}, {false, 0.0f, 1.0f, -0.5f}};
+    for (const Case& k : cases) {
+        hasIt = k.hasLocator;
+        at[0] = at[1] = at[2] = 99.0f;
+        c->typeBlock.action.id = -1;
+        Press(gCharButtons.action, gCharButtons.action);
+        CharControl_Beast(c.get());
+        ASSERT_EQ(c->typeBlock.action.id, 54);
+        Press(0, 0);
+        CharControl_Beast(c.get());
+        EXPECT_FLOAT_EQ(at[0], k.x) << k.hasLocator;
+        EXPECT_FLOAT_EQ(at[1], k.y) << k.hasLocator;
+        EXPECT_FLOAT_EQ(at[2], k.z) << k.hasLocator;
+    }
+    gCharacterServices = savedCharacters;
 }
 
 TEST_F(SpecialControlTest, TheKindsGetTheirRoutinesWhenTheRoutinesAreInstalled)

@@ -1,10 +1,12 @@
 #include "game/actions/StuntMotion.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/gizmos/TubeCharacter.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
@@ -93,11 +95,10 @@ void Character_RollLocomote(CharacterInstance* c)
     CharActionBlock& a = c->typeBlock.action;
     c->driveBits &= ~kDriveVelocitySet;
     c->desiredVelocity[0] = c->desiredVelocity[1] = c->desiredVelocity[2] = 0.0f;
-    if (s.inTube && s.inTube(c))
+    if (Character_InTube(c))
         c->desiredVelocity[1] = 1.25f;
     if (a.id == kDoomed && a.subState == 2) {
-        if (s.rumble)
-            s.rumble(c, float(Game_Random() & 0xFFFFu) / 65536.0f * 0.5f);
+        ActionAsk_Rumble(c, float(Game_Random() & 0xFFFFu) / 65536.0f * 0.5f);
         if (s.sinkParticles) {
             const float at[3] = {c->centre[0], c->waterHeight, c->centre[2]};
             s.sinkParticles(at, 60.0f);

@@ -18,8 +18,6 @@ extern int32_t gSonarSteering;
 struct StuntMotionServices {
     // Whether the ability record of a hanging character has flag 0x40 (it hangs facing back).
     int32_t (*hangsReversed)(const CharacterInstance* c) = nullptr;
-    int32_t (*inTube)(const CharacterInstance* c) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     // The sinking particle at a point on the water, at a rate a second.
     void (*sinkParticles)(const float* point, float perSecond) = nullptr;
     void (*destroyables)(CharacterInstance* c) = nullptr;

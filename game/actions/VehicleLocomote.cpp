@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
@@ -12,6 +13,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/TubeCharacter.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -632,6 +634,13 @@ void VehicleLocomoteServices_Install()
             CharacterInstance* player = nullptr;
             return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
         };
+    // Tubes carry the vehicle up, or along a lying tube; a locked character hovers.
+    if (!s.inTube)
+        s.inTube = [](const CharacterInstance* c) -> int32_t { return Character_InTube(c) ? 1 : 0; };
+    if (!s.tubeMotion)
+        s.tubeMotion = Character_TubeMotion;
+    if (!s.movementLocked)
+        s.movementLocked = [](const CharacterInstance* c) -> int32_t { return Character_IsMovementLocked(c) ? 1 : 0; };
     // The point the character's pad tells it to face.
     if (!s.lookAtPoint)
         s.lookAtPoint = [](const CharacterInstance* c) -> const float* {

@@ -53,6 +53,9 @@ struct CharacterLevel {
     uint32_t levelWord80 = 0;
 };
 extern CharacterLevel gCharacterLevel;
+// The level's floor height: a unit below its kill height. Thrown items fall
+// out of the level below it; vehicles are kept above it less 2.
+inline float CharacterLevel_FloorHeight() { return static_cast<float>(gCharacterLevel.killHeight) - 1.0f; }
 
 // The instance array of the level and one more than the highest index in use.
 extern CharacterInstance* gCharacterInstances;

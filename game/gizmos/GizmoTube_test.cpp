@@ -1,11 +1,17 @@
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/actions/StuntMotion.h"
+#include "game/actions/VehicleLocomote.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/TubeCharacter.h"
+
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -232,4 +238,56 @@ TEST_F(TubeTest, SectionsSwitchesProgressAndSpecials)
     EXPECT_EQ(copy->tubeFlags, kTubeSuction | kTubeHorizontal);
     EXPECT_EQ(copy->special, nullptr);
 }
+} // namespace
+
+namespace {
+
+// A character riding a tube: the queries the rolling and the vehicle
+// locomotion ask, on the real tube gizmo.
+TEST_F(TubeTest, ARiderOfALiveTubeIsInItAndGoesUpOrAlongALyingOne)
+{
+    GizmoTube* standing = Make(0.0f);
+    standing->speed = 1.5f;
+    GizmoTube* lying = Make(5.0f, kTubeHorizontal | kTubeLifts);
+    lying->angleY = 0x4000; // along +x
+    lying->speed = 2.0f;
+    auto c = std::make_unique<CharacterInstance>();
+    c->typeBlock.action.id = kTubeActionId;
+    c->actionGizmo = Gizmo_Handle(lying);
+    EXPECT_TRUE(Character_InTube(c.get()));
+    float dir[3] = {};
+    float speed = 0.0f;
+    int32_t directed = -1;
+    ASSERT_TRUE(Character_TubeMotion(c.get(), dir, &speed, &directed));
+    EXPECT_NEAR(dir[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(dir[2], 0.0f, 1e-5f);
+    EXPECT_EQ(directed, 1);
+    EXPECT_FLOAT_EQ(speed, 2.0f);
+    c->actionGizmo = Gizmo_Handle(standing);
+    ASSERT_TRUE(Character_TubeMotion(c.get(), dir, &speed, &directed));
+    EXPECT_FLOAT_EQ(dir[1], 1.0f);
+    EXPECT_EQ(directed, 0);
+    EXPECT_FLOAT_EQ(speed, 1.5f);
+    // A rolling character in the tube wants to rise.
+    Character_RollLocomote(c.get());
+    EXPECT_FLOAT_EQ(c->desiredVelocity[1], 1.25f);
+    // The vehicle locomotion's defaults ask the same tube.
+    const VehicleLocomoteServices savedVehicle = gVehicleLocomoteServices;
+    gVehicleLocomoteServices = VehicleLocomoteServices{};
+    VehicleLocomoteServices_Install();
+    EXPECT_EQ(gVehicleLocomoteServices.inTube(c.get()), 1);
+    EXPECT_EQ(gVehicleLocomoteServices.tubeMotion, &Character_TubeMotion);
+    // An override-only tube, or another action, is no ride.
+    standing->tubeFlags |= kTubeOverrideOnly;
+    EXPECT_FALSE(Character_InTube(c.get()));
+    standing->tubeFlags &= ~kTubeOverrideOnly;
+    c->typeBlock.action.id = -1;
+    EXPECT_EQ(gVehicleLocomoteServices.inTube(c.get()), 0);
+    EXPECT_FALSE(Character_TubeMotion(c.get(), dir, &speed, &directed));
+    Character_RollLocomote(c.get());
+    EXPECT_FLOAT_EQ(c->desiredVelocity[1], 0.0f);
+    EXPECT_FALSE(Character_InTube(nullptr));
+    gVehicleLocomoteServices = savedVehicle;
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameSfx.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -71,6 +72,31 @@ uint32_t TubeAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*,
     Copy3(c->velocity, r.velocity);
     Copy3(c->desiredVelocity, r.moveVelocity);
     return kActionHandled | kActionAllAxes;
+}
+
+bool Character_InTube(const CharacterInstance* c)
+{
+    if (!c)
+        return false;
+    TubeRider r;
+    r.action = c->typeBlock.action.id;
+    r.actionObject = TubeOf(c);
+    return Character_IsInTube(&r);
+}
+
+bool Character_TubeMotion(const CharacterInstance* c, float* direction, float* speed, int32_t* directed)
+{
+    const GizmoTube* t = Character_InTube(c) ? TubeOf(c) : nullptr;
+    if (!t)
+        return false;
+    const bool lying = (t->tubeFlags & kTubeHorizontal) != 0;
+    const float a = static_cast<float>(t->angleY) * (6.2831853f / 65536.0f);
+    direction[0] = lying ? std::sin(a) : 0.0f;
+    direction[1] = lying ? 0.0f : 1.0f;
+    direction[2] = lying ? std::cos(a) : 0.0f;
+    *speed = t->speed;
+    *directed = lying ? 1 : 0;
+    return true;
 }
 
 void TubeCharacter_InstallHooks()

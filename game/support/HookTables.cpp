@@ -1277,8 +1277,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
     RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
-    RY_HOOKS(gRiderServices, hasLocator, dontRotateCoupled, playerControlled, yawLocked, killed, rideLinkUpdate,
-             taggingUpdate, updateCentre, hostAims, lookAt),
+    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
@@ -1302,7 +1301,7 @@ const HookTable kUnfilledHookTables[] = {
              spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt, cameraBlend, pushAway, recoil,
              meleeTarget, slotTarget, lineBlocked, untargetable, worldHold, globalMode,
              studLoss, forceStun, random, characters),
-    RY_HOOKS(gStuntMotionServices, hangsReversed, inTube, rumble, sinkParticles, destroyables),
+    RY_HOOKS(gStuntMotionServices, hangsReversed, sinkParticles, destroyables),
     // tagAllowed and perFrame are optional.
     RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
              builderHoldFeedback, taggableType, playSound),

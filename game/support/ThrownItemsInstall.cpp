@@ -158,7 +158,7 @@ void ThrownItems_InstallServices()
         };
     // A flight falls out of the level a unit below the level's kill height.
     if (!s.floorHeight)
-        s.floorHeight = [] { return static_cast<float>(gCharacterLevel.killHeight) - 1.0f; };
+        s.floorHeight = CharacterLevel_FloorHeight;
     if (!s.drawItem)
         s.drawItem = [](void* item, const float matrix[16]) {
             const KuboSpecial* special = AsItem(item)->special;

@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleNeighbours.h"
 
 #include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPool.h"
 #include "game/hud/GameTimers.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -18,6 +19,10 @@ VehicleServices gVehicleServices = [] {
     };
     s.randomFloat = RyRandFloat;
     s.gameMode = [] { return gGameWideModeWord; };
+    s.floorHeight = [](float* out) {
+        *out = CharacterLevel_FloorHeight();
+        return true;
+    };
     return s;
 }();
 int32_t gGameWideModeWord = 0;

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hints.h"
@@ -331,6 +332,18 @@ TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -12.0f);
     EXPECT_FLOAT_EQ(pv->body->state->velocity.y, 0.0f);
+}
+
+// In play the floor is the level's: a unit below its kill height.
+TEST_F(VehicleFrame, TheLevelsFloorLiesAUnitBelowItsKillHeight)
+{
+    const int8_t savedKill = gCharacterLevel.killHeight;
+    gCharacterLevel.killHeight = -8;
+    gVehicleServices.floorHeight = savedServices.floorHeight;
+    Drive(At(0, -20, 0));
+    Vehicle_Update(vi);
+    EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -11.0f);
+    gCharacterLevel.killHeight = savedKill;
 }
 
 TEST_F(VehicleFrame, APlacedVehicleStaysClearWhileSomethingOverlapsIt)
