@@ -66,6 +66,10 @@ struct CharActionServices {
 };
 extern CharActionServices gCharActionServices;
 
+// After the turn of a character whose yaw is locked: the special-move victim
+// step, the tagging update, the locomotion hook and, for a player, the tractor beam.
+void CharAction_PostTurnServices(CharacterInstance* character);
+
 // The frame start's marks, slide grace and control taps.
 void CharAction_BeginFrame(CharacterInstance* character);
 

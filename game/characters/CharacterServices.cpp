@@ -5,6 +5,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTempChange.h"
+#include "game/characters/CharacterUpdate.h"
 #include "game/characters/Players.h"
 
 #include "game/chartypes/CharDefAnims.h"
@@ -13,8 +14,11 @@
 #include "game/chartypes/CharTable.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/CharacterLightingApply.h"
@@ -23,6 +27,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GameSwitches.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
@@ -157,6 +162,24 @@ CharacterServices CharacterServices_Defaults()
     // Placed: the type has a record in the game's placement table.
     s.typeIsPlaced = [](int32_t type) -> int32_t { return IdTable28_Find(type) >= 0 ? 1 : 0; };
     s.gameClock = [] { return gGameTimers.play.time; };
+    s.secondClock = [] { return gGameTimers.free.time; };
+    s.showMarker = [](const CharMarkerRequest& m) {
+        WorldTextRequest r;
+        r.text = m.text ? m.text : gGameSwitches.tagHintText;
+        r.position = m.position;
+        r.size = r.endSize = m.size;
+        r.colour[0] = m.colour[0], r.colour[1] = m.colour[1], r.colour[2] = m.colour[2], r.colour[3] = m.alpha;
+        r.flags = static_cast<uint32_t>(m.icon);
+        WorldText_Add(&r);
+    };
+    s.doorTypeIndex = SecurityDoorType_FindByName;
+    // The item being put away comes back out; else the best one for the plain abilities.
+    s.selectItem = [](CharacterInstance* c) {
+        CharItemArea* items = Character_ItemArea(c);
+        ItemSlot* slot = items && items->puttingAway ? items->puttingAway : Character_FindBestItem(c, 0x1F, 0, 0x80, 0, 0);
+        if (slot)
+            Character_TakeOutItem(c, slot, 0, 1, 0);
+    };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {

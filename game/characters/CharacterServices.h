@@ -177,14 +177,13 @@ struct CharacterServices {
     void (*markSwitchHint)() = nullptr;
     // Animation speed: whether the character pushes a block, the wheel speed
     // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang and the punch time scale.
+    // magnet walk plays on a climb or hang.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
     float (*digRate)(const CharacterInstance*) = nullptr;
     float (*carryRate)(const CharacterInstance*) = nullptr;
     int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
-    float (*punchTimeScale)() = nullptr;
 
     CharacterReleaseRoutines release;
 

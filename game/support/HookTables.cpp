@@ -1216,7 +1216,7 @@ const HookTable kUnfilledHookTables[] = {
              lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt, plainPlay,
              padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, shrinkActive, drawItems, startHeight, actionHoverHeight, grapplePoint, markSwitchHint,
-             pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, punchTimeScale, gameObjectAccepts,
+             pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, gameObjectAccepts,
              release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
