@@ -120,9 +120,7 @@ void CharAction_PostTurnServices(CharacterInstance* c)
         Character_TractorBeamUpdate(c);
 }
 
-namespace {
-
-CharActionServices GameActionServices()
+CharActionServices CharAction_GameServices()
 {
     CharActionServices s;
     s.builderLevelInPlay = [] { return Builder_IsTestPlayMode(gCurrentWorld); };
@@ -137,9 +135,7 @@ CharActionServices GameActionServices()
     return s;
 }
 
-} // namespace
-
-CharActionServices gCharActionServices = GameActionServices();
+CharActionServices gCharActionServices = CharAction_GameServices();
 
 namespace {
 

@@ -28,6 +28,8 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
 #include "game/support/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/CharCollection.h"
@@ -747,6 +749,54 @@ TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
     EXPECT_EQ(gEntered.size(), 1u) << "the move to the entry crosses no door";
     world.levelIndex = keptLevel;
     gGizmoDoor = kept;
+}
+
+} // namespace
+
+namespace {
+
+// The item a changed or switched character takes out: the one it was putting
+// away, on real item slots.
+class CharacterItemChoiceTest : public ry::items_test::ItemTypesFixture {
+protected:
+    void SetUp() override
+    {
+        ItemTypesFixture::SetUp();
+        savedItems_ = gItemSlotServices;
+        gItemSlotServices = ItemSlotServices{};
+        types_ = Load("item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
+                      " putaway_locator\n  locator back\n }\n}\n");
+        ASSERT_NE(types_, nullptr);
+        c_.stateFlags = kCharStateMask;
+        c_.typeBlock.action.id = -1;
+        Character_InitItemSlots(Character_ItemArea(&c_));
+    }
+    void TearDown() override
+    {
+        gItemSlotServices = savedItems_;
+        ItemTypesFixture::TearDown();
+    }
+    CharacterInstance c_;
+    GizItem sword_;
+    ItemTypeTable* types_ = nullptr;
+    ItemSlotServices savedItems_;
+};
+
+TEST_F(CharacterItemChoiceTest, TheItemBeingPutAwayComesBackOut)
+{
+    const auto selectItem = CharacterServices_Defaults().selectItem;
+    ASSERT_NE(selectItem, nullptr);
+    sword_.type = &types_->records[0];
+    ItemSlot* slot = Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->state, kSlotHeld);
+    selectItem(&c_);
+    EXPECT_NE(slot->state, kSlotHeld) << "nothing put away and no item for the plain abilities";
+    CharItemArea* area = Character_ItemArea(&c_);
+    area->puttingAway = slot;
+    selectItem(&c_);
+    EXPECT_EQ(slot->state, kSlotHeld) << "out at once";
+    EXPECT_EQ(area->current, slot);
 }
 
 } // namespace
