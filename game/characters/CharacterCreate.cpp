@@ -15,6 +15,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PathGeometry.h"
+#include "gameapi/charsys/CharInst.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
@@ -122,8 +123,8 @@ void SetLayerBit(CharacterInstance* c, int32_t layer, bool on)
         return;
     const uint32_t bit = 1u << layer;
     c->layerMask = on ? (c->layerMask | bit) : (c->layerMask & ~bit);
-    if (gCharacterServices.setDefinitionLayers)
-        gCharacterServices.setDefinitionLayers(c, c->layerMask);
+    if (c->animation.instance)
+        c->animation.instance->layerMask = c->layerMask;
 }
 
 int32_t FirstAnimation(const CharDefinition* d)

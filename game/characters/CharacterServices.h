@@ -53,7 +53,6 @@ struct CharacterServices {
     // Actions and the game's hooks.
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
-    void (*setDefinitionLayers)(CharacterInstance*, uint32_t mask) = nullptr;
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
     // The default game camera's position; 0 without a camera.

@@ -1206,7 +1206,7 @@ const HookTable kUnfilledHookTables[] = {
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
     RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject, removeCustomiser, hasLocator, hasAnim,
              extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
-             setDefinitionLayers, spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
+             spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
              findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
              clearAttachments, attachDef, addAttachment, setDefaultActions, animUpdate, setUpType, giveDefaultItems,
              giveItem, assignScript, endTempChange, spawnChangeEffect, canKeepSliding, allocPad, sampleLighting,
