@@ -16,6 +16,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/PathGeometry.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
@@ -85,7 +86,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
     if (n < 2)
         return;
     static const int32_t kGroups[3][3] = {{2, 1, 7}, {5, 6, -1}, {3, 4, -1}};
-    const CharMaterialMap* taken[kAttachPoints] = {};
+    const CharMaterialMapping* taken[kAttachPoints] = {};
     for (const auto& group : kGroups) {
         CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
         if (d == own || !s.materialMap)
@@ -104,7 +105,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
         s.clearAttachments(inst);
     int32_t made = 0;
     for (int32_t point : {0, 1, 3}) {
-        const CharAttachDef* a = s.attachDef ? s.attachDef(d, point) : nullptr;
+        const CharAttachment* a = s.attachDef ? s.attachDef(d, point) : nullptr;
         if (!a)
             continue;
         if (s.addAttachment)

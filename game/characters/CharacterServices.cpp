@@ -35,6 +35,7 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -80,6 +81,47 @@ CharacterServices CharacterServices_Defaults()
         delete inst;
     };
     s.clearAttachments = CharInst_DeleteAttachments;
+    // Look mixing. A donor's mapping of a slot carries its replacement
+    // materials once the donor's tables are built.
+    s.materialMap = [](const CharDefinition* d, int32_t slot) -> const CharMaterialMapping* {
+        for (CharMaterialMapping* m = d ? d->materials.first : nullptr; m; m = m->next)
+            if (m->material == slot) {
+                CharDef_EnsureMaterialTables(const_cast<CharDefinition*>(d));
+                return m;
+            }
+        return nullptr;
+    };
+    // The first override copies the instance's own tables; the mapping's slot then takes the donor's materials.
+    s.setMaterial = [](CharInst* inst, const CharDefinition* own, const CharMaterialMapping* m) {
+        constexpr int32_t kSlots = 16;
+        if (!inst || !m || m->material < 0 || m->material >= kSlots)
+            return;
+        if (!inst->materialOverride) {
+            auto** first = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
+            auto** second = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
+            CharDefinition* d = const_cast<CharDefinition*>(own);
+            CharDef_EnsureMaterialTables(d);
+            for (int32_t i = 0; i < kSlots; ++i) {
+                first[i] = d ? d->replacementTable[i] : nullptr;
+                second[i] = d ? d->replacementTable2[i] : nullptr;
+            }
+            inst->materialTable = first;
+            inst->materialTable2 = second;
+            inst->materialCount = inst->materialCount2 = kSlots;
+            inst->materialOverride = 1;
+        }
+        static_cast<RYMTL**>(inst->materialTable)[m->material] = m->replacement;
+        static_cast<RYMTL**>(inst->materialTable2)[m->material] = m->replacement2;
+    };
+    s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
+        for (CharAttachment* a = d ? d->attachments.first : nullptr; a; a = a->next)
+            if (a->index == point)
+                return a;
+        return nullptr;
+    };
+    s.addAttachment = [](CharInst* inst, const CharAttachment* a) {
+        CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
+    };
     s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
     s.animInfo = CharDef_GetAnimInfo;
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };

@@ -15,8 +15,8 @@ struct CharDefinition;
 struct Brain;
 struct CharRecord;
 struct CharAnimInfo;
-struct CharMaterialMap;
-struct CharAttachDef;
+struct CharMaterialMapping;
+struct CharAttachment;
 struct GamePadState;
 
 // The release routines of a detach, in the order they run.
@@ -73,11 +73,11 @@ struct CharacterServices {
     uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
     // Look mixing: records of an attachment point (null none), the override
     // tables of an instance filled from its own definition on first use, attachments.
-    const CharMaterialMap* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
-    void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMap*) = nullptr;
+    const CharMaterialMapping* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
+    void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMapping*) = nullptr;
     void (*clearAttachments)(CharInst*) = nullptr;
-    const CharAttachDef* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
-    void (*addAttachment)(CharInst*, const CharAttachDef*) = nullptr;
+    const CharAttachment* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
+    void (*addAttachment)(CharInst*, const CharAttachment*) = nullptr;
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
