@@ -7,6 +7,15 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/CharFacing.h"
+#include "game/actions/RailCart.h"
+#include "game/actions/Riders.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/Tagging.h"
+#include "game/actions/TractorBeam.h"
+#include "game/builder/BuilderModes.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/levels/GameWorld.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/PlayerDropIn.h"
@@ -98,7 +107,35 @@ uint32_t CharAction_RollUpdate(CharacterInstance* c, uint16_t, GamePadState*, fl
     return kActionHandled;
 }
 
-CharActionServices gCharActionServices;
+void CharAction_PostTurnServices(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (gRiderServices.rideLinkUpdate && c->typeBlock.controller && (c->stateFlags & kCharActive) && !c->followPlayers)
+        gRiderServices.rideLinkUpdate(c);
+    SpecialMove_UpdateVictim(c);
+    Character_UpdateTagging(c);
+    Character_LocomoteHook(c);
+    if (Character_IsPlayerControlled(c))
+        Character_TractorBeamUpdate(c);
+}
+
+CharActionServices CharAction_GameServices()
+{
+    CharActionServices s;
+    s.builderLevelInPlay = [] { return Builder_IsTestPlayMode(gCurrentWorld); };
+    s.inSideViewZone = [](const CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
+    // The stick is relative to the character's player camera.
+    s.cameraYaw = [](const CharacterInstance* c) -> uint16_t {
+        const GameCamera* camera = GameCam_ForCharacter(c);
+        return camera ? static_cast<uint16_t>(camera->yaw) : uint16_t(0);
+    };
+    s.builderEditing = CharControl_BuilderTakesCharacter;
+    s.postTurnServices = CharAction_PostTurnServices;
+    return s;
+}
+
+CharActionServices gCharActionServices = CharAction_GameServices();
 
 namespace {
 

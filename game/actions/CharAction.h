@@ -65,6 +65,12 @@ struct CharActionServices {
     void (*destroyables)(CharacterInstance* character, int32_t apply) = nullptr;
 };
 extern CharActionServices gCharActionServices;
+// The entries of the game's own routines: the table's start-up state.
+CharActionServices CharAction_GameServices();
+
+// After the turn of a character whose yaw is locked: the special-move victim
+// step, the tagging update, the locomotion hook and, for a player, the tractor beam.
+void CharAction_PostTurnServices(CharacterInstance* character);
 
 // The frame start's marks, slide grace and control taps.
 void CharAction_BeginFrame(CharacterInstance* character);

@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemUse.h"
@@ -554,6 +555,29 @@ TEST_F(CharFacingTest, TheHeadLooksByTheSlideThePushAndTheHeadTurnersEase)
     CharAction_HeadLook(c.get());
     EXPECT_EQ(c->lookYaw, 0);
     EXPECT_EQ(c->lookPitch, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The game's own camera yaw: a player's stick turns with its camera.
+TEST_F(CharFacingTest, TheStickIsRelativeToTheCharactersCamera)
+{
+    gCharActionServices.cameraYaw = CharAction_GameServices().cameraYaw;
+    ASSERT_NE(gCharActionServices.cameraYaw, nullptr);
+    GameCamera* const kept = gGameCamDefault;
+    auto camera = std::make_unique<GameCamera>();
+    camera->yaw = 0x4000;
+    c->playerIndex = 0;
+    Push(0x1000);
+    gGameCamDefault = nullptr;
+    EXPECT_EQ(Character_GetControlYaw(c.get(), &pad), 0x1000) << "no camera: the stick's own yaw";
+    gGameCamDefault = camera.get();
+    EXPECT_EQ(Character_GetControlYaw(c.get(), &pad), 0x5000);
+    camera->yaw = 0xF000;
+    EXPECT_EQ(Character_GetControlYaw(c.get(), &pad), 0x0000) << "wrapped";
+    gGameCamDefault = kept;
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <cmath>
 #include "gameapi/charsys/CharInst.h"
 
+float gPunchTimeScale = 1.0f;
+
 namespace {
 
 const CharDefinition* DefinitionOf(const CharacterInstance* c) { return c->record ? c->record->definition : nullptr; }
@@ -228,7 +230,7 @@ void Character_UpdateAnimation(CharacterInstance* c)
     const float multiplier = PlaybackRate(c);
     const bool inVehicle = (c->stateFlags & kStateInVehicle) != 0;
     const float timeScale =
-        InAction(c, gFixedActions.punch) && (c->flags4544 & 0x800000u) && s.punchTimeScale ? s.punchTimeScale() : 1.0f;
+        InAction(c, gFixedActions.punch) && (c->flags4544 & 0x800000u) ? gPunchTimeScale : 1.0f;
     if (inVehicle && c->baseIdle == kAnimRide33 && amount < 0.0f)
         amount *= 3.0f;
     if (!(c->flags4556 & 0x1000000u) && s.animUpdate) {

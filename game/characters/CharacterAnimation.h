@@ -9,6 +9,9 @@
 
 struct CharacterInstance;
 
+// The game's time scale of a punch (bit 7 of the punch flags byte).
+extern float gPunchTimeScale;
+
 void Character_UpdateAnimation(CharacterInstance* character);
 void Character_UpdateIdle(CharacterInstance* character);
 void Character_SetIdle(CharacterInstance* character, int32_t mode, int32_t animation);

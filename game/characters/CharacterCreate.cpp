@@ -15,6 +15,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PathGeometry.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
@@ -84,7 +86,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
     if (n < 2)
         return;
     static const int32_t kGroups[3][3] = {{2, 1, 7}, {5, 6, -1}, {3, 4, -1}};
-    const CharMaterialMap* taken[kAttachPoints] = {};
+    const CharMaterialMapping* taken[kAttachPoints] = {};
     for (const auto& group : kGroups) {
         CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
         if (d == own || !s.materialMap)
@@ -103,7 +105,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
         s.clearAttachments(inst);
     int32_t made = 0;
     for (int32_t point : {0, 1, 3}) {
-        const CharAttachDef* a = s.attachDef ? s.attachDef(d, point) : nullptr;
+        const CharAttachment* a = s.attachDef ? s.attachDef(d, point) : nullptr;
         if (!a)
             continue;
         if (s.addAttachment)
@@ -122,8 +124,8 @@ void SetLayerBit(CharacterInstance* c, int32_t layer, bool on)
         return;
     const uint32_t bit = 1u << layer;
     c->layerMask = on ? (c->layerMask | bit) : (c->layerMask & ~bit);
-    if (gCharacterServices.setDefinitionLayers)
-        gCharacterServices.setDefinitionLayers(c, c->layerMask);
+    if (c->animation.instance)
+        c->animation.instance->layerMask = c->layerMask;
 }
 
 int32_t FirstAnimation(const CharDefinition* d)

@@ -248,7 +248,7 @@ TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
         world.params[t].skinGroup = 3;
         for (int32_t point = 1; point < 9; ++point) {
             world.types[t].hasMap[point] = true;
-            world.types[t].maps[point].index = static_cast<uint32_t>(point);
+            world.types[t].maps[point].material = point;
         }
     }
     // Over many creations each of the three groups is taken only from the other
@@ -258,11 +258,11 @@ TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
         world.materials.clear();
         CharacterInstance* c = Make(0);
         ASSERT_NE(c, nullptr);
-        for (const CharMaterialMap* m : world.materials)
-            EXPECT_EQ(m, &world.types[1].maps[m->index]);
+        for (const CharMaterialMapping* m : world.materials)
+            EXPECT_EQ(m, &world.types[1].maps[m->material]);
         std::vector<uint32_t> points;
-        for (const CharMaterialMap* m : world.materials)
-            points.push_back(m->index);
+        for (const CharMaterialMapping* m : world.materials)
+            points.push_back(uint32_t(m->material));
         const std::vector<std::vector<uint32_t>> allowed = {
             {}, {1, 2, 7}, {5, 6}, {3, 4}, {1, 2, 5, 6, 7}, {1, 2, 3, 4, 7}, {3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7}};
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), points), allowed.end());

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterSwitch.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterTypeChange.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -39,9 +40,9 @@ struct TypeDefinition {
     bool madeOnce = false;
     std::vector<std::unique_ptr<CharAnimEntry>> entries;
     std::vector<std::unique_ptr<GameAnimData>> gameData;
-    CharMaterialMap maps[9];
+    CharMaterialMapping maps[9];
     bool hasMap[9] = {};
-    CharAttachDef attach[9];
+    CharAttachment attach[9];
     bool hasAttach[9] = {};
 };
 
@@ -56,7 +57,7 @@ struct TypeWorld {
     int32_t changeEffects = 0;
     int32_t tempEnds = 0;
     int32_t slideOk = 0;
-    std::vector<const CharMaterialMap*> materials;
+    std::vector<const CharMaterialMapping*> materials;
     int32_t attachmentsCleared = 0;
     GamePadState pads[64];
     int32_t padsTaken = 0;
@@ -240,13 +241,13 @@ protected:
             return CharDef_GetAnimInfo(d, a, out);
         };
         s.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
-        s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMap* {
+        s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMapping* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasMap[point] ? &t->maps[point] : nullptr;
         };
-        s.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMap* m) { World()->materials.push_back(m); };
+        s.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMapping* m) { World()->materials.push_back(m); };
         s.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
-        s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachDef* {
+        s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasAttach[point] ? &t->attach[point] : nullptr;
         };

@@ -8,6 +8,8 @@
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInst.h"
 #include "game/characters/CharacterDeath.h"
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"
@@ -105,6 +107,25 @@ void Character_SetBodyLayerBit(CharacterInstance* c, int32_t bit)
         Entity::RefreshBroadPhase(c->body);
 }
 
+void Character_SetDefinitionLayers(const CharacterInstance* c, uint32_t mask)
+{
+    if (!c)
+        return;
+    const CharDefinition* d = c->record ? c->record->definition : nullptr;
+    if (!d) {
+        if (c->animation.instance)
+            c->animation.instance->layerMask = mask;
+        return;
+    }
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance& o = gCharacterInstances[i];
+        if (o.animation.instance && o.record && o.record->definition == d)
+            o.animation.instance->layerMask = mask;
+    }
+    if (c->animation.instance)
+        c->animation.instance->layerMask = mask; // a character outside the pool
+}
+
 uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* c)
 {
     if (!c)
@@ -123,8 +144,7 @@ uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* c)
                 mask = (mask & ~c->removedLayers) | kLayerMarker;
                 if (!(c->flags4564 & kLayersHidden)) {
                     c->flags4564 |= kLayersHidden;
-                    if (s.setDefinitionLayers)
-                        s.setDefinitionLayers(c, mask);
+                    Character_SetDefinitionLayers(c, mask);
                 }
             }
         } else if (eligible) {
@@ -132,8 +152,7 @@ uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* c)
             c->removedLayers |= kLayerMarker;
             if (c->flags4564 & kLayersHidden) {
                 c->flags4564 &= ~kLayersHidden;
-                if (s.setDefinitionLayers)
-                    s.setDefinitionLayers(c, mask);
+                Character_SetDefinitionLayers(c, mask);
             }
         }
     }

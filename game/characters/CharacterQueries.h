@@ -26,6 +26,9 @@ void Character_SetBodyLayerBit(CharacterInstance* character, int32_t bit);
 extern uint32_t gLayerHookWord;
 extern uint8_t (*gSpecialMoveLayer)(const CharacterInstance* character);
 uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* character);
+// Every character-system instance of the character's definition (the
+// character's own, without a definition) takes the layer mask.
+void Character_SetDefinitionLayers(const CharacterInstance* character, uint32_t mask);
 // Players in single-player drop studs on a killing surface.
 extern int32_t gSinglePlayer;
 int32_t Character_CheckSurfaceKill(CharacterInstance* character, int32_t surfaceType, const float* contact);

@@ -3,6 +3,9 @@
 
 #include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
@@ -199,24 +202,49 @@ TEST_F(CharacterReleaseTest, PlayerSlotOfACharacter)
 TEST_F(CharacterReleaseTest, LayersAreHiddenOnceWhileTheHookSaysYes)
 {
     static int32_t answer;
-    static int32_t writes;
     answer = 1;
-    writes = 0;
     gCharacterServices.layerHook = [](uint32_t) { return answer; };
-    gCharacterServices.setDefinitionLayers = [](CharacterInstance*, uint32_t) { ++writes; };
+    // Two characters of one definition and one of another, each with its instance.
+    CharDefinition shared, other;
+    CharRecord sharedRecord, otherRecord;
+    sharedRecord.definition = &shared;
+    otherRecord.definition = &other;
+    CharInst instances[3];
     CharacterInstance* c = Take();
+    CharacterInstance* twin = Take();
+    CharacterInstance* stranger = Take();
+    CharacterInstance* made[3] = {c, twin, stranger};
+    for (int32_t i = 0; i < 3; ++i) {
+        made[i]->record = i < 2 ? &sharedRecord : &otherRecord;
+        made[i]->animation.instance = &instances[i];
+        instances[i].layerMask = 0x5;
+    }
     entries[0].modelCharacter = 2;
     c->layerMask = (1u << 7) | (1u << 26) | 1u;
     for (int32_t frame = 0; frame < 3; ++frame) {
         const uint32_t mask = Character_GetVisibleLayers(c->layerMask, c);
         EXPECT_EQ(mask, 1u | (1u << 30));
+        if (frame == 0) {
+            EXPECT_EQ(instances[0].layerMask, mask);
+            EXPECT_EQ(instances[1].layerMask, mask) << "every instance of the definition";
+            EXPECT_EQ(instances[2].layerMask, 0x5u);
+            instances[0].layerMask = instances[1].layerMask = 0x5;
+        }
     }
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(instances[0].layerMask, 0x5u) << "written only on the change";
     EXPECT_NE(c->flags4564 & 0x200u, 0u);
     answer = 0;
-    EXPECT_EQ(Character_GetVisibleLayers(1u, c) & ((1u << 7) | (1u << 26)), (1u << 7) | (1u << 26));
+    const uint32_t shown = Character_GetVisibleLayers(1u, c);
+    EXPECT_EQ(shown & ((1u << 7) | (1u << 26)), (1u << 7) | (1u << 26));
+    EXPECT_EQ(instances[0].layerMask, shown);
+    EXPECT_EQ(instances[1].layerMask, shown);
+    instances[0].layerMask = 0x5;
     EXPECT_EQ(Character_GetVisibleLayers(1u, c) & (1u << 7), 1u << 7);
-    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(instances[0].layerMask, 0x5u);
+    for (CharacterInstance* m : made) {
+        m->animation.instance = nullptr;
+        m->record = nullptr;
+    }
 }
 
 TEST_F(CharacterReleaseTest, HazardProtectionSavesFromAKillingSurface)

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTempChange.h"
+#include "game/characters/CharacterUpdate.h"
 #include "game/characters/Players.h"
 
 #include "game/chartypes/CharDefAnims.h"
@@ -13,8 +14,11 @@
 #include "game/chartypes/CharTable.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/CharacterLightingApply.h"
@@ -23,6 +27,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GameSwitches.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
@@ -30,6 +35,7 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -75,6 +81,47 @@ CharacterServices CharacterServices_Defaults()
         delete inst;
     };
     s.clearAttachments = CharInst_DeleteAttachments;
+    // Look mixing. A donor's mapping of a slot carries its replacement
+    // materials once the donor's tables are built.
+    s.materialMap = [](const CharDefinition* d, int32_t slot) -> const CharMaterialMapping* {
+        for (CharMaterialMapping* m = d ? d->materials.first : nullptr; m; m = m->next)
+            if (m->material == slot) {
+                CharDef_EnsureMaterialTables(const_cast<CharDefinition*>(d));
+                return m;
+            }
+        return nullptr;
+    };
+    // The first override copies the instance's own tables; the mapping's slot then takes the donor's materials.
+    s.setMaterial = [](CharInst* inst, const CharDefinition* own, const CharMaterialMapping* m) {
+        constexpr int32_t kSlots = 16;
+        if (!inst || !m || m->material < 0 || m->material >= kSlots)
+            return;
+        if (!inst->materialOverride) {
+            auto** first = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
+            auto** second = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
+            CharDefinition* d = const_cast<CharDefinition*>(own);
+            CharDef_EnsureMaterialTables(d);
+            for (int32_t i = 0; i < kSlots; ++i) {
+                first[i] = d ? d->replacementTable[i] : nullptr;
+                second[i] = d ? d->replacementTable2[i] : nullptr;
+            }
+            inst->materialTable = first;
+            inst->materialTable2 = second;
+            inst->materialCount = inst->materialCount2 = kSlots;
+            inst->materialOverride = 1;
+        }
+        static_cast<RYMTL**>(inst->materialTable)[m->material] = m->replacement;
+        static_cast<RYMTL**>(inst->materialTable2)[m->material] = m->replacement2;
+    };
+    s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
+        for (CharAttachment* a = d ? d->attachments.first : nullptr; a; a = a->next)
+            if (a->index == point)
+                return a;
+        return nullptr;
+    };
+    s.addAttachment = [](CharInst* inst, const CharAttachment* a) {
+        CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
+    };
     s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
     s.animInfo = CharDef_GetAnimInfo;
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
@@ -157,6 +204,24 @@ CharacterServices CharacterServices_Defaults()
     // Placed: the type has a record in the game's placement table.
     s.typeIsPlaced = [](int32_t type) -> int32_t { return IdTable28_Find(type) >= 0 ? 1 : 0; };
     s.gameClock = [] { return gGameTimers.play.time; };
+    s.secondClock = [] { return gGameTimers.free.time; };
+    s.showMarker = [](const CharMarkerRequest& m) {
+        WorldTextRequest r;
+        r.text = m.text ? m.text : gGameSwitches.tagHintText;
+        r.position = m.position;
+        r.size = r.endSize = m.size;
+        r.colour[0] = m.colour[0], r.colour[1] = m.colour[1], r.colour[2] = m.colour[2], r.colour[3] = m.alpha;
+        r.flags = static_cast<uint32_t>(m.icon);
+        WorldText_Add(&r);
+    };
+    s.doorTypeIndex = SecurityDoorType_FindByName;
+    // The item being put away comes back out; else the best one for the plain abilities.
+    s.selectItem = [](CharacterInstance* c) {
+        CharItemArea* items = Character_ItemArea(c);
+        ItemSlot* slot = items && items->puttingAway ? items->puttingAway : Character_FindBestItem(c, 0x1F, 0, 0x80, 0, 0);
+        if (slot)
+            Character_TakeOutItem(c, slot, 0, 1, 0);
+    };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {

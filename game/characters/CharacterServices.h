@@ -15,8 +15,8 @@ struct CharDefinition;
 struct Brain;
 struct CharRecord;
 struct CharAnimInfo;
-struct CharMaterialMap;
-struct CharAttachDef;
+struct CharMaterialMapping;
+struct CharAttachment;
 struct GamePadState;
 
 // The release routines of a detach, in the order they run.
@@ -53,7 +53,6 @@ struct CharacterServices {
     // Actions and the game's hooks.
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
-    void (*setDefinitionLayers)(CharacterInstance*, uint32_t mask) = nullptr;
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
     // The default game camera's position; 0 without a camera.
@@ -74,11 +73,11 @@ struct CharacterServices {
     uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
     // Look mixing: records of an attachment point (null none), the override
     // tables of an instance filled from its own definition on first use, attachments.
-    const CharMaterialMap* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
-    void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMap*) = nullptr;
+    const CharMaterialMapping* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
+    void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMapping*) = nullptr;
     void (*clearAttachments)(CharInst*) = nullptr;
-    const CharAttachDef* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
-    void (*addAttachment)(CharInst*, const CharAttachDef*) = nullptr;
+    const CharAttachment* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
+    void (*addAttachment)(CharInst*, const CharAttachment*) = nullptr;
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
@@ -177,14 +176,13 @@ struct CharacterServices {
     void (*markSwitchHint)() = nullptr;
     // Animation speed: whether the character pushes a block, the wheel speed
     // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang and the punch time scale.
+    // magnet walk plays on a climb or hang.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
     float (*digRate)(const CharacterInstance*) = nullptr;
     float (*carryRate)(const CharacterInstance*) = nullptr;
     int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
-    float (*punchTimeScale)() = nullptr;
 
     CharacterReleaseRoutines release;
 

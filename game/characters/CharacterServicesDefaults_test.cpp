@@ -28,6 +28,8 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
 #include "game/support/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/CharCollection.h"
@@ -747,6 +749,105 @@ TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
     EXPECT_EQ(gEntered.size(), 1u) << "the move to the entry crosses no door";
     world.levelIndex = keptLevel;
     gGizmoDoor = kept;
+}
+
+} // namespace
+
+namespace {
+
+// The item a changed or switched character takes out: the one it was putting
+// away, on real item slots.
+class CharacterItemChoiceTest : public ry::items_test::ItemTypesFixture {
+protected:
+    void SetUp() override
+    {
+        ItemTypesFixture::SetUp();
+        savedItems_ = gItemSlotServices;
+        gItemSlotServices = ItemSlotServices{};
+        types_ = Load("item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
+                      " putaway_locator\n  locator back\n }\n}\n");
+        ASSERT_NE(types_, nullptr);
+        c_.stateFlags = kCharStateMask;
+        c_.typeBlock.action.id = -1;
+        Character_InitItemSlots(Character_ItemArea(&c_));
+    }
+    void TearDown() override
+    {
+        gItemSlotServices = savedItems_;
+        ItemTypesFixture::TearDown();
+    }
+    CharacterInstance c_;
+    GizItem sword_;
+    ItemTypeTable* types_ = nullptr;
+    ItemSlotServices savedItems_;
+};
+
+TEST_F(CharacterItemChoiceTest, TheItemBeingPutAwayComesBackOut)
+{
+    const auto selectItem = CharacterServices_Defaults().selectItem;
+    ASSERT_NE(selectItem, nullptr);
+    sword_.type = &types_->records[0];
+    ItemSlot* slot = Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->state, kSlotHeld);
+    selectItem(&c_);
+    EXPECT_NE(slot->state, kSlotHeld) << "nothing put away and no item for the plain abilities";
+    CharItemArea* area = Character_ItemArea(&c_);
+    area->puttingAway = slot;
+    selectItem(&c_);
+    EXPECT_EQ(slot->state, kSlotHeld) << "out at once";
+    EXPECT_EQ(area->current, slot);
+}
+
+} // namespace
+
+namespace {
+
+// Look mixing on the character system's own records: a donor's mapping of a
+// slot is found by its slot, and the first one taken gives the instance its
+// own material tables, copied from its definition, with that slot replaced.
+TEST(CharacterLookMixing, ADonorsSlotReplacesOnlyThatSlotOfTheInstancesOwnTables)
+{
+    const CharacterServices s = CharacterServices_Defaults();
+    ASSERT_TRUE(s.materialMap && s.setMaterial && s.attachDef && s.addAttachment);
+    int32_t marks[4] = {};
+    RYMTL* ownFirst = reinterpret_cast<RYMTL*>(&marks[0]);
+    RYMTL* ownSecond = reinterpret_cast<RYMTL*>(&marks[1]);
+    RYMTL* donorFirst = reinterpret_cast<RYMTL*>(&marks[2]);
+    RYMTL* donorSecond = reinterpret_cast<RYMTL*>(&marks[3]);
+    CharDefinition own, donor;
+    own.materialTablesBuilt = donor.materialTablesBuilt = 1; // nothing to resolve
+    for (int32_t i = 0; i < 16; ++i)
+        own.replacementTable[i] = ownFirst, own.replacementTable2[i] = ownSecond;
+    CharMaterialMapping mapping;
+    mapping.material = 5;
+    mapping.replacement = donorFirst;
+    mapping.replacement2 = donorSecond;
+    donor.materials.Append(&mapping);
+    CharAttachment hat;
+    hat.index = 3;
+    hat.layer = 9;
+    donor.attachments.Append(&hat);
+
+    EXPECT_EQ(s.materialMap(&donor, 4), nullptr);
+    const CharMaterialMapping* taken = s.materialMap(&donor, 5);
+    ASSERT_EQ(taken, &mapping);
+    CharInst inst;
+    s.setMaterial(&inst, &own, taken);
+    ASSERT_EQ(inst.materialOverride, 1);
+    ASSERT_EQ(inst.materialCount, 16);
+    const auto* first = static_cast<RYMTL* const*>(inst.materialTable);
+    const auto* second = static_cast<RYMTL* const*>(inst.materialTable2);
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(first[i], i == 5 ? donorFirst : ownFirst) << i;
+        EXPECT_EQ(second[i], i == 5 ? donorSecond : ownSecond) << i;
+    }
+    EXPECT_EQ(s.attachDef(&donor, 3), &hat);
+    EXPECT_EQ(s.attachDef(&donor, 0), nullptr);
+    CharInst_Clear(&inst);
+    EXPECT_EQ(inst.materialOverride, 0);
+    donor.materials.Remove(&mapping);
+    donor.attachments.Remove(&hat);
 }
 
 } // namespace

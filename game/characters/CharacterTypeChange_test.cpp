@@ -1,10 +1,14 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace chartest;
 
@@ -137,16 +141,6 @@ TEST_F(CharacterTypeChangeTest, TypeStateResetKeepsExtrasWhenATemporaryChangeEnd
 
 // ---- type defaults and security -------------------------------------------
 
-struct Doors {
-    static int32_t Index(const char* name)
-    {
-        static const char* const kNames[] = {"Any", "Boy", "Girl", "HouseA", "HouseB", "HouseC", "HouseD", "Power", "Snake", "Key"};
-        for (int32_t i = 0; i < 10; ++i)
-            if (!std::strcmp(name, kNames[i]))
-                return i;
-        return -1;
-    }
-};
 int32_t gSwitch35 = 0;
 
 class SecurityTest : public CharacterMakeTest {
@@ -154,7 +148,18 @@ protected:
     void SetUp() override
     {
         CharacterMakeTest::SetUp();
-        gCharacterServices.doorTypeIndex = &Doors::Index;
+        // The game's security-door types, read as the start-up reads them: a
+        // type's index is its bit.
+        Keep(securityDoorTypes);
+        Keep(redbrickTypeIndex);
+        std::string types;
+        for (const char* name : {"Any", "Boy", "Girl", "HouseA", "HouseB", "HouseC", "HouseD", "Power", "Snake", "Key"})
+            types += std::string("securitydoortype_start\nname ") + name + "\nsecuritydoortype_end\n";
+        root.Write("Stuff\\SecurityDoorTypes.txt", types);
+        uint8_t* cursor = doorRegion.data();
+        uint8_t* end = doorRegion.data() + doorRegion.size();
+        SecurityDoorSys_Init("SecurityDoorTypes.txt", &cursor, &end);
+        ASSERT_EQ(SecurityDoorType_FindByName("Key"), 9);
         gCharacterServices.progressSwitch = [](int32_t which) -> int32_t { return which == 35 ? gSwitch35 : 0; };
         gSecurityWords.houses[0] = "HouseA";
         gSecurityWords.houses[1] = "HouseB";
@@ -164,6 +169,9 @@ protected:
         gSecurityWords.item = "Key";
         gSwitch35 = 0;
     }
+
+    ry::test::FileLayerRoot root;
+    std::vector<uint8_t> doorRegion = std::vector<uint8_t>(16 * 1024);
 
     // Runs a keyword handler over one line of character text.
     void Keyword(void (*handler)(RyParser*, CharacterParams*), const char* line, CharacterParams* p)

@@ -43,7 +43,6 @@ float gZoneValueOverride = kNoZoneValue;
 int32_t gBuilderAreaFlag = 0;
 int32_t gRegenerateHeartsExtra = 0;
 TagRequest gTagRequest;
-const char* gTagIconText = nullptr;
 
 namespace {
 

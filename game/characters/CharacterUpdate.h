@@ -22,8 +22,6 @@ extern float gZoneValueOverride;
 extern int32_t gBuilderAreaFlag;
 // Extras flag 0x2000 (hearts always regenerate).
 extern int32_t gRegenerateHeartsExtra;
-// The game's tag-icon text of the markers.
-extern const char* gTagIconText;
 
 // The frames a fresh character is updated at full rate.
 constexpr uint8_t kFullRateFrames = 20;
@@ -38,13 +36,14 @@ struct TagRequest {
 };
 extern TagRequest gTagRequest;
 
-// A marker shown above a character this frame (a world-text request).
+// A marker shown above a character this frame: a one-frame world text whose
+// icon word is the text's flags.
 constexpr int32_t kTagMarkerIcon = 4227;
 constexpr int32_t kPlayerMarkerIcon = 131;
 struct CharMarkerRequest {
     int32_t kind = 4;
     int32_t icon = 0;
-    const char* text = gTagIconText;
+    const char* text = nullptr; // null: the game's tag-icon text
     float size = 0.0f;
     float position[3] = {};
     uint8_t colour[3] = {255, 255, 255};

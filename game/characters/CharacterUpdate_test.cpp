@@ -4,6 +4,9 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/support/GameSwitches.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -425,6 +428,49 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
     Characters_ExtrasPass();
     EXPECT_FLOAT_EQ(c->typeBlock.tagFade, 0.75f);
     EXPECT_TRUE(Markers().empty());
+}
+
+// The game's own marker: a one-frame world text of the tag hint's text whose
+// alpha pulses with the second clock.
+TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondClock)
+{
+    Keep(gGameTimers);
+    Keep(gWorldTextPool);
+    Keep(gWorldTextCursor);
+    std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    const CharacterServices game = CharacterServices_Defaults();
+    gCharacterServices.showMarker = game.showMarker;
+    gCharacterServices.secondClock = game.secondClock;
+    gCharacterServices.gameClock = game.gameClock;
+    params[0].tagFlags = kTagCanTakeOver;
+    CharacterInstance* c = Live();
+    c->typeBlock.flags3804 |= 0x2u;
+    Game_FrameTime = 0.125f; // the fade reaches 0.25
+    struct Case {
+        float second;
+        uint8_t alpha;
+    } cases[] = {{0.0f, 26}, {0.125f, 32}, {0.375f, 20}}; // (104 + 24 sin) x the fade
+    for (const Case& k : cases) {
+        WorldText_Clear();
+        c->typeBlock.tagFade = 0.0f;
+        gGameTimers.free.time = k.second;
+        Characters_ExtrasPass();
+        std::vector<const WorldTextEntry*> shownAll;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                shownAll.push_back(&gWorldTextPool[i]);
+        ASSERT_EQ(shownAll.size(), 1u) << "one marker at " << k.second;
+        const WorldTextEntry* shown = shownAll[0];
+        EXPECT_STREQ(shown->text, gGameSwitches.tagHintText);
+        EXPECT_EQ(shown->flags, uint32_t(kTagMarkerIcon));
+        EXPECT_TRUE(shown->flags & kWTOneFrame);
+        EXPECT_FLOAT_EQ(shown->size, 0.7f);
+        EXPECT_NEAR(shown->alpha, k.alpha, 1) << k.second;
+    }
+    WorldText_Clear();
 }
 
 TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)

@@ -172,6 +172,16 @@ RyGScene* CharIcon_GetScene(int32_t id)
     return id >= 0 && size_t(id) < gGlobalIcons.size() ? gGlobalIcons[size_t(id)] : nullptr;
 }
 
+int32_t CharIcon_IsAvailable(int32_t id) { return CharIcon_GetScene(id) ? 1 : 0; }
+
+RyGScene* CharIcon_LoadScene(int32_t id, uint8_t** arena, uint8_t* arenaEnd)
+{
+    const char* name = id >= 0 ? IconNameOf(id) : nullptr;
+    return name ? Load(IconPath(name), arena, arenaEnd) : nullptr;
+}
+
+void CharIcon_ReleaseScene(RyGScene* scene) { Release(scene); }
+
 void IconScenes_ReleaseGlobal()
 {
     for (size_t id = 0; id < gGlobalIcons.size(); ++id)

@@ -66,6 +66,12 @@ void CharIcons_LoadForList(const CharIdItem* list, int32_t ignored, uint8_t** ar
 void CharIcon_BindHat(const CharSceneNode* node, int32_t id, const char* iconName);
 RyGScene* CharIcon_GetScene(int32_t id);
 void IconScenes_ReleaseGlobal();
+// Whether the character's icon scene is held globally.
+int32_t CharIcon_IsAvailable(int32_t id);
+// The character's own icon scene loaded into the arena; null when it has no
+// icon or the load fails. Its holder releases it with CharIcon_ReleaseScene.
+RyGScene* CharIcon_LoadScene(int32_t id, uint8_t** arena, uint8_t* arenaEnd);
+void CharIcon_ReleaseScene(RyGScene* scene);
 
 // A level's icon tables (held by the loaded level).
 constexpr int16_t kCharIconsAll = 999; // one "icons_all" scene

@@ -410,14 +410,6 @@ struct CharAnimInfo {
     uint32_t jumpArc = 0;       // set: a take-over jump rises at least to the jumper's jump height
 };
 
-// A material mapping record of an attachment point and an attachment definition.
-struct CharMaterialMap {
-    uint32_t index = 0;
-    uint32_t values[2] = {};
-};
-struct CharAttachDef {
-    int32_t layer = 0;
-};
 
 // The type's list entry, null for an id outside the list.
 CharListEntry* CharList_Entry(int32_t id);

@@ -1,8 +1,12 @@
 #include "game/chartypes/CharSlots.h"
 
 #include "game/characters/CharTypeStreaming.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/support/GameModes.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -175,6 +179,18 @@ CharSlotServices CharSlots_DefaultServices()
 {
     CharSlotServices s;
     s.loadCharacter = LoadOnDemand;
+    s.iconAvailable = CharIcon_IsAvailable;
+    s.loadIconScene = [](int32_t id, uint8_t** arena, uint8_t* arenaEnd) -> void* {
+        return CharIcon_LoadScene(id, arena, arenaEnd);
+    };
+    s.releaseScene = [](void* scene) { CharIcon_ReleaseScene(static_cast<RyGScene*>(scene)); };
+    s.inLevel = [] {
+        const int32_t mode = Game_CurrentMode();
+        return mode == kModePlayEntering || mode == kModePlay ? 1 : 0;
+    };
+    // Visible from the level's context.
+    s.loadedInLevel = [](int32_t id) { return CharTable_FindRecord(nullptr, nullptr, id) ? 1 : 0; };
+    s.frameCounter = [] { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     return s;
 }
 

@@ -1,16 +1,21 @@
 #include "game/chartypes/CharSlots.h"
 
+#include "game/chartypes/CharIcons.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -160,6 +165,73 @@ TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
     pool.services.loadedInLevel = [](int32_t id) { return id == 5 ? 1 : 0; };
     EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 1) << "in a level: the level's record";
     EXPECT_EQ(CharSlots_IsReady(&pool, 5, 0), 0);
+}
+
+// The game's own icon routines: a slot loads the icon scene of each of its
+// characters that has an icon and none held globally, and its unload gives
+// them back through the icon loader's release.
+TEST_F(CharSlotsTest, TheDefaultIconRoutinesLoadOnlyIconsNotHeldGlobally)
+{
+    struct Kept {
+        CharListEntry* list = gCharList;
+        int32_t count = gCharListCount;
+        CharIconServices icons = gCharIconServices;
+        ~Kept()
+        {
+            IconScenes_ReleaseGlobal();
+            gCharIconServices = icons;
+            gCharIconNames = nullptr;
+            gCharIconNameCount = 0;
+            gCharList = list;
+            gCharListCount = count;
+        }
+    } kept;
+    CharListEntry entries[6];
+    const uint16_t icons[6] = {0xFFFF, 0xFFFF, 0xFFFF, 0, 1, 0xFFFF}; // 3 "own", 4 "shared", 5 none
+    for (int i = 0; i < 6; ++i)
+        entries[i].icon = icons[i];
+    gCharList = entries;
+    gCharListCount = 6;
+    const CharIconName names[2] = {{0, "own"}, {0, "shared"}};
+    gCharIconNames = names;
+    gCharIconNameCount = 2;
+    static RyGScene ownScene, sharedScene;
+    static std::vector<std::string> loadedPaths;
+    static std::vector<RyGScene*> released;
+    loadedPaths.clear();
+    released.clear();
+    CharIconServices icon = CharIcons_DefaultServices();
+    icon.loadScene = [](const char* path, uint8_t** arena, uint8_t*) -> RyGScene* {
+        loadedPaths.push_back(path);
+        ++*arena;
+        return std::strstr(path, "shared") ? &sharedScene : &ownScene;
+    };
+    icon.releaseScene = [](RyGScene* scene) { released.push_back(scene); };
+    gCharIconServices = icon;
+    IconScenes_Init(nullptr, nullptr, nullptr);
+    uint8_t globalArena[4];
+    uint8_t* globalCursor = globalArena;
+    const CharIdItem global[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
+    ASSERT_EQ(CharIcon_GetScene(4), &sharedScene);
+
+    const CharSlotServices game = CharSlots_DefaultServices();
+    pool.services.iconAvailable = game.iconAvailable;
+    pool.services.loadIconScene = game.loadIconScene;
+    pool.services.releaseScene = game.releaseScene;
+    loadedPaths.clear();
+    CharSlots_Request(&pool, world, 3); // brings 4 and 5
+    CharSlots_LoadAllNow(&pool, world);
+    CharSlot* slot = CharSlots_FindSlot(&pool, 3);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->state.load(), kCharSlotReady);
+    EXPECT_EQ(loadedPaths, (std::vector<std::string>{"stuff\\icons\\own.gsc"}));
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), &ownScene);
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "held globally";
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 5), nullptr) << "no icon";
+    EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 1) << "into the slot's own arena";
+    CharSlots_UnloadAll(&pool);
+    EXPECT_EQ(released, (std::vector<RyGScene*>{&ownScene}));
 }
 
 } // namespace

@@ -1199,7 +1199,7 @@ const HookTable kUnfilledHookTables[] = {
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
     RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject, removeCustomiser, hasLocator, hasAnim,
              extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
-             setDefinitionLayers, spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
+             spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
              findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
              clearAttachments, attachDef, addAttachment, setDefaultActions, animUpdate, setUpType, giveDefaultItems,
              giveItem, assignScript, endTempChange, spawnChangeEffect, canKeepSliding, allocPad, sampleLighting,
@@ -1209,7 +1209,7 @@ const HookTable kUnfilledHookTables[] = {
              lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt, plainPlay,
              padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, shrinkActive, drawItems, startHeight, actionHoverHeight, grapplePoint, markSwitchHint,
-             pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, punchTimeScale, gameObjectAccepts,
+             pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, gameObjectAccepts,
              release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
