@@ -25,6 +25,7 @@
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/characters/CharacterServices.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
@@ -100,6 +101,7 @@ protected:
         savedPushblockType_ = gGizmoPushblockType;
         savedSpecial_ = gGizmoSpecial;
         savedSpecialType_ = gGizmoSpecialType;
+        savedCharacters_ = gCharacterServices;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -150,6 +152,7 @@ protected:
         gGizmoPushblockType = savedPushblockType_;
         gGizmoSpecial = savedSpecial_;
         gGizmoSpecialType = savedSpecialType_;
+        gCharacterServices = savedCharacters_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -219,6 +222,7 @@ private:
     int32_t savedPushblockType_ = -1;
     GizmoSpecialHooks savedSpecial_{};
     int32_t savedSpecialType_ = -1;
+    CharacterServices savedCharacters_;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -805,6 +809,47 @@ TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
     gGizmoPushblock.place(crate, to);
     EXPECT_FLOAT_EQ(crate->GetPosition()[0], 1.0f);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 3.0f);
+}
+
+// A block that is a body of the level marks the character pushing it, which
+// the push animation reads; a block without a body never does.
+TEST_F(GizmoGameAnimsTest, ACharacterPushingARigidBlockIsMarkedAsPushingIt)
+{
+    const int32_t savedRigid = gSpecialRigidClass;
+    gSpecialRigidClass = 1;
+    KuboSpecial* rigid = SpecialSystem_CreateSpecial(&specials, Rigid("crate"), 1);
+    KuboSpecial* still = Still("rock", 0.0f);
+    still->SetVisible(1);
+    auto* m = GizmoPushblock_GetManager(&world);
+    ASSERT_NE(m, nullptr);
+    for (KuboSpecial* special : {rigid, still}) {
+        while (GizmoBase* g = m->gizmos.First())
+            GizmoManager::DeleteGizmo(m, g, 0);
+        auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0));
+        b->special = special;
+        b->Reset(&world);
+        EXPECT_EQ(b->engineObject >= 0, special == rigid);
+        for (int k = 0; k < 3; ++k) {
+            b->boundsMin[k] = k == 1 ? 0.0f : -0.5f;
+            b->boundsMax[k] = k == 1 ? 1.0f : 0.5f;
+        }
+        CharacterInstance c;
+        c.typeBlock.action.id = 38; // "Push"
+        c.position[0] = b->placement[0];
+        c.position[2] = b->placement[2] - 0.9f;
+        c.capsuleTop = 2.0f;
+        c.scale = 1.0f;
+        c.scaledRadius = 0.3f;
+        c.pushingBlock = 1;
+        SCOPED_TRACE(special == rigid ? "rigid" : "still");
+        ASSERT_EQ(GizmoPushblock_TryPush(&world, &c), 1);
+        m->Update(&world, 1.0f / 60.0f);
+        const int32_t expected = special == rigid ? 1 : 0;
+        EXPECT_EQ(c.pushingBlock, expected);
+        ASSERT_NE(gCharacterServices.pushingBlock, nullptr);
+        EXPECT_EQ(gCharacterServices.pushingBlock(&c), expected);
+    }
+    gSpecialRigidClass = savedRigid;
 }
 
 // The ground the block slides on reads the level's tables: the "push"

@@ -361,7 +361,7 @@ struct GizmoObstacleHooks {
     bool (*sweepBolt)(void* bolt, ObstacleSweepBolt* out);
     void (*deflectBolt)(void* bolt, const float* direction);
     void (*rumbleAndJolt)(void* character);
-    void (*boltHitCallback)(void* character, const float* points, int32_t count);
+    void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
     bool (*characterCentre)(void* character, float* out);
     // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
     bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
@@ -384,7 +384,7 @@ struct GizmoObstacleHooks {
     // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
     bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
     void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
-    void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha);
+    void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
     float (*clock)();
     // The builder preview: the objects' average at the start or end frame (false when none), and the
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.

@@ -2,6 +2,8 @@
 // its scene objects, sounds and zones, and the characters the trigger machine weighs.
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/actions/Bolts.h"
+#include "game/camera/CameraUtilities.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/support/GamePads.h"
@@ -10,6 +12,7 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gameanim/GameAnimSet.h"
@@ -22,14 +25,21 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
+#include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
+#include "game/support/TargetRecord.h"
+#include "game/support/Targets.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -82,6 +92,67 @@ void BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
     for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
         if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
             BlowUp_BreakAt(level, destroyable, m + 12);
+}
+
+// What a swept bolt carries: one locked on an obstacle is after that gizmo alone.
+bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
+{
+    const auto* b = static_cast<const Bolt*>(bolt);
+    if (!b || !out)
+        return false;
+    out->homing = b->target.object && (b->target.kind & kBoltTargetSet);
+    out->homingTarget = out->homing && (b->target.kind & 0xF) == kTargetObstacle
+                            ? static_cast<GizmoBase*>(b->target.object)
+                            : nullptr;
+    const CharacterInstance* owner = b->owner;
+    out->ownerPlayerControlled = owner && (owner->stateFlags & kCharPlayerControlled);
+    out->owner = owner && owner->playerIndex >= 0 && owner->playerIndex < kMaxPlayers ? owner->playerIndex : -1;
+    out->radius = b->radius;
+    out->strength = b->type ? float(b->type->damage) : 1.0f;
+    out->passThrough = (b->flags & kBoltDeflectedCopy) != 0;
+    std::memcpy(out->position, b->position, sizeof out->position);
+    return true;
+}
+
+// Off the obstacle: the bolt's flight mirrored about the way to its centre.
+void DeflectBolt(void* bolt, const float* direction)
+{
+    auto* b = static_cast<Bolt*>(bolt);
+    if (b && b->type && direction)
+        Bolt_Ricochet(b, b->direction, direction);
+}
+
+// With the game's sight check on, a ray from the origin to the centre that
+// stops on something other than the obstacle hides it.
+bool AimBlocked(const float* origin, GizmoObstacle* o)
+{
+    if (!gShootingSettings.lineOfSight || !origin || !o)
+        return false;
+    float hit[3] = {};
+    intptr_t hitId = -1;
+    if (!Target_CastSightRay(origin, o->centre, hit, &hitId))
+        return false;
+    const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
+    const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
+    return GizmoObstacle_IsPointInside(o, origin, aim, reached, -1) == 0;
+}
+
+bool AnyPlayerControlled()
+{
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        if (PlayerSlots[i] && (PlayerSlots[i]->stateFlags & kCharPlayerControlled))
+            return true;
+    return false;
+}
+
+bool Project(const float* point, float radius, float* x, float* y, float* size)
+{
+    float screen[3];
+    if (!Camera_ProjectWorldPoint(point, radius, screen, size, &ryFrameState.currentCamera))
+        return false;
+    *x = screen[0];
+    *y = screen[1];
+    return true;
 }
 
 } // namespace
@@ -241,6 +312,34 @@ void GizmoObstacle_InstallGameHooks()
         auto* c = static_cast<CharacterInstance*>(character);
         Character_RumblePattern(c, 1.0f, 0);
         GameCam_JoltSmall(GameCam_ForCharacter(c));
+    };
+    h.playerHasFirstAbility = [](WorldInfo*, int32_t player) {
+        return player >= 0 && player < kMaxPlayers && Character_HasTechnoAbility(PlayerSlots[player]);
+    };
+    h.characterFirstAbility = [](const void* character) {
+        return Character_HasTechnoAbility(static_cast<const CharacterInstance*>(character));
+    };
+    h.sweepBolt = SweepBolt;
+    h.deflectBolt = DeflectBolt;
+    h.aimBlocked = AimBlocked;
+    // The players' own counters; a slot without a player counts nothing.
+    h.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
+        if (slot < 0 || slot >= 2 || !PlayerSlots[slot])
+            return false;
+        *value = static_cast<int64_t>(gPlayerStudRecords[slot].studs);
+        return true;
+    };
+    // The default camera's target, while a player has the camera.
+    h.cameraTarget = [](WorldInfo*, float* out) {
+        if (!gGameCamDefault || !AnyPlayerControlled())
+            return false;
+        std::memcpy(out, gGameCamDefault->target, 3 * sizeof(float));
+        return true;
+    };
+    h.project = Project;
+    h.printText = [](const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags) {
+        GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
+                           uint8_t(rgb >> 8), uint8_t(rgb), alpha);
     };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
