@@ -372,6 +372,22 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
 }
 
+// The builder's preview of an obstacle piece draws the level's own objects,
+// moved from where they stand to the placement.
+TEST_F(GizmoGameAnimsTest, TheBuildersPreviewOfAnObstacleDrawsItsObjectsAtThePlacement)
+{
+    Named("gate", 20);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    const float at[3] = {3.0f, 0.0f, 1.0f};
+    EXPECT_TRUE(Gizmo_DrawPreview(Gizmo_Handle(o), at, 0, 0x4000, 0, 1.0f, int32_t(0x80FFFFFFu), 0));
+    GameAnimSet* set = o->animSetPtr;
+    o->animSetPtr = nullptr;
+    EXPECT_FALSE(Gizmo_DrawPreview(Gizmo_Handle(o), at, 0, 0, 0, 1.0f, -1, 0)) << "nothing to draw without a set";
+    o->animSetPtr = set;
+}
+
 // A construction piece that blinks on its way back takes the obstacle gizmo
 // linked to the same object with it; its box is that of its scene special.
 TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectBlinksWithItAndThePieceHasItsSpecialsBox)

@@ -225,6 +225,9 @@ public:
     // out point is its centre and the normal zero.
     GizmoHead* FindTarget(struct CharacterInstance* character, const struct GizmoTargetSearch* search, float* distance,
                           float* point, float* normal, uint8_t* extra) override;
+    // The builder's preview: GizmoObstacleManager_DrawAt, the first type argument asking for the characters.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t withCharacters, int32_t) override;
     // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
     // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
