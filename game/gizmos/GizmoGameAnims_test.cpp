@@ -26,6 +26,7 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/characters/CharacterServices.h"
+#include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
@@ -370,6 +371,42 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
     EXPECT_EQ(set->state, kGameAnimAtEnd);
     EXPECT_EQ(gate->GetAnimTime(), 20.0f);
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
+}
+
+// An obstacle whose objects are bodies of the level knows them by their
+// bodies: a bolt that hit one of them hits the obstacle, another body does not.
+TEST_F(GizmoGameAnimsTest, ABoltThatHitAnObstaclesBodyHitsTheObstacle)
+{
+    const int32_t savedRigid = gSpecialRigidClass;
+    gSpecialRigidClass = 1;
+    RigidObject* gateObject = Rigid("gate");
+    SpecialSystem_CreateSpecial(&specials, gateObject, 1);
+    RigidObject* wallObject = Rigid("wall");
+    SpecialSystem_CreateSpecial(&specials, wallObject, 1);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    o->Reset(&world);
+    EXPECT_FALSE(o->runtimeFlags & 0x200) << "without a physics scene the level has no bodies";
+    alignas(8) static uint8_t scene[16];
+    world.physicsScene = reinterpret_cast<KineScene*>(scene);
+    o->Reset(&world);
+    world.physicsScene = nullptr;
+    ASSERT_TRUE(o->runtimeFlags & 0x200);
+    o->obstacleFlags |= 0x800; // a hit triggers it
+
+    BoltType type;
+    Bolt bolt{};
+    bolt.type = &type;
+    bolt.hitObject = reinterpret_cast<intptr_t>(static_cast<Entity*>(wallObject->body));
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
+    EXPECT_FALSE(o->stateFlags & 0x10);
+    bolt.hitObject = reinterpret_cast<intptr_t>(static_cast<Entity*>(gateObject->body));
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
+    EXPECT_TRUE(o->stateFlags & 0x10);
+    bolt.hitObject = -1;
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u) << "a bolt that hit no body";
+    gSpecialRigidClass = savedRigid;
 }
 
 // The builder's preview of an obstacle piece draws the level's own objects,

@@ -36,6 +36,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "physics/Entity.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
@@ -114,6 +115,20 @@ bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
     return true;
 }
 
+// A bolt that hit a body: the body, where the bolt is, its owner's player and its damage.
+bool BoltBody(void* bolt, int32_t* body, float* position, int32_t* owner, float* strength)
+{
+    const auto* b = static_cast<const Bolt*>(bolt);
+    if (!b || b->hitObject == -1)
+        return false;
+    *body = Gizmo_BodyWord(reinterpret_cast<const Entity*>(b->hitObject));
+    std::memcpy(position, b->position, 3 * sizeof(float));
+    const CharacterInstance* c = b->owner;
+    *owner = c && c->playerIndex >= 0 && c->playerIndex < kMaxPlayers ? c->playerIndex : -1;
+    *strength = b->type ? float(b->type->damage) : 1.0f;
+    return true;
+}
+
 // Off the obstacle: the bolt's flight mirrored about the way to its centre.
 void DeflectBolt(void* bolt, const float* direction)
 {
@@ -134,7 +149,8 @@ bool AimBlocked(const float* origin, GizmoObstacle* o)
         return false;
     const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
     const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
-    return GizmoObstacle_IsPointInside(o, origin, aim, reached, -1) == 0;
+    const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
+    return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
 }
 
 bool AnyPlayerControlled()
@@ -320,6 +336,14 @@ void GizmoObstacle_InstallGameHooks()
         return Character_HasTechnoAbility(static_cast<const CharacterInstance*>(character));
     };
     h.sweepBolt = SweepBolt;
+    h.boltBody = BoltBody;
+    // The body of the level object the file's object i names, when the level has a physics scene.
+    h.bodyId = [](WorldInfo* level, GizmoObstacle* o, int32_t i) -> int32_t {
+        if (!level || !level->physicsScene || i < 0 || size_t(i) >= o->objects.size())
+            return -1;
+        KuboSpecial* s = GameAnimSet_FindObjectByName(o->animSetPtr, o->objects[size_t(i)].name);
+        return s ? Gizmo_BodyWord(s->Body()) : -1;
+    };
     h.deflectBolt = DeflectBolt;
     h.aimBlocked = AimBlocked;
     // The players' own counters; a slot without a player counts nothing.

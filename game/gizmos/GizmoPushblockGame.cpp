@@ -84,13 +84,6 @@ bool GroundProbe(const float* point, float size, float* height, int32_t* surface
     return true;
 }
 
-// The block is known by its body: the address folded to a non-negative word, -1 without one.
-int32_t EngineObject(KuboSpecial* s)
-{
-    RigidBody* body = s ? s->Body() : nullptr;
-    return body ? int32_t((reinterpret_cast<uintptr_t>(body) >> 4) & 0x7FFFFFFFu) : -1;
-}
-
 // The special turned by the three angles at the position, faded.
 void DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha)
 {
@@ -126,7 +119,8 @@ void GizmoPushblock_InstallGameHooks()
         out[0] = m[12], out[1] = m[13], out[2] = m[14];
         return true;
     };
-    h.engineObject = EngineObject;
+    // The block is known by its body.
+    h.engineObject = [](KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); };
     h.drawGhost = DrawGhost;
     h.place = Place;
     h.instanceSpecial = Instance;
