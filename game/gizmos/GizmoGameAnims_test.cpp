@@ -406,6 +406,13 @@ TEST_F(GizmoGameAnimsTest, ABoltThatHitAnObstaclesBodyHitsTheObstacle)
     EXPECT_TRUE(o->stateFlags & 0x10);
     bolt.hitObject = -1;
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u) << "a bolt that hit no body";
+
+    // A fixed body is never named by a hit: the obstacle keeps none and meets bolts by its sphere.
+    gateObject->body->motion = MOTION_FIXED;
+    world.physicsScene = reinterpret_cast<KineScene*>(scene);
+    o->Reset(&world);
+    world.physicsScene = nullptr;
+    EXPECT_FALSE(o->runtimeFlags & 0x200);
     gSpecialRigidClass = savedRigid;
 }
 

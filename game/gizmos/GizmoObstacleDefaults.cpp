@@ -337,12 +337,14 @@ void GizmoObstacle_InstallGameHooks()
     };
     h.sweepBolt = SweepBolt;
     h.boltBody = BoltBody;
-    // The body of the level object the file's object i names, when the level has a physics scene.
+    // The body of the level object the file's object i names, when the level has a physics scene;
+    // a fixed body is none, as a ray's hit never names one.
     h.bodyId = [](WorldInfo* level, GizmoObstacle* o, int32_t i) -> int32_t {
         if (!level || !level->physicsScene || i < 0 || size_t(i) >= o->objects.size())
             return -1;
         KuboSpecial* s = GameAnimSet_FindObjectByName(o->animSetPtr, o->objects[size_t(i)].name);
-        return s ? Gizmo_BodyWord(s->Body()) : -1;
+        RigidBody* body = s ? s->Body() : nullptr;
+        return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
     };
     h.deflectBolt = DeflectBolt;
     h.aimBlocked = AimBlocked;
