@@ -40,7 +40,6 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -95,6 +94,14 @@ void BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
             BlowUp_BreakAt(level, destroyable, m + 12);
 }
 
+// The player slot of the bolt's owner (-1 none) and the damage of its type.
+int32_t OwnerPlayer(const Bolt* b)
+{
+    const CharacterInstance* c = b->owner;
+    return c && c->playerIndex >= 0 && c->playerIndex < kMaxPlayers ? c->playerIndex : -1;
+}
+float Strength(const Bolt* b) { return b->type ? float(b->type->damage) : 1.0f; }
+
 // What a swept bolt carries: one locked on an obstacle is after that gizmo alone.
 bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
 {
@@ -105,11 +112,10 @@ bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
     out->homingTarget = out->homing && (b->target.kind & 0xF) == kTargetObstacle
                             ? static_cast<GizmoBase*>(b->target.object)
                             : nullptr;
-    const CharacterInstance* owner = b->owner;
-    out->ownerPlayerControlled = owner && (owner->stateFlags & kCharPlayerControlled);
-    out->owner = owner && owner->playerIndex >= 0 && owner->playerIndex < kMaxPlayers ? owner->playerIndex : -1;
+    out->ownerPlayerControlled = b->owner && (b->owner->stateFlags & kCharPlayerControlled);
+    out->owner = OwnerPlayer(b);
     out->radius = b->radius;
-    out->strength = b->type ? float(b->type->damage) : 1.0f;
+    out->strength = Strength(b);
     out->passThrough = (b->flags & kBoltDeflectedCopy) != 0;
     std::memcpy(out->position, b->position, sizeof out->position);
     return true;
@@ -123,9 +129,8 @@ bool BoltBody(void* bolt, int32_t* body, float* position, int32_t* owner, float*
         return false;
     *body = Gizmo_BodyWord(reinterpret_cast<const Entity*>(b->hitObject));
     std::memcpy(position, b->position, 3 * sizeof(float));
-    const CharacterInstance* c = b->owner;
-    *owner = c && c->playerIndex >= 0 && c->playerIndex < kMaxPlayers ? c->playerIndex : -1;
-    *strength = b->type ? float(b->type->damage) : 1.0f;
+    *owner = OwnerPlayer(b);
+    *strength = Strength(b);
     return true;
 }
 
