@@ -906,6 +906,8 @@ struct CharacterInstance {
     // that pushed (-1 none).
     float pushOutVelocity[2] = {};
     int32_t pushingObject = -1;
+    // Set while the character moves a push block (pushed or falling with it).
+    uint8_t pushingBlock = 0;
     // Magic effects and potions: the last effect kind (255 none) and its time left, the mark's
     // fuse, the head-change and outfit timers, the model parts words (present, shown, hidden,
     // saved hidden), the spell reaction (bits 0x2 | 0x8, the bolt type), the hit timer a

@@ -166,6 +166,12 @@ void Doors_InstallGameHooks()
         d.currentArea = [](WorldInfo* world) -> int32_t {
             return world && world->areaIndex >= 0 && world->areaIndex < 255 ? world->areaIndex : 255;
         };
+    // A cutscene level (intro, midtro or outro) counts as the level it leads to.
+    if (!d.cutsceneLevel)
+        d.cutsceneLevel = [](int32_t i) -> int32_t {
+            const LevelRecord* r = LevelAt(i);
+            return r && (r->flags & (kLevelIntro | kLevelMidtro | kLevelOutro)) ? r->introTarget : -1;
+        };
     if (!d.priorityLevel)
         d.priorityLevel = [](int32_t i) { return LevelAt(i) && (LevelAt(i)->flags2 & kLevel2PriorityExit); };
     if (!d.levelKeepsCutscene)

@@ -1163,4 +1163,29 @@ TEST_F(DoorGameTest, ADoorOfABuilderLevelEndsTheBuildersRunInsteadOfTravelling)
     gBuilderMode = savedMode;
     theBuilderEditor = savedEditor;
 }
+
+// A door into a cutscene level counts, for the exit choice's priority rule,
+// as the level the cutscene leads to.
+TEST_F(DoorGameTest, AnExitIntoACutsceneLevelWeighsAsTheLevelItLeadsTo)
+{
+    const int32_t savedArea = world.areaIndex;
+    world.areaIndex = 4;
+    levels_[1].areaIndex = 4;
+    levels_[0].flags2 |= 0x200; // a priority level
+    GizmoDoor* intro = To("intro", 1);
+    intro->position[0] = 8.0f;
+    GizmoDoor* lane = To("lane", 2);
+    lane->position[0] = -1.0f;
+    gGizmoDoor.exitWeight = [](WorldInfo*, GizmoDoor*) { return 1.0f; };
+    auto* manager = static_cast<GizmoDoorManager*>(Doors());
+    const float from[3] = {0.0f, 0.0f, 0.0f}, heading[3] = {1.0f, 0.0f, 0.0f};
+    float d = 0.0f;
+    int32_t level = -1;
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), lane) << "a plain level: the nearest";
+    levels_[1].flags |= kLevelIntro;
+    levels_[1].introTarget = 0;
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), intro);
+    EXPECT_EQ(level, 1);
+    world.areaIndex = savedArea;
+}
 } // namespace

@@ -244,11 +244,8 @@ void GizmoLocomote_InstallGameAnims()
     // The graph keys a moving part's dynamic node by its scene object.
     h.navObject = [](KuboSpecial* special) -> PlaceableBase* { return special->object; };
 
-    // A piece is known by its body: the address folded to a non-negative word, -1 without one.
-    h.engineObject = [](KuboSpecial* special) -> int32_t {
-        RigidBody* body = special->Body();
-        return body ? int32_t((reinterpret_cast<uintptr_t>(body) >> 4) & 0x7FFFFFFFu) : -1;
-    };
+    // A piece is known by its body.
+    h.engineObject = [](KuboSpecial* special) -> int32_t { return Gizmo_BodyWord(special->Body()); };
     // The piece's rigid body and its motion state.
     h.body = [](KuboSpecial* special) -> Entity* { return special->Body(); };
     h.bodyMass = [](Entity* e) {
@@ -671,6 +668,11 @@ void GizmoGameAnims_Install()
     GizmoPushblock_InstallGameHooks();
     GizmoWorld_InstallGameHooks();
     GizmoTypes_InstallGameHooks();
+}
+
+int32_t Gizmo_BodyWord(const Entity* body)
+{
+    return body ? int32_t((reinterpret_cast<uintptr_t>(body) >> 4) & 0x7FFFFFFFu) : -1;
 }
 
 GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)

@@ -53,9 +53,13 @@ void GizmoNav_InstallGameHooks();
 // The grapple points' downward ray, markers, level objects and ground surface, where still empty.
 void GizmoGrapple_InstallGameHooks();
 
+class Entity;
 class KuboSpecial;
 struct GameAnimObj;
 struct GameAnimSet;
+// The word a body is known by where an object id is 32 bits: its address
+// folded to a non-negative word; -1 for none.
+int32_t Gizmo_BodyWord(const Entity* body);
 // A set's object at an index, in list order (null past the end).
 GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index);
 // A magic target's object by index, in list order (null past the end).

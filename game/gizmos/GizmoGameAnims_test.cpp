@@ -25,6 +25,8 @@
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/characters/CharacterServices.h"
+#include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
@@ -100,6 +102,7 @@ protected:
         savedPushblockType_ = gGizmoPushblockType;
         savedSpecial_ = gGizmoSpecial;
         savedSpecialType_ = gGizmoSpecialType;
+        savedCharacters_ = gCharacterServices;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
@@ -150,6 +153,7 @@ protected:
         gGizmoPushblockType = savedPushblockType_;
         gGizmoSpecial = savedSpecial_;
         gGizmoSpecialType = savedSpecialType_;
+        gCharacterServices = savedCharacters_;
     }
     KuboSpecial* Named(const char* name, int32_t frames)
     {
@@ -219,6 +223,7 @@ private:
     int32_t savedPushblockType_ = -1;
     GizmoSpecialHooks savedSpecial_{};
     int32_t savedSpecialType_ = -1;
+    CharacterServices savedCharacters_;
 };
 
 // A version-5 switch section of one lever whose set names the objects given.
@@ -366,6 +371,65 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
     EXPECT_EQ(set->state, kGameAnimAtEnd);
     EXPECT_EQ(gate->GetAnimTime(), 20.0f);
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
+}
+
+// An obstacle whose objects are bodies of the level knows them by their
+// bodies: a bolt that hit one of them hits the obstacle, another body does not.
+TEST_F(GizmoGameAnimsTest, ABoltThatHitAnObstaclesBodyHitsTheObstacle)
+{
+    const int32_t savedRigid = gSpecialRigidClass;
+    gSpecialRigidClass = 1;
+    RigidObject* gateObject = Rigid("gate");
+    SpecialSystem_CreateSpecial(&specials, gateObject, 1);
+    RigidObject* wallObject = Rigid("wall");
+    SpecialSystem_CreateSpecial(&specials, wallObject, 1);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    o->Reset(&world);
+    EXPECT_FALSE(o->runtimeFlags & 0x200) << "without a physics scene the level has no bodies";
+    alignas(8) static uint8_t scene[16];
+    world.physicsScene = reinterpret_cast<KineScene*>(scene);
+    o->Reset(&world);
+    world.physicsScene = nullptr;
+    ASSERT_TRUE(o->runtimeFlags & 0x200);
+    o->obstacleFlags |= 0x800; // a hit triggers it
+
+    BoltType type;
+    Bolt bolt{};
+    bolt.type = &type;
+    bolt.hitObject = reinterpret_cast<intptr_t>(static_cast<Entity*>(wallObject->body));
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
+    EXPECT_FALSE(o->stateFlags & 0x10);
+    bolt.hitObject = reinterpret_cast<intptr_t>(static_cast<Entity*>(gateObject->body));
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
+    EXPECT_TRUE(o->stateFlags & 0x10);
+    bolt.hitObject = -1;
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u) << "a bolt that hit no body";
+
+    // A fixed body is never named by a hit: the obstacle keeps none and meets bolts by its sphere.
+    gateObject->body->motion = MOTION_FIXED;
+    world.physicsScene = reinterpret_cast<KineScene*>(scene);
+    o->Reset(&world);
+    world.physicsScene = nullptr;
+    EXPECT_FALSE(o->runtimeFlags & 0x200);
+    gSpecialRigidClass = savedRigid;
+}
+
+// The builder's preview of an obstacle piece draws the level's own objects,
+// moved from where they stand to the placement.
+TEST_F(GizmoGameAnimsTest, TheBuildersPreviewOfAnObstacleDrawsItsObjectsAtThePlacement)
+{
+    Named("gate", 20);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    const float at[3] = {3.0f, 0.0f, 1.0f};
+    EXPECT_TRUE(Gizmo_DrawPreview(Gizmo_Handle(o), at, 0, 0x4000, 0, 1.0f, int32_t(0x80FFFFFFu), 0));
+    GameAnimSet* set = o->animSetPtr;
+    o->animSetPtr = nullptr;
+    EXPECT_FALSE(Gizmo_DrawPreview(Gizmo_Handle(o), at, 0, 0, 0, 1.0f, -1, 0)) << "nothing to draw without a set";
+    o->animSetPtr = set;
 }
 
 // A construction piece that blinks on its way back takes the obstacle gizmo
@@ -805,6 +869,47 @@ TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
     gGizmoPushblock.place(crate, to);
     EXPECT_FLOAT_EQ(crate->GetPosition()[0], 1.0f);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 3.0f);
+}
+
+// A block that is a body of the level marks the character pushing it, which
+// the push animation reads; a block without a body never does.
+TEST_F(GizmoGameAnimsTest, ACharacterPushingARigidBlockIsMarkedAsPushingIt)
+{
+    const int32_t savedRigid = gSpecialRigidClass;
+    gSpecialRigidClass = 1;
+    KuboSpecial* rigid = SpecialSystem_CreateSpecial(&specials, Rigid("crate"), 1);
+    KuboSpecial* still = Still("rock", 0.0f);
+    still->SetVisible(1);
+    auto* m = GizmoPushblock_GetManager(&world);
+    ASSERT_NE(m, nullptr);
+    for (KuboSpecial* special : {rigid, still}) {
+        while (GizmoBase* g = m->gizmos.First())
+            GizmoManager::DeleteGizmo(m, g, 0);
+        auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0));
+        b->special = special;
+        b->Reset(&world);
+        EXPECT_EQ(b->engineObject >= 0, special == rigid);
+        for (int k = 0; k < 3; ++k) {
+            b->boundsMin[k] = k == 1 ? 0.0f : -0.5f;
+            b->boundsMax[k] = k == 1 ? 1.0f : 0.5f;
+        }
+        CharacterInstance c;
+        c.typeBlock.action.id = 38; // "Push"
+        c.position[0] = b->placement[0];
+        c.position[2] = b->placement[2] - 0.9f;
+        c.capsuleTop = 2.0f;
+        c.scale = 1.0f;
+        c.scaledRadius = 0.3f;
+        c.pushingBlock = 1;
+        SCOPED_TRACE(special == rigid ? "rigid" : "still");
+        ASSERT_EQ(GizmoPushblock_TryPush(&world, &c), 1);
+        m->Update(&world, 1.0f / 60.0f);
+        const int32_t expected = special == rigid ? 1 : 0;
+        EXPECT_EQ(c.pushingBlock, expected);
+        ASSERT_NE(gCharacterServices.pushingBlock, nullptr);
+        EXPECT_EQ(gCharacterServices.pushingBlock(&c), expected);
+    }
+    gSpecialRigidClass = savedRigid;
 }
 
 // The ground the block slides on reads the level's tables: the "push"

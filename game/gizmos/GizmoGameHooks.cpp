@@ -45,7 +45,9 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemEffects.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -66,6 +68,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/gizmos/GizmoMiniCut.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/support/GameRandom.h"
@@ -77,6 +80,7 @@
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
@@ -353,6 +357,83 @@ void GizmoNav_InstallGameHooks()
         for (GameAnimObj* o = g->GetAnimObject() ? g->GetAnimObject()->objects : nullptr; o; o = o->next)
             if (o->special && o->special->object)
                 o->special->object->SetStateBit(flag, false);
+    });
+}
+
+void GizmoPlug_InstallGameHooks()
+{
+    GizmoPlugHooks& plug = gGizmoPlug;
+    Fill(plug.random, +[] { return uint16_t(Random16()); });
+    Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    Fill(plug.addGameSound, +[](int32_t sound) {
+        const int32_t sample = GameSfx_GetSoundId(sound);
+        if (WorldInfo* level = ListingLevel(); level && sample >= 0)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    });
+    // A plug's home item: the item whose plug it is, made from the home type when the level has none.
+    Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
+    Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
+        return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
+    });
+    // A plug that shows its item hides only the item's model.
+    Fill(plug.showItemModel, +[](GizmoBase* item, int32_t on) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        if (i && i->special && gGizItemHooks.showSpecial)
+            gGizItemHooks.showSpecial(i->special, on);
+    });
+    Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            i->plug = p;
+    });
+    Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
+        float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxTranslate(m, at);
+        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), static_cast<const ItemType*>(type), m);
+    });
+    Fill(plug.typeInsertSound, +[](void* type) -> int32_t {
+        const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
+        return sound == kItemNone ? -1 : sound;
+    });
+    Fill(plug.playSound, +[](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); });
+    // A kept item sits at the plug: its model and its place follow the plug's matrix.
+    Fill(plug.placeItemAtMatrix, +[](GizmoBase* item, const float* m) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        if (!i || !m)
+            return;
+        if (i->special)
+            i->special->SetMatrix(m);
+        std::memcpy(i->current, m + 12, sizeof i->current);
+        i->GizmoBase::SetPosition(m + 12);
+    });
+    // A popped-out item flies off with its type's flight time.
+    Fill(plug.throwItem, +[](GizmoBase* item, const float* m, const float* velocity) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        if (i)
+            GizItem_Launch(i, 0, nullptr, m, velocity, nullptr, i->type ? i->type->lifetime : 0.0f);
+    });
+    Fill(plug.drawTypeModel, +[](void* type, const float* m) {
+        const auto* t = static_cast<const ItemType*>(type);
+        const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
+        if (RySpecialIsValid(&model))
+            RySpecialDraw(&model, m, nullptr);
+    });
+    // The item type's effects at the plug run through the item hook table, with no holder.
+    Fill(plug.effectUpdate, +[](void* type, const float* m, uint16_t tag) {
+        if (auto update = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+            update(nullptr, nullptr, nullptr, static_cast<const ItemType*>(type), m + 12, 1.0e9f, tag);
+    });
+    Fill(plug.effectDraw, +[](void* type, const float* m, uint16_t tag) {
+        if (auto draw = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
+            draw(nullptr, nullptr, nullptr, static_cast<const ItemType*>(type), m, 1.0e9f, tag);
+    });
+    Fill(plug.rayHits, +[](const float* from, const float* to) {
+        float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        return Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0;
+    });
+    Fill(plug.boxInView, +[](const float* min, const float* max, const float* matrix) {
+        const float lo[4] = {min[0], min[1], min[2], 0.0f}, hi[4] = {max[0], max[1], max[2], 0.0f};
+        return RyViewCullBox(lo, hi, matrix, 0.0f) != 0;
     });
 }
 
@@ -641,48 +722,7 @@ void GizmoTypes_InstallGameHooks()
         const int32_t thing = SpecialNames_Find("Cauldron");
         return thing >= 0 && Game_ThingLoaded(level, thing);
     });
-    GizmoPlugHooks& plug = gGizmoPlug;
-    Fill(plug.random, +[] { return uint16_t(Random16()); });
-    Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    Fill(plug.addGameSound, +[](int32_t sound) {
-        const int32_t sample = GameSfx_GetSoundId(sound);
-        if (WorldInfo* level = ListingLevel(); level && sample >= 0)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    });
-    // A plug's home item: the item whose plug it is, made from the home type when the level has none.
-    Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
-    Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
-        return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
-    });
-    // A plug that shows its item hides only the item's model.
-    Fill(plug.showItemModel, +[](GizmoBase* item, int32_t on) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (i && i->special && gGizItemHooks.showSpecial)
-            gGizItemHooks.showSpecial(i->special, on);
-    });
-    Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            i->plug = p;
-    });
-    Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
-        float m[16];
-        RyMtxSetIdentity(m);
-        RyMtxTranslate(m, at);
-        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), static_cast<const ItemType*>(type), m);
-    });
-    Fill(plug.typeInsertSound, +[](void* type) -> int32_t {
-        const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
-        return sound == kItemNone ? -1 : sound;
-    });
-    Fill(plug.playSound, +[](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); });
-    Fill(plug.rayHits, +[](const float* from, const float* to) {
-        float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        return Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0;
-    });
-    Fill(plug.boxInView, +[](const float* min, const float* max, const float* matrix) {
-        const float lo[4] = {min[0], min[1], min[2], 0.0f}, hi[4] = {max[0], max[1], max[2], 0.0f};
-        return RyViewCullBox(lo, hi, matrix, 0.0f) != 0;
-    });
+    GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.findZone, +[](WorldInfo* level, const float* at) {
         const int32_t zone = ZoneOf(level, at);

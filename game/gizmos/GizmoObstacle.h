@@ -225,6 +225,9 @@ public:
     // out point is its centre and the normal zero.
     GizmoHead* FindTarget(struct CharacterInstance* character, const struct GizmoTargetSearch* search, float* distance,
                           float* point, float* normal, uint8_t* extra) override;
+    // The builder's preview: GizmoObstacleManager_DrawAt, the first type argument asking for the characters.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t withCharacters, int32_t) override;
     // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
     // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
@@ -361,7 +364,7 @@ struct GizmoObstacleHooks {
     bool (*sweepBolt)(void* bolt, ObstacleSweepBolt* out);
     void (*deflectBolt)(void* bolt, const float* direction);
     void (*rumbleAndJolt)(void* character);
-    void (*boltHitCallback)(void* character, const float* points, int32_t count);
+    void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
     bool (*characterCentre)(void* character, float* out);
     // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
     bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
@@ -384,7 +387,7 @@ struct GizmoObstacleHooks {
     // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
     bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
     void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
-    void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha);
+    void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
     float (*clock)();
     // The builder preview: the objects' average at the start or end frame (false when none), and the
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.

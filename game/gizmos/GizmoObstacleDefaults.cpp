@@ -2,6 +2,8 @@
 // its scene objects, sounds and zones, and the characters the trigger machine weighs.
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/actions/Bolts.h"
+#include "game/camera/CameraUtilities.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/support/GamePads.h"
@@ -10,6 +12,7 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gameanim/GameAnimSet.h"
@@ -22,12 +25,19 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
+#include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
+#include "game/support/TargetRecord.h"
+#include "game/support/Targets.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
 #include <cstring>
@@ -82,6 +92,88 @@ void BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
     for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
         if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
             BlowUp_BreakAt(level, destroyable, m + 12);
+}
+
+// The player slot of the bolt's owner (-1 none) and the damage of its type.
+int32_t OwnerPlayer(const Bolt* b)
+{
+    const CharacterInstance* c = b->owner;
+    return c && c->playerIndex >= 0 && c->playerIndex < kMaxPlayers ? c->playerIndex : -1;
+}
+float Strength(const Bolt* b) { return b->type ? float(b->type->damage) : 1.0f; }
+
+// What a swept bolt carries: one locked on an obstacle is after that gizmo alone.
+bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
+{
+    const auto* b = static_cast<const Bolt*>(bolt);
+    if (!b || !out)
+        return false;
+    out->homing = b->target.object && (b->target.kind & kBoltTargetSet);
+    out->homingTarget = out->homing && (b->target.kind & 0xF) == kTargetObstacle
+                            ? static_cast<GizmoBase*>(b->target.object)
+                            : nullptr;
+    out->ownerPlayerControlled = b->owner && (b->owner->stateFlags & kCharPlayerControlled);
+    out->owner = OwnerPlayer(b);
+    out->radius = b->radius;
+    out->strength = Strength(b);
+    out->passThrough = (b->flags & kBoltDeflectedCopy) != 0;
+    std::memcpy(out->position, b->position, sizeof out->position);
+    return true;
+}
+
+// A bolt that hit a body: the body, where the bolt is, its owner's player and its damage.
+bool BoltBody(void* bolt, int32_t* body, float* position, int32_t* owner, float* strength)
+{
+    const auto* b = static_cast<const Bolt*>(bolt);
+    if (!b || b->hitObject == -1)
+        return false;
+    *body = Gizmo_BodyWord(reinterpret_cast<const Entity*>(b->hitObject));
+    std::memcpy(position, b->position, 3 * sizeof(float));
+    *owner = OwnerPlayer(b);
+    *strength = Strength(b);
+    return true;
+}
+
+// Off the obstacle: the bolt's flight mirrored about the way to its centre.
+void DeflectBolt(void* bolt, const float* direction)
+{
+    auto* b = static_cast<Bolt*>(bolt);
+    if (b && b->type && direction)
+        Bolt_Ricochet(b, b->direction, direction);
+}
+
+// With the game's sight check on, a ray from the origin to the centre that
+// stops on something other than the obstacle hides it.
+bool AimBlocked(const float* origin, GizmoObstacle* o)
+{
+    if (!gShootingSettings.lineOfSight || !origin || !o)
+        return false;
+    float hit[3] = {};
+    intptr_t hitId = -1;
+    if (!Target_CastSightRay(origin, o->centre, hit, &hitId))
+        return false;
+    const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
+    const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
+    const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
+    return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
+}
+
+bool AnyPlayerControlled()
+{
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        if (PlayerSlots[i] && (PlayerSlots[i]->stateFlags & kCharPlayerControlled))
+            return true;
+    return false;
+}
+
+bool Project(const float* point, float radius, float* x, float* y, float* size)
+{
+    float screen[3];
+    if (!Camera_ProjectWorldPoint(point, radius, screen, size, &ryFrameState.currentCamera))
+        return false;
+    *x = screen[0];
+    *y = screen[1];
+    return true;
 }
 
 } // namespace
@@ -241,6 +333,44 @@ void GizmoObstacle_InstallGameHooks()
         auto* c = static_cast<CharacterInstance*>(character);
         Character_RumblePattern(c, 1.0f, 0);
         GameCam_JoltSmall(GameCam_ForCharacter(c));
+    };
+    h.playerHasFirstAbility = [](WorldInfo*, int32_t player) {
+        return player >= 0 && player < kMaxPlayers && Character_HasTechnoAbility(PlayerSlots[player]);
+    };
+    h.characterFirstAbility = [](const void* character) {
+        return Character_HasTechnoAbility(static_cast<const CharacterInstance*>(character));
+    };
+    h.sweepBolt = SweepBolt;
+    h.boltBody = BoltBody;
+    // The body of the level object the file's object i names, when the level has a physics scene;
+    // a fixed body is none, as a ray's hit never names one.
+    h.bodyId = [](WorldInfo* level, GizmoObstacle* o, int32_t i) -> int32_t {
+        if (!level || !level->physicsScene || i < 0 || size_t(i) >= o->objects.size())
+            return -1;
+        KuboSpecial* s = GameAnimSet_FindObjectByName(o->animSetPtr, o->objects[size_t(i)].name);
+        RigidBody* body = s ? s->Body() : nullptr;
+        return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
+    };
+    h.deflectBolt = DeflectBolt;
+    h.aimBlocked = AimBlocked;
+    // The players' own counters; a slot without a player counts nothing.
+    h.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
+        if (slot < 0 || slot >= 2 || !PlayerSlots[slot])
+            return false;
+        *value = static_cast<int64_t>(gPlayerStudRecords[slot].studs);
+        return true;
+    };
+    // The default camera's target, while a player has the camera.
+    h.cameraTarget = [](WorldInfo*, float* out) {
+        if (!gGameCamDefault || !AnyPlayerControlled())
+            return false;
+        std::memcpy(out, gGameCamDefault->target, 3 * sizeof(float));
+        return true;
+    };
+    h.project = Project;
+    h.printText = [](const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags) {
+        GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
+                           uint8_t(rgb >> 8), uint8_t(rgb), alpha);
     };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };

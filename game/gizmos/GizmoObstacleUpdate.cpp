@@ -472,6 +472,15 @@ bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16
     return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 1);
 }
 
+uint32_t GizmoObstacleManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY,
+                                           int32_t angleZ, float scale, int32_t colour, int32_t withCharacters, int32_t)
+{
+    return GizmoObstacleManager_DrawAt(gizmo, position, uint16_t(angleX), uint16_t(angleY), uint16_t(angleZ), scale,
+                                       uint32_t(colour), withCharacters != 0)
+               ? 1u
+               : 0u;
+}
+
 void GizmoObstacleManager_DrawBuilderCharacters(GizmoBase* gizmo, const float* position, uint16_t angleX,
                                                 uint16_t angleY, uint16_t angleZ, int32_t turn)
 {

@@ -1,20 +1,28 @@
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/actions/Bolts.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PlantPots.h"
+#include "game/support/TargetRecord.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -2046,5 +2054,116 @@ TEST_F(ObstaclePlayTest, ThePreviewShowsTheStartOrTheEndPose)
     EXPECT_EQ(calls, (std::vector<std::pair<int32_t, float>>{{1, 1.0f}, {2, 9.0f}, {1, 1.0f}}));
     EXPECT_FLOAT_EQ(alpha, 128.0f / 255.0f);
     EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
+}
+} // namespace
+
+namespace {
+// The game's own routines behind the obstacles' bolt and stud hooks, over the fake animation set.
+class ObstacleNeighboursTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        const GizmoObstacleHooks fake = gGizmoObstacle;
+        GizmoObstacle_InstallGameHooks();
+        const GizmoObstacleHooks real = gGizmoObstacle;
+        gGizmoObstacle = fake;
+        // The bolts, the characters and the players' counters are the game's own.
+        gGizmoObstacle.sweepBolt = real.sweepBolt;
+        gGizmoObstacle.deflectBolt = real.deflectBolt;
+        gGizmoObstacle.characterCentre = real.characterCentre;
+        gGizmoObstacle.playerHasFirstAbility = real.playerHasFirstAbility;
+        gGizmoObstacle.playerCharacter = real.playerCharacter;
+        gGizmoObstacle.studCounter = real.studCounter;
+    }
+    void TearDown() override
+    {
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
+        ObstaclePlayTest::TearDown();
+    }
+    GizmoObstacle* Target(float x)
+    {
+        GizmoObstacle* o = MakePlaying(3);
+        o->obstacleFlags = 0x800 | 0x4000; // hit triggers; only for owners with the first ability
+        o->radius = 0.5f;
+        o->centre[0] = x;
+        o->centre[1] = o->centre[2] = 0.0f;
+        return o;
+    }
+
+private:
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    PlayerStudRecord savedStuds_[2];
+};
+
+TEST_F(ObstacleNeighboursTest, ABoltSweptIntoAnObstacleStartsItOnlyForAnOwnerWithTheAbility)
+{
+    GizmoObstacle* o = Target(0.0f);
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance hero;
+    hero.entry = &entry;
+    hero.stateFlags = kCharPlayerControlled;
+    hero.playerIndex = 0;
+    PlayerSlots[0] = &hero;
+    BoltType type;
+    type.damage = 3;
+    type.flags = kBoltNoDeflectedBolt; // a refused bolt fires no copy here
+    Bolt bolt{};
+    bolt.type = &type;
+    bolt.flags = type.flags;
+    bolt.owner = &hero;
+    bolt.radius = 0.1f;
+    bolt.position[2] = -1.0f;
+    const float points[6] = {0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -0.55f};
+    const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
+    const auto sweep = [&] { return Obstacles()->TestBoltOverlap(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr); };
+
+    EXPECT_EQ(sweep(), 1u) << "the bolt is used up on the obstacle";
+    EXPECT_FALSE(o->stateFlags & 0x10) << "its owner lacks the ability";
+    params.abilities[0] = 1;
+    EXPECT_EQ(sweep(), 1u);
+    EXPECT_TRUE(o->stateFlags & 0x10);
+    EXPECT_EQ(o->pusher, &hero);
+
+    // Locked on another obstacle, the bolt passes this one by.
+    o->stateFlags &= ~0x10u;
+    GizmoObstacle* other = Target(10.0f);
+    bolt.target = BoltTarget{static_cast<GizmoBase*>(other), uint32_t(kTargetObstacle) | kBoltTargetSet};
+    EXPECT_EQ(sweep(), 0u);
+    EXPECT_FALSE(o->stateFlags & 0x10);
+    bolt.target = BoltTarget{static_cast<GizmoBase*>(o), uint32_t(kTargetObstacle) | kBoltTargetSet};
+    EXPECT_EQ(sweep(), 1u);
+    EXPECT_TRUE(o->stateFlags & 0x10);
+}
+
+TEST_F(ObstacleNeighboursTest, AStudObstacleStartsOnceThePlayersOwnCountersReachItsValue)
+{
+    GizmoObstacle* o = MakePlaying(8);
+    o->subKind = 2; // both players' counters
+    o->studValue = 100;
+    CharacterInstance first, second;
+    PlayerSlots[0] = &first;
+    PlayerSlots[1] = &second;
+    gPlayerStudRecords[0].studs = 60;
+    gPlayerStudRecords[1].studs = 30;
+    GizmoObstacle_TriggerStuds(&world, o);
+    EXPECT_EQ(set.forwards, 0);
+    gPlayerStudRecords[1].studs = 40;
+    GizmoObstacle_TriggerStuds(&world, o);
+    EXPECT_EQ(set.forwards, 1);
+    // A slot without a player counts nothing, whatever its record holds.
+    PlayerSlots[1] = nullptr;
+    GizmoObstacle_TriggerStuds(&world, o);
+    EXPECT_EQ(set.forwards, 1);
+    o->subKind = 0;
+    o->studValue = 60;
+    GizmoObstacle_TriggerStuds(&world, o);
+    EXPECT_EQ(set.forwards, 2);
 }
 } // namespace

@@ -189,7 +189,8 @@ void GizmoPlug_GetMatrix(GizmoPlug* p, float* m)
 {
     if (!p || !m)
         return;
-    if (p->objectLink && gGizmoPlug.followsObject && gGizmoPlug.followsObject(p)) {
+    // A plug linked to a scene object moves with it.
+    if (p->objectLink && (p->objectLink->linkFlags & kObjectLinkInUse) && p->objectLink->kind == 1) {
         RyMtxSetIdentity(m);
         GizmoBase::GetObjectMatrix(p, m, nullptr, false);
         p->GizmoBase::SetPosition(m + 12);

@@ -102,8 +102,6 @@ struct GizmoPlugHooks {
     void (*drawTypeModel)(void* type, const float* matrix);
     void (*effectUpdate)(void* type, const float* matrix, uint16_t tag);
     void (*effectDraw)(void* type, const float* matrix, uint16_t tag);
-    // The follow flag of a plug linked to a moving scene object.
-    bool (*followsObject)(GizmoBase* plug);
 };
 extern GizmoPlugHooks gGizmoPlug;
 extern int32_t gGizmoPlugType;
@@ -115,6 +113,8 @@ GizmoManager* GizmoPlugManager_Create(WorldInfo* level);
 int32_t GizmoPlug_Insert(GizmoPlug* plug, void* character, uint16_t bits, GizmoBase* item, void* itemType);
 GizmoBase* GizmoPlug_Eject(GizmoPlug* plug);
 GizmoBase* GizmoPlug_PopOut(GizmoPlug* plug);
+// Fills the plug hooks still empty with the game's items, sounds and drawing.
+void GizmoPlug_InstallGameHooks();
 GizmoPlug* GizmoPlug_FindNearest(GizmoManager* manager, const float* point, float* outDistanceSq, bool onOnly,
                                  bool useMask, uint16_t mask, bool emptyOnly, bool keepItemOnly, GizmoPlug* only);
 int32_t GizmoPlug_CanTakeItem(GizmoPlug* plug);

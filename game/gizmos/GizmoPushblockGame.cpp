@@ -7,6 +7,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
@@ -19,6 +20,7 @@
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
@@ -82,6 +84,18 @@ bool GroundProbe(const float* point, float size, float* height, int32_t* surface
     return true;
 }
 
+// The special turned by the three angles at the position, faded.
+void DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha)
+{
+    if (!s || !s->object || !position || !RySpecialIsValid(&s->object->drawn.special))
+        return;
+    float m[16];
+    Gizmo_MatrixFromAngles(m, ax, ay, az);
+    m[12] = position[0], m[13] = position[1], m[14] = position[2];
+    m[15] = 1.0f;
+    RySpecialDrawFaded(&s->object->drawn.special, m, alpha, nullptr);
+}
+
 } // namespace
 
 void GizmoPushblock_InstallGameHooks()
@@ -105,6 +119,9 @@ void GizmoPushblock_InstallGameHooks()
         out[0] = m[12], out[1] = m[13], out[2] = m[14];
         return true;
     };
+    // The block is known by its body.
+    h.engineObject = [](KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); };
+    h.drawGhost = DrawGhost;
     h.place = Place;
     h.instanceSpecial = Instance;
     h.releaseSpecial = [](KuboSpecial* s) {
@@ -169,6 +186,10 @@ void GizmoPushblock_InstallGameHooks()
     h.characterRadius = [](CharacterInstance* c) { return c->scaledRadius; };
     h.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, c->velocity, 3 * sizeof(float)); };
     h.characterIsPlayer = [](CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
+    h.setCharacterPushing = [](CharacterInstance* c, int32_t on) { c->pushingBlock = on ? 1 : 0; };
+    // The push animation follows the block's speed while the character moves one.
+    if (!gCharacterServices.pushingBlock)
+        gCharacterServices.pushingBlock = [](const CharacterInstance* c) -> int32_t { return c->pushingBlock; };
     h.noteActingCharacter = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 0); };
     h.rumble = [](CharacterInstance* c, float strength, float) { Character_RumblePattern(c, strength, 0); };
     h.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };

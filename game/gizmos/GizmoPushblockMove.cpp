@@ -2,6 +2,7 @@
 // update, the move step with collisions and carrying, and the level start.
 
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoObstacle.h"
 
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -589,8 +590,7 @@ void GizmoPushblockManager::Update(WorldInfo* level, float ft)
     ForEach(this, [&](GizmoPushblock* b) {
         if (Visible(b) != Shown(b))
             return;
-        if (H().registerObstacleTarget)
-            H().registerObstacleTarget(level, Pos(b));
+        GizmoObstacle_AddPresence(Pos(b), 0, 0);
         if (Has(b, kPushFinished | kPushLocked))
             return;
         if (!UpdateTargets(this, b, ft))

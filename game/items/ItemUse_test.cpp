@@ -411,6 +411,37 @@ TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)
     EXPECT_EQ(c_->immunityMask, 1981u);
 }
 
+// A plug that keeps what it takes holds the item at its own matrix, and
+// popped it throws the item out in flight.
+TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopped)
+{
+    const GizmoPlugHooks savedPlug = gGizmoPlug;
+    const ItemUseServices mine = gItemUseServices;
+    gGizmoPlug = GizmoPlugHooks{};
+    Items_InstallServices();
+    gItemUseServices.createFlight = mine.createFlight;
+    GizmoPlug_InstallGameHooks();
+    GizmoPlug plug;
+    plug.acceptMask = 0x2;
+    plug.plugFlags = kPlugKeepItem;
+    const float at[3] = {4.0f, 1.0f, -2.0f};
+    GizmoPlug_SetPosition(&plug, at);
+    GizItem* key = Item(3);
+    key->plugMask = 0x2;
+    ASSERT_EQ(GizmoPlug_Insert(&plug, nullptr, 0x2, key, nullptr), 1);
+    EXPECT_EQ(plug.item, key);
+    EXPECT_EQ(std::vector<float>(key->current, key->current + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(std::vector<float>(key->position, key->position + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(key->flight, nullptr);
+
+    EXPECT_EQ(GizmoPlug_PopOut(&plug), key);
+    EXPECT_EQ(plug.item, nullptr);
+    EXPECT_FALSE(key->status & kGizItemInPlug);
+    EXPECT_NE(key->flight, nullptr) << "thrown out of the plug";
+    gGizmoPlug = savedPlug;
+    gItemUseServices = mine;
+}
+
 TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFlight)
 {
     const GizmoPlugHooks savedPlug = gGizmoPlug;
