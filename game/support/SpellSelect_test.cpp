@@ -31,6 +31,11 @@ TEST(SpellWheelLayout, CountsAndFixedSizesGiveTheirGrids)
     }
 }
 
+std::vector<int32_t> gSounds;
+float gHold = 0.0f;
+bool gHeld = false;
+int gClosed = 0, gMade = 0;
+
 class SpellSelectTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,6 +59,19 @@ protected:
         sticks.stickY = static_cast<uint8_t>(127.5 - 127.0 * std::cos(a));
     }
     void Release() { sticks.stickX = sticks.stickY = 128; }
+    // Player 0's character out of any action, with a two-item wheel and the choose button held long.
+    void HoldChooseWithTwoItems(CharacterInstance& c)
+    {
+        gSpellSelect = &s;
+        c.stateFlags = kCharPlayerControlled;
+        c.playerIndex = 0;
+        c.zone.zone = 255;
+        c.typeBlock.action.id = -1;
+        static const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
+        SpellSelect_SetList(&s, 0, two, 2);
+        gHeld = true;
+        gHold = 0.3f;
+    }
 
     SpellSelectState s;
     GamePadState pad;
@@ -166,11 +184,6 @@ TEST_F(SpellSelectTest, TheStickJumpsFarSectorsStepsNearOnesAndCyclesAHeldSector
     EXPECT_EQ(SpellWheel_UpdateInput(&s, &pad, 0), 0);
 }
 
-std::vector<int32_t> gSounds;
-float gHold = 0.0f;
-bool gHeld = false;
-int gClosed = 0, gMade = 0;
-
 void UseRecordingServices(int16_t chooseId)
 {
     gSounds.clear();
@@ -229,16 +242,8 @@ TEST_F(SpellSelectTest, OneUsableGroupRefusesAShortPressAndSeveralStep)
 TEST_F(SpellSelectTest, ALongHoldOpensTheWheelWhichClosesAfterRelease)
 {
     UseRecordingServices(155);
-    gSpellSelect = &s;
     CharacterInstance c;
-    c.stateFlags = kCharPlayerControlled;
-    c.playerIndex = 0;
-    c.zone.zone = 255;
-    c.typeBlock.action.id = -1;
-    const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
-    SpellSelect_SetList(&s, 0, two, 2);
-    gHeld = true;
-    gHold = 0.3f;
+    HoldChooseWithTwoItems(c);
     Character_UpdateChoose(&c, &pad);
     ASSERT_EQ(c.typeBlock.action.id, 155);
     EXPECT_EQ(c.typeBlock.action.animation, 7);
@@ -277,16 +282,8 @@ TEST_F(SpellSelectTest, WithoutAMayChooseHookAPlayerChoosesButNotInABuilderLevel
 {
     UseRecordingServices(155);
     gChooseServices.mayChoose = nullptr;
-    gSpellSelect = &s;
     CharacterInstance c;
-    c.stateFlags = kCharPlayerControlled;
-    c.playerIndex = 0;
-    c.zone.zone = 255;
-    c.typeBlock.action.id = -1;
-    const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
-    SpellSelect_SetList(&s, 0, two, 2);
-    gHeld = true;
-    gHold = 0.3f;
+    HoldChooseWithTwoItems(c);
     const int32_t keptMode = gBuilderMode;
     gBuilderMode = 1;
     Character_UpdateChoose(&c, &pad);
