@@ -1430,6 +1430,34 @@ TEST_F(CharacterDrawDefaultsTest, AShieldedCharactersSparkleIsTheLoadedThingAtIt
     EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], -2.0f);
 }
 
+// The zap of an electric zap is the world's thing 286, drawn ahead of the zapping character.
+TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharacter)
+{
+    Keep(gCharCombatServices);
+    Keep(gFixedActions);
+    gCharCombatServices = CharCombatServices_Defaults();
+    gFixedActions.electricZap = 111;
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeBlock.action.id = 111;
+    c->typeBlock.action.flags = kActionStateZapDrawn;
+    c->yaw = 0;
+    c->centre[0] = 1.0f;
+    c->centre[1] = 2.0f;
+    c->centre[2] = 3.0f;
+    Character_DrawExtras(c);
+    EXPECT_TRUE(SpecialDraws().empty()) << "no zap thing loaded";
+    ASSERT_GT(SpecialNames_Count(), 286);
+    RySpecial zap{};
+    handles_[286].resolved = 1;
+    handles_[286].special.special = &zap;
+    Character_DrawExtras(c);
+    ASSERT_EQ(SpecialDraws().size(), 1u);
+    EXPECT_EQ(SpecialDraws()[0].special, &zap);
+    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[13], 2.0f);
+    EXPECT_NEAR(SpecialDraws()[0].matrix[14], 3.4f, 1e-5f);
+    handles_[286] = SpecialHandle{};
+}
+
 // The extra thing asked for by state word A bit 20: the world's loaded thing
 // the type's byte names, at locators 11 and (while the tool is out) 10, for
 // one frame; a variation without its bit 2 keeps it away.

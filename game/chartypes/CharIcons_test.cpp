@@ -1,4 +1,5 @@
 #include "game/chartypes/CharIcons.h"
+#include "game/support/CrestIcons.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcon.h"
@@ -110,6 +111,20 @@ struct CharIconsTest : ::testing::Test {
     }
     RyGScene* SceneOf(const char* path) { return &files[path]->scene; }
 };
+
+// A collected character's pickup shows the object of its icon name in its loaded icon scene.
+TEST_F(CharIconsTest, APickupsCharacterIconIsTheIconObjectOfItsLoadedScene)
+{
+    ASSERT_NE(gCharacterIcons.iconSpecial, nullptr);
+    EXPECT_EQ(gCharacterIcons.iconSpecial(0), nullptr) << "no icon scene loaded yet";
+    const CharIdItem list[] = {{0, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(list, 0, nullptr, nullptr);
+    const auto* icon = static_cast<const RyHSpecial*>(gCharacterIcons.iconSpecial(0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_STREQ(RySpecialGetName(icon), "icon_x");
+    EXPECT_EQ(gCharacterIcons.iconSpecial(3), nullptr) << "a character without an icon";
+    EXPECT_EQ(gCharacterIcons.iconSpecial(-1), nullptr);
+}
 
 TEST_F(CharIconsTest, CharactersOfOneIconShareOneSceneAndBindTheirHats)
 {

@@ -2,6 +2,7 @@
 #include "game/support/GameSounds.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/support/CharCollection.h"
 #include "game/support/Extras.h"
@@ -9,6 +10,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/MenuText.h"
@@ -26,14 +28,7 @@ constexpr int32_t kSoundMove = 68;
 constexpr int32_t kSoundAccepted[2] = {56, 59};
 constexpr float kTwoPi = 6.2831855f;
 
-float Clock()
-{
-    static float fallback = 0.0f;
-    if (gCodeEntryServices.clock)
-        return gCodeEntryServices.clock();
-    fallback += Game_FrameTime;
-    return fallback;
-}
+float Clock() { return gGameTimers.free.time; }
 
 void Play(int32_t id)
 {
@@ -179,7 +174,7 @@ void CodeEntry_Draw(MenuState*)
     if ((s.suppressed && s.suppressed()) || !s.printGlyph)
         return;
     const CodeEntryState& e = gCodeEntry;
-    const float fade = s.fadeAlpha ? s.fadeAlpha() : 1.0f;
+    const float fade = gMenuInput.fade;
     const float now = Clock();
     if (e.result && e.resultTimer > 0.0f && std::fmod(e.resultTimer, 0.5f) >= 0.2f && s.printText) {
         const char* title = GameText_Get(kCodeEntryTitleText);

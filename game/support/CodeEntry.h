@@ -42,9 +42,7 @@ struct CodeEntryServices {
     // Glyph and text printing of the page (null: nothing drawn).
     void (*printGlyph)(const char* glyph, float x, float y, float scale, uint8_t alpha) = nullptr;
     void (*printText)(const char* text, float y, uint8_t alpha) = nullptr;
-    float (*fadeAlpha)() = nullptr;
     bool (*suppressed)() = nullptr;
-    float (*clock)() = nullptr;
 };
 extern CodeEntryServices gCodeEntryServices;
 CodeEntryServices CodeEntryServices_Defaults();

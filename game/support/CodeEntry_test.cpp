@@ -6,6 +6,8 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/SaveDataTestSupport_test.h"
+#include "game/hud/GameTimers.h"
+#include "gameapi/framework/MenuInput.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@ protected:
         savedExtras_ = gExtras;
         savedServices_ = gCodeEntryServices;
         savedEntry_ = gCodeEntry;
+        savedTimers_ = gGameTimers;
+        savedMenuInput_ = gMenuInput;
         savedCutSkip_ = gGameConfig.allowCutSkip;
         savedHook_ = gRuleSlots.checkEnteredCode;
         gRuleSlots.checkEnteredCode = nullptr;
@@ -55,6 +59,8 @@ protected:
         gExtras = savedExtras_;
         gCodeEntryServices = savedServices_;
         gCodeEntry = savedEntry_;
+        gGameTimers = savedTimers_;
+        gMenuInput = savedMenuInput_;
         gGameConfig.allowCutSkip = savedCutSkip_;
         gRuleSlots.checkEnteredCode = savedHook_;
         save_.reset();
@@ -84,6 +90,8 @@ protected:
     ExtrasState savedExtras_;
     CodeEntryServices savedServices_;
     CodeEntryState savedEntry_;
+    GameTimerSet savedTimers_;
+    MenuInputState savedMenuInput_;
     uint8_t savedCutSkip_ = 0;
     int32_t (*savedHook_)(const char*, const char**) = nullptr;
 };
@@ -197,7 +205,8 @@ TEST_F(CodeEntry, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheRes
         gPrinted.push_back({g, x, y, scale, alpha});
     };
     gCodeEntryServices.printText = [](const char* t, float y, uint8_t alpha) { gPrinted.push_back({t, 0, y, 0, alpha}); };
-    gCodeEntryServices.clock = [] { return 0.0f; };
+    gGameTimers.free.time = 0.0f;
+    gMenuInput.fade = 1.0f;
     gCodeEntryServices.suppressed = nullptr;
     gCodeEntry.cursor = 2;
     gPrinted.clear();
@@ -220,6 +229,15 @@ TEST_F(CodeEntry, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheRes
         CodeEntry_Draw(nullptr);
         EXPECT_EQ(gPrinted.size(), timer == 4.75f ? 10u : 8u) << timer;
     }
+    // The menu's fade scales every alpha; the wobble follows the game's free clock.
+    gCodeEntry.result = nullptr;
+    gMenuInput.fade = 0.5f;
+    gGameTimers.free.time = 2.5685f / 4.0f;
+    gPrinted.clear();
+    CodeEntry_Draw(nullptr);
+    ASSERT_EQ(gPrinted.size(), 8u);
+    EXPECT_EQ(gPrinted[0].alpha, 56);
+    EXPECT_NEAR(gPrinted[0].x, -0.875f + 0.0035f, 1e-5f);
     gCodeEntryServices.suppressed = [] { return true; };
     gPrinted.clear();
     CodeEntry_Draw(nullptr);

@@ -29,13 +29,17 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/Extras.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -85,6 +89,7 @@ int32_t TypeSample(const CharacterInstance* c, int32_t entry)
 constexpr int32_t kTypeSoundPunchHit = 14; // "sfx_punch_hit"
 constexpr int32_t kItemSoundNone = 0xFFFF;
 constexpr uint32_t kStrongAttackExtras = 0x800;
+constexpr int32_t kZapThing = 286; // the zap object's row of the things table
 
 constexpr uint32_t kAnimComboFlag = 0x80000; // the name table's item-combo animations
 constexpr int32_t kMoveSoundJump = 2;
@@ -351,6 +356,14 @@ CharCombatServices CharCombatServices_Defaults()
         const ItemType* t = HeldType(c);
         return t ? t->abilities : uint64_t(0);
     };
+    // The zap object: row 286 of the world's things table, posed by its own animation.
+    s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };
+    s.zapAnimMatrix = [](float frame, float matrix[16]) {
+        std::memcpy(matrix, RyMtxIdentity, 16 * sizeof(float));
+        if (const RyHSpecial* zap = Game_ThingObject(nullptr, kZapThing))
+            RySpecialEvalAnimMatrix(zap, frame, matrix, 0);
+    };
+    s.drawZapObject = [](const float matrix[16]) { Game_DrawThing(nullptr, kZapThing, matrix); };
     s.groundBelow = [](const float* point, int32_t* surface) {
         const float height = Collision_FindGround(point, 0, 1.0f, 1.0f, 0);
         *surface = Collision_GetGroundSurface();

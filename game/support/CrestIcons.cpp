@@ -3,6 +3,8 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/camera/GameCamera.h"
+#include "game/chartypes/CharIcons.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/EffectSlots.h"
@@ -389,9 +391,22 @@ void DrawFaded(const void* special, const float matrix[16], float alpha)
 {
     RySpecialDrawFaded(static_cast<const RyHSpecial*>(special), matrix, alpha, nullptr);
 }
+// The character's icon object: its icon name's object in the character's loaded icon scene.
+const void* IconSpecial(int32_t character)
+{
+    static RyHSpecial found{nullptr, nullptr};
+    const CharListEntry* e = CharList_Entry(character);
+    RyGScene* scene = CharIcon_GetScene(character);
+    const char* name = e && e->icon != 0xFFFF ? CharIcon_Name(e->icon) : nullptr;
+    found = RyHSpecial{nullptr, nullptr};
+    if (!scene || !name || !gCharIconServices.findObject || !gCharIconServices.findObject(scene, &found, name) ||
+        !found.special)
+        return nullptr;
+    return &found;
+}
 } // namespace
 
-CharacterIconServices gCharacterIcons = {PickupCharacter, nullptr, DrawFaded};
+CharacterIconServices gCharacterIcons = {PickupCharacter, IconSpecial, DrawFaded};
 
 void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha)
 {

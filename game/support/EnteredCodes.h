@@ -4,6 +4,8 @@
 // in the shop and codes that unlock shop spells. An accepted character code
 // is remembered in the save record so it cannot be used twice.
 
+#include "game/hud/KuboapiText.h"
+
 #include <cstdint>
 
 constexpr int32_t kSpellCodeCount = 18;
@@ -26,7 +28,7 @@ struct EnteredCodeState {
     SpellCode spellCodes[kSpellCodeCount];
     // The game's text table, the shop's pass that gives characters their
     // bought spells, the spell-wheel state and its refresh hook.
-    const char* (*text)(int32_t id) = nullptr;
+    const char* (*text)(int32_t id) = GameText_Get;
     void (*applyBoughtSpells)() = nullptr;
     void* spellWheel = nullptr;
     void (*refreshSpellWheel)(void* character) = nullptr;

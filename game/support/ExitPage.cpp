@@ -2,8 +2,10 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameMusic.h"
+#include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"
@@ -35,6 +37,13 @@ float FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 // The menu stack's accept press of the frame.
 bool AcceptPressed(const MenuState* state) { return state && state->outputs[12] != 0; }
 void ChangeLevel(LevelRecord* level) { Level_RequestChange(level, 0, 0); }
+// The settings' music volume, set on the level music and returned.
+float SettingsMusicVolume()
+{
+    return gSaveData.options ? Audio_ApplyMusicVolume(reinterpret_cast<const AudioOptions*>(gSaveData.options +
+                                                                                           kAudioOptionsOffset))
+                             : 1.0f;
+}
 
 } // namespace
 
@@ -44,6 +53,7 @@ ExitPageServices ExitPageServices_Defaults()
     s.cutscenePlaying = [] { return gCutscenePlaying != 0; };
     s.coverLevel = FadeLevel;
     s.continuePressed = AcceptPressed;
+    s.settingsMusicVolume = SettingsMusicVolume;
     s.setMusicVolume = GameMusic_SetVolume;
     s.resetMusic = GameMusic_Reset;
     s.destroySounds = SoundObjects_DestroyAll;

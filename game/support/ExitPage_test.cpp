@@ -1,7 +1,9 @@
 #include "game/support/ExitPage.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SaveData.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,31 @@ TEST_F(ExitPage, ACoveredScreenOrACutsceneHoldsTheWait)
     gCutscenePlaying = 0;
     EXPECT_GT(RunUntil(kExitFading), 0);
     gCutscenePlaying = keptCutscene;
+}
+
+
+// The waiting page holds the music at the stored settings' volume (master x music) times its fade.
+TEST_F(ExitPage, TheWaitingPageHoldsTheMusicAtTheStoredSettingsVolume)
+{
+    gExitPageServices.settingsMusicVolume = ExitPageServices_Defaults().settingsMusicVolume;
+    uint8_t* const savedOptions = gSaveData.options;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    uint8_t options[24] = {};
+    options[kAudioOptionsOffset + 1] = 5; // music
+    options[kAudioOptionsOffset + 2] = 8; // master
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gSaveData.options = options;
+    gCurrentWorld = &world;
+    ExitPage_Update(nullptr);
+    ASSERT_FALSE(gVolumes.empty());
+    EXPECT_FLOAT_EQ(gVolumes.back(), 0.4f);
+    gSaveData.options = nullptr;
+    ExitPage_Update(nullptr);
+    EXPECT_FLOAT_EQ(gVolumes.back(), 1.0f) << "no stored settings: full volume";
+    gSaveData.options = savedOptions;
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace

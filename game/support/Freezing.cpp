@@ -1,4 +1,5 @@
 #include "game/support/Freezing.h"
+#include "game/support/GameDrawing.h"
 
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
@@ -71,6 +72,8 @@ FreezeServices DefaultServices()
         if (gCurrentWorld)
             ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, &matrix[12]);
     };
+    // The shell halves: the world's shared objects of those slots, when loaded.
+    s.drawHalf = [](int32_t slot, const float* matrix) { Game_DrawThing(nullptr, slot, matrix); };
     return s;
 }
 

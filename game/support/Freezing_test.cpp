@@ -5,6 +5,10 @@
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GamePads.h"
 #include "game/support/Jumping.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "game/support/GameServices.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,45 @@ TEST_F(FreezeTest, TheGamesOwnServicesReadThePadTheRideAndTheWorldMatrix)
     EXPECT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 0);
     c->attachment.flags = 0;
     EXPECT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
+}
+
+// The shell's two halves are the world's shared objects 92 and 93, drawn while loaded.
+TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
+{
+    gFreezeServices = saved;
+    gFreezeServices.pool = pool;
+    gFreezeServices.emit = nullptr;
+    static std::vector<const RySpecial*> drawn;
+    drawn.clear();
+    const GameServices savedGame = gGameServices;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float, int32_t) { drawn.push_back(h->special); };
+    std::vector<uint8_t> arena(kSpecialNamePoolBytes + 64);
+    uint8_t* names = arena.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &names, arena.data() + arena.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial halves[2] = {};
+    handles[92].resolved = handles[93].resolved = 1;
+    handles[92].special.special = &halves[0];
+    handles[93].special.special = &halves[1];
+    WorldInfo world;
+    world.specialHandles = handles.data();
+    gCurrentWorld = &world;
+
+    ASSERT_EQ(Character_Freeze(c.get(), 0.01f, nullptr), 1);
+    Thaw();
+    ASSERT_TRUE(pool->records[0].flags & kIceShellActive);
+    IceShells_Draw(pool);
+    EXPECT_EQ(drawn, (std::vector<const RySpecial*>{&halves[0], &halves[1]}));
+    handles[93].resolved = 0;
+    drawn.clear();
+    IceShells_Draw(pool);
+    EXPECT_EQ(drawn, (std::vector<const RySpecial*>{&halves[0]})) << "a slot without its object draws nothing";
+
+    gCurrentWorld = savedWorld;
+    gGameServices = savedGame;
+    SpecialNames_Reset();
 }
 
 } // namespace

@@ -671,6 +671,14 @@ const HookTable kHookTables[] = {
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
+    // game/support: code entry, combat settings, character combat, character icons (z10a)
+    RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, suppressed),
+    // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
+    RY_HOOKS(gCombatSettings),
+    RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
+             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
+             kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+    RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -746,7 +754,6 @@ const HookTable kUnfilledHookTables[] = {
              gridRemove, gridUpdate, spawnEffect, levelEffect, rumbleAll, cameraShake, project, areaPush, wallProbe,
              buttonHeld, buttonPressed),
     RY_HOOKS(gCrests, pushStatusScreen, zorezirObject, characterIcon),
-    RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
     RY_HOOKS(gLevelRules, applyShopSpells),
     RY_HOOKS(gStatusScreen, resetSelection, open, update, draw),
     RY_HOOKS(gPotRules, creatureForm, untouchable, attributeR, listFlags, heightOffset, animEnded, hasAnimation,
@@ -787,7 +794,6 @@ const HookTable kUnfilledHookTables[] = {
              grabbed),
     RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
              setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
-    RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, fadeAlpha, suppressed, clock),
     RY_HOOKS(gSpellUse, spellCooldown),
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
@@ -813,9 +819,6 @@ const HookTable kUnfilledHookTables[] = {
              actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     
-    RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
-             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
-             kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gPartBoltServices, ghosted, team, flies, boltImmune, busy, blocks, stunValue, playable, deflectTarget,
              specialHit, killBolt, cameraJolt, resetStates, takeHit, shieldHit, rumble, push, createPart, created,
              shieldAnimation, playDeflectAnimation, countDeflection),
@@ -1215,7 +1218,6 @@ const HookTable kUnfilledHookTables[] = {
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
-    RY_HOOKS(gCombatSettings, hitStrength, contactResult, guard, holdStart),
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames, timeToExit,
              blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2, prepareWeapon,
              strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,

@@ -150,6 +150,10 @@ void MovementServices_Install()
         return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
     });
     Fill(h.findGround, LedgeGround);
+    // The type's climb flags: "climb_anything" 0x8, "magnet_climb_anything" 0x10, "can_always_magnet_climb" 0x20.
+    Fill(h.abilityFlags, +[](const CharacterInstance* c) -> uint32_t {
+        return c->entry && c->entry->params ? c->entry->params->flagWords[kFlagWordE] & 0x38u : 0u;
+    });
     // The special surface's grab test the game installs is the default rule.
     Fill(h.specialGrab, Surface_SpecialGrabDefault);
     Fill(h.letGo, Character_StartFall);

@@ -117,6 +117,19 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_FLOAT_EQ(camera.shakeSpeed, 0.5f);
     // The special surface's grab test is the default rule.
     EXPECT_EQ(gHangServices.specialGrab, &Surface_SpecialGrabDefault);
+
+    // A type that climbs anything may hang from any surface; its other flags do not count.
+    const uint32_t savedWordE = params[0].flagWords[kFlagWordE];
+    params[0].flagWords[kFlagWordE] = 0x1u;
+    const uint8_t savedBits3 = gTerrain[3].phobiaBits;
+    gTerrain[3].phobiaBits = 0; // a surface no one hangs from
+    EXPECT_EQ(gHangServices.abilityFlags(c), 0u);
+    EXPECT_EQ(Character_CanHangOnSurface(c, 3), 0);
+    params[0].flagWords[kFlagWordE] = 0x8u; // "climb_anything"
+    EXPECT_EQ(gHangServices.abilityFlags(c), 0x8u);
+    EXPECT_EQ(Character_CanHangOnSurface(c, 3), 1);
+    params[0].flagWords[kFlagWordE] = savedWordE;
+    gTerrain[3].phobiaBits = savedBits3;
 }
 
 // A push-obstacle path near the pusher becomes its guide path, the push
