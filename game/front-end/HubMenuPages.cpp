@@ -253,6 +253,10 @@ void HubMenuPages_Connect()
     Connect<Pop>(e.leaveToHub, HubMenus_ReturnToHub);
     Connect<void(int32_t)>(e.startSuperstory, EpisodeSpecial_StartSuperstory);
     Connect<void(const int16_t*)>(e.startVehicleBonus, EpisodeSpecial_StartVehicleBonus);
+    Connect<int32_t(int32_t)>(e.firstAreaLevel, EpisodeSpecial_FirstAreaLevel);
+    Connect<int32_t(int32_t, bool)>(e.bonusLevel, EpisodeSpecial_BonusLevel);
+    Connect<int32_t(int16_t*)>(e.vehicleCharacters, EpisodeSpecial_VehicleCharacters);
+    Connect<void(bool)>(e.openSelection, EpisodeSpecial_OpenSelection);
     Connect<Pop>(gCharSelectServices.startFreePlay, HubMenus_StartFreePlay);
 }
 

@@ -1,5 +1,8 @@
 #include "game/hub/AreaPurchase.h"
 
+#include "game/hud/StatusDisplay.h"
+#include "game/support/PlayModes.h"
+
 #include "game/levels/Episodes.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/support/GameSfx.h"
@@ -123,6 +126,15 @@ void AreaPurchaseServices_Install()
             const uint8_t* record = AreaSave_Record(area);
             return record ? record[7] : uint8_t(0);
         };
+    // The flag word is bytes 8 to 11 of the area's save entry.
+    if (!s.areaFlags)
+        s.areaFlags = [](int32_t area) {
+            uint8_t* entry = AreaSave_Entry(area);
+            return entry ? reinterpret_cast<uint32_t*>(entry + 8) : nullptr;
+        };
+    // The stud counter's flash, as the shop sets it.
+    if (!s.pulseStudCounter)
+        s.pulseStudCounter = [](float value) { gStatusDisplay.counterFlash = value; };
     if (!s.requestSave)
         s.requestSave = [] { FrameworkSave_RequestKind3(); };
     if (!s.playSound)

@@ -1,8 +1,15 @@
 #include "game/hub/AreaPurchaseMenu.h"
 
+#include "game/front-end/HubMenuPages.h"
+#include "game/front-end/MenuInputStep.h"
 #include "game/hub/AreaPurchase.h"
+#include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/Hints.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "ry2api/rycore/rypad.h"
 
 AreaPurchaseMenuServices gAreaPurchaseMenuServices;
 
@@ -21,6 +28,36 @@ void CloseScreen()
     Run(S().resetMenus);
     if (S().armTrigger)
         S().armTrigger(kPurchaseTriggerDelay);
+}
+
+// Each present player's presses this frame from their pad.
+void ReadPlayers(AreaPurchasePlayerInput players[2])
+{
+    for (int32_t player = 0; player < 2; ++player) {
+        AreaPurchasePlayerInput& p = players[player];
+        p = AreaPurchasePlayerInput{};
+        const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
+        if (!pad)
+            continue;
+        p.present = true;
+        p.left = (pad->pressed & RY_PAD_LEFT) != 0;
+        p.right = (pad->pressed & RY_PAD_RIGHT) != 0;
+        p.back = (pad->pressed & kMenuBackMask) != 0;
+        p.accept = (pad->pressed & kMenuAcceptMask) != 0;
+    }
+}
+
+// A present player's accept, with the top menu's selected row.
+bool MenuAccept(int32_t* item)
+{
+    AreaPurchasePlayerInput players[2];
+    ReadPlayers(players);
+    const bool accept = (players[0].present && players[0].accept) || (players[1].present && players[1].accept);
+    const MenuState* top = Menu_Top();
+    if (!accept || !top)
+        return false;
+    *item = top->items[1];
+    return true;
 }
 
 } // namespace
@@ -115,4 +152,16 @@ void AreaPurchaseMenuServices_Install()
         s.pop = [] { Menu_Pop(); };
     if (!s.resetMenus)
         s.resetMenus = Menu_Reset;
+    if (!s.readPlayers)
+        s.readPlayers = ReadPlayers;
+    if (!s.menuAccept)
+        s.menuAccept = MenuAccept;
+    if (!s.snapshotPlayers)
+        s.snapshotPlayers = [] { Players_SnapshotCharacters(0); };
+    if (!s.dismissHint)
+        s.dismissHint = Hint_Dismiss;
+    if (!s.browseSound)
+        s.browseSound = [] { Sfx_PlayNamed("JMagicPush", nullptr); };
+    if (!s.armTrigger)
+        s.armTrigger = [](float delay) { Hub_LatchTrigger(&gHub.triggers[kHubTriggerPurchase], delay); };
 }

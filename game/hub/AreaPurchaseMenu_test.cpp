@@ -1,7 +1,14 @@
 #include "game/hub/AreaPurchaseMenu.h"
 
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/HubMenuPages.h"
+#include "game/front-end/MenuInputStep.h"
 #include "game/hub/AreaPurchase.h"
+#include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
+#include "game/support/EngineSteps.h"
+#include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/pickups/PickupHooks.h"
 
@@ -148,7 +155,7 @@ TEST_F(AreaPurchaseMenuTest, BackInTheConfirmationPopsWithoutBuying)
     EXPECT_EQ(gAreaPurchase.confirmOpen, 0);
 }
 
-} // namespace
+
 
 // After the start-up install the screen browses the real area table and buys
 // with the game's stud total; a purchase with no progress flag word to mark
@@ -184,3 +191,67 @@ TEST_F(AreaPurchaseMenuTest, InstallBrowsesTheAreaTableAndBuysWithTheStudTotal)
     gPickupGame.sharedStuds = savedStuds;
     LevelsTest_ClearCatalogues();
 }
+
+// The installed screen reads the players' pads: a step browses, both ways at
+// once cancel, accept answers the confirmation row the menu stack holds, and
+// back closes the screen and latches its trigger.
+TEST(AreaPurchaseMenuPads, ThePlayersPadsBrowseAnswerAndCloseTheScreen)
+{
+    const HubMenuPageSources savedSources = gHubMenuPageSources;
+    const HubTriggerLatch savedLatch = gHub.triggers[kHubTriggerPurchase];
+    const uint64_t savedStuds = gPickupGame.sharedStuds;
+    static RyPadRecord pad;
+    pad = RyPadRecord{};
+    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
+    gAreaPurchaseMenuServices = AreaPurchaseMenuServices{};
+    gAreaPurchaseServices = AreaPurchaseServices{};
+    AreaPurchaseMenuServices_Install();
+    AreaPurchaseServices_Install();
+    AreaRecord areas[4];
+    for (AreaRecord& a : areas)
+        a.flags = 0;
+    areas[1].flags = areas[3].flags = kAreaForSale;
+    gAreas = areas;
+    gAreaCount = 4;
+
+    gAreaPurchase.browseIndex = 1;
+    pad.pressed = RY_PAD_RIGHT;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 3);
+    gAreaPurchase.slideTimer = 0.0f;
+    pad.pressed = RY_PAD_LEFT | RY_PAD_RIGHT;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 3) << "both ways at once: no step";
+
+    GameMenus_Register();
+    StateRecordTable_Reset();
+    ASSERT_EQ(Menu_Push(uint32_t(kMenuAreaPurchaseConfirm), 1), 1);
+    const int32_t depth = Menu_Depth();
+    gPickupGame.sharedStuds = 20000;
+    AreaPurchase_SetOffer(3, 1);
+    gAreaPurchase.confirmOpen = 1;
+    pad.pressed = kMenuAcceptMask;
+    AreaPurchase_UpdateConfirm();
+    EXPECT_EQ(gPickupGame.sharedStuds, 20000u) << "the row preselected is no";
+    EXPECT_EQ(gAreaPurchase.confirmOpen, 0);
+    EXPECT_EQ(Menu_Depth(), depth - 1);
+
+    gHub.triggers[kHubTriggerPurchase] = HubTriggerLatch{};
+    pad.pressed = kMenuBackMask;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gHub.triggers[kHubTriggerPurchase].latched, 1);
+    EXPECT_FLOAT_EQ(gHub.triggers[kHubTriggerPurchase].delay, kPurchaseTriggerDelay);
+    EXPECT_EQ(gAreaPurchase.area, -1);
+
+    StateRecordTable_Reset();
+    gHub.triggers[kHubTriggerPurchase] = savedLatch;
+    gHubMenuPageSources = savedSources;
+    gPickupGame.sharedStuds = savedStuds;
+    gAreaPurchaseMenuServices = AreaPurchaseMenuServices{};
+    gAreaPurchaseServices = AreaPurchaseServices{};
+    gAreaPurchase = AreaPurchaseState{};
+    gAreas = nullptr;
+    gAreaCount = 0;
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "game/hub/AreaPurchase.h"
 
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/support/PlayModes.h"
@@ -136,6 +137,39 @@ TEST_F(AreaPurchaseTest, ThePriceCountsTheAreasCollectablesInTheSaveData)
     AreaPurchase_CanBuy();
     EXPECT_EQ(AreaPurchase_GetPrice(), 10000u) << "none collected";
     AreaSaves_SetSource(nullptr);
+    gAreas = nullptr;
+    gAreaCount = 0;
+}
+
+// A purchase marks the area bought in its save entry, which the next offer
+// reads back, and flashes the HUD's stud counter.
+TEST_F(AreaPurchaseTest, ABoughtAreaIsKeptInItsSaveEntryAndFlashesTheStudCounter)
+{
+    ScopedSaveData saveData;
+    ASSERT_TRUE(saveData.allocated());
+    AreaRecord areas[2];
+    gAreas = areas;
+    gAreaCount = 2;
+    const float savedFlash = gStatusDisplay.counterFlash;
+    gStatusDisplay.counterFlash = 0.0f;
+    gAreaPurchaseServices.areaFlags = nullptr;
+    gAreaPurchaseServices.pulseStudCounter = nullptr;
+    AreaPurchaseServices_Install();
+    w_.studs = 1000000;
+    AreaPurchase_SetOffer(1, 1);
+    ASSERT_EQ(AreaPurchase_Accept(), 1);
+    AreaPurchase_Confirm(0);
+    const uint8_t* entry = AreaSave_Entry(1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry[9] & 0x20, 0x20) << "flag 0x2000 of the entry's flag word";
+    EXPECT_EQ(AreaPurchase_IsBought(1), 1);
+    EXPECT_EQ(AreaPurchase_IsBought(0), 0);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 1.5f);
+    const uint64_t after = w_.studs;
+    AreaPurchase_SetOffer(1, 1);
+    EXPECT_EQ(AreaPurchase_Accept(), 0) << "a bought area is not offered again";
+    EXPECT_EQ(w_.studs, after);
+    gStatusDisplay.counterFlash = savedFlash;
     gAreas = nullptr;
     gAreaCount = 0;
 }

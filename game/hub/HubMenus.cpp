@@ -15,6 +15,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
@@ -533,6 +534,34 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
         ++gEpisodeMenuEntry;
     if (gEpisodeMenuEntry != before)
         Sound(kSoundMove);
+}
+
+namespace {
+
+int32_t AreaLevel(int32_t area)
+{
+    if (!gAreas || area < 0 || area >= gAreaCount)
+        return -1;
+    const int32_t level = gAreas[area].levels[0];
+    return gLevels && level >= 0 && level < gLevelCount ? level : -1;
+}
+const EpisodeRecord* EpisodeAt(int32_t episode)
+{
+    return gEpisodes && episode >= 0 && episode < gEpisodeCount ? &gEpisodes[episode] : nullptr;
+}
+
+} // namespace
+
+int32_t EpisodeSpecial_FirstAreaLevel(int32_t episode)
+{
+    const EpisodeRecord* e = EpisodeAt(episode);
+    return e && e->areaCount > 0 ? AreaLevel(e->areas[0]) : -1;
+}
+
+int32_t EpisodeSpecial_BonusLevel(int32_t episode, bool vehicle)
+{
+    const EpisodeRecord* e = EpisodeAt(episode);
+    return e ? AreaLevel(Episode_FindAreaByFlags(e, kSpecialAreaMask, vehicle ? kSpecialAreaMask : kAreaBonus)) : -1;
 }
 
 int32_t EpisodeSpecial_VehicleCharacters(int16_t* one)

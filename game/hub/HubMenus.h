@@ -129,6 +129,11 @@ void HubMenus_StartFreePlay();
 
 // The vehicle grid's characters the players can use (the first into one, -1 none).
 int32_t EpisodeSpecial_VehicleCharacters(int16_t* one);
+// The level of the episode's first listed area, and of its character bonus
+// area (flags & 0x5 == 0x4) or vehicle bonus area (== 0x5); -1 none.
+constexpr uint32_t kSpecialAreaMask = 0x5;
+int32_t EpisodeSpecial_FirstAreaLevel(int32_t episode);
+int32_t EpisodeSpecial_BonusLevel(int32_t episode, bool vehicle);
 // Opens the character selection of the selected area with the bonus flag
 // set; suggested: with the vehicle grid's first two usable characters.
 void EpisodeSpecial_OpenSelection(bool suggested);

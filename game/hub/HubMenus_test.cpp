@@ -344,6 +344,59 @@ TEST_F(EpisodeSpecialTest, WithoutAnEpisodeOneLineOpensTheSelectionAndBackLeaves
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "hub"}));
 }
 
+// The levels the options start come from the episode's own areas: the first
+// listed one for the superstory, the bonus areas by their flags.
+TEST_F(EpisodeSpecialTest, TheOptionsStartTheLevelsOfTheEpisodesAreas)
+{
+    AreaRecord areas[3];
+    areas[0].flags = kAreaBonus;         // the character bonus
+    areas[1].flags = kAreaBonus | kAreaVehicle; // the vehicle bonus
+    areas[2].flags = 0;
+    areas[0].levels[0] = 6;
+    areas[1].levels[0] = 7;
+    areas[2].levels[0] = 5;
+    EpisodeRecord episodes[3];
+    episodes[2].areas[0] = 2;
+    episodes[2].areas[1] = 0;
+    episodes[2].areas[2] = 1;
+    episodes[2].areaCount = 3;
+    episodes[1].areas[0] = 2;
+    episodes[1].areaCount = 1;
+    LevelRecord levels[8];
+    gAreas = areas;
+    gAreaCount = 3;
+    gEpisodes = episodes;
+    gEpisodeCount = 3;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount;
+    gLevels = levels;
+    gLevelCount = 8;
+    EXPECT_EQ(EpisodeSpecial_FirstAreaLevel(2), 5);
+    EXPECT_EQ(EpisodeSpecial_BonusLevel(2, false), 6);
+    EXPECT_EQ(EpisodeSpecial_BonusLevel(2, true), 7);
+    EXPECT_EQ(EpisodeSpecial_BonusLevel(1, false), -1) << "an episode without bonus areas";
+    EXPECT_EQ(EpisodeSpecial_FirstAreaLevel(3), -1);
+
+    gEpisodeSpecialServices.firstAreaLevel = EpisodeSpecial_FirstAreaLevel;
+    gEpisodeSpecialServices.bonusLevel = EpisodeSpecial_BonusLevel;
+    EpisodeSpecial_Enter();
+    Press(true, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "level 5"}));
+    gEpisodeSpecial = EpisodeSpecialMenu{};
+    rec_.calls.clear();
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    Press(true, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 68", "sound 69", "level 6", "selection", "push 25"}));
+
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
+    gEpisodes = nullptr;
+    gEpisodeCount = 0;
+    gAreas = nullptr;
+    gAreaCount = 0;
+}
+
 } // namespace
 
 namespace {

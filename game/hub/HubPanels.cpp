@@ -1,6 +1,10 @@
 #include "game/hub/HubPanels.h"
 
+#include "game/displays/LevelSelectMapDisplay.h"
 #include "game/hud/Panel.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryangle.h"
@@ -8,7 +12,35 @@
 #include <cmath>
 #include <cstdio>
 
-HubYearSource gHubYearSource = {};
+namespace {
+
+// The level-select map's year table: the entries of the year from its first one, six at most.
+bool MapYearSlots(int32_t year, int16_t out[kHubYearSlots])
+{
+    if (year < 0 || year >= kLevelMapYears || !gLevelMapYearStart[year])
+        return false;
+    const LevelMapEntry* end = gLevelMapEntries + kLevelMapEntries;
+    const LevelMapEntry* e = gLevelMapYearStart[year];
+    for (int32_t i = 0; i < kHubYearSlots; ++i) {
+        while (e < end && e->kind == kLevelMapBonus)
+            ++e;
+        out[i] = e < end && e->year == year + 1 ? e->levelIndex : int16_t(-1);
+        if (e < end && e->year == year + 1)
+            ++e;
+    }
+    return true;
+}
+
+bool LevelStoryComplete(int16_t level)
+{
+    if (!gLevels || level < 0 || level >= gLevelCount || gLevels[level].areaIndex == 255)
+        return false;
+    return AreaSave_IsComplete(gLevels[level].areaIndex) != 0;
+}
+
+} // namespace
+
+HubYearSource gHubYearSource = {MapYearSlots, LevelStoryComplete};
 float gHubCounterScale = 1.0f;
 uint8_t gHubAlternateIcon = 0;
 int32_t gHubCounterIcon = kHubIconCollectable;

@@ -1,5 +1,10 @@
 #include "game/hub/HubPanels.h"
 
+#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +20,7 @@ class HubPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        saved_ = gHubYearSource;
         gHubYearSource.yearSlots = [](int32_t year, int16_t out[kHubYearSlots]) {
             for (int i = 0; i < kHubYearSlots; ++i)
                 out[i] = static_cast<int16_t>(year * 10 + i);
@@ -24,9 +30,10 @@ protected:
     }
     void TearDown() override
     {
-        gHubYearSource = HubYearSource{};
+        gHubYearSource = saved_;
         memset(gDone, 0, sizeof gDone);
     }
+    HubYearSource saved_{};
 };
 
 TEST_F(HubPanelsTest, NextYear)
@@ -162,6 +169,56 @@ TEST_F(HubCounterTest, TheAlternateIconIsTakenOnceWithItsRingsTurningApart)
     HubPanel_DrawCounter(4, 10, 0.0f, 0.0f, 1.0f);
     EXPECT_FALSE(d_.alternate);
     EXPECT_EQ(d_.rings, 1);
+}
+
+// The year table is the level-select map's: a year counts the story areas of
+// its entries' levels that the save marks complete.
+TEST(HubYearTable, AYearCountsTheSavedStoryOfItsMapEntries)
+{
+    static uint8_t saves[3][20] = {};
+    std::memset(saves, 0, sizeof saves);
+    static const AreaSaveSource kSaves = {
+        [](int32_t area) -> const uint8_t* { return area >= 0 && area < 3 ? saves[area] : nullptr; }, nullptr};
+    const auto complete = [](int32_t area) { saves[area][10] |= 0x20; }; // bit 21 of word 2
+    AreaSaves_SetSource(&kSaves);
+    LevelRecord levels[3];
+    for (int32_t i = 0; i < 3; ++i)
+        levels[i].areaIndex = uint8_t(i);
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    gLevels = levels;
+    gLevelCount = 3;
+    LevelMapEntry savedEntries[kLevelMapEntries];
+    std::memcpy(savedEntries, gLevelMapEntries, sizeof savedEntries);
+    LevelMapEntry* savedStarts[kLevelMapYears];
+    std::memcpy(savedStarts, gLevelMapYearStart, sizeof savedStarts);
+    // Year 1: six entries, the first two on levels 0 and 1, the rest without a level.
+    for (int32_t i = 0; i < kLevelMapEntries; ++i) {
+        gLevelMapEntries[i].year = int8_t(i < 6 ? 1 : 2);
+        gLevelMapEntries[i].kind = 0;
+        gLevelMapEntries[i].levelIndex = -1;
+    }
+    gLevelMapEntries[0].levelIndex = 0;
+    gLevelMapEntries[1].levelIndex = 1;
+    gLevelMapEntries[6].levelIndex = 2;
+    std::memset(gLevelMapYearStart, 0, sizeof gLevelMapYearStart);
+    gLevelMapYearStart[0] = &gLevelMapEntries[0];
+    gLevelMapYearStart[1] = &gLevelMapEntries[6];
+
+    EXPECT_EQ(Hub_GetYearCompletion(0), 0) << "nothing done";
+    complete(0);
+    EXPECT_EQ(Hub_GetYearCompletion(0), -1) << "partly done";
+    EXPECT_EQ(Hub_GetYearCompletion(1), 0) << "the next year's level is another area";
+    EXPECT_EQ(Hub_GetYearCompletion(2), 0) << "a year without a table";
+    complete(2);
+    EXPECT_EQ(Hub_GetYearCompletion(1), -1);
+    EXPECT_EQ(Hub_GetNextYear(), -1) << "the first year is partly done";
+
+    std::memcpy(gLevelMapEntries, savedEntries, sizeof savedEntries);
+    std::memcpy(gLevelMapYearStart, savedStarts, sizeof savedStarts);
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    AreaSaves_SetSource(nullptr);
 }
 
 } // namespace

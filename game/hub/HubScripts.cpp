@@ -16,6 +16,7 @@
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubState.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/support/ProgressCounters.h"
 #include "game/levels/LevelSelection.h"
 #include "game/shop/Shop.h"
 #include "game/support/GameMaths.h"
@@ -41,7 +42,8 @@ const char* const kHubGhostName = "hub_ghost";
 const char* const kHubGhostLocators[2] = {"ghost_locator_1", "ghost_locator_2"};
 
 HubScriptState gHubScripts;
-HubLabelSources gHubLabelSources;
+// The locks count the gold bricks held.
+HubLabelSources gHubLabelSources = {[] { return int32_t{gGameRewards.goldBricks}; }};
 
 namespace {
 

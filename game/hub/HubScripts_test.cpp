@@ -11,6 +11,7 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/ProgressCounters.h"
 #include "game/support/SaveData.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,9 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     };
     gHubPanelDraw.drawIcon = nullptr;
     gHubPanelDraw.clock = [] { return 0.0f; };
-    gHubLabelSources.have = [] { return 3; };
+    // The locks count the gold bricks held.
+    const uint8_t savedBricks = gGameRewards.goldBricks;
+    gGameRewards.goldBricks = 3;
     gHubLabelSources.requirement = [] { return 7; };
     WorldTextEntry entry{};
     entry.alpha = 128;
@@ -136,6 +139,7 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     gCurrentWorld = savedWorld;
     gHubPanelDraw = savedDraw;
     gHubLabelSources = savedSources;
+    gGameRewards.goldBricks = savedBricks;
     gPrinted = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/support/CharCollection.h"
@@ -224,4 +225,26 @@ void HubCharacterServices_Install()
 {
     if (!gHubCharacterServices.playerCharacter)
         gHubCharacterServices.playerCharacter = Player_SlotCharacterType;
+    if (!gHubCharacterServices.dependents)
+        gHubCharacterServices.dependents = Hub_DependentCharacters;
+}
+
+int32_t Hub_DependentCharacters(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity)
+{
+    if (!ids || !out || count <= 0 || capacity <= 0)
+        return 0;
+    CharIdItem list[kHubAreaCharacters + 1];
+    int32_t n = 0;
+    for (int32_t i = 0; i < count && n < kHubAreaCharacters; ++i)
+        if (ids[i] != 0xFFFF) // an absent player
+            list[n++] = {int16_t(ids[i]), 1, 0};
+    list[n] = {kCharIdListEnd, 0, 0};
+    if (n == 0)
+        return 0;
+    CharIdItem found[kHubAreaCharacters];
+    CharList_CollectDependentIds(list, n, gExtraModelRules, found, kHubAreaCharacters, kHubDependentExclude);
+    int32_t written = 0;
+    for (int32_t i = 0; i < kHubAreaCharacters && found[i].id != kCharIdListEnd && written < capacity; ++i)
+        out[written++] = uint16_t(found[i].id);
+    return written;
 }

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/levels/GameWorld.h"
@@ -27,11 +28,11 @@ protected:
     {
         kept_(gSaveData, SaveData{}); // no save: every collected type is available
         kept_(gGameConfig.areaCollection, 0);
+        kept_(gHubCharacterServices, HubCharacterServices{});
     }
     void TearDown() override
     {
         gHub = HubState{};
-        gHubCharacterServices = HubCharacterServices{};
         gLevelSelection = LevelSelectionState{};
         LevelsTest_ClearCatalogues();
     }
@@ -150,6 +151,28 @@ TEST_F(HubStateTest, AreaCharacterListHoldsSixteen)
     EXPECT_EQ(gHubAreaCharacters[15].id, 113);
     EXPECT_EQ(gHubAreaCharacters[16].id, 0xFFFF);
     EXPECT_EQ(dependentCalls, 0); // full: no dependants
+}
+
+// The installed list brings the characters the game's dependency rules tie
+// to the listed ones, once each.
+TEST_F(HubStateTest, TheListAddsTheCharactersTheRulesTieToItsOwn)
+{
+    static const CharIdItem kTen[] = {{10, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const CharIdItem kFifty[] = {{50, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const CharIdItem kSixty[] = {{60, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const CharIdItem kTwelve[] = {{12, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const ExtraModelRule kRules[] = {{kTen, -1, kFifty}, {kTwelve, -1, kSixty}, {kTen, -1, kFifty}, {}};
+    kept_(gExtraModelRules, kRules);
+    kept_(PlayerSlots);
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
+    HubCharacterServices_Install();
+    const int16_t area[] = {10, 0, 11, 0, -1};
+    Hub_BuildAreaCharacterList(area);
+    EXPECT_EQ(gHubAreaCharacters[2].id, 10);
+    EXPECT_EQ(gHubAreaCharacters[3].id, 11);
+    EXPECT_EQ(gHubAreaCharacters[4].id, 50);
+    EXPECT_EQ(gHubAreaCharacters[4].kind, 2);
+    EXPECT_EQ(gHubAreaCharacters[5].id, 0xFFFF) << "no rule ties 60 to the list; 50 comes once";
 }
 
 // The free hub character: the first of the area's list that is collected,

@@ -84,15 +84,11 @@ void Result()
         Set(gDuel.result, 1.0f);
 }
 
+// The world matrix moved kWandLift along its own up axis.
 void WandTip(const CharacterInstance* c, float* out)
 {
-    if (S().wandTip) {
-        S().wandTip(c, out);
-        return;
-    }
-    out[0] = c->position[0];
-    out[1] = c->position[1] + kWandLift;
-    out[2] = c->position[2];
+    for (int k = 0; k < 3; ++k)
+        out[k] = c->model[12 + k] + kWandLift * c->model[4 + k];
 }
 
 CharacterInstance* FindHero() { return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, kDuelHeroName) : nullptr; }

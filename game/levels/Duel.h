@@ -53,7 +53,6 @@ struct DuelServices {
     // The boss's push, 0..1, as its AI drives it.
     float (*bossPush)(const CharacterInstance* boss) = nullptr;
     // The wand tip: the world matrix moved 0.08 along its own up axis.
-    void (*wandTip)(const CharacterInstance* c, float* out) = nullptr;
     // The length of a duellist's spark effect (0 hero, 1 boss).
     float (*sparkLength)(int32_t who) = nullptr;
     void (*beams)(int32_t* handles, const float* hero, const float* boss, const float* meeting) = nullptr;

@@ -43,8 +43,13 @@ protected:
         other_.entry = &otherEntry_;
         boss_.position[0] = 2.0f;
         boss_.yaw = 0x1000;
-        for (CharacterInstance* c : {&hero_, &boss_, &other_})
+        for (CharacterInstance* c : {&hero_, &boss_, &other_}) {
             c->stateFlags = kCharInUse | kCharActive, c->typeBlock.action.id = -1;
+            // Upright world matrices at the positions: the wand tips stand 0.08 above.
+            c->model[0] = c->model[5] = c->model[10] = c->model[15] = 1.0f;
+            for (int k = 0; k < 3; ++k)
+                c->model[12 + k] = c->position[k];
+        }
         DuelServices s;
         s.findHero = [] { return gHero; };
         s.findBoss = [] { return gBoss; };

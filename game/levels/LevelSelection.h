@@ -25,7 +25,7 @@ void Level_StartMenuHook(WorldInfo* world, int32_t* menuId, int32_t* menuItem);
 struct LevelStartHooks {
     void (*startMenu)(WorldInfo* world, int32_t* menuId, int32_t* menuItem) = Level_StartMenuHook;
     void (*loadBegin)(WorldInfo* world) = nullptr;
-    void (*start)(WorldInfo* world) = nullptr;
+    void (*start)(WorldInfo* world) = nullptr; // optional: the game fills no level-loaded start hook
     void (*started)(WorldInfo* world) = nullptr;
     void (*ending)(WorldInfo* world) = nullptr;
     // After the level's placed effects are loaded.

@@ -1,5 +1,6 @@
 #include "game/levels/YearOneScripts.h"
 
+#include "game/actions/Transformations.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
@@ -14,6 +15,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Hints.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 uint16_t gHeroGirlForm = 0xFFFF;
 uint16_t gFriendGirlForm = 0xFFFF;
@@ -39,7 +41,7 @@ void Set(KUBOMessage* m, float v)
 }
 
 int32_t TakeOverId(const CharacterInstance* c) { return S().takeOverId ? S().takeOverId(c) : -1; }
-uint16_t IdOf(const CharacterInstance* c) { return S().characterId ? S().characterId(c) : uint16_t(c->typeId); }
+uint16_t IdOf(const CharacterInstance* c) { return uint16_t(c->typeId); }
 void Mark(CharacterInstance* c, bool on)
 {
     if (c)
@@ -119,11 +121,19 @@ CharacterInstance* Corridor_PaintingHit()
     return nullptr;
 }
 
+int32_t Corridor_TakeOverId(const CharacterInstance* c)
+{
+    return c && c->transformRecord >= 0 ? int32_t(c->typeId) : -1;
+}
+
 CorridorServices CorridorServices_Defaults()
 {
     CorridorServices s;
     s.creature = Creature;
     s.paintingHit = Corridor_PaintingHit;
+    s.takeOverId = Corridor_TakeOverId;
+    s.restore = TakeOver_RestoreCharacter;
+    s.playSound = [](const char* name, const float* at) { Sfx_PlayNamed(name, at); };
     return s;
 }
 CorridorServices gCorridorServices = CorridorServices_Defaults();

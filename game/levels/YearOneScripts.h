@@ -44,13 +44,14 @@ extern CorridorState gCorridor;
 struct CorridorServices {
     CharacterInstance* (*creature)(const char* name) = nullptr;
     CharacterInstance* (*paintingHit)() = nullptr;
-    uint16_t (*characterId)(const CharacterInstance* c) = nullptr;
     // The take-over id of a character in a take-over form, -1 otherwise.
     int32_t (*takeOverId)(const CharacterInstance* c) = nullptr;
     void (*restore)(CharacterInstance* c) = nullptr;
     void (*playSound)(const char* name, const float* at) = nullptr;
 };
 CorridorServices CorridorServices_Defaults();
+// The type of a character in a potion form (its take-over id), -1 otherwise.
+int32_t Corridor_TakeOverId(const CharacterInstance* c);
 extern CorridorServices gCorridorServices;
 
 void Corridor_BeginPlay(WorldInfo* world);

@@ -7,6 +7,7 @@
 #include "game/levels/YearTwoScripts.h"
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/actions/Transformations.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -199,6 +200,30 @@ TEST_F(CorridorTest, TheGirlFormsAreBoundByNameFromTheCharacterList)
     EXPECT_EQ(gHeroGirlForm, 40);
     EXPECT_EQ(gFriendGirlForm, 0xFFFF);
     EXPECT_EQ(gFamilyDaughter, 0xFFFF);
+}
+
+// The corridor's own neighbours: a character counts as in a take-over form
+// while it holds a potion transformation, and turning it back ends that.
+TEST(CorridorDefaults, APotionFormIsATakeOverFormUntilTurnedBack)
+{
+    const TransformServices savedTransform = gTransformServices;
+    const TransformRecord savedRecord = gTransformRecords[0];
+    gTransformServices = TransformServices{};
+    const CorridorServices s = CorridorServices_Defaults();
+    CharacterInstance c;
+    c.typeId = 41;
+    EXPECT_EQ(s.takeOverId(&c), -1);
+    gTransformRecords[0] = TransformRecord{};
+    gTransformRecords[0].inUse = 1;
+    gTransformRecords[0].targetType = 41;
+    gTransformRecords[0].ownType = 3;
+    c.transformRecord = 0;
+    EXPECT_EQ(s.takeOverId(&c), 41);
+    s.restore(&c);
+    EXPECT_EQ(s.takeOverId(&c), -1);
+    EXPECT_EQ(gTransformRecords[0].inUse, 0);
+    gTransformRecords[0] = savedRecord;
+    gTransformServices = savedTransform;
 }
 
 } // namespace

@@ -679,6 +679,18 @@ const HookTable kHookTables[] = {
              animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
+    // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
+    // gLevelStartHooks.start is optional.
+    RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
+    RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
+             push, pop, resetMenus, browseSound, armTrigger),
+    RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
+             setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
+    RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
+    RY_HOOKS(gCorridorServices, creature, paintingHit, takeOverId, restore, playSound),
+    RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
+             spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
+    RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -914,8 +926,6 @@ const HookTable kUnfilledHookTables[] = {
              freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition, tutorialLevel,
              selectedLevel, setSelectedLevel, setBuilderPlayMode, leaveBuilderDoor, levelChangePending, mapStoryLevel,
              launchStory, switchMapOff),
-    RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
-             setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
     RY_HOOKS(gStatusCounterSources, requiredCount),
     RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
              resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
@@ -925,10 +935,7 @@ const HookTable kUnfilledHookTables[] = {
              shopTick, selectCategory, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
              arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor,
              clock, frameTime, drawHud, setTargetLevel, playSound, characterStateUpdate),
-    RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
     RY_HOOKS(gHubLabelSources, have, requirement, announcedBits),
-    RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
-             push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gHubCharacterServices, refreshPlayerSlots, playerCharacter, dependents),
     RY_HOOKS(gHubHudSources, rescuesPerMode, bonusAreasCount, episodeChallengesCount, goldBrickTotal,
              widescreen, characterIconScale, goldBricksHeld, tokenCount, episodeBestTime, episodeHighScore,
@@ -936,7 +943,6 @@ const HookTable kUnfilledHookTables[] = {
              drawShopHud, drawBar, drawAreaIconRow, areaPanelHook, drawCharacterIcon, frameTime),
     RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
              startLevel, areaStartFlag, startFreePlay, playerCharacter, playerPresent),
-    RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
@@ -1224,12 +1230,9 @@ const HookTable kUnfilledHookTables[] = {
              jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
              stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
     RY_HOOKS(gControlSwapServices, scriptState, takeOverHook, playerChange, chooseRideAnim, cameraBlend, cameraCut),
-    RY_HOOKS(gCorridorServices, creature, paintingHit, characterId, takeOverId, restore, playSound),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
-    RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, wandTip, sparkLength, beams,
-             spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gEdClassRegistry, idCallback),
     RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
              findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
@@ -1259,7 +1262,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, gameRunning, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
              viewPlayerPosition, playersCentre),
-    RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, start, started, ending, effectsLoaded),
     // canUse is optional.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, levitationBegin,
