@@ -671,6 +671,8 @@ const HookTable kHookTables[] = {
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
+    // game/gizmos, game/locomote, game/specials, game/items (z10g)
+    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1262,7 +1264,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, levitationBegin,
              levitationAttach, levitationUpdate, levitationEnd, heldPoint, project),
-    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     RY_HOOKS(gLocomoteHighlight, callback),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
              startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
