@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/GameRules.h"
 #include "game/support/AreaHits.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
@@ -140,6 +141,17 @@ void DefaultEffect(const float* at)
         Effect_SpawnRef(ref, at, 1);
 }
 
+// A sight ray from the point to the object's centre that stops on something
+// the object's own hit test does not take hides it.
+bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
+{
+    float hit[3] = {}, normal[3] = {};
+    const void* body = nullptr;
+    if (!from || !target || !CastRay(level, from, target->centre, hit, normal, &body))
+        return false;
+    return !target->IsHitBy(nullptr, hit, body);
+}
+
 } // namespace
 
 void BlowUp_InstallGameHooks()
@@ -198,6 +210,10 @@ void BlowUp_InstallGameHooks()
         h.rumbleAndJolt = RumbleAndJolt;
     if (!h.defaultEffect)
         h.defaultEffect = DefaultEffect;
+    if (!h.lineOfSightOn)
+        h.lineOfSightOn = [] { return gShootingSettings.lineOfSight != 0; };
+    if (!h.aimBlocked)
+        h.aimBlocked = AimBlocked;
     if (!h.glintType)
         h.glintType = [] {
             const EffectRef ref = gEffectSlots[kSlotGlint];

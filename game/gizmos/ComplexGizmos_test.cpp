@@ -1,6 +1,9 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoAngles.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -481,6 +484,25 @@ TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTh
     GIZFLOW_Update(flow);
     GIZFLOW_Update(flow);
     EXPECT_EQ(gSaid.size(), 1u);
+}
+
+TEST_F(ComplexGizmoTest, TheGameNamesAPlacedPiecesBaseplateFromItsBuilderRecord)
+{
+    Part("one", 0.0f);
+    ComplexGizmoDef* def = Definition("D", {{"one", 0}});
+    ComplexGizmo* c = Complex("C", def, 0.0f);
+    KeptGizmoTypeHooks kept;
+    gGizmoComplex.pieceCell = nullptr;
+    GizmoTypes_InstallGameHooks();
+    char name[32] = "";
+    EXPECT_FALSE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name)) << "not placed by the builder";
+    BuilderPlacement placed{};
+    placed.studX = 70;
+    placed.studZ = -40;
+    c->builderRecord = &placed;
+    EXPECT_TRUE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name));
+    EXPECT_STREQ(name, "BasePlate2x-1_Comp");
+    c->builderRecord = nullptr;
 }
 
 TEST(ComplexGizmoNames, BaseplatesAreNamedAfterTheirCell)

@@ -2,6 +2,11 @@
 // level special system: the layouts by version, the outputs and progress,
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/support/GameRules.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include "game/actions/BladeSweep.h"
 
@@ -1505,5 +1510,40 @@ TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCent
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
     gGizmoObstacle = saved;
+}
+// The game's own sight test: a wall between the shooter and the nearer object
+// hands the aim to the one in view, while the option is on.
+TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
+{
+    const uint32_t flags = kBlowUpTypeBoltTarget;
+    BlowUp* near = Load({Record(12, "near", "crate", flags, 0, "", 0.0f, 1), Record(12, "far", "crate", flags, 0, "", 0.0f, 1)},
+                        12);
+    ASSERT_NE(near, nullptr);
+    auto* far = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(near));
+    const float nearAt[3] = {-1, 1, 5}, farAt[3] = {1, 1, 8};
+    std::memcpy(near->centre, nearAt, sizeof nearAt);
+    std::memcpy(far->centre, farAt, sizeof farAt);
+    const HitStepServices savedHits = gHitStepServices;
+    const uint8_t savedSight = gShootingSettings.lineOfSight;
+    BlowUp_InstallGameHooks();
+    KineScene scene(64);
+    Collision_SetWorld(&scene);
+    RigidBody wall(MOTION_FIXED);
+    wall.SetGeom(new BoxGeom(KineVec(0.3f, 1.0f, 0.1f)));
+    wall.SetPosition(KineVec(-0.6f, 1.0f, 3.0f));
+    scene.AddEntity(&wall);
+    const float origin[3] = {0, 1, 0}, ahead[3] = {0, 0, 1};
+    auto aim = [&]() -> void* {
+        TargetRecord out;
+        return Gizmos_FindAimTarget(sys, nullptr, origin, ahead, 10.0f, -1, &out) ? out.object : nullptr;
+    };
+    gShootingSettings.lineOfSight = 1;
+    EXPECT_EQ(aim(), far) << "the nearer one is behind the wall";
+    gShootingSettings.lineOfSight = 0;
+    EXPECT_EQ(aim(), near);
+    scene.RemoveEntity(&wall);
+    Collision_SetWorld(nullptr);
+    gShootingSettings.lineOfSight = savedSight;
+    gHitStepServices = savedHits;
 }
 } // namespace

@@ -12,7 +12,9 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/characters/CharacterPool.h"
+#include "game/hud/GameTimers.h"
 #include "game/characters/Players.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderModes.h"
@@ -253,6 +255,11 @@ void GizmoGrapple_InstallGameHooks()
     });
     Fill(g.drawLevelObject, DrawLit);
     Fill(g.groundSurface, Collision_GetGroundSurface3);
+    // The game's shadow marker on the ground, size 1.
+    Fill(g.groundShadow, +[](const float* position, uint16_t pitch, uint16_t roll, float opacity) {
+        TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
+    });
+    Fill(g.shadowSwitch, +[] { return gGameShadowSwitch != 0; });
 }
 
 void GizmoSpellIt_InstallGameHooks()
@@ -689,6 +696,7 @@ void GizmoTypes_InstallGameHooks()
     Fill(mixer.zoneVisible, ZoneShown);
     Fill(mixer.drawLit, DrawLit);
     Fill(mixer.clock, Clock);
+    Fill(mixer.secondClock, +[] { return gGameTimers.free.time; });
     Fill(mixer.random, Random16);
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
@@ -745,6 +753,15 @@ void GizmoTypes_InstallGameHooks()
         const uint32_t bits = Builder_PieceOptionBits(option);
         return piece && bits && (piece->flags & bits) == bits;
     });
+    // A placed piece's builder cell: its record's stud coordinates.
+    Fill(complex.pieceCell, +[](GizmoBase* g, int32_t* cellX, int32_t* cellZ) {
+        const auto* placed = g ? static_cast<const BuilderPlacement*>(g->builderRecord) : nullptr;
+        if (!placed)
+            return false;
+        *cellX = placed->studX;
+        *cellZ = placed->studZ;
+        return true;
+    });
     Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
     Fill(complex.itemCollected, +[](GizmoBase* g) {
         auto* i = dynamic_cast<GizItem*>(g);
@@ -762,6 +779,17 @@ void GizmoTypes_InstallGameHooks()
     Fill(complex.createItem, +[](WorldInfo* world, int32_t index, const float* at) -> GizmoBase* {
         ItemType* type = ItemType_GetByIndex(world, index);
         return type ? GizItem_CreateFromType(world, type, 0, 1, at) : nullptr;
+    });
+    // The drop lowers the item by its model's lowest point; without a model, by its own top.
+    Fill(complex.itemDropOffset, +[](GizmoBase* item) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        if (!i)
+            return 0.0f;
+        if (!i->special || !i->special->object)
+            return i->top;
+        float lo[3] = {}, hi[3] = {};
+        RySpecialGetExtents(&i->special->object->drawn.special, lo, hi);
+        return lo[1];
     });
     Fill(complex.setItemHome, +[](GizmoBase* item) {
         if (auto* i = dynamic_cast<GizItem*>(item))

@@ -21,6 +21,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 
 namespace {
 
@@ -141,6 +142,13 @@ bool PlayerCarriesLetter()
     return false;
 }
 
+// The level thing's own animation at the frame.
+bool ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix)
+{
+    const RyHSpecial* special = thing >= 0 ? Game_ThingObject(level, thing) : nullptr;
+    return special && RySpecialEvalAnimMatrix(special, frame, matrix, 0) != 0;
+}
+
 } // namespace
 
 SecurityDoorHooks SecurityDoorHooks_Defaults()
@@ -160,6 +168,7 @@ SecurityDoorHooks SecurityDoorHooks_Defaults()
     h.entryHook = OnEntryGranted;
     h.playRefusal = PlayRefusal;
     h.hideCarriedItem = HideCarriedItem;
+    h.thingAnimMatrix = ThingAnimMatrix;
     h.drawFloorMarker = DrawFloorMarker;
     h.playerCarriesLetter = PlayerCarriesLetter;
     return h;

@@ -149,8 +149,9 @@ void DestroyManager(GizmoSysSlot& slot)
             manager->inClassTable = 0;
         }
     }
-    delete manager;
+    // Out of the slot first: what its gizmos let go of while they go may ask for the manager.
     slot.manager = nullptr;
+    delete manager;
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/MixerCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/items/GizItem.h"
@@ -227,6 +228,10 @@ void Items_InstallServices()
     // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
     u.canCarry = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
+    // The mixer phase moves as the cauldron's own action does: onto its ring.
+    u.mixerActionUpdate = [](CharacterInstance* c) -> int32_t {
+        return MixerAction_MoveCharacter(c, 0, nullptr, 0.0f, nullptr) != 0 ? 1 : 0;
+    };
     u.itemLocator = LocatorForPlace;
     u.isProtected = IsProtected;
     u.targetable = Targetable;
@@ -463,6 +468,15 @@ void Items_InstallServices()
         return t ? t->typeId : -1;
     };
     gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
+    // An ingredient still owed floats over the rim as its type's model (ids are the global indices).
+    gGizmoMixer.drawItemModel = [](int32_t id, const float* matrix, float opacity) {
+        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
+        if (!t)
+            return;
+        const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
+        if (RySpecialIsValid(&model))
+            RySpecialDrawFaded(&model, matrix, opacity, nullptr);
+    };
 
     gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
         Character_DropItemsOnHit(c, cause);

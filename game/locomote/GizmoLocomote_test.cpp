@@ -976,6 +976,9 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
 {
     static std::vector<std::string> texts;
     texts.clear();
+    const LocomoteDebugHooks savedDraw = gLocomoteDebugDraw;
+    gLocomoteDebugDraw.line = [](const float*, const float*, uint32_t) {};
+    gLocomoteDebugDraw.arrow = [](const float*, const float*, float, uint32_t) {};
     gLocomoteDebugDraw.text = [](const float*, const char* t, uint8_t, uint8_t, uint8_t) { texts.push_back(t); };
     gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
     GizmoLocomote* g = Build();
@@ -1003,7 +1006,7 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
-    gLocomoteDebugDraw = LocomoteDebugHooks{};
+    gLocomoteDebugDraw = savedDraw;
     gGizmoLocomote.localBounds = nullptr;
     EXPECT_EQ(boxes, 2) << "one box per piece";
     ASSERT_EQ(markers.size(), 5u) << "each piece's top stud and socket, the plate's stud";

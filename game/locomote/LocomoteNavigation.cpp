@@ -7,10 +7,13 @@
 
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoPlatforms.h"
+#include "game/hud/WorldText.h"
+#include "game/support/LevelLightPool.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
@@ -20,7 +23,30 @@
 #include <strings.h>
 
 int32_t gLocomoteDebug = 0;
-LocomoteDebugHooks gLocomoteDebugDraw{};
+namespace {
+// The debug display: floating world texts for one frame and the engine's debug lines.
+void DebugText(const float* at, const char* text, uint8_t r, uint8_t g, uint8_t b)
+{
+    WorldText_AddSimple(text, at, 0.5f, nullptr, 0.5f, r, g, b, kWTOneFrame, 0.0f);
+}
+void DebugLine(const float* from, const float* to, uint32_t argb)
+{
+    if (gDebugLineHook)
+        gDebugLineHook(from, to, argb);
+}
+void DebugArrow(const float* from, const float* direction, float length, uint32_t argb)
+{
+    float d[3] = {direction[0], direction[1], direction[2]};
+    const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(n > 0.0f))
+        return;
+    const float to[3] = {from[0] + d[0] / n * length, from[1] + d[1] / n * length, from[2] + d[2] / n * length};
+    DebugLine(from, to, argb);
+}
+void DebugBox(const float* lo, const float* hi, const float* matrix, uint32_t argb) { RyDrawBox(lo, hi, matrix, argb); }
+} // namespace
+
+LocomoteDebugHooks gLocomoteDebugDraw{DebugText, DebugLine, DebugArrow, Debug_DrawCross, DebugBox};
 
 namespace {
 constexpr uint32_t kEdgeClosed = 0x80000000u;

@@ -1,5 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/BlowUpHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
@@ -13,8 +14,10 @@
 #include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
@@ -165,6 +168,14 @@ void Specials_InstallHooks()
         parts.partCount = PartCountOf;
     if (!parts.partObject)
         parts.partObject = PartOf;
+    if (!parts.specialGone)
+        parts.specialGone = [](KuboSpecial* s) {
+            GizmoSys* sys = gCurrentWorld && gGizmoPaintingType >= 0 ? GizmoWorld_GizmoSys(gCurrentWorld) : nullptr;
+            if (GizmoManager* paintings = sys ? GizmoSys_GetManager(sys, gGizmoPaintingType) : nullptr)
+                GizmoPainting_ForgetSpecial(paintings, s);
+        };
+    if (!parts.builderMode)
+        parts.builderMode = [] { return gBuilderMode; };
     if (!parts.createController)
         parts.createController = CopyController;
     // Through its class: the rig's rigid objects go with it and the manager lets it go.

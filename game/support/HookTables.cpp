@@ -691,6 +691,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
+    // game/gizmos, game/locomote, game/specials, game/items (z10g)
+    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1266,7 +1268,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, levitationBegin,
              levitationAttach, levitationUpdate, levitationEnd, heldPoint, project),
-    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     RY_HOOKS(gLocomoteHighlight, callback),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
              startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
