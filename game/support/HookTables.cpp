@@ -671,6 +671,8 @@ const HookTable kHookTables[] = {
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
+    // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
+    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -898,7 +900,7 @@ const HookTable kUnfilledHookTables[] = {
              deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
              drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
-    RY_HOOKS(gCutsceneGameHooks, start, restore, actorType, boundActorType),
+    // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
@@ -944,11 +946,11 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, showScenes),
-    RY_HOOKS(gCutsceneBindServices, findSpecial, bindHook, findParticleType, findGameEntry, findCharacter,
-             resolveReference, findSetupRecord),
+    // bindHook, findGameEntry and resolveReference are optional.
+    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter, findSetupRecord),
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects, freeEffectsStatic),
-    RY_HOOKS(cutSceneHooks, setActorMatrix, setActorVisible, playerReset),
+    // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
     RY_HOOKS(gSceneAnimHooks, evaluate, finished, releaseSlot),
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotScene, drawSlotInstance,
@@ -1138,7 +1140,6 @@ const HookTable kUnfilledHookTables[] = {
              projectToPlayerView, itemName, spawnerName, registerNavigation),
     RY_HOOKS(gAIGameSound, playNamedRepeat, findSample, playSound),
     RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
              refreshSlots, padLimitMode, followMode),
     RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable, cutsceneFrame, cutsceneLength,
@@ -1196,7 +1197,6 @@ const HookTable kUnfilledHookTables[] = {
              specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing, thingLoaded,
              drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
              drawSpecial, applyLighting, grappleHasRope, drawRing),
-    RY_HOOKS(gCharacterLightServices, destroyObject, instanceAlloc, instanceSetType, instanceSetVisible, instanceFree),
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
     RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject, removeCustomiser, hasLocator, hasAnim,
              extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
