@@ -7,7 +7,12 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMagicLightning.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterHands.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/EffectSlots.h"
+#include "game/support/GameSfx.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -25,6 +30,22 @@ bool LocatorPoint(AISystem* system, const char* name, float out[3])
 }
 
 void EngineBolt(const float* from, const float* to) { Effect_DrawBolt(from, to, kEffectBoltColour); }
+
+// The type's two hand locators' points (bit k: hand k has a locator).
+int32_t HandPoints(CharacterInstance* c, float out[2][3])
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    int32_t have = 0;
+    for (int32_t k = 0; p && k < 2; ++k)
+        if (p->handLocators[k] != -1 && Character_LocatorOrEyePoint(c, p->handLocators[k], out[k]))
+            have |= 1 << k;
+    return have;
+}
+
+void CrackleAt(const char* sample, const float* at)
+{
+    GameSfx_PlaySampleVolume(GameSfx_FindSample(sample), at, 1.0f);
+}
 
 AIMagicLightningState* StateFor(AICreature* creature, bool first)
 {
@@ -46,7 +67,7 @@ AIMagicLightningState* StateFor(AICreature* creature, bool first)
 
 } // namespace
 
-AIMagicLightningServices gAIMagicLightning{{}, LocatorPoint, nullptr, EngineBolt, nullptr};
+AIMagicLightningServices gAIMagicLightning{{}, LocatorPoint, HandPoints, EngineBolt, CrackleAt};
 
 int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
 {

@@ -5,6 +5,8 @@
 #include "game/aiscript/AIGameMagicLightning.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,28 @@ TEST_F(AIGameMagicLightningRow, TheSpreadJittersXAndZOnlyAndAnUnknownLocatorStay
     }
     gBolts.clear();
     Run({"locator=nowhere"}, 1);
+    Run({}, 0);
+    EXPECT_TRUE(gBolts.empty());
+}
+
+// By default the bolts leave from the type's hand locators only: a type with
+// one hand strikes once, one without hands not at all.
+TEST_F(AIGameMagicLightningRow, TheDefaultHandsAreTheTypesHandLocators)
+{
+    gAIMagicLightning.hands = saved.hands;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    pool[0].entry = &entry;
+    pool[0].topPoint[0] = 3, pool[0].topPoint[1] = 4, pool[0].topPoint[2] = 5; // no cached locators: the eye point
+    params.handLocators[1] = 2;
+    Run({"locator=sky"}, 1);
+    Run({}, 0);
+    ASSERT_EQ(gBolts.size(), 2u); // one a call
+    EXPECT_EQ(gBolts[1], (std::vector<float>{3, 10, 5, 20}));
+
+    gBolts.clear();
+    params.handLocators[1] = -1;
     Run({}, 0);
     EXPECT_TRUE(gBolts.empty());
 }

@@ -7,6 +7,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
@@ -64,6 +66,13 @@ void SetFrame(void* cs, float frame)
         i->time = i->evaluatedTime = i->previousTime = frame;
 }
 float Length(void* cs) { return cs && Object(cs)->instance ? Object(cs)->instance->frames : 0.0f; }
+
+uint32_t* SceneFlags(void* cs)
+{
+    SceneAnimInstance* i = cs ? Object(cs)->instance : nullptr;
+    SceneSlot* slot = i ? SceneTable_GetSlotState(&gLevelEditor, i->sceneSlot) : nullptr;
+    return slot && slot->state != kSceneSlotFree ? &slot->flags : nullptr;
+}
 
 void Place(void* cs, const float* matrix)
 {
@@ -127,5 +136,7 @@ void Cutscene_InstallGizmoHooks()
     h.place = Place;
     h.start = Start;
     h.stop = Stop;
+    h.randomFloat = RyRandFloat;
+    h.sceneFlags = SceneFlags;
     gCutsceneServices.gizmosReferTo = GizmosReferTo;
 }

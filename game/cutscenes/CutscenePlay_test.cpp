@@ -673,6 +673,18 @@ TEST_F(CutscenePlayTest, ClipGizmosPlayTheLevelsCutscenesThroughTheRealSystem)
         gGizmoCutscene.setFrame(c, 7.0f);
         EXPECT_FLOAT_EQ(gGizmoCutscene.currentFrame(c), 7.0f);
         EXPECT_FLOAT_EQ(gGizmoCutscene.length(c), 50.0f);
+        // The clip's scene flags are those of its instance's slot in the scene table.
+        SceneSlot& slot = gLevelEditor.slots[kSceneSlotCount - 1];
+        const int32_t savedState = slot.state;
+        const int32_t savedIndex = c->instance->sceneSlot;
+        c->instance->sceneSlot = kSceneSlotCount - 1;
+        EXPECT_EQ(gGizmoCutscene.sceneFlags(c), nullptr) << "a free slot";
+        slot.state = kSceneSlotInstance;
+        EXPECT_EQ(gGizmoCutscene.sceneFlags(c), &slot.flags);
+        c->instance->sceneSlot = -1;
+        EXPECT_EQ(gGizmoCutscene.sceneFlags(c), nullptr);
+        c->instance->sceneSlot = savedIndex;
+        slot.state = savedState;
         GizmoCutscene_Stop(&g, &world_);
         EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
         EXPECT_EQ(gCutscenes.current, nullptr);

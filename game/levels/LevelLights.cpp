@@ -12,6 +12,8 @@
 #include "gameapi/levels/LevelEditorData.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/LevelInstances.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/lights/RTLLights.h"
 #include "gameapi/lights/RTLSearch.h"
@@ -519,15 +521,23 @@ void Lighting_UpdateGlobalShadowLights()
         gLevelLights.rtlWrite(container, cutscene, cutsceneFields);
 }
 
-CharacterLightServices gCharacterLightServices{};
-
 namespace {
+
+// The attached light objects go through the framework with the light helper.
+void DestroyLightObject(void* object)
+{
+    RTLHelper* helper = RTLHelper_Get();
+    if (!gGameFramework || !helper)
+        return;
+    EdCreationContext record{};
+    gGameFramework->DestroyObject(helper, object, &record, 0, 0, 0);
+}
 
 void DestroyCharacterLights(CharacterInstance& c)
 {
     for (CharLightSlot& slot : c.typeBlock.lights) {
-        if (slot.object && gCharacterLightServices.destroyObject)
-            gCharacterLightServices.destroyObject(slot.object);
+        if (slot.object)
+            DestroyLightObject(slot.object);
         slot.object = nullptr;
     }
 }
@@ -547,13 +557,11 @@ void CharacterLights_Reset()
         CharacterInstance& c = gCharacterInstances[i];
         if ((c.stateFlags & 3u) != 3u)
             continue;
-        c.typeBlock.effect = gCharacterLightServices.instanceAlloc ? gCharacterLightServices.instanceAlloc() : -1;
+        c.typeBlock.effect = LevelInstance_Take();
         if (c.typeBlock.effect == -1)
             continue;
-        if (gCharacterLightServices.instanceSetType)
-            gCharacterLightServices.instanceSetType(c.typeBlock.effect, 2);
-        if (gCharacterLightServices.instanceSetVisible)
-            gCharacterLightServices.instanceSetVisible(c.typeBlock.effect, 0);
+        LevelInstance_SetKind(c.typeBlock.effect, 2);
+        LevelInstance_SetVisible(c.typeBlock.effect, 0);
     }
 }
 
@@ -566,8 +574,7 @@ void CharacterLights_Release()
         if ((c.stateFlags & 3u) != 3u)
             continue;
         if (c.typeBlock.effect != -1) {
-            if (gCharacterLightServices.instanceFree)
-                gCharacterLightServices.instanceFree(c.typeBlock.effect);
+            LevelInstance_Release(c.typeBlock.effect);
             c.typeBlock.effect = -1;
         }
         DestroyCharacterLights(c);

@@ -153,18 +153,6 @@ extern float gLevelLightTime;
 // The preset at half the strength (2.0: the preset colours as they are).
 void Lighting_SetPreset(float strength);
 
-// What the character light attachments call: the framework's object
-// destruction and the level instances. Null entries are not called (a null
-// allocator gives no instance).
-struct CharacterLightServices {
-    void (*destroyObject)(void* object);
-    int32_t (*instanceAlloc)(); // -1 none
-    void (*instanceSetType)(int32_t index, int32_t type);
-    void (*instanceSetVisible)(int32_t index, int32_t visible);
-    void (*instanceFree)(int32_t index);
-};
-extern CharacterLightServices gCharacterLightServices;
-
 // Level start: every record's light objects go and its level instance is
 // forgotten; each record in use gets a new hidden level instance of type 2.
 void CharacterLights_Reset();

@@ -15,6 +15,7 @@
 #include "game/characters/Players.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/framework/LevelInstances.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
@@ -318,57 +319,40 @@ TEST(CharacterLightsTest, ResetGivesRecordsInUseAHiddenInstanceAndReleaseGivesIt
 {
     CharacterInstance* const savedInstances = gCharacterInstances;
     const int32_t savedCount = gCharacterCount;
-    const CharacterLightServices savedServices = gCharacterLightServices;
-    static std::vector<std::string> calls;
-    calls.clear();
-    static int32_t next = 10;
-    next = 10;
-    gCharacterLightServices.destroyObject = [](void* o) { calls.push_back("destroy " + std::to_string(*static_cast<int*>(o))); };
-    gCharacterLightServices.instanceAlloc = [] { return next == 12 ? -1 : next++; };
-    gCharacterLightServices.instanceSetType = [](int32_t i, int32_t t) {
-        calls.push_back("type " + std::to_string(i) + " " + std::to_string(t));
-    };
-    gCharacterLightServices.instanceSetVisible = [](int32_t i, int32_t v) {
-        calls.push_back("visible " + std::to_string(i) + " " + std::to_string(v));
-    };
-    gCharacterLightServices.instanceFree = [](int32_t i) { calls.push_back("free " + std::to_string(i)); };
+    LevelInstances_Reset(2);
 
     auto records = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);
     gCharacterInstances = records.get();
     gCharacterCount = 4;
-    int objects[3] = {1, 2, 3};
     records[0].stateFlags = 3;
-    records[0].typeBlock.lights[4].object = &objects[0];
     records[1].stateFlags = 1; // not in use
     records[2].stateFlags = 3;
     records[3].stateFlags = 3;
     records[40].typeBlock.effect = 7; // beyond the count: forgotten, not freed
-    records[40].typeBlock.lights[0].object = &objects[1];
 
     CharacterLights_Reset();
-    EXPECT_EQ(calls, (std::vector<std::string>{"destroy 1", "destroy 2", "type 10 2", "visible 10 0", "type 11 2",
-                                               "visible 11 0"}));
-    EXPECT_EQ(records[0].typeBlock.effect, 10);
+    EXPECT_EQ(records[0].typeBlock.effect, 0);
     EXPECT_EQ(records[1].typeBlock.effect, -1);
-    EXPECT_EQ(records[2].typeBlock.effect, 11);
+    EXPECT_EQ(records[2].typeBlock.effect, 1);
     EXPECT_EQ(records[3].typeBlock.effect, -1); // no instance left to take
     EXPECT_EQ(records[40].typeBlock.effect, -1);
-    EXPECT_EQ(records[0].typeBlock.lights[4].object, nullptr);
-    EXPECT_EQ(records[40].typeBlock.lights[0].object, nullptr);
+    for (int32_t index : {0, 1}) {
+        EXPECT_EQ(LevelInstance_GetKind(index), 2);
+        EXPECT_EQ(LevelInstance_SetVisible(index, 0), 0) << "taken hidden";
+    }
 
-    calls.clear();
-    records[2].typeBlock.lights[1].object = &objects[2];
     records[1].typeBlock.effect = 5; // not in use: kept
     CharacterLights_Release();
-    EXPECT_EQ(calls, (std::vector<std::string>{"free 10", "free 11", "destroy 3"}));
     EXPECT_EQ(records[0].typeBlock.effect, -1);
     EXPECT_EQ(records[2].typeBlock.effect, -1);
-    EXPECT_EQ(records[2].typeBlock.lights[1].object, nullptr);
     EXPECT_EQ(records[1].typeBlock.effect, 5);
+    // Both instances are free again: the next two takes find them.
+    EXPECT_EQ(LevelInstance_Take(), 0);
+    EXPECT_EQ(LevelInstance_Take(), 1);
 
+    LevelInstances_Reset(0);
     gCharacterInstances = savedInstances;
     gCharacterCount = savedCount;
-    gCharacterLightServices = savedServices;
 }
 
 // Without a view player the shadows' focus is the active players' centre,

@@ -693,6 +693,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
     // game/gizmos, game/locomote, game/specials, game/items (z10g)
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
+    // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
+    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -915,7 +917,7 @@ const HookTable kUnfilledHookTables[] = {
              deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
              drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
-    RY_HOOKS(gCutsceneGameHooks, start, restore, actorType, boundActorType),
+    // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
@@ -955,11 +957,11 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, showScenes),
-    RY_HOOKS(gCutsceneBindServices, findSpecial, bindHook, findParticleType, findGameEntry, findCharacter,
-             resolveReference, findSetupRecord),
+    // bindHook, findGameEntry and resolveReference are optional.
+    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter, findSetupRecord),
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects, freeEffectsStatic),
-    RY_HOOKS(cutSceneHooks, setActorMatrix, setActorVisible, playerReset),
+    // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
     RY_HOOKS(gSceneAnimHooks, evaluate, finished, releaseSlot),
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotScene, drawSlotInstance,
@@ -1149,7 +1151,6 @@ const HookTable kUnfilledHookTables[] = {
              projectToPlayerView, itemName, spawnerName, registerNavigation),
     RY_HOOKS(gAIGameSound, playNamedRepeat, findSample, playSound),
     RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
              refreshSlots, padLimitMode, followMode),
     RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable, cutsceneFrame, cutsceneLength,
@@ -1207,7 +1208,6 @@ const HookTable kUnfilledHookTables[] = {
              specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing, thingLoaded,
              drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
              drawSpecial, applyLighting, grappleHasRope, drawRing),
-    RY_HOOKS(gCharacterLightServices, destroyObject, instanceAlloc, instanceSetType, instanceSetVisible, instanceFree),
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
     RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject, removeCustomiser, hasLocator, hasAnim,
              extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
