@@ -6,6 +6,8 @@
 #include "game/aiscript/AIGameScriptValues.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GameSfxVoice.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
@@ -14,7 +16,6 @@
 
 #include <cstring>
 
-AIGameSoundServices gAIGameSound;
 
 namespace {
 
@@ -85,12 +86,12 @@ int32_t AIAct_PlaySfx(RY_AIACT_ARGS)
     }
     if (!name || !PlaceSet(at))
         return 1;
-    if (gAIGameSound.playNamedRepeat)
-        gAIGameSound.playNamedRepeat(name, -1, startDelay, playCount > 0 ? playCount - 1 : 0, repeatDelay, at);
+    // The voice takes the repeat count, the repeat delay and the start delay.
+    GameSfx_PlayAndSetVoice(name, -1, float(playCount > 0 ? playCount - 1 : 0), repeatDelay, startDelay, at);
     return 1;
 }
 
-uint16_t gAIGameLoopingSfxParams[2] = {};
+uint32_t gAIGameLoopingSfxParams = 0;
 
 // Scratch: byte 0 the sound, values 0-2 the place, value 3 the time left.
 int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS)
@@ -102,7 +103,7 @@ int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS)
     uint8_t& sound = instance->scratchBytes[0];
     if (first) {
         sound = kNoSound;
-        gAIGameLoopingSfxParams[0] = gAIGameLoopingSfxParams[1] = 0;
+        gAIGameLoopingSfxParams = 0;
         StartPlace(creature, at);
         left = 0.0f;
         const char* name = nullptr;
@@ -118,12 +119,12 @@ int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS)
             else
                 ReadPlace(system, instance, w, at);
         }
-        const int32_t index = name && gAIGameSound.findSample ? gAIGameSound.findSample(name) : -1;
+        const int32_t index = name ? GameSfx_FindSample(name) : -1;
         // The scratch holds eight bits: an index beyond them is no sound.
         sound = index >= 0 && index < kNoSound ? uint8_t(index) : kNoSound;
     }
-    if (sound != kNoSound && PlaceSet(at) && gAIGameSound.playSound)
-        gAIGameSound.playSound(sound, at, gAIGameLoopingSfxParams, 0, 0);
+    if (sound != kNoSound && PlaceSet(at))
+        GameSfx_PlaySound(sound, at, &gAIGameLoopingSfxParams, 0);
     if (left > 0.0f) {
         left -= Game_FrameTime;
         return 0;
@@ -140,7 +141,7 @@ uint16_t NamedSample(char** words, int32_t count)
     for (int32_t i = 0; i < count; ++i)
         if (const char* v = words[i] ? AIGame_AfterKey(words[i], "name=") : nullptr)
             name = v;
-    const int32_t index = name && gAIGameSound.findSample ? gAIGameSound.findSample(name) : -1;
+    const int32_t index = name ? GameSfx_FindSample(name) : -1;
     return index >= 0 && index < 0xFFFF ? uint16_t(index) : uint16_t(0xFFFF);
 }
 

@@ -10,6 +10,9 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AISystem.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,10 +35,10 @@ constexpr uint16_t kTechnoNeedsAbility = 0x02;
 
 bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
 
-// The kind's own action on this gizmo.
-bool WorksByAction(const CharacterInstance* c, const CharSlotLink* link)
+// Whether the character is in its kind's action on this gizmo.
+bool Works(const CharacterInstance* c, const CharSlotLink* link)
 {
-    if (c->typeBlock.action.object != link->gizmo)
+    if (!c || c->typeBlock.action.object != link->gizmo)
         return false;
     switch (link->kind) {
     case kSlotSwitch: return In(c, gFixedActions.gizSwitch);
@@ -44,15 +47,6 @@ bool WorksByAction(const CharacterInstance* c, const CharSlotLink* link)
     case kSlotTechno: return In(c, gFixedActions.techno);
     default: return false;
     }
-}
-
-bool Works(const CharacterInstance* c, const CharSlotLink* link)
-{
-    if (!c)
-        return false;
-    if (gCharSlotHooks.works)
-        return gCharSlotHooks.works(c, link->gizmo) != 0;
-    return WorksByAction(c, link);
 }
 
 // Whether a live character other than `except` works the gizmo.
@@ -132,8 +126,6 @@ bool Usable(const CharSlotLink* link)
     case kSlotGrapple:
         return !OtherWorks(link, kCharSlotNone);
     case kSlotTechno:
-        if (gCharSlotHooks.technoReady)
-            return gCharSlotHooks.technoReady(g) != 0;
         return GizmoTechno_IsTargetReady(gCurrentWorld, static_cast<GizmoTechno*>(const_cast<GizmoBase*>(g))) != 0;
     default:
         return false;
@@ -193,7 +185,11 @@ int32_t CharSlots_AddSlot(AISystem* system, CharSlotRecord* record, CharSlotLink
         return 0;
     CharSlotPlace place{};
     GizmoBase* g = link->gizmo;
-    if (!(gCharSlotHooks.locator && gCharSlotHooks.locator(system, g->name, &place))) {
+    // A locator of the level's AI data named as the gizmo gives the place.
+    if (AIConvexLocator* locator = system->levelData ? AILevelData_FindLocator(system->levelData, g->name) : nullptr) {
+        locator->GetPosition(place.position);
+        place.facing = uint32_t(locator->heading) & 0xFFFFu;
+    } else {
         switch (link->kind) {
         case kSlotSwitch: {
             const GizSwitch* sw = static_cast<const GizSwitch*>(g);

@@ -55,15 +55,8 @@ struct CharSlotGroup {
 
 // The neighbours the table asks (null entries answer no, except where said).
 struct CharSlotHooks {
-    // Whether the character is in the action that works this gizmo (switch, magic, grapple, techno).
-    // Null: the character's action is the kind's action and its action object is the gizmo.
-    int32_t (*works)(const CharacterInstance* c, const GizmoBase* gizmo) = nullptr;
-    // A locator of the AI data named as the gizmo: its place.
-    int32_t (*locator)(AISystem* system, const char* name, CharSlotPlace* out) = nullptr;
     // The ground height below a point, 2,000,000 for no ground (null: none).
     float (*groundHeight)(const float* point) = nullptr;
-    // Whether a techno panel is ready for an operator (null: the panel's own readiness test).
-    int32_t (*technoReady)(const GizmoBase* techno) = nullptr;
     // Whether the character may operate the techno panel (null: unless its type asks for the ability).
     int32_t (*mayOperate)(const CharacterInstance* c, const GizmoBase* techno) = nullptr;
     int32_t modeFlag = 0; // the first game-wide mode flag: kind rules are off while set

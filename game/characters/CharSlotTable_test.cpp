@@ -5,11 +5,12 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 
-namespace {
+#include <cstring>
 
-const GizmoBase* gWorked = nullptr;
+namespace {
 
 class CharSlotTableTest : public chartest::CharacterLevelTest {
 protected:
@@ -20,9 +21,7 @@ protected:
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
         gCharSlotHooks = CharSlotHooks{};
-        gCharSlotHooks.works = [](const CharacterInstance* c, const GizmoBase* g) {
-            return int32_t(c && c == PlayerFocus1 && g == gWorked);
-        };
+        gFixedActions.gizSwitch = 126;
         table = CharSlots_Create(nullptr);
         player = Take();
         player->stateFlags |= kCharStateMask | kCharPlayerControlled;
@@ -36,11 +35,12 @@ protected:
         }
         CharSlotGroup group{3, 0, links, 2};
         CharSlots_Build(&system, table, &group, 1);
-        gWorked = &switches[0];
+        // The player pulls the first switch.
+        player->typeBlock.action.id = 126;
+        player->typeBlock.action.object = &switches[0];
     }
     void TearDown() override
     {
-        gWorked = nullptr;
         CharSlots_Destroy(table);
         CharacterLevelTest::TearDown();
     }
@@ -105,6 +105,34 @@ TEST_F(CharSlotTableTest, TheLowerPoolIndexWinsATie)
     EXPECT_EQ(Record().assigned[1], a->index);
 }
 
+TEST_F(CharSlotTableTest, ALocatorNamedAsTheGizmoGivesItsPlaceOfAnyKind)
+{
+    AIManager data;
+    auto* locator = new AIConvexLocator(-1);
+    locator->SetName("crank");
+    const float at[3] = {7.0f, 1.0f, -4.0f};
+    locator->SetPosition(at);
+    locator->heading = 0x14000;
+    data.locators.Append(locator);
+    system.levelData = &data;
+    GizSwitch crank;
+    std::strcpy(crank.name, "crank");
+    crank.usePoint[0] = 50.0f;
+    CharSlotLink byLocator[] = {{&crank, kSlotSwitch}, {&crank, kSlotObstacle}};
+    CharSlotGroup group{9, 0, byLocator, 2};
+    CharSlots_Build(&system, table, &group, 1);
+    const CharSlotRecord& r = table->records[8];
+    ASSERT_EQ(r.count, 2) << "with a locator even an obstacle of no listed kind is taken";
+    for (int32_t s = 0; s < 2; ++s) {
+        EXPECT_FLOAT_EQ(r.places[s].position[0], 7.0f);
+        EXPECT_FLOAT_EQ(r.places[s].position[2], -4.0f);
+        EXPECT_EQ(r.places[s].facing, 0x4000u);
+    }
+    // A gizmo no locator names keeps its kind's place.
+    EXPECT_FLOAT_EQ(Record().places[1].position[0], 10.0f);
+    system.levelData = nullptr;
+}
+
 TEST_F(CharSlotTableTest, SwitchFacingAndRefusals)
 {
     EXPECT_EQ(CharSlots_Facing(0.0f, -1.0f), 32768u);
@@ -139,9 +167,6 @@ protected:
         Keep(PlayerFocus2);
         gCharSlotHooks = CharSlotHooks{};
         gCharSlotHooks.groundHeight = [](const float* p) { return p[0] == 30.0f ? 2000000.0f : 0.5f; };
-        gCharSlotHooks.technoReady = [](const GizmoBase* g) {
-            return int32_t(static_cast<const GizmoTechno*>(g)->operatorCharacter == nullptr);
-        };
         gFixedActions.gizSwitch = 126;
         gFixedActions.magic = 8;
         gFixedActions.grapple = 68;
@@ -159,6 +184,9 @@ protected:
         magic.claim = 0;
         magic.magicState = 0;
         techno.operatorCharacter = nullptr;
+        techno.targetName[0] = 0;
+        techno.targetKind = kTechnoTargetNone;
+        techno.target = nullptr;
         grapple.groundPoint[0] = 20.0f;
         grapple.groundPoint[1] = 2.0f;
         techno.usePoint[0] = 30.0f;
@@ -198,6 +226,16 @@ protected:
     CharSlotRecord& Record() { return table->records[6]; }
 
 public:
+    // The panel works a character of the level, in that state.
+    void TargetCharacter(uint32_t state)
+    {
+        CharacterInstance* crane = Take();
+        crane->stateFlags = (crane->stateFlags & ~kCharStateMask) | state;
+        std::strcpy(techno.targetName, "crane");
+        techno.targetKind = kTechnoTargetCharacter;
+        techno.target = crane;
+    }
+
     CharSlotTable* table = nullptr;
     CharacterInstance* player = nullptr;
     GizSwitch sw;
@@ -282,10 +320,11 @@ TEST_F(CharSlotKindsTest, BusyGizmosAndMissingAbilitiesGetNoHelper)
              gCharSlotHooks.modeFlag = 1;
          },
          true},
-        {"panel without a target, by its own readiness test", 3,
-         [](CharSlotKindsTest*, CharacterInstance*) { gCharSlotHooks.technoReady = nullptr; }, true},
-        {"panel not ready", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->techno.operatorCharacter = t->player; },
-         false},
+        {"panel without a target", 3, [](CharSlotKindsTest*, CharacterInstance*) {}, true},
+        {"panel whose target character is not live", 3,
+         [](CharSlotKindsTest* t, CharacterInstance*) { t->TargetCharacter(0); }, false},
+        {"panel whose target character is live", 3,
+         [](CharSlotKindsTest* t, CharacterInstance*) { t->TargetCharacter(kCharStateMask); }, true},
         {"panel asking for an ability", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->technoType.flags = 0x02; },
          false},
         {"panel asking for an ability the helper has", 3,

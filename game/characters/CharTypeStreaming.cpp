@@ -125,7 +125,7 @@ int32_t ChooseNext()
             ++candidates;
     if (!candidates)
         return -1;
-    const uint32_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+    const uint32_t r = static_cast<uint16_t>(Game_Random());
     int32_t pick = static_cast<int32_t>(r / (0xFFFFu / static_cast<uint32_t>(candidates) + 1u));
     for (int32_t t = 0; t < n; ++t)
         if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t) && pick-- == 0)

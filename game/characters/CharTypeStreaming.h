@@ -28,7 +28,6 @@ struct CharTypeStreamServices {
     // Whether the type may be streamed as a random choice (class and availability).
     int32_t (*randomCandidate)(int32_t type) = nullptr;
     int32_t (*typeCount)() = nullptr;
-    uint16_t (*random16)() = nullptr;
     // The current menu (-1 none) and whether it is in the game's fixed set.
     int32_t (*currentMenu)() = nullptr;
     int32_t (*menuInFixedSet)(int32_t menu) = nullptr;

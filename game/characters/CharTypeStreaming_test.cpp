@@ -4,6 +4,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 
@@ -187,8 +188,11 @@ TEST_F(CharTypeStreamingTest, CandidatesComeFromPlayersThenWishListsThenAtRandom
     EXPECT_EQ(CharTypes_TakeLastLoaded(), 9);
     gCharStreamWishLists[0] = savedLists[0];
     gCharStreamWishLists[1] = savedLists[1];
-    gCharTypeStreamServices.random16 = []() -> uint16_t { return 0; };
+    // The seed whose next draw is 0 picks the first acceptable type.
+    const uint32_t seed = Game_GetRandomSeed();
+    Game_SetRandomSeed(38907);
     CharTypes_StreamNextNeeded();
+    Game_SetRandomSeed(seed);
     RyBgProcFlush();
     EXPECT_EQ(CharTypes_TakeLastLoaded(), 0); // the first acceptable type
 }

@@ -61,7 +61,6 @@ void FootMarks_Draw(FootMarkSystem* system)
 {
     if (!system)
         return;
-    auto draw = system->draw ? system->draw : RySpecialDrawFaded;
     for (int32_t i = 0; i < system->live; ++i) {
         const FootMark& m = system->marks[(system->oldest + i) % kFootMarkCount];
         if (m.remaining <= 0.0f || m.kind >= system->kindCount)
@@ -76,7 +75,7 @@ void FootMarks_Draw(FootMarkSystem* system)
         matrix[12] = m.position[0];
         matrix[13] = m.position[1];
         matrix[14] = m.position[2];
-        draw(&system->kinds[m.kind].special, matrix, m.remaining / kFootMarkTime, nullptr);
+        RySpecialDrawFaded(&system->kinds[m.kind].special, matrix, m.remaining / kFootMarkTime, nullptr);
     }
 }
 

@@ -34,8 +34,6 @@ struct FootMarkSystem {
     uint16_t oldest = 0;
     uint8_t kindCount = 0;
     uint8_t defaultKind = 0;
-    // How a mark is drawn (the engine's faded special draw unless replaced).
-    int (*draw)(const RyHSpecial*, const float* matrix, float opacity, const float* previous) = nullptr;
 };
 extern FootMarkSystem gFootMarks;
 

@@ -1,3 +1,4 @@
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefaultActions.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -28,6 +29,7 @@ CharDefaultActionServices CharDefaultActions_DefaultServices()
         const ItemSlot* slot = Character_GetHeldItem(c);
         return slot && slot->item ? slot->item->type : nullptr;
     };
+    s.inFlaggedCameraZone = [](CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
     return s;
 }
 CharDefaultActionServices gCharDefaultActionServices = CharDefaultActions_DefaultServices();

@@ -9,6 +9,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/CharTable.h"
+#include "game/support/GameDrawing.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -105,6 +107,14 @@ CharIconServices CharIcons_DefaultServices()
         return RySpecialFind(scene, out, name);
     };
     s.drawAtMatrix = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
+    s.drawObject = [](const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) {
+        Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, object, 2, alpha);
+    };
+    s.printLetter = [](char letter, float x, float y, float depth, float size, const uint8_t rgb[3], float alpha) {
+        const char text[2] = {letter, 0};
+        const float a = alpha <= 0.0f ? 0.0f : alpha >= 1.0f ? 255.0f : alpha * 255.0f;
+        GUIText_PrintAlpha(text, x, y, depth, size, size, size, 0, rgb[0], rgb[1], rgb[2], uint8_t(a));
+    };
     return s;
 }
 

@@ -695,6 +695,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
+    // game/chartypes: character default actions and icons
+    RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1149,7 +1152,6 @@ const HookTable kUnfilledHookTables[] = {
              specialPosition, behindCamera, cameraPlace, startMoveTo),
     RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, builderTerrain, charDefOfType, startModeAction, startMoveTo,
              projectToPlayerView, itemName, spawnerName, registerNavigation),
-    RY_HOOKS(gAIGameSound, playNamedRepeat, findSample, playSound),
     RY_HOOKS(gAIGameSpawning, crateDrop),
     RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
              refreshSlots, padLimitMode, followMode),
@@ -1180,7 +1182,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
              builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,
              edgeAhead, destroyables),
-    RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
     // characterHook is optional.
     RY_HOOKS(gCharEffectsServices, drawn, posed, gunMode, locatorPosition, hitEffectsOn, extraOn, random, hasBlade,
              bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord, rumble,
@@ -1188,17 +1189,16 @@ const HookTable kUnfilledHookTables[] = {
              markBladeJump, punchTrailOn, animTrailLocator, particleType, emitParticles, beamEnds,
              addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
              launchProjectile, otherEffects, vehicleLights),
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, customiserRuns, hookUpCustomiser,
              applyCustomRecord, holdAnimSet, releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
     RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, bodyOfInstance,
              clockElapsed),
-    RY_HOOKS(gCharSlotHooks, works, locator, groundHeight, technoReady, mayOperate),
+    RY_HOOKS(gCharSlotHooks, groundHeight, mayOperate),
     RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
              services.releaseScene, services.refreshLevelSounds, services.inLevel, services.loadedInLevel,
              services.frameCounter),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             rebuildTables, randomCandidate, typeCount, random16, currentMenu, menuInFixedSet, levelNoStreaming,
+             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, levelNoStreaming,
              playersCentreKnown),
     RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, explosion, blockerEntity,
              hasCarryLocator),
@@ -1241,7 +1241,6 @@ const HookTable kUnfilledHookTables[] = {
              groupByteOf, updateSuspended, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree,
              spawnAt, characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, drawCharacter, animationLength, random),
-    RY_HOOKS(gFootMarks, draw),
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, maxJoltDistance, isBuilderLevel, builderArena,
              builderSetCameraOffset, hasSocks, firstRespawnPoint, worldFadeLevel,
              cutsceneCamera, cameraZoneView, idleCamera, fixedCamera, shopCamera, topMenuId, screenFadeLevel,
