@@ -671,6 +671,9 @@ const HookTable kHookTables[] = {
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
+    // game/support: targeting
+    // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
+    RY_HOOKS(gRangedTargeting, shooter),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1277,7 +1280,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPlayerStartSources, doorNameCallback),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
