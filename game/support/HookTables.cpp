@@ -674,6 +674,7 @@ const HookTable kHookTables[] = {
     // game/support: targeting
     // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
     RY_HOOKS(gRangedTargeting, shooter),
+    // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -776,7 +777,6 @@ const HookTable kUnfilledHookTables[] = {
              random),
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
              printText, playSound),
-    RY_HOOKS(gZorezir, finishHook),
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial,
              printText, drawIcon, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
              finishCount, rumble, jolt, bonusFinished, allKits),
