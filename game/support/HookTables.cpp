@@ -698,6 +698,10 @@ const HookTable kHookTables[] = {
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
+    // game/support: targeting
+    // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
+    RY_HOOKS(gRangedTargeting, shooter),
+    // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -799,7 +803,6 @@ const HookTable kUnfilledHookTables[] = {
              random),
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
              printText, playSound),
-    RY_HOOKS(gZorezir, finishHook),
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial,
              printText, drawIcon, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
              finishCount, rumble, jolt, bonusFinished, allKits),
@@ -1281,7 +1284,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPlayerStartSources, doorNameCallback),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),

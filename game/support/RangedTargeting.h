@@ -15,6 +15,8 @@ using RangedPicker = int32_t (*)(CharacterInstance* character, int32_t boltType,
                                  int32_t anyDirection, int16_t* outAnimation);
 using ScreenPicker = int32_t (*)(void* world, CharacterInstance* shooter, const void* bolt, TargetRecord* out);
 
+CharacterInstance* Character_GetShooter(CharacterInstance* character);
+
 struct RangedTargetingSettings {
     uint8_t autoTarget = 1;
     uint8_t aiming = 1;
@@ -30,7 +32,7 @@ struct RangedTargetingSettings {
     ScreenPicker screenPicker = nullptr; // null: Character_PickScreenTarget
     void (*afterAcquire)(CharacterInstance* character) = nullptr;
     int32_t (*animation)(CharacterInstance* character, int32_t animation, int32_t boltType) = nullptr;
-    CharacterInstance* (*shooter)(CharacterInstance* character) = nullptr; // null: Character_GetShooter
+    CharacterInstance* (*shooter)(CharacterInstance* character) = Character_GetShooter;
 };
 extern RangedTargetingSettings gRangedTargeting;
 

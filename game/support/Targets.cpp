@@ -3,9 +3,15 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/AimCursor.h"
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenequery.h"
 
 #include <cstring>
 #include <new>
@@ -44,6 +50,53 @@ bool GizmoPoint(void* object, int32_t kind, int32_t, float out[3])
     return g->GetPosition(out);
 }
 
+// The collision id of a gizmo's special body, as the ray casts name what they hit; -1 without one.
+intptr_t SpecialBodyId(void* object, int32_t kind)
+{
+    GizmoBase* g = GizmoOf(object, kind);
+    KuboSpecial* special = g ? g->GetSpecial() : nullptr;
+    RigidBody* body = special ? special->GetEngineObject() : nullptr;
+    if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+        return -1;
+    return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+}
+
+int32_t OwnsBody(void* object, int32_t kind, intptr_t id)
+{
+    if (id == -1)
+        return 0;
+    if (kind == kTargetConstruction)
+        return GizmoLocomote_PartOfBody(static_cast<GizmoLocomote*>(GizmoOf(object, kind)),
+                                        reinterpret_cast<const Entity*>(id), true) ? 1 : 0;
+    return SpecialBodyId(object, kind) == id ? 1 : 0;
+}
+
+// The hit belongs to the object: its own body, or for a breakable a hit point inside it.
+int32_t RayReaches(void* object, int32_t kind, const float*, const float hit[3], intptr_t hitId, float)
+{
+    switch (kind) {
+    case kTargetDestroyable: return GizmoUse_HitBelongs(7, object, hit, hitId) ? 1 : 0;
+    case kTargetMagic: return GizmoUse_HitBelongs(9, object, hit, hitId) ? 1 : 0;
+    case kTargetSpellPoint: return GizmoUse_HitBelongs(15, object, hit, hitId) ? 1 : 0;
+    case kTargetItem: return GizmoUse_HitBelongs(24, object, hit, hitId) ? 1 : 0;
+    case kTargetConstruction: return GizmoUse_HitBelongs(25, object, hit, hitId) ? 1 : 0;
+    case kTargetObstacle: return OwnsBody(object, kind, hitId);
+    default: return 0;
+    }
+}
+
+// -1 when the level has no zones or the point lies in none, else the zone's visibility byte.
+int32_t ZoneVisibleAt(const float point[3])
+{
+    const WorldInfo* w = gCurrentWorld;
+    if (!w || !w->levelScene || !w->zoneVisibility)
+        return -1;
+    const int32_t zone = RySceneFindZone(w->levelScene, point);
+    if (zone < 0 || zone >= w->zoneVisibilityCount)
+        return -1;
+    return w->zoneVisibility[zone];
+}
+
 } // namespace
 
 TargetObjectServices gTargetObjectServices = TargetObjectServices_Defaults();
@@ -67,6 +120,10 @@ TargetObjectServices TargetObjectServices_Defaults()
         const GizmoBase* g = GizmoOf(object, kind);
         return g ? static_cast<int32_t>(g->index) : -1;
     };
+    s.engineObject = SpecialBodyId;
+    s.ownsObject = OwnsBody;
+    s.rayReaches = RayReaches;
+    s.zoneVisible = ZoneVisibleAt;
     s.castRay = Target_CastSightRay;
     s.rumble = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)

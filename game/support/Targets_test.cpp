@@ -496,4 +496,45 @@ TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
     EXPECT_EQ(Target_IsValid(&r), 0);
 }
 
+// The game's own ray tests: a breakable is seen when the ray ends inside it,
+// a wall in front of it blocks it, and a level without zones hides nothing.
+TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
+{
+    const TargetObjectServices defaults = TargetObjectServices_Defaults();
+    gTargetObjectServices.hitPoint = defaults.hitPoint;
+    gTargetObjectServices.rayReaches = defaults.rayReaches;
+    gTargetObjectServices.zoneVisible = defaults.zoneVisible;
+    gTargetObjectServices.engineObject = defaults.engineObject;
+    BlowUpData data;
+    data.size = 1.0f;
+    BlowUp breakable;
+    breakable.data = &data;
+    breakable.centre[0] = 0.0f, breakable.centre[1] = 1.0f, breakable.centre[2] = 10.0f;
+    TargetRecord r;
+    r.object = &breakable;
+    r.word = kTargetDestroyable;
+    const float eye[3] = {0.0f, 1.0f, 0.0f};
+
+    static float hitZ;
+    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
+        hit[0] = 0.0f, hit[1] = 1.0f, hit[2] = hitZ;
+        *id = -1;
+        return 1;
+    };
+    hitZ = 9.5f; // the ray stops on the breakable's surface
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
+    hitZ = 5.0f; // a wall half way
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
+    // A breakable without a special has no body to hit or own.
+    EXPECT_EQ(Target_HasCollisionObject(&r), 0);
+    EXPECT_EQ(Target_OwnsCollisionObject(42, &r), 0);
+
+    // A kind with no own test stays blocked by any hit.
+    int other = 0;
+    TargetRecord ro;
+    ro.object = &other;
+    ro.word = kTargetObjectStored;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ro, 1), kTargetBlocked);
+}
+
 } // namespace
