@@ -3,7 +3,9 @@
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
+#include "game/support/PadJoin.h"
 #include "game/support/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
@@ -49,7 +51,8 @@ FrontEndEventServices gFrontEndEventServices = DefaultServices();
 void GameFrontend_Update(GameFrontend* frontEnd)
 {
     FrameworkAPIMenu::APIMenuFlow* flow = S().menuFlow ? S().menuFlow() : nullptr;
-    if (frontEnd && frontEnd->controlsMenuOpen && Ask(S().controllerPromptDone) && flow)
+    // The framework's controls menu closes once the controller prompt overlay is done.
+    if (frontEnd && frontEnd->controlsMenuOpen && flow && GamePads_ControllerMenuUpdate(Game_FrameTime) == 0)
         FrameworkAPIMenu::SetControlsMenuOpen(flow, 0);
     if (flow && S().setRestrictedEntry) {
         // Restricted outside the new-game level.

@@ -22,8 +22,6 @@ constexpr int32_t kSystemMenuChoice4 = 4;
 // What the front end reaches in the game (null: skipped or the neutral answer).
 struct FrontEndEventServices {
     FrameworkAPIMenu::APIMenuFlow* (*menuFlow)();
-    // The controller prompt overlay: true once it is no longer needed.
-    bool (*controllerPromptDone)();
     // The flow's restricted entry on or off.
     void (*setRestrictedEntry)(int32_t available);
     bool (*menuRestricted)();

@@ -3,6 +3,8 @@
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ControlsOverlay.h"
+#include "game/support/GameMaths.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -25,7 +27,6 @@ struct Record {
     int32_t level = 0;
     int32_t display = 0;
     int32_t mode = 12;
-    bool promptDone = false;
 };
 Record* gRec = nullptr;
 FrameworkAPIMenu::APIMenuFlow* gFlow = nullptr;
@@ -43,7 +44,6 @@ protected:
         gFlow = flow_.get();
         FrontEndEventServices s{};
         s.menuFlow = [] { return gFlow; };
-        s.controllerPromptDone = [] { return gRec->promptDone; };
         s.setRestrictedEntry = [](int32_t on) { gRec->restricted.push_back(on); };
         s.menuRestricted = [] { return gRec->restrictedMenu; };
         s.currentLevelIndex = [] { return gRec->level; };
@@ -94,6 +94,39 @@ TEST_F(FrontEndEventsTest, TheRestrictedEntryIsOffOnlyOutsideTheNewGameLevelWhil
     rec_.restricted.clear();
     GameFrontend_Update(nullptr);
     EXPECT_TRUE(rec_.restricted.empty());
+}
+
+// While the framework's controls menu is open the front end's step runs the
+// controller prompt overlay; once the overlay has closed the step closes the
+// controls menu, and the flow moves on from its current page.
+TEST_F(FrontEndEventsTest, TheControlsMenuClosesOnceTheControllerPromptOverlayIsDone)
+{
+    int32_t page = -1;
+    for (int32_t i = 0; i < FrameworkAPIMenu::kPageCount && page < 0; ++i)
+        if (flow_->pages[i] && flow_->pages[i]->NextPage() >= 0)
+            page = i;
+    ASSERT_GE(page, 0);
+    flow_->currentPage = page;
+    flow_->requestedPage = -1;
+    GameFrontend* const savedFrontEnd = gGameFrontend;
+    GameFrontend frontEnd;
+    frontEnd.controlsMenuOpen = 1;
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.25f;
+
+    ControlsOverlayDefinition definition;
+    ControlsOverlay_Init(&definition, nullptr, nullptr);
+    ControlsOverlay_Open(1, 0, -1, 0);
+    GameFrontend_Update(&frontEnd);
+    EXPECT_FLOAT_EQ(gControlsOverlay.fade, 0.25f) << "the step runs the open overlay";
+    EXPECT_EQ(flow_->requestedPage, -1) << "still needed: the menu stays";
+    ControlsOverlay_ForceClose();
+    GameFrontend_Update(&frontEnd);
+    EXPECT_EQ(flow_->requestedPage, flow_->pages[page]->NextPage());
+
+    ControlsOverlay_Clear();
+    Game_FrameTime = savedFrame;
+    gGameFrontend = savedFrontEnd;
 }
 
 TEST_F(FrontEndEventsTest, TheDisplayFlagIsOnForEveryDisplaySettingButZeroAndThree)

@@ -1,5 +1,7 @@
 #include "game/front-end/TitleLevels.h"
 
+#include "game/characters/Players.h"
+#include "game/front-end/AreaCharacters.h"
 #include "game/front-end/Credits.h"
 #include "game/front-end/LangText.h"
 #include "game/front-end/LevelEnd.h"
@@ -84,11 +86,7 @@ void LoadSecond(WorldInfo* world, const char* path, bool skin)
     }
     RyGScene* scene = S().loadSecondScene ? S().loadSecondScene(world, path) : LoadFromRegion(world, path);
     world->screenScene = scene;
-    if (!skin || !scene)
-        return;
-    if (S().skinningTakeMarkers)
-        S().skinningTakeMarkers(scene);
-    else if (gGameFrontend)
+    if (skin && scene && gGameFrontend)
         SaveGameUISkinning_Setup(&gGameFrontend->skinning, scene);
 }
 
@@ -126,8 +124,8 @@ void Title_OnLevelStarted(WorldInfo* world)
     gTitleLogo.logoScale = 1.0f;
     if (DemoMode())
         *S().demoMode = 1;
-    else if (S().givePlayersTableCharacters)
-        S().givePlayersTableCharacters();
+    else
+        Players_SetTypes(&gPlayerTable, gPlayerCharacterTable);
     DoorDest_Clear(&theDoorSystem);
     gTitleLogo.logoFade = 1.0f;
     FrameFx_ResetFogColours();
@@ -211,7 +209,7 @@ void CreditsPictures_Load(WorldInfo* world)
     gFrontEndTitle.pictureSet = a;
     char path[96];
     snprintf(path, sizeof path, "levels\\credits\\pictures\\pictures_%i.gsc", a + 1);
-    world->screenScene = S().loadSecondScene ? S().loadSecondScene(world, path) : nullptr;
+    LoadSecond(world, path, false);
 }
 
 void Credits_OnLevelStarted(WorldInfo* world)
@@ -321,6 +319,8 @@ void FrontEnd_ResetGlobals()
 void FrontEndTitleServices_Install()
 {
     FrontEndTitleServices& s = gFrontEndTitleServices;
+    if (!s.loadSecondScene)
+        s.loadSecondScene = LoadFromRegion;
     if (!s.topMenuId)
         s.topMenuId = Menu_GetCurrentId;
     if (!s.frontEndClock)

@@ -30,11 +30,10 @@ struct FrontEndTitleServices {
     int32_t (*topMenuId)();          // -1 when no menu is open
     float (*frontEndClock)();        // seconds the front end has run
     int32_t* demoMode;               // the demo-mode word (null: none)
+    // The game's title hook (optional: null when unset).
     void (*titleHook)(WorldInfo* world);
-    void (*givePlayersTableCharacters)();
     // Loads a scene file into the world's second scene slot from its memory region.
     RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);
-    void (*skinningTakeMarkers)(RyGScene* scene);
     // The language's name, when the language-names flag is set (null otherwise).
     const char* (*languageName)();
     // Adds every player's pending studs to the game's total and clears them.

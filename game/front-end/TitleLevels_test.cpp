@@ -1,5 +1,7 @@
 #include "game/front-end/TitleLevels.h"
 
+#include "game/characters/Players.h"
+#include "game/front-end/AreaCharacters.h"
 #include "game/front-end/Credits.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/LangText.h"
@@ -222,6 +224,32 @@ TEST_F(TitleLevelsTest, TitleStartAndUpdate)
     EXPECT_EQ(gFrontEndTitle.pendingRequest, 4);
 }
 
+// Outside demo mode the title start gives each player the character the
+// player character table holds for them, which the players' slots then load.
+TEST_F(TitleLevelsTest, TitleStartGivesThePlayersTheTableCharacters)
+{
+    const PlayerTable savedTable = gPlayerTable;
+    int16_t savedCharacters[kPlayerTableCapacity + 1];
+    std::memcpy(savedCharacters, gPlayerCharacterTable, sizeof savedCharacters);
+    PlayerInfo records[2];
+    gPlayerTable.count = 2;
+    gPlayerTable.records = records;
+    const int16_t table[] = {4, 9, -1};
+    std::memcpy(gPlayerCharacterTable, table, sizeof table);
+
+    int32_t demo = 3;
+    gFrontEndTitleServices.demoMode = &demo;
+    Title_OnLevelStarted(nullptr);
+    EXPECT_EQ(records[0].currentType, -1) << "demo mode: the players keep their characters";
+    demo = 0;
+    Title_OnLevelStarted(nullptr);
+    EXPECT_EQ(records[0].currentType, 4);
+    EXPECT_EQ(records[1].currentType, 9);
+
+    gPlayerTable = savedTable;
+    std::memcpy(gPlayerCharacterTable, savedCharacters, sizeof savedCharacters);
+}
+
 TEST_F(TitleLevelsTest, HookInstallation)
 {
     LevelRecord levels[5];
@@ -300,6 +328,8 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     EXPECT_EQ(gPlayerStudRecords[0].studs, 0u);
     EXPECT_EQ(gPlayerStudRecords[1].studs, 0u);
 
+    // The picture and title scenes load from the world's own region.
+    EXPECT_NE(gFrontEndTitleServices.loadSecondScene, nullptr);
     // A hook already set stays; an empty one gets the menu stack's query.
     EXPECT_EQ(gFrontEndTitleServices.topMenuId(), 7);
     gFrontEndTitleServices.topMenuId = nullptr;

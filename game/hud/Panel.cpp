@@ -5,6 +5,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameDrawing.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/transitions/ScreenFade.h"
@@ -94,6 +95,12 @@ void Panel_ResetServices()
     s.popPad = RealPopPad;
     s.gameText = RealGameText;
     s.heartsOf = RealHeartsOf;
+    // The hearts and the bar's segments are the current world's loaded things.
+    s.specialValid = [](int32_t special) { return int32_t(Game_ThingLoaded(nullptr, special)); };
+    s.drawSpecial = [](int32_t special, float x, float y, float z, float scale, float alpha) {
+        if (const RyHSpecial* object = Game_ThingObject(nullptr, special))
+            Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, object, 2, alpha);
+    };
     // The special level is the titles level, the first the game names.
     s.specialLevel = [] { return int32_t(gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel); };
     gPanelServices = s;

@@ -5,6 +5,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <gtest/gtest.h>
 
@@ -376,4 +379,42 @@ TEST_F(PanelTest, TheTitlesLevelRestsTheIconsAtPointSix)
     }
     gCurrentWorld = savedWorld;
     gTitlesLevel = savedTitles;
+}
+
+// The hearts' model is the current world's loaded thing: a walker's hearts
+// come out of the real services while the heart thing is loaded, and none
+// while it is not.
+TEST(PanelRealServices, HeartsNeedTheWorldsLoadedHeartThing)
+{
+    Panel_ResetServices();
+    WorldInfo* const savedWorld = gCurrentWorld;
+    const PanelLayout savedLayout = gPanelLayout;
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial heart{};
+    RyGScene scene;
+    constexpr int32_t kHeart = 154;
+    ASSERT_GT(int32_t(handles.size()), kHeart);
+    handles[kHeart].special = {&scene, &heart};
+    WorldInfo world;
+    world.specialHandles = handles.data();
+    gCurrentWorld = &world;
+    gPanelLayout.heartSpecials[0] = kHeart;
+    auto walker = std::make_unique<CharacterInstance>();
+    walker->maxHitPoints = 3;
+    walker->hitPoints = 3;
+
+    PanelHeartRecord hearts;
+    EXPECT_EQ(Panel_DrawHearts(nullptr, walker.get(), 0, 0, 0.2f, 1, 0, 1, 0, &hearts), 0) << "not loaded";
+    handles[kHeart].resolved = 1;
+    EXPECT_EQ(Panel_DrawHearts(nullptr, walker.get(), 0, 0, 0.2f, 1, 0, 1, 0, &hearts), 2);
+    ASSERT_EQ(hearts.count, 3);
+    EXPECT_EQ(hearts.hearts[0].special, kHeart);
+
+    gCurrentWorld = savedWorld;
+    gPanelLayout = savedLayout;
+    SpecialNames_Reset();
 }

@@ -869,7 +869,7 @@ const HookTable kUnfilledHookTables[] = {
              levelRedirect, playerControlled, dropOutBlocked, leaveBlocked, resume, builderPlay, dropOutPausingPlayer,
              builderTakeBack, levelFlags, levelFlags2, areaFlags, freePlay, presetCharacter, specialArea, doorWebArea,
              areaTypeText, builderText),
-    RY_HOOKS(gFrontEndEventServices, menuFlow, controllerPromptDone, setRestrictedEntry, menuRestricted,
+    RY_HOOKS(gFrontEndEventServices, menuFlow, setRestrictedEntry, menuRestricted,
              currentLevelIndex, updateSkinCamera, restoreSavedTables, displaySetting, setDisplayFlag, applyGameRules,
              inSpecialLevel, returnToSpecialLevel, closeMenuFlow, gameMode),
     RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
@@ -879,9 +879,9 @@ const HookTable kUnfilledHookTables[] = {
              setMenuInputMode, readWords, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel,
              areaTimer, frameTime, playSound, resume),
     RY_HOOKS(gLevelSoundReaders, fallOff, sampleOverride, groupOverride, sampleUngroup, sampleDisable, globalReverb),
-    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, titleHook, givePlayersTableCharacters, loadSecondScene,
-             skinningTakeMarkers, languageName, bankPendingStuds, drawFaded, transition, clearSceneSlotBits,
-             stopMusic, creditsRedirect),
+    // titleHook is optional.
+    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, languageName, bankPendingStuds,
+             drawFaded, transition, clearSceneSlotBits, stopMusic, creditsRedirect),
     RY_HOOKS(gAreaCharacterServices, freePlayUnlocked, collectionBits, collectionCharacter, satisfiesBit, recordByte,
              hasModelWords, isAvailable, slotCharacter, freePlayList),
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
@@ -965,6 +965,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, showScenes),
     // bindHook, findGameEntry and resolveReference are optional.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter, findSetupRecord),
+    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
+    RY_HOOKS(gCutsceneBindServices, findSpecial, bindHook, findParticleType, findGameEntry, findCharacter,
+             resolveReference, findSetupRecord),
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects, freeEffectsStatic),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.

@@ -525,7 +525,7 @@ int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event
     const intptr_t page = static_cast<FrameworkEventAPIMenuData*>(event)->value;
     int32_t n = page >= 0 && page < kSkinCount ? skins[page] : -2;
     FrameworkAPIMenu::APIMenuFlow* flow = gGameFramework ? &gGameFramework->apiMenuFlow : nullptr;
-    if (h.frontEndFlag && h.frontEndFlag()) {
+    if (gGameFramework && gGameFramework->movieEnded) {
         if (flow)
             flow->SetSkinned(1);
     } else {

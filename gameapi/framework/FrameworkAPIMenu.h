@@ -431,7 +431,6 @@ extern GameFrontend* gGameFrontend;
 struct GameFrontendHooks {
     void (*openControllerPrompt)(int32_t a, int32_t b, int32_t c, int32_t d);
     bool (*skinningEnabled)();
-    bool (*frontEndFlag)();
     // Whether the title-tech scene is visible, and showing or hiding it with
     // the level scene, the cutscene and the depth of field.
     // optional: null reads the title-tech scene table slot's visible flag

@@ -34,7 +34,7 @@ protected:
         gTitleShown = false;
         gGameFrontendHooks = GameFrontendHooks{};
         gGameFrontendHooks.skinningEnabled = [] { return true; };
-        gGameFrontendHooks.frontEndFlag = [] { return true; };
+        framework->movieEnded = 1; // the framework shows its front end
         gGameFrontendHooks.titleShown = [] { return gTitleShown; };
         gGameFrontendHooks.showScenes = [](int32_t shown) {
             gTitleShown = shown != 0;
@@ -84,10 +84,10 @@ TEST_F(FrontEndListenersTest, PagesMoveTheSkinAndItsCamera)
     // Outside the front end the skin flag goes off and nothing moves; with
     // skinning disabled the event is ignored.
     calls_.clear();
-    gGameFrontendHooks.frontEndFlag = [] { return false; };
+    framework->movieEnded = 0;
     Enter(24);
     EXPECT_EQ(framework->apiMenuFlow.skinFlag, 0);
-    gGameFrontendHooks.frontEndFlag = [] { return true; };
+    framework->movieEnded = 1;
     gGameFrontendHooks.skinningEnabled = [] { return false; };
     Enter(24);
     gGameFrontendHooks.skinningEnabled = [] { return true; };
