@@ -962,12 +962,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),
-    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, frontEndFlag, showScenes),
+    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
     // bindHook, findGameEntry and resolveReference are optional.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter, findSetupRecord),
-    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
-    RY_HOOKS(gCutsceneBindServices, findSpecial, bindHook, findParticleType, findGameEntry, findCharacter,
-             resolveReference, findSetupRecord),
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects, freeEffectsStatic),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
