@@ -3,7 +3,10 @@
 #include "game/actions/Bolts.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/support/DovanConfig.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -20,6 +23,18 @@ VfxThing* LevelEffects()
     const WorldInfo* world = gCurrentWorld;
     return world && world->container ? world->container->vfxThing : nullptr;
 }
+} // namespace
+
+int32_t Bolt_TracePosition(int32_t handle, float* out)
+{
+    VfxThing* effects = LevelEffects();
+    VfxInstance* instance = effects && effects->set && handle >= 0 ? VfxInstance_Find(effects->set, handle) : nullptr;
+    if (!instance)
+        return 0;
+    float m[16];
+    VfxInstance_WorldMatrix(effects->set, instance, m);
+    out[0] = m[12], out[1] = m[13], out[2] = m[14];
+    return 1;
 }
 
 BoltDrawServices gBoltDrawServices = [] {
@@ -59,6 +74,8 @@ void Bolts_Draw()
         return;
     const BoltDrawServices& s = gBoltDrawServices;
     const int32_t pass = s.renderPass ? s.renderPass() : s.firstPass;
+    const VirtualSplitScreen* screen = Framework_GetSplitScreen();
+    const bool split = screen && VirtualSplitScreen_IsSplit(screen);
     for (int32_t slot = 0; slot < kBoltSlots; ++slot) {
         Bolt* b = &gBolts[slot];
         if (!(b->state & kBoltLive))
@@ -110,9 +127,9 @@ void Bolts_Draw()
         }
         b->state &= ~kBoltDrawn;
         // A bolt seen in either split view counts as seen: time runs once per frame.
-        if (!(s.splitScreen && s.splitScreen()) || pass == s.secondPass)
+        if (!split || pass == s.secondPass)
             b->offscreenTime += Game_FrameTime;
-        const bool simple = s.simpleTargeting && s.simpleTargeting();
+        const bool simple = gDovanMagic.simpleTargeting != 0;
         if ((b->offscreenTime > 1.0f || simple) && (b->state & kBoltSeen) && !(type->flags & kBoltNoOffscreenCull) &&
             !(s.hold && s.hold()))
             Bolt_End(b, 0);

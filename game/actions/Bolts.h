@@ -205,17 +205,18 @@ constexpr uint32_t kSurfaceRicochet = 0x1;
 constexpr uint32_t kSurfaceBounce = 0x2;
 constexpr uint32_t kSurfaceReflective = 0x4;
 
+// The position of a running instance of the level's placed effects; 0 when none runs.
+int32_t Bolt_TracePosition(int32_t handle, float* out);
+
 // What drawing asks of the renderer and the framework.
 struct BoltDrawServices {
     int (*draw)(const RyHSpecial* handle, const float* matrix) = nullptr; // 1 when it drew
     int32_t (*renderPass)() = nullptr;  // the game's render-pass counter
     int32_t firstPass = 0;
     int32_t secondPass = 1;
-    int32_t (*splitScreen)() = nullptr;
-    int32_t (*simpleTargeting)() = nullptr;
     int32_t (*hold)() = nullptr; // the framework's hold state
     // The trace instance's position of a streaks bolt; 0 when it has none.
-    int32_t (*tracePosition)(int32_t handle, float* out) = nullptr;
+    int32_t (*tracePosition)(int32_t handle, float* out) = Bolt_TracePosition;
 };
 extern BoltDrawServices gBoltDrawServices;
 

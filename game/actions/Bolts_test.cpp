@@ -12,6 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/support/Blasts.h"
+#include "game/support/DovanConfig.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
@@ -901,6 +902,57 @@ TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
     container.vfxThing = nullptr;
     delete thing;
     EffectScript_Release();
+}
+
+// A streaks bolt is drawn where its trace instance runs in the level's effects.
+TEST_F(BoltDrawTest, AStreaksBoltIsDrawnAtItsTraceInstance)
+{
+    std::string text = "Begin Trace\nCallback Mark 0\nWaitUntil 100\nEnd\n";
+    EffectScriptTest_LoadWithMark(text, [](void*, float) {});
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = new VfxThing(&container);
+    thing->set = VfxSet_Create();
+    container.vfxThing = thing;
+    WorldInfo world;
+    world.container = &container;
+    gCurrentWorld = &world;
+
+    types_[0].flags2 |= kBolt2Streaks;
+    Bolt* b = Fire(0, 2.0f, 1.0f, 0.0f);
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7.0f, 3.0f, -2.0f, 1};
+    b->traceHandle = Vfx_Start(thing, 0, at, -1, 1);
+    ASSERT_GE(b->traceHandle, 0);
+    float m[16];
+    Bolt_WorldMatrix(b, m, nullptr);
+    EXPECT_EQ((std::vector<float>{m[12], m[13], m[14]}), (std::vector<float>{7.0f, 3.0f, -2.0f}));
+    // Without a running instance the bolt's own position.
+    b->traceHandle = -1;
+    Bolt_WorldMatrix(b, m, nullptr);
+    EXPECT_EQ((std::vector<float>{m[12], m[13], m[14]}), (std::vector<float>{b->position[0], b->position[1], b->position[2]}));
+
+    gCurrentWorld = nullptr;
+    container.vfxThing = nullptr;
+    delete thing;
+    EffectScript_Release();
+}
+
+// With the "simpletargeting" setting a seen bolt ends the first time it is not drawn.
+TEST_F(BoltDrawTest, WithSimpleTargetingASeenBoltEndsAsSoonAsItLeavesTheView)
+{
+    const uint8_t savedSimple = gDovanMagic.simpleTargeting;
+    gDovanMagic.simpleTargeting = 1;
+    types_[0].duration = 10.0f;
+    types_[0].speed = 30.0f;
+    Bolt* b = Fire(0);
+    int32_t frames = 0;
+    while ((b->state & kBoltLive) && frames < 600) {
+        Bolts_Draw();
+        Bolts_Update(nullptr);
+        ++frames;
+    }
+    gDovanMagic.simpleTargeting = savedSimple;
+    ASSERT_FALSE(b->state & kBoltLive);
+    EXPECT_NEAR(b->age, 5.0f / 30.0f, 3.0f / 60.0f) << "no second out of view";
 }
 
 TEST_F(BoltDrawTest, TheModelStretchesOverTheScaleTime)

@@ -45,7 +45,7 @@ extern ControlSwapState gControlSwap;
 struct ControlSwapServices {
     // Switches the character's AI script to a state and runs one step; 0 when it has none.
     int32_t (*scriptState)(CharacterInstance* c, const char* state) = nullptr;
-    void (*takeOverHook)(CharacterInstance* rider) = nullptr;
+    void (*takeOverHook)(CharacterInstance* rider) = nullptr; // optional: called only when the game installs one
     void (*playerChange)(CharacterInstance* c) = nullptr;
     // The riding animation of a rider on its mount (the default chooses "ride").
     void (*chooseRideAnim)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;

@@ -11,6 +11,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/Extras.h"
@@ -41,6 +43,13 @@ HitStepServices gHitStepServices = [] {
     s.playerCharacter = [](int32_t slot) -> CharacterInstance* {
         CharacterInstance* c = ActionAsk_PlayerSlot(slot);
         return c && Character_IsPlayerControlled(c) ? c : nullptr;
+    };
+    // The current area's type-value mode and the type's "coinvalue".
+    s.typeValueMode = [] {
+        return int32_t(gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaBonus));
+    };
+    s.coinValue = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params ? int32_t(c->entry->params->coinValue) : 0;
     };
     s.characterStuds = [] { return Extras_IsOn("CHEAT_CHARACTER_STUDS") ? kCharacterStudsValue : 0; };
     s.rollHeart = Pickups_RollHeartDrop;
@@ -266,6 +275,26 @@ void CharAction_HitStep(CharacterInstance* c)
     }
 }
 
+void Character_HoverDrop(CharacterInstance* c, int32_t clear)
+{
+    if (!c)
+        return;
+    c->recoilState.hoverState = 0;
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, kActionJump);
+    a.subState = 2;
+    a.timer = 0.0f;
+    a.flags &= ~0x95000u;
+    c->ejectedFrom = nullptr;
+    const int32_t down = CharAnim_FindActionByName("hoverdown");
+    if (clear || !Has(c, down)) {
+        Character_SetAction(&a, -1);
+        return;
+    }
+    a.animation = int16_t(down);
+    a.flags &= ~0x8000u;
+}
+
 void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t keepAnim)
 {
     if (!c)
@@ -279,8 +308,8 @@ void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t 
         r.hoverTime = 0.0f;
     };
     if (r.hoverState == 1) {
-        if (jumpPressed && H().hoverDrop)
-            H().hoverDrop(c, keepAnim);
+        if (jumpPressed)
+            Character_HoverDrop(c, keepAnim);
         return;
     }
     CharActionBlock& a = c->typeBlock.action;

@@ -35,7 +35,6 @@ struct HitStepServices {
     int32_t (*rollHeart)() = nullptr;
     void (*spawnDrop)(CharacterInstance* c, int64_t value, int32_t heart, int32_t smallValue, int32_t typeValue) = nullptr;
     void (*trailSegment)(CharacterInstance* c, const float top[3], const float bottom[3]) = nullptr;
-    void (*hoverDrop)(CharacterInstance* c, int32_t keepAnim) = nullptr;
     void (*moveSound)(CharacterInstance* c) = nullptr;
     float (*jumpSpeed)(const CharacterInstance* c) = nullptr;
     int32_t stunnedSlide = 1; // the game's stunned-slide switch
@@ -50,3 +49,6 @@ int32_t CharAction_DieTargetedUpdate(CharacterInstance* character);
 void CharAction_HitStep(CharacterInstance* character);
 void Character_DieTargetedArrive(CharacterInstance* character);
 void Character_HoverJumpStep(CharacterInstance* character, int32_t jumpPressed, int32_t keepAnim);
+// Out of the hover into a falling Jump with "hoverdown"; with clear, or
+// without that animation, the action ends instead.
+void Character_HoverDrop(CharacterInstance* character, int32_t clear);

@@ -1,6 +1,10 @@
 #include "game/actions/HitSteps.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 
@@ -80,9 +84,9 @@ protected:
     }
     HitWorld w_;
     std::vector<std::unique_ptr<CharacterInstance>> owned_;
+    HitStepServices saved_;
 
 private:
-    HitStepServices saved_;
     float savedFrame_ = 0.0f;
 };
 
@@ -225,6 +229,37 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     EXPECT_EQ(w_.kills, 4);
 }
 
+TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
+{
+    // The installed answers: the current area's flag and the type's "coinvalue".
+    gHitStepServices.typeValueMode = saved_.typeValueMode;
+    gHitStepServices.coinValue = saved_.coinValue;
+    w_.lengths[5] = 1.0f;
+    w_.studs = 1250;
+    AreaRecord area;
+    area.flags = kAreaBonus;
+    WorldInfo world;
+    world.area = &area;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    CharacterParams params;
+    params.coinValue = 1230;
+    CharListEntry entry;
+    entry.params = &params;
+    auto die = [&] {
+        CharacterInstance* c = Make(false);
+        c->entry = &entry;
+        Enter(c, kActionDieAir, 5, 0.0f);
+        c->typeBlock.action.value = 1.0f / 64.0f;
+        CharAction_HitStep(c);
+    };
+    die();
+    area.flags = 0;
+    die();
+    gCurrentWorld = savedWorld;
+    EXPECT_EQ(w_.drops, (std::vector<int64_t>{1230, 1250})) << "the coin value, then the character studs";
+}
+
 TEST_F(HitStepTest, AHoverJumpWithoutAnUpAnimationHoversAtOnce)
 {
     gHitStepServices.jumpSpeed = [](const CharacterInstance*) { return 3.0f; };
@@ -243,6 +278,21 @@ TEST_F(HitStepTest, AHoverJumpWithoutAnUpAnimationHoversAtOnce)
         Character_HoverJumpStep(d, 0, 0);
     EXPECT_EQ(d->recoilState.hoverState, 1);
     EXPECT_EQ(d->typeBlock.action.id, -1);
+}
+
+TEST_F(HitStepTest, AJumpPressWhileHoveringDropsOutOfTheHover)
+{
+    CharacterInstance* c = Make(true);
+    CharacterInstance mount;
+    c->recoilState.hoverState = 1;
+    c->ejectedFrom = &mount;
+    Character_HoverJumpStep(c, 0, 0);
+    EXPECT_EQ(c->recoilState.hoverState, 1) << "no press: it hovers on";
+    // Without "hoverdown" the drop ends the action at once.
+    Character_HoverJumpStep(c, 1, 0);
+    EXPECT_EQ(c->recoilState.hoverState, 0);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->ejectedFrom, nullptr);
 }
 
 // With the game's table a recoil turns the character away from the hit

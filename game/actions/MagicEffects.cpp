@@ -5,6 +5,7 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
 #include "game/actions/Transformations.h"
+#include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -465,8 +466,24 @@ void Character_FaceSource(CharacterInstance* c, const CharacterInstance* source)
         else
             c->targetYaw = uint16_t(int32_t(std::atan2(dx, dz) * 32768.0f / float(M_PI)));
     }
-    if (S().startLevitated)
-        S().startLevitated(c);
+    Character_StartLevitated(c);
+}
+
+void Character_StartLevitated(CharacterInstance* c)
+{
+    const int32_t pushed = ActionType_FindByName("MagicPushed");
+    if (!c || pushed < 0)
+        return;
+    if (c->animation.current == kAnimFall)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == pushed && a.mode == kLevitatedMode) {
+        ++a.subState;
+        return;
+    }
+    Character_SetAction(&a, int16_t(pushed));
+    a.mode = kLevitatedMode;
+    a.animation = kAnimLevitatedIdle;
 }
 
 void Character_UpdateMagicEffectTimer(CharacterInstance* c)

@@ -91,7 +91,6 @@ struct MagicEffectServices {
     void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;
     void (*removeWands)(CharacterInstance* c) = nullptr;
     void (*uncloak)(CharacterInstance* c) = nullptr;
-    void (*startLevitated)(CharacterInstance* c) = nullptr;
     uint32_t (*actionTypeFlags2)(int32_t action) = nullptr;
     // Outfit: the level's character types (count), a type's classes (0: not a candidate),
     // and a part of kind k of a loaded type other than c's own (index -1: none).
@@ -114,6 +113,11 @@ void MagicEffects_InstallHooks();
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);
 void Character_ApplyMagicEffect(CharacterInstance* character, CharacterInstance* source, uint8_t kind, float time);
 void Character_FaceSource(CharacterInstance* character, const CharacterInstance* source);
+// "MagicPushed" in its levitated mode (6) with "levitated_idle"; a character already
+// levitated moves on a phase. Nothing without the action or while "fall" plays.
+void Character_StartLevitated(CharacterInstance* character);
+constexpr uint8_t kLevitatedMode = 6;
+constexpr int16_t kAnimLevitatedIdle = 704; // "levitated_idle"
 void Character_UpdateMagicEffectTimer(CharacterInstance* character);
 void Character_UpdateMarkTimer(CharacterInstance* character);
 void Character_DrawMarkTimer(CharacterInstance* character);

@@ -15,6 +15,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/Blasts.h"
+#include "game/support/CombatTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,36 @@ TEST_F(MagicEffectsWiringTest, TheMarksFuseSetsOffARealBlastAndADisarmWithEmptyH
     ASSERT_EQ(Character_GetHeldItem(c), nullptr);
     Character_ApplyMagicEffect(c, nullptr, kMagicDisarm, 0.0f);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock) << "nothing in the hand: it blocks";
+}
+
+TEST_F(MagicEffectsWiringTest, TheLevitationBoltLiftsTheCharacterAndASecondOneMovesItOn)
+{
+    CharacterInstance* c = Make(0);
+    CharacterInstance* source = Make(0, 3.0f, 0.0f);
+    CharacterInstance* falling = Make(0, -3.0f, 0.0f);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(falling, nullptr);
+    GameActionsInUse actions;
+    const int32_t pushed = ActionType_FindByName("MagicPushed");
+    ASSERT_GE(pushed, 0);
+    c->typeBlock.action.id = -1;
+    Character_ApplyMagicEffect(c, source, kMagicLevitate, 10.0f);
+    const CharActionBlock& a = c->typeBlock.action;
+    EXPECT_EQ(a.id, pushed);
+    EXPECT_EQ(a.mode, kLevitatedMode);
+    EXPECT_EQ(a.animation, kAnimLevitatedIdle);
+    EXPECT_EQ(c->targetYaw, 16384) << "turned to the caster";
+    const uint8_t phase = a.subState;
+    Character_ApplyMagicEffect(c, source, kMagicLevitate, 10.0f);
+    EXPECT_EQ(a.id, pushed);
+    EXPECT_EQ(a.subState, phase + 1) << "already levitated: the next phase";
+
+    // A falling character is not lifted.
+    falling->typeBlock.action.id = -1;
+    falling->animation.current = kAnimFall;
+    Character_ApplyMagicEffect(falling, source, kMagicLevitate, 10.0f);
+    EXPECT_EQ(falling->typeBlock.action.id, -1);
 }
 
 } // namespace

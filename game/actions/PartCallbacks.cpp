@@ -23,15 +23,12 @@ const PartCallbackServices& S() { return gPartCallbackServices; }
 uint8_t RandomAxis() { return uint8_t(1 + (RyRandState(&gPartCallbackRandom) % 65535u) / 21845u); }
 int32_t RandomRate() { return int32_t((2.0f * RyRandFloatState(&gPartCallbackFloatRandom) - 1.0f) * 65536.0f); }
 
-void Spawn(int32_t effect, const float* at)
-{
-    if (S().spawnEffect)
-        S().spawnEffect(effect, at);
-    else
-        Effect_Spawn(effect, at, 1);
-}
+void Spawn(int32_t effect, const float* at) { S().spawnEffect(effect, at); }
 
 } // namespace
+
+void PartCallbackServices::DefaultPlayNamed(const char* name, const float* position) { Sfx_PlayNamed(name, position); }
+void PartCallbackServices::DefaultSpawnEffect(int32_t effect, const float* position) { Effect_Spawn(effect, position, 1); }
 
 void PartCB_ProjectileStart(EffectPart* part)
 {
@@ -59,10 +56,7 @@ void PartCB_DroppingLanded(EffectPart* part)
     if (!part)
         return;
     part->lifeLeft = Part_LandedLinger(part->kind);
-    if (S().playNamed)
-        S().playNamed("kubo_PLOP", part->position);
-    else
-        Sfx_PlayNamed("kubo_PLOP", part->position);
+    S().playNamed("kubo_PLOP", part->position);
 }
 
 void Character_BladeDeflectSparks(CharacterInstance* c)
@@ -70,7 +64,7 @@ void Character_BladeDeflectSparks(CharacterInstance* c)
     if (!c || c->bladeColour[0] == kBladeNoColour || c->bladeColour[0] >= 5)
         return;
     const int16_t effect = gBladeColours[c->bladeColour[0]].effects[0];
-    if (effect == -1 || (S().sparksMarked && !S().sparksMarked(c)))
+    if (effect == -1 || !(c->actionMarks2 & kMarksDeflectSparks))
         return;
     // The type's own blade locators, both on the model.
     const float* base = nullptr;

@@ -15,11 +15,14 @@ extern uint32_t gPartCallbackRandom;
 extern uint32_t gPartCallbackFloatRandom;
 
 struct PartCallbackServices {
-    void (*playNamed)(const char* name, const float* position) = nullptr; // null: the game's sound player
-    // Whether the character's frame marks ask for deflect sparks (bit 29 of the second word); null: they do.
-    int32_t (*sparksMarked)(const CharacterInstance* c) = nullptr;
-    void (*spawnEffect)(int32_t effect, const float* position) = nullptr; // null: Effect_Spawn
+    void (*playNamed)(const char* name, const float* position) = DefaultPlayNamed;
+    void (*spawnEffect)(int32_t effect, const float* position) = DefaultSpawnEffect;
+    // The game's sound player and Effect_Spawn (effect, position, 1).
+    static void DefaultPlayNamed(const char* name, const float* position);
+    static void DefaultSpawnEffect(int32_t effect, const float* position);
 };
+// The second frame-mark word's bit that asks for deflect sparks.
+constexpr uint32_t kMarksDeflectSparks = 0x20000000;
 extern PartCallbackServices gPartCallbackServices;
 
 // Part flag bits these callbacks touch.

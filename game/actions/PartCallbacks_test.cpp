@@ -97,6 +97,9 @@ TEST_F(PartCallbacksTest, DeflectSparksNeedABladeColourAndBothLocators)
     EXPECT_TRUE(gSparks.empty()) << "no blade colour";
     c->bladeColour[0] = 1;
     Character_BladeDeflectSparks(c.get());
+    EXPECT_TRUE(gSparks.empty()) << "the frame marks do not ask for sparks";
+    c->actionMarks2 = kMarksDeflectSparks;
+    Character_BladeDeflectSparks(c.get());
     ASSERT_EQ(gSparks.size(), 3u);
     EXPECT_EQ(gSparks[0][0], 0.0f);
     EXPECT_EQ(gSparks[1][0], 1.0f) << "base, midpoint, tip";

@@ -15,6 +15,11 @@
 
 PlayerLabelSettings gPlayerLabels;
 
+void PlayerLabelSettings::DefaultDrawIcon(int32_t type, float x, float y, float size, float alpha)
+{
+    CharIcon_Draw(type, 0, x, y, size, alpha, 0);
+}
+
 namespace {
 constexpr uint32_t kLabelOnLocators = 0x20; // of the input state word
 constexpr int32_t kLabelLocators = 16;
@@ -22,13 +27,7 @@ constexpr int32_t kLabelLocators = 16;
 
 namespace {
 
-void DrawIcon(int32_t type, float x, float y, float size, float alpha)
-{
-    if (gPlayerLabels.drawIcon)
-        gPlayerLabels.drawIcon(type, x, y, size, alpha);
-    else
-        CharIcon_Draw(type, 0, x, y, size, alpha, 0);
-}
+void DrawIcon(int32_t type, float x, float y, float size, float alpha) { gPlayerLabels.drawIcon(type, x, y, size, alpha); }
 
 uint32_t FloatBits(float f)
 {

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
+#include "game/hub/CharSelect.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/WorldLoad.h"
@@ -26,6 +27,7 @@ PotionServices gPotionServices = [] {
     s.areaId = [] { return gCurrentAreaIndex; };
     s.restoreTransformation = TakeOver_RestoreCharacter;
     s.recordChoices = [] { Players_RecordChoices(1); };
+    s.prepareChoice = [] { CharSelect_Open(-1, -1, -1); };
     s.pushMenu = [](int32_t menu) { Menu_Push(menu, -1); };
     s.setLoading = Game_SetLoading;
     s.resetIdle = [](CharacterInstance* c) { Character_SetIdleAnim(c, 1, kAnimIdle); };

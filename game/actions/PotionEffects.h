@@ -46,7 +46,7 @@ struct PotionServices {
     int32_t (*areaId)() = nullptr;                                  // the current area index
     void (*restoreTransformation)(CharacterInstance* c) = nullptr;  // TakeOver_RestoreCharacter
     void (*recordChoices)() = nullptr;                              // Players_RecordChoices (1)
-    void (*prepareChoice)() = nullptr;                              // the character-choice screen
+    void (*prepareChoice)() = nullptr;                              // CharSelect_Open (-1, -1, -1)
     void (*pushMenu)(int32_t menu) = nullptr;                       // Menu_Push (menu, -1)
     void (*setLoading)(int32_t on) = nullptr;                       // Game_SetLoading
     void (*resetIdle)(CharacterInstance* c) = nullptr;              // Character_SetIdleAnim (1, idle)

@@ -5,6 +5,8 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/support/GameMaths.h"
 
+#include "game/hub/CharSelect.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -252,6 +254,27 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
     // The drink stage does not apply and the effect never runs out.
     Character_UpdatePotionEffect(&c_);
     EXPECT_EQ(c_.potionEffect, &p);
+}
+
+TEST_F(PotionEffectTest, TheDisguiseOpensTheCharacterChoiceForTheCurrentCharacters)
+{
+    const CharSelectState savedSelect = gCharSelect;
+    const CharSelectServices savedSelectServices = gCharSelectServices;
+    gCharSelectServices.playerCharacter = [](int32_t player) { return int16_t(player == 0 ? 12 : 34); };
+    gPotionServices.prepareChoice = savedPotion_.prepareChoice;
+    gCharSelect.area = 5;
+    gCharSelect.state = kSelectChoosing;
+    PotionRecord& r = Named("Guisebrew");
+    PotionObject p{0.0f, &r};
+    w_.area = -1;
+    r.startRoutine(&c_, &p);
+    EXPECT_EQ(gCharSelect.area, -1);
+    EXPECT_EQ(gCharSelect.state, kSelectIntro);
+    EXPECT_EQ(gCharSelect.players[0].character, 12);
+    EXPECT_EQ(gCharSelect.players[1].character, 34);
+    EXPECT_EQ(w_.menus, 1) << "then the choice menu is pushed";
+    gCharSelect = savedSelect;
+    gCharSelectServices = savedSelectServices;
 }
 
 TEST_F(PotionEffectTest, NothingWithoutAPotionOrItsType)

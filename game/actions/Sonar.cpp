@@ -33,6 +33,11 @@
 
 SonarSwarm gSonarSwarms[kSonarSwarms];
 SonarServices gSonarServices;
+
+int32_t SonarServices::DefaultTakeHit(CharacterInstance* attacker, CharacterInstance* victim)
+{
+    return Character_TakeHit(attacker, victim, 0, 0x40000u, 0);
+}
 int32_t gSonarCone = 1;
 
 namespace {
@@ -86,7 +91,7 @@ FlockRecord* BatFlock(WorldInfo* level, FlockRecord* had)
 // The victim of a hit that took effect turns to face the one who hit it.
 void HitAndTurn(CharacterInstance* attacker, CharacterInstance* victim)
 {
-    const int32_t took = S().takeHit ? S().takeHit(attacker, victim) : Character_TakeHit(attacker, victim, 0, 0x40000u, 0);
+    const int32_t took = S().takeHit(attacker, victim);
     if (!took)
         return;
     const uint16_t yaw = Angle_YawOfXZ(attacker->position[0] - victim->position[0], attacker->position[2] - victim->position[2]);

@@ -323,4 +323,31 @@ TEST_F(TractorBeamTest, APulledCharacterIsReleasedIntoTurnAfterThreeSecondsAndTa
     EXPECT_NEAR(pool[1].typeBlock.action.timer, 0.1f, 1e-6f) << "its time restarted";
 }
 
+TEST_F(TractorBeamTest, ADisorientatedCharacterWigglesAndPullsTowardsItsPoint)
+{
+    CharacterInstance& b = pool[1];
+    b.centre[0] = b.centre[1] = b.centre[2] = 0.0f;
+    // Straight ahead: the pull across is capped, the pull along it too.
+    const float ahead[3] = {-0.01f, 0.0f, 5.0f};
+    Character_Disorientate(&b, ahead, 25.0f);
+    EXPECT_FLOAT_EQ(b.desiredVelocity[0], -100.0f);
+    EXPECT_FLOAT_EQ(b.desiredVelocity[1], 0.0f);
+    EXPECT_FLOAT_EQ(b.desiredVelocity[2], 100.0f);
+    // Off to one side and behind: the signs follow the point, the size falls off with its distance.
+    const float behind[3] = {6.0f, 0.0f, -3.0f};
+    Character_Disorientate(&b, behind, 25.0f);
+    EXPECT_GT(b.desiredVelocity[0], 0.0f);
+    EXPECT_LT(b.desiredVelocity[2], 0.0f);
+    EXPECT_LT(std::fabs(b.desiredVelocity[0]), 100.0f);
+    const float nearSize = std::hypot(b.desiredVelocity[0], b.desiredVelocity[2]);
+    const float far[3] = {60.0f, 0.0f, -30.0f};
+    Character_Disorientate(&b, far, 25.0f);
+    EXPECT_LT(std::hypot(b.desiredVelocity[0], b.desiredVelocity[2]), nearSize);
+    // Every frame in the action the look yaw or the look pitch turns.
+    b.lookYaw = b.lookPitch = 0;
+    for (int32_t frame = 0; frame < 5; ++frame)
+        Character_Disorientate(&b, nullptr, 25.0f);
+    EXPECT_TRUE(b.lookYaw != 0 || b.lookPitch != 0);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderScreens.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/AreaTable.h"
@@ -48,6 +49,8 @@ TagServices Defaults()
     TagServices s;
     s.taggableType = DefaultTaggable;
     s.playSound = DefaultSound;
+    // The builder's editing modes of a builder level, with a builder to enter.
+    s.builderEditing = [] { return int32_t(theBuilderEditor && Builder_IsTestPlayMode(gCurrentWorld)); };
     s.builderEnter = [](CharacterInstance* c) {
         if (theBuilderEditor)
             Builder_Enter(theBuilderEditor, gCurrentWorld, c, 0);

@@ -14,8 +14,7 @@
 #include "game/support/GameSfx.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
-#include "gameapi/sound/SfxPlayer.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +30,11 @@ constexpr int32_t kBeamSound = 195;
 constexpr int32_t kBeamParticles = 90;
 
 const TractorBeamServices& S() { return gTractorBeamServices; }
+
+// The struggle's turn bits and the whole second they were drawn in.
+uint8_t gWiggleBits = 0;
+int32_t gWiggleSecond = -1;
+int32_t gWiggleSeed = 1;
 
 // The current area's beam flag.
 bool AreaAllows()
@@ -105,6 +109,39 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
         Sfx_PlayNamed("env_tractorbeam_lp", first ? first->centre : nullptr);
 }
 
+void Character_StruggleWiggle(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    const int32_t second = int32_t(a.timer);
+    if (second % 2 == 0 && second != gWiggleSecond) {
+        gWiggleSecond = second;
+        do {
+            gWiggleBits = 0;
+            for (int32_t bit = 0; bit < 3; ++bit)
+                if (RyRandFloatSeeded(&gWiggleSeed) < 0.5f)
+                    gWiggleBits |= uint8_t(1u << bit);
+        } while (!(gWiggleBits & 0x5));
+    }
+    if (gWiggleBits & 1)
+        c->lookYaw = uint16_t(Angle_LerpFrameScaled(c->lookYaw, uint16_t(c->lookYaw + 0x4000), 3.0f));
+    if (gWiggleBits & 2)
+        c->yaw = uint16_t(Angle_LerpFrameScaled(c->yaw, uint16_t(c->yaw + 0x4000), 3.0f));
+    if (gWiggleBits & 4)
+        c->lookPitch = uint16_t(Angle_LerpFrameScaled(c->lookPitch, uint16_t(c->lookPitch + 0x4000), 3.0f));
+    const float dx = a.velocityX - c->centre[0], dz = a.velocityZ - c->centre[2];
+    const float dy = a.targetY - c->centre[1];
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float f = 75.0f / (d / 6.0f + 1.0f);
+    const float r = (dx + 0.01f) / (dz + 0.01f);
+    const float pullX = std::min(std::fabs((1.0f - 1.0f / r) * f), 100.0f);
+    const float pullZ = std::min(std::fabs(f / r), 100.0f);
+    c->desiredVelocity[0] = std::copysign(pullX, dx);
+    c->desiredVelocity[1] = 0.0f;
+    c->desiredVelocity[2] = std::copysign(pullZ, dz);
+}
+
 void Character_Disorientate(CharacterInstance* c, const float* point, float rangeSq)
 {
     if (!c)
@@ -118,8 +155,7 @@ void Character_Disorientate(CharacterInstance* c, const float* point, float rang
     }
     if (a.id != kDisorientate)
         return;
-    if (S().struggleWiggle)
-        S().struggleWiggle(c);
+    Character_StruggleWiggle(c);
     a.timer += Game_FrameTime;
     const float target[3] = {a.velocityX, a.targetY, a.velocityZ};
     if (DistSqr(c->centre, target) > 1.5f * rangeSq && a.timer > kDisorientateMinimum) {

@@ -9,8 +9,6 @@
 struct CharacterInstance;
 
 struct TractorBeamServices {
-    // The random wiggle and pull of a pulled character.
-    void (*struggleWiggle)(CharacterInstance* c) = nullptr;
     // The beam particles at the puller along the yaw and pitch to the pulled one.
     void (*beamParticles)(const float* position, int32_t count, int16_t yaw, int16_t pitch) = nullptr;
     void (*playGameSound)(int32_t id, const float* position) = nullptr;
@@ -32,3 +30,7 @@ void Character_TractorBeamUpdate(CharacterInstance* character);
 // With a point, puts (or keeps) the character in Disorientate aimed at it;
 // without one only runs the step.
 void Character_Disorientate(CharacterInstance* character, const float* point, float rangeSquared);
+// The random wiggle and pull of a disorientated character: every even whole second of
+// its action time three fresh turn bits (look yaw, yaw, look pitch), then the pull
+// towards the action's point into the desired velocity.
+void Character_StruggleWiggle(CharacterInstance* character);

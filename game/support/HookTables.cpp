@@ -702,6 +702,11 @@ const HookTable kHookTables[] = {
     // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
     RY_HOOKS(gRangedTargeting, shooter),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
+    // game/actions: part callbacks and player labels
+    RY_HOOKS(gPartCallbackServices, playNamed, spawnEffect),
+    RY_HOOKS(gPlayerLabels, drawIcon),
+    RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
+             resetIdle, emit, playerCharacter),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1166,7 +1171,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
              inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
              findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    RY_HOOKS(gBoltDrawServices, draw, renderPass, splitScreen, simpleTargeting, hold, tracePosition),
+    RY_HOOKS(gBoltDrawServices, draw, renderPass, hold, tracePosition),
     RY_HOOKS(gBoltFireServices, firesThrough, live, gunLocator, itemMuzzle, aimTarget, pushAimOut,
              lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, inaccuracy, debrisRamp, randomFloat, flash,
              fired, clearTarget, boltOverride, itemBolt, definitionBolt, spread, aimMatrix, linkedAimYaw,
@@ -1235,6 +1240,9 @@ const HookTable kUnfilledHookTables[] = {
              jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
              stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
     RY_HOOKS(gControlSwapServices, scriptState, takeOverHook, playerChange, chooseRideAnim, cameraBlend, cameraCut),
+    // takeOverHook is optional.
+    RY_HOOKS(gControlSwapServices, scriptState, playerChange, chooseRideAnim, cameraBlend, cameraCut),
+    RY_HOOKS(gCorridorServices, creature, paintingHit, characterId, takeOverId, restore, playSound),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
@@ -1261,7 +1269,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGuideMarkerServices, emitSparkle, print, pad, drawMarker, drawSparkle, drawLine),
     RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
              playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
-             characterStuds, rollHeart, spawnDrop, trailSegment, hoverDrop, moveSound, jumpSpeed),
+             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
     RY_HOOKS(gKeptTakeOverServices, characterMask, typeBit, create, kill),
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, gameRunning, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
@@ -1273,17 +1281,16 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLocomoteHighlight, callback),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
              startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
-             stun, holdsItemInHand, dropHeldItem, removeWands, uncloak, startLevitated, actionTypeFlags2, levelTypes,
+             stun, holdsItemInHand, dropHeldItem, removeWands, uncloak, actionTypeFlags2, levelTypes,
              outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
     RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
-    RY_HOOKS(gPartCallbackServices, playNamed, sparksMarked, spawnEffect),
     RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
     RY_HOOKS(gPlayerJoinServices, joinRequest, vetoJoin, tagSwap, sphereCulled, blendCamera, updateSplitView,
              refreshStatus, gotoScriptState, joined, inCutscene, specialLevel),
-    RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPlayerStartSources, doorNameCallback),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    RY_HOOKS(gRangedTargeting, fireQuery, fireFilter, aimStart, afterAcquire, animation, shooter),
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
@@ -1315,7 +1322,7 @@ const HookTable kUnfilledHookTables[] = {
     // buckHook and exitBlocked are optional.
     RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, reportTakeOver, permission, noExitWhileJumping, hasAnim,
              animLength, animKeyFrame),
-    RY_HOOKS(gTractorBeamServices, struggleWiggle, beamParticles,
+    RY_HOOKS(gTractorBeamServices, beamParticles,
              playGameSound, playNamed),
     RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
              startChangeBack, randomFraction, clearPlayModeFlag),
