@@ -400,3 +400,25 @@ TEST_F(GizmoSysTest, DeletingAGroupedInstanceTreeTakesTheWholeGroup)
 }
 
 } // namespace
+
+// A gizmo that goes with its system no longer finds its manager: what it lets go of as it is
+// deleted may ask for the manager, which must not be the one being deleted.
+TEST_F(GizmoSysTest, AGizmoGoingWithItsSystemNoLongerFindsItsManager)
+{
+    static GizmoManager* seen;
+    static GizmoSys* system;
+    static bool ran;
+    seen = nullptr;
+    system = sys;
+    ran = false;
+    TestGizmo* g = Place(kTypeA, "going");
+    ASSERT_NE(Manager(kTypeA), nullptr);
+    g->onGone = [](TestGizmo*) {
+        ran = true;
+        seen = GizmoSys_GetManager(system, kTypeA);
+    };
+    GizmoSys_Destroy(sys);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(seen, nullptr);
+    sys = CreateGizmoSys(&world, &cursor, &end); // for the fixture's own tear-down
+}

@@ -27,6 +27,11 @@ namespace gizmo_test {
 // A managed test gizmo with a 16-bit value and an extra-block value.
 class TestGizmo : public GizmoBase {
 public:
+    ~TestGizmo() override
+    {
+        if (onGone)
+            onGone(this);
+    }
     bool LoadData(WorldInfo*, int32_t) override
     {
         value = GizmoFile_ReadU16();
@@ -56,6 +61,7 @@ public:
     uint32_t outputs = 0; // bit i: output i
     int32_t numOutputs = 0;
     int32_t placementChanges = 0;
+    void (*onGone)(TestGizmo*) = nullptr; // run as the gizmo is deleted
 };
 
 struct Recording {
