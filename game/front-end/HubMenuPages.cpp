@@ -163,6 +163,8 @@ void HubMenuPages_ReadPads(HubMenuPad pads[2])
         p.back = (pad->pressed & kMenuBackMask) != 0;
         p.up = (pad->pressed & RY_PAD_UP) != 0;
         p.down = (pad->pressed & RY_PAD_DOWN) != 0;
+        p.left = (pad->pressed & RY_PAD_LEFT) != 0;
+        p.right = (pad->pressed & RY_PAD_RIGHT) != 0;
     }
 }
 

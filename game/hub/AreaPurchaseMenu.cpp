@@ -3,6 +3,7 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/AreaPurchase.h"
+#include "game/hub/HubMenus.h"
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelSelection.h"
@@ -30,28 +31,11 @@ void CloseScreen()
         S().armTrigger(kPurchaseTriggerDelay);
 }
 
-// Each present player's presses this frame from their pad.
-void ReadPlayers(AreaPurchasePlayerInput players[2])
-{
-    for (int32_t player = 0; player < 2; ++player) {
-        AreaPurchasePlayerInput& p = players[player];
-        p = AreaPurchasePlayerInput{};
-        const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
-        if (!pad)
-            continue;
-        p.present = true;
-        p.left = (pad->pressed & RY_PAD_LEFT) != 0;
-        p.right = (pad->pressed & RY_PAD_RIGHT) != 0;
-        p.back = (pad->pressed & kMenuBackMask) != 0;
-        p.accept = (pad->pressed & kMenuAcceptMask) != 0;
-    }
-}
-
 // A present player's accept, with the top menu's selected row.
 bool MenuAccept(int32_t* item)
 {
     AreaPurchasePlayerInput players[2];
-    ReadPlayers(players);
+    HubMenuPages_ReadPads(players);
     const bool accept = (players[0].present && players[0].accept) || (players[1].present && players[1].accept);
     const MenuState* top = Menu_Top();
     if (!accept || !top)
@@ -153,7 +137,7 @@ void AreaPurchaseMenuServices_Install()
     if (!s.resetMenus)
         s.resetMenus = Menu_Reset;
     if (!s.readPlayers)
-        s.readPlayers = ReadPlayers;
+        s.readPlayers = HubMenuPages_ReadPads;
     if (!s.menuAccept)
         s.menuAccept = MenuAccept;
     if (!s.snapshotPlayers)

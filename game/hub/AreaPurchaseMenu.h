@@ -11,14 +11,9 @@ constexpr uint32_t kAreaForSale = 0x10;
 constexpr float kPurchaseSlideTime = 1.0f;
 constexpr float kPurchaseTriggerDelay = 0.6f;
 
-// One present player's presses this frame.
-struct AreaPurchasePlayerInput {
-    bool present = false;
-    bool left = false;
-    bool right = false;
-    bool back = false;
-    bool accept = false;
-};
+// One present player's presses this frame: the hub menus' pad reading (game/hub/HubMenus.h).
+struct HubMenuPad;
+using AreaPurchasePlayerInput = HubMenuPad;
 
 // What the menus reach (null: skipped, or the neutral answer).
 struct AreaPurchaseMenuServices {

@@ -4,6 +4,7 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/AreaPurchase.h"
+#include "game/hub/HubMenus.h"
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/EngineSteps.h"

@@ -34,7 +34,7 @@ extern HubMenuOptions gHubMenuOptions;
 // One frame of both players' menu buttons (only present players count).
 struct HubMenuPad {
     bool present = false;
-    bool accept = false, back = false, up = false, down = false;
+    bool accept = false, back = false, up = false, down = false, left = false, right = false;
 };
 // Accept or back of either player acts; up and down combine, up wins: -1 up, 1 down, 0 none.
 int32_t HubMenus_Direction(const HubMenuPad pads[2]);
