@@ -69,19 +69,28 @@ RySpecialVertexOffset* CopySpecialVertexOffsets(int32_t count)
 // the frame drawn last: {whole view, after slot 8} per view.
 static_assert(RY_RENDER_CONTEXTS >= RY_RENDER_VIEWS, "each view has its render context");
 uint32_t gViewCaptures[RY_RENDER_VIEWS][2];
+// Set by the render thread once it has drawn the frame handed over last.
+std::atomic<bool> gHandedFrameDrawn{false};
 
-// One request gives one capture: the context takes the view's words for this
-// frame only, and the view's slots are emptied.
-void HandOverCaptures(int v)
+// One request gives one capture: the context takes the view's words for the
+// next frame drawn, and the view's slots are emptied. A request whose frame
+// was never drawn stays with the context until a frame is.
+void HandOverCaptures(int v, bool lastDrawn)
 {
     RYVIEW& view = ryViewTable[v];
     uint32_t* handles[2] = {&ryRenderContexts[v].captureTextures[3], &ryRenderContexts[v].captureTextures[2]};
     for (int k = 0; k < 2; ++k) {
-        if (gViewCaptures[v][k] && *handles[k] == gViewCaptures[v][k])
+        const bool pending = gViewCaptures[v][k] && *handles[k] == gViewCaptures[v][k];
+        if (pending && lastDrawn) {
             *handles[k] = 0;
-        gViewCaptures[v][k] = view.captureTargets[k];
-        if (view.captureTargets[k])
+            gViewCaptures[v][k] = 0;
+        }
+        if (view.captureTargets[k]) {
+            gViewCaptures[v][k] = view.captureTargets[k];
             *handles[k] = view.captureTargets[k];
+        } else if (!pending || lastDrawn) {
+            gViewCaptures[v][k] = 0;
+        }
         view.captureTargets[k] = 0;
     }
 }
@@ -143,6 +152,8 @@ void RyViewSnapshotTake(RyViewSnapshot* snapshot, const RYVIEW* view, int viewIn
         std::memset(snapshot->viewProjectionMatrix, 0, sizeof(snapshot->viewProjectionMatrix));
     }
 }
+
+void RyRenderNoteFrameDrawn() { gHandedFrameDrawn.store(true); }
 
 void RyRenderThreadSync()
 {
@@ -239,9 +250,10 @@ void RyRenderThreadSync()
     }
 
     // 11. The views' per-frame lists.
+    const bool lastDrawn = gHandedFrameDrawn.exchange(false);
     for (int v = 0; v < RY_RENDER_VIEWS; ++v) {
         RYVIEW& view = ryViewTable[v];
-        HandOverCaptures(v);
+        HandOverCaptures(v, lastDrawn);
         view.frameWord = 0;
         view.secondFlag = 0;
         int32_t lights = view.lightCount < RY_VIEW_MAX_LIGHTS ? view.lightCount : RY_VIEW_MAX_LIGHTS;

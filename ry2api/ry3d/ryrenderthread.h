@@ -142,5 +142,9 @@ void RyRenderThreadStart();
 // render lock (entered in that order), an OpenGL-context section, and has
 // raised the frames-in-progress counter; afterwards it calls RyRenderKick.
 void RyRenderThreadSync();
+// The frame handed over last was drawn. A frame the render thread never drew
+// (the game thread handed over the next one first) keeps its capture requests
+// for the next frame drawn.
+void RyRenderNoteFrameDrawn();
 // Fills one snapshot from one view record (the snapshot operation of the hand-over).
 void RyViewSnapshotTake(RyViewSnapshot* snapshot, const RYVIEW* view, int viewIndex);

@@ -42,6 +42,7 @@ void RyRenderFrameStep()
     RyGLContextAcquire();
     ++ryFramesInProgress;
     RyDrawFrame();
+    RyRenderNoteFrameDrawn();
     if (!ryRenderNoPresent)
         RyDevicePresent(&ryDeviceRecord, nullptr, nullptr, nullptr, nullptr);
     ryRenderNoPresent = 0;

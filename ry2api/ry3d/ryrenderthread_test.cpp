@@ -211,7 +211,8 @@ TEST_F(HandOverTest, ACaptureRequestGivesItsContextOneCapture)
     EXPECT_EQ(ryViewTable[1].captureTargets[1], 0u);
     EXPECT_EQ(ryRenderContexts[0].captureTextures[3], 0u);
 
-    // The next frame captures nothing; a handle set otherwise stays.
+    // Once that frame is drawn, the next captures nothing; a handle set otherwise stays.
+    RyRenderNoteFrameDrawn();
     RyRenderThreadSync();
     EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 0u);
     EXPECT_EQ(ryRenderContexts[1].captureTextures[2], 0u);
@@ -220,6 +221,19 @@ TEST_F(HandOverTest, ACaptureRequestGivesItsContextOneCapture)
     // A target of 0 clears a request not yet handed over.
     RyViewSetCaptureTarget(4);
     RyViewSetCaptureTarget(0);
+    RyRenderNoteFrameDrawn();
+    RyRenderThreadSync();
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 0u);
+
+    // A frame the render thread never drew (the next one was handed over
+    // first) keeps its capture for the next frame drawn, and only that one.
+    RyViewSetCaptureTarget(3);
+    RyRenderNoteFrameDrawn();
+    RyRenderThreadSync();
+    ASSERT_EQ(ryRenderContexts[1].captureTextures[3], 3u);
+    RyRenderThreadSync(); // not drawn
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 3u);
+    RyRenderNoteFrameDrawn();
     RyRenderThreadSync();
     EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 0u);
     ryCurrentView = 0;
