@@ -867,6 +867,26 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     EXPECT_EQ(endCallbacks, 1);
 }
 
+// A current world whose level container has an effect player, for the test's length.
+struct EffectLevel {
+    EffectLevel()
+    {
+        thing->set = VfxSet_Create();
+        container.vfxThing = thing;
+        world.container = &container;
+        gCurrentWorld = &world;
+    }
+    ~EffectLevel()
+    {
+        gCurrentWorld = nullptr;
+        container.vfxThing = nullptr;
+        delete thing;
+    }
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = new VfxThing(&container);
+    WorldInfo world;
+};
+
 // A bolt type with a trail effect starts it in the level's effect player
 // when first drawn and moves the same instance with the bolt afterwards.
 TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
@@ -874,13 +894,8 @@ TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
     std::string text = "Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
                        "Begin Trail\nCallback Mark 0\nWaitUntil 100\nEnd\n";
     EffectScriptTest_LoadWithMark(text, [](void*, float) {});
-    LevelContainer container{"Level", nullptr};
-    VfxThing* thing = new VfxThing(&container);
-    thing->set = VfxSet_Create();
-    container.vfxThing = thing;
-    WorldInfo world;
-    world.container = &container;
-    gCurrentWorld = &world;
+    EffectLevel level;
+    VfxThing* thing = level.thing;
 
     types_[0].trailEffect = 1;
     types_[0].speed = 30.0f;
@@ -898,9 +913,6 @@ TEST_F(BoltDrawTest, TheTrailEffectStartsOnceAndFollowsTheBolt)
     EXPECT_FLOAT_EQ(trail->matrix[14], b->position[2]);
     EXPECT_GT(trail->matrix[14], 0.0f);
 
-    gCurrentWorld = nullptr;
-    container.vfxThing = nullptr;
-    delete thing;
     EffectScript_Release();
 }
 
@@ -909,13 +921,8 @@ TEST_F(BoltDrawTest, AStreaksBoltIsDrawnAtItsTraceInstance)
 {
     std::string text = "Begin Trace\nCallback Mark 0\nWaitUntil 100\nEnd\n";
     EffectScriptTest_LoadWithMark(text, [](void*, float) {});
-    LevelContainer container{"Level", nullptr};
-    VfxThing* thing = new VfxThing(&container);
-    thing->set = VfxSet_Create();
-    container.vfxThing = thing;
-    WorldInfo world;
-    world.container = &container;
-    gCurrentWorld = &world;
+    EffectLevel level;
+    VfxThing* thing = level.thing;
 
     types_[0].flags2 |= kBolt2Streaks;
     Bolt* b = Fire(0, 2.0f, 1.0f, 0.0f);
@@ -930,9 +937,6 @@ TEST_F(BoltDrawTest, AStreaksBoltIsDrawnAtItsTraceInstance)
     Bolt_WorldMatrix(b, m, nullptr);
     EXPECT_EQ((std::vector<float>{m[12], m[13], m[14]}), (std::vector<float>{b->position[0], b->position[1], b->position[2]}));
 
-    gCurrentWorld = nullptr;
-    container.vfxThing = nullptr;
-    delete thing;
     EffectScript_Release();
 }
 
