@@ -8,6 +8,7 @@
 #include "ry2api/rycore/rymaths.h"
 
 FrameworkThing gFrameworkThing;
+
 uint8_t gFrameworkBlink = 0;
 FrameworkSave* gFrameworkSave = nullptr;
 uint32_t* gFrameworkStartRequest = nullptr;

@@ -203,6 +203,35 @@ public:
     int32_t languageCount = 0;
 };
 
+// The start-up stage word: written by the start-up job on the background
+// thread and by the main thread; a waiter wakes as soon as it changes.
+class StartupStage {
+public:
+    constexpr StartupStage() = default;
+    int32_t load() const { return word_.load(); }
+    void store(int32_t stage)
+    {
+        word_.store(stage);
+        word_.notify_all();
+    }
+    bool compare_exchange_strong(int32_t& expected, int32_t desired)
+    {
+        const bool swapped = word_.compare_exchange_strong(expected, desired);
+        if (swapped)
+            word_.notify_all();
+        return swapped;
+    }
+    // Returns once the word is at least the stage.
+    void WaitUntilAtLeast(int32_t stage) const
+    {
+        for (int32_t now = word_.load(); now < stage; now = word_.load())
+            word_.wait(now);
+    }
+
+private:
+    std::atomic<int32_t> word_{-1};
+};
+
 // The framework's boot thing; its start-up state is written by the start-up
 // job on the background thread and by the main thread.
 class FrameworkThing : public FrameworkThingBase {
@@ -214,7 +243,7 @@ public:
     // While the framework takes GUI input, draws the active screen record in stage 3.
     void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
 
-    std::atomic<int32_t> startupState{-1};
+    StartupStage startupState;
     void* guiProject = nullptr;
     uint32_t pageWords[2] = {};
     CSListHeader<PopupRecord> popups;

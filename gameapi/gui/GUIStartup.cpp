@@ -1,6 +1,5 @@
 #include "gameapi/gui/GUIStartup.h"
 
-#include "Pellum/Win32Thread.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
@@ -31,12 +30,8 @@ GUIFixedStringN<32> gTextSlots[kGUITextSlotCount];
 std::mutex gTemporaryBlocksLock;
 std::vector<void*> gTemporaryBlocks;
 
-// The task polls the stage word the game sets.
-void WaitForStage(int32_t stage)
-{
-    while (gFrameworkThing.startupState.load() < stage)
-        Sleep(100);
-}
+// The task waits for the stage word the game sets.
+void WaitForStage(int32_t stage) { gFrameworkThing.startupState.WaitUntilAtLeast(stage); }
 
 } // namespace
 
@@ -140,7 +135,7 @@ PageCollection* GUI_LoadFrontend(const void* screen)
 
 void GUI_LoadStartupFiles(RyBgProcMessage*)
 {
-    std::atomic<int32_t>& stage = gFrameworkThing.startupState;
+    StartupStage& stage = gFrameworkThing.startupState;
     stage.store(0);
     GameGUIThing* gui = GameGUIThing::Instance();
     if (!gui) {
