@@ -4,6 +4,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
+#include "game/items/ItemSlot.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "game/support/ShopRules.h"
@@ -219,10 +220,16 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     c_.typeBlock.action.id = 154;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBinding, nullptr), 0);
     c_.typeBlock.action.id = -1;
-    // Disarming needs a held object; transform only an untransformed character.
+    // Disarming needs an item in the hand (a stowed one does not count); transform only an
+    // untransformed character.
+    ASSERT_NE(gBoltReactions.holdsDisarmable, nullptr) << "the game's own test of the hand";
+    ItemSlot& slot = c_.typeBlock.items.slots[0];
+    c_.typeBlock.items.itemList = ItemSlotList{&slot, &slot};
+    slot.state = kSlotStowed;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kDisarming, nullptr), 0);
-    gBoltReactions.holdsDisarmable = [](const CharacterInstance*) { return 1; };
+    slot.state = kSlotHeld;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kDisarming, nullptr), 1);
+    c_.typeBlock.items.itemList = ItemSlotList{};
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 1);
     c_.transformRecord = 0; // holding a potion's transformation
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 0);
