@@ -3,6 +3,7 @@
 #include "game/actions/Bolts.h"
 
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
@@ -16,7 +17,6 @@
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
 
-MagicGizmoRecord gConstructionRecordA;
 MagicGizmoRecord gMagicTargetRecordC;
 SpellInterfaceRecord gSpellInterface;
 BoltInterfaceRecord gBoltInterface;
@@ -101,13 +101,16 @@ void GameHookRecords_Install()
     gSpellItOptions.hook = [](GizmoSpellIt* gizmo, const float* centre, float radius, float rate) {
         Sparkles_SpellLetter(gizmo, centre, radius, rate);
     };
-    gConstructionRecordA.floats[0] = 0.7f;
-    gConstructionRecordA.sparkles = Sparkles_Construction;
+    // Record A is the locomote unit's highlight record: its sparkle on a shown construction.
+    gLocomoteHighlight.level = 0.7f;
+    gLocomoteHighlight.callback = [](GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) {
+        Sparkles_Construction(gizmo, centre, radius, static_cast<float>(count));
+    };
 }
 
 void GameHookRecords_Reset()
 {
-    gConstructionRecordA = MagicGizmoRecord{};
+    gLocomoteHighlight = LocomoteHighlight{};
     gSpellItOptions = SpellItOptions{};
     gMagicTargetRecordC = MagicGizmoRecord{};
     gSpellInterface = SpellInterfaceRecord{};
