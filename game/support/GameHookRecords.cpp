@@ -17,6 +17,8 @@
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
 
+#include <cstring>
+
 MagicGizmoRecord gMagicTargetRecordC;
 SpellInterfaceRecord gSpellInterface;
 BoltInterfaceRecord gBoltInterface;
@@ -67,6 +69,14 @@ void GameHookRecords_Install()
     b.hitCharacter = Bolt_HitCharacter;
     b.appliesEffect = Bolt_AppliesEffect;
     b.onImpact = Bolt_OnImpact;
+    // The record's last routine is the live bolts' end hook: a spell bolt's impact where it ended.
+    gBoltHooks.end = [](Bolt* bolt) {
+        SpellBoltRecord record;
+        record.type = bolt->typeId;
+        record.source = bolt->owner;
+        std::memcpy(record.impact, bolt->position, sizeof record.impact);
+        Bolt_OnImpact(&record);
+    };
 
     gCountsAsPlayerHook = Character_CountsAsPlayer;
 
@@ -120,6 +130,7 @@ void GameHookRecords_Reset()
     gBoltHooks.ignoreOthersWhenTargeted = plain.ignoreOthersWhenTargeted;
     gBoltHooks.homingTurnRate = plain.homingTurnRate;
     gBoltHooks.homingDelay = plain.homingDelay;
+    gBoltHooks.end = plain.end;
     gTargetListInterface = TargetListInterfaceRecord{};
     gCharacterHooks = CharacterHooksRecord{};
     gItemInterface = ItemInterfaceRecord{};
