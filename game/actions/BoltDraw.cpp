@@ -6,6 +6,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
@@ -37,11 +38,15 @@ int32_t Bolt_TracePosition(int32_t handle, float* out)
     return 1;
 }
 
-BoltDrawServices gBoltDrawServices = [] {
+BoltDrawServices BoltDrawServices_Defaults()
+{
     BoltDrawServices s;
     s.draw = DrawSpecial;
+    // The view the framework draws now: 0 in the main pass, 1 for a split screen's second view.
+    s.renderPass = [] { return gGameFramework ? gGameFramework->currentView : 0; };
     return s;
-}();
+}
+BoltDrawServices gBoltDrawServices = BoltDrawServices_Defaults();
 
 void Bolt_WorldMatrix(const Bolt* b, float* m, float* lengthScale)
 {

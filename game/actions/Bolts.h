@@ -219,6 +219,7 @@ struct BoltDrawServices {
     int32_t (*tracePosition)(int32_t handle, float* out) = Bolt_TracePosition;
 };
 extern BoltDrawServices gBoltDrawServices;
+BoltDrawServices BoltDrawServices_Defaults();
 
 // What firing asks of the shooting character and its model.
 struct BoltFireServices {

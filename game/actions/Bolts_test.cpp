@@ -21,6 +21,8 @@
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/TargetRules.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -754,6 +756,57 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
     Parts_Reset();
 }
 
+// A blast that hits flying parts kills the live part inside its box with a
+// stand-in bolt of type 1 in the source's name; a part outside the box and a
+// part without the hittable flags stay.
+TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
+{
+    Keep(effectParts);
+    Keep(partModule);
+    Keep(gBlastServices);
+    effectParts = EffectPartPool{};
+    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16, 0);
+    uint8_t* bump = memory.data();
+    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
+    static std::vector<int32_t> killed;
+    killed.clear();
+    auto make = [](float x, uint32_t flags) {
+        const float at[3] = {x, 1.0f, 0.0f}, still[3] = {};
+        PartDesc d;
+        d.position = at;
+        d.velocity = still;
+        d.radius = 0.3f;
+        d.gravity = 0.0f;
+        d.flags = flags;
+        d.callbacks.onEnd = [](EffectPart*, int32_t reason) { killed.push_back(reason); };
+        return Part_Create(&d, 0);
+    };
+    EffectPart* inside = make(1.0f, 0x2u | 0x8u);
+    EffectPart* unflagged = make(0.5f, 0x2u);
+    EffectPart* outside = make(6.0f, 0x2u | 0x8u);
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(unflagged, nullptr);
+    ASSERT_NE(outside, nullptr);
+    gBlastServices = BlastServices{};
+    gBlastServices.partsInBox = BlastServices_Defaults().partsInBox;
+    static int rumbles = 0;
+    rumbles = 0;
+    gBlastServices.rumbleAll = [](float, float, int32_t) { ++rumbles; };
+    Blasts_Clear();
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    Blast_Add(at, 2.0f, 0.5f, nullptr, -1, kBlastParts | kBlastRumble, 255);
+    for (int32_t i = 0; i < 40 && killed.empty(); ++i)
+        Blasts_Update();
+    EXPECT_EQ(killed, std::vector<int32_t>{3}) << "killed by an ordinary hitter";
+    EXPECT_FALSE(inside->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(unflagged->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(outside->flags & PART_STATE_LIVE);
+    EXPECT_EQ(rumbles, 1) << "a hit rumbles the pads";
+    EXPECT_EQ(rec.impacts, 1) << "the stand-in bolt's impact effects play at the part";
+    Blasts_Clear();
+    Parts_Reset();
+}
+
 // A character busy in its action blocks a bolt instead of taking it (the
 // default deflect test); the same character idle takes the hit.
 TEST_F(BoltsTest, ABusyCharacterBlocksTheBoltAndAnIdleOneTakesIt)
@@ -865,6 +918,36 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     }
     EXPECT_NEAR(b->age, 2.0f, 1.5f / 60.0f);
     EXPECT_EQ(endCallbacks, 1);
+}
+
+// In split screen a bolt out of both views counts its time off screen once a
+// frame: in the pass of the framework's second view only.
+TEST_F(BoltDrawTest, InSplitScreenTheSecondViewsPassCountsTheTimeOffScreen)
+{
+    Keep(gGameFramework);
+    Keep(gKuboGameFramework.currentView);
+    gGameFramework = &gKuboGameFramework;
+    SplitInTwo();
+    gBoltDrawServices.renderPass = BoltDrawServices_Defaults().renderPass;
+    ASSERT_NE(gBoltDrawServices.renderPass, nullptr);
+    types_[0].duration = 10.0f;
+    types_[0].speed = 0.0f;
+    Bolt* b = Fire(0, 0.0f, 1.0f, 4.0f);
+    gKuboGameFramework.currentView = 0;
+    Bolts_Draw();
+    ASSERT_TRUE(b->state & kBoltSeen);
+    b->position[2] = 8.0f; // out of both views now
+    for (int32_t view : {0, 0, 1}) {
+        gKuboGameFramework.currentView = view;
+        Bolts_Draw();
+    }
+    EXPECT_FLOAT_EQ(b->offscreenTime, Game_FrameTime) << "counted in the second view's pass alone";
+    for (int32_t frame = 0; frame < 70 && (b->state & kBoltLive); ++frame)
+        for (int32_t view : {0, 1}) {
+            gKuboGameFramework.currentView = view;
+            Bolts_Draw();
+        }
+    EXPECT_FALSE(b->state & kBoltLive) << "ended a second after it left the views";
 }
 
 // A current world whose level container has an effect player, for the test's length.

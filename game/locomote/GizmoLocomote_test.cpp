@@ -5,6 +5,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/GizmoMagicInterface.h"
+#include "game/support/GameHookRecords.h"
+#include "game/support/GameMaths.h"
+#include "game/support/Sparkles.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -842,6 +846,49 @@ protected:
             Locomotes()->PostUpdate(&world, dt);
     }
 };
+
+// With the game's records installed and the highlight switched on, a shown and
+// active construction sparkles round one of its pieces: the construction
+// sparkles between 0.75 and 1.2 times the piece's bounding radius.
+TEST_F(LocomoteUpdateTest, TheGamesHighlightSparklesRoundAPieceOfAShownConstruction)
+{
+    const LocomoteHighlight savedHighlight = gLocomoteHighlight;
+    const auto savedEmit = gSparkleEmit;
+    const float savedFrame = Game_FrameTime;
+    GameHookRecords_Install();
+    ASSERT_NE(gLocomoteHighlight.callback, nullptr);
+    gLocomoteHighlight.enabled = 1; // the game's first magic switch
+    static std::vector<std::array<float, 3>> emitted;
+    emitted.clear();
+    gSparkleEmit = [](int32_t, const float p[3]) { emitted.push_back({p[0], p[1], p[2]}); };
+    gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
+    gGizmoLocomote.boundingSphere = [](KuboSpecial*, float* centre, float* radius) {
+        centre[0] = centre[1] = centre[2] = 0.0f;
+        *radius = 0.5f;
+        return true;
+    };
+    GizmoLocomote* g = Build();
+    ASSERT_EQ(g->flags & (kGizmoVisible | kGizmoActive), kGizmoVisible | kGizmoActive);
+    Translate(M(g->Piece(0)), 3.0f, 0, 0);
+    Game_FrameTime = 0.5f;
+    Frames(8, 1.0f / 60.0f);
+    EXPECT_FALSE(emitted.empty());
+    for (const auto& p : emitted) {
+        const float* at = &M(g->Piece(0))[12];
+        const float d = std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
+                                  (p[2] - at[2]) * (p[2] - at[2]));
+        EXPECT_GE(d, 0.75f * 0.5f - 1e-4f);
+        EXPECT_LE(d, 1.2f * 0.5f + 1e-4f);
+    }
+    const size_t shown = emitted.size();
+    gLocomoteHighlight.enabled = 0;
+    Frames(8, 1.0f / 60.0f);
+    EXPECT_EQ(emitted.size(), shown) << "switched off, nothing sparkles";
+    Game_FrameTime = savedFrame;
+    gSparkleEmit = savedEmit;
+    GameHookRecords_Reset();
+    gLocomoteHighlight = savedHighlight;
+}
 
 TEST_F(LocomoteUpdateTest, CompletingConstructionSwitchesItselfOffTheSameFrame)
 {

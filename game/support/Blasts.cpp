@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
@@ -282,6 +283,31 @@ BlastServices BlastServices_Defaults()
                        : 0;
     };
     s.emitAngled = [](int32_t type, const float at[3], int32_t amount) { Effect_EmitAngled(type, at, amount, 0, 0); };
+    // Flying parts in the box meet a stand-in bolt of type 1 fired by the source at the centre;
+    // the first part it reaches is killed.
+    s.partsInBox = [](CharacterInstance* source, const float centre[3], const float min[3],
+                      const float max[3]) -> int32_t {
+        const BoltType* type = BoltType_Get(1);
+        if (!type)
+            return 0;
+        Bolt b{};
+        b.type = type;
+        b.typeId = 1;
+        b.owner = source;
+        b.flags = kBoltSingle;
+        b.state = kBoltLive;
+        b.hitObject = -1;
+        b.hitSurface = 255;
+        b.trailHandle = b.traceHandle = -1;
+        b.shadowHeight = b.reflectionHeight = kBoltNoHeight;
+        b.radius = b.halfLength = max[0] - centre[0];
+        std::memcpy(b.position, centre, sizeof b.position);
+        for (auto& point : b.points.p)
+            std::memcpy(point, centre, sizeof point);
+        std::memcpy(b.box, min, 3 * sizeof(float));
+        std::memcpy(b.box + 3, max, 3 * sizeof(float));
+        return Bolt_TestParts(&b, &b.points, b.radius, 3) ? 1 : 0;
+    };
     return s;
 }
 

@@ -4,12 +4,16 @@
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
+#include "game/items/ItemSlot.h"
+#include "game/actions/Bolts.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameHookRecords.h"
 #include "game/support/Freezing.h"
 #include "game/support/ShopRules.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -219,10 +223,16 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     c_.typeBlock.action.id = 154;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBinding, nullptr), 0);
     c_.typeBlock.action.id = -1;
-    // Disarming needs a held object; transform only an untransformed character.
+    // Disarming needs an item in the hand (a stowed one does not count); transform only an
+    // untransformed character.
+    ASSERT_NE(gBoltReactions.holdsDisarmable, nullptr) << "the game's own test of the hand";
+    ItemSlot& slot = c_.typeBlock.items.slots[0];
+    c_.typeBlock.items.itemList = ItemSlotList{&slot, &slot};
+    slot.state = kSlotStowed;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kDisarming, nullptr), 0);
-    gBoltReactions.holdsDisarmable = [](const CharacterInstance*) { return 1; };
+    slot.state = kSlotHeld;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kDisarming, nullptr), 1);
+    c_.typeBlock.items.itemList = ItemSlotList{};
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 1);
     c_.transformRecord = 0; // holding a potion's transformation
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 0);
@@ -268,6 +278,35 @@ TEST_F(BoltReactions, PlayerFormsNeedTheirSpellBought)
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kGeneric), 1);
     EXPECT_EQ(gSpellMissing, 0);
     EXPECT_EQ(bolt.hitFlags & kBoltPower, kBoltPower); // the generic spell gains its power
+}
+
+// The game's records make the spell impact the live bolts' end hook: a freeze
+// bolt that ends freezes the water where it ended; other bolts leave it.
+TEST_F(BoltReactions, AnEndingFreezeBoltFreezesTheWaterWhereItEnded)
+{
+    const auto savedEnd = gBoltHooks.end;
+    static int water = 0;
+    static std::vector<std::array<float, 4>> frozen;
+    frozen.clear();
+    gSpellServices.water = &water;
+    gSpellServices.freezeAt = [](void*, const float p[3], float radius) {
+        frozen.push_back({p[0], p[1], p[2], radius});
+    };
+    GameHookRecords_Install();
+    ASSERT_NE(gBoltHooks.end, nullptr);
+    Bolt bolt{};
+    bolt.typeId = kFreeze;
+    bolt.state = kBoltLive;
+    bolt.position[0] = 2.0f, bolt.position[1] = 0.5f, bolt.position[2] = -3.0f;
+    Bolt_End(&bolt, 0);
+    ASSERT_EQ(frozen.size(), 1u);
+    EXPECT_EQ(frozen[0], (std::array<float, 4>{2.0f, 0.5f, -3.0f, 1.0f}));
+    bolt.typeId = kGeneric;
+    bolt.state = kBoltLive;
+    Bolt_End(&bolt, 0);
+    EXPECT_EQ(frozen.size(), 1u) << "only the freeze bolt";
+    GameHookRecords_Reset();
+    gBoltHooks.end = savedEnd;
 }
 
 TEST_F(BoltReactions, HitTakenKnockedOrPassed)

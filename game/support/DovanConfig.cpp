@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/Episodes.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameHookRecords.h"
 #include "game/support/GameRuleHooks.h"
@@ -102,9 +103,9 @@ void cDovanConfig::Apply()
     const uint8_t s0 = Bool(m.masterSwitches[0]);
     const uint8_t s1 = Bool(m.masterSwitches[1]);
     const uint8_t s2 = Bool(m.masterSwitches[2]);
-    gConstructionRecordA.bytes[0] = gSpellItOptions.enabled = gMagicTargetRecordC.bytes[0] = s0;
+    gLocomoteHighlight.enabled = gSpellItOptions.enabled = gMagicTargetRecordC.bytes[0] = s0;
     gSpellItOptions.altMode = gMagicTargetRecordC.bytes[2] = s1;
-    gMagicTargetRecordC.bytes[3] = gSpellItOptions.altMode2 = gConstructionRecordA.bytes[1] = s2;
+    gMagicTargetRecordC.bytes[3] = gSpellItOptions.altMode2 = gLocomoteHighlight.reachTest = s2;
     gSpellInterface.bytes[3] = static_cast<uint8_t>(m.secondMagicWord & 0xFF);
 }
 

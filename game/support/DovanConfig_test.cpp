@@ -4,6 +4,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameHookRecords.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameServices.h"
@@ -70,7 +71,9 @@ TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
     EXPECT_EQ(gDovanMagic.masterSwitches[2], 1);
     EXPECT_EQ(gMagicTargetRecordC.bytes[0], 1);
     EXPECT_EQ(gMagicTargetRecordC.bytes[3], 1);
-    EXPECT_EQ(gConstructionRecordA.bytes[1], 1);
+    // The locomote highlight sparkles with switch 0 and tests the reach with switch 2.
+    EXPECT_EQ(gLocomoteHighlight.enabled, 1);
+    EXPECT_EQ(gLocomoteHighlight.reachTest, 1);
     EXPECT_EQ(gSpellInterface.bytes[3], 1);
     // The spell-letter unit reads the same switches and the game's tuning: its glints are on,
     // auto-building allowed, the alternative control with switch 2, the aim held 0.7 s.

@@ -3,6 +3,7 @@
 #include "game/actions/Bolts.h"
 
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
@@ -16,7 +17,8 @@
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
 
-MagicGizmoRecord gConstructionRecordA;
+#include <cstring>
+
 MagicGizmoRecord gMagicTargetRecordC;
 SpellInterfaceRecord gSpellInterface;
 BoltInterfaceRecord gBoltInterface;
@@ -67,6 +69,14 @@ void GameHookRecords_Install()
     b.hitCharacter = Bolt_HitCharacter;
     b.appliesEffect = Bolt_AppliesEffect;
     b.onImpact = Bolt_OnImpact;
+    // The record's last routine is the live bolts' end hook: a spell bolt's impact where it ended.
+    gBoltHooks.end = [](Bolt* bolt) {
+        SpellBoltRecord record;
+        record.type = bolt->typeId;
+        record.source = bolt->owner;
+        std::memcpy(record.impact, bolt->position, sizeof record.impact);
+        Bolt_OnImpact(&record);
+    };
 
     gCountsAsPlayerHook = Character_CountsAsPlayer;
 
@@ -101,13 +111,16 @@ void GameHookRecords_Install()
     gSpellItOptions.hook = [](GizmoSpellIt* gizmo, const float* centre, float radius, float rate) {
         Sparkles_SpellLetter(gizmo, centre, radius, rate);
     };
-    gConstructionRecordA.floats[0] = 0.7f;
-    gConstructionRecordA.sparkles = Sparkles_Construction;
+    // Record A is the locomote unit's highlight record: its sparkle on a shown construction.
+    gLocomoteHighlight.level = 0.7f;
+    gLocomoteHighlight.callback = [](GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) {
+        Sparkles_Construction(gizmo, centre, radius, static_cast<float>(count));
+    };
 }
 
 void GameHookRecords_Reset()
 {
-    gConstructionRecordA = MagicGizmoRecord{};
+    gLocomoteHighlight = LocomoteHighlight{};
     gSpellItOptions = SpellItOptions{};
     gMagicTargetRecordC = MagicGizmoRecord{};
     gSpellInterface = SpellInterfaceRecord{};
@@ -117,6 +130,7 @@ void GameHookRecords_Reset()
     gBoltHooks.ignoreOthersWhenTargeted = plain.ignoreOthersWhenTargeted;
     gBoltHooks.homingTurnRate = plain.homingTurnRate;
     gBoltHooks.homingDelay = plain.homingDelay;
+    gBoltHooks.end = plain.end;
     gTargetListInterface = TargetListInterfaceRecord{};
     gCharacterHooks = CharacterHooksRecord{};
     gItemInterface = ItemInterfaceRecord{};

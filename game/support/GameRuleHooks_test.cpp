@@ -18,6 +18,7 @@
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/CreatedSpells.h"
 #include "game/support/GameHookRecords.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/support/ItemGlow.h"
 #include "game/support/Sparkles.h"
 #include "game/support/SpellChoice.h"
@@ -221,7 +222,8 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gItemInterface.applyItemRules, &Character_ApplyItemRules);
     EXPECT_EQ(gCountsAsPlayerHook, &Character_CountsAsPlayer);
     EXPECT_NE(gSpellItOptions.hook, nullptr);
-    EXPECT_EQ(gConstructionRecordA.sparkles, &Sparkles_Construction);
+    EXPECT_NE(gLocomoteHighlight.callback, nullptr);
+    EXPECT_FLOAT_EQ(gLocomoteHighlight.level, 0.7f);
     EXPECT_EQ(gMagicTargetRecordC.sparkles, &Sparkles_MagicTargetGizmo);
     EXPECT_FLOAT_EQ(gMagicTargetRecordC.floats[1], 0.7f);
     EXPECT_EQ(gGameCallbacks.blowUpBoltHit, &BlowUp_BoltHit);

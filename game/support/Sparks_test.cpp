@@ -5,9 +5,19 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/Hanging.h"
+#include "game/support/MovementServices.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -193,6 +203,59 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
     float hit[3];
     int32_t surface = -1;
     EXPECT_FALSE(gSparkServices.cast(from, to, 0.2f, hit, &surface)) << "no collision world: nothing is hit";
+}
+
+// The game's own neighbours: a player sparks near the metal only when the hang
+// rules let it use metal surfaces, and the body sparks leave each body locator
+// its model has.
+class SparksInTheGameTest : public chartest::CharacterLevelTest {};
+
+TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyLocators)
+{
+    Keep(gSparkServices);
+    Keep(gHangServices);
+    gHangServices = HangServices{};
+    MovementServices_Install();
+    gSparkServices = SparkServices{};
+    SparkServices_Install();
+    ASSERT_NE(gSparkServices.specialSurfaces, nullptr);
+    ASSERT_NE(gSparkServices.bodySparks, nullptr);
+
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    params[0].flagWords[kFlagWordE] = 0;
+    EXPECT_FALSE(gSparkServices.specialSurfaces(c)) << "a walker without the magnet climb";
+    params[0].flagWords[kFlagWordE] = 0x20; // "can_always_magnet_climb"
+    EXPECT_TRUE(gSparkServices.specialSurfaces(c));
+
+    using namespace ptltest;
+    ed::test::DataRoot root;
+    ParticleSystemScope scope;
+    std::vector<TypeFields> types(1);
+    types[0].name = "BodySparks";
+    types[0].off = 0.0f;
+    types[0].rateDivisor = 1.0f;
+    const PtlBytes file = ptltest::File(51, types);
+    std::filesystem::create_directories(root.root() / "stuff");
+    FILE* f = std::fopen((root.root() / "stuff" / "sparks.ptl").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.b.data(), 1, file.b.size(), f);
+    std::fclose(f);
+    ASSERT_GE(Particles_LoadTypeFile("stuff\\sparks.ptl", 2, nullptr), 0);
+    const int32_t type = Particles_FindType("BodySparks");
+    ASSERT_GT(type, 0);
+    const auto emitted = [type] {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+        return e ? int32_t(e->capacity) : 0;
+    };
+    // The model has body locators 2 and 5 only.
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l == 2 || l == 5; };
+    Game_FrameTime = 0.1f;
+    gSparkServices.bodySparks(c, type, 10);
+    EXPECT_EQ(emitted(), 0) << "no locators placed yet: no sparks";
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    gSparkServices.bodySparks(c, type, 10);
+    EXPECT_GE(emitted(), 2) << "one burst at each of the two locators";
 }
 
 } // namespace

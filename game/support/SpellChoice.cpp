@@ -437,6 +437,10 @@ BoltReactionServices gBoltReactions = [] {
     r.frozen = [](const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) ? 1 : 0; };
     r.transformed = [](const CharacterInstance* c) { return c->transformRecord >= 0 ? 1 : 0; };
     r.inProtectedState = [](const CharacterInstance* c) { return (c->magicBits & 0x1u) ? 1 : 0; };
+    // The disarming spell reaches a character with an item in its hand.
+    r.holdsDisarmable = [](const CharacterInstance* c) {
+        return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
+    };
     return r;
 }();
 uint8_t gSpellMissing = 0;

@@ -33,6 +33,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
+#include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/Minecarts.h"
 #include "game/support/Phobias.h"
@@ -386,6 +387,20 @@ void SparkServices_Install()
         s.rumble = ActionAsk_Rumble;
     if (!s.player)
         s.player = ActionAsk_PlayerSlot;
+    // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
+    if (!s.specialSurfaces)
+        s.specialSurfaces = [](CharacterInstance* c) {
+            return (gHangServices.specialGrab ? gHangServices.specialGrab(c) : Surface_SpecialGrabDefault(c)) != 0;
+        };
+    // Sparks at each of the sixteen body locators the character's model has, once they are placed.
+    if (!s.bodySparks)
+        s.bodySparks = [](CharacterInstance* c, int32_t slot, int32_t count) {
+            if (!(c->typeBlock.flags3804 & kCharLocatorsCached))
+                return;
+            for (int32_t l = 0; l < 16; ++l)
+                if (Character_HasLocator(c, l))
+                    Particles_EmitAngled(slot, &c->typeBlock.locators[l][12], count, Game_FrameTime, 0, 0, nullptr);
+        };
 }
 
 void ChooseServices_Install()
