@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/SockRules.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 
 uint8_t gAIGameEffectSwitch[kAIGameEffectSwitches] = {};
-uint32_t gAIGameLevelEffectOff[kAIGameEffectSwitches / 32] = {};
 
 namespace {
 
@@ -81,11 +81,8 @@ void SwitchEffect(char** words, int32_t count, const char* key)
         return;
     const bool on = !AIGame_FlowHasWord(words, count, "FALSE");
     gAIGameEffectSwitch[id] = on ? 1 : 0;
-    const uint32_t bit = 1u << (id & 31);
-    if (on)
-        gAIGameLevelEffectOff[id >> 5] &= ~bit;
-    else
-        gAIGameLevelEffectOff[id >> 5] |= bit;
+    // The level's progress keeps it (a set bit is off) for its next start.
+    LevelProgress_SetSwitch(gLevelEnd.worldProgress, id, on ? 1 : 0);
 }
 
 } // namespace

@@ -9,11 +9,10 @@
 class GizmoBase;
 class GizmoObstacle;
 
-// The game's effect switches, one byte per id, and the loaded level's mask of
-// the effects switched off (bit n of word n / 32).
+// The game's effect switches, one byte per id; the level's progress record
+// keeps the mask of those switched off.
 constexpr int32_t kAIGameEffectSwitches = 128;
 extern uint8_t gAIGameEffectSwitch[kAIGameEffectSwitches];
-extern uint32_t gAIGameLevelEffectOff[kAIGameEffectSwitches / 32];
 
 // Obstacle run-time bits the flow commands set: hold at the open or shut end,
 // and loop the animation.

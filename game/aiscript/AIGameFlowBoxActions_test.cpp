@@ -2,6 +2,7 @@
 // gizmo system holding real obstacles and blow-ups and on a real flow graph.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/front-end/LevelEnd.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
@@ -142,27 +143,36 @@ TEST_F(AIGameFlowBoxActions, BoxesOfTheNameAndOnlyThose)
 TEST_F(AIGameFlowBoxActions, EffectSwitchesInRangeOnly)
 {
     uint8_t keptSwitch[kAIGameEffectSwitches];
-    uint32_t keptMask[4];
     std::memcpy(keptSwitch, gAIGameEffectSwitch, sizeof keptSwitch);
-    std::memcpy(keptMask, gAIGameLevelEffectOff, sizeof keptMask);
     std::memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
-    std::memset(gAIGameLevelEffectOff, 0, sizeof gAIGameLevelEffectOff);
+    LevelProgressRecord* const keptProgress = gLevelEnd.worldProgress;
+    LevelProgressRecord record;
+    gLevelEnd.worldProgress = &record; // the loaded level's progress
+    const uint32_t* mask = record.switches;
 
     Run("ActivateEffect", {"switch_id=100", "FALSE"});
     EXPECT_EQ(gAIGameEffectSwitch[100], 0);
-    EXPECT_EQ(gAIGameLevelEffectOff[3], 1u << 4);
+    EXPECT_EQ(mask[3], 1u << 4);
     Run("ActivateEffect", {"switch_id=100"});
     EXPECT_EQ(gAIGameEffectSwitch[100], 1);
-    EXPECT_EQ(gAIGameLevelEffectOff[3], 0u);
+    EXPECT_EQ(mask[3], 0u);
     Run("ActivatePartEffect", {"part_effect_id=33", "FALSE"});
-    EXPECT_EQ(gAIGameLevelEffectOff[1], 1u << 1);
+    EXPECT_EQ(mask[1], 1u << 1);
     for (const char* id : {"switch_id=128", "switch_id=-1", "switch_id=99999999999"}) {
         Run("ActivateEffect", {id, "FALSE"});
-        EXPECT_EQ(gAIGameLevelEffectOff[0] | gAIGameLevelEffectOff[2] | gAIGameLevelEffectOff[3], 0u) << id;
+        EXPECT_EQ(mask[0] | mask[2] | mask[3], 0u) << id;
     }
+    // The next start of the level begins with the switch as the script left it.
+    std::memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
+    Switches_Apply(gLevelEnd.worldProgress);
+    EXPECT_EQ(gAIGameEffectSwitch[33], 0);
+    EXPECT_EQ(gAIGameEffectSwitch[100], 1);
+    gLevelEnd.worldProgress = nullptr; // no record: the switch itself still changes
+    Run("ActivateEffect", {"switch_id=5", "FALSE"});
+    EXPECT_EQ(gAIGameEffectSwitch[5], 0);
 
+    gLevelEnd.worldProgress = keptProgress;
     std::memcpy(gAIGameEffectSwitch, keptSwitch, sizeof keptSwitch);
-    std::memcpy(gAIGameLevelEffectOff, keptMask, sizeof keptMask);
 }
 
 TEST_F(AIGameFlowBoxActions, SocksByIndexOrName)

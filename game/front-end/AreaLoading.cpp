@@ -191,6 +191,7 @@ void PrintText(const char* text, float y, float size, float alpha)
 AreaLoadServices DefaultServices()
 {
     AreaLoadServices s{};
+    s.presetCharacters = [] { return gPlayState.presetCharacter != 0; };
     s.lastPlayedLevel = LastPlayed;
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;

@@ -16,6 +16,7 @@
 #include "game/support/GameModes.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
+#include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -279,6 +280,22 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+}
+
+TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
+{
+    gAreaLoadServices.presetCharacters = savedServices_.presetCharacters; // the game's own flag
+    keep_(gPlayState.presetCharacter, 1);
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
+    rec_.calls.clear();
+    gLastLoadedLevel = 0;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1) << "the preset characters come with a fresh area";
+    gPlayState.presetCharacter = 0;
+    rec_.calls.clear();
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(Count("scene"), 0);
 }
 
 // An area entered anew starts its super counters from none collected;

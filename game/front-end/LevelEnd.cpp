@@ -1,6 +1,9 @@
 #include "game/front-end/LevelEnd.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/front-end/AreaLoading.h"
@@ -31,6 +34,16 @@ LevelEndServices LevelEndServices_Defaults()
         if (!def || !def->name || !gCurrentWorld)
             return int32_t(0);
         return int32_t(Cutscene_Queue(nullptr, gCurrentWorld->cutscenes, def->name) != nullptr);
+    };
+    // The character of the player's slot; the game keeps no alternate character for a completion.
+    s.playerCharacter = [](int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate) {
+        const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+        if (!c)
+            return false;
+        *id = c->typeId;
+        *typeFlags = c->entry ? c->entry->kindFlags : 0u;
+        *alternate = -1;
+        return true;
     };
     return s;
 }

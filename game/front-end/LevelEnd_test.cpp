@@ -4,6 +4,8 @@
 #include "game/front-end/LevelExtraKeywords.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,13 +83,40 @@ TEST_F(LevelKeywordsTest, SoundLinesGoToTheSoundReadersAndPackLinesAreDropped)
         RyParReadWord(p, w, sizeof w);
         calls.push_back(std::string("falloff ") + std::to_string(mode) + " " + w);
     };
-    gLevelSoundReaders.globalReverb = [](RyParser*, LevelRecord*) { calls.push_back("reverb"); };
     // Without readers the lines are passed over.
     LevelRecord* r = Read(" Sound_PAK PC a b c d e f g\n Sound_PAK other x\n Sound_FallOff near\n SampleOverride x y\n"
                           " GlobalReverb hall\n max_tightropes 9\n");
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"falloff 2 near", "reverb"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"falloff 2 near"}));
     EXPECT_EQ(r->maxTightropes, 9);
+}
+
+TEST_F(LevelKeywordsTest, AGlobalReverbLineGivesTheLevelItsReverbAndALaterLineReplacesIt)
+{
+    LevelRecord* r = Read(" max_zipups 4\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->globalReverb.present, 0);
+
+    r = Read(" GlobalReverb WetMix 0.35 Decay 2.5 RoomSize 60\n max_zipups 4\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->globalReverb.present, 1);
+    EXPECT_FLOAT_EQ(r->globalReverb.wetMix, 0.35f);
+    EXPECT_FLOAT_EQ(r->globalReverb.decay, 2.5f);
+    EXPECT_FLOAT_EQ(r->globalReverb.roomSize, 60.0f);
+    EXPECT_FLOAT_EQ(r->globalReverb.gain, 0.0f);
+    EXPECT_FLOAT_EQ(r->globalReverb.density, 100.0f);
+    EXPECT_EQ(r->maxZipups, 4) << "the reverb reads only its own line";
+
+    // A second line starts again from the defaults; an empty one gives only them.
+    r = Read(" GlobalReverb gain -0.5 density 7\n GlobalReverb\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->globalReverb.present, 1);
+    EXPECT_FLOAT_EQ(r->globalReverb.gain, 0.0f);
+    EXPECT_FLOAT_EQ(r->globalReverb.density, 100.0f);
+    r = Read(" GlobalReverb gain -0.5 density 7\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->globalReverb.gain, -0.5f);
+    EXPECT_FLOAT_EQ(r->globalReverb.density, 7.0f);
 }
 
 // Level services over a small level table, two areas and the completion table.
@@ -189,6 +219,30 @@ TEST_F(LevelEndTest, OnlyTheFirstCompletionClearsTheExitFlag)
     Level_Exit(nullptr, nullptr, 1);
     EXPECT_EQ(times_[5].flags, 1u << 25);
     EXPECT_EQ(gLevelEnd.exitFlag, 1);
+}
+
+TEST_F(LevelEndTest, ACompletionRecordsTheCharactersInThePlayersSlots)
+{
+    // The player slots as the game fills them; an empty second slot stores nothing for it.
+    gLevelEndServices.playerCharacter = LevelEndServices_Defaults().playerCharacter;
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    auto first = std::make_unique<CharacterInstance>();
+    first->typeId = 17;
+    PlayerSlots[0] = first.get();
+    PlayerSlots[1] = nullptr;
+    times_[1].freePlayChars[1] = 99;
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(times_[1].freePlayChars[0], 17);
+    EXPECT_EQ(times_[1].freePlayChars[1], 99);
+
+    auto second = std::make_unique<CharacterInstance>();
+    second->typeId = 23;
+    PlayerSlots[1] = second.get();
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(times_[1].freePlayChars[0], 17);
+    EXPECT_EQ(times_[1].freePlayChars[1], 23);
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
 }
 
 TEST_F(LevelEndTest, CompletionStoresThePlayersAndTheSpecialRunBits)

@@ -67,6 +67,14 @@ void SoundPak(RyParser* p, LevelRecord*)
     }
 }
 
+// A fresh record with its defaults takes the line's values.
+void GlobalReverb(RyParser* p, LevelRecord* r)
+{
+    r->globalReverb = RyGlobalReverb{};
+    RyReverbParse(&r->globalReverb, p);
+    r->globalReverb.present = 1;
+}
+
 void IfPlatform(RyParser* p, LevelRecord*) { Config_IfPlatformCommand(p); }
 
 } // namespace
@@ -98,7 +106,7 @@ const LevelExtraKeyword LevelExtraKeywords[] = {
     {"GroupOverride", Sound<&LevelSoundReaders::groupOverride>},
     {"SampleUngroup", Sound<&LevelSoundReaders::sampleUngroup>},
     {"SampleDisable", Sound<&LevelSoundReaders::sampleDisable>},
-    {"GlobalReverb", Sound<&LevelSoundReaders::globalReverb>},
+    {"GlobalReverb", GlobalReverb},
     {"IfPlatform", IfPlatform},
     {"VadadazManager", VadadazManager_LevelKeyword},
     {nullptr, nullptr},

@@ -19,7 +19,6 @@ struct LevelSoundReaders {
     void (*groupOverride)(RyParser* parser, LevelRecord* level);
     void (*sampleUngroup)(RyParser* parser, LevelRecord* level);
     void (*sampleDisable)(RyParser* parser, LevelRecord* level);
-    void (*globalReverb)(RyParser* parser, LevelRecord* level);
 };
 extern LevelSoundReaders gLevelSoundReaders;
 

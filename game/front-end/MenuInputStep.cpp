@@ -5,6 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/front-end/MenuPages.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
@@ -19,6 +20,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <algorithm>
@@ -43,6 +45,9 @@ MenuInputSources DefaultSources()
     s.pendingFlag = [] { return gPlayState.exitRequest != 0; };
     s.inBoardHubLevel = World_InBoardHubLevel;
     s.inFirstSpecialLevel = [] { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; };
+    // With the menus up the keyboard works them by their keys; in play it is a pad again.
+    s.setMenuInputMode = [](bool on) { RyInputSetMode(on ? 1 : 0); };
+    s.builderPause = [] { return gBuilderPaused; };
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameModes.h"
 #include "game/support/KuboGameThingHooks.h"
 
@@ -266,6 +267,35 @@ TEST_F(MenuInputStepTest, APushedPageTakesInputOnceTheGameHasDrawnTheMenus)
     KuboGameThing_Render(&thing, 4100, 0.0f);
     MenuInput_Update(&pad, 1, true);
     EXPECT_EQ(int16_t(Menu_Top()->items[1]), 1);
+}
+
+TEST_F(MenuInputStepTest, AnOpenMenuPutsTheKeyboardInMenuModeAndTheBuilderPauseHoldsTheInput)
+{
+    // The engine's own input mode and the builder's pause word, as the game installs them.
+    gMenuInputSources.setMenuInputMode = savedSources_.setMenuInputMode;
+    gMenuInputSources.builderPause = savedSources_.builderPause;
+    auto context = std::make_unique<RyPadInputContext>();
+    RyPadContextInit(context.get());
+    RyPadInputContext* const keptContext = RyPadContext;
+    const int32_t keptPause = gBuilderPaused;
+    RyPadContext = context.get();
+
+    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
+    Step(0);
+    EXPECT_EQ(context->menuMode, 1);
+    gBuilderPaused = 1;
+    Step(0);
+    Step(kMenuBackMask);
+    EXPECT_EQ(Menu_Depth(), 1) << "the builder holds the game";
+    gBuilderPaused = 0;
+    Step(0);
+    Step(kMenuBackMask);
+    EXPECT_EQ(Menu_Depth(), 0);
+    Step(0);
+    EXPECT_EQ(context->menuMode, 0) << "play takes the keyboard back";
+
+    RyPadContext = keptContext;
+    gBuilderPaused = keptPause;
 }
 
 } // namespace

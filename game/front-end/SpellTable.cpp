@@ -1,9 +1,13 @@
 #include "game/front-end/SpellTable.h"
 
+#include "game/front-end/AbilityPrompts.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/StoryYears.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryscopetree.h"
 #include "ry2api/rycore/rystring.h"
@@ -18,7 +22,7 @@ namespace {
 
 constexpr uint32_t kLevelEverySpell = 1u << 1;
 constexpr int32_t kFirstFriendSpell = 23;
-constexpr int32_t kPromptLessonLearnt = 2;
+constexpr int32_t kLessonPromptLearnt = 2;
 constexpr int32_t kMessageLearntSet = 36;
 constexpr int32_t kMessageLearntClear = 35;
 
@@ -211,6 +215,15 @@ int32_t Spell_FindByName(const char* name)
     return -1;
 }
 
+void Lesson_MarkLevelDone(WorldInfo* world)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level || !gSaveData.levels || level->index < 0 ||
+        static_cast<uint32_t>(level->index) >= SaveLayout::kLevelCapacity)
+        return;
+    gSaveData.levels[static_cast<uint32_t>(level->index) * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
+}
+
 void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force)
 {
     // Asked before the lesson word is cleared: the lesson itself counts as known.
@@ -218,20 +231,18 @@ void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force)
     gPendingLessonSpell = spellId;
     gShopRules.lesson = -1;
     const LessonServices& s = gLessonServices;
-    if (s.selectorExists && s.selectorExists()) {
+    if (gSpellSelect) {
         if (s.rebuildWheels)
             s.rebuildWheels();
         if (spellId == kFirstFriendSpell && s.selectFirstFriendSlot)
             s.selectFirstFriendSlot();
     }
-    if (s.markLessonDone)
-        s.markLessonDone(world);
+    Lesson_MarkLevelDone(world);
     if (gCurrentAreaIndex != -1 || spellId < 0 || spellId >= 64)
         return;
     if (known && !force)
         return;
-    if (s.setPromptPending)
-        s.setPromptPending(kPromptLessonLearnt);
+    gLessonPromptPending = kLessonPromptLearnt;
     const bool set = spellId < kSpellCount && gSpells[spellId].learntMessage;
     if (s.showHubMessage)
         s.showHubMessage(set ? kMessageLearntSet : kMessageLearntClear);

@@ -70,14 +70,16 @@ extern const char* const kSpellCodeTexts[kSpellCodeCount];
 extern int32_t gPendingLessonSpell;
 
 // What a finished lesson reaches beyond the table (null hooks are skipped).
+// The selector, the finished level's lesson-done mark and the prompt word
+// are reached directly.
 struct LessonServices {
-    int32_t (*selectorExists)() = nullptr;
     void (*rebuildWheels)() = nullptr;               // both players' wheels
     void (*selectFirstFriendSlot)() = nullptr;       // both players to slot 2, quarter-turned
-    void (*markLessonDone)(WorldInfo* world) = nullptr; // progress bit 24 of the finished level
-    void (*setPromptPending)(int32_t value) = nullptr;
     void (*showHubMessage)(int32_t message) = nullptr; // sets the message and pushes its menu
 };
+// Marks the world's level done in the save data's level progress (bit 24 of
+// its entry); nothing without a level or save data.
+void Lesson_MarkLevelDone(WorldInfo* world);
 extern LessonServices gLessonServices;
 
 void Spells_BuildOrderIndex();

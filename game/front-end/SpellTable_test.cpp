@@ -1,8 +1,13 @@
 #include "game/front-end/SpellTable.h"
 
+#include "game/front-end/AbilityPrompts.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/shop/SpellShop.h"
+#include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -182,43 +187,70 @@ TEST_F(SpellTableTest, KnownSpellsFollowLessonAlwaysKnownSwitchMaskAndLevel)
 }
 
 struct LessonLog {
-    int rebuilds = 0, firstFriend = 0, marks = 0, prompt = -1, message = -1;
+    int rebuilds = 0, firstFriend = 0, message = -1;
 };
 LessonLog gLessonLog;
 
+// The save data's level progress, the spell selector and the prompt word are the game's own.
 TEST_F(SpellTableTest, ACompletedLessonPendsItsSpellAndShowsTheHubMessageOnlyWhenNew)
 {
     gLessonLog = LessonLog{};
-    gLessonServices.selectorExists = [] { return 1; };
     gLessonServices.rebuildWheels = [] { ++gLessonLog.rebuilds; };
     gLessonServices.selectFirstFriendSlot = [] { ++gLessonLog.firstFriend; };
-    gLessonServices.markLessonDone = [](WorldInfo*) { ++gLessonLog.marks; };
-    gLessonServices.setPromptPending = [](int32_t v) { gLessonLog.prompt = v; };
     gLessonServices.showHubMessage = [](int32_t m) { gLessonLog.message = m; };
+    SpellSelectState* const keptSelect = gSpellSelect;
+    uint8_t* const keptLevels = gSaveData.levels;
+    const int32_t keptPrompt = gLessonPromptPending;
+    std::vector<uint8_t> levels(SaveLayout::kLevelEntryBytes * 8, 0);
+    gSaveData.levels = levels.data();
+    LevelRecord level;
+    level.index = 5;
+    WorldInfo world;
+    world.level = &level;
+    const uint8_t& done = levels[5 * SaveLayout::kLevelEntryBytes + 3];
+
+    gSpellSelect = nullptr; // no selector: no wheels to rebuild
+    gLessonPromptPending = 0;
     gCurrentAreaIndex = -1;
     gShopRules.lesson = 23;
-    Lesson_Complete(nullptr, 23, 0);
+    Lesson_Complete(&world, 23, 0);
     EXPECT_EQ(gPendingLessonSpell, 23);
     EXPECT_EQ(gShopRules.lesson, -1);
-    EXPECT_EQ(gLessonLog.rebuilds, 1);
-    EXPECT_EQ(gLessonLog.firstFriend, 1);
-    EXPECT_EQ(gLessonLog.marks, 1);
-    EXPECT_EQ(gLessonLog.prompt, 2);
+    EXPECT_EQ(gLessonLog.rebuilds, 0);
+    EXPECT_EQ(done & kLevelProgressCompleted, kLevelProgressCompleted);
+    EXPECT_EQ(gLessonPromptPending, 2);
     EXPECT_EQ(gLessonLog.message, 35);
 
+    SpellSelectState select;
+    gSpellSelect = &select;
     gLessonLog = LessonLog{};
+    Lesson_Complete(&world, 23, 1);
+    EXPECT_EQ(gLessonLog.rebuilds, 1);
+    EXPECT_EQ(gLessonLog.firstFriend, 1);
+
+    gLessonLog = LessonLog{};
+    gLessonPromptPending = 0;
     mask_[3] |= 1 << (26 - 24); // already known: no message unless forced
-    Lesson_Complete(nullptr, 26, 0);
+    Lesson_Complete(&world, 26, 0);
     EXPECT_EQ(gLessonLog.message, -1);
-    Lesson_Complete(nullptr, 26, 1);
+    EXPECT_EQ(gLessonPromptPending, 0);
+    Lesson_Complete(&world, 26, 1);
     EXPECT_EQ(gLessonLog.message, 36);
 
     gLessonLog = LessonLog{};
+    levels.assign(levels.size(), 0);
+    gLessonPromptPending = 0;
     gCurrentAreaIndex = 4; // inside an area: the mark, no message
-    Lesson_Complete(nullptr, 25, 1);
-    EXPECT_EQ(gLessonLog.marks, 1);
+    Lesson_Complete(&world, 25, 1);
+    EXPECT_EQ(done & kLevelProgressCompleted, kLevelProgressCompleted);
     EXPECT_EQ(gLessonLog.message, -1);
+    EXPECT_EQ(gLessonPromptPending, 0);
     EXPECT_EQ(gLessonLog.firstFriend, 0);
+    Lesson_Complete(nullptr, 25, 1); // no world: nothing to mark
+
+    gSpellSelect = keptSelect;
+    gSaveData.levels = keptLevels;
+    gLessonPromptPending = keptPrompt;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/hub/HubHud.h"
 #include "game/hud/GameTimers.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
@@ -52,6 +53,7 @@ PlayerHudServices PlayerHudServices_Defaults()
 {
     PlayerHudServices s;
     s.project = ProjectSplit;
+    s.wideLayout = [] { return Hub_Widescreen() ? int32_t(1) : int32_t(0); };
     s.clock = [] { return gGameTimers.free.time; };
     s.studMultiplier = StudMultiplier;
     s.wheelOpen = WheelOpen;

@@ -2,11 +2,13 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/front-end/FrontEndView.h"
 #include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/ButtonGlyphs.h"
+#include "game/support/SaveData.h"
 #include "game/support/SpellSelect.h"
 
 #include <cstdio>
@@ -135,6 +137,27 @@ TEST_F(PlayerHudTest, IconTargetsFollowTheCharactersClampedToTheIconArea)
     PlayerHud_IconTarget(1, target);
     EXPECT_FLOAT_EQ(target[0], 0.775f);
     EXPECT_FLOAT_EQ(target[1], 0.745f);
+}
+
+TEST_F(PlayerHudTest, TheWidescreenSettingGivesTheWideIconArea)
+{
+    // The display option of the save data decides, as the game installs it.
+    gPlayerHudServices.wideLayout = PlayerHudServices_Defaults().wideLayout;
+    uint8_t options[SaveLayout::kOptionsBytes] = {};
+    uint8_t* const keptOptions = gSaveData.options;
+    gSaveData.options = options;
+    const float far[3] = {9.0f, 0.0f, 0.0f};
+    std::copy(far, far + 3, characters_[0]->position);
+    float target[2];
+    PlayerHud_IconTarget(0, target);
+    EXPECT_FLOAT_EQ(target[0], 0.555f);
+    options[kOptionsDisplayByte] = 1;
+    PlayerHud_IconTarget(0, target);
+    EXPECT_FLOAT_EQ(target[0], 0.625f);
+    gSaveData.options = nullptr; // no save data: the narrow area
+    PlayerHud_IconTarget(0, target);
+    EXPECT_FLOAT_EQ(target[0], 0.555f);
+    gSaveData.options = keptOptions;
 }
 
 TEST_F(PlayerHudTest, IconPointsMoveTowardsTheirTargetsOnlyInState2)

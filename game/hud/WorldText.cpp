@@ -179,6 +179,16 @@ WorldTextServices WorldTextServices_Defaults()
         const VirtualSplitScreen* split = Framework_GetSplitScreen();
         return split && VirtualSplitScreen_IsSplit(split) ? 2 : 1;
     };
+    // In split screen a view is a slot of the split screen: its player and its view record.
+    s.viewPlayer = [](int32_t view) {
+        const VirtualSplitScreen* split = Framework_GetSplitScreen();
+        const int32_t player = split && VirtualSplitScreen_IsSplit(split) ? VirtualSplitScreen_GetSlotPlayer(split, view) : 0;
+        return player < 0 ? 0 : player;
+    };
+    s.viewData = [](int32_t view) -> void* {
+        VirtualSplitScreen* split = Framework_GetSplitScreen();
+        return split && VirtualSplitScreen_IsSplit(split) ? VirtualSplitScreen_GetSlotView(split, view) : nullptr;
+    };
     s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
     s.playSound = GameSound_Play;
     s.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };

@@ -5,10 +5,13 @@
 #include "game/hud/Panel.h"
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -342,6 +345,48 @@ TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
     gGameCamDefault = keptCamera;
     gKuboGameFramework.frame.paused = keptPaused;
     gGameFramework = keptFramework;
+}
+
+// In split screen each view shows the entries of its own slot's player, and a
+// drawn entry gets that slot's view record.
+TEST_F(WorldTextTest, InSplitScreenEachViewShowsItsOwnPlayersEntries)
+{
+    const WorldTextServices real = WorldTextServices_Defaults();
+    gWorldTextServices.viewCount = real.viewCount;
+    gWorldTextServices.viewPlayer = real.viewPlayer;
+    gWorldTextServices.viewData = real.viewData;
+    VirtualSplitScreen* const kept = Framework_GetSplitScreen();
+    auto split = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(split.get());
+    split->viewCount = 2;
+    split->activeSlots = 2;
+    split->mode = 0;
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        split->slots[slot].player = uint8_t(1 - slot); // the second player in the first slot
+        split->slots[slot].view = int8_t(slot);
+        split->views[slot].splitWeight = 0.5f;
+    }
+    Framework_SetSplitScreen(split.get());
+
+    WorldTextRequest first = Text("ONE", kWTPlayerOnly | kWTAllViews | kWTNoFacingTest, 5.0f);
+    first.player = 0;
+    WorldTextRequest second = Text("TWO", kWTPlayerOnly | kWTAllViews | kWTNoFacingTest, 5.0f);
+    second.player = 1;
+    ASSERT_NE(WorldText_Add(&first), nullptr);
+    ASSERT_NE(WorldText_Add(&second), nullptr);
+    static std::vector<const void*> views;
+    views.clear();
+    WorldTextRequest drawn = Text(nullptr, kWTPlayerOnly | kWTAllViews | kWTNoFacingTest, 5.0f);
+    drawn.player = 0;
+    drawn.draw = [](void* view, WorldTextEntry*, const float*, float) { views.push_back(view); };
+    ASSERT_NE(WorldText_Add(&drawn), nullptr);
+    WorldText_Draw();
+    ASSERT_EQ(gPrinted.size(), 2u) << "each entry once, in its player's view";
+    EXPECT_EQ(gPrinted[0].text, "ONE");
+    EXPECT_EQ(gPrinted[1].text, "TWO");
+    EXPECT_EQ(views, (std::vector<const void*>{&split->views[1]}));
+
+    Framework_SetSplitScreen(kept);
 }
 
 // The arrows around a point stand closer in the panel's narrow layout (split

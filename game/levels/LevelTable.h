@@ -5,6 +5,7 @@
 // its records by index.
 
 #include "game/support/GameMusic.h"
+#include "ry2api/rysound3/ryreverb.h"
 
 #include <cstdint>
 
@@ -107,6 +108,8 @@ struct LevelRecord {
     float soundVolumeScale = 1.0f;
     float soundNearScale = 1.0f;
     float soundFarScale = 1.0f;
+    // The level's "GlobalReverb" line (present 0: none; a later line replaces it).
+    RyGlobalReverb globalReverb;
     uint8_t cartCount = 0; // minecart records the level's table holds
     // The completion count's bytes: bonus flags (bit 0 loose bonus, bit 1
     // bonus level) and the vehicle byte (bit 0 a counted vehicle level). No

@@ -867,8 +867,7 @@ const HookTable kUnfilledHookTables[] = {
              addScene, loadSets, broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes,
              chosenCharacters, loadHubExtras, splitForLevel, claimRegion, startLevel, areaName, printText,
              resetPlayState, setHubPosition),
-    RY_HOOKS(gLessonServices, selectorExists, rebuildWheels, selectFirstFriendSlot, markLessonDone, setPromptPending,
-             showHubMessage),
+    RY_HOOKS(gLessonServices, rebuildWheels, selectFirstFriendSlot, showHubMessage),
     RY_HOOKS(gNoticePageServices, drawNotice, requestSave, resume, setStickLook),
     RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, builderRefuses,
              levelRedirect, playerControlled, dropOutBlocked, leaveBlocked, resume, builderPlay, dropOutPausingPlayer,
@@ -883,7 +882,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, menuHold, inFirstSpecialLevel, shopLevelSelect,
              setMenuInputMode, readWords, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel,
              areaTimer, frameTime, playSound, resume),
-    RY_HOOKS(gLevelSoundReaders, fallOff, sampleOverride, groupOverride, sampleUngroup, sampleDisable, globalReverb),
+    RY_HOOKS(gLevelSoundReaders, fallOff, sampleOverride, groupOverride, sampleUngroup, sampleDisable),
     // titleHook is optional.
     RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, languageName, bankPendingStuds,
              drawFaded, transition, clearSceneSlotBits, stopMusic, creditsRedirect),

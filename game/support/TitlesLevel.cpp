@@ -1,8 +1,11 @@
 #include "game/support/TitlesLevel.h"
 
+#include "game/cutscenes/CutsceneLookups.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameModes.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/Fade.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
 // The screen fade is the transitions module's.
@@ -12,6 +15,11 @@ TitlesState gTitles = [] {
     t.musicStep = Titles_MusicStep;
     t.gameMode = Game_CurrentMode;
     t.setPendingFlags = [] { Game_SetPendingFlags(3); }; // the exit request and its companion
+    // The named cutscene of the loaded level plays at the speed.
+    t.setCutsceneSpeed = [](const char* name, float speed) {
+        if (CutScenePlayer* player = gCurrentWorld ? ObjList_FindInstanceByName(gCurrentWorld->cutscenes, name) : nullptr)
+            player->speed = speed;
+    };
     return t;
 }();
 

@@ -1,6 +1,9 @@
 #include "game/support/TitlesLevel.h"
 
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/CrestIcons.h"
@@ -88,6 +91,39 @@ TEST_F(TitlesLevel, TheObjectStepEndsTheTitlesInPlayOnly)
     EXPECT_EQ(gTitles.finished, 1);
     EXPECT_EQ(gTitles.counter, 0);
     EXPECT_EQ(gTitles.leaveTitles, 1);
+}
+
+TEST_F(TitlesLevel, ASkippedTitlesSlowsTheLevelsTitlesCutscene)
+{
+    // The loaded level's own cutscene set, as the game's speed setter finds it.
+    gTitles.setCutsceneSpeed = saved_.setCutsceneSpeed;
+    char name[] = "Titles";
+    char other[] = "Intro";
+    CutsceneDef defs[2];
+    defs[0].name = other;
+    defs[1].name = name;
+    CutScenePlayer players[2] = {};
+    players[0].speed = players[1].speed = 1.0f;
+    LevelCutscene cutscenes[2];
+    LevelCutscene* list[2] = {&cutscenes[0], &cutscenes[1]};
+    for (int i = 0; i < 2; ++i) {
+        cutscenes[i].def = &defs[i];
+        cutscenes[i].instance = &players[i];
+    }
+    LevelCutsceneSet set;
+    set.objects = list;
+    set.count = 2;
+    world_.cutscenes = &set;
+    gCurrentWorld = &world_;
+    Titles_Start(&world_);
+    gMode = 11;
+    gTitles.skip = 1;
+    Titles_ObjectStep();
+    EXPECT_FLOAT_EQ(players[1].speed, 0.3f);
+    EXPECT_FLOAT_EQ(players[0].speed, 1.0f);
+    world_.cutscenes = nullptr;
+    Titles_ObjectStep(); // no cutscenes: nothing to slow
+    set.objects = nullptr;
 }
 
 TEST_F(TitlesLevel, MusicStepSpeeds)
