@@ -929,7 +929,7 @@ const HookTable kUnfilledHookTables[] = {
              drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
-    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
+    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, isBoardWorld, levelSelectCategory,
@@ -1166,7 +1166,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable, cutsceneFrame, cutsceneLength,
              gizmoFrame, gizmoFrameCount),
     RY_HOOKS(gAimServices, boltCone, untargetable),
-    RY_HOOKS(gAudioDistanceRules, keepDistances),
+    // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
     RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
              inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
@@ -1251,7 +1251,7 @@ const HookTable kUnfilledHookTables[] = {
              spawnAt, characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, drawCharacter, animationLength, random),
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, maxJoltDistance, isBuilderLevel, builderArena,
-             builderSetCameraOffset, hasSocks, firstRespawnPoint, worldFadeLevel,
+             builderSetCameraOffset, hasSocks, firstRespawnPoint,
              cutsceneCamera, cameraZoneView, idleCamera, fixedCamera, shopCamera, topMenuId, screenFadeLevel,
              frameCounter, gameTime, paused, freeCameraPad, dismissHint, requestResplit, extraOn, randomUnit, freeRoam,
              builderArea, builderPlayMode, builderShowsCharacter, levelFlagWord, narrowSocksLevel, splitOverride,
