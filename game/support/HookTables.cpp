@@ -852,7 +852,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPushSphereServices, sphere, matrix, engineObject, geometry),
     RY_HOOKS(gGameRewards, goldBricksComplete),
     // startHook and endHook are optional.
-    RY_HOOKS(gPhobiaServices, typeFear, abilities, immune, protectiveObject, builderPlay, phobiaKillGround, detach,
+    RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
              playSound, moveSpeed),
     RY_HOOKS(gLeavePageServices, builderLeaveBlocked, builderMode, builderKeep, inBuilderHubLevel, freePlay,
              attractOrKiosk, nextLevelHandle, currentLevel, levelFlags, levelFlags2, levelName, recordReturnPoint,
