@@ -809,7 +809,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
              printText, playSound),
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial,
-             printText, drawIcon, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
+             printText, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
              finishCount, rumble, jolt, bonusFinished, allKits),
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freezeBlockWord, freshPress, markHint, takeHit, shatter,
              spawnStuds, releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
