@@ -8,7 +8,6 @@
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/StillScreenCapture.h"
-#include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/SupportSteps.h"
@@ -106,11 +105,7 @@ void ScreenOverlay_InstallFreezeQueries()
         q.statusScreenMode = StatusScreen_GetMode;
 }
 
-void ScreenOverlay_Step()
-{
-    WorldFade_Update(Game_FrameTime);
-    FrameFx_UpdateFreeze();
-}
+void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
 void GamePanels_Reset()
 {
     for (GamePanel* panel : gGamePanels)
