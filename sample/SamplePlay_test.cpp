@@ -629,3 +629,11 @@ TEST(SamplePlay, TheControllerPageOpensTheControlsOverlayAndClosesWithIt)
     EXPECT_EQ(run.Saw("controller page"), "page 39 overlay 1") << run.output;
     EXPECT_EQ(run.Saw("controller page closed"), "back on page 2") << run.output;
 }
+
+// The permanent data load sets up the footprint ring the characters' update runs.
+TEST(SamplePlay, ThePermanentLoadSetsUpTheFootprintRing)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("footprints"), "ring set up") << run.output;
+}

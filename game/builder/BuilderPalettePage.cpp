@@ -254,3 +254,9 @@ void Builder_ResetPlayer(BuilderEditor* b, CharacterInstance* c)
     }
     b->menuSelection[p] = 255;
 }
+
+void Builder_OnCharacterSwapped(CharacterInstance* c, int32_t, int32_t)
+{
+    if (Builder_CharacterClassWord(c) != 0)
+        Builder_ResetPlayer(theBuilderEditor, c);
+}

@@ -22,3 +22,6 @@ int32_t Builder_StepPaletteMenu(int32_t menu, int32_t step);
 // 1 when the palette keeps the piece from being chosen (never during a tutorial).
 int32_t Builder_PaletteLocked(const BuilderEditor* builder, const BuilderPiece* piece);
 void Builder_ResetPlayer(BuilderEditor* builder, CharacterInstance* character);
+// The game's character swap hook: a player whose new character is a builder
+// character starts over in the builder.
+void Builder_OnCharacterSwapped(CharacterInstance* character, int32_t oldType, int32_t previous);

@@ -114,7 +114,6 @@ struct GameCamNeighbours {
     int32_t (*evaluateSocks)(SockCameraQuery* query);
     void (*firstRespawnPoint)(float* out);
     // Views that may take over.
-    float (*worldFadeLevel)();
     int32_t (*cutsceneCamera)(float* matrix); // 1 drives, matrix filled when it has one; 2 no object
     int32_t (*cameraZoneView)(int32_t player, float* eye, float* target);
     int32_t (*idleCamera)(float* eye, float* target);

@@ -9,6 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/transitions/FrameFx.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
@@ -265,7 +266,7 @@ void GameCam_Update(int32_t viewIndex)
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     // Prologue: views that leave nothing for the modes to do.
-    if (gGameCamNeighbours.worldFadeLevel && gGameCamNeighbours.worldFadeLevel() < 1.0f) {
+    if (WorldFadeLevel < 1.0f) {
         SetMatrix(c, kIdentity);
         GameCam_HandToEngine(kIdentity);
         GameCam_ResetStickLook(c);

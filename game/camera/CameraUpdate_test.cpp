@@ -2,6 +2,7 @@
 
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/characters/Players.h"
+#include "game/transitions/FrameFx.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
@@ -208,9 +209,11 @@ TEST_F(DefaultCameraTest, ThePlainCameraStandsAboveAndBehindTheFirstPlayerStartL
 
 TEST_F(DefaultCameraTest, AFadedWorldShowsTheIdentityView)
 {
-    gGameCamNeighbours.worldFadeLevel = [] { return 0.5f; };
+    const float saved = WorldFadeLevel;
+    WorldFadeLevel = 0.5f;
     c()->stick.appliedYaw = 50.0f;
     Frames(1);
+    WorldFadeLevel = saved;
     EXPECT_EQ(c()->output[0], 1.0f);
     EXPECT_EQ(c()->output[14], 0.0f);
     EXPECT_EQ(c()->stick.appliedYaw, 0.0f);

@@ -1,10 +1,13 @@
 #include "game/camera/CameraUtilities.h"
 
+#include "game/characters/FootMarks.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
+
+#include <new>
 
 #include <cmath>
 
@@ -63,21 +66,19 @@ void GameCam_RefreshLighting()
     RyLightSetPositional(nullptr, nullptr);
 }
 
-FootPrintTable* gFootPrintTable = nullptr;
-
-FootPrintTable* FootPrint_InitPerm(uint8_t** cursor, uint8_t* end, RyGScene* permanentScene)
+FootMarkSystem* FootPrint_InitPerm(uint8_t** cursor, uint8_t* end, RyGScene* permanentScene)
 {
     uint8_t* const* e = &end;
-    auto* t = static_cast<FootPrintTable*>(Game_BumpAlloc(cursor, e, sizeof(FootPrintTable)));
-    if (!t)
+    void* block = Game_BumpAlloc(cursor, e, sizeof(FootMarkSystem));
+    if (!block)
         return nullptr;
-    *t = FootPrintTable{};
+    auto* t = new (block) FootMarkSystem{};
     RyHSpecial special{};
     if (permanentScene && RySpecialFind(permanentScene, &special, "DefaultFootPrint")) {
-        t->specials[0] = {special, 0};
-        t->specialCount = 1;
+        t->kinds[0] = {special, 0};
+        t->kindCount = 1;
     }
-    t->defaultSpecial = 0;
-    gFootPrintTable = t;
+    t->defaultKind = 0;
+    gFootMarks = t;
     return t;
 }

@@ -27,26 +27,8 @@ int32_t GameCam_IsPointOffScreenXZ(float x, float z, GameCamera* camera);
 // The light set's camera-relative values after the cameras have moved.
 void GameCam_RefreshLighting();
 
-// The footprint table the character code runs.
-struct FootPrint {
-    float position[3];
-    uint16_t angles[3];
-    uint8_t special;
-    float life;
-};
-struct FootPrintSpecial {
-    RyHSpecial special;
-    uint32_t key;
-};
-struct FootPrintTable {
-    FootPrint prints[64];
-    FootPrintSpecial specials[8];
-    uint16_t count;
-    uint16_t ringStart;
-    uint8_t specialCount;
-    uint8_t defaultSpecial;
-};
-extern FootPrintTable* gFootPrintTable;
-// From the permanent region; "DefaultFootPrint" of the permanent scene, when
-// it has one, becomes special entry 0. Null when the region is too small.
-FootPrintTable* FootPrint_InitPerm(uint8_t** cursor, uint8_t* end, RyGScene* permanentScene);
+// The footprint ring the character code runs (gFootMarks), from the
+// permanent region; "DefaultFootPrint" of the permanent scene, when it has
+// one, becomes kind 0. Null when the region is too small.
+struct FootMarkSystem;
+FootMarkSystem* FootPrint_InitPerm(uint8_t** cursor, uint8_t* end, RyGScene* permanentScene);

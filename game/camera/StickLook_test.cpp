@@ -1,6 +1,7 @@
 #include "game/camera/CameraTestSupport_test.h"
 
 #include "game/camera/CameraUtilities.h"
+#include "game/characters/FootMarks.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
@@ -171,15 +172,23 @@ TEST_F(CameraTest, OffScreenTestsAGroundPointBesideOrBehindTheCamera)
     EXPECT_EQ(GameCam_IsPointOffScreenXZ(0.0f, 0.0f, nullptr), 1); // level with the camera
 }
 
-TEST(CameraUtilities, TheFootprintTableTakesTheDefaultSpecialWhenThereIsOne)
+// The permanent load sets up the ring the character code runs; the permanent
+// scene's "DefaultFootPrint" becomes its first kind.
+TEST(CameraUtilities, TheFootprintRingTakesTheDefaultSpecialWhenThereIsOne)
 {
-    std::vector<uint8_t> region(sizeof(FootPrintTable) + 64, 0xEE);
+    FootMarkSystem* const saved = gFootMarks;
+    std::vector<uint8_t> region(sizeof(FootMarkSystem) + 64, 0xEE);
     uint8_t* cursor = region.data();
-    FootPrintTable* t = FootPrint_InitPerm(&cursor, region.data() + region.size(), nullptr);
+    FootMarkSystem* t = FootPrint_InitPerm(&cursor, region.data() + region.size(), nullptr);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->specialCount, 0);
-    EXPECT_EQ(t->count, 0);
-    EXPECT_EQ(t->prints[63].life, 0.0f);
+    EXPECT_EQ(gFootMarks, t);
+    EXPECT_EQ(t->kindCount, 0);
+    EXPECT_EQ(t->live, 0);
+    EXPECT_EQ(t->marks[63].remaining, 0.0f);
+    const float at[3] = {1, 0, 2};
+    FootMarks_Add(t, at, 0, 0, 0, nullptr);
+    EXPECT_EQ(t->live, 0) << "no kind, no mark";
+
     RySpecial specials[2]{};
     specials[0].namePtr = "Lamp";
     specials[1].namePtr = "DefaultFootPrint";
@@ -191,11 +200,15 @@ TEST(CameraUtilities, TheFootprintTableTakesTheDefaultSpecialWhenThereIsOne)
     cursor = region.data();
     t = FootPrint_InitPerm(&cursor, region.data() + region.size(), &scene);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->specialCount, 1);
-    EXPECT_EQ(t->specials[0].special.special, &specials[1]);
-    EXPECT_EQ(t->defaultSpecial, 0);
+    EXPECT_EQ(t->kindCount, 1);
+    EXPECT_EQ(t->kinds[0].special.special, &specials[1]);
+    EXPECT_EQ(t->defaultKind, 0);
+    FootMarks_Add(t, at, 0, 0, 0, nullptr);
+    EXPECT_EQ(t->live, 1);
+    EXPECT_EQ(t->marks[0].position[2], 2.0f);
     EXPECT_EQ(FootPrint_InitPerm(&cursor, region.data() + region.size(), &scene), nullptr); // full
-    gFootPrintTable = nullptr;
+    EXPECT_EQ(gFootMarks, t);
+    gFootMarks = saved;
 }
 
 TEST(CameraUtilities, LightingRefreshMarksTheLightSet)

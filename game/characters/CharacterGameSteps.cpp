@@ -1,5 +1,6 @@
 #include "game/characters/CharacterSteps.h"
 
+#include "game/builder/BuilderPalettePage.h"
 #include "game/actions/CharEffects.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharPlatforms.h"
@@ -130,4 +131,6 @@ void CharHooks_Install()
         s.playerFlagHook = PlayerFlagChanged;
     if (!s.preSwitchHook)
         s.preSwitchHook = SwitchGoesOn;
+    if (!s.postSwitchHook)
+        s.postSwitchHook = Builder_OnCharacterSwapped;
 }

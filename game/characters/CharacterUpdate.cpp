@@ -474,7 +474,7 @@ void Character_Update()
     gZoneValueOverride = kNoZoneValue;
     MovementPass();
     PlayerPass();
-    FootMarks_Update(&gFootMarks, Game_FrameTime);
+    FootMarks_Update(gFootMarks, Game_FrameTime);
     // Characters pass through each other in the physics scene; the bump pass
     // keeps them apart.
     Characters_ContactPass();

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-FootMarkSystem gFootMarks;
+FootMarkSystem* gFootMarks = nullptr;
 
 namespace {
 

@@ -35,7 +35,9 @@ struct FootMarkSystem {
     uint8_t kindCount = 0;
     uint8_t defaultKind = 0;
 };
-extern FootMarkSystem gFootMarks;
+// The ring the character code runs: set up by the permanent data load
+// (FootPrint_InitPerm), null before.
+extern FootMarkSystem* gFootMarks;
 
 void FootMarks_Reset(FootMarkSystem* system);
 void FootMarks_Update(FootMarkSystem* system, float dt);

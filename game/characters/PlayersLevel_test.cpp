@@ -1,4 +1,6 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
@@ -7,6 +9,7 @@
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 
+#include <memory>
 #include <vector>
 
 using namespace chartest;
@@ -398,6 +401,34 @@ TEST_F(SwitchTest, OnlyASwitchFromTheGroundKeepsTheVerticalHold)
     player->typeBlock.verticalHold = 0.2f;
     Character_ResetActionState2(player);
     EXPECT_EQ(player->typeBlock.verticalHold, 0.0f);
+}
+
+// The game's swap hook: a player switching onto a builder character starts
+// over in the builder (its menu choice cleared); other characters leave it alone.
+TEST_F(SwitchTest, SwitchingOntoABuilderCharacterStartsThePlayerOverInTheBuilder)
+{
+    const CharacterServices savedServices = gCharacterServices;
+    BuilderEditor* const savedBuilder = theBuilderEditor;
+    auto builder = std::make_unique<BuilderEditor>();
+    theBuilderEditor = builder.get();
+    gCharacterServices.postSwitchHook = nullptr;
+    CharHooks_Install();
+    player->stateFlags |= 0x2 | kCharPlayerControlled;
+    player->playerIndex = 0;
+    world.params[2].builderAbilities = 1;
+
+    builder->menuSelection[0] = 3;
+    Frame(0x8, 0x8); // onto type 1: no builder character
+    Frame(0, 0);
+    ASSERT_EQ(player->typeId, 1);
+    EXPECT_EQ(builder->menuSelection[0], 3);
+    Frame(0x8, 0x8); // onto type 2, a builder character
+    Frame(0, 0);
+    ASSERT_EQ(player->typeId, 2);
+    EXPECT_EQ(builder->menuSelection[0], 255);
+
+    theBuilderEditor = savedBuilder;
+    gCharacterServices = savedServices;
 }
 
 TEST_F(SwitchTest, PreviousAndNextTogetherDoNothing)

@@ -10,6 +10,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameData.h"
+#include "game/support/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 
 int32_t gHudTextMode = 0;
@@ -52,8 +53,12 @@ void ScreenOverlay_TimeStep()
         ScreenOverlay_Step();
 }
 
-// Fog colours drift towards their targets every frame, paused or not.
-void ScreenOverlay_FrameStep() { FrameFx_AnimateFogColours(0); }
+// Fog colours and the world fade move towards their targets every frame, paused or not.
+void ScreenOverlay_FrameStep()
+{
+    FrameFx_AnimateFogColours(0);
+    WorldFade_Update(Game_FrameTime);
+}
 
 // The game language follows the engine's current one (and the layout values with it).
 void Text_LanguageStep() { Language_Record(-1, 0); }

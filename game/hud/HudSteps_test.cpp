@@ -241,6 +241,26 @@ TEST_F(HudStepsTest, TheFogColoursMoveEveryFrame)
     EXPECT_EQ(gFogColours.current[0], 0.0f);
 }
 
+// The overlay's frame step moves the world fade towards its target; while it
+// is below 1 the frame stays frozen behind the still.
+TEST_F(HudStepsTest, TheWorldFadeMovesEveryFrameAndFreezesTheFrameUntilItIsFull)
+{
+    Keep(WorldFadeLevel);
+    Keep(WorldFadeLevelTarget);
+    Keep(Game_FrameTime);
+    Game_FrameTime = 0.25f;
+    WorldFadeLevel = 0.5f;
+    WorldFadeLevelTarget = 1.0f;
+    ScreenOverlay_FrameStep();
+    EXPECT_FLOAT_EQ(WorldFadeLevel, 0.75f);
+    gStillScreen.forceClear = 0;
+    ScreenOverlay_Step();
+    EXPECT_EQ(gStillScreen.show, 1);
+    for (int i = 0; i < 200 && WorldFadeLevel < 1.0f; ++i)
+        ScreenOverlay_FrameStep();
+    EXPECT_EQ(WorldFadeLevel, 1.0f);
+}
+
 TEST_F(HudStepsTest, LeavingALevelDropsItsBarsFogAndFreezeButKeepsTheStill)
 {
     Keep(gFreezeFade);

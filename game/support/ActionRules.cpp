@@ -8,6 +8,8 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 
+#include "ry2api/rycore/ryrandom.h"
+
 #include <cmath>
 
 ActionRuleServices gActionRules;
@@ -168,7 +170,8 @@ void Character_StartEmote(CharacterInstance* c, int32_t pressed)
     if (!pressed || (s.mayEmote && !s.mayEmote(c)))
         return;
     static const int32_t kEmotes[4] = {8, 101, 102, 103};
-    const int32_t animation = kEmotes[Game_Random() & 3];
+    // The engine's generator picks: the game's own sequence is left as it was.
+    const int32_t animation = kEmotes[RyRand() & 3];
     if (HasAnim(c, animation))
         StartTimedAction(c, s.emoteAction, animation);
 }

@@ -6,6 +6,8 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 
+#include "game/support/GameRandom.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,6 +198,17 @@ TEST_F(GhostAndEmote, EmotesNeverPick104)
     gActionRules.emoteAction = -1;
     Character_StartEmote(&ghost_, 1);
     EXPECT_EQ(n, 200);
+}
+
+// The emote is chosen with the engine's generator: the game's random
+// sequence, which other rules replay, does not move.
+TEST_F(GhostAndEmote, AnEmoteChoiceLeavesTheGamesRandomSequenceAlone)
+{
+    gActionRules.emoteAction = 30;
+    const uint32_t seed = Game_GetRandomSeed();
+    Character_StartEmote(&ghost_, 1);
+    ASSERT_EQ(ghost_.typeBlock.action.id, 30);
+    EXPECT_EQ(Game_GetRandomSeed(), seed);
 }
 
 TEST_F(GhostAndEmote, AnEmoteEndsWhenItsTimeRunsOut)

@@ -9,6 +9,7 @@
 #include "game/levels/FightGroups.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
+#include "game/camera/CameraUtilities.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/EffectSlots.h"
@@ -125,6 +126,9 @@ void LoadBuilderSceneAndCauldron()
     Builder_LoadDefaultScene();
     Cauldron_FindSpecials(&gLoadingCauldron, gBuilderDefaultScene);
 }
+
+// The footprint ring takes its default kind from the things scene.
+void FootPrints_InitPerm() { FootPrint_InitPerm(PermBuffer_Cursor(), *PermBuffer_End(), gThingsScene); }
 
 void FillNoiseTable()
 {
@@ -281,6 +285,7 @@ const PermStep gMainThird[] = {
     {{"AnimatedTextures", TexAnims_LoadPerm}, kBare},
     {{"DefinedLocators_Init", DefinedLocators_Init}},
     {{"LoadDefaultBuilderScene", LoadBuilderSceneAndCauldron}},
+    {{"FootPrintManager::InitializePerm", FootPrints_InitPerm}},
     {{"FightGroupManager::InitializePerm", FightGroups_InitPerm}},
     {{"GuideManager", Guide_InitPerm}, kBare, kThisGameOnly},
     {{"AIScriptLoadAll", AIScript_LoadAll}},

@@ -4,6 +4,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/characters/AnimationNames.h"
@@ -44,12 +45,26 @@ struct Fear {
     float radius = 0.0f;
     int16_t sound = -1;
 };
+// The type's "phobia" bits are what it fears, its "phobia_area" bits what it
+// frightens others with; its "sfx_phobia" sample is the scared sound. No
+// keyword gives a fear radius, so a source keeps the floor of 0.75.
+constexpr int32_t kScaredSoundSlot = 16;
+constexpr uint32_t kSurfacePhobiaKill = 0x80000;
 Fear FearOf(const CharacterInstance* c)
 {
     Fear f;
-    if (S().typeFear)
-        S().typeFear(c, &f.fear, &f.source, &f.radius, &f.sound);
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    if (!p)
+        return f;
+    f.fear = p->phobia;
+    f.source = p->phobiaArea;
+    if (p->sounds && p->sounds[kScaredSoundSlot] != 0xFFFF)
+        f.sound = static_cast<int16_t>(p->sounds[kScaredSoundSlot]);
     return f;
+}
+bool OnPhobiaKillGround(const CharacterInstance* c)
+{
+    return c->surface < kTerrainCount && (gTerrain[c->surface].flags & kSurfacePhobiaKill) != 0;
 }
 
 bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0; }
@@ -181,7 +196,7 @@ int32_t Phobia_IsSafe(const float* position, CharacterInstance* c)
         if (!(dx * dx + dz * dz < l.circles[i].radiusSquared))
             continue;
         // Safe here, but a killing phobia ground is worth a hint.
-        if (TerrainCause(c, FearOf(c)) && S().phobiaKillGround && S().phobiaKillGround(c))
+        if (TerrainCause(c, FearOf(c)) && OnPhobiaKillGround(c))
             Hint_MarkSeen(S().phobiaHint);
         return 1;
     }

@@ -49,13 +49,10 @@ void Phobias_ResolveIds();
 
 // What the phobias read of types, abilities and extras, and the calls they make.
 struct PhobiaServices {
-    // The type's fear mask, source mask, fear radius and "scared" sound (-1 none).
-    bool (*typeFear)(const CharacterInstance* c, uint8_t* fear, uint8_t* source, float* radius, int16_t* sound) = nullptr;
     uint32_t (*abilities)(const CharacterInstance* c) = nullptr; // item-ability and second ability masks
     bool (*immune)(const CharacterInstance* c) = nullptr;        // ability byte bit 3
     bool (*protectiveObject)(const CharacterInstance* c) = nullptr;
     bool (*builderPlay)() = nullptr;
-    bool (*phobiaKillGround)(const CharacterInstance* c) = nullptr; // its ground's surface has "phobiakill"
     int32_t phobiaHint = -1;
     void (*detach)(CharacterInstance* c) = nullptr;
     void (*playSound)(int32_t sample, const float* position) = nullptr;

@@ -7,20 +7,23 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Hints.h"
 #include "game/support/SocialActions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
 struct Kinds {
-    uint8_t fear[4] = {};
-    uint8_t source[4] = {};
     uint32_t abilities[4] = {};
     bool builder = false;
 };
@@ -59,17 +62,13 @@ protected:
             c.onGround = 1;
             c.terrain = 255;
             c.typeBlock.action.id = -1;
+            // Each its own type: what it fears and frightens with are the type's.
+            entries[i].params = &params[i];
+            c.entry = &entries[i];
             Place(c, 10.0f * i, 0.0f);
         }
         auto& s = gPhobiaServices;
         s = PhobiaServices{};
-        s.typeFear = [](const CharacterInstance* c, uint8_t* fear, uint8_t* source, float* radius, int16_t*) {
-            const auto i = c - gBase;
-            *fear = gKinds->fear[i];
-            *source = gKinds->source[i];
-            *radius = 0.5f; // below the floor of 0.75
-            return true;
-        };
         s.abilities = [](const CharacterInstance* c) { return gKinds->abilities[c - gBase]; };
         s.builderPlay = [] { return gKinds->builder; };
     }
@@ -104,6 +103,8 @@ protected:
     }
 
     Kinds kinds;
+    CharListEntry entries[4];
+    CharacterParams params[4];
     std::unique_ptr<CharacterInstance[]> characters;
     PhobiaServices savedServices;
     PhobiaIds savedIds;
@@ -127,10 +128,10 @@ TEST_F(Phobias, NamesGiveTheirVolumesBitsOnlyWithTheFourNameIndex)
 
 TEST_F(Phobias, SourcesFrightenOnlyCreaturesOfAnotherKindBelowTheirFeet)
 {
-    kinds.source[1] = 8; // a bit-8 creature next to two that fear bit 8
-    kinds.fear[0] = 8;
-    kinds.fear[2] = 8;
-    kinds.source[2] = 8; // ... one of which is a bit-8 creature itself
+    params[1].phobiaArea = 8; // a bit-8 creature next to two that fear bit 8
+    params[0].phobia = 8;
+    params[2].phobia = 8;
+    params[2].phobiaArea = 8; // ... one of which is a bit-8 creature itself
     Place(characters[0], 0.0f, 0.0f);
     Place(characters[1], 0.3f, 0.0f);
     Place(characters[2], 0.6f, 0.0f);
@@ -152,7 +153,7 @@ TEST_F(Phobias, SourcesFrightenOnlyCreaturesOfAnotherKindBelowTheirFeet)
 
 TEST_F(Phobias, ASafeCircleEndsAPhobiaAtOnce)
 {
-    kinds.fear[0] = 8;
+    params[0].phobia = 8;
     characters[0].terrain = 12; // a bit-8 volume
     Frame();
     ASSERT_TRUE(Afraid(0));
@@ -170,7 +171,7 @@ TEST_F(Phobias, ASafeCircleEndsAPhobiaAtOnce)
 
 TEST_F(Phobias, NobodyFearsTerrainInBuilderPlay)
 {
-    kinds.fear[0] = 1;
+    params[0].phobia = 1;
     characters[0].terrain = 13;
     kinds.builder = true;
     Frame();
@@ -200,6 +201,62 @@ TEST_F(Phobias, TheActionTableInstallResolvesTheIds)
         ASSERT_GE(a.id, 0) << a.name;
         EXPECT_STREQ(AnimationNames_Name(a.id), a.name);
     }
+}
+
+// What a type fears and its scared sound come from its own record: a fright
+// plays the "sfx_phobia" sample; a type without one is silent.
+TEST_F(Phobias, AFrightPlaysTheTypesScaredSound)
+{
+    static std::vector<int32_t> played;
+    played.clear();
+    gPhobiaServices.playSound = [](int32_t sample, const float*) { played.push_back(sample); };
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    sounds[16] = 321; // "sfx_phobia"
+    params[0].sounds = sounds;
+    params[0].phobia = 1;
+    params[1].phobia = 1;
+    characters[0].terrain = 13; // a bit-1 volume
+    characters[1].terrain = 13;
+    Frame();
+    EXPECT_TRUE(Afraid(0));
+    EXPECT_TRUE(Afraid(1));
+    EXPECT_EQ(played, std::vector<int32_t>{321});
+}
+
+// Kept safe by a circle while standing on a phobia-killing ground that it
+// fears: the phobia hint counts as seen.
+TEST_F(Phobias, ASafeCircleOnAPhobiaKillGroundMarksTheHint)
+{
+    const TerrainEntry savedGround = gTerrain[15];
+    const HintSystem savedHints = gHints;
+    const int32_t savedHint = gPhobiaServices.phobiaHint;
+    HintRecord hint{};
+    hint.name = "phobia";
+    hint.id = 7;
+    hint.state = kHintPending;
+    gHints.records = &hint;
+    gHints.count = 1;
+    gHints.doneBits = nullptr;
+    gPhobiaServices.phobiaHint = 7;
+    gTerrain[15].flags = 0x80000; // "phobiakill"
+    params[0].phobia = 8;
+    characters[0].terrain = 12; // a bit-8 volume
+    kinds.abilities[3] = kAntiFearAbility;
+    Place(characters[3], 0.5f, 0.0f);
+
+    characters[0].surface = 0;
+    Frame();
+    EXPECT_FALSE(Afraid(0));
+    EXPECT_EQ(hint.state, kHintPending) << "an ordinary ground";
+    characters[0].surface = 15;
+    Frame();
+    EXPECT_FALSE(Afraid(0));
+    EXPECT_EQ(hint.state, kHintDone);
+
+    gTerrain[15] = savedGround;
+    gHints = savedHints;
+    gPhobiaServices.phobiaHint = savedHint;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -317,6 +318,26 @@ void Zorezir_CounterText(int32_t n, int32_t total, char* out, int32_t size)
         std::snprintf(out, static_cast<size_t>(size), "%i/%i", n, total);
 }
 
+namespace {
+// One of the kit-icon slots' objects fixed on the screen at depth 1.
+void DrawSlot(int32_t slot, float x, float y, float scale, int32_t pitch, int32_t yaw, int32_t roll)
+{
+    WorldTextObject o;
+    if (!Pickups_ModelObject(slot, &o))
+        return;
+    const RyHSpecial special{static_cast<RyGScene*>(o.scene), static_cast<RySpecial*>(o.object)};
+    Game_DrawScreenObject(x, y, 1.0f, scale, scale, scale, pitch, yaw, roll, &special, 2);
+}
+// The kit icon at its angles, then its two rings turned about z by the ring
+// angle, one each way.
+void DrawKitIcons(float x, float y, float scale, int32_t pitch, int32_t yaw, int32_t roll, int32_t rings)
+{
+    DrawSlot(gZorezir.iconSlot, x, y, scale, pitch, yaw, roll);
+    DrawSlot(gZorezir.iconSlot + 1, x, y, scale, 0, 0, -rings);
+    DrawSlot(gZorezir.iconSlot + 2, x, y, scale, 0, 0, rings);
+}
+} // namespace
+
 void Zorezir_DrawCounter(float t, int32_t n, int32_t total)
 {
     if (!(t > 0.0f) || gZorezir.iconSlot == -1)
@@ -326,13 +347,13 @@ void Zorezir_DrawCounter(float t, int32_t n, int32_t total)
     const float x = kCounterStart[0] + (kCounterEnd[0] - kCounterStart[0]) * f;
     const float y = kCounterStart[1] + (kCounterEnd[1] - kCounterStart[1]) * f;
     const float now = Clock();
-    if (s.drawIcon) {
-        const float spin = std::fmod(now, 4.0f) * 0.25f;
-        const float rings = std::fmod(now, 15.0f) / 15.0f;
-        s.drawIcon(gZorezir.iconSlot, x, y + kIconRaise, kIconScale, spin);
-        s.drawIcon(gZorezir.iconSlot + 1, x, y + kIconRaise, kIconScale, -rings);
-        s.drawIcon(gZorezir.iconSlot + 2, x, y + kIconRaise, kIconScale, rings);
-    }
+    // The kit icon spins once in 4 s with its tilt following the spin; the
+    // rings turn once in 15 s, the two ways.
+    const float spin = std::fmod(now, 4.0f) * 0.25f;
+    const int32_t yaw = static_cast<int32_t>(spin * 65536.0f);
+    const int32_t tilt = static_cast<int32_t>(std::sin(2.0f * spin * 6.2831855f) * 1820.0f);
+    const int32_t rings = static_cast<int32_t>(std::fmod(now, 15.0f) / 15.0f * 65536.0f);
+    DrawKitIcons(x, y + kIconRaise, kIconScale, tilt, yaw, 0, rings);
     char text[32];
     Zorezir_CounterText(n, total, text, sizeof text);
     if (s.printText)
@@ -409,13 +430,10 @@ void Zorezir_SpinPopUp(WorldTextEntry* r)
 
 void Zorezir_DrawPopUpIcon(void*, WorldTextEntry* r, const float* position, float size)
 {
-    const ZorezirServices& s = gZorezirServices;
-    if (!r || !position || !s.drawIcon || gZorezir.iconSlot < 0)
+    if (!r || !position || gZorezir.iconSlot < 0)
         return;
-    const float rings = std::fmod(Clock(), 15.0f) / 15.0f;
-    s.drawIcon(gZorezir.iconSlot, position[0], position[1], size * 3.0f, r->yaw / 65536.0f);
-    s.drawIcon(gZorezir.iconSlot + 1, position[0], position[1], size * 3.0f, -rings);
-    s.drawIcon(gZorezir.iconSlot + 2, position[0], position[1], size * 3.0f, rings);
+    const int32_t rings = static_cast<int32_t>(std::fmod(Clock(), 15.0f) / 15.0f * 65536.0f);
+    DrawKitIcons(position[0], position[1], size * 3.0f, r->pitch, r->yaw, r->roll, rings);
 }
 
 void Doravavu_RespinPopUps()

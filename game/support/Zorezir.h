@@ -72,7 +72,6 @@ struct ZorezirServices {
     bool (*characterLoaded)(int32_t id) = nullptr;
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
-    void (*drawIcon)(int32_t slot, float x, float y, float scale, float turn) = nullptr;
     float (*clock)() = nullptr;
     void (*playSound)(int32_t id) = nullptr;
     // The pop-up: the kit current for the level (its shared icon object, null

@@ -9,9 +9,15 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/support/GameServices.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -166,6 +172,67 @@ TEST_F(Zorezir, TheCounterShowsAMarkForASingleKitAndACountOtherwise)
     gZorezir.iconSlot = -1;
     Zorezir_DrawCounter(1.0f, 2, 5);
     EXPECT_EQ(gTexts.size(), 1u) << "the builder's counter draws its own";
+}
+
+namespace {
+struct ScreenDraw {
+    const RySpecial* special;
+    float matrix[16];
+};
+std::vector<ScreenDraw> gScreenDraws;
+RySpecial gKitSpecials[3] = {};
+RySceneDisplay gKitDisplay{};
+RyGScene gKitScene;
+RyHSpecial gKitHandles[3];
+} // namespace
+
+// The counter draws the kit icon and its two rings, the objects of the three
+// kit slots, fixed on the screen through the game's own drawing; the rings
+// turn opposite ways.
+TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
+{
+    const GameServices savedGame = gGameServices;
+    const PickupHooks savedPickups = gPickupHooks;
+    const RYCAMERA savedCamera = ryFrameState.currentCamera;
+    gKitDisplay.specialCount = 3;
+    gKitDisplay.specials = gKitSpecials;
+    gKitScene.displayRecord = &gKitDisplay;
+    for (int i = 0; i < 3; ++i)
+        gKitHandles[i] = RyHSpecial{&gKitScene, &gKitSpecials[i]};
+    gScreenDraws.clear();
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+        ScreenDraw d{h->special, {}};
+        std::memcpy(d.matrix, m, sizeof d.matrix);
+        gScreenDraws.push_back(d);
+    };
+    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* {
+        return id >= 204 && id <= 206 ? &gKitHandles[id - 204] : nullptr;
+    };
+    RyMtxSetIdentity(ryFrameState.currentCamera.world);
+    ryFrameState.currentCamera.tangents[0] = ryFrameState.currentCamera.tangents[1] = 1.0f;
+    static float clock = 3.75f; // 15/4 of a turn of the rings' 15 s
+    gZorezirServices.clock = [] { return clock; };
+
+    Zorezir_DrawCounter(1.0f, 2, 5);
+    ASSERT_EQ(gScreenDraws.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(gScreenDraws[size_t(i)].special, &gKitSpecials[i]) << i;
+    // At the counter's end point, raised a little, at depth 1.
+    EXPECT_NEAR(gScreenDraws[0].matrix[12], -0.725f, 1e-4f);
+    EXPECT_NEAR(gScreenDraws[0].matrix[14], 1.0f, 1e-4f);
+    // A quarter turn each way about z: the rings' x axes point opposite ways.
+    EXPECT_NEAR(gScreenDraws[1].matrix[1], -gScreenDraws[2].matrix[1], 1e-4f);
+    EXPECT_GT(std::fabs(gScreenDraws[1].matrix[1]), 0.2f);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"2/5"}));
+
+    gScreenDraws.clear();
+    gZorezir.iconSlot = -1; // the builder's counter draws its own
+    Zorezir_DrawCounter(1.0f, 2, 5);
+    EXPECT_TRUE(gScreenDraws.empty());
+
+    gGameServices = savedGame;
+    gPickupHooks = savedPickups;
+    ryFrameState.currentCamera = savedCamera;
 }
 
 namespace {

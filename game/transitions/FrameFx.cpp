@@ -24,6 +24,8 @@ float gLetterboxAmount = 0.0f;
 FogColours gFogColours;
 MenuRepeatState gMenuRepeat[4];
 FreezeQueries gFreezeQueries;
+float WorldFadeLevel = 1.0f;
+float WorldFadeLevelTarget = 1.0f;
 
 namespace {
 FrameFxMaterials gMaterials;
@@ -114,7 +116,7 @@ bool Frozen()
         return true;
     if (Ask(q.levelFlag24) && Ask(q.areaFlag1))
         return true;
-    const float fade = gFrameFxServices.worldFadeLevel ? gFrameFxServices.worldFadeLevel() : 1.0f;
+    const float fade = WorldFadeLevel;
     if (fade > 0.0f && fade < 1.0f)
         return true;
     if (Ask(gFrameFxServices.oneView) && !Ask(q.frontEndMenuOpen))
@@ -125,6 +127,15 @@ bool Frozen()
 }
 
 } // namespace
+
+void WorldFade_Update(float dt)
+{
+    const float step = dt > 0.0f ? dt : 0.0f;
+    if (WorldFadeLevel < WorldFadeLevelTarget)
+        WorldFadeLevel = std::min(WorldFadeLevelTarget, WorldFadeLevel + step);
+    else
+        WorldFadeLevel = std::max(WorldFadeLevelTarget, WorldFadeLevel - step);
+}
 
 void FrameFx_UpdateFreeze()
 {
@@ -175,7 +186,7 @@ void StillScreen_DrawFullView(int32_t clear)
         gScreenFadeServices.clearView();
     if (!gStillScreen.ready || !gScreenFadeServices.rectGradientUV)
         return;
-    const float fade = gFrameFxServices.worldFadeLevel ? gFrameFxServices.worldFadeLevel() : 1.0f;
+    const float fade = WorldFadeLevel;
     const uint32_t alpha = fade < 1.0f ? static_cast<uint32_t>(static_cast<int32_t>(fade * 128.0f)) : 0x80u;
     const uint32_t colour = gStillScreen.tint ? ((alpha << 24) | 0x80u) : ((alpha << 24) | 0x808080u);
     const uint32_t c[4] = {colour, colour, colour, colour};

@@ -36,10 +36,16 @@ struct FrameFxServices {
     int32_t (*oneView)() = nullptr;
     // Copies the rendered frame into the still texture; 1 when it did.
     int32_t (*captureFrame)() = nullptr;
-    float (*worldFadeLevel)() = nullptr; // 1.0 when absent
     void (*clearView)() = nullptr;
 };
 extern FrameFxServices gFrameFxServices;
+
+// How much of the world shows (0..1, 1 fully): the cameras hold the identity
+// view while it is below 1, the still fades with it. It moves towards its
+// target by 1 per second.
+extern float WorldFadeLevel;
+extern float WorldFadeLevelTarget;
+void WorldFade_Update(float dt);
 
 // With on set while split screen shows a ready still, nothing; else the
 // request takes on and the ready still is dropped.

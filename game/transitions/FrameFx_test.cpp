@@ -25,6 +25,8 @@ protected:
     float savedFrameTime_ = Game_FrameTime;
     float savedFreeze_ = gFreezeFade;
     float savedLetterbox_ = gLetterboxAmount;
+    float savedWorldFade_ = WorldFadeLevel;
+    float savedWorldFadeTarget_ = WorldFadeLevelTarget;
     uint32_t savedSeed_ = Game_GetRandomSeed();
 
     void SetUp() override
@@ -42,6 +44,8 @@ protected:
         Game_FrameTime = savedFrameTime_;
         gFreezeFade = savedFreeze_;
         gLetterboxAmount = savedLetterbox_;
+        WorldFadeLevel = savedWorldFade_;
+        WorldFadeLevelTarget = savedWorldFadeTarget_;
         Game_SetRandomSeed(savedSeed_);
         for (MenuRepeatState& m : gMenuRepeat)
             m = MenuRepeatState{};
@@ -82,6 +86,23 @@ TEST_F(FrameFxTest, StillRequestsAndCaptures)
     StillScreen_Capture();
     EXPECT_EQ(gStillScreen.ready, 0);
     EXPECT_EQ(StillScreen_IsRequested(), 0);
+}
+
+TEST_F(FrameFxTest, TheWorldFadeMovesToItsTargetByOnePerSecond)
+{
+    struct Step {
+        float level, target, dt, after;
+    };
+    const Step kSteps[] = {
+        {0.0f, 1.0f, 0.25f, 0.25f}, {0.9f, 1.0f, 0.25f, 1.0f}, {1.0f, 0.0f, 0.5f, 0.5f},
+        {0.2f, 0.0f, 0.5f, 0.0f},   {0.5f, 0.5f, 0.5f, 0.5f},  {0.5f, 1.0f, -1.0f, 0.5f},
+    };
+    for (const Step& s : kSteps) {
+        WorldFadeLevel = s.level;
+        WorldFadeLevelTarget = s.target;
+        WorldFade_Update(s.dt);
+        EXPECT_FLOAT_EQ(WorldFadeLevel, s.after) << s.level << " to " << s.target << " in " << s.dt;
+    }
 }
 
 TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
@@ -356,13 +377,11 @@ TEST_F(FrameFxTest, TheFreezeDecisionTakesTheFirstMatch)
     gFreezeQueries.frontEndMenuOpen = [] { return AnswerOf(6); };
     gFreezeQueries.menuFrameCounter = [] { return AnswerOf(7); };
     gFreezeQueries.freezeVeto = [] { return AnswerOf(8); };
-    static float fade = 1.0f;
-    gFrameFxServices.worldFadeLevel = [] { return fade; };
     for (const FreezeCase& c : kCases) {
         const int32_t a[9] = {c.special, c.secondField, c.area1, c.level24, c.status,
                               c.oneView, c.menuOpen, c.menuFrames, c.veto};
         std::copy(a, a + 9, gAnswers);
-        fade = c.fade;
+        WorldFadeLevel = c.fade;
         gStillScreen.forceClear = static_cast<uint8_t>(c.forceClear);
         gStillScreen.show = c.shown ? 0 : 1; // the decision always writes it
         FrameFx_UpdateFreeze();

@@ -62,6 +62,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/FootMarks.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
@@ -321,6 +322,7 @@ void Finish()
     Saw("modes", modes);
     Saw("pages", PagesText());
     Saw("frames", std::to_string(gFrames));
+    Saw("footprints", gFootMarks ? "ring set up" : "none");
     gKuboGameFramework.quit = 1;
 }
 
