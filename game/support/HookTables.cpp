@@ -833,7 +833,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
     RY_HOOKS(gTargetSpells, fullCharacter, protectedForm, removePrompt, setHoldGlow),
     RY_HOOKS(gTargetIcons, previousSlot),
-    RY_HOOKS(gHoldServices, currentUseKind, moveHoldFlag, startUse),
+    RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
     RY_HOOKS(gCastButtons, pressed, wheelEntries, useLocked, holding, inLightLessonStage5, playHoldAnimation),
     // mayCarry is optional.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
