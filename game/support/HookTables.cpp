@@ -1128,7 +1128,7 @@ const HookTable kUnfilledHookTables[] = {
              cameraBlend, playGameSound, launch, specialTag, playerSlot, throwAbility, darkAnim, releaseFlag,
              stickLevel, cameraJolt, cameraShake, rumbleAll),
     RY_HOOKS(gMiniCutCaptions, printBox),
-    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend, anchor, splitFlag),
+    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend, anchor),
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
              mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
              takeOverBegin, resetAIScript, animLength, showBeam, drawBolt, castRay, sparkEffect, emitSparks,
