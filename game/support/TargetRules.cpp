@@ -4,6 +4,8 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
@@ -29,6 +31,16 @@ void ProjectPointsForCharacter(const CharacterInstance* c, const float* in, floa
 }
 
 void SetTargetCharacter(CharacterInstance* c, CharacterInstance* target) { Character_SetTargetCharacter(c, target); }
+
+// From the eye with the zone test, or, without it, from the camera the character is seen
+// through (-1 without one).
+int32_t PickViewClass(const CharacterInstance* c, const float eye[3], const TargetRecord* target, int32_t fromCamera)
+{
+    if (!fromCamera)
+        return Target_TestLineOfSight(0, eye, target, 1);
+    const GameCamera* camera = GameCam_ForCharacter(c);
+    return camera ? Target_TestLineOfSight(0, camera->eye, target, 0) : -1;
+}
 
 uint32_t CarriedItemAbilities(const CharacterInstance* c)
 {
@@ -224,6 +236,7 @@ PickServices gPickServices = [] {
     PickServices s;
     s.characters = ActionAsk_Characters;
     s.projectPoints = ProjectPointsForCharacter;
+    s.viewClass = PickViewClass;
     s.abilities = Character_GetSpellAbilities;
     return s;
 }();
