@@ -235,6 +235,39 @@ TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
     gTargetObjectServices = savedObjects;
 }
 
+TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTargetsInModeTwo)
+{
+    gPickServices.characterQualifies = saved_.characterQualifies;
+    gPickServices.lessonTarget = saved_.lessonTarget;
+    ASSERT_NE(gPickServices.characterQualifies, nullptr);
+    ASSERT_NE(gPickServices.lessonTarget, nullptr);
+    CharacterInstance& t = scene_.characters[1];
+    t.centre[0] = 0.0f;
+    t.playerIndex = -1;
+    TargetRecord out;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0); // not alive
+    t.stateFlags = 3;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0); // not visible
+    t.visible = 1;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &t);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    // Another team: only a non-player without a side passes.
+    t.sideFlags = 0x100;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    t.sideFlags = 0x101;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    t.sideFlags = 0;
+    // In spell mode 2 a winner the caster may lock on is a levitation-lesson target.
+    Caster().spellMode = 2;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.bolt, kBoltLesson);
+    t.position[0] = 3.0f; // too far to lock on
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    Caster().spellMode = 0;
+}
+
 } // namespace
 
 namespace {
