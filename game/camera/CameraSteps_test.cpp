@@ -2,6 +2,8 @@
 #include "game/camera/CameraSteps.h"
 #include "game/camera/CameraTestSupport_test.h"
 #include "game/camera/NetWorkGameCamera.h"
+#include "game/spells/MiniCutCaptions.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -118,6 +120,34 @@ TEST_F(CameraStepsTest, TheNetworkCameraJoinsTheGlobalContainerWithItsOrdering)
     EXPECT_NE(gNetWorkGameCamera, nullptr);
     EXPECT_EQ(gNetWorkGameCamera->owner, nullptr);
     NetWorkGameCamera_Destroy();
+}
+
+TEST_F(CameraStepsTest, AMiniCutSteersTheGameCameraAlongItsPathUntilItEnds)
+{
+    split.mode = kSplitModeNoSplit;
+    GameCam_Update();
+    const float before[3] = {gGameCamDefault->eye[0], gGameCamDefault->eye[1], gGameCamDefault->eye[2]};
+    static const int pair = 0;
+    const float from[3] = {before[0] + 10.0f, before[1] + 3.0f, before[2]};
+    const float to[3] = {0.0f, 1.0f, 0.0f};
+    // Half a move of 2 frames, held at the end: the eye is half-way, then at the "from" point.
+    MiniCut_SetCameraTargets(from, to, &pair, 2.0f * Game_FrameTime, 1, 0.0f, 0, 0, 0, 0);
+    GameCam_Update();
+    ASSERT_TRUE(gMiniCutCamera.started);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(gGameCamDefault->eye[i], 0.5f * (gMiniCutCamera.startEye[i] + from[i]), 1e-3f) << i;
+    for (int frame = 0; frame < 3; ++frame) {
+        GameCam_Update();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(gGameCamDefault->eye[i], from[i], 1e-3f) << i;
+            EXPECT_NEAR(gGameCamDefault->target[i], to[i], 1e-3f) << i;
+        }
+    }
+    // Without the hold the path ends and the camera is its own again.
+    gMiniCutCamera.hold = 0;
+    GameCam_Update();
+    EXPECT_EQ(gMiniCutCamera.pair, nullptr);
+    gMiniCutCamera = MiniCutCameraTargets{};
 }
 
 } // namespace

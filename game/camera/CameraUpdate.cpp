@@ -6,6 +6,7 @@
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
 #include "game/displays/DisplaySteps.h"
+#include "game/spells/MiniCutCaptions.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -483,6 +484,9 @@ void GameCam_Update(int32_t viewIndex)
     c->eyeSeekRate = eyeSeek;
     c->aimSeekRate = aimSeek;
     GameCam_StepEye(c, previousMode, b, eye, target, mode == kCamModeNetwork);
+    // A mini-cut steers the game's own camera along its path.
+    if (c == gGameCamDefault)
+        MiniCut_UpdateCamera(c, dt);
     GameCam_UpdateAngles(c, previousMode, b.g, rollRate, pitchOverride, yawOverride, rollOverride,
                          hasRollSource ? &rollSource : nullptr, 0);
     const bool split = ScreenSplit();

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/KuboapiText.h"
 #include "game/support/Hints.h"
+#include "game/support/PermData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
@@ -67,7 +68,7 @@ void GameBlendFactor(float factor) { GameCam_SetBlendFactor(gGameCamMain, factor
 void GameSnapBlend() { GameCam_SnapBlend(gGameCamMain); }
 } // namespace
 
-MiniCutCameraHooks gMiniCutCameraHooks = {GameBlendFactor, GameSnapBlend, nullptr, nullptr};
+MiniCutCameraHooks gMiniCutCameraHooks = {GameBlendFactor, GameSnapBlend, nullptr};
 
 namespace {
 void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease, uintptr_t callback)
@@ -162,9 +163,9 @@ void MiniCut_SetCameraTimes(const void* pair, float moveTime, int32_t hold, floa
 
 int32_t MiniCut_IsSplitScreen()
 {
-    const MiniCutCameraHooks& h = gMiniCutCameraHooks;
+    // The game's own flag counts besides the framework's split screen.
     const VirtualSplitScreen* split = Framework_GetSplitScreen();
-    return (split && VirtualSplitScreen_IsSplit(split)) || (h.splitFlag && h.splitFlag()) ? 1 : 0;
+    return (split && VirtualSplitScreen_IsSplit(split)) || gGameSplitScreenFlag ? 1 : 0;
 }
 
 // A world carries no level camera record or start object for the move to

@@ -85,15 +85,13 @@ struct MiniCutCameraTargets {
 };
 extern MiniCutCameraTargets gMiniCutCamera;
 
-// What the targets ask of the game camera and of the game's split flag.
+// What the targets ask of the game camera.
 struct MiniCutCameraHooks {
     // The game camera's blend factor, and snapping its blend to where it is now.
     void (*setBlendFactor)(float factor) = nullptr;
     void (*snapBlend)() = nullptr;
     // The character a point is anchored to (the from point, or the to point).
     CharacterInstance* (*anchor)(int32_t to) = nullptr;
-    // The game's own split flag (besides the framework's split screen).
-    bool (*splitFlag)() = nullptr;
 };
 extern MiniCutCameraHooks gMiniCutCameraHooks;
 

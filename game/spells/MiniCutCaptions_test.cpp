@@ -2,6 +2,8 @@
 // fade in and out, and the captions-on switch.
 #include "game/spells/MiniCutCaptions.h"
 
+#include "game/support/PermData.h"
+
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
@@ -184,11 +186,10 @@ TEST_F(CameraTargetTest, ASplitScreenIsTheFrameworksSplitOrTheGamesFlag)
 {
     Framework_SetSplitScreen(nullptr);
     EXPECT_EQ(MiniCut_IsSplitScreen(), 0);
-    static bool gFlag = false;
-    gMiniCutCameraHooks.splitFlag = [] { return gFlag; };
-    gFlag = true;
+    const uint8_t savedFlag = gGameSplitScreenFlag;
+    gGameSplitScreenFlag = 1; // the game runs with more than five players
     EXPECT_EQ(MiniCut_IsSplitScreen(), 1);
-    gFlag = false;
+    gGameSplitScreenFlag = 0;
     VirtualSplitScreen split;
     VirtualSplitScreen_Init(&split);
     Framework_SetSplitScreen(&split);
@@ -202,6 +203,7 @@ TEST_F(CameraTargetTest, ASplitScreenIsTheFrameworksSplitOrTheGamesFlag)
         split.views[i].splitWeight = 1.0f;
     }
     EXPECT_EQ(MiniCut_IsSplitScreen(), 1);
+    gGameSplitScreenFlag = savedFlag;
 }
 
 

@@ -1,5 +1,6 @@
 #include "game/support/SpellChoice.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
@@ -50,6 +51,15 @@ uint32_t HeldItemAbilities(const CharacterInstance* c)
 }
 
 } // namespace
+
+CharacterInstance* Character_GetSpellController(CharacterInstance* c)
+{
+    // The rider of a take-over (or the mind controller) holds its action for the link.
+    CharacterInstance* rider = c ? c->typeBlock.controller : nullptr;
+    if (rider && (rider->typeBlock.action.id == kActionBeenTakenOver || rider->typeBlock.action.id == kActionMindControl))
+        return rider;
+    return c;
+}
 
 int32_t Character_ItemBolt(const CharacterInstance* c)
 {
@@ -118,11 +128,7 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
     return gSpellServices.hasAnim && gSpellServices.hasAnim(c, animation);
 }
 
-CharacterInstance* Controller(CharacterInstance* c)
-{
-    CharacterInstance* caster = gSpellServices.controller ? gSpellServices.controller(c) : c;
-    return caster ? caster : c;
-}
+CharacterInstance* Controller(CharacterInstance* c) { return Character_GetSpellController(c); }
 
 // The choices that come before any target rule: the forced bolt, brooms and list-flagged
 // characters (the generic spell), characters without spells (their fixed bolt) and the item

@@ -34,9 +34,8 @@ struct SpellServices {
     uint64_t (*abilities)(const CharacterInstance* character) = nullptr; // the 64-bit ability mask
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // The character that really controls this one, its forced bolt (-1 none), the alternate
-    // (item) ability mask and the broom type (-1 absent).
-    CharacterInstance* (*controller)(CharacterInstance* character) = nullptr;
+    // The character's forced bolt (-1 none), the alternate (item) ability mask and the broom
+    // type (-1 absent).
     int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
     uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
     int16_t broomType = -1;
@@ -85,6 +84,10 @@ struct SpellBoltRecord {
     float impact[3] = {};
     uint32_t boltFlags = 0; // bit 0 breaks type-0x100 objects, bit 2 type-0x8000 objects
 };
+
+// The character that really casts for this one: the rider that took it over (or controls its
+// mind), else the character itself (null for null).
+CharacterInstance* Character_GetSpellController(CharacterInstance* character);
 
 // The bolt chosen by the character's items: the bolt type of the gun it holds (-1 none).
 int32_t Character_ItemBolt(const CharacterInstance* character);

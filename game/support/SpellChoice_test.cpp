@@ -1,5 +1,7 @@
 #include "game/support/SpellChoice.h"
 
+#include "game/actions/ActionIds.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -187,6 +189,24 @@ TEST_F(SpellChoice, NonPlayerBolts)
     gSpellServices.forcedBolt = [](const CharacterInstance*) { return 66; };
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 66);
     c_.entry = nullptr;
+}
+
+TEST_F(SpellChoice, ATakenOverCharacterCastsWithItsControllersSpellMode)
+{
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.spellMode = 7;
+    c_.playerIndex = 1;
+    c_.spellMode = 4;
+    c_.typeBlock.controller = &player;
+    // Linked but not taken over: its own mode, the pixie bolt.
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 5);
+    player.typeBlock.action.id = kActionBeenTakenOver; // the rider's side of a take-over
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 8); // the controller's mode 7: the blasting bolt
+    // The controller's forced bolt wins.
+    gSpellServices.forcedBolt = [](const CharacterInstance* c) { return c->playerIndex == 0 ? 77 : -1; };
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 77);
+    c_.typeBlock.controller = nullptr;
 }
 
 TEST_F(SpellChoice, FreezeBoltNeedsWater)

@@ -9,6 +9,7 @@
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
 #include "game/support/TargetHolds.h"
+#include "gameapi/charsys/CharAnimStates.h"
 
 #include <cmath>
 
@@ -182,7 +183,23 @@ void Character_LeaveTransformation(CharacterInstance* c, int32_t mode)
         Do(s.refreshWheel, c);
 }
 
-CloakLayerServices gCloakLayer;
+CloakLayerServices gCloakLayer = [] {
+    CloakLayerServices s;
+    s.update = [](void* state, float* matrices, float alpha) {
+        CharAnimState_Update(static_cast<CharInst*>(state), matrices, nullptr, &alpha);
+    };
+    s.evaluate = [](void* state) { CharAnimState_Evaluate(static_cast<CharInst*>(state)); };
+    return s;
+}();
+
+bool Character_CloakFading(const CharacterInstance* c, float* fade)
+{
+    if (!c || (c->spellState & (kCloakVisible | kCloakWornA)) != kCloakVisible)
+        return false;
+    if (fade)
+        *fade = c->cloakFade;
+    return true;
+}
 
 void Character_CreateExtraAnimStates(CharacterInstance* c)
 {
@@ -200,12 +217,12 @@ void Character_CreateExtraAnimStates(CharacterInstance* c)
 void Character_StepCloakAnimation(CharacterInstance* c, float* matrices)
 {
     const CloakLayerServices& s = gCloakLayer;
-    if (!c || !(s.hasCloakAttribute && s.hasCloakAttribute(c)) || !s.abilities || !((s.abilities(c) >> 21) & 1) ||
+    if (!c || !(s.hasCloakAttribute && s.hasCloakAttribute(c)) || !((Character_GetSpellAbilities(c) >> 21) & 1) ||
         c->spellMode != 1)
         return;
     const int16_t action = c->typeBlock.action.id;
     const bool cloakAction = s.cloakAction >= 0 && action == s.cloakAction;
-    if (!(s.light && s.light(c)) && !cloakAction)
+    if (!c->spellLight && !cloakAction)
         return;
     const bool posed = (s.hoverAction >= 0 && action == s.hoverAction) ||
                        (s.fixedPoseAction >= 0 && action == s.fixedPoseAction);
@@ -214,7 +231,7 @@ void Character_StepCloakAnimation(CharacterInstance* c, float* matrices)
         return;
     float fade = 1.0f;
     float alpha = 1.0f;
-    if (s.fading && s.fading(c, &fade))
+    if (Character_CloakFading(c, &fade))
         alpha = 1.0f - (1.0f - fade) * (1.0f - s.minimumAlpha);
     s.update(state, matrices, alpha);
     if (s.evaluate)

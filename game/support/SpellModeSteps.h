@@ -68,7 +68,8 @@ void Spell_StepSpellMode(CharacterInstance* character, int32_t pressed, int32_t 
 void Character_LeaveTransformation(CharacterInstance* character, int32_t mode);
 
 // The cloak's secondary animation layer: the animation states a character gets when it is
-// created or changes type, and their per-frame blend over the character.
+// created or changes type, and their per-frame blend over the character. The ability bits, the
+// light flag and the cloak's fade are the character's own.
 struct CloakLayerServices {
     // The linked character's definition when the character has a cloak animation channel, and
     // the cloak object's definition when it has the cloak attribute (null: none).
@@ -76,15 +77,13 @@ struct CloakLayerServices {
     const void* (*cloakDefinition)(const CharacterInstance* character) = nullptr;
     void* (*createState)(const void* definition) = nullptr; // from heap 0, null when it fails
     int32_t (*hasCloakAttribute)(const CharacterInstance* character) = nullptr;
-    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
-    int32_t (*light)(const CharacterInstance* character) = nullptr;
     int16_t cloakAction = -1;
     int16_t hoverAction = -1;
     int16_t fixedPoseAction = -1;
-    // The cloak's fade (fading while set) and the game's minimum cloak alpha.
-    int32_t (*fading)(const CharacterInstance* character, float* fade) = nullptr;
+    // The game's minimum cloak alpha.
     float minimumAlpha = 0.0f;
-    // Updates a state over the character's anim-set matrices with an alpha, then evaluates it.
+    // Updates a state over the character's anim-set matrices with an alpha, then evaluates it
+    // (the character system's animation-state routines).
     void (*update)(void* state, float* matrices, float alpha) = nullptr;
     void (*evaluate)(void* state) = nullptr;
 };
@@ -92,3 +91,5 @@ extern CloakLayerServices gCloakLayer;
 
 void Character_CreateExtraAnimStates(CharacterInstance* character);
 void Character_StepCloakAnimation(CharacterInstance* character, float* matrices);
+// The cloak's fade while it fades from sight (seen, not yet worn): true with the fade in out.
+bool Character_CloakFading(const CharacterInstance* character, float* fade);

@@ -2,6 +2,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
@@ -255,8 +257,7 @@ protected:
         saved = gCloakLayer;
         gCloakLayer = CloakLayerServices{};
         updates.clear();
-        attribute = 1, lit = 1, fadeOn = 0;
-        fade = 1.0f;
+        attribute = 1;
         CloakLayerServices& s = gCloakLayer;
         s.linkedDefinition = [](const CharacterInstance*) -> const void* { return &linkedDef; };
         s.cloakDefinition = [](const CharacterInstance*) -> const void* { return &cloakDef; };
@@ -264,15 +265,13 @@ protected:
             return definition == &linkedDef ? static_cast<void*>(&linkedState) : static_cast<void*>(&cloakState);
         };
         s.hasCloakAttribute = [](const CharacterInstance*) { return attribute; };
-        s.abilities = [](const CharacterInstance*) { return uint64_t{1} << 21; };
-        s.light = [](const CharacterInstance*) { return lit; };
         s.hoverAction = 8;
-        s.fading = [](const CharacterInstance*, float* f) {
-            *f = fade;
-            return fadeOn;
-        };
         s.minimumAlpha = 0.2f;
         s.update = [](void* state, float*, float alpha) { updates.push_back({state, alpha}); };
+        params.abilities[0] = 1u << 21; // the cloak's ability bit
+        entry.params = &params;
+        c.entry = &entry;
+        c.spellLight = 1;
         c.spellMode = 1;
         c.typeBlock.action.id = -1;
     }
@@ -282,11 +281,12 @@ protected:
         float alpha;
     };
     CloakLayerServices saved;
+    CharacterParams params;
+    CharListEntry entry;
     CharacterInstance c;
     static inline int linkedDef = 0, cloakDef = 0, linkedState = 0, cloakState = 0;
     static inline std::vector<Update> updates;
-    static inline int32_t attribute = 1, lit = 1, fadeOn = 0;
-    static inline float fade = 1.0f;
+    static inline int32_t attribute = 1;
 };
 
 TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
@@ -304,10 +304,12 @@ TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].state, &cloakState);
     EXPECT_FLOAT_EQ(updates[0].alpha, 1.0f);
-    fadeOn = 1;
-    fade = 0.5f;
+    // Seen but not worn, the cloak is fading from sight.
+    c.spellState |= kCloakVisible;
+    c.cloakFade = 0.5f;
     Character_StepCloakAnimation(&c, matrices);
     EXPECT_FLOAT_EQ(updates[1].alpha, 1.0f - 0.5f * 0.8f);
+    c.spellState &= ~kCloakVisible;
     // Hovering, the linked character's state runs instead.
     c.typeBlock.action.id = 8;
     Character_StepCloakAnimation(&c, matrices);
@@ -317,9 +319,32 @@ TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
     c.spellMode = 2;
     Character_StepCloakAnimation(&c, matrices);
     c.spellMode = 1;
-    lit = 0;
+    c.spellLight = 0;
+    Character_StepCloakAnimation(&c, matrices);
+    // Without the cloak's ability bit: nothing either.
+    c.spellLight = 1;
+    params.abilities[0] = 0;
     Character_StepCloakAnimation(&c, matrices);
     EXPECT_TRUE(updates.empty());
+    c.entry = nullptr;
+}
+
+TEST(CloakFade, FadingOnlyWhileSeenAndNotWorn)
+{
+    CharacterInstance c;
+    c.cloakFade = 0.25f;
+    float fade = 1.0f;
+    const struct {
+        uint32_t bits;
+        bool fading;
+    } cases[] = {{0, false}, {kCloakVisible, true}, {kCloakVisible | kCloakWornA, false}, {kCloakWornA, false},
+                 {kCloakVisible | kCloakWorn, true}};
+    for (const auto& k : cases) {
+        c.spellState = k.bits;
+        EXPECT_EQ(Character_CloakFading(&c, &fade), k.fading) << k.bits;
+    }
+    EXPECT_FLOAT_EQ(fade, 0.25f);
+    EXPECT_FALSE(Character_CloakFading(nullptr, &fade));
 }
 
 } // namespace

@@ -77,12 +77,11 @@ void Spell_StepCast(CharacterInstance* c)
         Queue(c, kCastTurnAnimation, kCastAnimation);
     if (ActionType_Get(c->typeBlock.action.id)->flags & kActionTypeNoCast)
         return;
-    CharacterInstance* controller = s.controller ? s.controller(c) : nullptr;
-    if (!controller)
-        controller = c;
+    CharacterInstance* controller = Character_GetSpellController(c);
     if (bolt >= 0) {
-        if (s.copyTarget && controller != c)
-            s.copyTarget(controller, c);
+        // The controller aims where the character it casts for aims.
+        if (controller != c)
+            controller->targetRecord = c->targetRecord;
         if (bolt == gSpellBolts.levitation && s.levitatingAction >= 0 && c->typeBlock.action.id == s.levitatingAction)
             Spell_LevitationFeedback(c);
         Spell_StartCast(c);

@@ -32,8 +32,6 @@ void Spell_OnLevitationDrop(CharacterInstance* character);
 struct CastStepServices {
     // Queues an animation to follow the one given (-1: the current).
     void (*queueAnimation)(CharacterInstance* character, int32_t animation, int32_t after) = nullptr;
-    CharacterInstance* (*controller)(CharacterInstance* character) = nullptr; // null: itself
-    void (*copyTarget)(CharacterInstance* controller, const CharacterInstance* caster) = nullptr;
     int16_t levitatingAction = -1;
     int32_t (*recastFlag)(const CharacterInstance* controller) = nullptr;
     void (*recast)(CharacterInstance* controller) = nullptr;

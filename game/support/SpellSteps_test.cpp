@@ -1,5 +1,7 @@
 #include "game/support/SpellSteps.h"
 
+#include "game/actions/ActionIds.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
@@ -239,6 +241,41 @@ TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
     c_.stateFlags |= kCharPlayerControlled;
     Step();
     EXPECT_EQ(recasts, 1);
+}
+
+TEST_F(CastStep, ATakenOverCasterAimsItsControllerAndRecastsForIt)
+{
+    ActionTypes_Install();
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.stateFlags |= kCharPlayerControlled;
+    player.targetRecord.word = 1;
+    c_.typeBlock.controller = &player;
+    c_.targetRecord.word = 2;
+    c_.targetRecord.position[0] = 4.0f;
+    bolt = 1;
+    animation = kCastTurnAnimation;
+    // Linked to a player that took nothing over: the player keeps its own target and the
+    // creature (without a player slot) recasts for itself.
+    Step();
+    EXPECT_EQ(player.targetRecord.word, 1u);
+    EXPECT_EQ(recasts, 1);
+    // Taken over (the rider holds the take-over's action): the rider takes the creature's
+    // target and its recast.
+    static CharacterInstance* recastFor = nullptr;
+    gCastSteps.recast = [](CharacterInstance* c) { recastFor = c; };
+    player.typeBlock.action.id = kActionBeenTakenOver;
+    c_.targetRecord.word = 2; // the cast before may have used the target
+    c_.targetRecord.position[0] = 4.0f;
+    Step();
+    EXPECT_EQ(player.targetRecord.word, 2u);
+    EXPECT_FLOAT_EQ(player.targetRecord.position[0], 4.0f);
+    EXPECT_EQ(recastFor, &player);
+    EXPECT_EQ(Character_GetSpellController(&player), &player);
+    player.typeBlock.action.id = kActionMindControl;
+    EXPECT_EQ(Character_GetSpellController(&c_), &player);
+    EXPECT_EQ(Character_GetSpellController(nullptr), nullptr);
+    c_.typeBlock.controller = nullptr;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/support/TargetHolds.h"
 
+#include "game/gizmos/GizmoUse.h"
+
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -195,6 +197,12 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
     return SlotIcon(EntrySlot(record->bolt));
 }
 
+int32_t Character_GetCurrentUseKind(CharacterInstance* c)
+{
+    const UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    return r && r->currentObject ? UseInfo_Kind(r->currentInfo) : -1;
+}
+
 int32_t Target_HoldUseKind(int32_t kind)
 {
     switch (kind) {
@@ -220,7 +228,7 @@ int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float hol
         return 1;
     if (holdTime <= s.threshold)
         return 1;
-    if ((kind == 11 || kind == 2) && (!s.currentUseKind || s.currentUseKind(c) != use))
+    if ((kind == 11 || kind == 2) && Character_GetCurrentUseKind(c) != use)
         return 1;
     const uint32_t items = gTargetSearch.itemAbilities ? gTargetSearch.itemAbilities(c) : 0;
     if (gTargetSearch.groundskeeper >= 0 && c->typeId == gTargetSearch.groundskeeper && (items & (1u << 19)) &&

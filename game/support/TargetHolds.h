@@ -67,13 +67,14 @@ int32_t TargetList_GetIcon(CharacterInstance* character, TargetRecord* record, T
 // the character's use.
 struct HoldServices {
     float threshold = 0.7f;
-    int32_t (*currentUseKind)(const CharacterInstance* character) = nullptr; // -1 none
     // The groundskeeper with item-ability bit 19: the carried item's hold flag moves on.
     void (*moveHoldFlag)(CharacterInstance* character) = nullptr;
     // Starts the use of the object (use kind, sub-index or -1); 0 when refused.
     int32_t (*startUse)(CharacterInstance* character, void* object, int32_t useKind, int32_t subIndex) = nullptr;
 };
 extern HoldServices gHoldServices;
+// The use kind of what the character uses now (-1: it uses nothing).
+int32_t Character_GetCurrentUseKind(CharacterInstance* character);
 // The use a held entry of the kind starts (-1: a kind that holds nothing).
 int32_t Target_HoldUseKind(int32_t kind);
 int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, float holdTime);

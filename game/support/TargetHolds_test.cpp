@@ -1,5 +1,7 @@
 #include "game/support/TargetHolds.h"
 
+#include "game/gizmos/GizmoUse.h"
+
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
@@ -31,7 +33,6 @@ struct UseCall {
 };
 std::vector<UseCall> gUses;
 int32_t gRefuse = 0;
-int32_t gUseKind = -1;
 std::vector<uint32_t> gPrompts;
 float gGlow = -1.0f;
 
@@ -79,7 +80,6 @@ protected:
             gUses.push_back({object, use, sub});
             return gRefuse ? 0 : 1;
         };
-        gHoldServices.currentUseKind = [](const CharacterInstance*) { return gUseKind; };
         gCastButtons = CastButtonServices{};
         gTargetSpells = TargetSpellServices{};
         gTargetSpells.removePrompt = [](CharacterInstance*, const TargetListEntry* e) { gPrompts.push_back(e->word); };
@@ -91,7 +91,7 @@ protected:
         gSetTarget = nullptr;
         gUses.clear();
         gRefuse = 0;
-        gUseKind = -1;
+        c_.typeBlock.useLink = UseLinkRecord{};
         gPrompts.clear();
         gGlow = -1.0f;
         gCurrentWorld = &world_;
@@ -133,6 +133,13 @@ protected:
     WorldInfo world_;
     CharacterInstance c_;
     TargetRecord current_;
+    // The character uses a thing of the kind (its use record's current offer).
+    void Using(int32_t kind)
+    {
+        static int thing = 0;
+        c_.typeBlock.useLink.currentObject = &thing;
+        c_.typeBlock.useLink.currentInfo = static_cast<uint32_t>(kind) | kUseInfoHasIndex;
+    }
 };
 
 TEST_F(TargetHolds, SearchBeforeACast)
@@ -264,7 +271,7 @@ TEST_F(TargetHolds, HoldStartsTheKindsUse)
     int object = 0;
     for (const Case& k : cases) {
         gUses.clear();
-        gUseKind = k.use; // kinds 11 and 2 need the matching use
+        Using(k.use); // kinds 11 and 2 need the matching use
         TargetListEntry e{&object, k.kind | (4u << 16), 0.0f};
         EXPECT_EQ(Target_ApplyHold(&c_, &e, 0.71f), 1) << k.kind;
         ASSERT_EQ(gUses.size(), 1u) << k.kind;
@@ -278,8 +285,10 @@ TEST_F(TargetHolds, HoldStartsTheKindsUse)
     e.word = 8 | (1u << kTargetViewShift);
     EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 1); // not in clear view
     e.word = 11;
-    gUseKind = 5;
+    Using(5);
     EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 1); // another use running
+    c_.typeBlock.useLink = UseLinkRecord{};
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 1); // no use running
     EXPECT_TRUE(gUses.empty());
     e.word = 3;
     EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 0); // a kind that holds nothing

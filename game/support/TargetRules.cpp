@@ -4,7 +4,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/GameAngles.h"
@@ -29,6 +32,16 @@ void ProjectPointsForCharacter(const CharacterInstance* c, const float* in, floa
 }
 
 void SetTargetCharacter(CharacterInstance* c, CharacterInstance* target) { Character_SetTargetCharacter(c, target); }
+
+// From the eye with the zone test, or, without it, from the camera the character is seen
+// through (-1 without one).
+int32_t PickViewClass(const CharacterInstance* c, const float eye[3], const TargetRecord* target, int32_t fromCamera)
+{
+    if (!fromCamera)
+        return Target_TestLineOfSight(0, eye, target, 1);
+    const GameCamera* camera = GameCam_ForCharacter(c);
+    return camera ? Target_TestLineOfSight(0, camera->eye, target, 0) : -1;
+}
 
 uint32_t CarriedItemAbilities(const CharacterInstance* c)
 {
@@ -220,10 +233,40 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
 
 bool Target_AimQualifies(float dx, float dy) { return std::fabs(dx) < 0.1f && std::fabs(dy) < 0.2f; }
 
+namespace {
+
+// Visible, live characters on the caster's team (a non-player without a side counts) that are in
+// no action nobody aims at; a snare plant only while it stands in a flagged camera zone.
+int32_t PickQualifies(const CharacterInstance* caster, const CharacterInstance* t)
+{
+    constexpr uint32_t kTeamBit = 0x100, kSideBits = 0x10001;
+    if (!t->visible || !CandidateOk(caster, t, 0, -1))
+        return 0;
+    const bool sideless = t->playerIndex < 0 && !(t->sideFlags & kSideBits);
+    if (!sideless && (t->sideFlags & kTeamBit) != (caster->sideFlags & kTeamBit))
+        return 0;
+    if (gSpellServices.targetRole && gSpellServices.targetRole(t) == kRoleSnarePlant && !Character_InFlaggedZone(t))
+        return 0;
+    return 1;
+}
+
+// A character winner is a levitation-lesson target for a caster in spell mode 2, or when it is
+// the forest spider.
+int32_t PickLessonTarget(const CharacterInstance* caster, const CharacterInstance* winner)
+{
+    const int16_t spider = gPickServices.forestSpider;
+    return caster->spellMode == 2 || (spider >= 0 && winner->typeId == spider);
+}
+
+} // namespace
+
 PickServices gPickServices = [] {
     PickServices s;
+    s.characterQualifies = PickQualifies;
+    s.lessonTarget = PickLessonTarget;
     s.characters = ActionAsk_Characters;
     s.projectPoints = ProjectPointsForCharacter;
+    s.viewClass = PickViewClass;
     s.abilities = Character_GetSpellAbilities;
     return s;
 }();

@@ -111,8 +111,9 @@ struct PickServices {
     // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
     int32_t (*viewClass)(const CharacterInstance* caster, const float eye[3], const TargetRecord* target,
                          int32_t fromCamera) = nullptr;
-    // The character winner's bolt byte rule: spell mode 2 or the forest spider, and the
-    // magic-vulnerable exception (1: the bolt byte becomes 0).
+    // The character winner's bolt byte rule: spell mode 2 or the forest spider (its type, -1
+    // absent), and the magic-vulnerable exception (1: the bolt byte becomes 0).
+    int16_t forestSpider = -1;
     int32_t (*lessonTarget)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
     int32_t (*plainMagicOnly)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "game/support/TargetRules.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/SpellChoice.h"
+#include "game/support/Targets.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,83 @@ TEST_F(TargetPick, LineOfSightClasses)
     scene_.passes[kPickObstacles] = {far};
     EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
     EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+}
+
+// The game's own view classes: the sight ray from the eye, then from the camera the caster is
+// seen through. The ray stands in for the level's walls: it is blocked from the eye's height.
+TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
+{
+    ASSERT_NE(saved_.viewClass, nullptr);
+    gPickServices.viewClass = saved_.viewClass;
+    const TargetObjectServices savedObjects = gTargetObjectServices;
+    GameCamera* const savedCamera = gGameCamDefault;
+    static float wallBelow = 100.0f; // rays from points below this are blocked
+    gTargetObjectServices.castRay = [](const float from[3], const float to[3], float hit[3], intptr_t* id) {
+        if (from[1] >= wallBelow)
+            return 0;
+        for (int k = 0; k < 3; ++k)
+            hit[k] = (from[k] + to[k]) * 0.5f; // half-way: short of the target
+        *id = -1;
+        return 1;
+    };
+    CharacterInstance& seen = scene_.characters[1];
+    seen.centre[0] = 0.0f;
+    seen.centre[2] = 4.0f;
+    seen.scaledRadius = 0.5f;
+    Caster().centre[0] = 1.0f; // off the window itself
+    TargetRecord out;
+    wallBelow = -100.0f; // nothing blocks
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &seen);
+    EXPECT_EQ(out.word & (kTargetFromCamera | 3u << kTargetViewShift), 0u);
+    // Blocked from the eye, without a camera: nothing.
+    wallBelow = 10.0f;
+    gGameCamDefault = nullptr;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    // A camera above the wall sees it.
+    GameCamera camera{};
+    camera.eye[1] = 20.0f;
+    gGameCamDefault = &camera;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_NE(out.word & kTargetFromCamera, 0u);
+    // A camera behind the wall does not.
+    camera.eye[1] = 5.0f;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    gGameCamDefault = savedCamera;
+    gTargetObjectServices = savedObjects;
+}
+
+TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTargetsInModeTwo)
+{
+    gPickServices.characterQualifies = saved_.characterQualifies;
+    gPickServices.lessonTarget = saved_.lessonTarget;
+    ASSERT_NE(gPickServices.characterQualifies, nullptr);
+    ASSERT_NE(gPickServices.lessonTarget, nullptr);
+    CharacterInstance& t = scene_.characters[1];
+    t.centre[0] = 0.0f;
+    t.playerIndex = -1;
+    TargetRecord out;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0); // not alive
+    t.stateFlags = 3;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0); // not visible
+    t.visible = 1;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &t);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    // Another team: only a non-player without a side passes.
+    t.sideFlags = 0x100;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    t.sideFlags = 0x101;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    t.sideFlags = 0;
+    // In spell mode 2 a winner the caster may lock on is a levitation-lesson target.
+    Caster().spellMode = 2;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.bolt, kBoltLesson);
+    t.position[0] = 3.0f; // too far to lock on
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    Caster().spellMode = 0;
 }
 
 } // namespace
