@@ -358,7 +358,7 @@ struct HookTable {
     __VA_OPT__(RY_EACH_ENTRY_AGAIN RY_PARENS(table, __VA_ARGS__))
 #define RY_EACH_ENTRY_AGAIN() RY_EACH_ENTRY_NEXT
 #define RY_HOOKS(table, ...)                                                                                         \
-    HookTable { #table, [](NullList& list) { RY_EACH_ENTRY(table, __VA_ARGS__) } }
+    HookTable { #table, []([[maybe_unused]] NullList& list) { RY_EACH_ENTRY(table, __VA_ARGS__) } }
 
 const HookTable kHookTables[] = {
     RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
