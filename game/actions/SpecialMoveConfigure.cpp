@@ -8,6 +8,7 @@
 #include "game/actions/Combo.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/characters/AreaPush.h"
+#include "game/characters/Players.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -220,6 +221,9 @@ void SpecialMoveServices_Install()
         };
     if (!s.yawLocked)
         s.yawLocked = ActionAsk_YawLocked;
+    // The side-view camera zone the character's player camera stands in.
+    if (!s.inSideView)
+        s.inSideView = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.characters)
         s.characters = ActionAsk_Characters;
     if (!s.rumble)

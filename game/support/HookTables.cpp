@@ -1239,8 +1239,8 @@ const HookTable kUnfilledHookTables[] = {
              strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
              jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
              stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
-    // takeOverHook is optional.
-    RY_HOOKS(gControlSwapServices, scriptState, playerChange, chooseRideAnim, cameraBlend, cameraCut),
+    // takeOverHook and playerChange (called only while the game enables it) are optional.
+    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
@@ -1314,9 +1314,9 @@ const HookTable kUnfilledHookTables[] = {
     // tagAllowed and perFrame are optional.
     RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
              builderHoldFeedback, taggableType, playSound),
-    // buckHook and exitBlocked are optional.
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, reportTakeOver, permission, noExitWhileJumping, hasAnim,
-             animLength, animKeyFrame),
+    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
+    // on) are optional.
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, noExitWhileJumping, hasAnim, animLength, animKeyFrame),
     RY_HOOKS(gTractorBeamServices, beamParticles,
              playGameSound, playNamed),
     RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
