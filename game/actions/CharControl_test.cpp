@@ -5,11 +5,13 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/MagicEffects.h"
+#include "game/actions/SpecialControl.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/CharacterPredicates.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -754,6 +757,38 @@ TEST_F(BladeHumSound, AnArmedCharacterHumsItsSidesLoopAndASilentBladeNothing)
     entry_.kindFlags |= 0x4u; // "baddie"
     CharAnimRoutine_Default(c_.get());
     EXPECT_EQ(Started(), (std::vector<int32_t>{hero, hero, villain}));
+}
+
+// The start-up's horn: a player's vehicle that may always beep sounds its own
+// type's "sfx_beepbeep" sample on the action button.
+TEST_F(BladeHumSound, APlayersVehicleSoundsItsTypesHornOnTheActionButton)
+{
+    const int32_t hornSample = Index(kBladeHumVillainSample); // any loaded sample will do
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    sounds[kCharSoundHorn] = uint16_t(hornSample);
+    params_.sounds = sounds;
+    params_.flagWords[kFlagWordF] |= 1u << 22; // "can_always_beepbeep"
+    ASSERT_TRUE(CharText_HasFlag(&entry_, "can_always_beepbeep"));
+    GamePadState pad;
+    c_->typeBlock.control = &pad;
+    c_->stateFlags |= kCharPlayerControlled;
+    c_->playerIndex = 0;
+    const SpecialControlServices saved = gSpecialControlServices;
+    gSpecialControlServices = SpecialControlServices{};
+    SpecialControl_InstallHooks();
+    const auto horn = gSpecialControlServices.horn;
+    gSpecialControlServices = SpecialControlServices{};
+    gSpecialControlServices.horn = horn;
+    CharControl_Vehicle(c_.get());
+    const std::vector<int32_t> quiet = Started();
+    pad.requested = gCharButtons.action;
+    CharControl_Vehicle(c_.get());
+    const std::vector<int32_t> pressed = Started();
+    gSpecialControlServices = saved;
+    params_.sounds = nullptr;
+    EXPECT_TRUE(quiet.empty()) << "no press, no horn";
+    EXPECT_EQ(pressed, std::vector<int32_t>{hornSample});
 }
 
 } // namespace

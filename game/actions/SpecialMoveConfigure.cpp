@@ -6,6 +6,7 @@
 #include "game/actions/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/Players.h"
@@ -99,6 +100,8 @@ void SpecialMoveFileServices_Install()
         f.characterCount = [] { return gCharList ? gCharListCount : 0; };
     if (!f.definitionFlags)
         f.definitionFlags = DefinitionFlags;
+    if (!f.findVariant)
+        f.findVariant = CharVariant_FindByName;
     if (!f.variantOf)
         f.variantOf = [](int32_t id) {
             const CharacterParams* p = ListParams(id);

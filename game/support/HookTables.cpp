@@ -1296,7 +1296,7 @@ const HookTable kUnfilledHookTables[] = {
              hasLevelSelectDisplay),
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, hintSeen,
              rateCount),
-    RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound, itemStep,
+    RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound,
              carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
              stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
              cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, creatureSound, jumpStep,
