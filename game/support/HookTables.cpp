@@ -707,6 +707,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    // game/actions: control swap, take-overs, special moves, hover and horns (z11a)
+    // takeOverHook and playerChange (called only while the game enables it) are optional.
+    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
+    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
+             findAction, findItem, findItemAbility, itemAbilities, findSample),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1239,8 +1244,6 @@ const HookTable kUnfilledHookTables[] = {
              strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
              jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
              stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
-    // takeOverHook and playerChange (called only while the game enables it) are optional.
-    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
@@ -1301,8 +1304,6 @@ const HookTable kUnfilledHookTables[] = {
              stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
              cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, creatureSound, jumpStep,
              takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
-    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
-             findAction, findItem, findItemAbility, itemAbilities, findSample),
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
              animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
              heldItem, itemAbilityMask, blocks, guarding, noSpecial, yawLocked, inSideView, keepsFacing, opponentCount,
