@@ -6,6 +6,7 @@
 #include "game/actions/CharFacing.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/SpecialControl.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
@@ -791,4 +792,41 @@ TEST_F(BladeHumSound, APlayersVehicleSoundsItsTypesHornOnTheActionButton)
     EXPECT_EQ(pressed, std::vector<int32_t>{hornSample});
 }
 
+// The start-up's doomed voice of a special move's victim: the definition's
+// "sfx_doomed" sample, for a player in its own voice; nothing (0) otherwise,
+// so the attack voice stands in.
+TEST_F(BladeHumSound, AVictimsDoomedVoiceIsItsDefinitionsDoomedSample)
+{
+    const int32_t doomed = Index(kBladeHumHeroSample); // any loaded sample will do
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    sounds[4] = uint16_t(doomed); // "sfx_doomed"
+    params_.sounds = sounds;
+    // The voice is looked up by the character's type in the list.
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = &entry_;
+    gCharListCount = 1;
+    c_->typeId = 0;
+    const SpecialMoveServices saved = gSpecialMoveServices;
+    gSpecialMoveServices = SpecialMoveServices{};
+    SpecialMoveServices_Install();
+    const auto voice = gSpecialMoveServices.doomedVoice;
+    gSpecialMoveServices = saved;
+    ASSERT_NE(voice, nullptr);
+    const int32_t computer = voice(c_.get());
+    const std::vector<int32_t> quiet = Started();
+    c_->stateFlags |= kCharPlayerControlled;
+    c_->playerIndex = 0;
+    const int32_t player = voice(c_.get());
+    params_.sounds = nullptr;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    EXPECT_EQ(computer, 0);
+    EXPECT_TRUE(quiet.empty());
+    EXPECT_EQ(player, 1);
+    EXPECT_EQ(Started(), std::vector<int32_t>{doomed});
+}
+
 } // namespace
+

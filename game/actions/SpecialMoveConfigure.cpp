@@ -330,6 +330,10 @@ void SpecialMoveServices_Install()
             return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
+    // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the
+    // sample the greeting plays: a player's, in its own voice; 1 when it played.
+    if (!s.doomedVoice)
+        s.doomedVoice = Character_PlayGreetSfx;
     if (!s.voice)
         s.voice = [](CharacterInstance* c, int32_t kind) {
             if (kind == 0)

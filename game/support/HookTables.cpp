@@ -712,6 +712,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
+    RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1318,8 +1319,6 @@ const HookTable kUnfilledHookTables[] = {
     // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
     // on) are optional.
     RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, noExitWhileJumping, hasAnim, animLength, animKeyFrame),
-    RY_HOOKS(gTractorBeamServices, beamParticles,
-             playGameSound, playNamed),
     RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
              startChangeBack, randomFraction, clearPlayModeFlag),
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat, refresh,
