@@ -1,6 +1,7 @@
 #include "game/actions/ActionServicesInstall.h"
 
 #include "game/actions/Balloon.h"
+#include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
@@ -8,6 +9,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleLocomote.h"
+#include "game/support/EffectSlots.h"
 
 void ActionServices_Install()
 {
@@ -19,4 +21,26 @@ void ActionServices_Install()
     SpecialMoveServices_Install();
     TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
+}
+
+static_assert(kGameEffectIdCount == 2 * kEffectSlots, "two 16-bit entries per effect slot");
+
+int16_t GameEffectId(int32_t entry)
+{
+    if (entry < 0 || entry >= kGameEffectIdCount)
+        return -1;
+    const EffectRef& slot = gEffectSlots[entry / 2];
+    if (entry & 1)
+        return int16_t(slot.flags);
+    return slot.index == kEffectNone || (slot.flags & kEffectRefVfx) ? int16_t(-1) : int16_t(slot.index);
+}
+
+void ActionEffectIds_Install()
+{
+    int16_t ids[kGameEffectIdCount];
+    for (int32_t i = 0; i < kGameEffectIdCount; ++i)
+        ids[i] = GameEffectId(i);
+    BladeColours_Install(ids, kGameEffectIdCount);
+    gHomingPartServices.trailEffect = ids[kHomingTrailEffectEntry];
+    gTractorBeamServices.beamEffect = ids[kTractorBeamEffectEntry];
 }

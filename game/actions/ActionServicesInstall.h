@@ -1,5 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 // Points every action unit's service table at the game's own routines; entries
 // already set stay.
 void ActionServices_Install();
+
+// The game's effect-id table as the actions read it: 16-bit entries, the index
+// halves of the effect slots (entry 2k is slot k's particle type; -1 for none
+// or a placed effect).
+constexpr int32_t kGameEffectIdCount = 2 * 201;
+constexpr int32_t kHomingTrailEffectEntry = 290;
+constexpr int32_t kTractorBeamEffectEntry = 314;
+int16_t GameEffectId(int32_t entry);
+// After the effect slots load: the blade colours' effects, the homing part's
+// trail and the tractor beam's particles.
+void ActionEffectIds_Install();

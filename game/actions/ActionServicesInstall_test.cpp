@@ -2,6 +2,7 @@
 #include "game/actions/ActionServicesInstall.h"
 #include "game/actions/ActionServicesKept_test.h"
 #include "game/actions/Balloon.h"
+#include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
@@ -13,12 +14,14 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/hud/GameTimers.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -96,4 +99,48 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_NE(gTractorBeamServices.playGameSound, nullptr);
 }
 
+// The actions read the game's effect-id table as 16-bit entries over the
+// effect slots: the blade rows take entries 184 to 206 (a row's three effects
+// eight entries apart), the homing part's trail entry 290 and the tractor
+// beam entry 314; an empty slot or a placed effect is no particle type.
+TEST(ActionEffectIds, TheBladeRowsTheHomingTrailAndTheBeamComeFromTheEffectSlots)
+{
+    EffectRef savedSlots[kEffectSlots];
+    std::memcpy(savedSlots, gEffectSlots, sizeof savedSlots);
+    BladeColour savedRows[5];
+    std::memcpy(savedRows, gBladeColours, sizeof savedRows);
+    const HomingPartServices savedHoming = gHomingPartServices;
+    const TractorBeamServices savedBeam = gTractorBeamServices;
+
+    std::memset(gEffectSlots, 0xFF, sizeof gEffectSlots);
+    for (int32_t slot = 92; slot <= 103; ++slot)
+        gEffectSlots[slot] = EffectRef{uint16_t(slot - 80), 0};
+    gEffectSlots[100].flags = kEffectRefVfx; // a placed effect
+    gEffectSlots[103].index = kEffectNone;
+    gEffectSlots[145] = EffectRef{7, 0};
+    gEffectSlots[157] = EffectRef{9, 0};
+    ActionEffectIds_Install();
+    const BladeColour red = gBladeColours[0], green = gBladeColours[1], purple = gBladeColours[3];
+    const int32_t trail = gHomingPartServices.trailEffect, beam = gTractorBeamServices.beamEffect;
+    const int16_t odd = GameEffectId(185), past = GameEffectId(kGameEffectIdCount);
+
+    std::memcpy(gEffectSlots, savedSlots, sizeof savedSlots);
+    std::memcpy(gBladeColours, savedRows, sizeof savedRows);
+    gHomingPartServices = savedHoming;
+    gTractorBeamServices = savedBeam;
+
+    EXPECT_EQ(red.effects[0], 12) << "entry 184: slot 92";
+    EXPECT_EQ(red.effects[1], 16) << "entry 192: slot 96";
+    EXPECT_EQ(red.effects[2], -1) << "entry 200: a placed effect";
+    EXPECT_EQ(green.effects[0], 13);
+    EXPECT_EQ(green.effects[2], 21);
+    EXPECT_EQ(purple.effects[1], 19);
+    EXPECT_EQ(purple.effects[2], -1) << "entry 206: an empty slot";
+    EXPECT_EQ(trail, 7);
+    EXPECT_EQ(beam, 9);
+    EXPECT_EQ(odd, 0) << "an odd entry is the flag half";
+    EXPECT_EQ(past, -1);
+}
+
 } // namespace
+

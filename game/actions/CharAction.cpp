@@ -13,6 +13,7 @@
 #include "game/actions/Tagging.h"
 #include "game/actions/TractorBeam.h"
 #include "game/builder/BuilderModes.h"
+#include "game/camera/CameraNeighbours.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
@@ -125,6 +126,14 @@ CharActionServices CharAction_GameServices()
     CharActionServices s;
     s.builderLevelInPlay = [] { return Builder_IsTestPlayMode(gCurrentWorld); };
     s.inSideViewZone = [](const CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
+    // The heading of the side-view sock's path where the player's camera found it.
+    s.sideViewYaw = [](const CharacterInstance* c) -> uint16_t {
+        CamPlayer p{};
+        if (!c || c->playerIndex < 0 || !GameCamN_GetPlayer(c->playerIndex, &p) || !p.present || !p.sock ||
+            p.sock->sock == -1)
+            return 0;
+        return p.sock->headingYaw;
+    };
     // The stick is relative to the character's player camera.
     s.cameraYaw = [](const CharacterInstance* c) -> uint16_t {
         const GameCamera* camera = GameCam_ForCharacter(c);

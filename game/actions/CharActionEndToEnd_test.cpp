@@ -109,4 +109,46 @@ TEST_F(CharActionEndToEnd, TheStickTurnsAndWalksThePlayerAndAJumpLandsItBackOnTh
     EXPECT_LT(std::fabs(c->position[0]), 3.0f) << "still on the box";
 }
 
+// A type of the hover variant: the jump button lifts it into a hover that
+// holds its height while it stands still, is spent as it moves, and ends in a
+// fall back onto the box.
+TEST_F(CharActionEndToEnd, AHoverVariantHoldsItsHeightUntilMovingSpendsItsHoverTime)
+{
+    params[0].variant = 3;
+    params[0].hoverTime = 1;
+    params[0].jumpSpeed = 3.0f;
+    CharacterInstance* c = PlacePlayer();
+    Stick(128, 128);
+    for (int32_t f = 0; f < 30; ++f)
+        Frame(c);
+    ASSERT_EQ(c->onGround, 0x3);
+    SDL_JoystickSetVirtualButton(pad->joystick, 1, 1); // A
+    Frame(c);
+    SDL_JoystickSetVirtualButton(pad->joystick, 1, 0);
+    ASSERT_EQ(c->recoilState.hoverState, 1) << "no rise animation: the hover starts at once";
+    Frame(c);
+    const float held = c->position[1];
+    EXPECT_GT(held, kStand) << "lifted off the box";
+    for (int32_t f = 0; f < 60; ++f)
+        Frame(c);
+    EXPECT_EQ(c->recoilState.hoverState, 1) << "standing still spends no hover time";
+    EXPECT_NEAR(c->position[1], held, 0.01f);
+    EXPECT_EQ(c->velocity[1], 0.0f);
+
+    Stick(255, 128);
+    int32_t f = 0;
+    for (; f < 180 && c->recoilState.hoverState == 1; ++f) {
+        Frame(c);
+        EXPECT_NEAR(c->position[1], held, 0.01f);
+    }
+    EXPECT_EQ(c->recoilState.hoverState, 0);
+    EXPECT_GT(f, 50) << "about a second of running at full speed";
+    EXPECT_LT(f, 90);
+    Stick(128, 128);
+    for (f = 0; f < 120 && c->onGround != 0x3; ++f)
+        Frame(c);
+    EXPECT_EQ(c->onGround, 0x3) << "back on the box";
+    EXPECT_NEAR(c->position[1], kStand, 0.05f);
+}
+
 } // namespace

@@ -56,7 +56,8 @@ uint32_t Held(const GamePadState* pad, uint32_t mask) { return pad ? pad->words[
 
 void JumpControl(CharacterInstance* c, const GamePadState* pad)
 {
-    if (c->attackItem == kNoJumpControlItem)
+    // The hover variant hovers instead: the default control routine steps it.
+    if (c->attackItem == kNoJumpControlItem || CharControl_HoverVariant(c))
         return;
     const uint32_t options = CharAction_JumpOptions(c);
     if (options == kNeverJump) {

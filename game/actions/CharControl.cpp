@@ -70,6 +70,36 @@ bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMove
 
 void EndAction(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
 
+constexpr uint8_t kSurfaceNoHover = 26;
+constexpr uint8_t kHoverVariant = 3;
+constexpr uint8_t kTouchingGround = 0x1; // of onGround (0x2: near it)
+
+// A hovering player of the hover variant drifts level while its hover time
+// lasts (spent faster the faster it moves); true while it holds its height.
+bool HoverVariantHolds(CharacterInstance* c)
+{
+    CharRecoilState& r = c->recoilState;
+    if (!CharControl_HoverVariant(c) || !Character_IsPlayerControlled(c) || c->typeBlock.action.id == kDoomed ||
+        r.hoverState != 1)
+        return false;
+    const CharacterParams* p = ParamsOf(c);
+    const float run = p ? p->runSpeed : 0.0f;
+    const float speed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]);
+    if (run > 0.0f)
+        r.hoverTime += speed / run * Game_FrameTime;
+    if (c->onGround & kTouchingGround) {
+        r.hoverState = 0;
+        EndAction(c);
+        return false;
+    }
+    if (r.hoverTime < float(p ? p->hoverTime : 0) && c->surface != kSurfaceNoHover) {
+        c->velocity[1] = 0.0f;
+        return true;
+    }
+    Character_HoverJump(c, 0);
+    return false;
+}
+
 bool BuiltByBuilder()
 {
     return gCurrentWorld && gCurrentWorld->level && (gCurrentWorld->level->flags2 & kLevel2BuiltByBuilder);
@@ -319,6 +349,12 @@ int32_t AwkwardVariant(const CharacterInstance* c)
 
 bool Character_IsMovementLocked(const CharacterInstance* c) { return c && (c->flags4536 & kCharMovementLocked); }
 
+bool CharControl_HoverVariant(const CharacterInstance* c)
+{
+    const CharacterParams* p = c ? ParamsOf(c) : nullptr;
+    return p && p->variant == kHoverVariant;
+}
+
 void CharControl_Default(CharacterInstance* c)
 {
     if (!c)
@@ -359,8 +395,9 @@ void CharControl_Default(CharacterInstance* c)
         return;
     }
 
-    if (!Character_IsMovementLocked(c)) {
-        const float lift = Moves(c, kMoveHoverAlways) ? c->hoverHeight : 0.0f;
+    if (!Character_IsMovementLocked(c) && !HoverVariantHolds(c)) {
+        const bool hovering = CharControl_HoverVariant(c) && c->recoilState.hoverState == 1;
+        const float lift = Moves(c, kMoveHoverAlways) || hovering ? c->hoverHeight : 0.0f;
         Character_UpdateVerticalSpeed(c, nullptr, lift, 8.0f, nullptr);
         if (!Character_IsPlayerControlled(c) && a.id == kZipDown && c->velocity[1] < -3.0f)
             c->velocity[1] = -3.0f;
@@ -378,6 +415,9 @@ void CharControl_Default(CharacterInstance* c)
     CharAction_DisabledUpdate(c);
     SpecialMove_UpdateVictim(c);
     SpecialMove_UpdateAttacker(c, pad ? pad->requested : 0);
+    // The hover variant's jump, here so that its lift moves the character this frame.
+    if (CharControl_HoverVariant(c))
+        Character_HoverJumpStep(c, in.jumpPressed, 0);
     CharControl_LaterGizmoSteps(c, in);
     // The sonar of an ability record that has it, and the scream of types that can.
     if (s.abilityFlags && (s.abilityFlags(c) & 0x8u))

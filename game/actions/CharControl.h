@@ -45,6 +45,8 @@ struct CharControlServices {
 };
 extern CharControlServices gCharControlServices;
 
+// The types of "variant" 3 hover instead of jumping.
+bool CharControl_HoverVariant(const CharacterInstance* character);
 // Whether the character's movement is locked (its lock bit): no vertical speed is applied.
 bool Character_IsMovementLocked(const CharacterInstance* character);
 constexpr uint32_t kCharMovementLocked = 0x1000u; // of flags4536

@@ -5,11 +5,14 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/MagicEffects.h"
+#include "game/actions/SpecialControl.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/CharacterPredicates.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -756,4 +760,73 @@ TEST_F(BladeHumSound, AnArmedCharacterHumsItsSidesLoopAndASilentBladeNothing)
     EXPECT_EQ(Started(), (std::vector<int32_t>{hero, hero, villain}));
 }
 
+// The start-up's horn: a player's vehicle that may always beep sounds its own
+// type's "sfx_beepbeep" sample on the action button.
+TEST_F(BladeHumSound, APlayersVehicleSoundsItsTypesHornOnTheActionButton)
+{
+    const int32_t hornSample = Index(kBladeHumVillainSample); // any loaded sample will do
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    sounds[kCharSoundHorn] = uint16_t(hornSample);
+    params_.sounds = sounds;
+    params_.flagWords[kFlagWordF] |= 1u << 22; // "can_always_beepbeep"
+    ASSERT_TRUE(CharText_HasFlag(&entry_, "can_always_beepbeep"));
+    GamePadState pad;
+    c_->typeBlock.control = &pad;
+    c_->stateFlags |= kCharPlayerControlled;
+    c_->playerIndex = 0;
+    const SpecialControlServices saved = gSpecialControlServices;
+    gSpecialControlServices = SpecialControlServices{};
+    SpecialControl_InstallHooks();
+    const auto horn = gSpecialControlServices.horn;
+    gSpecialControlServices = SpecialControlServices{};
+    gSpecialControlServices.horn = horn;
+    CharControl_Vehicle(c_.get());
+    const std::vector<int32_t> quiet = Started();
+    pad.requested = gCharButtons.action;
+    CharControl_Vehicle(c_.get());
+    const std::vector<int32_t> pressed = Started();
+    gSpecialControlServices = saved;
+    params_.sounds = nullptr;
+    EXPECT_TRUE(quiet.empty()) << "no press, no horn";
+    EXPECT_EQ(pressed, std::vector<int32_t>{hornSample});
+}
+
+// The start-up's doomed voice of a special move's victim: the definition's
+// "sfx_doomed" sample, for a player in its own voice; nothing (0) otherwise,
+// so the attack voice stands in.
+TEST_F(BladeHumSound, AVictimsDoomedVoiceIsItsDefinitionsDoomedSample)
+{
+    const int32_t doomed = Index(kBladeHumHeroSample); // any loaded sample will do
+    uint16_t sounds[24];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    sounds[4] = uint16_t(doomed); // "sfx_doomed"
+    params_.sounds = sounds;
+    // The voice is looked up by the character's type in the list.
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = &entry_;
+    gCharListCount = 1;
+    c_->typeId = 0;
+    const SpecialMoveServices saved = gSpecialMoveServices;
+    gSpecialMoveServices = SpecialMoveServices{};
+    SpecialMoveServices_Install();
+    const auto voice = gSpecialMoveServices.doomedVoice;
+    gSpecialMoveServices = saved;
+    ASSERT_NE(voice, nullptr);
+    const int32_t computer = voice(c_.get());
+    const std::vector<int32_t> quiet = Started();
+    c_->stateFlags |= kCharPlayerControlled;
+    c_->playerIndex = 0;
+    const int32_t player = voice(c_.get());
+    params_.sounds = nullptr;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    EXPECT_EQ(computer, 0);
+    EXPECT_TRUE(quiet.empty());
+    EXPECT_EQ(player, 1);
+    EXPECT_EQ(Started(), std::vector<int32_t>{doomed});
+}
+
 } // namespace
+

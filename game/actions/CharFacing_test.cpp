@@ -3,6 +3,8 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -578,6 +580,35 @@ TEST_F(CharFacingTest, TheStickIsRelativeToTheCharactersCamera)
     camera->yaw = 0xF000;
     EXPECT_EQ(Character_GetControlYaw(c.get(), &pad), 0x0000) << "wrapped";
     gGameCamDefault = kept;
+}
+
+// The game's side-view yaw is the heading of the sock path where the player's
+// camera last found the character: the steering faces along it, or against it
+// when facing left; off every sock it is 0.
+TEST_F(CharFacingTest, SideViewSteeringFollowsTheHeadingOfThePlayersSock)
+{
+    gCharActionServices.sideViewYaw = CharAction_GameServices().sideViewYaw;
+    gModelAnims = {};
+    c->stateFlags |= kCharActive;
+    c->playerIndex = 0;
+    PlayerSlots[0] = c.get();
+    CamPlayer p{};
+    ASSERT_TRUE(GameCam_ReadPlayer(0, &p));
+    ASSERT_NE(p.sock, nullptr);
+    SockLocation& at = *p.sock;
+    const SockLocation before = at;
+    EXPECT_EQ(gCharActionServices.sideViewYaw(c.get()), 0) << "in no sock";
+    at.sock = 2;
+    at.headingYaw = 0x3000;
+    Push(0x4000); // right
+    Character_SideViewSteer(c.get(), &pad);
+    EXPECT_EQ(c->targetYaw, 0x3000);
+    Push(0xC000); // left
+    Character_SideViewSteer(c.get(), &pad);
+    EXPECT_EQ(c->targetYaw, 0xB000);
+    c->playerIndex = -1;
+    EXPECT_EQ(gCharActionServices.sideViewYaw(c.get()), 0) << "only a player's camera finds it";
+    at = before;
 }
 
 } // namespace

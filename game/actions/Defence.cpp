@@ -6,6 +6,7 @@
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/HitPoints.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/GizItem.h"
@@ -76,6 +77,10 @@ DefenceServices gDefenceServices = [] {
         return int32_t(a->comboHit + 1 <= c->blockHitIndex);
     };
     s.endAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+    // Recovering from a hit (its recovery time after a respawn or a hit) or immune to hits (protected).
+    s.recovering = [](const CharacterInstance* c) {
+        return int32_t(c->recoveryTime > 0.0f || Character_IsInvulnerable(c));
+    };
     // A flying part of kind 2 whose course passes the centre within the larger of the body's radius and
     // half height (no range: the line-of-flight search).
     s.incomingPart = [](CharacterInstance* c) {

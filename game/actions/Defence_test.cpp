@@ -162,6 +162,29 @@ TEST_F(DefenceTest, APlayerWithABlockingItemBlocksOnlyOnAPress)
     EXPECT_EQ(gBlocksStarted, 1) << "without the item rule a player never blocks here";
 }
 
+// The game's own rule: a computer character with a blocking item and no
+// abilities of its own blocks without a press only while it recovers from a
+// hit or is protected from hits.
+TEST_F(DefenceTest, AComputerCharacterWithABlockingItemBlocksWhileRecoveringOrProtected)
+{
+    c->defenceAbilities = 0;
+    gDefenceServices.watches = [](const CharacterInstance*) { return int32_t(1); };
+    gDefenceServices.deflectingItem = [](const CharacterInstance*) { return int32_t(1); };
+    gDefenceServices.recovering = savedDefence_.recovering;
+    ASSERT_NE(gDefenceServices.recovering, nullptr);
+    FireAt(0);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 1);
+    ASSERT_NE(c->threatBolt, nullptr);
+    EXPECT_EQ(gBlocksStarted, 0) << "fresh: no reason to block";
+    c->recoveryTime = 2.5f;
+    CharAction_DefenceUpdate(c, 0, 0, 0, 1);
+    EXPECT_EQ(gBlocksStarted, 1) << "recovering from a hit";
+    c->recoveryTime = 0.0f;
+    c->typeBlock.protectionTime = 1.0f;
+    CharAction_DefenceUpdate(c, 0, 0, 0, 1);
+    EXPECT_EQ(gBlocksStarted, 2) << "protected";
+}
+
 TEST_F(DefenceTest, BlockMoveStepsAlongTheStickOnlyAgainstABolt)
 {
     gDefenceServices.maxSpeed = [](const CharacterInstance*) { return 4.0f; };

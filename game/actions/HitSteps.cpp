@@ -295,6 +295,17 @@ void Character_HoverDrop(CharacterInstance* c, int32_t clear)
     a.flags &= ~0x8000u;
 }
 
+void Character_HoverJump(CharacterInstance* c, int32_t clear)
+{
+    if (!c)
+        return;
+    Character_HoverDrop(c, clear);
+    if (c->typeBlock.action.id != kActionJump)
+        return;
+    c->velocity[1] = Ask(H().jumpSpeed, static_cast<const CharacterInstance*>(c));
+    Character_PlayJumpSfx(c, 0);
+}
+
 void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t keepAnim)
 {
     if (!c)

@@ -52,3 +52,5 @@ void Character_HoverJumpStep(CharacterInstance* character, int32_t jumpPressed, 
 // Out of the hover into a falling Jump with "hoverdown"; with clear, or
 // without that animation, the action ends instead.
 void Character_HoverDrop(CharacterInstance* character, int32_t clear);
+// The same, leaving with the type's jump speed and its jump sound.
+void Character_HoverJump(CharacterInstance* character, int32_t clear);

@@ -327,8 +327,7 @@ void CharControl_Vehicle(CharacterInstance* c)
     Step(c, SpecialStep::PathControl);
     if (c->followPlayers)
         return;
-    if (S().itemStep)
-        S().itemStep(c, in.attackPressed, in.actionPressed, 0);
+    // The item step is the routine list's (CharAction_RunRoutines), as for every character.
     if (S().carriedNotReleased && S().carriedNotReleased(c))
         return;
 
@@ -610,6 +609,13 @@ void SpecialControl_InstallHooks()
         s.step = SpecialControl_DefaultStep;
     if (!s.buck)
         s.buck = TakeOver_UpdateBuck;
+    // The horn is the type's "sfx_beepbeep" sample, at the centre.
+    if (!s.horn)
+        s.horn = [](CharacterInstance* c, uint32_t playerMask) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            if (p && p->sounds && p->sounds[kCharSoundHorn] != 0xFFFF)
+                GameSfx_PlaySoundDefault(p->sounds[kCharSoundHorn], c->centre, playerMask);
+        };
     if (!s.inVehicleArea)
         s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
     if (!s.stuntUpdate)

@@ -20,6 +20,9 @@ enum class SpecialStep : uint8_t {
 
 // What the routines ask of their neighbours; an empty entry skips its step
 // (or answers 0).
+// The sound-set entry of a vehicle's horn ("sfx_beepbeep").
+constexpr int32_t kCharSoundHorn = 15;
+
 struct SpecialControlServices {
     void (*step)(CharacterInstance* c, SpecialStep step) = nullptr;
     // The fire step: pressed and held inputs and its two timing values.
@@ -29,8 +32,6 @@ struct SpecialControlServices {
     void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;
     // A game sound heard by the players of the mask (0: everybody).
     void (*playGameSound)(int32_t id, const float* position, uint32_t playerMask) = nullptr;
-    // The item step (attack pressed, action pressed, phase).
-    void (*itemStep)(CharacterInstance* c, int32_t attack, int32_t action, int32_t phase) = nullptr;
     int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
     // The sink bit of a character riding nothing.
     int32_t (*sinks)(const CharacterInstance* c) = nullptr;
@@ -53,7 +54,8 @@ struct SpecialControlServices {
     void (*cameraShake)(CharacterInstance* c, float a, float b, float cc) = nullptr;
     void (*actionPrompt)(CharacterInstance* c, int32_t held, float time) = nullptr;
     void (*engineSound)(CharacterInstance* c, float speed) = nullptr;
-    // The horn of the type at its centre point, heard by the mask's players.
+    // The horn of the type at its centre point, heard by the mask's players
+    // (its sound-set entry kCharSoundHorn).
     void (*horn)(CharacterInstance* c, uint32_t playerMask) = nullptr;
     void (*punch)(CharacterInstance* c, int32_t attackPressed, float last) = nullptr;
     void (*buck)(CharacterInstance* c, int32_t request) = nullptr;

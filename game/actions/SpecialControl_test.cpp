@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -46,7 +48,7 @@ struct Recorded {
     std::vector<float> volumes;
     std::vector<float> rumbles;
     std::vector<uint64_t> studs;
-    int32_t parts = 0, blasts = 0, hits = 0, gameSounds = 0, vehicles = 0;
+    int32_t parts = 0, blasts = 0, hits = 0, gameSounds = 0;
     std::vector<SpecialStep> steps;
 };
 Recorded* gRec = nullptr;
@@ -336,11 +338,11 @@ TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsReset
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_LT(c->velocity[1], 0.0f);
 
-    // No rail list at all: the vehicle routine runs (it asks for the item step).
+    // No rail list at all: the vehicle routine runs (its special-move step is no rail rider's).
     gCurrentWorld->cartTable = nullptr;
-    gSpecialControlServices.itemStep = [](CharacterInstance*, int32_t, int32_t, int32_t) { ++gRec->vehicles; };
+    rec.steps.clear();
     CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.vehicles, 1);
+    EXPECT_NE(std::find(rec.steps.begin(), rec.steps.end(), SpecialStep::SpecialMoves), rec.steps.end());
 }
 
 TEST_F(SpecialControlTest, ABeastPoosOnlyWithAPooExtraAndDropsStudsOnlyWithTheMoneyOne)

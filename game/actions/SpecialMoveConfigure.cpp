@@ -6,8 +6,10 @@
 #include "game/actions/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/characters/AreaPush.h"
+#include "game/characters/Players.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -98,6 +100,8 @@ void SpecialMoveFileServices_Install()
         f.characterCount = [] { return gCharList ? gCharListCount : 0; };
     if (!f.definitionFlags)
         f.definitionFlags = DefinitionFlags;
+    if (!f.findVariant)
+        f.findVariant = CharVariant_FindByName;
     if (!f.variantOf)
         f.variantOf = [](int32_t id) {
             const CharacterParams* p = ListParams(id);
@@ -220,6 +224,9 @@ void SpecialMoveServices_Install()
         };
     if (!s.yawLocked)
         s.yawLocked = ActionAsk_YawLocked;
+    // The side-view camera zone the character's player camera stands in.
+    if (!s.inSideView)
+        s.inSideView = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.characters)
         s.characters = ActionAsk_Characters;
     if (!s.rumble)
@@ -323,6 +330,10 @@ void SpecialMoveServices_Install()
             return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
+    // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the
+    // sample the greeting plays: a player's, in its own voice; 1 when it played.
+    if (!s.doomedVoice)
+        s.doomedVoice = Character_PlayGreetSfx;
     if (!s.voice)
         s.voice = [](CharacterInstance* c, int32_t kind) {
             if (kind == 0)

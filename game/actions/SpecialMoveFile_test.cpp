@@ -284,6 +284,9 @@ TEST(SpecialMoveFileServicesInstall, TheSelectionsReadTheCharacterList)
     EXPECT_EQ(f.definitionFlags(9), 0u) << "past the list";
     EXPECT_EQ(f.variantOf(0), -1) << "no variant group";
     EXPECT_EQ(f.variantOf(2), 6);
+    EXPECT_EQ(f.findVariant("Chesspiece_Rook"), 10) << "the game's variant names, in any case";
+    EXPECT_EQ(f.findVariant("weirdo"), 0);
+    EXPECT_EQ(f.findVariant("no such variant"), -1);
     EXPECT_EQ(f.findItem("no such item"), -1);
     EXPECT_EQ(f.findItemAbility("no such ability"), 0u);
 

@@ -1,6 +1,10 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/items/GizItem.h"
 #include "game/support/AimCursor.h"
 #include "game/items/ItemSlot.h"
@@ -480,6 +484,38 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
     EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
     EXPECT_FLOAT_EQ(a->desiredVelocity[2], 0.0f);
     EXPECT_EQ(SpecialMove_VictimHandler(a, 0, nullptr, 0.0f, rates), 0u);
+}
+
+// The start-up's side-view answer is the victim's camera zone: a victim a
+// player stands in a side-view sock is faced across the screen (yaw 16384)
+// whichever way it lies.
+TEST_F(SpecialMoveTest, AVictimInASideViewSockIsFacedAcrossTheScreen)
+{
+    AddMove();
+    gSpecialMoveServices.inSideView = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 3.0f); // straight ahead: yaw 0
+    std::vector<SockRecord> socks(SOCK_COUNT);
+    socks[2].gameFlags = kSockSideView;
+    SockRecord* const savedSocks = gGameSocks;
+    const uint8_t savedSideView = gLevelSideView;
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    gGameSocks = socks.data();
+    gLevelSideView = 1;
+    v->playerIndex = 0;
+    PlayerSlots[0] = v;
+    CamPlayer p{};
+    ASSERT_TRUE(GameCam_ReadPlayer(0, &p));
+    p.sock->sock = 2;
+    ASSERT_EQ(SpecialMove_TryStart(a, v, 1, 0), 1);
+    const uint16_t sideYaw = a->yaw;
+    p.sock->sock = -1;
+    PlayerSlots[0] = savedSlot;
+    gGameSocks = savedSocks;
+    gLevelSideView = savedSideView;
+    EXPECT_EQ(sideYaw, 16384);
+    EXPECT_EQ(v->yaw, 16384 + 32768);
 }
 
 } // namespace

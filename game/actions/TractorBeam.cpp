@@ -1,5 +1,6 @@
 #include "game/actions/TractorBeam.h"
 
+#include "game/support/EffectSlots.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -174,6 +175,10 @@ void Character_Disorientate(CharacterInstance* c, const float* point, float rang
 void TractorBeamServices_Install()
 {
     TractorBeamServices& s = gTractorBeamServices;
+    if (!s.beamParticles)
+        s.beamParticles = [](const float* at, int32_t count, int16_t yaw, int16_t pitch) {
+            Effect_EmitAngled(gTractorBeamServices.beamEffect, at, count, yaw, pitch);
+        };
     if (!s.playGameSound)
         s.playGameSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
     if (!s.playNamed)

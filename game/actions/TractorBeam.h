@@ -13,9 +13,10 @@ struct TractorBeamServices {
     void (*beamParticles)(const float* position, int32_t count, int16_t yaw, int16_t pitch) = nullptr;
     void (*playGameSound)(int32_t id, const float* position) = nullptr;
     void (*playNamed)(const char* name, const float* position) = nullptr;
+    int32_t beamEffect = -1; // the particle type of the game's effect-id entry 314
 };
 extern TractorBeamServices gTractorBeamServices;
-// Puts the game sounds into the services still empty.
+// Puts the beam particles and the game sounds into the services still empty.
 void TractorBeamServices_Install();
 
 // The point a beam pulls towards with no new aim (the beam's own mark).

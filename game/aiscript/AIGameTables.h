@@ -84,6 +84,9 @@ void AIGame_SetCharacterLookup(AIGameCharacterLookup lookup);
 CharacterInstance* GameHook_Call(AISystem* system, const char* name);
 
 // The character-variant index of a name (0-13), 0 when unknown.
+// The index of a name in the game's variant-name list, -1 when none.
+int32_t CharVariant_FindByName(const char* name);
+// The same for the scripts: an unknown name is variant 0.
 int32_t AIGame_VariantByName(const char* name);
 // The first player-slot character whose type has the named variant, or null.
 CharacterInstance* Player_FindByVariant(AISystem* system, const char* name);

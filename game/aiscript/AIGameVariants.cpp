@@ -24,12 +24,18 @@ int32_t DrawValue() { return int32_t((2.0f * RyRandFloatState(&gVariationState) 
 
 } // namespace
 
-int32_t AIGame_VariantByName(const char* name)
+int32_t CharVariant_FindByName(const char* name)
 {
     for (int32_t i = 0; name && i < 14; ++i)
         if (kVariantNames[i] && RyStrICmp(kVariantNames[i], name) == 0)
             return i;
-    return 0;
+    return -1;
+}
+
+int32_t AIGame_VariantByName(const char* name)
+{
+    const int32_t index = CharVariant_FindByName(name);
+    return index < 0 ? 0 : index;
 }
 
 CharacterInstance* Player_FindByVariant(AISystem*, const char* name)

@@ -1,6 +1,8 @@
 #include "game/characters/CharacterCreate.h"
 
 #include "game/actions/CharLights.h"
+#include "game/actions/Riders.h"
+#include "game/actions/VehicleRoutines.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
@@ -403,6 +405,8 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     c->stateFlags &= 0x00FFFFFFu;
     c->framesSinceCreation[0] = c->framesSinceCreation[1] = 0;
     c->typeBlock.action.id = -1;
+    Character_ClearAttachment(c);
+    c->throttle = Vehicle_ThrottleFromStick(c, 0.0f);
     c->stateFlags &= ~kCharResting;
     c->sideFlags &= ~kCharCentreFromLocator;
     if (!path)

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
 #include "game/actions/CharLights.h"
+#include "game/actions/Riders.h"
 #include "game/characters/CharacterPool.h"
 
 #include "game/support/KuboGame.h"
@@ -338,3 +339,27 @@ TEST_F(CharacterCreateTest, ACharacterGetsItsTypesLightRecords)
 }
 
 } // namespace
+
+// A record handed back by a removed rider carries no attachment into the next
+// character made in it.
+TEST_F(CharacterCreateTest, ANewCharacterStartsFreeOfTheLastOnesAttachment)
+{
+    CharacterInstance* host = Make(0);
+    CharacterInstance* rider = Make(1);
+    ASSERT_TRUE(host && rider);
+    rider->attachment.partner = host;
+    rider->attachment.mode = kAttachRider;
+    rider->attachment.hostLocator = 3;
+    rider->attachment.riderLocator = 4;
+    rider->attachment.offset[1] = 0.5f;
+    rider->attachment.flags = 0x7;
+    Character_Remove(nullptr, rider);
+    CharacterInstance* next = Make(1);
+    ASSERT_EQ(next, rider) << "the freed record is taken again";
+    EXPECT_EQ(next->attachment.partner, nullptr);
+    EXPECT_EQ(next->attachment.mode, kAttachNone);
+    EXPECT_EQ(next->attachment.hostLocator, -1);
+    EXPECT_EQ(next->attachment.riderLocator, -1);
+    EXPECT_FLOAT_EQ(next->attachment.offset[1], 0.0f);
+    EXPECT_EQ(next->attachment.flags & 0x7, 0);
+}

@@ -2,6 +2,7 @@
 
 #include "game/levels/AreaText.h"
 
+#include "game/actions/TakeOver.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharLoading.h"
@@ -624,6 +625,8 @@ void LoadAreaData(int32_t fromBackground)
             S().prepareAreaData(gCurrentAreaIndex, gCurrentLevelIndex);
         // The new area's counters start from none collected.
         SuperCounters_ClearArea(gCurrentAreaIndex);
+        // Mounts are kept across the levels of one area only.
+        KeptTakeOvers_Clear();
         // The guide's door web: cleared, then read for a hub's levels.
         if (gGuideManager) {
             gGuideManager->ClearDoorWeb();

@@ -1,4 +1,5 @@
 #include "game/front-end/AreaLoading.h"
+#include "game/actions/TakeOver.h"
 #include "game/levels/SuperCounter.h"
 
 #include "game/characters/CharacterPool.h"
@@ -317,6 +318,27 @@ TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
     EXPECT_EQ(counters[0].collected, 2) << "the same area again";
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
+}
+
+// The mounts kept across the levels of an area are forgotten when another
+// area loads, and kept when the same area is entered again.
+TEST_F(AreaLoadingTest, ANewAreaForgetsTheKeptTakeOvers)
+{
+    const KeptTakeOverList saved = gKeptTakeOvers;
+    gKeptTakeOvers.count = 1;
+    gKeptTakeOvers.records[0].type = 7;
+    gKeptTakeOvers.records[0].homeLevel = 0;
+    Area_StartLoad(&thing_);
+    gKeptTakeOvers.count = 1;
+    gKeptTakeOvers.records[0].type = 7;
+    gLastLoadedLevel = 0;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(gKeptTakeOvers.count, 1) << "the same area again";
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(gKeptTakeOvers.count, 0);
+    EXPECT_EQ(gKeptTakeOvers.records[0].type, -1);
+    gKeptTakeOvers = saved;
 }
 
 TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)

@@ -707,6 +707,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    // game/actions: control swap, take-overs, special moves, hover and horns (z11a)
+    // takeOverHook and playerChange (called only while the game enables it) are optional.
+    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
+    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
+             findAction, findItem, findItemAbility, itemAbilities, findSample),
+    RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1237,8 +1243,6 @@ const HookTable kUnfilledHookTables[] = {
              strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
              jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
              stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
-    // takeOverHook is optional.
-    RY_HOOKS(gControlSwapServices, scriptState, playerChange, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
@@ -1293,13 +1297,11 @@ const HookTable kUnfilledHookTables[] = {
              hasLevelSelectDisplay),
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, hintSeen,
              rateCount),
-    RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound, itemStep,
+    RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound,
              carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
              stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
              cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, creatureSound, jumpStep,
              takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
-    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
-             findAction, findItem, findItemAbility, itemAbilities, findSample),
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
              animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
              heldItem, itemAbilityMask, blocks, guarding, noSpecial, yawLocked, inSideView, keepsFacing, opponentCount,
@@ -1311,11 +1313,9 @@ const HookTable kUnfilledHookTables[] = {
     // tagAllowed and perFrame are optional.
     RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
              builderHoldFeedback, taggableType, playSound),
-    // buckHook and exitBlocked are optional.
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, reportTakeOver, permission, noExitWhileJumping, hasAnim,
-             animLength, animKeyFrame),
-    RY_HOOKS(gTractorBeamServices, beamParticles,
-             playGameSound, playNamed),
+    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
+    // on) are optional.
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, noExitWhileJumping, hasAnim, animLength, animKeyFrame),
     RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
              startChangeBack, randomFraction, clearPlayModeFlag),
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat, refresh,

@@ -1,6 +1,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/PermData.h"
 #include "game/support/HookTables.h"
+#include "game/actions/ActionServicesInstall.h"
 #include "game/actions/CharControl.h"
 
 #include "game/characters/Players.h"
@@ -221,7 +222,11 @@ void AbilityLookups()
     else
         DefaultAbilities_Lookup();
 }
-void ParticleEffectTypes() { EffectSlots_Load("stuff\\ParticleEffectTypes.txt", int16_t(GameId_Index)); }
+void ParticleEffectTypes()
+{
+    EffectSlots_Load("stuff\\ParticleEffectTypes.txt", int16_t(GameId_Index));
+    ActionEffectIds_Install();
+}
 void LevelCompleteMusic()
 {
     for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
