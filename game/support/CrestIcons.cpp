@@ -326,7 +326,6 @@ void TokenPickup_OnCollect(WorldInfo* world, const CollectedPickup* pickup, int3
     }
     if (!TokenPickup_Collect(world, pickup->character))
         return;
-    CrestServices& s = gCrests;
     const int32_t object = KindObject(kind);
     WorldTextEntry* e = Fly(pickup->position, nullptr, 0.8f, kCrestIconFlags, 1.0f, object, Token_OnIconArrived,
                             Crest_DrawFlyingIcon);

@@ -729,7 +729,6 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         return;
     }
 
-    const GamePadState* pad = c->typeBlock.control;
     const bool held = S().buttonHeld && S().buttonHeld(c);
     const bool pressed = S().buttonPressed && S().buttonPressed(c);
     const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & 0x2000u);
