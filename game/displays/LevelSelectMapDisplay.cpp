@@ -131,6 +131,13 @@ LevelMapServices DefaultMapServices()
                     return true;
         return false;
     };
+    s.pinToDisplay = [](const LevelSelectMapDisplay* board, const LevelMapEntry* e, float uv[2]) {
+        const float* at = board && e && e->pin ? e->pin->GetPosition() : nullptr;
+        if (!at)
+            return false;
+        board->WorldToDisplay(at, uv);
+        return true;
+    };
     s.startCameraBlend = BlendDefaultCamera;
     s.gameMode = Game_CurrentMode;
     s.hasShop = WorldHasShop;
@@ -181,7 +188,8 @@ void LevelSelectMapDisplay::Init(const char* configName, uint8_t** cursor, uint8
 void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
 {
     InteractiveDisplay::LevelLoad(w);
-    if (w && !(S().isBoardWorld && S().isBoardWorld(w)))
+    // The board's level is the hub room the board stands in.
+    if (w && !OwnedBy(w))
         return;
     world = w;
     ClearSelection(this);
@@ -318,7 +326,7 @@ void LevelSelectMapDisplay::Update(float dt)
         if (!e || !e->pin)
             continue;
         float uv[2];
-        if (S().pinToDisplay && S().pinToDisplay(e, uv)) {
+        if (S().pinToDisplay && S().pinToDisplay(this, e, uv)) {
             h->position[0] = uv[0];
             h->position[1] = uv[1];
         }

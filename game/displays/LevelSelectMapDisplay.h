@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class KuboSpecial;
+class LevelSelectMapDisplay;
 struct LevelRecord;
 struct RySpline;
 
@@ -45,8 +46,6 @@ struct LevelMapServices {
     void (*setPinVisible)(KuboSpecial* pin, bool visible);
     void* (*findPath)(WorldInfo* world, const char* name);
     void* (*findSceneObject)(WorldInfo* world, const char* name); // also shows a year label
-    // The board's level, and whether the world plays it.
-    bool (*isBoardWorld)(const WorldInfo* world);
     // Engagement: the world's shop is on its level-select category, the menu on top, the free-play flags.
     bool (*levelSelectCategory)();
     int32_t (*currentMenu)();
@@ -56,7 +55,7 @@ struct LevelMapServices {
     // An area's unlocked bit (bit 21 of its progress flags).
     bool (*areaUnlocked)(int32_t area);
     // The pin's world position, mapped onto the board (u, v).
-    bool (*pinToDisplay)(const LevelMapEntry* entry, float uv[2]);
+    bool (*pinToDisplay)(const LevelSelectMapDisplay* board, const LevelMapEntry* entry, float uv[2]);
     // The default game camera's blend (seconds).
     void (*startCameraBlend)(float seconds);
     // The two player characters' state bits (16, 17, 19) as the board sets them.

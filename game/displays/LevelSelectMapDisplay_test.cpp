@@ -82,7 +82,6 @@ protected:
         gLevels = levels_;
         gLevelCount = 2;
         LevelMapServices s{};
-        s.isBoardWorld = [](const WorldInfo*) { return true; };
         s.findPin = [](WorldInfo*, const char* name) -> KuboSpecial* {
             static int pins[8];
             if (!std::strcmp(name, "Y1_E1"))
@@ -93,7 +92,7 @@ protected:
                 return reinterpret_cast<KuboSpecial*>(&pins[2]);
             return nullptr;
         };
-        s.pinToDisplay = [](const LevelMapEntry* e, float uv[2]) {
+        s.pinToDisplay = [](const LevelSelectMapDisplay*, const LevelMapEntry* e, float uv[2]) {
             uv[0] = e->year == 1 ? 0.2f : 0.7f;
             uv[1] = 0.2f;
             return true;
@@ -108,6 +107,8 @@ protected:
         gHubYearSource = HubYearSource{};
         gBlends.clear();
         theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
+        std::snprintf(world_->levelPath, sizeof world_->levelPath, "levels\\hub\\board");
+        std::snprintf(board_.ownerWorld, sizeof board_.ownerWorld, "levels\\hub\\board");
         board_.LevelLoad(world_.get());
     }
     void TearDown() override
@@ -420,10 +421,28 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     gLevelMapServices.findPath = savedServices_.findPath;
     WorldInfo world;
     world.specialSystem = &specials;
+    std::snprintf(world.levelPath, sizeof world.levelPath, "levels\\hub\\other");
+    board_.LevelLoad(&world);
+    EXPECT_EQ(gLevelMapEntries[0].pin, nullptr) << "another room is not the board's level";
+    EXPECT_TRUE(object->IsVisible());
+    std::snprintf(world.levelPath, sizeof world.levelPath, "LEVELS\\HUB\\BOARD");
     board_.LevelLoad(&world);
     EXPECT_EQ(gLevelMapEntries[0].pin, pin);
     EXPECT_EQ(gLevelMapEntries[1].pin, nullptr) << "no special of that name";
     EXPECT_FALSE(object->IsVisible());
+
+    // Each frame the pin's hotspot sits where the pin's position lies on the board.
+    gLevelMapServices.pinToDisplay = savedServices_.pinToDisplay;
+    const float at[3] = {1.0f, -0.5f, 3.0f};
+    pin->SetPosition(at);
+    const float edgeU[3] = {4.0f, 0.0f, 0.0f}, edgeV[3] = {0.0f, -2.0f, 0.0f};
+    for (int i = 0; i < 3; ++i)
+        board_.origin[i] = 0.0f, board_.edgeU[i] = edgeU[i], board_.edgeV[i] = edgeV[i];
+    board_.Update(0.0f);
+    PointerHotspot* hotspot = board_.hotspots.First();
+    ASSERT_NE(hotspot, nullptr);
+    EXPECT_FLOAT_EQ(hotspot->position[0], 0.25f);
+    EXPECT_FLOAT_EQ(hotspot->position[1], 0.25f);
     board_.LevelUnload(nullptr);
     SpecialSystem_DeleteAll(&specials);
 }

@@ -1,6 +1,9 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
 #include "game/support/SaveData.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "game/support/Extras.h"
+#include "game/levels/LevelTable.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
@@ -68,6 +71,48 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
     EXPECT_EQ(rec.drawn.front(), 196 + zorezir->variant); // drawn as a blue stud
+}
+
+// A red brick the save records as found: the area's mark turns the kind off
+// (the brick is neither drawn nor taken), the level's mark alone owns the
+// level's copy, which then counts as a stud of its substitute kind.
+TEST_F(PickupCollectTest, ARedBrickTheSaveRecordsAsFoundIsOwned)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    AreaRecord* const savedAreas = gAreas;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedAreaCount = gAreaCount, savedLevelCount = gLevelCount;
+    LevelRecord levels[2];
+    levels[1].index = 7; // the progress entry goes by the level's own index
+    area.index = 0;
+    gAreas = &area, gAreaCount = 1, gLevels = levels, gLevelCount = 2;
+    world.level = &levels[1];
+    const uint32_t areaWord = SaveLayout::kAreas + 8, levelWord = SaveLayout::kLevels + SaveLayout::kLevelEntryBytes * 7;
+
+    GizmoPickup* brick = Place('r', 100.0f, 0.5f, 100.0f, "rb");
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_FALSE(brick->stateBits & kPickupOwnedRedBrick);
+    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupRedBrick);
+
+    gSaveData.block.SetU32(levelWord, 0x10000000u);
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(brick->stateBits & kPickupOwnedRedBrick);
+    EXPECT_NE(Pickups_SubstituteKind(brick), kPickupRedBrick);
+    Pickups_UpdateKindAvailability(&world);
+    EXPECT_FALSE(Pickups_Kind(kPickupRedBrick)->disabled) << "only the area's mark turns the kind off";
+
+    gSaveData.block.SetU32(areaWord, 0x200u);
+    Pickups_UpdateKindAvailability(&world);
+    EXPECT_TRUE(Pickups_Kind(kPickupRedBrick)->disabled);
+    gSaveData.block.SetU32(levelWord, 0);
+    GizmoPickup* second = Place('r', 0.0f, 0.5f, 0.0f, "rb2");
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(second->stateBits & kPickupOwnedRedBrick) << "the area's mark owns it too";
+
+    world.level = nullptr;
+    gAreas = savedAreas, gAreaCount = savedAreaCount, gLevels = savedLevels, gLevelCount = savedLevelCount;
+    Pickups_UpdateKindAvailability(&world);
 }
 
 TEST_F(PickupCollectTest, TheCharactersFramePassCollectsForCharactersInPlayOnly)

@@ -70,7 +70,7 @@ void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
     float above = 0.0f;
     if ((f & kPickupDisplayLight) && (on & 0x400)) {
         above = 0.2f;
-    } else if ((f & kPickupRedBrickHint) && (on & 0x80000) && !(h.redBrickOwned && h.redBrickOwned(level))) {
+    } else if ((f & kPickupRedBrickHint) && (on & 0x80000) && !Pickups_RedBrickFound(level)) {
         c[1] = c[2] = 0;
         above = 0.2f;
     } else if ((f & kPickupCrest) && (on & (1ull << 36))) {

@@ -34,7 +34,6 @@ struct PickupHooks {
     int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
     // Collectables recorded in the level's progress and save data.
     int32_t (*zorezirOwned)(WorldInfo*, GizmoPickup*) = nullptr;
-    int32_t (*redBrickOwned)(WorldInfo*) = nullptr;
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
     int32_t (*crestOwned)(WorldInfo*, int32_t crest) = nullptr;
@@ -98,6 +97,8 @@ extern PickupGameState gPickupGame;
 bool Pickups_ChallengeMode();
 bool Pickups_AreaFlag(const WorldInfo* level, uint32_t bit);
 bool Pickups_VehicleArea(const WorldInfo* level);
+// The area's or the level's progress entry records the red brick as found.
+bool Pickups_RedBrickFound(const WorldInfo* level);
 float Pickups_GameTime();
 uint32_t Pickups_FrameCounter();
 void Pickups_PlaySound(int32_t id, const float* position);

@@ -932,7 +932,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
-    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, isBoardWorld, levelSelectCategory,
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, levelSelectCategory,
              currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
              showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
              drawPrompts),
@@ -999,7 +999,7 @@ const HookTable kUnfilledHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
              startPickupEffect, playGameSfx, pickupCollected,
-             charLinkGroupByte, charIconScene, preScanCharLists, findNamedPosition, findNamedObject,
+             charLinkGroupByte, preScanCharLists, findNamedPosition, findNamedObject,
              objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoObstacle, findSample, itemTypeByName, itemTypeName, playState, wideStudSpread, play, oneWay,
@@ -1118,7 +1118,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed, hideForbidden),
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, keepsStuds,
-             zorezirOwned, redBrickOwned, goldBrickOwned, markGoldBrickOwned, crestOwned,
+             zorezirOwned, goldBrickOwned, markGoldBrickOwned, crestOwned,
              characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward, superCounterAdvance,
              collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
