@@ -944,7 +944,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gStatusCounterSources, requiredCount),
     RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
              resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
-             clearLevelLaunch, findPlaceholders, placePlaceholders, findLocators, refreshProgressTotals, topMenu,
+             clearLevelLaunch, findPlaceholders, placePlaceholders, topMenu,
              menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters,
              showCounters, playersInZone, isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
              shopTick, selectCategory, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
