@@ -707,6 +707,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    // game/hub, game/levels, game/shop, game/displays, game/pickups (z11g)
+    RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -951,7 +953,6 @@ const HookTable kUnfilledHookTables[] = {
              arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor,
              clock, frameTime, drawHud, setTargetLevel, playSound, characterStateUpdate),
     RY_HOOKS(gHubLabelSources, have, requirement, announcedBits),
-    RY_HOOKS(gHubCharacterServices, refreshPlayerSlots, playerCharacter, dependents),
     RY_HOOKS(gHubHudSources, rescuesPerMode, bonusAreasCount, episodeChallengesCount, goldBrickTotal,
              widescreen, characterIconScale, goldBricksHeld, tokenCount, episodeBestTime, episodeHighScore,
              episodeChallengeDone, characterAvailable, looseAreasText, characterName, buildItBricks, topMenu,
