@@ -7,6 +7,7 @@
 // selected pin's entry is what the shop and the menu pages act on.
 
 #include "game/displays/PointerDisplay.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
@@ -45,7 +46,6 @@ struct LevelMapServices {
     KuboSpecial* (*findPin)(WorldInfo* world, const char* name);
     void (*setPinVisible)(KuboSpecial* pin, bool visible);
     void* (*findPath)(WorldInfo* world, const char* name);
-    void* (*findSceneObject)(WorldInfo* world, const char* name); // also shows a year label
     // Engagement: the world's shop is on its level-select category, the menu on top, the free-play flags.
     bool (*levelSelectCategory)();
     int32_t (*currentMenu)();
@@ -66,7 +66,7 @@ struct LevelMapServices {
     void (*showYearButton)(KuboSpecial* button);
     bool (*areaHasCompletedLevel)(int32_t area);
     void (*drawPin)(KuboSpecial* pin);
-    void (*drawGlow)(void* glow, KuboSpecial* pin, float opacity);
+    void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
     // The overlay: a player's character (-1 for an empty slot), whether it is
     // player-controlled, its icon, and both players' button prompts.
     int32_t (*playerCharacter)(int32_t player);
@@ -101,13 +101,13 @@ public:
 
     uint8_t yearUnlocked[kLevelMapYears] = {};
     KuboSpecial* yearButtons[kLevelMapYears] = {};
-    void* yearLabels[kLevelMapYears] = {};
+    RyHSpecial yearLabels[kLevelMapYears] = {};
     float glowIntensity = 0.0f;
     float fadingGlow = 0.0f;
     float glowPhase = 0.0f;
     float glowPeriod = 2.0f;
     float selectionFade = 0.0f;
-    void* glowObject = nullptr;
+    RyHSpecial glowObject = {};
     PointerHotspot* glowingHotspot = nullptr;
     PointerHotspot* fadingHotspot = nullptr;
     int32_t lastQuadrant[2] = {-1, -1};

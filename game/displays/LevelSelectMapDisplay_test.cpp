@@ -18,6 +18,11 @@
 #include "game/support/SaveDataTestSupport_test.h"
 #include "gameapi/scene/SceneObject.h"
 #include "tools/testmain/TestSupport.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include <cstring>
 #include <memory>
@@ -291,7 +296,7 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     gLevelMapServices.areaHasCompletedLevel = [](int32_t area) { return area == 1 && gDrawn->completed; };
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
     gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
-    gLevelMapServices.drawGlow = [](void*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
+    gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
     gLevelMapServices.currentMenu = [] { return gDrawn->menu; };
     gLevelMapServices.playerCharacter = [](int32_t p) { return p == 0 ? 5 : 6; };
     gLevelMapServices.playerControlled = [](int32_t p) { return p == 0; };
@@ -310,7 +315,7 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     board_.yearUnlocked[0] = 1;
     board_.pointerStyle = 0; // the pointer's own drawing is the pointer display's
     int glow;
-    board_.glowObject = &glow;
+    board_.glowObject.special = reinterpret_cast<RySpecial*>(&glow);
     Engage();
     board_.pointer[0] = board_.pointer[1] = 0.2f;
     for (int frame = 0; frame < 30; ++frame)
@@ -425,9 +430,31 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     board_.LevelLoad(&world);
     EXPECT_EQ(gLevelMapEntries[0].pin, nullptr) << "another room is not the board's level";
     EXPECT_TRUE(object->IsVisible());
+    // The room's scene holds two of the year labels and the glow.
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("board");
+    std::vector<ry::test::SceneSpecial> objects;
+    for (const char* n : {"Y1", "Y3", "LevelselectGlowObject"}) {
+        ry::test::SceneSpecial sp;
+        sp.name = names.Add(n);
+        objects.push_back(sp);
+    }
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials(objects);
+    std::string bytes = f.Bytes();
+    RyGScene* scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(bytes.data(), uint32_t(bytes.size()), 0));
+    ASSERT_NE(scene, nullptr);
+    world.levelScene = scene;
     std::snprintf(world.levelPath, sizeof world.levelPath, "LEVELS\\HUB\\BOARD");
     board_.LevelLoad(&world);
     EXPECT_EQ(gLevelMapEntries[0].pin, pin);
+    EXPECT_STREQ(RySpecialGetName(&board_.yearLabels[0]), "Y1");
+    EXPECT_TRUE(RySpecialIsVisible(&board_.yearLabels[0]));
+    EXPECT_FALSE(RySpecialIsValid(&board_.yearLabels[1]));
+    EXPECT_STREQ(RySpecialGetName(&board_.yearLabels[2]), "Y3");
+    EXPECT_TRUE(RySpecialIsVisible(&board_.yearLabels[2]));
+    EXPECT_STREQ(RySpecialGetName(&board_.glowObject), "LevelselectGlowObject");
     EXPECT_EQ(gLevelMapEntries[1].pin, nullptr) << "no special of that name";
     EXPECT_FALSE(object->IsVisible());
 
@@ -445,6 +472,7 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     EXPECT_FLOAT_EQ(hotspot->position[1], 0.25f);
     board_.LevelUnload(nullptr);
     SpecialSystem_DeleteAll(&specials);
+    RySceneDestroy(scene);
 }
 
 } // namespace

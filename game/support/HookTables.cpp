@@ -934,7 +934,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, worldFadeLevel, clearView),
     RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
              frontEndMenuOpen, menuFrameCounter),
-    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, findSceneObject, levelSelectCategory,
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory,
              currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
              showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
              drawPrompts),
