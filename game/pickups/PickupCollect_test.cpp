@@ -4,6 +4,7 @@
 #include "game/support/SaveDataTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounter.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
@@ -113,6 +114,46 @@ TEST_F(PickupCollectTest, ARedBrickTheSaveRecordsAsFoundIsOwned)
     world.level = nullptr;
     gAreas = savedAreas, gAreaCount = savedAreaCount, gLevels = savedLevels, gLevelCount = savedLevelCount;
     Pickups_UpdateKindAvailability(&world);
+}
+
+// Switching on the pickups a super counter of the area lists counts them: each
+// one goes inactive again until the last one completes the set and stays on.
+TEST_F(PickupCollectTest, SwitchedOnPickupsOfASuperCounterStayOffUntilTheSetCompletes)
+{
+    GizmoPickup* first = Place('s', 100.0f, 0.5f, 100.0f, "piece1");
+    GizmoPickup* last = Place('s', 100.0f, 0.5f, 100.0f, "piece2");
+    GizmoPickup* other = Place('s', 100.0f, 0.5f, 100.0f, "other");
+    LevelRecord level;
+    level.index = 4;
+    world.level = &level;
+    SuperCounterRecord counters[1];
+    const char* names[2] = {"piece1", "piece2"};
+    GizmoPickup* pickups[2] = {first, last};
+    for (int i = 0; i < 2; ++i) {
+        std::strcpy(counters[0].entries[i].name, names[i]);
+        counters[0].entries[i].levels[0] = 4;
+        counters[0].entries[i].pickup = Gizmo_Handle(pickups[i]);
+    }
+    counters[0].entryCount = 2;
+    area.superCounters = counters;
+    area.superCounterCount = 1;
+
+    for (GizmoPickup* p : {first, last, other})
+        p->SetActive(0);
+    first->SetActive(1);
+    EXPECT_EQ(counters[0].collected, 1);
+    EXPECT_FALSE(first->flags & kGizmoActive) << "held back until the set is complete";
+    other->SetActive(1);
+    EXPECT_TRUE(other->flags & kGizmoActive) << "a pickup no counter lists";
+    EXPECT_EQ(counters[0].collected, 1);
+    last->SetActive(1);
+    EXPECT_EQ(counters[0].collected, 2);
+    EXPECT_TRUE(last->flags & kGizmoActive);
+    EXPECT_TRUE(last->Has(kPickupAppeared));
+
+    area.superCounters = nullptr;
+    area.superCounterCount = 0;
+    world.level = nullptr;
 }
 
 TEST_F(PickupCollectTest, TheCharactersFramePassCollectsForCharactersInPlayOnly)

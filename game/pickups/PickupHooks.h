@@ -45,8 +45,6 @@ struct PickupHooks {
     int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
     void (*markPerilDone)(WorldInfo*) = nullptr;
     void (*perilReward)(int32_t a, int32_t b) = nullptr;
-    // The level's super counters: told that a pickup was switched on.
-    void (*superCounterAdvance)(WorldInfo*, GizmoPickup*) = nullptr;
     // Set at start-up by the game: the collect filter, the collect range
     // (factor, answers the wide flag) and the pickup-drawn hook.
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;

@@ -1120,7 +1120,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, keepsStuds,
              zorezirOwned, goldBrickOwned, markGoldBrickOwned, crestOwned,
-             characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward, superCounterAdvance,
+             characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward,
              collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
              impactEffects),
