@@ -31,8 +31,6 @@ struct LevelServices {
                         float scale);
     void (*startPickupEffect)(const float position[3], int32_t saveId);
     void (*playGameSfx)(int32_t id, float value);
-    // The game's list of collected pickups (1 when the name was collected in the level).
-    int32_t (*pickupCollected)(const char* name, int32_t level);
 
     // Character system: a character's definition byte for a link group and
     // the pre-scan of a text's

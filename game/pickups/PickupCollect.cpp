@@ -12,6 +12,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounter.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
@@ -264,7 +265,9 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
     const PickupKind* k = Pickups_Kind(p->kind);
     uint16_t bit = 0;
     if (p->kind == kPickupZorezir)
-        bit = separate || (h.zorezirOwned && h.zorezirOwned(level, p)) ? kPickupOwnedZorezir : 0;
+        bit = separate || SuperCounter_HasListedEntry(SuperCounters_FindEntry(p->name, level, nullptr), level)
+                  ? kPickupOwnedZorezir
+                  : 0;
     else if (p->kind == kPickupRedBrick)
         bit = separate || Pickups_RedBrickFound(level) ? kPickupOwnedRedBrick : 0;
     else if (p->kind == kPickupGoldBrick)

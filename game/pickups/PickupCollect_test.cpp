@@ -5,6 +5,7 @@
 #include "game/support/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SuperCounter.h"
+#include "game/levels/CollectedKits.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
@@ -64,7 +65,24 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
 {
     GizmoPickup* zorezir = Place('m', 100.0f, 0.5f, 100.0f, "mk1");
     GizmoPickup* brick = Place('G', 0.0f, 0.5f, 0.0f, "gb");
-    rec.zorezirOwned = rec.goldBrickOwned = true;
+    // The zorezir is owned once a piece of the area's counter that lists it
+    // for this level is in the game's collected list.
+    LevelRecord level;
+    level.index = 3;
+    world.level = &level;
+    SuperCounterRecord counters[1];
+    std::strcpy(counters[0].entries[0].name, "mk1");
+    std::strcpy(counters[0].entries[1].name, "mk2");
+    counters[0].entries[0].levels[0] = counters[0].entries[1].levels[0] = 3;
+    counters[0].entryCount = 2;
+    area.superCounters = counters;
+    area.superCounterCount = 1;
+    const CollectedKitList keptKits = gCollectedKits;
+    CollectedKits_Reset();
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupZorezir);
+    ASSERT_TRUE(CollectedKits_Add("mk2", 3));
+    rec.goldBrickOwned = true;
     Pickups()->LoadProgress(&world, nullptr);
     EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupBlue);
     EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupPurple);
@@ -72,6 +90,10 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
     EXPECT_EQ(rec.drawn.front(), 196 + zorezir->variant); // drawn as a blue stud
+    gCollectedKits = keptKits;
+    area.superCounters = nullptr;
+    area.superCounterCount = 0;
+    world.level = nullptr;
 }
 
 // A red brick the save records as found: the area's mark turns the kind off

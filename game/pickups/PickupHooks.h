@@ -33,7 +33,6 @@ struct PickupHooks {
     int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
     int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
     // Collectables recorded in the level's progress and save data.
-    int32_t (*zorezirOwned)(WorldInfo*, GizmoPickup*) = nullptr;
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
     int32_t (*crestOwned)(WorldInfo*, int32_t crest) = nullptr;

@@ -999,7 +999,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter, drawStudIcon),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
-             startPickupEffect, playGameSfx, pickupCollected,
+             startPickupEffect, playGameSfx,
              charLinkGroupByte, preScanCharLists, findNamedPosition, findNamedObject,
              objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
@@ -1119,7 +1119,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed, hideForbidden),
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, keepsStuds,
-             zorezirOwned, goldBrickOwned, markGoldBrickOwned, crestOwned,
+             goldBrickOwned, markGoldBrickOwned, crestOwned,
              characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward,
              collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
