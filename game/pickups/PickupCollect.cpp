@@ -273,7 +273,7 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
     else if (p->kind == kPickupGoldBrick)
         bit = h.goldBrickOwned && h.goldBrickOwned(level) ? kPickupOwnedGoldBrick : 0;
     else if (k && (k->kindFlags & kPickupCrest))
-        bit = separate || (level && level->area && h.crestOwned && h.crestOwned(level, p->kind - kPickupCrest1))
+        bit = separate || (level && level->area && Crest_IsOwned(level->area->index, p->kind - kPickupCrest1))
                   ? kPickupOwnedCrest
                   : 0;
     else if (k && (k->kindFlags & kPickupTokenHint))

@@ -178,6 +178,30 @@ TEST_F(PickupCollectTest, SwitchedOnPickupsOfASuperCounterStayOffUntilTheSetComp
     world.level = nullptr;
 }
 
+// A crest is owned once its area's save entry (byte 10, a bit per crest) or
+// this level's status records it; the other crests stay to be found.
+TEST_F(PickupCollectTest, ACrestTheAreaOrTheLevelStatusRecordsIsOwned)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    const LevelStatus savedStatus = gLevelStatus;
+    area.index = 1;
+    gAreas = &area, gAreaCount = 2;
+    GizmoPickup* crestA = Place('z', 100.0f, 0.5f, 100.0f, "ca");
+    GizmoPickup* crestB = Place('q', 100.0f, 0.5f, 100.0f, "cb");
+    GizmoPickup* crestC = Place('w', 100.0f, 0.5f, 100.0f, "cc");
+    gSaveData.block.SetU8(SaveLayout::kAreas + SaveLayout::kAreaEntryBytes + 10, 0x1);
+    gLevelStatus.flags = 1u << 2; // crest B arrived in this level
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(crestA->stateBits & kPickupOwnedCrest);
+    EXPECT_TRUE(crestB->stateBits & kPickupOwnedCrest);
+    EXPECT_FALSE(crestC->stateBits & kPickupOwnedCrest);
+    gLevelStatus = savedStatus;
+    gAreas = savedAreas, gAreaCount = savedAreaCount;
+}
+
 TEST_F(PickupCollectTest, TheCharactersFramePassCollectsForCharactersInPlayOnly)
 {
     GizmoPickup* mine = Place('s', 100.0f, 0.5f, 100.0f, "mine");

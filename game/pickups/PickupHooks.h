@@ -35,7 +35,6 @@ struct PickupHooks {
     // Collectables recorded in the level's progress and save data.
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
-    int32_t (*crestOwned)(WorldInfo*, int32_t crest) = nullptr;
     int32_t (*characterIdFromName)(const char* name) = nullptr;
     void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
     void (*openPage)(int32_t page) = nullptr;

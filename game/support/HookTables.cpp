@@ -1119,7 +1119,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed, hideForbidden),
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, keepsStuds,
-             goldBrickOwned, markGoldBrickOwned, crestOwned,
+             goldBrickOwned, markGoldBrickOwned,
              characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward,
              collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
