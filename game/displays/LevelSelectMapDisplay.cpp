@@ -14,7 +14,9 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
@@ -140,6 +142,15 @@ LevelMapServices DefaultMapServices()
             return false;
         board->WorldToDisplay(at, uv);
         return true;
+    };
+    // A pin is drawn lit at its own matrix.
+    s.drawPin = [](KuboSpecial* pin) {
+        const float* at = pin && pin->object ? pin->GetMatrix() : nullptr;
+        if (!at)
+            return;
+        alignas(16) float m[16];
+        std::memcpy(m, at, sizeof m);
+        SceneInstance_DrawLit(&pin->object->drawn, m, 0, nullptr, nullptr);
     };
     // The glow object stands at the pin's position.
     s.drawGlow = [](const RyHSpecial* glow, KuboSpecial* pin, float opacity) {
