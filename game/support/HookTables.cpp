@@ -709,6 +709,7 @@ const HookTable kHookTables[] = {
              resetIdle, emit, playerCharacter),
     // game/hub, game/levels, game/shop, game/displays, game/pickups (z11g)
     RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
+    RY_HOOKS(gShopLevelSelectServices, fadeLevel, clock),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1289,7 +1290,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gPlayerStartSources, doorNameCallback),
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
-    RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
              characterUnlocked, characterBought, markCharacterBought),
     RY_HOOKS(gShopServices, topMenuId, playModeFlags, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend,
