@@ -33,9 +33,8 @@ struct LevelServices {
     void (*playGameSfx)(int32_t id, float value);
 
     // Character system: a character's definition byte for a link group and
-    // the pre-scan of a text's
-    // character lists into the arena (pointers stored in the given words,
-    // null words skipped).
+    // the pre-scan of a text's character lists into the arena (pointers
+    // stored in the given words, null words skipped).
     int32_t (*charLinkGroupByte)(int32_t character);
     void (*preScanCharLists)(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
                              CharIdEntry** outs, int32_t outCount);
