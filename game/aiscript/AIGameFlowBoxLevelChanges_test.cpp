@@ -40,6 +40,7 @@ protected:
         keptPlay_ = gPlayState;
         keptCutscenes_ = gCutscenes;
         keptStory_ = gStory;
+        keptSelectionHooks_ = gLevelSelectionHooks;
         std::memcpy(keptYears_, gGuideYearTasks, sizeof keptYears_);
         const char* names[] = {"hub", "intro", "mine", "tower", "castle"};
         for (int i = 0; i < 5; ++i) {
@@ -66,6 +67,7 @@ protected:
         gPlayState = keptPlay_;
         gCutscenes = keptCutscenes_;
         gStory = keptStory_;
+        gLevelSelectionHooks = keptSelectionHooks_;
         std::memcpy(gGuideYearTasks, keptYears_, sizeof keptYears_);
         LevelsTest_ClearCatalogues();
         gLevelBestTimes = nullptr;
@@ -89,6 +91,7 @@ protected:
     PlayState keptPlay_;
     CutsceneState keptCutscenes_;
     StoryBindings keptStory_;
+    LevelSelectionHooks keptSelectionHooks_;
     uint16_t keptYears_[4] = {};
 };
 

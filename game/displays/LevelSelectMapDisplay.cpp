@@ -14,7 +14,12 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
 #include "game/support/PermBuffer.h"
 #include "game/shop/Shop.h"
 #include "game/specials/KuboSpecial.h"
@@ -131,6 +136,32 @@ LevelMapServices DefaultMapServices()
                     return true;
         return false;
     };
+    s.pinToDisplay = [](const LevelSelectMapDisplay* board, const LevelMapEntry* e, float uv[2]) {
+        const float* at = board && e && e->pin ? e->pin->GetPosition() : nullptr;
+        if (!at)
+            return false;
+        board->WorldToDisplay(at, uv);
+        return true;
+    };
+    // A pin is drawn lit at its own matrix.
+    s.drawPin = [](KuboSpecial* pin) {
+        const float* at = pin && pin->object ? pin->GetMatrix() : nullptr;
+        if (!at)
+            return;
+        alignas(16) float m[16];
+        std::memcpy(m, at, sizeof m);
+        SceneInstance_DrawLit(&pin->object->drawn, m, 0, nullptr, nullptr);
+    };
+    // The glow object stands at the pin's position.
+    s.drawGlow = [](const RyHSpecial* glow, KuboSpecial* pin, float opacity) {
+        const float* at = pin ? pin->GetPosition() : nullptr;
+        if (!at)
+            return;
+        alignas(16) float m[16];
+        RyMtxSetIdentity(m);
+        m[12] = at[0], m[13] = at[1], m[14] = at[2];
+        RySpecialDrawFaded(glow, m, opacity, nullptr);
+    };
     s.startCameraBlend = BlendDefaultCamera;
     s.gameMode = Game_CurrentMode;
     s.hasShop = WorldHasShop;
@@ -181,7 +212,8 @@ void LevelSelectMapDisplay::Init(const char* configName, uint8_t** cursor, uint8
 void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
 {
     InteractiveDisplay::LevelLoad(w);
-    if (w && !(S().isBoardWorld && S().isBoardWorld(w)))
+    // The board's level is the hub room the board stands in.
+    if (w && !OwnedBy(w))
         return;
     world = w;
     ClearSelection(this);
@@ -214,14 +246,21 @@ void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
             AddHotspot(e.levelName, at, uint32_t(i));
         }
     }
+    RyGScene* const scene = w ? w->levelScene : nullptr;
     for (int32_t y = 0; y < kLevelMapYears; ++y) {
         char name[16];
         std::snprintf(name, sizeof name, "Y%d", y + 1);
         yearButtons[y] = S().findPin ? S().findPin(w, name) : nullptr;
-        yearLabels[y] = S().findSceneObject ? S().findSceneObject(w, name) : nullptr;
+        // The year labels and the glow are objects of the board room's scene.
+        RyHSpecial& label = yearLabels[y];
+        RySpecialClear(&label);
+        if (scene && RySpecialFind(scene, &label, name))
+            RySpecialSetVisible(&label, 1, 0);
         yearUnlocked[y] = 0;
     }
-    glowObject = S().findSceneObject ? S().findSceneObject(w, "LevelselectGlowObject") : nullptr;
+    RySpecialClear(&glowObject);
+    if (scene)
+        RySpecialFind(scene, &glowObject, "LevelselectGlowObject");
     pointerObjectCount = 2;
     glowingHotspot = selectedHotspot;
 }
@@ -318,7 +357,7 @@ void LevelSelectMapDisplay::Update(float dt)
         if (!e || !e->pin)
             continue;
         float uv[2];
-        if (S().pinToDisplay && S().pinToDisplay(e, uv)) {
+        if (S().pinToDisplay && S().pinToDisplay(this, e, uv)) {
             h->position[0] = uv[0];
             h->position[1] = uv[1];
         }
@@ -388,10 +427,10 @@ constexpr float kIconX = 0.775f, kIconY = 0.745f, kIconScale = 0.16f;
 
 int32_t AreaOf(const LevelMapEntry* e) { return e && e->level ? int8_t(e->level->areaIndex) : -1; }
 
-void DrawGlow(void* glow, const PointerHotspot* hotspot, float intensity)
+void DrawGlow(const RyHSpecial* glow, const PointerHotspot* hotspot, float intensity)
 {
     const LevelMapEntry* e = EntryOf(hotspot);
-    if (!glow || !e || !e->pin || !S().drawGlow)
+    if (!RySpecialIsValid(glow) || !e || !e->pin || !S().drawGlow)
         return;
     S().drawGlow(glow, e->pin, intensity);
     S().drawGlow(glow, e->pin, 0.5f * intensity);
@@ -416,9 +455,9 @@ void LevelSelectMapDisplay::DrawWorld()
             S().drawPin(e->pin);
     }
     if (selectedHotspot)
-        DrawGlow(glowObject, selectedHotspot, glowIntensity);
+        DrawGlow(&glowObject, selectedHotspot, glowIntensity);
     if (fadingHotspot && fadingGlow > 0.0f)
-        DrawGlow(glowObject, fadingHotspot, fadingGlow);
+        DrawGlow(&glowObject, fadingHotspot, fadingGlow);
     PointerDisplay::DrawWorld();
 }
 

@@ -7,10 +7,12 @@
 // selected pin's entry is what the shop and the menu pages act on.
 
 #include "game/displays/PointerDisplay.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
 class KuboSpecial;
+class LevelSelectMapDisplay;
 struct LevelRecord;
 struct RySpline;
 
@@ -44,9 +46,6 @@ struct LevelMapServices {
     KuboSpecial* (*findPin)(WorldInfo* world, const char* name);
     void (*setPinVisible)(KuboSpecial* pin, bool visible);
     void* (*findPath)(WorldInfo* world, const char* name);
-    void* (*findSceneObject)(WorldInfo* world, const char* name); // also shows a year label
-    // The board's level, and whether the world plays it.
-    bool (*isBoardWorld)(const WorldInfo* world);
     // Engagement: the world's shop is on its level-select category, the menu on top, the free-play flags.
     bool (*levelSelectCategory)();
     int32_t (*currentMenu)();
@@ -56,7 +55,7 @@ struct LevelMapServices {
     // An area's unlocked bit (bit 21 of its progress flags).
     bool (*areaUnlocked)(int32_t area);
     // The pin's world position, mapped onto the board (u, v).
-    bool (*pinToDisplay)(const LevelMapEntry* entry, float uv[2]);
+    bool (*pinToDisplay)(const LevelSelectMapDisplay* board, const LevelMapEntry* entry, float uv[2]);
     // The default game camera's blend (seconds).
     void (*startCameraBlend)(float seconds);
     // The two player characters' state bits (16, 17, 19) as the board sets them.
@@ -67,7 +66,7 @@ struct LevelMapServices {
     void (*showYearButton)(KuboSpecial* button);
     bool (*areaHasCompletedLevel)(int32_t area);
     void (*drawPin)(KuboSpecial* pin);
-    void (*drawGlow)(void* glow, KuboSpecial* pin, float opacity);
+    void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
     // The overlay: a player's character (-1 for an empty slot), whether it is
     // player-controlled, its icon, and both players' button prompts.
     int32_t (*playerCharacter)(int32_t player);
@@ -102,13 +101,13 @@ public:
 
     uint8_t yearUnlocked[kLevelMapYears] = {};
     KuboSpecial* yearButtons[kLevelMapYears] = {};
-    void* yearLabels[kLevelMapYears] = {};
+    RyHSpecial yearLabels[kLevelMapYears] = {};
     float glowIntensity = 0.0f;
     float fadingGlow = 0.0f;
     float glowPhase = 0.0f;
     float glowPeriod = 2.0f;
     float selectionFade = 0.0f;
-    void* glowObject = nullptr;
+    RyHSpecial glowObject = {};
     PointerHotspot* glowingHotspot = nullptr;
     PointerHotspot* fadingHotspot = nullptr;
     int32_t lastQuadrant[2] = {-1, -1};

@@ -18,6 +18,11 @@
 #include "game/support/SaveDataTestSupport_test.h"
 #include "gameapi/scene/SceneObject.h"
 #include "tools/testmain/TestSupport.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include <cstring>
 #include <memory>
@@ -82,7 +87,6 @@ protected:
         gLevels = levels_;
         gLevelCount = 2;
         LevelMapServices s{};
-        s.isBoardWorld = [](const WorldInfo*) { return true; };
         s.findPin = [](WorldInfo*, const char* name) -> KuboSpecial* {
             static int pins[8];
             if (!std::strcmp(name, "Y1_E1"))
@@ -93,7 +97,7 @@ protected:
                 return reinterpret_cast<KuboSpecial*>(&pins[2]);
             return nullptr;
         };
-        s.pinToDisplay = [](const LevelMapEntry* e, float uv[2]) {
+        s.pinToDisplay = [](const LevelSelectMapDisplay*, const LevelMapEntry* e, float uv[2]) {
             uv[0] = e->year == 1 ? 0.2f : 0.7f;
             uv[1] = 0.2f;
             return true;
@@ -108,6 +112,8 @@ protected:
         gHubYearSource = HubYearSource{};
         gBlends.clear();
         theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
+        std::snprintf(world_->levelPath, sizeof world_->levelPath, "levels\\hub\\board");
+        std::snprintf(board_.ownerWorld, sizeof board_.ownerWorld, "levels\\hub\\board");
         board_.LevelLoad(world_.get());
     }
     void TearDown() override
@@ -290,7 +296,7 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     gLevelMapServices.areaHasCompletedLevel = [](int32_t area) { return area == 1 && gDrawn->completed; };
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
     gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
-    gLevelMapServices.drawGlow = [](void*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
+    gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
     gLevelMapServices.currentMenu = [] { return gDrawn->menu; };
     gLevelMapServices.playerCharacter = [](int32_t p) { return p == 0 ? 5 : 6; };
     gLevelMapServices.playerControlled = [](int32_t p) { return p == 0; };
@@ -309,7 +315,7 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     board_.yearUnlocked[0] = 1;
     board_.pointerStyle = 0; // the pointer's own drawing is the pointer display's
     int glow;
-    board_.glowObject = &glow;
+    board_.glowObject.special = reinterpret_cast<RySpecial*>(&glow);
     Engage();
     board_.pointer[0] = board_.pointer[1] = 0.2f;
     for (int frame = 0; frame < 30; ++frame)
@@ -420,12 +426,53 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     gLevelMapServices.findPath = savedServices_.findPath;
     WorldInfo world;
     world.specialSystem = &specials;
+    std::snprintf(world.levelPath, sizeof world.levelPath, "levels\\hub\\other");
+    board_.LevelLoad(&world);
+    EXPECT_EQ(gLevelMapEntries[0].pin, nullptr) << "another room is not the board's level";
+    EXPECT_TRUE(object->IsVisible());
+    // The room's scene holds two of the year labels and the glow.
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("board");
+    std::vector<ry::test::SceneSpecial> objects;
+    for (const char* n : {"Y1", "Y3", "LevelselectGlowObject"}) {
+        ry::test::SceneSpecial sp;
+        sp.name = names.Add(n);
+        objects.push_back(sp);
+    }
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials(objects);
+    std::string bytes = f.Bytes();
+    RyGScene* scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(bytes.data(), uint32_t(bytes.size()), 0));
+    ASSERT_NE(scene, nullptr);
+    world.levelScene = scene;
+    std::snprintf(world.levelPath, sizeof world.levelPath, "LEVELS\\HUB\\BOARD");
     board_.LevelLoad(&world);
     EXPECT_EQ(gLevelMapEntries[0].pin, pin);
+    EXPECT_STREQ(RySpecialGetName(&board_.yearLabels[0]), "Y1");
+    EXPECT_TRUE(RySpecialIsVisible(&board_.yearLabels[0]));
+    EXPECT_FALSE(RySpecialIsValid(&board_.yearLabels[1]));
+    EXPECT_STREQ(RySpecialGetName(&board_.yearLabels[2]), "Y3");
+    EXPECT_TRUE(RySpecialIsVisible(&board_.yearLabels[2]));
+    EXPECT_STREQ(RySpecialGetName(&board_.glowObject), "LevelselectGlowObject");
     EXPECT_EQ(gLevelMapEntries[1].pin, nullptr) << "no special of that name";
     EXPECT_FALSE(object->IsVisible());
+
+    // Each frame the pin's hotspot sits where the pin's position lies on the board.
+    gLevelMapServices.pinToDisplay = savedServices_.pinToDisplay;
+    const float at[3] = {1.0f, -0.5f, 3.0f};
+    pin->SetPosition(at);
+    const float edgeU[3] = {4.0f, 0.0f, 0.0f}, edgeV[3] = {0.0f, -2.0f, 0.0f};
+    for (int i = 0; i < 3; ++i)
+        board_.origin[i] = 0.0f, board_.edgeU[i] = edgeU[i], board_.edgeV[i] = edgeV[i];
+    board_.Update(0.0f);
+    PointerHotspot* hotspot = board_.hotspots.First();
+    ASSERT_NE(hotspot, nullptr);
+    EXPECT_FLOAT_EQ(hotspot->position[0], 0.25f);
+    EXPECT_FLOAT_EQ(hotspot->position[1], 0.25f);
     board_.LevelUnload(nullptr);
     SpecialSystem_DeleteAll(&specials);
+    RySceneDestroy(scene);
 }
 
 } // namespace

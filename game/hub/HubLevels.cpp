@@ -22,16 +22,19 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
+#include "game/support/Completion.h"
 #include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cstdio>
 
 LevelRecord* gHubLevels[kHubLevels] = {};
+RyHSpecial gHubLocators[kHubLocators] = {};
 LevelRecord* gStartHubLevel = nullptr;
 
 namespace {
@@ -42,6 +45,11 @@ const char* const kHubLevel2Watchers[] = {"spellitCOGS"};
 const char* const kHubLevel3Watchers[] = {"GoldBrickSpellit"};
 const char* const kHubLevel4Watchers[] = {"V1_LOCKSP", "V2_LOCKSP", "V3_LOCKSP", "V4_LOCKSP", "V5_LOCKSP",
                                           "V6_LOCKSP", "V7_LOCKSP", "V8_LOCKSP", "V9_LOCKSP", "V10_LOCKSP"};
+const char* const kHubLocatorNames[kHubLocators] = {
+    "lock_4_off", "lock_4_on", "lock_5_off", "lock_5_on", "lock_6_off", "lock_6_on", "lock_b_off",
+    "lock_b_on", "lock_4_7_off", "lock_4_7_on", "lock_5_7_off", "lock_5_7_on", "lock_6_7_off", "lock_6_7_on",
+    nullptr, "holo", "ray1", "ray2", "ray3", "relicGlow_A_1", "relicGlow_A_2", "relicGlow_B_1",
+    "relicGlow_B_2", "relicGlow_C_1", "relicGlow_C_2"};
 constexpr int32_t kPanelCounters = 6;
 constexpr float kCounterShowTime = 0.5f;
 constexpr float kStudCounterBrowseTime = 1.0f;
@@ -345,16 +353,14 @@ void Hub_OnLevelReset(WorldInfo* world)
         S().clearLevelLaunch();
     if (S().findPlaceholders)
         S().findPlaceholders(world);
-    if (S().findLocators)
-        S().findLocators(world);
+    Hub_FindLocators(world);
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
     if (hubLevel && S().runScript) {
         S().runScript(world, hubLevel, 0);
         if (hubLevel == 1)
             S().runScript(world, hubLevel, 1);
     }
-    if (S().refreshProgressTotals)
-        S().refreshProgressTotals();
+    Completion_RecountCurrent();
 }
 
 void Hub_Update(WorldInfo* world)
@@ -416,6 +422,19 @@ void Hub_OnFrame(WorldInfo*) {}
 
 // The world keeps no level-choice block of its own here, so nothing is returned.
 void Hub_OnLevelUnload(WorldInfo*) {}
+
+void Hub_FindLocators(WorldInfo* world)
+{
+    RyGScene* scene = world ? world->levelScene : nullptr;
+    for (int32_t i = 0; i < kHubLocators; ++i) {
+        RyHSpecial& h = gHubLocators[i];
+        RySpecialClear(&h);
+        if (!scene || !kHubLocatorNames[i] || !RySpecialFind(scene, &h, kHubLocatorNames[i]))
+            continue;
+        if (i >= kHubFirstEffectLocator)
+            RySpecialSetVisible(&h, 0, 0);
+    }
+}
 
 int32_t Hub_HasConveyor() { return gConveyor ? 1 : 0; }
 

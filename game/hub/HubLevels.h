@@ -5,6 +5,8 @@
 // zones that open the episode, shop and notice menus, the focus on episode
 // and area doors the hub HUD shows, and the pulse and counter layout.
 
+#include "ry2api/ry3d/ryscene.h"
+
 #include <cstdint>
 
 struct WorldInfo;
@@ -51,8 +53,6 @@ struct HubLevelServices {
     void (*clearLevelLaunch)();
     void (*findPlaceholders)(WorldInfo* world);
     void (*placePlaceholders)(WorldInfo* world);
-    void (*findLocators)(WorldInfo* world);
-    void (*refreshProgressTotals)();
     // Menus and zones.
     int32_t (*topMenu)();
     bool (*menuBelowTop)(int32_t id);
@@ -92,6 +92,15 @@ struct HubLevelServices {
     void (*characterStateUpdate)();
 };
 extern HubLevelServices gHubLevelServices;
+
+// The hub level's lock locators (entries 0-13) and effect locators (15-24;
+// entry 14 stays empty), found in the level scene when its world is reset.
+constexpr int32_t kHubLocators = 25;
+constexpr int32_t kHubFirstEffectLocator = 15;
+extern RyHSpecial gHubLocators[kHubLocators];
+// Finds every locator by name (a missing one stays empty) and hides the
+// effect locators that exist.
+void Hub_FindLocators(WorldInfo* world);
 
 void Hub_OnLevelLoad(WorldInfo* world);
 void Hub_OnLevelStarted(WorldInfo* world);

@@ -21,6 +21,13 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
+#include "game/support/SaveDataTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "sample/writers/RySceneWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -497,6 +504,57 @@ TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterAc
     gShown.clear();
     Hub_Update(&world);
     EXPECT_TRUE(gShown.empty());
+}
+
+// Resetting a hub world finds its lock and effect locators in the level
+// scene, hides the effects, and recounts the progress totals.
+TEST_F(HubLevelsTest, ResettingTheHubFindsItsLocatorsHidesTheEffectsAndRecountsTheProgress)
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("hub");
+    std::vector<ry::test::SceneSpecial> specials;
+    for (const char* n : {"lock_4_on", "lock_6_7_off", "holo", "relicGlow_C_2"}) {
+        ry::test::SceneSpecial sp;
+        sp.name = names.Add(n);
+        specials.push_back(sp);
+    }
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials(specials);
+    std::string bytes = f.Bytes();
+    RyGScene* scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(bytes.data(), uint32_t(bytes.size()), 0));
+    ASSERT_NE(scene, nullptr);
+    for (int32_t i = 0; i < RySceneGetSpecialCount(scene); ++i) {
+        RyHSpecial h{};
+        RySpecialFromIndex(&h, scene, i);
+        RySpecialSetVisible(&h, 1, 0);
+    }
+    world_->levelScene = scene;
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    gSaveData.block.SetU16(SaveLayout::kCompletion, 77);
+
+    Hub_OnLevelReset(world_.get());
+    const struct {
+        int32_t entry;
+        const char* name; // null: stays empty
+        bool visible;
+    } cases[] = {{1, "lock_4_on", true},  {13, nullptr, false}, {12, "lock_6_7_off", true}, {14, nullptr, false},
+                 {15, "holo", false},     {16, nullptr, false}, {24, "relicGlow_C_2", false}};
+    for (const auto& c : cases) {
+        const RyHSpecial& h = gHubLocators[c.entry];
+        ASSERT_EQ(RySpecialIsValid(&h) != 0, c.name != nullptr) << c.entry;
+        if (!c.name)
+            continue;
+        EXPECT_STREQ(RySpecialGetName(&h), c.name);
+        EXPECT_EQ(RySpecialIsVisible(&h) != 0, c.visible) << c.name;
+    }
+    EXPECT_EQ(gSaveData.block.U16(SaveLayout::kCompletion), 0) << "the totals were recounted";
+
+    world_->levelScene = nullptr;
+    Hub_OnLevelReset(world_.get());
+    EXPECT_FALSE(RySpecialIsValid(&gHubLocators[1])) << "a world without a scene finds none";
+    RySceneDestroy(scene);
 }
 
 } // namespace

@@ -137,8 +137,8 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
         if (n < kHubAreaCharacters)
             gHubAreaCharacters[n++] = {id, 1, kind};
     };
-    if (s.refreshPlayerSlots)
-        s.refreshPlayerSlots();
+    if (gCurrentWorld)
+        Players_UpdateMainCharacters();
     for (int32_t p = 0; p < 2; ++p)
         add(static_cast<uint16_t>(s.playerCharacter ? s.playerCharacter(p) : -1), 0);
     for (const int16_t* e = areaList; e && e[0] != -1 && n < kHubAreaCharacters; e += 2)

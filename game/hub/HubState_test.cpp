@@ -273,3 +273,27 @@ TEST_F(HubStateTest, InstallListsThePlayersSlotTypes)
     EXPECT_EQ(gHubParty[1], 0xFFFF);
     EXPECT_EQ(gHubAreaCharacters[2].id, 11);
 }
+
+// With a world the list first refreshes the players' main characters from
+// their slots; without one they stay as they were.
+TEST_F(HubStateTest, TheListRefreshesThePlayersMainCharactersWhenAWorldExists)
+{
+    HubCharacterServices_Install();
+    CharacterInstance first;
+    first.typeId = 6;
+    first.stateFlags = kCharPlayerControlled;
+    kept_(PlayerSlots);
+    kept_(PlayerFocus1, nullptr);
+    kept_(PlayerFocus2, nullptr);
+    kept_(gCurrentWorld, nullptr);
+    PlayerSlots[0] = &first;
+    PlayerSlots[1] = nullptr;
+    const int16_t area[] = {-1};
+    Hub_BuildAreaCharacterList(area);
+    EXPECT_EQ(PlayerFocus1, nullptr);
+    WorldInfo world;
+    gCurrentWorld = &world;
+    Hub_BuildAreaCharacterList(area);
+    EXPECT_EQ(PlayerFocus1, &first);
+    EXPECT_EQ(gHubParty[0], 6);
+}

@@ -46,6 +46,12 @@ LevelSelectionHooks gLevelSelectionHooks = [] {
                          alpha, false);
     };
     h.playGameSfx = [](int32_t id, float) { GameSfx_Play(id, nullptr, 0); };
+    // The area save entry's best time (seconds) at byte 16; the entries are
+    // word-aligned in the aligned save block.
+    h.areaBestTime = [](int32_t area) -> float* {
+        uint8_t* entry = AreaSave_Entry(area);
+        return entry ? reinterpret_cast<float*>(entry + 16) : nullptr;
+    };
     return h;
 }();
 LevelRecord* gCreditsLevel = nullptr;

@@ -6,6 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/PlayModes.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/ryparse.h"
@@ -173,6 +174,29 @@ TEST_F(LevelSelectionTest, BestTimesRepeatVariantsAndPlayerCharacters)
     EXPECT_EQ(ids[1], 9);
     EXPECT_EQ(gLevelSelection.freePlayChoice, 0);
     levels_[1].charLists[0] = nullptr;
+}
+
+// An area's best time is the one its save entry keeps: only a faster time
+// (or the first one) replaces it, and nothing is kept while building.
+TEST_F(LevelSelectionTest, AnAreaKeepsItsFastestTimeInItsSaveEntry)
+{
+    gLevelSelectionHooks.areaBestTime = savedHooks_.areaBestTime;
+    gLevelSelection.currentTime = 50.0f;
+    EXPECT_EQ(Area_RecordBestTime(&area_), 0.0f) << "no save data";
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    const uint32_t best = SaveLayout::kAreas + 16;
+    EXPECT_EQ(Area_RecordBestTime(&area_), 50.0f);
+    EXPECT_EQ(gSaveData.block.F32(best), 50.0f);
+    gLevelSelection.currentTime = 60.0f;
+    EXPECT_EQ(Area_RecordBestTime(&area_), 0.0f);
+    gLevelSelection.currentTime = 40.0f;
+    gLevelSelection.builderMode = 1;
+    EXPECT_EQ(Area_RecordBestTime(&area_), 0.0f);
+    gLevelSelection.builderMode = 0;
+    EXPECT_EQ(Area_RecordBestTime(&area_), 40.0f);
+    EXPECT_EQ(gSaveData.block.F32(best), 40.0f);
+    EXPECT_EQ(gSaveData.block.F32(best + SaveLayout::kAreaEntryBytes), 0.0f) << "the next area's entry is untouched";
 }
 
 TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)

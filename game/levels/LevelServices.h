@@ -31,15 +31,11 @@ struct LevelServices {
                         float scale);
     void (*startPickupEffect)(const float position[3], int32_t saveId);
     void (*playGameSfx)(int32_t id, float value);
-    // The game's list of collected pickups (1 when the name was collected in the level).
-    int32_t (*pickupCollected)(const char* name, int32_t level);
 
-    // Character system: a character's definition byte for a link group, its
-    // icon scene, and the pre-scan of a text's
-    // character lists into the arena (pointers stored in the given words,
-    // null words skipped).
+    // Character system: a character's definition byte for a link group and
+    // the pre-scan of a text's character lists into the arena (pointers
+    // stored in the given words, null words skipped).
     int32_t (*charLinkGroupByte)(int32_t character);
-    RyGScene* (*charIconScene)(int32_t character);
     void (*preScanCharLists)(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
                              CharIdEntry** outs, int32_t outCount);
 

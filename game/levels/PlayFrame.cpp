@@ -1,4 +1,5 @@
 #include "game/levels/PlayFrame.h"
+#include "game/levels/WorldLoad.h"
 
 #include "game/support/Detonators.h"
 #include "game/front-end/Customiser.h"
@@ -302,6 +303,8 @@ GameStep gStage4100[] = {{"Vehicles_LateDraw", Vehicles_LateDraw}};
 GameStep gStage4100Unpaused[] = {{"GameCam_LateDraw", GameCam_LateDraw}};
 GameStep gStage800Scene[] = {
     {"Framework_SetMainView", Framework_SetMainView},
+    // The world's pre-update marks every instance set of its level scene active.
+    {"WorldInfo_RefreshSetActivity", [] { WorldInfo_RefreshSetActivity(gCurrentWorld); }},
     {"Level_WorldDraw", Level_WorldDraw},
     {"Camera_MarkSpecialView", Camera_MarkSpecialView},
     {"Sky_Step", Sky_Step},

@@ -29,6 +29,9 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 
+#include "game/levels/WorldLoad.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
 #include <functional>
 #include <memory>
 
@@ -195,6 +198,27 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     EXPECT_EQ(rec_.steps.front(), "Framework_SetMainView");
     EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
     EXPECT_FALSE(rec_.Saw("Overlay_DrawFrozenFrame"));
+}
+
+// The drawing pass marks the level scene's instance sets active, one byte per
+// set, after the level start left them all off.
+TEST_F(GameCoreTest, TheMainPassMarksTheLevelScenesInstanceSetsActive)
+{
+    Game_SetMode(&thing_, kModePlay);
+    RyGScene scene;
+    scene.skeletonCount = 3;
+    WorldInfo world;
+    world.levelScene = &scene;
+    WorldInfo* const saved = gCurrentWorld;
+    gCurrentWorld = &world;
+    WorldInfo_ResetSetActivity(&world, 1);
+    rec_.real.insert("WorldInfo_RefreshSetActivity");
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "WorldInfo_RefreshSetActivity", "Level_WorldDraw"}));
+    EXPECT_EQ(world.setActivityPointer, world.setActivity);
+    EXPECT_EQ(std::vector<uint8_t>(world.setActivity, world.setActivity + 4), (std::vector<uint8_t>{1, 1, 1, 0}));
+    world.levelScene = nullptr;
+    gCurrentWorld = saved;
 }
 
 TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)

@@ -1,6 +1,7 @@
 #include "game/levels/SpecialNames.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -96,8 +97,8 @@ bool Lookup(WorldInfo* world, const SpecialNameEntry& e, RyHSpecial* out)
     case 3:
         return FindIn(gAreaScenes[1] ? gAreaScenes[1] : world->levelScene, out, e.name);
     case 4:
-        for (int32_t c = 0; gLevelServices.charIconScene && c < gCharListCount; ++c)
-            if (FindIn(gLevelServices.charIconScene(c), out, e.name))
+        for (int32_t c = 0; c < gCharListCount; ++c)
+            if (FindIn(CharIcon_GetScene(c), out, e.name))
                 return true;
         if (gAreaScenes[0])
             return FindIn(gAreaScenes[0], out, e.name);

@@ -1,4 +1,5 @@
 #include "game/levels/SuperCounter.h"
+#include "game/levels/CollectedKits.h"
 
 
 #include "game/characters/CharacterBody.h"
@@ -236,10 +237,10 @@ SuperCounterRecord* SuperCounters_FindEntry(const char* pickupName, const WorldI
 
 int32_t SuperCounter_HasListedEntry(const SuperCounterRecord* record, const WorldInfo* world)
 {
-    if (!record || WorldLevel(world) < 0 || !gLevelServices.pickupCollected)
+    if (!record || WorldLevel(world) < 0)
         return 0;
     for (int32_t e = 0; e < record->entryCount && e < kSuperCounterEntries; ++e)
-        if (gLevelServices.pickupCollected(record->entries[e].name, record->entries[e].levels[0]))
+        if (CollectedKits_Has(record->entries[e].name, record->entries[e].levels[0]))
             return 1;
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "game/pickups/GizmoPickup.h"
+#include "game/levels/SuperCounter.h"
 
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoFile.h"
@@ -224,8 +225,15 @@ void GizmoPickup::SetActive(int32_t on)
     } else {
         if (kind == kPickupPerilKind && ContainsPeril(name)) {
             Pickups_StartPeril(this, level);
-        } else if (gPickupHooks.superCounterAdvance) {
-            gPickupHooks.superCounterAdvance(level, this);
+        } else {
+            // A pickup counted by an incomplete super counter goes inactive
+            // (hidden) until the counter completes.
+            SuperCounterGizmo counted;
+            counted.flags = flags;
+            for (int i = 0; i < 3; ++i)
+                counted.position[i] = position[i];
+            SuperCounters_OnPickup(level, Gizmo_Handle(this), &counted);
+            flags = counted.flags;
         }
         if (flags & kGizmoActive) {
             stateBits |= kPickupAppeared;

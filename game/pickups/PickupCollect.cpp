@@ -12,6 +12,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounter.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
@@ -161,6 +162,16 @@ bool Pickups_ChallengeMode() { return gPlayState.challengeMode != 0; }
 
 bool Pickups_AreaFlag(const WorldInfo* level, uint32_t bit) { return level && level->area && (level->area->flags & bit); }
 
+bool Pickups_RedBrickFound(const WorldInfo* level)
+{
+    if (!level)
+        return false;
+    if (level->area && Extras_AreaBrickFound(level->area->index))
+        return true;
+    return level->level && gLevels && level->level >= gLevels && level->level < gLevels + gLevelCount &&
+           Extras_LevelBrickFound(int32_t(level->level - gLevels));
+}
+
 bool Pickups_VehicleArea(const WorldInfo* level) { return Pickups_AreaFlag(level, kAreaVehicle); }
 
 float Pickups_GameTime() { return gPickupHooks.gameTime ? gPickupHooks.gameTime() : 0.0f; }
@@ -228,7 +239,7 @@ void Pickups_UpdateKindAvailability(WorldInfo* level)
         else if (challenge)
             off = 1;
         else if (i == kPickupRedBrick)
-            off = gPickupHooks.redBrickOwned && gPickupHooks.redBrickOwned(level);
+            off = level && level->area && Extras_AreaBrickFound(level->area->index);
         else if (i == kPickupZorezir)
             off = gPickupGame.separateCount != 0;
         gPickupKinds[i].disabled = off;
@@ -254,13 +265,15 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
     const PickupKind* k = Pickups_Kind(p->kind);
     uint16_t bit = 0;
     if (p->kind == kPickupZorezir)
-        bit = separate || (h.zorezirOwned && h.zorezirOwned(level, p)) ? kPickupOwnedZorezir : 0;
+        bit = separate || SuperCounter_HasListedEntry(SuperCounters_FindEntry(p->name, level, nullptr), level)
+                  ? kPickupOwnedZorezir
+                  : 0;
     else if (p->kind == kPickupRedBrick)
-        bit = separate || (h.redBrickOwned && h.redBrickOwned(level)) ? kPickupOwnedRedBrick : 0;
+        bit = separate || Pickups_RedBrickFound(level) ? kPickupOwnedRedBrick : 0;
     else if (p->kind == kPickupGoldBrick)
         bit = h.goldBrickOwned && h.goldBrickOwned(level) ? kPickupOwnedGoldBrick : 0;
     else if (k && (k->kindFlags & kPickupCrest))
-        bit = separate || (level && level->area && h.crestOwned && h.crestOwned(level, p->kind - kPickupCrest1))
+        bit = separate || (level && level->area && Crest_IsOwned(level->area->index, p->kind - kPickupCrest1))
                   ? kPickupOwnedCrest
                   : 0;
     else if (k && (k->kindFlags & kPickupTokenHint))

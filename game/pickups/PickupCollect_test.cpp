@@ -1,6 +1,11 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
 #include "game/support/SaveData.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "game/support/Extras.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounter.h"
+#include "game/levels/CollectedKits.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
@@ -60,7 +65,24 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
 {
     GizmoPickup* zorezir = Place('m', 100.0f, 0.5f, 100.0f, "mk1");
     GizmoPickup* brick = Place('G', 0.0f, 0.5f, 0.0f, "gb");
-    rec.zorezirOwned = rec.goldBrickOwned = true;
+    // The zorezir is owned once a piece of the area's counter that lists it
+    // for this level is in the game's collected list.
+    LevelRecord level;
+    level.index = 3;
+    world.level = &level;
+    SuperCounterRecord counters[1];
+    std::strcpy(counters[0].entries[0].name, "mk1");
+    std::strcpy(counters[0].entries[1].name, "mk2");
+    counters[0].entries[0].levels[0] = counters[0].entries[1].levels[0] = 3;
+    counters[0].entryCount = 2;
+    area.superCounters = counters;
+    area.superCounterCount = 1;
+    const CollectedKitList keptKits = gCollectedKits;
+    CollectedKits_Reset();
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupZorezir);
+    ASSERT_TRUE(CollectedKits_Add("mk2", 3));
+    rec.goldBrickOwned = true;
     Pickups()->LoadProgress(&world, nullptr);
     EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupBlue);
     EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupPurple);
@@ -68,6 +90,116 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
     EXPECT_EQ(rec.drawn.front(), 196 + zorezir->variant); // drawn as a blue stud
+    gCollectedKits = keptKits;
+    area.superCounters = nullptr;
+    area.superCounterCount = 0;
+    world.level = nullptr;
+}
+
+// A red brick the save records as found: the area's mark turns the kind off
+// (the brick is neither drawn nor taken), the level's mark alone owns the
+// level's copy, which then counts as a stud of its substitute kind.
+TEST_F(PickupCollectTest, ARedBrickTheSaveRecordsAsFoundIsOwned)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    AreaRecord* const savedAreas = gAreas;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedAreaCount = gAreaCount, savedLevelCount = gLevelCount;
+    LevelRecord levels[2];
+    levels[1].index = 7; // the progress entry goes by the level's own index
+    area.index = 0;
+    gAreas = &area, gAreaCount = 1, gLevels = levels, gLevelCount = 2;
+    world.level = &levels[1];
+    const uint32_t areaWord = SaveLayout::kAreas + 8, levelWord = SaveLayout::kLevels + SaveLayout::kLevelEntryBytes * 7;
+
+    GizmoPickup* brick = Place('r', 100.0f, 0.5f, 100.0f, "rb");
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_FALSE(brick->stateBits & kPickupOwnedRedBrick);
+    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupRedBrick);
+
+    gSaveData.block.SetU32(levelWord, 0x10000000u);
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(brick->stateBits & kPickupOwnedRedBrick);
+    EXPECT_NE(Pickups_SubstituteKind(brick), kPickupRedBrick);
+    Pickups_UpdateKindAvailability(&world);
+    EXPECT_FALSE(Pickups_Kind(kPickupRedBrick)->disabled) << "only the area's mark turns the kind off";
+
+    gSaveData.block.SetU32(areaWord, 0x200u);
+    Pickups_UpdateKindAvailability(&world);
+    EXPECT_TRUE(Pickups_Kind(kPickupRedBrick)->disabled);
+    gSaveData.block.SetU32(levelWord, 0);
+    GizmoPickup* second = Place('r', 0.0f, 0.5f, 0.0f, "rb2");
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(second->stateBits & kPickupOwnedRedBrick) << "the area's mark owns it too";
+
+    world.level = nullptr;
+    gAreas = savedAreas, gAreaCount = savedAreaCount, gLevels = savedLevels, gLevelCount = savedLevelCount;
+    Pickups_UpdateKindAvailability(&world);
+}
+
+// Switching on the pickups a super counter of the area lists counts them: each
+// one goes inactive again until the last one completes the set and stays on.
+TEST_F(PickupCollectTest, SwitchedOnPickupsOfASuperCounterStayOffUntilTheSetCompletes)
+{
+    GizmoPickup* first = Place('s', 100.0f, 0.5f, 100.0f, "piece1");
+    GizmoPickup* last = Place('s', 100.0f, 0.5f, 100.0f, "piece2");
+    GizmoPickup* other = Place('s', 100.0f, 0.5f, 100.0f, "other");
+    LevelRecord level;
+    level.index = 4;
+    world.level = &level;
+    SuperCounterRecord counters[1];
+    const char* names[2] = {"piece1", "piece2"};
+    GizmoPickup* pickups[2] = {first, last};
+    for (int i = 0; i < 2; ++i) {
+        std::strcpy(counters[0].entries[i].name, names[i]);
+        counters[0].entries[i].levels[0] = 4;
+        counters[0].entries[i].pickup = Gizmo_Handle(pickups[i]);
+    }
+    counters[0].entryCount = 2;
+    area.superCounters = counters;
+    area.superCounterCount = 1;
+
+    for (GizmoPickup* p : {first, last, other})
+        p->SetActive(0);
+    first->SetActive(1);
+    EXPECT_EQ(counters[0].collected, 1);
+    EXPECT_FALSE(first->flags & kGizmoActive) << "held back until the set is complete";
+    other->SetActive(1);
+    EXPECT_TRUE(other->flags & kGizmoActive) << "a pickup no counter lists";
+    EXPECT_EQ(counters[0].collected, 1);
+    last->SetActive(1);
+    EXPECT_EQ(counters[0].collected, 2);
+    EXPECT_TRUE(last->flags & kGizmoActive);
+    EXPECT_TRUE(last->Has(kPickupAppeared));
+
+    area.superCounters = nullptr;
+    area.superCounterCount = 0;
+    world.level = nullptr;
+}
+
+// A crest is owned once its area's save entry (byte 10, a bit per crest) or
+// this level's status records it; the other crests stay to be found.
+TEST_F(PickupCollectTest, ACrestTheAreaOrTheLevelStatusRecordsIsOwned)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    const LevelStatus savedStatus = gLevelStatus;
+    area.index = 1;
+    gAreas = &area, gAreaCount = 2;
+    GizmoPickup* crestA = Place('z', 100.0f, 0.5f, 100.0f, "ca");
+    GizmoPickup* crestB = Place('q', 100.0f, 0.5f, 100.0f, "cb");
+    GizmoPickup* crestC = Place('w', 100.0f, 0.5f, 100.0f, "cc");
+    gSaveData.block.SetU8(SaveLayout::kAreas + SaveLayout::kAreaEntryBytes + 10, 0x1);
+    gLevelStatus.flags = 1u << 2; // crest B arrived in this level
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(crestA->stateBits & kPickupOwnedCrest);
+    EXPECT_TRUE(crestB->stateBits & kPickupOwnedCrest);
+    EXPECT_FALSE(crestC->stateBits & kPickupOwnedCrest);
+    gLevelStatus = savedStatus;
+    gAreas = savedAreas, gAreaCount = savedAreaCount;
 }
 
 TEST_F(PickupCollectTest, TheCharactersFramePassCollectsForCharactersInPlayOnly)

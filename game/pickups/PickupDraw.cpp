@@ -14,6 +14,7 @@
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupPointers.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/CrestIcons.h"
 #include "game/support/Extras.h"
 
 #include <cmath>
@@ -70,12 +71,12 @@ void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
     float above = 0.0f;
     if ((f & kPickupDisplayLight) && (on & 0x400)) {
         above = 0.2f;
-    } else if ((f & kPickupRedBrickHint) && (on & 0x80000) && !(h.redBrickOwned && h.redBrickOwned(level))) {
+    } else if ((f & kPickupRedBrickHint) && (on & 0x80000) && !Pickups_RedBrickFound(level)) {
         c[1] = c[2] = 0;
         above = 0.2f;
     } else if ((f & kPickupCrest) && (on & (1ull << 36))) {
         const int32_t crest = p->kind - kPickupCrest1;
-        if (h.crestOwned && h.crestOwned(level, crest))
+        if (level && level->area && Crest_IsOwned(level->area->index, crest))
             return;
         const bool known = crest >= 0 && crest < 4;
         for (int i = 0; i < 3; ++i)

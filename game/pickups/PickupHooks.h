@@ -33,11 +33,8 @@ struct PickupHooks {
     int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
     int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
     // Collectables recorded in the level's progress and save data.
-    int32_t (*zorezirOwned)(WorldInfo*, GizmoPickup*) = nullptr;
-    int32_t (*redBrickOwned)(WorldInfo*) = nullptr;
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
-    int32_t (*crestOwned)(WorldInfo*, int32_t crest) = nullptr;
     int32_t (*characterIdFromName)(const char* name) = nullptr;
     void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
     void (*openPage)(int32_t page) = nullptr;
@@ -46,8 +43,6 @@ struct PickupHooks {
     int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
     void (*markPerilDone)(WorldInfo*) = nullptr;
     void (*perilReward)(int32_t a, int32_t b) = nullptr;
-    // The level's super counters: told that a pickup was switched on.
-    void (*superCounterAdvance)(WorldInfo*, GizmoPickup*) = nullptr;
     // Set at start-up by the game: the collect filter, the collect range
     // (factor, answers the wide flag) and the pickup-drawn hook.
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
@@ -98,6 +93,8 @@ extern PickupGameState gPickupGame;
 bool Pickups_ChallengeMode();
 bool Pickups_AreaFlag(const WorldInfo* level, uint32_t bit);
 bool Pickups_VehicleArea(const WorldInfo* level);
+// The area's or the level's progress entry records the red brick as found.
+bool Pickups_RedBrickFound(const WorldInfo* level);
 float Pickups_GameTime();
 uint32_t Pickups_FrameCounter();
 void Pickups_PlaySound(int32_t id, const float* position);

@@ -49,7 +49,7 @@ struct PickupRecording {
     uint32_t frame = 0;
     float time = 0.0f;
     float ground = kPickupNoGround;
-    bool zorezirOwned = false, goldBrickOwned = false;
+    bool goldBrickOwned = false;
 };
 inline PickupRecording* gRec = nullptr;
 inline RySpecial* FakeSpecial() { static uint8_t b; return reinterpret_cast<RySpecial*>(&b); }
@@ -107,7 +107,6 @@ public:
             normal[0] = 0.0f, normal[1] = 1.0f, normal[2] = 0.0f;
             return gRec->ground;
         };
-        h.zorezirOwned = [](WorldInfo*, GizmoPickup*) { return int32_t{gRec->zorezirOwned}; };
         h.goldBrickOwned = [](WorldInfo*) { return int32_t{gRec->goldBrickOwned}; };
         rec.camera[0] = rec.camera[2] = 100.0f; // beside the players
         world.area = &area;

@@ -3,6 +3,7 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMapDisplay.h"
 #include "game/hub/HubState.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
 #include "game/transitions/Fade.h"
@@ -11,8 +12,8 @@
 #include <cmath>
 #include <cstring>
 
-ShopLevelSelectServices gShopLevelSelectServices = {
-    Transition_Level, nullptr, [] { return theInteractiveDisplayManager.clock; }};
+ShopLevelSelectServices gShopLevelSelectServices = {Transition_Level,
+                                                     [] { return theInteractiveDisplayManager.clock; }};
 
 namespace {
 
@@ -104,7 +105,8 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
 void ShopCategory_LevelSelectMap::DrawHud()
 {
     const ShopLevelSelectServices& s = gShopLevelSelectServices;
-    if ((s.fadeLevel && s.fadeLevel() != 0.0f) || (s.levelHandleSet && s.levelHandleSet()) || !map)
+    // Nothing while a fade runs or once a level is chosen.
+    if ((s.fadeLevel && s.fadeLevel() != 0.0f) || gCurrentLevelIndex >= 0 || !map)
         return;
     int32_t* corner = gShopShared.levelMapCorner; // quadrant, horizontal arrival, vertical arrival
     const int32_t q = Quadrant(map->pointer[0], map->pointer[1]);

@@ -16,7 +16,6 @@ constexpr int32_t kShopSoundBack = 70;
 // no fade).
 struct ShopLevelSelectServices {
     float (*fadeLevel)() = nullptr;           // the screen fade's level, 0 when none runs
-    int32_t (*levelHandleSet)() = nullptr;    // the game's current-level handle is set
     float (*clock)() = nullptr;               // seconds, for the prompts' sway
 };
 extern ShopLevelSelectServices gShopLevelSelectServices;

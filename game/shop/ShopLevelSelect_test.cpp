@@ -61,7 +61,6 @@ protected:
         gShopCounterServices = ShopCounterServices{};
         gShopCounterServices.frameTime = [] { return 0.1f; };
         gShopLevelSelectServices.fadeLevel = [] { return gLog.fade; };
-        gShopLevelSelectServices.levelHandleSet = nullptr;
         gShopLevelSelectServices.clock = [] { return gLog.clock; };
         gLevelMapServices = LevelMapServices{};
         gLevelMapServices.areaUnlocked = [](int32_t area) { return ((gLog.completedAreas >> area) & 1u) != 0; };
@@ -221,6 +220,14 @@ TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)
     counter_->DrawHud();
     ASSERT_EQ(gLog.prompts.size(), 1u) << "the old arrow has faded out";
     EXPECT_GT(gLog.opacities[0], early);
+
+    // Nothing once a level is chosen (the current-level handle is set).
+    const int32_t keptLevel = gCurrentLevelIndex;
+    gCurrentLevelIndex = 0;
+    gLog.prompts.clear();
+    counter_->DrawHud();
+    EXPECT_TRUE(gLog.prompts.empty());
+    gCurrentLevelIndex = keptLevel;
 
     gLog.fade = 0.5f; // nothing while a screen fade runs
     gLog.prompts.clear();

@@ -72,6 +72,11 @@ void CollectEffect(int32_t kind, const float* position)
 
 } // namespace
 
+bool Crest_IsOwned(int32_t area, int32_t k)
+{
+    return k >= 0 && k < 4 && ((AreaCrests(area) >> k & 1) || LevelHasCrest(k));
+}
+
 int32_t Crest_IconObject(int32_t k)
 {
     const PickupKind* row = k >= 0 && k < 4 ? Pickups_Kind(kPickupCrest1 + k) : nullptr;

@@ -21,6 +21,9 @@ extern LevelStatus gLevelStatus;
 // its empty slot is the object after it.
 constexpr int32_t kCrestEmblemObject = 353;
 int32_t Crest_IconObject(int32_t k);
+// Crest k (0-3) of the area is owned: its area's save entry or the level
+// status records it.
+bool Crest_IsOwned(int32_t area, int32_t k);
 struct CrestServices {
     float hudTextScale = 1.0f;
     uint8_t debugTotals = 0; // the engine's debug switch: the overview's total is 24

@@ -250,6 +250,10 @@ int32_t Extras_IsBrickFound(int32_t row)
     return 0;
 }
 
+int32_t Extras_AreaBrickFound(int32_t area) { return BitSet(AreaWordOffset(area), kAreaBrickFound) ? 1 : 0; }
+
+int32_t Extras_LevelBrickFound(int32_t level) { return BitSet(LevelWordOffset(level), kLevelBrickFound) ? 1 : 0; }
+
 int32_t Extras_ScoreExtrasBlocked(int32_t area)
 {
     if (gBonusAreaFlag)

@@ -88,6 +88,10 @@ int32_t Extras_IsUnlocked(int32_t row);
 void Extras_Unlock(int32_t row, int32_t markBrick);
 // Whether the row's red brick has been found (an extra without a brick counts as found).
 int32_t Extras_IsBrickFound(int32_t row);
+// Whether the area's / the level's progress entry records its red brick as
+// found (0 outside the tables or without save data).
+int32_t Extras_AreaBrickFound(int32_t area);
+int32_t Extras_LevelBrickFound(int32_t level);
 
 struct WorldInfo;
 // 1 when score extras may not be used in the area: the current area is a
