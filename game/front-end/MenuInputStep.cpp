@@ -20,7 +20,6 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
-#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <algorithm>
@@ -45,8 +44,6 @@ MenuInputSources DefaultSources()
     s.pendingFlag = [] { return gPlayState.exitRequest != 0; };
     s.inBoardHubLevel = World_InBoardHubLevel;
     s.inFirstSpecialLevel = [] { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; };
-    // With the menus up the keyboard works them by their keys; in play it is a pad again.
-    s.setMenuInputMode = [](bool on) { RyInputSetMode(on ? 1 : 0); };
     s.builderPause = [] { return gBuilderPaused; };
     return s;
 }

@@ -269,20 +269,13 @@ TEST_F(MenuInputStepTest, APushedPageTakesInputOnceTheGameHasDrawnTheMenus)
     EXPECT_EQ(int16_t(Menu_Top()->items[1]), 1);
 }
 
-TEST_F(MenuInputStepTest, AnOpenMenuPutsTheKeyboardInMenuModeAndTheBuilderPauseHoldsTheInput)
+TEST_F(MenuInputStepTest, TheBuilderPauseHoldsTheInput)
 {
-    // The engine's own input mode and the builder's pause word, as the game installs them.
-    gMenuInputSources.setMenuInputMode = savedSources_.setMenuInputMode;
+    // The builder's pause word, as the game installs it.
     gMenuInputSources.builderPause = savedSources_.builderPause;
-    auto context = std::make_unique<RyPadInputContext>();
-    RyPadContextInit(context.get());
-    RyPadInputContext* const keptContext = RyPadContext;
     const int32_t keptPause = gBuilderPaused;
-    RyPadContext = context.get();
 
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    Step(0);
-    EXPECT_EQ(context->menuMode, 1);
     gBuilderPaused = 1;
     Step(0);
     Step(kMenuBackMask);
@@ -291,10 +284,7 @@ TEST_F(MenuInputStepTest, AnOpenMenuPutsTheKeyboardInMenuModeAndTheBuilderPauseH
     Step(0);
     Step(kMenuBackMask);
     EXPECT_EQ(Menu_Depth(), 0);
-    Step(0);
-    EXPECT_EQ(context->menuMode, 0) << "play takes the keyboard back";
 
-    RyPadContext = keptContext;
     gBuilderPaused = keptPause;
 }
 
