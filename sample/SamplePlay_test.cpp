@@ -629,3 +629,12 @@ TEST(SamplePlay, TheControllerPageOpensTheControlsOverlayAndClosesWithIt)
     EXPECT_EQ(run.Saw("controller page"), "page 39 overlay 1") << run.output;
     EXPECT_EQ(run.Saw("controller page closed"), "back on page 2") << run.output;
 }
+
+// The permanent-data load resolves the named type ids once the character list
+// is read: a name the list lacks leaves -1, so no id names the first type.
+TEST(SamplePlay, ThePermanentLoadLeavesNoNamedTypeIdOnTheFirstType)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("named types"), "none resolved") << run.output;
+}

@@ -707,6 +707,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    // game/characters, game/chartypes, gameapi/ai: characters and AI
+    RY_HOOKS(gAimServices, boltCone),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -962,7 +964,7 @@ const HookTable kUnfilledHookTables[] = {
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update, forgetLevelScripts,
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
@@ -1141,7 +1143,7 @@ const HookTable kUnfilledHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
              boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
-             endSpellAction, difficultyStep, cameraJolt, spillStuds, dropValue, rollHeart, spawnValue, releaseTakeOver),
+             endSpellAction, difficultyStep, cameraJolt, spillStuds, rollHeart, spawnValue, releaseTakeOver),
     RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
              endTempChange, rumble, releaseTrail, resetCamera, payStuds, dropItem, recreateBody,
              spawnMovingEffect),
@@ -1161,11 +1163,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, builderTerrain, charDefOfType, startModeAction, startMoveTo,
              projectToPlayerView, itemName, spawnerName, registerNavigation),
     RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
-             refreshSlots, padLimitMode, followMode),
-    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable, cutsceneFrame, cutsceneLength,
-             gizmoFrame, gizmoFrameCount),
-    RY_HOOKS(gAimServices, boltCone, untargetable),
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, steer, followDistance, refreshSlots, padLimitMode,
+             followMode),
+    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable),
     RY_HOOKS(gAudioDistanceRules, keepDistances),
     RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
@@ -1208,7 +1208,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, levelNoStreaming,
              playersCentreKnown),
-    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, explosion, blockerEntity,
+    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, blockerEntity,
              hasCarryLocator),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, grapplePosition, adjustDrawMatrix, applyRiderMatrix,
@@ -1217,7 +1217,7 @@ const HookTable kUnfilledHookTables[] = {
              drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
              drawSpecial, applyLighting, grappleHasRope, drawRing),
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject, removeCustomiser, hasLocator, hasAnim,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim,
              extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
              spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
              findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
