@@ -709,6 +709,9 @@ const HookTable kHookTables[] = {
              resetIdle, emit, playerCharacter),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     RY_HOOKS(gAimServices, boltCone),
+    // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
+    RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
+             gotoScriptState, inCutscene, specialLevel),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1283,9 +1286,7 @@ const HookTable kUnfilledHookTables[] = {
              outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
     RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
     RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
-    RY_HOOKS(gPlayerJoinServices, joinRequest, vetoJoin, tagSwap, sphereCulled, blendCamera, updateSplitView,
-             refreshStatus, gotoScriptState, joined, inCutscene, specialLevel),
-    RY_HOOKS(gPlayerStartSources, doorNameCallback),
+    // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, levelHandleSet, clock),
