@@ -1214,7 +1214,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, blockerEntity,
              hasCarryLocator),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, grapplePosition, adjustDrawMatrix, applyRiderMatrix,
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, adjustDrawMatrix, applyRiderMatrix,
              testVisible, modelInstance, drawInstance, modelBounds, hasLocator, drawGrappleLine, placeHeldPartner,
              specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing, thingLoaded,
              drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
