@@ -637,3 +637,12 @@ TEST(SamplePlay, ThePermanentLoadSetsUpTheFootprintRing)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("footprints"), "ring set up") << run.output;
 }
+
+// The permanent-data load resolves the named type ids once the character list
+// is read: a name the list lacks leaves -1, so no id names the first type.
+TEST(SamplePlay, ThePermanentLoadLeavesNoNamedTypeIdOnTheFirstType)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("named types"), "none resolved") << run.output;
+}

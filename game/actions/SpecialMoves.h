@@ -290,6 +290,8 @@ int32_t SpecialMove_GetVictimLocator(int32_t index);
 int32_t SpecialMove_UsesMoveAction(const CharacterInstance* c);
 uint32_t SpecialMove_HasFlag(int32_t index, uint32_t mask);
 int32_t SpecialMove_IsActive(const CharacterInstance* c);
+// A victim whose move ignores attacks is no target either.
+inline int32_t SpecialMove_IsUntargetable(const CharacterInstance* c) { return SpecialMove_IsActive(c); }
 int32_t SpecialMove_GetPair(CharacterInstance* c, CharacterInstance** attacker, CharacterInstance** victim);
 int32_t SpecialMove_CanUseMoveAction(const CharacterInstance* c);
 float SpecialMove_GetAnimSpeed(const CharacterInstance* c);

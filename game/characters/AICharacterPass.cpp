@@ -16,6 +16,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoTurret.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
@@ -284,8 +285,7 @@ void AIGame_CharacterPass(WorldInfo* world)
     p.visibleCount = 0;
     p.goodieCount = p.baddieCount = p.neutralCount = p.avoidCount = 0;
     p.hostileUnion = 0;
-    if (s.setPlayers)
-        s.setPlayers(system, PlayerFocus1, PlayerFocus2);
+    AIGame_SetPlayers(system, PlayerFocus1, PlayerFocus2);
 
     Timers();
     Truce();
@@ -358,8 +358,7 @@ void AIGame_CharacterPass(WorldInfo* world)
                 c->ai.aiFlags &= ~kAIFlagSomeoneHostile;
     AIGame_UpdateHostility(system, p.avoidCount, p.avoid, p.goodieCount, p.goodies, p.baddieCount, p.baddies,
                            &p.hostileUnion);
-    if (s.turretTargeting)
-        s.turretTargeting(p.goodies, p.goodieCount, p.baddies, p.baddieCount);
+    GizmoTurret_FindTarget(world, p.goodieCount, p.goodies, p.baddieCount, p.baddies);
     AISpawners_UpdateStagger(system, Game_FrameTime);
     AttackOrder_Update();
 }

@@ -35,14 +35,11 @@ extern AIPassState gAIPass;
 // The AI system's operations the pass runs (null: skipped).
 struct AIPassServices {
     AISystem* (*system)(WorldInfo* world) = nullptr; // the level's AI system, null without one
-    void (*setPlayers)(AISystem* system, CharacterInstance* first, CharacterInstance* second) = nullptr;
     void (*updateCharacter)(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
                             int32_t updated) = nullptr;
     void (*scriptStep)(AISystem* system, CharacterInstance* c, float frameTime) = nullptr;
     void (*steer)(AISystem* system, int32_t count, CharacterInstance** avoid, float frameTime) = nullptr;
     float (*followDistance)(AISystem* system) = nullptr;
-    void (*turretTargeting)(CharacterInstance** goodies, int32_t goodieCount, CharacterInstance** baddies,
-                            int32_t baddieCount) = nullptr;
     void (*refreshSlots)() = nullptr; // the character slot table's refresh
     // Whether the game cameras' pad-limit mode is on (null: off).
     int32_t (*padLimitMode)() = nullptr;
@@ -50,6 +47,11 @@ struct AIPassServices {
     int32_t (*followMode)(AISystem* system) = nullptr;
 };
 extern AIPassServices gAIPassServices;
+// The AI system's two players: the camera targets (null: absent), seen by the
+// AI scripts through views that the next call refreshes.
+// A removed character's brain leaves the level's AI manager (nothing without one).
+void AIWorld_RemoveCharacter(WorldInfo* world, CharacterInstance* character);
+void AIGame_SetPlayers(AISystem* system, CharacterInstance* first, CharacterInstance* second);
 // The level's AI system the default pass reads, set by the level's AI data load.
 extern AISystem* gLevelAISystem;
 // Level start: the system over the world's AI data (none without), the

@@ -5,6 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <algorithm>
@@ -350,6 +351,41 @@ TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)
     Live();
     AIGame_CharacterPass(nullptr);
     EXPECT_TRUE(updated.empty());
+}
+
+// The AI scripts see the camera targets as the system's players, where they
+// stand this frame.
+TEST_F(AICharacterPassTest, TheScriptsSeeTheCameraTargetsAsPlayers)
+{
+    CharacterInstance* hero = Live();
+    hero->typeName = "hero";
+    hero->position[0] = 4.0f;
+    PlayerFocus1 = hero;
+    PlayerFocus2 = nullptr;
+    AICreatureAI ai{};
+    AICreature creature{};
+    creature.ai = &ai;
+    AIGame_CharacterPass(nullptr);
+    ASSERT_NE(gSystem.firstPlayer, nullptr);
+    EXPECT_EQ(gSystem.secondPlayer, nullptr);
+    EXPECT_EQ(AICondition_PlayerIs(&gSystem, nullptr, &creature, "HERO", 0), 1.0f);
+    EXPECT_EQ(AICondition_PlayerIs(&gSystem, nullptr, &creature, "villain", 0), 0.0f);
+    EXPECT_FLOAT_EQ(gSystem.firstPlayer->character->position[0], 4.0f);
+    EXPECT_EQ(gSystem.firstPlayer->character->brain, hero->brain);
+
+    CharacterInstance* friendly = Live();
+    friendly->position[2] = 3.0f;
+    PlayerFocus2 = friendly;
+    hero->position[0] = -2.0f;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_FLOAT_EQ(gSystem.firstPlayer->character->position[0], -2.0f) << "refreshed by every pass";
+    ASSERT_NE(gSystem.secondPlayer, nullptr);
+    EXPECT_FLOAT_EQ(AICondition_Player2Range(&gSystem, nullptr, &creature, nullptr, 0), 3.0f);
+
+    PlayerFocus1 = PlayerFocus2 = nullptr;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(gSystem.firstPlayer, nullptr);
+    EXPECT_EQ(gSystem.secondPlayer, nullptr);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "game/characters/LevelScripts.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AILocatorClasses.h"
 #include "gameapi/ai/AIScriptMoves.h"
@@ -244,6 +245,32 @@ TEST_F(AIEndToEndTest, TheAIReadsAndMovesTheGameCharacters)
     EXPECT_EQ(h.height(b, &height), 1);
     EXPECT_FLOAT_EQ(height, AIGame_GetCharacterHeight(baddie));
     EXPECT_EQ(h.hold(nullptr, b), 0) << "not in a link move";
+}
+
+// The AI pass gives the AI system the camera targets as its players; what
+// the scripts follow as a player reads back as the player's own record.
+TEST_F(AIEndToEndTest, TheAISystemsPlayersReadBackAsThePlayersRecords)
+{
+    gAIGameServices.registerNavigation = [] { return 1; };
+    ASSERT_EQ(AIGame_Register(), 1);
+    gAIPassServices.system = [](WorldInfo*) { return &gAI->system; };
+    gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance*, int32_t, float, int32_t) {};
+    CharacterInstance* player = Make(0, 3.0f, -1.0f);
+    ASSERT_NE(player, nullptr);
+    player->stateFlags |= kCharPlayerControlled;
+    player->sideFlags &= ~kCharAIControlled;
+    player->playerIndex = 0;
+    PlayerSlots[0] = player;
+    PlayerFocus1 = player;
+    PlayerFocus2 = nullptr;
+    AIGame_CharacterPass(nullptr);
+    ASSERT_NE(ai.system.firstPlayer, nullptr);
+    EXPECT_EQ(ai.system.secondPlayer, nullptr);
+    AICharacterState state{};
+    ASSERT_EQ(gAICharacterHooks.read(ai.system.firstPlayer->character, &state), 1);
+    EXPECT_FLOAT_EQ(state.position[0], 3.0f);
+    EXPECT_FLOAT_EQ(state.position[2], -1.0f);
+    EXPECT_EQ(state.brain, player->brain);
 }
 
 // The level's own creature spawners make its characters at the level start,

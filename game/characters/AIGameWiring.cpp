@@ -11,6 +11,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
@@ -23,6 +24,7 @@
 #include "gameapi/ai/AILocatorClasses.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AISystem.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptLoader.h"
@@ -46,10 +48,21 @@ AICreature* CreatureOf(CharacterInstance* c)
     return c ? &c->ai.creature : nullptr;
 }
 
-// The pool record a reference names: the record itself or the AI creature
-// inside it (a goal's target character is handed over as its creature).
+// The AI system's players: views of the camera targets, refreshed by each pass.
+struct PlayerView {
+    AICharacter view{};
+    CharacterInstance* character = nullptr;
+};
+PlayerView gPlayerViews[2];
+
+// The pool record a reference names: the record itself, the AI creature
+// inside it (a goal's target character is handed over as its creature) or a
+// player's view.
 CharacterInstance* PoolCharacter(void* reference)
 {
+    for (PlayerView& p : gPlayerViews)
+        if (reference && reference == &p.view)
+            reference = p.character;
     for (int32_t i = 0; reference && gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if ((c.stateFlags & kCharInUse) && (reference == &c || reference == &c.ai.creature))
@@ -350,6 +363,31 @@ void AIGame_InstallAIServices()
                               [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
 }
 
+void AIWorld_RemoveCharacter(WorldInfo* world, CharacterInstance* c)
+{
+    AISystem* system = gAIPassServices.system ? gAIPassServices.system(world) : nullptr;
+    if (AIManager* manager = c ? AISystem_Manager(system) : nullptr)
+        Character_UnregisterBrain(&c->ai.creature, manager);
+}
+
+void AIGame_SetPlayers(AISystem* system, CharacterInstance* first, CharacterInstance* second)
+{
+    CharacterInstance* players[2] = {first, second};
+    AICharacter* views[2] = {};
+    for (int32_t i = 0; i < 2; ++i) {
+        PlayerView& p = gPlayerViews[i];
+        p.character = players[i];
+        if (!p.character)
+            continue;
+        p.view.name = p.character->typeName;
+        for (int32_t k = 0; k < 3; ++k)
+            p.view.position[k] = p.character->position[k];
+        p.view.brain = p.character->brain;
+        views[i] = &p.view;
+    }
+    AISystem_SetPlayers(system, views[0], views[1]);
+}
+
 int32_t AIGame_CharacterGotoState(CharacterInstance* c, const char* state)
 {
     return CharacterGotoState(c, state);
@@ -381,6 +419,8 @@ void AIGame_LevelStart(WorldInfo* world)
         gLevelAISystem = nullptr;
     }
     LevelScripts_Setup(gLevelAISystem);
+    // The level's characters exist now: the platforms find their carriers.
+    CharPlatforms_Bind(world ? world->charPlatforms : nullptr);
 }
 
 void AIGame_ForgetLevelData(AILevelData* data)

@@ -18,6 +18,7 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
 
 AIPathTimer gAIPathTimer;
 namespace {
@@ -137,13 +138,13 @@ int32_t AIGame_PathSourceTest(int32_t kind, void* source, int16_t index, uint8_t
     }
 }
 
+// A cut-scene's clock counts frames; its length is its frame count.
 float AIGame_PathSourceFrame(int32_t kind, void* source)
 {
-    const AIPathSourceReaders& r = gAIPathSourceReaders;
     switch (kind) {
     case kSpecial: return source ? static_cast<KuboSpecial*>(source)->GetAnimTime() : 0.0f;
-    case kCutscene: return source && r.cutsceneFrame ? r.cutsceneFrame(source) : 0.0f;
-    case kGizmo: return source && r.gizmoFrame ? r.gizmoFrame(source) : 0.0f;
+    case kCutscene: return source ? static_cast<CutScenePlayer*>(source)->time : 0.0f;
+    case kGizmo: return source ? static_cast<GizmoBase*>(source)->GetAnimTime() : 0.0f;
     case kTimer: return gAIPathTimer.current;
     default: return 0.0f;
     }
@@ -151,11 +152,10 @@ float AIGame_PathSourceFrame(int32_t kind, void* source)
 
 float AIGame_PathSourceFrameCount(int32_t kind, void* source)
 {
-    const AIPathSourceReaders& r = gAIPathSourceReaders;
     switch (kind) {
     case kSpecial: return source ? static_cast<KuboSpecial*>(source)->GetAnimFrameCount() : 1.0f;
-    case kCutscene: return source && r.cutsceneLength ? r.cutsceneLength(source) : 0.0f;
-    case kGizmo: return source && r.gizmoFrameCount ? r.gizmoFrameCount(source) : 1.0f;
+    case kCutscene: return source ? static_cast<CutScenePlayer*>(source)->frames : 0.0f;
+    case kGizmo: return source ? static_cast<GizmoBase*>(source)->GetAnimFrameCount() : 1.0f;
     case kTimer: return gAIPathTimer.length;
     default: return 1.0f;
     }

@@ -23,10 +23,6 @@ struct AIPathSourceReaders {
     uint32_t (*state)(int32_t kind, void* source) = nullptr;
     int32_t (*attachedPasses)(void* special) = nullptr; // a special's attached object's own test
     int32_t (*magicPassable)(void* magic) = nullptr;
-    float (*cutsceneFrame)(void* cutscene) = nullptr;
-    float (*cutsceneLength)(void* cutscene) = nullptr;
-    float (*gizmoFrame)(void* gizmo) = nullptr;      // its frame value
-    float (*gizmoFrameCount)(void* gizmo) = nullptr; // its frame count
 };
 extern AIPathSourceReaders gAIPathSourceReaders;
 // The readers backed by the level's own objects.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
 
 namespace {
 
@@ -116,6 +117,44 @@ TEST_F(AIPathSourcesTest, ControllersFollowTheirSources)
     always.kind = 4;
     EXPECT_FALSE(AIPathController_Decide(&never));
     EXPECT_TRUE(AIPathController_Decide(&always));
+    gAIPathTargetHooks = saved;
+}
+
+// A gizmo halfway through its 40 frames.
+class AnimatedGizmo : public GizmoBase {
+public:
+    float frame = 20.0f;
+    float GetAnimFrameCount() override { return 40.0f; }
+    float GetAnimTime() override { return frame; }
+};
+
+// A gizmo's and a cut-scene's frame windows follow their own clocks.
+TEST_F(AIPathSourcesTest, GizmoAndCutsceneWindowsFollowTheirFrames)
+{
+    AIPathTargetHooks saved = gAIPathTargetHooks;
+    AIGame_InstallPathSources();
+    AnimatedGizmo gizmo;
+    AIPathController byGizmo;
+    byGizmo.kind = 3;
+    byGizmo.target = &gizmo;
+    byGizmo.index = -1;
+    AIPathController_SetFrameRange(&byGizmo, 30, -1);
+    EXPECT_FALSE(AIPathController_Decide(&byGizmo)) << "frame 20 is before the window";
+    gizmo.frame = 35.0f;
+    EXPECT_TRUE(AIPathController_Decide(&byGizmo));
+
+    CutScenePlayer scene{};
+    scene.frames = 100.0f;
+    scene.time = 10.0f;
+    AIPathController byScene;
+    byScene.kind = 1;
+    byScene.target = &scene;
+    AIPathController_SetFrameRange(&byScene, 50, 60);
+    EXPECT_FALSE(AIPathController_Decide(&byScene));
+    scene.time = 55.0f;
+    EXPECT_TRUE(AIPathController_Decide(&byScene));
+    scene.time = 61.0f;
+    EXPECT_FALSE(AIPathController_Decide(&byScene));
     gAIPathTargetHooks = saved;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -57,7 +58,7 @@ bool Skipped(const CharacterInstance* shooter, const CharacterInstance* c, const
     } else if (!ignoreSides && (c->sideFlags & 0x10001u) == (shooter->sideFlags & 0x10001u)) {
         return true;
     }
-    if (gAimServices.untargetable && gAimServices.untargetable(c))
+    if (SpecialMove_IsUntargetable(c))
         return true;
     if ((shooter->pairingRole == 1 || shooter->pairingRole == 2) &&
         (shooter->pairPartner == c || c->pairPartner == shooter))

@@ -38,7 +38,6 @@ bool AimCone_Admits(const AimCone& cone, const float offset[3], float d2, const 
 struct AimServices {
     // The cone of a bolt type (0: no such type).
     int32_t (*boltCone)(int32_t boltType, AimCone* out) = BoltType_AimCone;
-    int32_t (*untargetable)(const CharacterInstance*) = nullptr;
 };
 extern AimServices gAimServices;
 extern int32_t gAimingDisabled;

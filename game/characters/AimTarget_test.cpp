@@ -1,4 +1,5 @@
 #include "game/characters/AimTarget.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
@@ -79,6 +80,25 @@ TEST_F(AimTargetTest, TheLimitIsStrictAndSidesAndAimingSwitchApply)
     const float origin[3] = {0, 0, 0};
     EXPECT_EQ(Character_FindTarget(shooter, origin, nullptr, 20.0f, 100.0f, 0, 0, 0, -1, 0.0f, c, 0, 0), c);
     EXPECT_EQ(Character_FindTargetInCone(shooter, origin, nullptr, 20.0f, 100.0f, 0, 0, 0, -1, 0.0f, c, 0, 0), c);
+}
+
+// The victim of a move that ignores attacks is no target while the move holds it.
+TEST_F(AimTargetTest, AVictimOfAMoveThatIgnoresAttacksIsPassedOver)
+{
+    Keep(gSpecialMoves);
+    Keep(gSpecialMoveActions);
+    SpecialMove moves[1] = {};
+    gSpecialMoves.records = moves;
+    gSpecialMoves.count = 1;
+    CharacterInstance* held = At(0, 0, 3);
+    CharacterInstance* far = At(0, 0, 6);
+    held->typeBlock.action.id = gSpecialMoveActions.victim;
+    held->specialMove.move = 0;
+    EXPECT_EQ(Find(1), held) << "a plain move leaves its victim a target";
+    moves[0].flags = kSmVictimIgnoresAttacks;
+    EXPECT_EQ(Find(1), far);
+    held->typeBlock.action.id = -1;
+    EXPECT_EQ(Find(1), held) << "out of the move";
 }
 
 // The carried-item hook on real character records: a holder whose type has

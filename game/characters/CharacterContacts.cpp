@@ -8,6 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Blasts.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Flattening.h"
@@ -102,8 +103,8 @@ void ContactExplode(CharacterInstance* a, CharacterInstance* b)
         return;
     if (Has(a, kTypeDragBomb))
         Character_Killed(a, 3, b, 0, 1, 0.0f, 0);
-    else if (gCharacterContactServices.explosion)
-        gCharacterContactServices.explosion(a->position);
+    else
+        Game_Explosion(a->position, 0, 1.0f);
 }
 
 bool Flatten(CharacterInstance* a, CharacterInstance* b)

@@ -20,7 +20,6 @@ struct CharacterContactServices {
     // The bump response of one pair: 1 already touching, 2 a new contact.
     int32_t (*bumpPair)(CharacterInstance*, CharacterInstance*) = Characters_BumpPair;
     int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = nullptr;
-    void (*explosion)(const float* position) = nullptr;
     // The scene object of a blocker body (null: none).
     Entity* (*blockerEntity)(int32_t body) = nullptr;
     // Whether the model has the locator the definition names for carrying

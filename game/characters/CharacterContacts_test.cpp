@@ -1,4 +1,5 @@
 #include "game/characters/CharacterContacts.h"
+#include "game/support/Blasts.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
@@ -33,7 +34,6 @@ protected:
             gFlagsDuringBump[1] = b->sideFlags;
             return gBumpResult;
         };
-        gCharacterContactServices.explosion = [](const float*) { Calls().push_back("explosion"); };
         gCharacterHitServices = CharacterHitServices{};
         gCharacterHitServices.inGameList = [](const CharacterInstance*, int32_t) { return 1; };
         gContactActions.inBarrel = 70;
@@ -168,6 +168,26 @@ TEST_F(CharacterContactsTest, HurtsOnContactHurtEachOtherOnceAndImmunityStopsADr
     CharacterInstance* plain = Live();
     Character_OnContact(bomb, plain);
     EXPECT_EQ(bomb->stateFlags >> 24, 3u);
+}
+
+// A type that explodes on impact sets off the game's explosion where it stands.
+TEST_F(CharacterContactsTest, AnExplodingTypeSetsOffAnExplosionAtItsPosition)
+{
+    Blasts_Clear();
+    const int32_t first = Blasts_NextIndex();
+    CharacterInstance* mine = Live(3);
+    params[3].traits |= kTypeExplodeOnImpact;
+    mine->position[0] = 2.0f, mine->position[2] = -1.0f;
+    CharacterInstance* plain = Live();
+    EXPECT_EQ(Character_OnContact(mine, plain), 2);
+    const Blast* blast = Blasts_Get(first);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_FLOAT_EQ(blast->centre[0], 2.0f);
+    EXPECT_FLOAT_EQ(blast->centre[2], -1.0f);
+    EXPECT_FLOAT_EQ(blast->radius, 1.0f);
+    EXPECT_EQ(mine->stateFlags >> 24, 0u) << "only a dragbomb dies of it";
+    params[3].traits &= ~kTypeExplodeOnImpact;
+    Blasts_Clear();
 }
 
 TEST_F(CharacterContactsTest, TheRunSpeedLimitsTheBump)

@@ -17,9 +17,8 @@ struct CharInst;
 struct CharacterDrawServices {
     // The growth factor during the drop-in and drop-out actions (null: 1.0).
     float (*dropScale)(const CharacterInstance*) = nullptr;
-    // The hang point of a ledge and the grapple's position (0: none).
+    // The hang point of a ledge (0: none).
     int32_t (*ledgePosition)(CharacterInstance*, float* out) = nullptr;
-    int32_t (*grapplePosition)(CharacterInstance*, float* out) = nullptr;
     // The turning and looping actions' rotations added to the draw matrix.
     void (*adjustDrawMatrix)(CharacterInstance*, float* matrix) = nullptr;
     // A vehicle's rider matrix in place of the draw matrix.

@@ -7,6 +7,7 @@
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/UseRings.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
@@ -184,8 +185,7 @@ bool DrawPosition(CharacterInstance* c, float* p)
         if (gCharacterDrawServices.ledgePosition)
             gCharacterDrawServices.ledgePosition(c, p);
     } else if (IsAction(c, gFixedActions.grapple) || IsAction(c, gFixedActions.grappleCatch)) {
-        if (gCharacterDrawServices.grapplePosition)
-            gCharacterDrawServices.grapplePosition(c, p);
+        Character_GetGrappleViewPoint(c, p);
     }
     if (c->sideFlags & kCharCentreFromLocator)
         p[1] += c->capsuleBottom * c->scale;

@@ -1,5 +1,8 @@
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterDraw.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
@@ -197,6 +200,43 @@ TEST_F(CharacterDrawTest, EatenAndTakenOverCharactersAreSkippedAndALedgeHangerIs
     EXPECT_FLOAT_EQ(hanging->model[12], 5.0f);
     EXPECT_FLOAT_EQ(hanging->model[13], 3.0f);
     EXPECT_FLOAT_EQ(hanging->model[14], 4.0f);
+}
+
+// The grapple's view point places a character in the grapple actions: one that
+// holds no grapple is drawn where it stands.
+TEST_F(CharacterDrawTest, AGrapplerWithoutAGrappleIsDrawnWhereItStands)
+{
+    gFixedActions.grapple = 68;
+    gFixedActions.grappleCatch = 99;
+    for (int16_t action : {int16_t(68), int16_t(99)}) {
+        CharacterInstance* c = Make(2.0f, 1.0f, -3.0f);
+        c->typeBlock.action.id = action;
+        Characters_UpdateDrawState();
+        EXPECT_EQ(c->sideFlags & kCharNotVisible, 0u) << action;
+        EXPECT_FLOAT_EQ(c->model[12], 2.0f) << action;
+        EXPECT_FLOAT_EQ(c->model[13], 1.0f) << action;
+        EXPECT_FLOAT_EQ(c->model[14], -3.0f) << action;
+    }
+
+    // Hanging on a rope (phase 1 of Grapple): drawn at the hang point lowered by its height.
+    Keep(gGrappleHangIds);
+    gGrappleHangIds.grappleAction = 68;
+    gGrappleHangIds.grappleCatchAction = 99;
+    GizmoGrapple grapple;
+    CharacterInstance* hanging = Make(0.0f, 0.0f, 0.0f);
+    hanging->typeBlock.action.id = 68;
+    GrappleHanger* h = Character_GrappleHanger(hanging);
+    ASSERT_NE(h, nullptr);
+    h->actionObject = &grapple;
+    h->actionId = 68;
+    h->actionPhase = 1;
+    h->height = 1.5f;
+    h->grappleHangPoint[0] = 4.0f, h->grappleHangPoint[1] = 6.0f, h->grappleHangPoint[2] = 1.0f;
+    Characters_UpdateDrawState();
+    EXPECT_FLOAT_EQ(hanging->model[12], 4.0f);
+    EXPECT_FLOAT_EQ(hanging->model[13], 4.5f);
+    EXPECT_FLOAT_EQ(hanging->model[14], 1.0f);
+    GrappleCharacter_Clear();
 }
 
 TEST_F(CharacterDrawTest, DropInGrowsAlongAQuarterSineWhileTheOffsetShrinks)

@@ -10,8 +10,11 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
@@ -236,6 +239,21 @@ void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint3
         S().endSpellAction(victim);
 }
 
+constexpr int64_t kCharacterStudsValue = 1250;
+
+// A dying non-player's value by the first rule that applies: its type's coin
+// value in an area that drops coins, the character studs extra's value; -1
+// when neither does.
+int64_t DropValue(const CharacterInstance* victim)
+{
+    const WorldInfo* world = gCurrentWorld;
+    if (world && world->area && (world->area->flags & kAreaBonus))
+        return victim->entry && victim->entry->params ? int64_t(victim->entry->params->coinValue) : 0;
+    if (Extras_IsOn("CHEAT_CHARACTER_STUDS"))
+        return kCharacterStudsValue;
+    return -1;
+}
+
 void DeathReward(CharacterInstance* victim)
 {
     if (IsPlayer(victim)) {
@@ -243,7 +261,7 @@ void DeathReward(CharacterInstance* victim)
             S().spillStuds(victim, 1);
         return;
     }
-    int64_t value = S().dropValue ? S().dropValue(victim) : -1;
+    int64_t value = DropValue(victim);
     if (value < 0)
         value = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen) || (victim->flags4544 & 0x80000u)
                     ? 50 + 10 * static_cast<int64_t>(Random16() % 4)

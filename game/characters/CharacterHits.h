@@ -95,9 +95,6 @@ struct CharacterHitServices {
     void (*cameraJolt)(float amount) = nullptr;
     // A player's stud loss of the kind spilled at its centre.
     void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
-    // The value a dying non-player drops by the area's and the extras' rules
-    // (coins, character studs): -1 when neither applies.
-    int64_t (*dropValue)(CharacterInstance*) = nullptr;
     int32_t (*rollHeart)(CharacterInstance*) = nullptr;
     void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
     // Ends the victim's take-over of another character.

@@ -3,6 +3,8 @@
 #include "game/support/GameRules.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/actions/ActionIds.h"
@@ -573,11 +575,24 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     frozen->typeBlock.action.id = 43;
     EXPECT_EQ(Character_TakeHit(nullptr, frozen, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
     EXPECT_EQ(values, std::vector<int64_t>{500});
-    // The area's rule comes first; a plain creature with no rule and no heart drops nothing.
-    gCharacterHitServices.dropValue = [](CharacterInstance*) -> int64_t { return 0; };
+    // In an area that drops coins the type's coin value comes first: a frozen
+    // creature of a type worth nothing drops nothing.
+    WorldInfo* keptWorld = gCurrentWorld;
+    WorldInfo world{};
+    AreaRecord area{};
+    area.flags = kAreaBonus;
+    world.area = &area;
+    gCurrentWorld = &world;
     CharacterInstance* plain = Victim(1);
+    plain->typeBlock.action.id = 43;
     Character_TakeHit(nullptr, plain, -1, kHitFromNonPlayer | kHitNeverStun, 0);
     EXPECT_EQ(values.size(), 1u);
+    params[plain->typeId].coinValue = 300;
+    CharacterInstance* coins = Victim(1);
+    Character_TakeHit(nullptr, coins, -1, kHitFromNonPlayer | kHitNeverStun, 0);
+    EXPECT_EQ(values, (std::vector<int64_t>{500, 3000}));
+    params[plain->typeId].coinValue = 0;
+    gCurrentWorld = keptWorld;
     // A player spills its studs unless the lock is set.
     CharacterInstance* p = Player();
     Character_TakeHit(nullptr, p, -1, kHitFromNonPlayer | kHitThroughProtection, 0);

@@ -2,6 +2,7 @@
 
 #include "game/actions/CharLights.h"
 #include "game/actions/TakeOver.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterSettings.h"
 
 #include "game/actions/ActionTypes.h"
@@ -250,8 +251,7 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
         if (o.typeBlock.standOn == c)
             o.typeBlock.standOn = nullptr;
     }
-    if (s.aiWorldRemove)
-        s.aiWorldRemove(c);
+    AIWorld_RemoveCharacter(world ? world : gCurrentWorld, c);
     if (c->typeBlock.control)
         c->typeBlock.control->flags &= ~0x10000u;
     for (CharLightSlot& light : c->typeBlock.lights) {

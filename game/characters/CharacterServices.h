@@ -36,7 +36,6 @@ struct CharacterReleaseRoutines {
 struct CharacterServices {
     // Removal.
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
-    void (*aiWorldRemove)(CharacterInstance*) = nullptr;
     void (*destroyObject)(void*) = nullptr;
     void (*removeCustomiser)(void*) = nullptr;
     // Definitions.

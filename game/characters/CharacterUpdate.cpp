@@ -17,6 +17,7 @@
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/support/GameModes.h"
@@ -565,6 +566,7 @@ void Characters_ExtrasPass()
         }
         Character_EmitSurfaceParticles(c);
         Character_UpdateUseMarker(c);
+        Character_KeepInSharedView(c);
     }
 }
 

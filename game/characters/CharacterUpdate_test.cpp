@@ -1,4 +1,5 @@
 #include "game/characters/CharacterUpdate.h"
+#include "game/characters/PlayersLevel.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
@@ -390,6 +391,29 @@ TEST_F(CharacterFrameStepsTest, ALoopingSoundPlaysEveryFrame)
     c->loopSound = -1;
     Frame();
     EXPECT_EQ(Calls().size(), 2u);
+}
+
+// With two players in a shared view, each frame's extras pass pushes a player
+// who crossed the view's planes back inside.
+TEST_F(CharacterFrameStepsTest, TheExtrasPassKeepsAPlayerInsideTheSharedView)
+{
+    Keep(gSharedViewPlanes);
+    static const float planes[6][6] = {{0, 0, 100, 0, 0, -1}, {}, {0, 0, 100, 0, 0, -1}, {}, {0, 0, 100, 0, 0, -1}, {}};
+    gSharedViewPlanes = &planes;
+    params[0].runSpeed = 4.0f;
+    CharacterInstance* out = Live();
+    out->playerIndex = 0;
+    out->stateFlags |= kCharPlayerControlled;
+    out->flags4536 |= 0x4000000u;
+    out->position[2] = 500.0f;
+    out->velocity[2] = 1.0f;
+    CharacterInstance* other = Live();
+    other->playerIndex = 1;
+    PlayerSlots[0] = out;
+    PlayerSlots[1] = other;
+    Characters_ExtrasPass();
+    EXPECT_FLOAT_EQ(out->velocity[2], -4.0f);
+    EXPECT_GT(out->typeBlock.pushTimer, 0.0f);
 }
 
 TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)

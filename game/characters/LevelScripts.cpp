@@ -7,6 +7,8 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 
@@ -74,8 +76,8 @@ void LevelScripts_Setup(AISystem* system)
 {
     const LevelScriptServices& s = gLevelScriptServices;
     if (system) {
-        if (s.forgetLevelScripts)
-            s.forgetLevelScripts(&gLevelScripts);
+        // Messages aimed at the last level's scripts are cleared before the records go.
+        KUBOMessageSys::ResetScriptScopes(KUBOMessageSys::Get(), gCurrentWorld);
         gLevelScripts.count = 0;
         for (int32_t n = 0; n < kLevelScripts; ++n) {
             char name[16] = "Level";

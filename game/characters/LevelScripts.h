@@ -54,7 +54,6 @@ struct LevelScriptServices {
     AIScript* (*findScript)(AISystem* system, const char* name) = nullptr;
     void (*assign)(AISystem* system, AIScriptInstance* instance, AIScript* script) = nullptr;
     void (*update)(AISystem* system, AIScriptInstance* instance, float frameTime) = nullptr;
-    void (*forgetLevelScripts)(const LevelScriptTable* table) = nullptr;
     void (*clearPathControllers)(AISystem* system) = nullptr;
     void (*bindGizmos)(const LevelScriptTable* table) = nullptr;
     // The AI data's area list.

@@ -8,6 +8,8 @@
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
@@ -128,6 +130,36 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear", "bind"}));
     EXPECT_EQ(gGenericCreatureTypes[0], -1);
     EXPECT_EQ(gGenericCreatureTypes[1], -1);
+}
+
+// A level's set-up clears the messages aimed at the last level's scripts, and
+// only those.
+TEST_F(LevelScriptsTest, TheSetUpClearsTheMessagesOfTheLastLevelsScripts)
+{
+    Keep(gGizmoWorld);
+    GizmoWorld_InstallGameHooks();
+    fake.scripts = {"Level"};
+    LevelScripts_Setup(&system);
+    ASSERT_EQ(gLevelScripts.count, 1);
+    const uintptr_t script = reinterpret_cast<uintptr_t>(&gLevelScripts.records[0].instance);
+    const uintptr_t elsewhere = reinterpret_cast<uintptr_t>(&fake);
+    // Two messages of the global list: one aimed at the level script, one elsewhere.
+    KUBOMessageSys* sys = KUBOMessageSys::Get();
+    KUBOMessage aimed, other;
+    aimed.scope = script;
+    aimed.value = 5.0f;
+    other.scope = elsewhere;
+    other.value = 3.0f;
+    struct Listed {
+        CSListHeader<KUBOMessage>& list;
+        KUBOMessage& m;
+        ~Listed() { list.Unlink(&m); }
+    } listedAimed{sys->globals.messages, aimed}, listedOther{sys->globals.messages, other};
+    sys->globals.messages.Append(&aimed);
+    sys->globals.messages.Append(&other);
+    LevelScripts_Setup(&system);
+    EXPECT_EQ(aimed.value, 0.0f);
+    EXPECT_EQ(other.value, 3.0f);
 }
 
 // A level script named in the level's parameter presets takes their four values.

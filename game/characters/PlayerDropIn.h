@@ -48,7 +48,7 @@ extern PlayerJoinState gPlayerJoin;
 struct PlayerJoinServices {
     // A free pad that pressed the join button: 1 with its port and record.
     int32_t (*joinRequest)(int32_t* port, RyPadRecord** pad) = nullptr;
-    // The game hook that may veto a request (non-zero vetoes), or null.
+    // optional: the game hook that may veto a request (non-zero vetoes).
     int32_t (*vetoJoin)(int32_t port, const RyPadRecord* pad) = nullptr;
     // The game's character swap for a player's slot; true when control moved.
     int32_t (*tagSwap)(CharacterInstance* player, CharacterInstance* candidate) = nullptr;
@@ -59,7 +59,7 @@ struct PlayerJoinServices {
     void (*refreshStatus)() = nullptr;
     // The script of a character switched to a named state and run once.
     int32_t (*gotoScriptState)(CharacterInstance* character, const char* state, float frameTime) = nullptr;
-    // The game's join hook, or null.
+    // optional: the game's join hook.
     void (*joined)(CharacterInstance* character) = nullptr;
     int32_t (*inCutscene)() = nullptr;
     int32_t (*specialLevel)() = nullptr;

@@ -41,6 +41,9 @@ void CharacterList_Configure()
     uint8_t* params = nullptr;
     gCharList = CharList_Load("chars\\chars.txt", PermBuffer_Cursor(), *PermBuffer_End(), 700, &gCharListCount,
                               int32_t(sizeof(CharacterParams)), &params);
+    // Every type starts from the default record and the named type ids resolve
+    // (none stays a real type's id) before the character files are read.
+    CharTypes_InitDefaults(gNamedTypeTable);
 }
 void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharacterSys_InitPerm()

@@ -10,6 +10,7 @@
 #include "game/hud/HudSteps.h"
 #include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/FrontEndSteps.h"
@@ -109,6 +110,8 @@ GameStep gLevelStartSteps[] = {
 };
 GameStep gIntroSteps[] = {
     {"GameMusic_StartIntro", GameMusic_StartIntro},
+    // Play starts this frame: every character learns which AI areas hold it.
+    {"AIAreas_UpdateAll", [] { AIAreas_UpdateAll(gCurrentWorld, gLevelAISystem); }},
 };
 GameStep gLevelLoadedSteps[] = {
     {"FrontEnd_SequenceStart", FrontEnd_SequenceStart},

@@ -262,6 +262,17 @@ TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
     EXPECT_TRUE(rec_.InOrder({"AIGame_LevelStart", "Level_StartReset", "FloatingBricks_LevelStart", "CharLogic_LevelStart"}));
 }
 
+// The intro's last frame hands over to play: the characters' AI areas are
+// filled on that frame, after the intro music starts.
+TEST_F(GameCoreTest, TheIntroFillsTheCharactersAIAreasAsPlayBegins)
+{
+    rec_.introReady = 1;
+    Game_SetMode(&thing_, kModeLevelIntro);
+    Game_LevelIntro(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlayEntering);
+    EXPECT_TRUE(rec_.InOrder({"GameMusic_StartIntro", "AIAreas_UpdateAll"}));
+}
+
 // The start of play takes the characters the saved super counters have
 // already collected out of the level, and binds the counters' gizmos.
 TEST_F(GameCoreTest, LevelStartTakesTheCollectedCountersCharactersOutOfTheLevel)

@@ -716,6 +716,11 @@ const HookTable kHookTables[] = {
     // game/hub, game/levels, game/shop, game/displays, game/pickups (z11g)
     RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, clock),
+    // game/characters, game/chartypes, gameapi/ai: characters and AI
+    RY_HOOKS(gAimServices, boltCone),
+    // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
+    RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
+             gotoScriptState, inCutscene, specialLevel),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -968,7 +973,7 @@ const HookTable kUnfilledHookTables[] = {
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update, forgetLevelScripts,
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
@@ -1147,7 +1152,7 @@ const HookTable kUnfilledHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
              boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
-             endSpellAction, difficultyStep, cameraJolt, spillStuds, dropValue, rollHeart, spawnValue, releaseTakeOver),
+             endSpellAction, difficultyStep, cameraJolt, spillStuds, rollHeart, spawnValue, releaseTakeOver),
     RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
              endTempChange, rumble, releaseTrail, resetCamera, payStuds, dropItem, recreateBody,
              spawnMovingEffect),
@@ -1167,11 +1172,9 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, builderTerrain, charDefOfType, startModeAction, startMoveTo,
              projectToPlayerView, itemName, spawnerName, registerNavigation),
     RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIPassServices, system, setPlayers, updateCharacter, scriptStep, steer, followDistance, turretTargeting,
-             refreshSlots, padLimitMode, followMode),
-    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable, cutsceneFrame, cutsceneLength,
-             gizmoFrame, gizmoFrameCount),
-    RY_HOOKS(gAimServices, boltCone, untargetable),
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, steer, followDistance, refreshSlots, padLimitMode,
+             followMode),
+    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable),
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
     RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
@@ -1214,16 +1217,16 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, levelNoStreaming,
              playersCentreKnown),
-    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, explosion, blockerEntity,
+    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, blockerEntity,
              hasCarryLocator),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, grapplePosition, adjustDrawMatrix, applyRiderMatrix,
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, adjustDrawMatrix, applyRiderMatrix,
              testVisible, modelInstance, drawInstance, modelBounds, hasLocator, drawGrappleLine, placeHeldPartner,
              specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing, thingLoaded,
              drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
              drawSpecial, applyLighting, grappleHasRope, drawRing),
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    RY_HOOKS(gCharacterServices, releaseCharInst, aiWorldRemove, destroyObject, removeCustomiser, hasLocator, hasAnim,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim,
              extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
              spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
              findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
@@ -1286,9 +1289,7 @@ const HookTable kUnfilledHookTables[] = {
              outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
     RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
     RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
-    RY_HOOKS(gPlayerJoinServices, joinRequest, vetoJoin, tagSwap, sphereCulled, blendCamera, updateSplitView,
-             refreshStatus, gotoScriptState, joined, inCutscene, specialLevel),
-    RY_HOOKS(gPlayerStartSources, doorNameCallback),
+    // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,

@@ -56,6 +56,18 @@ AIManager* AISystem_Manager(AISystem* system)
     return system && system->levelData ? system->levelData->world : nullptr;
 }
 
+void AISystem_SetPlayers(AISystem* system, AICharacter* first, AICharacter* second)
+{
+    if (!system)
+        return;
+    AICharacter* players[2] = {first, second};
+    AIPlayer** slots[2] = {&system->firstPlayer, &system->secondPlayer};
+    for (int32_t i = 0; i < 2; ++i) {
+        system->playerRecords[i].character = players[i];
+        *slots[i] = players[i] ? &system->playerRecords[i] : nullptr;
+    }
+}
+
 AISpline* AILevelData_FindSpline(AILevelData* data, const char* name)
 {
     return data ? FindNamed(Lists(data)->splines, name) : nullptr;

@@ -156,5 +156,10 @@ struct AISystem {
     AIGraphNode* nodeTail;
     int32_t nodeCount;
     AILevelData* levelData;
+    AIPlayer playerRecords[2]; // what firstPlayer and secondPlayer point at once set
 };
+
+// Gives the system its two players (null: that player is absent); the game
+// owns the characters, which stay valid until the next call.
+void AISystem_SetPlayers(AISystem* system, AICharacter* first, AICharacter* second);
 

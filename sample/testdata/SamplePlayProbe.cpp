@@ -16,6 +16,7 @@
 #include "game/camera/CameraNeighbours.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/front-end/LevelEnd.h"
@@ -1363,6 +1364,11 @@ void Frame()
         const GamePanel* panel = gGamePanels[0];
         std::snprintf(text, sizeof text, "%s spin %.2f", panel ? "made" : "none", panel ? panel->spins[1] : 0.0f);
         Saw("panel later", text);
+        // The named type ids the permanent-data load resolved: an id left unresolved is -1.
+        int named = 0;
+        for (int16_t id : CharacterNameTable)
+            named += id != -1;
+        Saw("named types", named ? std::to_string(named) + " resolved" : "none resolved");
     }
     if (gStartedFrame && !gPictureAsked && gFrames >= gStartedFrame + 60) {
         gPictureAsked = true;
