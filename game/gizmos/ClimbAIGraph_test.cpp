@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/ai/AIData.h"
@@ -50,9 +51,9 @@ constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Ledge_Registe
                                         {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
                                         {Lift_Register, nullptr}, {Door_Register, nullptr},
                                         {Teleport_Register, nullptr}, {Tube_Register, nullptr},
-                                        {nullptr, nullptr}};
+                                        {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5, kTypeHatch = 6,
-                  kTypeTube = 7;
+                  kTypeTube = 7, kTypePush = 8;
 constexpr uint32_t kDisabled = 0x80000000u;
 constexpr int32_t kSlot = 5; // the scene slot the level stands in
 
@@ -85,6 +86,8 @@ protected:
         savedHatchId_ = gGizmoTeleportType;
         savedTube_ = gGizmoTube;
         savedTubeId_ = gGizmoTubeType;
+        savedPush_ = gGizmoPushblock;
+        savedPushId_ = gGizmoPushblockType;
         savedFlags_ = gAILinkFlags;
         savedIds_[0] = GizmoLedge_TypeId;
         savedIds_[1] = GizmoLadder_TypeId;
@@ -103,7 +106,7 @@ protected:
         gGizmoTeleport = GizmoTeleportHooks{};
         gGizmoTube = GizmoTubeHooks{};
         AINavLinkFlags_Reset();
-        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
+        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"DoubleJump", 2u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
                                         {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
@@ -153,6 +156,8 @@ protected:
         gGizmoTeleportType = savedHatchId_;
         gGizmoTube = savedTube_;
         gGizmoTubeType = savedTubeId_;
+        gGizmoPushblock = savedPush_;
+        gGizmoPushblockType = savedPushId_;
         GizmoLadder_SetTypes(nullptr);
     }
     ConvexNode* Add(ConvexNode* n)
@@ -216,6 +221,8 @@ private:
     int32_t savedHatchId_ = -1;
     GizmoTubeHooks savedTube_{};
     int32_t savedTubeId_ = -1;
+    GizmoPushblockHooks savedPush_{};
+    int32_t savedPushId_ = -1;
     AILinkFlagRegistry savedFlags_{};
     int32_t savedIds_[4] = {-1, -1, -1, -1};
 };
@@ -589,4 +596,36 @@ TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
     auto* evaluator = new GizmoEvaluator(new EdgeGroupPacket(), new EdgeGroupPacket(), placed, 10);
     n.attachEvaluator(g, group, evaluator);
     EXPECT_EQ(static_cast<EdgeGroup*>(group)->GetEvaluator(), evaluator);
+}
+
+// A push block standing on the floor: the graph's pass links the floor beside
+// it, at one and three times its size each way, with jump links the block
+// owns; switched off, the block bars its links, switched on it opens them.
+TEST_F(ClimbAIGraphTest, APushBlockLinksTheFloorRoundItAndBarsTheLinksWhileOff)
+{
+    ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    auto* block = Make<GizmoPushblock>(kTypePush, "crate", 0.0f, 0.0f, 0.0f);
+    block->placement = block->position;
+    for (int32_t k = 0; k < 3; ++k) {
+        block->boundsMin[k] = -0.5f;
+        block->boundsMax[k] = 0.5f;
+    }
+    SetUpGraph();
+
+    const uint32_t owner = GizmoAIGraph_OwnerId(block);
+    std::vector<ConvexEdge*> owned;
+    for (ConvexEdge* e = floor->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        if (e->data == owner)
+            owned.push_back(e);
+    ASSERT_EQ(owned.size(), 16u);
+    for (ConvexEdge* e : owned) {
+        EXPECT_EQ(e->required & 3u, 3u); // "Jump" and "DoubleJump"
+        EXPECT_EQ(e->required & kDisabled, 0u);
+    }
+    block->SetActive(0);
+    for (ConvexEdge* e : owned)
+        EXPECT_NE(e->required & kDisabled, 0u);
+    block->SetActive(1);
+    for (ConvexEdge* e : owned)
+        EXPECT_EQ(e->required & kDisabled, 0u);
 }

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTube.h"
@@ -219,6 +220,67 @@ void SwitchOwned(GizmoLedge* ledge, int32_t on)
         else
             NodeGroup_DisableNodes(group);
     }
+}
+
+// ---- push blocks ----
+
+// The edges the block owns.
+std::vector<ConvexEdge*> BlockEdges(AIManager* m, const GizmoPushblock* block)
+{
+    std::vector<ConvexEdge*> out;
+    const uint32_t id = GizmoAIGraph_OwnerId(block);
+    ForEachEdge(m, [&](ConvexEdge* e) {
+        if (e->data == id)
+            out.push_back(e);
+    });
+    return out;
+}
+
+// A block switched on opens its links, switched off bars them.
+void SetBlockEdgesOpen(GizmoPushblock* block, int32_t open)
+{
+    AIManager* m = block && block->manager ? GizmoAIGraph_LevelManager(block->manager->context) : nullptr;
+    if (!m)
+        return;
+    EdgeGroup owned;
+    owned.manager = m;
+    owned.edges = BlockEdges(m, block);
+    SwitchLinks(&owned, open);
+}
+
+// A moving block takes the ends of its dynamic links along.
+void FollowBlock(WorldInfo* level, GizmoPushblock* block)
+{
+    AIManager* m = block ? GizmoAIGraph_LevelManager(level) : nullptr;
+    if (!m)
+        return;
+    // Collected first: a link that reaches another floor cell changes lists.
+    for (ConvexEdge* e : BlockEdges(m, block))
+        if (auto* link = dynamic_cast<ConvexDynamicLink*>(e))
+            ConvexDynamicLink_UpdateEnd(link, m);
+}
+
+void BlockNode(uint32_t graph, GizmoPushblock* block)
+{
+    if (M(graph) && block && block->special && block->special->object)
+        ConvexGraph_GetDynamicNodeForObject(M(graph), block->special->object);
+}
+
+void* AreaBelow(uint32_t graph, const float* start, float depth) { return NodeBelow(graph, start, depth, nullptr); }
+
+// A link from the area to a point beside the block; its far end keeps its
+// offset from the area's node and finds the floor there.
+void BlockLink(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
+               const char* linkType, const char* secondLinkType)
+{
+    if (!M(graph) || !area || !point)
+        return;
+    float at[3];
+    N(area)->GetPosition(at);
+    const float offset[3] = {point[0] - at[0], 0.0f, point[2] - at[2]};
+    const uint32_t bits = AINavLinkFlags_Find(linkType) | AINavLinkFlags_Find(secondLinkType);
+    ConvexDynamicLink_CreateAtNode(M(graph), N(area), point, areaFirst ? 1 : 0, offset, bits,
+                                   GizmoAIGraph_OwnerId(block));
 }
 
 // ---- grapple points ----
@@ -678,6 +740,13 @@ void GizmoAIGraph_Install()
         else
             delete evaluator;
     });
+
+    GizmoPushblockHooks& push = gGizmoPushblock;
+    Fill(push.setEdgesOpen, SetBlockEdgesOpen);
+    Fill(push.refreshLinks, FollowBlock);
+    Fill(push.markMovableNode, BlockNode);
+    Fill(push.areaBelow, AreaBelow);
+    Fill(push.addDynamicLink, BlockLink);
 
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.enableNodeGroup, EnableTubeGroup);

@@ -29,6 +29,8 @@
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/support/Sparkles.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
@@ -594,6 +596,10 @@ void GizmoTypes_InstallGameHooks()
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
     Fill(tube.clock, Clock);
+    // A caught rider's suction sound is heard by its own player.
+    Fill(tube.playerMask, +[](TubeRider* r) {
+        return r ? Character_PlayerBit(static_cast<const CharacterInstance*>(r->character)) : 0u;
+    });
     Fill(gGizmoGrapple.clock, Clock);
 
     GizmoDigHooks& dig = gGizmoDig;
@@ -740,6 +746,14 @@ void GizmoTypes_InstallGameHooks()
         return level && level->zoneVisibility && !ZoneShown(level, zone);
     });
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    // A target a player's use prompt holds, whole or by one of its objects.
+    Fill(magic.playerUsing, +[](GizmoMagic* t) {
+        return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) || Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
+    });
+    // The game mode's target callback: the magic-target sparkles, at the rate of last frame's eligible targets.
+    Fill(gGizmoMagicSettings.callback, +[](GizmoMagic* t, const float* point, float radius, int32_t count) {
+        Sparkles_MagicTargetGizmo(t, point, radius, static_cast<float>(count));
+    });
     // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
     GizmoComplexHooks& complex = gGizmoComplex;
     Fill(complex.areaBuilder, +[](WorldInfo* world) {
@@ -851,6 +865,16 @@ void GizmoTypes_InstallGameHooks()
         if (value != 0 || hearts != 0)
             Gizmo_SpawnValueAt(p, static_cast<uint64_t>(value), hearts, p->endCentre, p->rewardOffset,
                                static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
+    });
+    // A brick's bounding sphere radius and its box about its own origin, from its scene special.
+    Fill(buildIt.objectBounds, +[](KuboSpecial* object, float* radius, float* boxMin, float* boxMax) {
+        const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;
+        if (!special || !RySpecialIsValid(special))
+            return false;
+        float centre[3] = {};
+        RySpecialGetSphere(special, centre, radius);
+        RySpecialGetExtents(special, boxMin, boxMax);
+        return true;
     });
     Fill(buildIt.builderLevel, +[](WorldInfo* level) {
         return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
