@@ -28,6 +28,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/framework/ShortString.h"
@@ -628,4 +629,29 @@ TEST_F(ClimbAIGraphTest, APushBlockLinksTheFloorRoundItAndBarsTheLinksWhileOff)
     block->SetActive(1);
     for (ConvexEdge* e : owned)
         EXPECT_EQ(e->required & kDisabled, 0u);
+}
+
+// A moving piece's group (a saw blade's, a flap's): the level's path control
+// gets a controller on the piece's animated object that switches that group.
+TEST_F(ClimbAIGraphTest, AMovingPiecesGroupGetsAPathControllerOnItsObject)
+{
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    AILevelData data;
+    data.world = ai;
+    world.aiData = &data;
+    world.pathControl = AIPathControlSys_Create();
+    WorldInfo* const savedCurrent = gCurrentWorld;
+    gCurrentWorld = &world;
+    void* group = gGizmoNav.newEdgeGroup(g, "TrapSawBlade");
+    int32_t blade = 0; // stands for the blade's level object
+    gGizmoNav.pathController(g, &blade, group);
+    gCurrentWorld = savedCurrent;
+    ASSERT_EQ(world.pathControl->count, 1);
+    const AIPathController* c = world.pathControl->head->controller;
+    EXPECT_EQ(c->edgeGroup, group);
+    EXPECT_EQ(c->target, &blade);
+    EXPECT_EQ(c->kind, 0); // a level object
+    AIPathControlSys_Delete(world.pathControl);
+    world.pathControl = nullptr;
+    world.aiData = nullptr;
 }

@@ -19,6 +19,9 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AILocatorClasses.h"
@@ -220,6 +223,23 @@ void SwitchOwned(GizmoLedge* ledge, int32_t on)
         else
             NodeGroup_DisableNodes(group);
     }
+}
+
+// ---- builder pieces ----
+
+// A moving piece's links follow its animated object: a path controller on
+// that level object switches the group.
+void PiecePathController(uint32_t graph, void* animObject, void* edgeGroup)
+{
+    const auto* group = static_cast<EdgeGroup*>(edgeGroup);
+    if (!animObject || !group || !group->name)
+        return;
+    for (WorldInfo* w : {gLoadingWorld, gCurrentWorld})
+        if (w && w->pathControl && w->aiData && M(graph) && GizmoAIGraph_LevelManager(w) == M(graph)) {
+            AIPathController_Create(w->pathControl, w->aiData, 0, 0, ShortString_Text(group->name), 0, nullptr, -1,
+                                    -1, animObject);
+            return;
+        }
 }
 
 // ---- push blocks ----
@@ -722,6 +742,7 @@ void GizmoAIGraph_Install()
     Fill(door.linkLocators, DoorLink);
 
     GizmoNavHooks& n = gGizmoNav;
+    Fill(n.pathController, PiecePathController);
     Fill(n.nodeCentre, NodeCentre);
     Fill(n.nodeLinkable, NodeLinkable);
     Fill(n.findNodeAt, FindNodeAt);

@@ -367,6 +367,15 @@ void GizmoNav_InstallGameHooks()
             if (o->special && o->special->object)
                 o->special->object->SetStateBit(flag, false);
     });
+    // An "_ob" piece clears it only on its objects whose own name ends in "_ob".
+    Fill(n.clearObPartsFlag, +[](GizmoBase* g, uint32_t flag) {
+        for (GameAnimObj* o = g->GetAnimObject() ? g->GetAnimObject()->objects : nullptr; o; o = o->next) {
+            const char* name = o->special && o->special->object ? o->special->Name() : nullptr;
+            const size_t length = name ? std::strlen(name) : 0;
+            if (length >= 3 && RyStrICmp(name + length - 3, "_ob") == 0)
+                o->special->object->SetStateBit(flag, false);
+        }
+    });
 }
 
 void GizmoPlug_InstallGameHooks()

@@ -707,6 +707,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    // game/gizmos: cauldrons and magic targets (z11e)
+    RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
+             setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
+             createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
+             clock, secondClock, cameraRotation, streak, drawSpecial, random),
+    RY_HOOKS(gGizmoMagicSettings, callback),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1053,7 +1059,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoLightBeam, findMaterial, burnableOf, burnablesExist, burntOut, burn, hitCharacter, groundHeight,
              playSound, soundRunning, drawQuad, clock, addSound, glowItem, moonColour, beamEnd, drawUseMarker,
              drawLampHead, drawHighlight),
-    RY_HOOKS(gGizmoMagicSettings, callback),
     RY_HOOKS(gGizmoMagic, createSet, destroySet, addObject, copyFromScene, objectCount, objectName, findInObjectScene,
              engineObject, state, stopAtStart, resetPlayState, restoreObjectFlags, setFlagB, setFlag19,
              setInstanceByte, setVisible, forEachSetByte, forEachSetValue, play, setObjectsMode, flagWord,
@@ -1066,10 +1071,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre, drawTargetEffect),
     RY_HOOKS(gGizmoMiniCut, worldPaused, sequenceRunning, queueShot, setSequenceOption, characterCentre,
              specialPosition, findLocator, splitScreen, playerPosition, setCurrentCamera, setupView),
-    RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
-             setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
-             createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
-             clock, secondClock, cameraRotation, streak, drawSpecial, random),
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, linkPlatformEdges, clearTopFlag19),
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
