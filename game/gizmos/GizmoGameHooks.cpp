@@ -48,6 +48,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemEffects.h"
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemTypes.h"
@@ -378,9 +379,43 @@ void GizmoNav_InstallGameHooks()
     });
 }
 
+namespace {
+// A player who could put something into the plug: one carrying a fitting item
+// in the "SuperCarry" action, or holding fitting items in its slots, unless its
+// use prompt already names this plug for that insert.
+bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
+{
+    const int32_t superCarry = gFixedActions.superCarry;
+    if (superCarry < 0 || !plug)
+        return false;
+    const void* target = dynamic_cast<GizmoPlug*>(plug);
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+        const int32_t kind = r && r->currentObject == target ? UseInfo_Kind(r->currentInfo) : -1;
+        const CharActionBlock& a = c->typeBlock.action;
+        const uint8_t stage = a.subState;
+        const bool carrying = a.id == superCarry && (stage == 2 || stage == 3 || stage == 6 || stage == 7);
+        if (carrying && (GizItem::GetItemFlags(static_cast<const GizItem*>(a.object)) & acceptMask)) {
+            if (kind == GLOW_PLUG_SUPERCARRY_ITEM)
+                continue;
+            return true;
+        }
+        if (Character_GetCarriedPlugMask(c) & acceptMask) {
+            if (kind == GLOW_PLUG_ITEM || kind == GLOW_THROW_PLUG)
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 void GizmoPlug_InstallGameHooks()
 {
     GizmoPlugHooks& plug = gGizmoPlug;
+    Fill(plug.playerOffersFit, PlayerOffersFit);
     Fill(plug.random, +[] { return uint16_t(Random16()); });
     Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(plug.addGameSound, +[](int32_t sound) {
