@@ -26,6 +26,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathControl.h"
@@ -654,4 +655,24 @@ TEST_F(ClimbAIGraphTest, AMovingPiecesGroupGetsAPathControllerOnItsObject)
     AIPathControlSys_Delete(world.pathControl);
     world.pathControl = nullptr;
     world.aiData = nullptr;
+}
+
+// A piece's refresh: the dynamic links of its group look for the floor at
+// their far ends again, and a link that finds it is no longer blocked.
+TEST_F(ClimbAIGraphTest, APiecesRefreshSendsItsGroupsDynamicLinksToTheFloor)
+{
+    constexpr uint32_t kBlocked = 0x40000000u;
+    ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    void* group = gGizmoNav.newEdgeGroup(g, "MovingPlatform1_0");
+    const float at[3] = {1.0f, 0.0f, 0.0f}, offset[3] = {1.0f, 0.0f, 0.0f};
+    ConvexDynamicLink* link = ConvexDynamicLink_CreateAtNode(ai, floor, at, 1, offset, 1u, 0);
+    ASSERT_NE(link, nullptr);
+    gGizmoNav.addLinkToGroup(group, link);
+    link->required |= kBlocked;
+    gGizmoNav.refreshGroup(g, "NoSuchGroup");
+    EXPECT_NE(link->required & kBlocked, 0u);
+    gGizmoNav.refreshGroup(g, "MovingPlatform1_0");
+    EXPECT_EQ(link->required & kBlocked, 0u);
+    EXPECT_EQ(link->destination, floor);
 }

@@ -242,6 +242,21 @@ void PiecePathController(uint32_t graph, void* animObject, void* edgeGroup)
         }
 }
 
+// The piece's refresh: the dynamic links of its named group find their ends again.
+void RefreshGroup(uint32_t graph, const char* name)
+{
+    AIManager* m = M(graph);
+    EdgeGroup* group = m && name ? AIManager_FindEdgeGroup(m, name) : nullptr;
+    if (!group)
+        return;
+    std::vector<ConvexDynamicLink*> links;
+    for (ConvexEdge* e : group->edges)
+        if (auto* link = dynamic_cast<ConvexDynamicLink*>(e))
+            links.push_back(link);
+    for (ConvexDynamicLink* link : links)
+        ConvexDynamicLink_UpdateEnd(link, m);
+}
+
 // ---- push blocks ----
 
 // The edges the block owns.
@@ -743,6 +758,7 @@ void GizmoAIGraph_Install()
 
     GizmoNavHooks& n = gGizmoNav;
     Fill(n.pathController, PiecePathController);
+    Fill(n.refreshGroup, RefreshGroup);
     Fill(n.nodeCentre, NodeCentre);
     Fill(n.nodeLinkable, NodeLinkable);
     Fill(n.findNodeAt, FindNodeAt);
