@@ -676,3 +676,29 @@ TEST_F(ClimbAIGraphTest, APiecesRefreshSendsItsGroupsDynamicLinksToTheFloor)
     EXPECT_EQ(link->required & kBlocked, 0u);
     EXPECT_EQ(link->destination, floor);
 }
+
+// A trampoline or static platform piece joins the platform node group with
+// the dynamic node of its scene object; a piece with no object joins nothing.
+TEST_F(ClimbAIGraphTest, APlatformPieceJoinsThePlatformNodeGroupWithItsObjectsNode)
+{
+    Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    TestGizmo* piece = Place(0, "Trampa_Ob01");
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+
+    GizmoPlatform_AddToNodeGroup(g, nullptr, piece, nullptr);
+    gGizmoNav.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
+    EXPECT_TRUE(seen.empty()) << "no scene object";
+    GizmoPlatform_AddToNodeGroup(g, nullptr, piece, platform.get());
+    gGizmoNav.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
+    ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(seen, (std::vector<void*>{node}));
+}

@@ -242,6 +242,14 @@ void PiecePathController(uint32_t graph, void* animObject, void* edgeGroup)
         }
 }
 
+// A piece's node: the dynamic node of its scene object.
+void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* object)
+{
+    KuboSpecial* special = object ? static_cast<KuboSpecial*>(object) : gizmo ? gizmo->GetSpecial() : nullptr;
+    return M(graph) && special && special->object ? ConvexGraph_GetDynamicNodeForObject(M(graph), special->object)
+                                                 : nullptr;
+}
+
 // The piece's refresh: the dynamic links of its named group find their ends again.
 void RefreshGroup(uint32_t graph, const char* name)
 {
@@ -759,6 +767,7 @@ void GizmoAIGraph_Install()
     GizmoNavHooks& n = gGizmoNav;
     Fill(n.pathController, PiecePathController);
     Fill(n.refreshGroup, RefreshGroup);
+    Fill(n.pieceNode, PieceNode);
     Fill(n.nodeCentre, NodeCentre);
     Fill(n.nodeLinkable, NodeLinkable);
     Fill(n.findNodeAt, FindNodeAt);

@@ -253,7 +253,7 @@ TEST_F(PlatformTypeTest, BuilderPlacedPlatformsJoinTheAiGraph)
     placed->builderPiece = &calls;
     gGizmoNav = GizmoNavHooks{};
     gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
-    gGizmoNav.pieceNode = [](uint32_t, void* piece) { return piece; };
+    gGizmoNav.pieceNode = [](uint32_t, GizmoBase*, void* top) { return top; };
     gGizmoNav.addToNodeGroup = [](uint32_t graph, const char* group, void*) {
         calls.push_back(std::string(group) + " " + std::to_string(graph));
     };

@@ -13,9 +13,9 @@ GizmoNavHooks gGizmoNav{};
 namespace {
 constexpr const char* kPlatformNodeGroup = "GenericPlatformNodeGroup";
 
-void StaticPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void StaticPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
+    void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr;
     if (!own)
         return;
     void* group = nullptr;
@@ -42,9 +42,9 @@ void StaticPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
         }
     }, &join);
 }
-void* PieceNode(uint32_t graph, void* piece)
+void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* anim)
 {
-    return gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
+    return gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr;
 }
 
 void* NewGroup(uint32_t graph, const char* name)
@@ -103,9 +103,9 @@ void DoubleSaw(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 
 // Across the gate only (its front and back), switched by its first output:
 // links are usable while it is open, blocked while shut.
-void Gate(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void Gate(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    void* own = PieceNode(graph, piece);
+    void* own = PieceNode(graph, gizmo, anim);
     if (!own)
         return;
     LinkSidesArgs a = GizmoPlatform_StaticPass(0);
@@ -123,7 +123,7 @@ void Gate(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
 }
 
 // The plug's ledge nodes are chained both ways in their own group.
-void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void* anim)
 {
     struct Chain {
         uint32_t graph;
@@ -141,7 +141,7 @@ void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
             }
             c->last = node;
         }, &chain);
-    if (void* own = PieceNode(graph, piece)) {
+    if (void* own = PieceNode(graph, gizmo, anim)) {
         void* group = nullptr;
         GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
     }
@@ -181,9 +181,9 @@ constexpr const char* kPartGroupName = "%s_%d";
 
 // Four passes around the platform's rest place (near and far, then twice as
 // wide), then each moving part joined to it in a group that follows the animation.
-void MovingPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void* anim)
+void MovingPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    void* own = PieceNode(graph, piece);
+    void* own = PieceNode(graph, gizmo, anim);
     if (!own)
         return;
     void* group = nullptr;
@@ -345,9 +345,9 @@ void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup
     return group;
 }
 
-void GizmoPlatform_AddToNodeGroup(uint32_t graph, void* piece, GizmoBase*, void*)
+void GizmoPlatform_AddToNodeGroup(uint32_t graph, void*, GizmoBase* gizmo, void* object)
 {
-    void* node = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
+    void* node = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, object) : nullptr;
     if (node && gGizmoNav.addToNodeGroup)
         gGizmoNav.addToNodeGroup(graph, kPlatformNodeGroup, node);
 }

@@ -38,8 +38,9 @@ struct GizmoNavHooks {
     void (*clearAnimSetFlag)(GizmoBase* gizmo, uint32_t flag);
     void (*clearObPartsFlag)(GizmoBase* gizmo, uint32_t flag);
 
-    // The graph.
-    void* (*pieceNode)(uint32_t graph, void* piece);
+    // The graph. A piece's node: the dynamic node of its scene object, the
+    // row's animation object when it names one, else the gizmo's own special.
+    void* (*pieceNode)(uint32_t graph, GizmoBase* gizmo, void* object);
     const float* (*nodeCentre)(void* node);
     bool (*nodeLinkable)(void* node);
     void* (*findNodeAt)(uint32_t graph, const float* point, float extent, int32_t searchFlag);
