@@ -5,6 +5,7 @@
 
 #include "game/gizmos/GizmoAIGraph.h"
 
+#include "game/gameanim/GameAnimSet.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/levels/GameWorld.h"
@@ -701,4 +702,39 @@ TEST_F(ClimbAIGraphTest, APlatformPieceJoinsThePlatformNodeGroupWithItsObjectsNo
     ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(seen, (std::vector<void*>{node}));
+}
+
+// A bench or moving platform piece: the nodes of its animation set's objects
+// are the dynamic nodes of their scene objects.
+TEST_F(ClimbAIGraphTest, APiecesObjectNodesAreTheDynamicNodesOfItsSetsObjects)
+{
+    struct SetGizmo : TestGizmo {
+        GameAnimSet* GetAnimObject() override { return set; }
+        GameAnimSet* set = nullptr;
+    };
+    Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    GameAnimSet set;
+    set.objects = new GameAnimObj;
+    set.objects->special = platform.get();
+    SetGizmo bench;
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+    gGizmoNav.forEachObjectNode(g, &bench, collect, &seen);
+    EXPECT_TRUE(seen.empty()) << "no animation set";
+    bench.set = &set;
+    gGizmoNav.forEachObjectNode(g, &bench, collect, &seen);
+    ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(seen, (std::vector<void*>{node}));
+    void* parts[2] = {};
+    EXPECT_EQ(gGizmoNav.movingPartNodes(g, &bench, nullptr, parts, 2), 1);
+    EXPECT_EQ(parts[0], node);
 }

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoAIGraph.h"
 
+#include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -248,6 +249,34 @@ void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* object)
     KuboSpecial* special = object ? static_cast<KuboSpecial*>(object) : gizmo ? gizmo->GetSpecial() : nullptr;
     return M(graph) && special && special->object ? ConvexGraph_GetDynamicNodeForObject(M(graph), special->object)
                                                  : nullptr;
+}
+
+// The dynamic nodes of the objects of the gizmo's animation set, in set order.
+template <typename Visit>
+void ForEachObjectNodeOf(uint32_t graph, GizmoBase* gizmo, Visit visit)
+{
+    GameAnimSet* set = M(graph) && gizmo ? gizmo->GetAnimObject() : nullptr;
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        if (o->special && o->special->object)
+            if (ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(M(graph), o->special->object))
+                visit(node);
+}
+
+void ForEachObjectNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context), void* context)
+{
+    if (visit)
+        ForEachObjectNodeOf(graph, gizmo, [&](ConvexNode* node) { visit(node, context); });
+}
+
+// A moving platform's parts: the nodes of its set's objects, at most max.
+int32_t MovingPartNodes(uint32_t graph, GizmoBase* gizmo, void*, void** nodes, int32_t max)
+{
+    int32_t n = 0;
+    ForEachObjectNodeOf(graph, gizmo, [&](ConvexNode* node) {
+        if (n < max)
+            nodes[n++] = node;
+    });
+    return n;
 }
 
 // The piece's refresh: the dynamic links of its named group find their ends again.
@@ -768,6 +797,8 @@ void GizmoAIGraph_Install()
     Fill(n.pathController, PiecePathController);
     Fill(n.refreshGroup, RefreshGroup);
     Fill(n.pieceNode, PieceNode);
+    Fill(n.forEachObjectNode, ForEachObjectNode);
+    Fill(n.movingPartNodes, MovingPartNodes);
     Fill(n.nodeCentre, NodeCentre);
     Fill(n.nodeLinkable, NodeLinkable);
     Fill(n.findNodeAt, FindNodeAt);

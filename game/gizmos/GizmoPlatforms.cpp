@@ -161,7 +161,7 @@ void Flap(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
         gGizmoNav.pathController(graph, anim, group);
 }
 
-void Bench(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void Bench(uint32_t graph, void*, GizmoBase* gizmo, void*)
 {
     struct Pass {
         uint32_t graph;
@@ -169,7 +169,7 @@ void Bench(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
         void* group;
     } pass{graph, gizmo, nullptr};
     if (gGizmoNav.forEachObjectNode)
-        gGizmoNav.forEachObjectNode(graph, piece, [](void* node, void* context) {
+        gGizmoNav.forEachObjectNode(graph, gizmo, [](void* node, void* context) {
             auto* p = static_cast<Pass*>(context);
             GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(0));
             GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(1));

@@ -382,7 +382,7 @@ TEST_F(PieceTest, PlugsChainTheirLedgesAndBenchesLinkEveryObject)
         for (FakeNode* n : ledges)
             visit(n, context);
     };
-    gGizmoNav.forEachObjectNode = [](uint32_t, void*, void (*visit)(void*, void*), void* context) {
+    gGizmoNav.forEachObjectNode = [](uint32_t, GizmoBase*, void (*visit)(void*, void*), void* context) {
         for (FakeNode* n : seats)
             visit(n, context);
     };
