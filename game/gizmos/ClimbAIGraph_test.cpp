@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/levels/GameWorld.h"
 
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -737,4 +738,30 @@ TEST_F(ClimbAIGraphTest, APiecesObjectNodesAreTheDynamicNodesOfItsSetsObjects)
     void* parts[2] = {};
     EXPECT_EQ(gGizmoNav.movingPartNodes(g, &bench, nullptr, parts, 2), 1);
     EXPECT_EQ(parts[0], node);
+}
+
+// A spear plug's ledge nodes: the splines of the ledges among its parts; its
+// other parts bring none.
+TEST_F(ClimbAIGraphTest, ASpearPlugsLedgeNodesAreTheSplinesOfTheLedgesAmongItsParts)
+{
+    Add(Cell(-2.0f, -2.0f, 4.0f, 0.2f));
+    Add(Cell(-1.0f, -2.0f, 1.7f, 1.0f));
+    auto* ledge = Make<GizmoLedge>(kTypeLedge, "rim", 0.0f, 1.0f, 0.0f);
+    ledge->key = '4';
+    ledge->Reset(&world);
+    TestGizmo* post = Place(0, "post");
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 1u);
+
+    ComplexGizmo plug;
+    plug.parts = {post, ledge};
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+    gGizmoNav.forEachLedgeNode(GizmoAIGraph_Begin(ai), &plug, collect, &seen);
+    EXPECT_EQ(seen, (std::vector<void*>{splines[0]}));
+    seen.clear();
+    gGizmoNav.forEachLedgeNode(GizmoAIGraph_Begin(ai), post, collect, &seen);
+    EXPECT_TRUE(seen.empty()) << "not a complex piece";
+    plug.parts.clear();
 }

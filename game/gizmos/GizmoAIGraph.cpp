@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoAIGraph.h"
 
 #include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -266,6 +267,23 @@ void ForEachObjectNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* nod
 {
     if (visit)
         ForEachObjectNodeOf(graph, gizmo, [&](ConvexNode* node) { visit(node, context); });
+}
+
+// A complex piece's ledges: the spline nodes each ledge among its parts owns, in part order.
+void ForEachLedgeNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context), void* context)
+{
+    auto* complex = dynamic_cast<ComplexGizmo*>(gizmo);
+    AIManager* m = M(graph);
+    if (!complex || !m || !visit)
+        return;
+    for (GizmoBase* part : complex->parts) {
+        if (!dynamic_cast<GizmoLedge*>(part))
+            continue;
+        const uint32_t owner = GizmoAIGraph_OwnerId(part);
+        for (ConvexNode* n : m->codeMadeNodes)
+            if ((n->attributes & kAISplineNode) && ConvexNode_GetOwner(n) == owner)
+                visit(n, context);
+    }
 }
 
 // A moving platform's parts: the nodes of its set's objects, at most max.
@@ -798,6 +816,7 @@ void GizmoAIGraph_Install()
     Fill(n.refreshGroup, RefreshGroup);
     Fill(n.pieceNode, PieceNode);
     Fill(n.forEachObjectNode, ForEachObjectNode);
+    Fill(n.forEachLedgeNode, ForEachLedgeNode);
     Fill(n.movingPartNodes, MovingPartNodes);
     Fill(n.nodeCentre, NodeCentre);
     Fill(n.nodeLinkable, NodeLinkable);

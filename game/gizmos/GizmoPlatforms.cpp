@@ -123,7 +123,7 @@ void Gate(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 }
 
 // The plug's ledge nodes are chained both ways in their own group.
-void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void* anim)
+void SpearPlug(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
     struct Chain {
         uint32_t graph;
@@ -132,7 +132,7 @@ void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void* anim)
         void* last;
     } chain{graph, gizmo, nullptr, nullptr};
     if (gGizmoNav.forEachLedgeNode)
-        gGizmoNav.forEachLedgeNode(graph, piece, [](void* node, void* context) {
+        gGizmoNav.forEachLedgeNode(graph, gizmo, [](void* node, void* context) {
             auto* c = static_cast<Chain*>(context);
             if (c->last && c->last != node) {
                 if (!c->group)

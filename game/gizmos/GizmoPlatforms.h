@@ -58,11 +58,12 @@ struct GizmoNavHooks {
     uint32_t linkFlags; // the game's two navigation link flag values combined
 
     // The moving pieces' builders: a path controller for an animation object
-    // over a group; the piece's ledge nodes and the nodes of the objects of the
-    // gizmo's animation set; the nodes of a moving platform's parts (count
+    // over a group; the spline nodes of the ledges among a complex piece's
+    // parts and the nodes of the objects of the gizmo's animation set; the nodes of a moving platform's parts (count
     // written, at most max).
     void (*pathController)(uint32_t graph, void* animObject, void* edgeGroup);
-    void (*forEachLedgeNode)(uint32_t graph, void* piece, void (*visit)(void* node, void* context), void* context);
+    void (*forEachLedgeNode)(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                             void* context);
     void (*forEachObjectNode)(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
                               void* context);
     int32_t (*movingPartNodes)(uint32_t graph, GizmoBase* gizmo, void* animObject, void** nodes, int32_t max);

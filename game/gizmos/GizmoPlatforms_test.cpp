@@ -378,7 +378,7 @@ TEST_F(PieceTest, PlugsChainTheirLedgesAndBenchesLinkEveryObject)
     FakeNode* seatSides[2] = {Node(20, 0, 0.22f), Node(22, 0, -0.22f)};
     FakeNode* lid = Node(40, 0, 0.2f);
     FakeNode* lidSide = Node(40.22f, 0, 0.2f);
-    gGizmoNav.forEachLedgeNode = [](uint32_t, void*, void (*visit)(void*, void*), void* context) {
+    gGizmoNav.forEachLedgeNode = [](uint32_t, GizmoBase*, void (*visit)(void*, void*), void* context) {
         for (FakeNode* n : ledges)
             visit(n, context);
     };
