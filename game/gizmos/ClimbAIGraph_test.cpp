@@ -765,3 +765,32 @@ TEST_F(ClimbAIGraphTest, ASpearPlugsLedgeNodesAreTheSplinesOfTheLedgesAmongItsPa
     EXPECT_TRUE(seen.empty()) << "not a complex piece";
     plug.parts.clear();
 }
+
+// A builder-placed platform's top is linked as a moving platform: both ways
+// to the floor round it, by links the platform owns.
+TEST_F(ClimbAIGraphTest, APlacedPlatformsTopIsLinkedToTheFloorRoundIt)
+{
+    ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    TestGizmo* placed = Place(0, "StaticPlatform1_ob01");
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+
+    GizmoPlatform_LinkPlatformEdges(g, placed, nullptr);
+    EXPECT_EQ(Links(floor, nullptr).size(), 0u) << "no top";
+    GizmoPlatform_LinkPlatformEdges(g, placed, platform.get());
+    ConvexNode* top = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
+    ASSERT_NE(top, nullptr);
+    const uint32_t owner = GizmoAIGraph_OwnerId(placed);
+    int32_t up = 0, down = 0;
+    for (ConvexEdge* e = floor->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        up += e->destination == top && e->data == owner;
+    for (ConvexEdge* e = top->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        down += e->destination == floor && e->data == owner;
+    EXPECT_GT(up, 0);
+    EXPECT_GT(down, 0);
+}

@@ -13,11 +13,10 @@ GizmoNavHooks gGizmoNav{};
 namespace {
 constexpr const char* kPlatformNodeGroup = "GenericPlatformNodeGroup";
 
-void StaticPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
+// Two passes round the node, then both ways to every node of the platform
+// node group it can reach.
+void LinkAsPlatform(uint32_t graph, GizmoBase* gizmo, void* own)
 {
-    void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr;
-    if (!own)
-        return;
     void* group = nullptr;
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(1));
@@ -41,6 +40,12 @@ void StaticPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
                 gGizmoNav.addLinkToGroup(j->group, link);
         }
     }, &join);
+}
+
+void StaticPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
+{
+    if (void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr)
+        LinkAsPlatform(graph, gizmo, own);
 }
 void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* anim)
 {
@@ -343,6 +348,12 @@ void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup
             gGizmoNav.freeSideGroup(sideGroup);
     }
     return group;
+}
+
+void GizmoPlatform_LinkPlatformEdges(uint32_t graph, GizmoBase* platform, KuboSpecial* top)
+{
+    if (void* own = top && gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, platform, top) : nullptr)
+        LinkAsPlatform(graph, platform, own);
 }
 
 void GizmoPlatform_AddToNodeGroup(uint32_t graph, void*, GizmoBase* gizmo, void* object)

@@ -10,6 +10,7 @@
 
 class GizmoBase;
 class GizmoManager;
+class KuboSpecial;
 
 class GizmoEvaluator : public Evaluator {
 public:
@@ -110,6 +111,9 @@ extern const GenericPlatformRow kGenericPlatforms[kGenericPlatformRows];
 int32_t GizmoPlatform_FindRow(const char* pieceName);
 void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, void* ownNode,
                               const LinkSidesArgs& args);
+// A builder-placed platform's top as a moving platform: linked round its node
+// and to the platform node group it can reach; nothing without a top.
+void GizmoPlatform_LinkPlatformEdges(uint32_t graph, GizmoBase* platform, KuboSpecial* top);
 void GizmoPlatform_AddToNodeGroup(uint32_t graph, void* piece, GizmoBase* gizmo, void* animObject);
 void GizmoPlatform_FixUp(GizmoBase* gizmo, const char* pieceName);
 // The managers' graph event handlers: builders, then fix-ups; the second callbacks.

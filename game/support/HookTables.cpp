@@ -707,12 +707,14 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    // game/gizmos: cauldrons and magic targets (z11e)
+    // game/gizmos: cauldrons, magic targets and platforms (z11e)
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
              createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
              clock, secondClock, cameraRotation, streak, drawSpecial, random),
     RY_HOOKS(gGizmoMagicSettings, callback),
+    RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
+             specialSetSaveMatrix, drawPiece, clearTopFlag19),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1071,8 +1073,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre, drawTargetEffect),
     RY_HOOKS(gGizmoMiniCut, worldPaused, sequenceRunning, queueShot, setSequenceOption, characterCentre,
              specialPosition, findLocator, splitScreen, playerPosition, setCurrentCamera, setupView),
-    RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
-             specialSetSaveMatrix, drawPiece, linkPlatformEdges, clearTopFlag19),
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
              nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode,
              dynamicLink, addLinkToGroup, addToNodeGroup, forEachInNodeGroup, reachable, pathController,
