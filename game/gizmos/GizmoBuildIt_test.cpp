@@ -1,6 +1,11 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/LevelTable.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -401,4 +406,30 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     GizmoBuildIt_SpawnShine(p);
     EXPECT_EQ(shines, 4);
 }
+// While a builder level is being built, the builder's world update runs the
+// piles' own assembly: a pile whose finishing bump has run out starts over,
+// hidden, ready to be built again.
+TEST_F(BuildItTest, WhileTheLevelIsBuiltTheBuildersWorldUpdateRunsThePiles)
+{
+    const int32_t savedMode = gBuilderMode;
+    const BuilderSurfaceState savedSurface = gBuilderSurface;
+    gBuilderMode = 1;
+    gGizmoBuildIt.builderMode = [] { return gBuilderMode; };
+    LevelRecord record{};
+    record.flags2 = kLevel2BuiltByBuilder;
+    world.level = &record;
+    world.gizmoSys = sys;
+    auto editor = std::make_unique<BuilderEditor>();
+    editor->levelRunning = 1;
+    GizmoBuildIt* p = Make(2);
+    p->state = 1;
+    p->timer = 0.05f;
+    Builder_WorldUpdate(editor.get(), &world, 0.1f);
+    EXPECT_EQ(p->state, 0);
+    EXPECT_FALSE(p->flags & kGizmoVisible);
+    world.level = nullptr;
+    gBuilderSurface = savedSurface;
+    gBuilderMode = savedMode;
+}
+
 } // namespace
