@@ -6,6 +6,7 @@
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
@@ -412,6 +413,22 @@ bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
 }
 } // namespace
 
+namespace {
+// The editor placement records of the pieces the builder's players carry
+// (the gizmo each made last, while in the carrying state); null for a player
+// carrying nothing.
+void BuilderHeld(void** first, void** second)
+{
+    void* held[2] = {};
+    const BuilderEditor* b = theBuilderEditor;
+    for (int32_t p = 0; b && p < 2; ++p)
+        if (b->playerState[p] == kBuilderStateCarrying && b->lastPiece[p])
+            held[p] = b->lastPiece[p]->builderRecord;
+    *first = held[0];
+    *second = held[1];
+}
+} // namespace
+
 void GizmoPlug_InstallGameHooks()
 {
     GizmoPlugHooks& plug = gGizmoPlug;
@@ -651,6 +668,8 @@ void GizmoTypes_InstallGameHooks()
     Fill(dig.zoneShown, ZoneShown);
     Fill(dig.random, Random16);
     Fill(dig.builderMode, +[] { return gBuilderMode; });
+    Fill(dig.builderHeld, BuilderHeld);
+    Fill(gGizmoBuildIt.builderHeld, BuilderHeld);
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
