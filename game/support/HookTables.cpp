@@ -707,7 +707,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    // game/gizmos: cauldrons, magic targets and platforms (z11e)
+    // game/gizmos: cauldrons, magic targets, platforms and dig spots (z11e)
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
              createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
@@ -715,6 +715,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoMagicSettings, callback),
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
+    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,
+             showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
+             playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
+             builderLevel, builderMode, builderHeld),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1040,10 +1044,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
              levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
              refreshLevel, randomFloat, sceneFlags, objectTransform, scale),
-    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,
-             showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
-             playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
-             builderLevel, builderMode, builderHeld),
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, markHint, cameraBlend, jolt, spawnEffect, digObjectEffect,
              takeOutTool),
     RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName,
