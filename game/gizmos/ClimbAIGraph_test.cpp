@@ -110,8 +110,8 @@ protected:
         gGizmoTeleport = GizmoTeleportHooks{};
         gGizmoTube = GizmoTubeHooks{};
         AINavLinkFlags_Reset();
-        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"DoubleJump", 2u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
-                                        {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
+        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"DoubleJump", 2u}, {"Grapple", 16u}, {"WhipSwing", 32u},
+                                        {"Climb", 64u}, {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
         GizmoLedgeAI_Install();

@@ -411,9 +411,7 @@ bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
     }
     return false;
 }
-} // namespace
 
-namespace {
 // The editor placement records of the pieces the builder's players carry
 // (the gizmo each made last, while in the carrying state); null for a player
 // carrying nothing.
@@ -811,7 +809,8 @@ void GizmoTypes_InstallGameHooks()
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     // A target a player's use prompt holds, whole or by one of its objects.
     Fill(magic.playerUsing, +[](GizmoMagic* t) {
-        return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) || Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
+        return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
+                     Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
     });
     // The game mode's target callback: the magic-target sparkles, at the rate of last frame's eligible targets.
     Fill(gGizmoMagicSettings.callback, +[](GizmoMagic* t, const float* point, float radius, int32_t count) {
