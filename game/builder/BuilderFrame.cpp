@@ -19,7 +19,11 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -222,6 +226,14 @@ void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)
     // The stud-pad counters count what the players switched on while playing.
     if (playing)
         Builder_StudPads(b, w);
+    // While the level is built, the piles and dig spots show what they will do.
+    if (gBuilderMode == 1) {
+        GizmoSys* sys = GizmoWorld_GizmoSys(w);
+        if (GizmoBuildIt_TypeId >= 0)
+            GizmoBuildIt_BuilderPlayUpdate(GizmoSys_GetManager(sys, GizmoBuildIt_TypeId), w, dt);
+        if (GizmoDig_TypeId >= 0)
+            GizmoDig_UpdateBuilderEffects(GizmoSys_GetManager(sys, GizmoDig_TypeId), w, dt);
+    }
     if (b->hintMessage) {
         b->hintTime -= dt;
         if (b->hintTime <= 0.0f) {

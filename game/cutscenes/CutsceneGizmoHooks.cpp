@@ -109,6 +109,14 @@ void Stop(void* cs)
     Cutscene_Update(gCurrentWorld, 1);
 }
 
+// After a clip gizmo starts or stops a cutscene: the ended cutscenes are
+// released and the level's cutscene state is taken again.
+void RefreshLevel(WorldInfo* level)
+{
+    Cutscene_FinishEnded(level);
+    Cutscene_Update(level, 1);
+}
+
 bool GizmosReferTo(WorldInfo* world, const CutsceneDef* d)
 {
     if (!world || !world->gizmoSys || gGizmoCutsceneType < 0)
@@ -136,6 +144,7 @@ void Cutscene_InstallGizmoHooks()
     h.place = Place;
     h.start = Start;
     h.stop = Stop;
+    h.refreshLevel = RefreshLevel;
     h.randomFloat = RyRandFloat;
     h.sceneFlags = SceneFlags;
     gCutsceneServices.gizmosReferTo = GizmosReferTo;

@@ -5,10 +5,12 @@
 
 #include "game/gizmos/GizmoAIGraph.h"
 
+#include "game/gameanim/GameAnimSet.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/levels/GameWorld.h"
 
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -22,11 +24,14 @@
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/framework/ShortString.h"
@@ -50,9 +55,9 @@ constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Ledge_Registe
                                         {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
                                         {Lift_Register, nullptr}, {Door_Register, nullptr},
                                         {Teleport_Register, nullptr}, {Tube_Register, nullptr},
-                                        {nullptr, nullptr}};
+                                        {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4, kTypeDoor = 5, kTypeHatch = 6,
-                  kTypeTube = 7;
+                  kTypeTube = 7, kTypePush = 8;
 constexpr uint32_t kDisabled = 0x80000000u;
 constexpr int32_t kSlot = 5; // the scene slot the level stands in
 
@@ -85,6 +90,8 @@ protected:
         savedHatchId_ = gGizmoTeleportType;
         savedTube_ = gGizmoTube;
         savedTubeId_ = gGizmoTubeType;
+        savedPush_ = gGizmoPushblock;
+        savedPushId_ = gGizmoPushblockType;
         savedFlags_ = gAILinkFlags;
         savedIds_[0] = GizmoLedge_TypeId;
         savedIds_[1] = GizmoLadder_TypeId;
@@ -103,8 +110,8 @@ protected:
         gGizmoTeleport = GizmoTeleportHooks{};
         gGizmoTube = GizmoTubeHooks{};
         AINavLinkFlags_Reset();
-        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
-                                        {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
+        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"DoubleJump", 2u}, {"Grapple", 16u}, {"WhipSwing", 32u},
+                                        {"Climb", 64u}, {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
         GizmoLedgeAI_Install();
@@ -153,6 +160,8 @@ protected:
         gGizmoTeleportType = savedHatchId_;
         gGizmoTube = savedTube_;
         gGizmoTubeType = savedTubeId_;
+        gGizmoPushblock = savedPush_;
+        gGizmoPushblockType = savedPushId_;
         GizmoLadder_SetTypes(nullptr);
     }
     ConvexNode* Add(ConvexNode* n)
@@ -216,6 +225,8 @@ private:
     int32_t savedHatchId_ = -1;
     GizmoTubeHooks savedTube_{};
     int32_t savedTubeId_ = -1;
+    GizmoPushblockHooks savedPush_{};
+    int32_t savedPushId_ = -1;
     AILinkFlagRegistry savedFlags_{};
     int32_t savedIds_[4] = {-1, -1, -1, -1};
 };
@@ -589,4 +600,197 @@ TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
     auto* evaluator = new GizmoEvaluator(new EdgeGroupPacket(), new EdgeGroupPacket(), placed, 10);
     n.attachEvaluator(g, group, evaluator);
     EXPECT_EQ(static_cast<EdgeGroup*>(group)->GetEvaluator(), evaluator);
+}
+
+// A push block standing on the floor: the graph's pass links the floor beside
+// it, at one and three times its size each way, with jump links the block
+// owns; switched off, the block bars its links, switched on it opens them.
+TEST_F(ClimbAIGraphTest, APushBlockLinksTheFloorRoundItAndBarsTheLinksWhileOff)
+{
+    ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    auto* block = Make<GizmoPushblock>(kTypePush, "crate", 0.0f, 0.0f, 0.0f);
+    block->placement = block->position;
+    for (int32_t k = 0; k < 3; ++k) {
+        block->boundsMin[k] = -0.5f;
+        block->boundsMax[k] = 0.5f;
+    }
+    SetUpGraph();
+
+    const uint32_t owner = GizmoAIGraph_OwnerId(block);
+    std::vector<ConvexEdge*> owned;
+    for (ConvexEdge* e = floor->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        if (e->data == owner)
+            owned.push_back(e);
+    ASSERT_EQ(owned.size(), 16u);
+    for (ConvexEdge* e : owned) {
+        EXPECT_EQ(e->required & 3u, 3u); // "Jump" and "DoubleJump"
+        EXPECT_EQ(e->required & kDisabled, 0u);
+    }
+    block->SetActive(0);
+    for (ConvexEdge* e : owned)
+        EXPECT_NE(e->required & kDisabled, 0u);
+    block->SetActive(1);
+    for (ConvexEdge* e : owned)
+        EXPECT_EQ(e->required & kDisabled, 0u);
+}
+
+// A moving piece's group (a saw blade's, a flap's): the level's path control
+// gets a controller on the piece's animated object that switches that group.
+TEST_F(ClimbAIGraphTest, AMovingPiecesGroupGetsAPathControllerOnItsObject)
+{
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    AILevelData data;
+    data.world = ai;
+    world.aiData = &data;
+    world.pathControl = AIPathControlSys_Create();
+    WorldInfo* const savedCurrent = gCurrentWorld;
+    gCurrentWorld = &world;
+    void* group = gGizmoNav.newEdgeGroup(g, "TrapSawBlade");
+    int32_t blade = 0; // stands for the blade's level object
+    gGizmoNav.pathController(g, &blade, group);
+    gCurrentWorld = savedCurrent;
+    ASSERT_EQ(world.pathControl->count, 1);
+    const AIPathController* c = world.pathControl->head->controller;
+    EXPECT_EQ(c->edgeGroup, group);
+    EXPECT_EQ(c->target, &blade);
+    EXPECT_EQ(c->kind, 0); // a level object
+    AIPathControlSys_Delete(world.pathControl);
+    world.pathControl = nullptr;
+    world.aiData = nullptr;
+}
+
+// A piece's refresh: the dynamic links of its group look for the floor at
+// their far ends again, and a link that finds it is no longer blocked.
+TEST_F(ClimbAIGraphTest, APiecesRefreshSendsItsGroupsDynamicLinksToTheFloor)
+{
+    constexpr uint32_t kBlocked = 0x40000000u;
+    ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    void* group = gGizmoNav.newEdgeGroup(g, "MovingPlatform1_0");
+    const float at[3] = {1.0f, 0.0f, 0.0f}, offset[3] = {1.0f, 0.0f, 0.0f};
+    ConvexDynamicLink* link = ConvexDynamicLink_CreateAtNode(ai, floor, at, 1, offset, 1u, 0);
+    ASSERT_NE(link, nullptr);
+    gGizmoNav.addLinkToGroup(group, link);
+    link->required |= kBlocked;
+    gGizmoNav.refreshGroup(g, "NoSuchGroup");
+    EXPECT_NE(link->required & kBlocked, 0u);
+    gGizmoNav.refreshGroup(g, "MovingPlatform1_0");
+    EXPECT_EQ(link->required & kBlocked, 0u);
+    EXPECT_EQ(link->destination, floor);
+}
+
+// A trampoline or static platform piece joins the platform node group with
+// the dynamic node of its scene object; a piece with no object joins nothing.
+TEST_F(ClimbAIGraphTest, APlatformPieceJoinsThePlatformNodeGroupWithItsObjectsNode)
+{
+    Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    TestGizmo* piece = Place(0, "Trampa_Ob01");
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+
+    GizmoPlatform_AddToNodeGroup(g, nullptr, piece, nullptr);
+    gGizmoNav.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
+    EXPECT_TRUE(seen.empty()) << "no scene object";
+    GizmoPlatform_AddToNodeGroup(g, nullptr, piece, platform.get());
+    gGizmoNav.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
+    ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(seen, (std::vector<void*>{node}));
+}
+
+// A bench or moving platform piece: the nodes of its animation set's objects
+// are the dynamic nodes of their scene objects.
+TEST_F(ClimbAIGraphTest, APiecesObjectNodesAreTheDynamicNodesOfItsSetsObjects)
+{
+    struct SetGizmo : TestGizmo {
+        GameAnimSet* GetAnimObject() override { return set; }
+        GameAnimSet* set = nullptr;
+    };
+    Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    GameAnimSet set;
+    set.objects = new GameAnimObj;
+    set.objects->special = platform.get();
+    SetGizmo bench;
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+    gGizmoNav.forEachObjectNode(g, &bench, collect, &seen);
+    EXPECT_TRUE(seen.empty()) << "no animation set";
+    bench.set = &set;
+    gGizmoNav.forEachObjectNode(g, &bench, collect, &seen);
+    ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(seen, (std::vector<void*>{node}));
+    void* parts[2] = {};
+    EXPECT_EQ(gGizmoNav.movingPartNodes(g, &bench, nullptr, parts, 2), 1);
+    EXPECT_EQ(parts[0], node);
+}
+
+// A spear plug's ledge nodes: the splines of the ledges among its parts; its
+// other parts bring none.
+TEST_F(ClimbAIGraphTest, ASpearPlugsLedgeNodesAreTheSplinesOfTheLedgesAmongItsParts)
+{
+    Add(Cell(-2.0f, -2.0f, 4.0f, 0.2f));
+    Add(Cell(-1.0f, -2.0f, 1.7f, 1.0f));
+    auto* ledge = Make<GizmoLedge>(kTypeLedge, "rim", 0.0f, 1.0f, 0.0f);
+    ledge->key = '4';
+    ledge->Reset(&world);
+    TestGizmo* post = Place(0, "post");
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 1u);
+
+    ComplexGizmo plug;
+    plug.parts = {post, ledge};
+    std::vector<void*> seen;
+    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
+    gGizmoNav.forEachLedgeNode(GizmoAIGraph_Begin(ai), &plug, collect, &seen);
+    EXPECT_EQ(seen, (std::vector<void*>{splines[0]}));
+    seen.clear();
+    gGizmoNav.forEachLedgeNode(GizmoAIGraph_Begin(ai), post, collect, &seen);
+    EXPECT_TRUE(seen.empty()) << "not a complex piece";
+    plug.parts.clear();
+}
+
+// A builder-placed platform's top is linked as a moving platform: both ways
+// to the floor round it, by links the platform owns.
+TEST_F(ClimbAIGraphTest, APlacedPlatformsTopIsLinkedToTheFloorRoundIt)
+{
+    ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    TestGizmo* placed = Place(0, "StaticPlatform1_ob01");
+    const uint32_t g = GizmoAIGraph_Begin(ai);
+
+    GizmoPlatform_LinkPlatformEdges(g, placed, nullptr);
+    EXPECT_EQ(Links(floor, nullptr).size(), 0u) << "no top";
+    GizmoPlatform_LinkPlatformEdges(g, placed, platform.get());
+    ConvexNode* top = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
+    ASSERT_NE(top, nullptr);
+    const uint32_t owner = GizmoAIGraph_OwnerId(placed);
+    int32_t up = 0, down = 0;
+    for (ConvexEdge* e = floor->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        up += e->destination == top && e->data == owner;
+    for (ConvexEdge* e = top->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        down += e->destination == floor && e->data == owner;
+    EXPECT_GT(up, 0);
+    EXPECT_GT(down, 0);
 }

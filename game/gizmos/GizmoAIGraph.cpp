@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoAIGraph.h"
 
+#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -12,12 +14,16 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AILocatorClasses.h"
@@ -219,6 +225,152 @@ void SwitchOwned(GizmoLedge* ledge, int32_t on)
         else
             NodeGroup_DisableNodes(group);
     }
+}
+
+// ---- builder pieces ----
+
+// A moving piece's links follow its animated object: a path controller on
+// that level object switches the group.
+void PiecePathController(uint32_t graph, void* animObject, void* edgeGroup)
+{
+    const auto* group = static_cast<EdgeGroup*>(edgeGroup);
+    if (!animObject || !group || !group->name)
+        return;
+    for (WorldInfo* w : {gLoadingWorld, gCurrentWorld})
+        if (w && w->pathControl && w->aiData && M(graph) && GizmoAIGraph_LevelManager(w) == M(graph)) {
+            AIPathController_Create(w->pathControl, w->aiData, 0, 0, ShortString_Text(group->name), 0, nullptr, -1,
+                                    -1, animObject);
+            return;
+        }
+}
+
+// A piece's node: the dynamic node of its scene object.
+void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* object)
+{
+    KuboSpecial* special = object ? static_cast<KuboSpecial*>(object) : gizmo ? gizmo->GetSpecial() : nullptr;
+    return M(graph) && special && special->object ? ConvexGraph_GetDynamicNodeForObject(M(graph), special->object)
+                                                 : nullptr;
+}
+
+// The dynamic nodes of the objects of the gizmo's animation set, in set order.
+template <typename Visit>
+void ForEachObjectNodeOf(uint32_t graph, GizmoBase* gizmo, Visit visit)
+{
+    GameAnimSet* set = M(graph) && gizmo ? gizmo->GetAnimObject() : nullptr;
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        if (o->special && o->special->object)
+            if (ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(M(graph), o->special->object))
+                visit(node);
+}
+
+void ForEachObjectNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context), void* context)
+{
+    if (visit)
+        ForEachObjectNodeOf(graph, gizmo, [&](ConvexNode* node) { visit(node, context); });
+}
+
+// A complex piece's ledges: the spline nodes each ledge among its parts owns, in part order.
+void ForEachLedgeNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context), void* context)
+{
+    auto* complex = dynamic_cast<ComplexGizmo*>(gizmo);
+    AIManager* m = M(graph);
+    if (!complex || !m || !visit)
+        return;
+    for (GizmoBase* part : complex->parts) {
+        if (!dynamic_cast<GizmoLedge*>(part))
+            continue;
+        const uint32_t owner = GizmoAIGraph_OwnerId(part);
+        for (ConvexNode* n : m->codeMadeNodes)
+            if ((n->attributes & kAISplineNode) && ConvexNode_GetOwner(n) == owner)
+                visit(n, context);
+    }
+}
+
+// A moving platform's parts: the nodes of its set's objects, at most max.
+int32_t MovingPartNodes(uint32_t graph, GizmoBase* gizmo, void*, void** nodes, int32_t max)
+{
+    int32_t n = 0;
+    ForEachObjectNodeOf(graph, gizmo, [&](ConvexNode* node) {
+        if (n < max)
+            nodes[n++] = node;
+    });
+    return n;
+}
+
+// The piece's refresh: the dynamic links of its named group find their ends again.
+void RefreshGroup(uint32_t graph, const char* name)
+{
+    AIManager* m = M(graph);
+    EdgeGroup* group = m && name ? AIManager_FindEdgeGroup(m, name) : nullptr;
+    if (!group)
+        return;
+    std::vector<ConvexDynamicLink*> links;
+    for (ConvexEdge* e : group->edges)
+        if (auto* link = dynamic_cast<ConvexDynamicLink*>(e))
+            links.push_back(link);
+    for (ConvexDynamicLink* link : links)
+        ConvexDynamicLink_UpdateEnd(link, m);
+}
+
+// ---- push blocks ----
+
+// The edges the block owns.
+std::vector<ConvexEdge*> BlockEdges(AIManager* m, const GizmoPushblock* block)
+{
+    std::vector<ConvexEdge*> out;
+    const uint32_t id = GizmoAIGraph_OwnerId(block);
+    ForEachEdge(m, [&](ConvexEdge* e) {
+        if (e->data == id)
+            out.push_back(e);
+    });
+    return out;
+}
+
+// A block switched on opens its links, switched off bars them.
+void SetBlockEdgesOpen(GizmoPushblock* block, int32_t open)
+{
+    AIManager* m = block && block->manager ? GizmoAIGraph_LevelManager(block->manager->context) : nullptr;
+    if (!m)
+        return;
+    EdgeGroup owned;
+    owned.manager = m;
+    owned.edges = BlockEdges(m, block);
+    SwitchLinks(&owned, open);
+}
+
+// A moving block takes the ends of its dynamic links along.
+void FollowBlock(WorldInfo* level, GizmoPushblock* block)
+{
+    AIManager* m = block ? GizmoAIGraph_LevelManager(level) : nullptr;
+    if (!m)
+        return;
+    // Collected first: a link that reaches another floor cell changes lists.
+    for (ConvexEdge* e : BlockEdges(m, block))
+        if (auto* link = dynamic_cast<ConvexDynamicLink*>(e))
+            ConvexDynamicLink_UpdateEnd(link, m);
+}
+
+void BlockNode(uint32_t graph, GizmoPushblock* block)
+{
+    if (M(graph) && block && block->special && block->special->object)
+        ConvexGraph_GetDynamicNodeForObject(M(graph), block->special->object);
+}
+
+void* AreaBelow(uint32_t graph, const float* start, float depth) { return NodeBelow(graph, start, depth, nullptr); }
+
+// A link from the area to a point beside the block; its far end keeps its
+// offset from the area's node and finds the floor there.
+void BlockLink(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
+               const char* linkType, const char* secondLinkType)
+{
+    if (!M(graph) || !area || !point)
+        return;
+    float at[3];
+    N(area)->GetPosition(at);
+    const float offset[3] = {point[0] - at[0], 0.0f, point[2] - at[2]};
+    const uint32_t bits = AINavLinkFlags_Find(linkType) | AINavLinkFlags_Find(secondLinkType);
+    ConvexDynamicLink_CreateAtNode(M(graph), N(area), point, areaFirst ? 1 : 0, offset, bits,
+                                   GizmoAIGraph_OwnerId(block));
 }
 
 // ---- grapple points ----
@@ -660,6 +812,12 @@ void GizmoAIGraph_Install()
     Fill(door.linkLocators, DoorLink);
 
     GizmoNavHooks& n = gGizmoNav;
+    Fill(n.pathController, PiecePathController);
+    Fill(n.refreshGroup, RefreshGroup);
+    Fill(n.pieceNode, PieceNode);
+    Fill(n.forEachObjectNode, ForEachObjectNode);
+    Fill(n.forEachLedgeNode, ForEachLedgeNode);
+    Fill(n.movingPartNodes, MovingPartNodes);
     Fill(n.nodeCentre, NodeCentre);
     Fill(n.nodeLinkable, NodeLinkable);
     Fill(n.findNodeAt, FindNodeAt);
@@ -678,6 +836,13 @@ void GizmoAIGraph_Install()
         else
             delete evaluator;
     });
+
+    GizmoPushblockHooks& push = gGizmoPushblock;
+    Fill(push.setEdgesOpen, SetBlockEdgesOpen);
+    Fill(push.refreshLinks, FollowBlock);
+    Fill(push.markMovableNode, BlockNode);
+    Fill(push.areaBelow, AreaBelow);
+    Fill(push.addDynamicLink, BlockLink);
 
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.enableNodeGroup, EnableTubeGroup);

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
+#include "game/support/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
@@ -52,10 +53,12 @@ void Show(KuboSpecial* o, int32_t on)
     if (o && gGizmoBuildIt.setVisible)
         gGizmoBuildIt.setVisible(o, on);
 }
+// One of the seven brick-burst effects of the game's effect table, picked at random.
+constexpr int32_t kBrickBurstSlot = 35;
+constexpr int32_t kBrickBursts = 7;
 void Burst(const float* at)
 {
-    if (gGizmoBuildIt.brickBurst)
-        gGizmoBuildIt.brickBurst(at);
+    Effect_SpawnSlot(kBrickBurstSlot + static_cast<int32_t>(Random() / (65535u / kBrickBursts + 1)), at);
 }
 void Sound(int32_t id, const float* at)
 {

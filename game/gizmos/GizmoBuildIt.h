@@ -150,7 +150,6 @@ struct GizmoBuildItHooks {
     void (*getMatrix)(KuboSpecial* object, float* matrix);
     // Puts a placed brick's object at its animation's end time.
     void (*settle)(KuboSpecial* object, float endTime);
-    void (*brickBurst)(const float* position);
     void (*playSound)(int32_t sound, const float* position);
     void (*markHint)();
     void (*rumble)(BuildItCharacter* character, float seconds);

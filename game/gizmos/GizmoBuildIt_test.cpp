@@ -1,11 +1,19 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
 #include "game/aiscript/AIGameHandlers.h"
-
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -401,4 +409,53 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     GizmoBuildIt_SpawnShine(p);
     EXPECT_EQ(shines, 4);
 }
+// While a builder level is being built, the builder's world update runs the
+// piles' own assembly: a pile whose finishing bump has run out starts over,
+// hidden, ready to be built again.
+TEST_F(BuildItTest, WhileTheLevelIsBuiltTheBuildersWorldUpdateRunsThePiles)
+{
+    const int32_t savedMode = gBuilderMode;
+    const BuilderSurfaceState savedSurface = gBuilderSurface;
+    gBuilderMode = 1;
+    gGizmoBuildIt.builderMode = [] { return gBuilderMode; };
+    LevelRecord record{};
+    record.flags2 = kLevel2BuiltByBuilder;
+    world.level = &record;
+    world.gizmoSys = sys;
+    auto editor = std::make_unique<BuilderEditor>();
+    editor->levelRunning = 1;
+    GizmoBuildIt* p = Make(2);
+    p->state = 1;
+    p->timer = 0.05f;
+    Builder_WorldUpdate(editor.get(), &world, 0.1f);
+    EXPECT_EQ(p->state, 0);
+    EXPECT_FALSE(p->flags & kGizmoVisible);
+    world.level = nullptr;
+    gBuilderSurface = savedSurface;
+    gBuilderMode = savedMode;
+}
+
+// The pieces the builder holds are the ones its players carry: the gizmo a
+// player made last counts only while that player is in the carrying state.
+TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
+{
+    KeptGizmoTypeHooks kept;
+    GizmoTypes_InstallGameHooks();
+    BuilderEditor* const savedEditor = theBuilderEditor;
+    auto editor = std::make_unique<BuilderEditor>();
+    theBuilderEditor = editor.get();
+    GizmoBuildIt* carried = Make(1);
+    int32_t record = 0;
+    carried->builderRecord = &record;
+    editor->lastPiece[0] = editor->lastPiece[1] = carried;
+    editor->playerState[1] = kBuilderStateCarrying;
+    void* held[2] = {&record, &record};
+    ASSERT_NE(gGizmoBuildIt.builderHeld, nullptr);
+    gGizmoBuildIt.builderHeld(&held[0], &held[1]);
+    EXPECT_EQ(held[0], nullptr) << "player 1 roams";
+    EXPECT_EQ(held[1], &record);
+    EXPECT_EQ(gGizmoDig.builderHeld, gGizmoBuildIt.builderHeld);
+    theBuilderEditor = savedEditor;
+}
+
 } // namespace

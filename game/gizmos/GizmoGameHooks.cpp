@@ -6,6 +6,7 @@
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
@@ -29,6 +30,8 @@
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/support/Sparkles.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
@@ -46,6 +49,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemEffects.h"
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemTypes.h"
@@ -365,11 +369,68 @@ void GizmoNav_InstallGameHooks()
             if (o->special && o->special->object)
                 o->special->object->SetStateBit(flag, false);
     });
+    // An "_ob" piece clears it only on its objects whose own name ends in "_ob".
+    Fill(n.clearObPartsFlag, +[](GizmoBase* g, uint32_t flag) {
+        for (GameAnimObj* o = g->GetAnimObject() ? g->GetAnimObject()->objects : nullptr; o; o = o->next) {
+            const char* name = o->special && o->special->object ? o->special->Name() : nullptr;
+            const size_t length = name ? std::strlen(name) : 0;
+            if (length >= 3 && RyStrICmp(name + length - 3, "_ob") == 0)
+                o->special->object->SetStateBit(flag, false);
+        }
+    });
 }
+
+namespace {
+// A player who could put something into the plug: one carrying a fitting item
+// in the "SuperCarry" action, or holding fitting items in its slots, unless its
+// use prompt already names this plug for that insert.
+bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
+{
+    const int32_t superCarry = gFixedActions.superCarry;
+    if (superCarry < 0 || !plug)
+        return false;
+    const void* target = dynamic_cast<GizmoPlug*>(plug);
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+        const int32_t kind = r && r->currentObject == target ? UseInfo_Kind(r->currentInfo) : -1;
+        const CharActionBlock& a = c->typeBlock.action;
+        const uint8_t stage = a.subState;
+        const bool carrying = a.id == superCarry && (stage == 2 || stage == 3 || stage == 6 || stage == 7);
+        if (carrying && (GizItem::GetItemFlags(static_cast<const GizItem*>(a.object)) & acceptMask)) {
+            if (kind == GLOW_PLUG_SUPERCARRY_ITEM)
+                continue;
+            return true;
+        }
+        if (Character_GetCarriedPlugMask(c) & acceptMask) {
+            if (kind == GLOW_PLUG_ITEM || kind == GLOW_THROW_PLUG)
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The editor placement records of the pieces the builder's players carry
+// (the gizmo each made last, while in the carrying state); null for a player
+// carrying nothing.
+void BuilderHeld(void** first, void** second)
+{
+    void* held[2] = {};
+    const BuilderEditor* b = theBuilderEditor;
+    for (int32_t p = 0; b && p < 2; ++p)
+        if (b->playerState[p] == kBuilderStateCarrying && b->lastPiece[p])
+            held[p] = b->lastPiece[p]->builderRecord;
+    *first = held[0];
+    *second = held[1];
+}
+} // namespace
 
 void GizmoPlug_InstallGameHooks()
 {
     GizmoPlugHooks& plug = gGizmoPlug;
+    Fill(plug.playerOffersFit, PlayerOffersFit);
     Fill(plug.random, +[] { return uint16_t(Random16()); });
     Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(plug.addGameSound, +[](int32_t sound) {
@@ -594,6 +655,10 @@ void GizmoTypes_InstallGameHooks()
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
     Fill(tube.clock, Clock);
+    // A caught rider's suction sound is heard by its own player.
+    Fill(tube.playerMask, +[](TubeRider* r) {
+        return r ? Character_PlayerBit(static_cast<const CharacterInstance*>(r->character)) : 0u;
+    });
     Fill(gGizmoGrapple.clock, Clock);
 
     GizmoDigHooks& dig = gGizmoDig;
@@ -601,6 +666,8 @@ void GizmoTypes_InstallGameHooks()
     Fill(dig.zoneShown, ZoneShown);
     Fill(dig.random, Random16);
     Fill(dig.builderMode, +[] { return gBuilderMode; });
+    Fill(dig.builderHeld, BuilderHeld);
+    Fill(gGizmoBuildIt.builderHeld, BuilderHeld);
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
@@ -740,6 +807,15 @@ void GizmoTypes_InstallGameHooks()
         return level && level->zoneVisibility && !ZoneShown(level, zone);
     });
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
+    // A target a player's use prompt holds, whole or by one of its objects.
+    Fill(magic.playerUsing, +[](GizmoMagic* t) {
+        return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
+                     Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
+    });
+    // The game mode's target callback: the magic-target sparkles, at the rate of last frame's eligible targets.
+    Fill(gGizmoMagicSettings.callback, +[](GizmoMagic* t, const float* point, float radius, int32_t count) {
+        Sparkles_MagicTargetGizmo(t, point, radius, static_cast<float>(count));
+    });
     // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
     GizmoComplexHooks& complex = gGizmoComplex;
     Fill(complex.areaBuilder, +[](WorldInfo* world) {
@@ -851,6 +927,16 @@ void GizmoTypes_InstallGameHooks()
         if (value != 0 || hearts != 0)
             Gizmo_SpawnValueAt(p, static_cast<uint64_t>(value), hearts, p->endCentre, p->rewardOffset,
                                static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
+    });
+    // A brick's bounding sphere radius and its box about its own origin, from its scene special.
+    Fill(buildIt.objectBounds, +[](KuboSpecial* object, float* radius, float* boxMin, float* boxMax) {
+        const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;
+        if (!special || !RySpecialIsValid(special))
+            return false;
+        float centre[3] = {};
+        RySpecialGetSphere(special, centre, radius);
+        RySpecialGetExtents(special, boxMin, boxMax);
+        return true;
     });
     Fill(buildIt.builderLevel, +[](WorldInfo* level) {
         return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;

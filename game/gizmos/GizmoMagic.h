@@ -300,7 +300,7 @@ struct GizmoMagicHooks {
     // Bolts: what one tells, sending it back along a direction, the bolt system's hit callback, a caster's centre.
     bool (*readBolt)(void* bolt, MagicBolt* out) = nullptr;
     void (*sendBack)(void* bolt, const float* direction) = nullptr;
-    void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr;
+    void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr; // optional: the game installs none
     bool (*casterCentre)(void* caster, float* out) = nullptr;
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPotionTable.h"
+#include "game/support/ShopRules.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -41,6 +42,10 @@ protected:
         savedIds_[0] = GizmoPlatform_TypeId;
         savedIds_[1] = GizmoMixer_TypeId;
         savedIds_[2] = GizmoObstacle_TypeId;
+        // The players know every recipe: each spell is bought.
+        savedBought_ = gShopRules.boughtSpells;
+        gShopRules.boughtSpells = bought_;
+        BoughtSpells_Set(~0ull);
         current = this;
         gGizmoPlatform = GizmoPlatformHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
@@ -59,7 +64,6 @@ protected:
         gGizmoMixer = GizmoMixerHooks{};
         gGizmoMixer.itemTypeIdByName = [](const char* name) { return std::strcmp(name, "Frog") == 0 ? gFrog : -1; };
         gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
-        gGizmoMixer.abilityKnown = [](int32_t) { return true; };
         gGizmoMixerCharacter = GizmoMixerCharacterHooks{};
         gGizmoMixerCharacter.offer = [](MixerCharacter* k, GizmoMixer* m) { k->usedMixer = m; };
         gGizmoMixerCharacter.bestIngredient = [](MixerCharacter* k, bool, int32_t) -> void* {
@@ -78,6 +82,7 @@ protected:
         GizmoPlatform_TypeId = savedIds_[0];
         GizmoMixer_TypeId = savedIds_[1];
         GizmoObstacle_TypeId = savedIds_[2];
+        gShopRules.boughtSpells = savedBought_;
         current = nullptr;
     }
     template <typename T>
@@ -137,6 +142,8 @@ private:
     GizmoPlatformHooks savedPlatform_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedIds_[3] = {-1, -1, -1};
+    uint8_t bought_[8] = {};
+    uint8_t* savedBought_ = nullptr;
 };
 
 TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)

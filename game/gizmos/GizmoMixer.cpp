@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoMixer.h"
 
 #include "game/actions/PotionEffects.h"
+#include "game/front-end/SpellTable.h"
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -261,7 +262,7 @@ void GizmoMixer::PlacedMatrix(float* out) const
 
 void GizmoMixer::RefreshRecipeKnown()
 {
-    recipeKnown = potion && gGizmoMixer.abilityKnown && gGizmoMixer.abilityKnown(potion->abilityId);
+    recipeKnown = potion && Spell_IsKnown(potion->abilityId, 0) != 0;
 }
 
 void GizmoMixer::UpdateSpecials()

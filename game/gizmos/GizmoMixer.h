@@ -123,8 +123,6 @@ struct GizmoMixerHooks {
     int32_t (*itemTypeIdByName)(const char* name);
     // The item type id of a carried item; -1 for none.
     int32_t (*itemType)(const void* item);
-    // The game's ability check with argument 0.
-    bool (*abilityKnown)(int32_t abilityId);
     int32_t (*createLevelObject)(float* matrix, int32_t kind);
     int32_t (*findZone)(WorldInfo* level, const float* position); // -1 without a scene
     bool (*zoneVisible)(WorldInfo* level, int32_t zone);

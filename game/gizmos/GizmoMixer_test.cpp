@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoMixer.h"
+#include "game/support/ShopRules.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/PotionEffects.h"
@@ -50,6 +51,9 @@ protected:
         savedCharacter_ = gGizmoMixerCharacter;
         savedTable_ = gPotionTable;
         savedId_ = GizmoMixer_TypeId;
+        savedBought_ = gShopRules.boughtSpells;
+        gShopRules.boughtSpells = bought_;
+        Know(true);
         current = this;
         std::memset(potions, 0, sizeof potions);
         gPotionTable = potions;
@@ -76,7 +80,6 @@ protected:
             return std::strcmp(name, "Frog") == 0 ? 5 : std::strcmp(name, "Bone") == 0 ? 6 : -1;
         };
         gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
-        gGizmoMixer.abilityKnown = [](int32_t) { return current->known; };
         gGizmoMixerCharacter = GizmoMixerCharacterHooks{};
         gGizmoMixerCharacter.offer = [](MixerCharacter*, GizmoMixer* m) { current->offered.push_back(m); };
         gGizmoMixerCharacter.bestIngredient = [](MixerCharacter*, bool, int32_t) -> void* {
@@ -91,8 +94,11 @@ protected:
         gGizmoMixerCharacter = savedCharacter_;
         gPotionTable = savedTable_;
         GizmoMixer_TypeId = savedId_;
+        gShopRules.boughtSpells = savedBought_;
         current = nullptr;
     }
+    // The players' bought spells: every one, or none (the recipes are spells).
+    void Know(bool all) { BoughtSpells_Set(all ? ~0ull : 0ull); }
     void AddPotion(int32_t i, const char* name, int32_t ability, std::vector<std::pair<const char*, int>> parts)
     {
         std::strcpy(potions[i].name, name);
@@ -139,7 +145,6 @@ protected:
     std::vector<int32_t> sounds;
     std::vector<Emission> emitted;
     std::vector<GizmoMixer*> offered;
-    bool known = true;
     int32_t frog = 5, bone = 6, rock = 9;
     static inline MixerTest* current = nullptr;
 
@@ -148,6 +153,8 @@ private:
     GizmoMixerCharacterHooks savedCharacter_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedId_ = -1;
+    uint8_t bought_[8] = {};
+    uint8_t* savedBought_ = nullptr;
 };
 
 using Names = std::vector<std::string>;
@@ -198,18 +205,19 @@ TEST_F(MixerTest, RecipeFillsLowThenHighThenMixes)
 
 TEST_F(MixerTest, AnUnknownRecipeShowsTheLidAndNoSteam)
 {
-    known = false;
+    Know(false);
+    potions[0].abilityId = 37; // spells 40 to 42 are always known
     GizmoMixer* m = Make(&potions[0]);
     GizmoMixer_AddIngredient(m, &frog);
     emitted.clear();
     Frame();
-    EXPECT_EQ(Shown(m), (Names{"Cauldron_Lid", "CauldronBoil_nearlyEmpty", "CauldronBoil_nearlyEmpty_LG"}));
+    EXPECT_EQ(Shown(m), (Names{"Cauldron_Lid", "CauldronBoil_nearlyEmpty", "CauldronBoil_nearlyEmpty_LO"}));
     EXPECT_TRUE(emitted.empty());
     // A pre-filled cauldron mixes only once its recipe is known.
     m->preFilled = 1;
     Frame();
     EXPECT_EQ(m->state, 0);
-    known = true;
+    Know(true);
     Frame();
     EXPECT_EQ(m->state, 3);
 }

@@ -328,8 +328,6 @@ struct GizmoObstacleHooks {
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
     uint32_t (*frameCounter)();
-    // The builder state byte of the gizmo's common record (0 outside the level builder).
-    uint8_t (*builderState)(GizmoObstacle* obstacle);
     // The game's per-frame and draw hooks, and the mirrored draw of the objects.
     void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);

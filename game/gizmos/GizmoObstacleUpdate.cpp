@@ -172,7 +172,7 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
 
     const bool live = (o->flags & kGizmoVisible) && ((o->flags & kGizmoActive) || (o->runtimeFlags & kObstacleDriven));
     if (live && !(o->stateFlags & 0x01) && !o->Destroyed() && o->animSetPtr) {
-        const uint8_t builder = gGizmoObstacle.builderState ? gGizmoObstacle.builderState(o) : 0;
+        const uint8_t builder = o->socketState;
         if (o->kind == 7) {
             Whip(o, pusher);
         } else if (builder < 2 || o->kind == 9) {
@@ -385,7 +385,7 @@ void GizmoObstacle_UpdateFillToggles(WorldInfo* level)
     ForEach(manager, [&](GizmoObstacle* o) {
         if (o->kind != 9)
             return;
-        const uint8_t state = gGizmoObstacle.builderState ? gGizmoObstacle.builderState(o) : 0;
+        const uint8_t state = o->socketState;
         float fillValue = 0.0f;
         bool holds = false, toggleOn = false;
         const bool socket = gGizmoObstacle.holdingSocket &&

@@ -321,9 +321,8 @@ void ForEachPlaced(GizmoManager* manager, F&& f)
 
 void GizmoPlatformManager::OnGraphBuilt(uint32_t graph)
 {
-    ForEachPlaced(this, [&](GizmoPlatform* p, void* piece) {
-        if (gGizmoPlatform.linkPlatformEdges)
-            gGizmoPlatform.linkPlatformEdges(graph, piece, p, p->special);
+    ForEachPlaced(this, [&](GizmoPlatform* p, void*) {
+        GizmoPlatform_LinkPlatformEdges(graph, p, p->special);
     });
 }
 

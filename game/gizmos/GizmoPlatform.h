@@ -92,9 +92,8 @@ struct GizmoPlatformHooks {
     void (*specialSetSaveMatrix)(KuboSpecial* special);
     // One piece model at a matrix (RySpecialDrawFaded with the opacity).
     void (*drawPiece)(const RyHSpecial* piece, const float* matrix, float opacity);
-    // The navigation edges of a builder-placed platform's top as a moving platform; bit 19 of the
-    // top's engine special cleared before its node joins the platform node group.
-    void (*linkPlatformEdges)(uint32_t graph, void* piece, GizmoBase* platform, KuboSpecial* top);
+    // Bit 19 of a builder-placed platform top's engine special, cleared before its node joins the
+    // platform node group.
     void (*clearTopFlag19)(KuboSpecial* top);
 };
 extern GizmoPlatformHooks gGizmoPlatform;

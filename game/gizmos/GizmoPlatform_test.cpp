@@ -253,17 +253,14 @@ TEST_F(PlatformTypeTest, BuilderPlacedPlatformsJoinTheAiGraph)
     placed->builderPiece = &calls;
     gGizmoNav = GizmoNavHooks{};
     gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
-    gGizmoNav.pieceNode = [](uint32_t, void* piece) { return piece; };
+    gGizmoNav.pieceNode = [](uint32_t, GizmoBase*, void* top) { return top; };
     gGizmoNav.addToNodeGroup = [](uint32_t graph, const char* group, void*) {
         calls.push_back(std::string(group) + " " + std::to_string(graph));
-    };
-    gGizmoPlatform.linkPlatformEdges = [](uint32_t graph, void*, GizmoBase*, KuboSpecial* top) {
-        calls.push_back("edges " + std::to_string(graph) + (top ? " top" : ""));
     };
     gGizmoPlatform.clearTopFlag19 = [](KuboSpecial*) { calls.push_back("flag19"); };
     Platforms()->OnGraphBuilt(7);
     Platforms()->OnGraphEvent103(7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"edges 7 top", "flag19", "GenericPlatformNodeGroup 7"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"flag19", "GenericPlatformNodeGroup 7"}));
     gGizmoNav = savedNav;
 }
 

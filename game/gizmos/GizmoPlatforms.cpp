@@ -13,11 +13,10 @@ GizmoNavHooks gGizmoNav{};
 namespace {
 constexpr const char* kPlatformNodeGroup = "GenericPlatformNodeGroup";
 
-void StaticPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+// Two passes round the node, then both ways to every node of the platform
+// node group it can reach.
+void LinkAsPlatform(uint32_t graph, GizmoBase* gizmo, void* own)
 {
-    void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
-    if (!own)
-        return;
     void* group = nullptr;
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(1));
@@ -42,9 +41,15 @@ void StaticPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
         }
     }, &join);
 }
-void* PieceNode(uint32_t graph, void* piece)
+
+void StaticPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    return gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
+    if (void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr)
+        LinkAsPlatform(graph, gizmo, own);
+}
+void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* anim)
+{
+    return gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr;
 }
 
 void* NewGroup(uint32_t graph, const char* name)
@@ -103,9 +108,9 @@ void DoubleSaw(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 
 // Across the gate only (its front and back), switched by its first output:
 // links are usable while it is open, blocked while shut.
-void Gate(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void Gate(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    void* own = PieceNode(graph, piece);
+    void* own = PieceNode(graph, gizmo, anim);
     if (!own)
         return;
     LinkSidesArgs a = GizmoPlatform_StaticPass(0);
@@ -123,7 +128,7 @@ void Gate(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
 }
 
 // The plug's ledge nodes are chained both ways in their own group.
-void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void SpearPlug(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
     struct Chain {
         uint32_t graph;
@@ -132,7 +137,7 @@ void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
         void* last;
     } chain{graph, gizmo, nullptr, nullptr};
     if (gGizmoNav.forEachLedgeNode)
-        gGizmoNav.forEachLedgeNode(graph, piece, [](void* node, void* context) {
+        gGizmoNav.forEachLedgeNode(graph, gizmo, [](void* node, void* context) {
             auto* c = static_cast<Chain*>(context);
             if (c->last && c->last != node) {
                 if (!c->group)
@@ -141,7 +146,7 @@ void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
             }
             c->last = node;
         }, &chain);
-    if (void* own = PieceNode(graph, piece)) {
+    if (void* own = PieceNode(graph, gizmo, anim)) {
         void* group = nullptr;
         GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
     }
@@ -161,7 +166,7 @@ void Flap(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
         gGizmoNav.pathController(graph, anim, group);
 }
 
-void Bench(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+void Bench(uint32_t graph, void*, GizmoBase* gizmo, void*)
 {
     struct Pass {
         uint32_t graph;
@@ -169,7 +174,7 @@ void Bench(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
         void* group;
     } pass{graph, gizmo, nullptr};
     if (gGizmoNav.forEachObjectNode)
-        gGizmoNav.forEachObjectNode(graph, piece, [](void* node, void* context) {
+        gGizmoNav.forEachObjectNode(graph, gizmo, [](void* node, void* context) {
             auto* p = static_cast<Pass*>(context);
             GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(0));
             GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(1));
@@ -181,9 +186,9 @@ constexpr const char* kPartGroupName = "%s_%d";
 
 // Four passes around the platform's rest place (near and far, then twice as
 // wide), then each moving part joined to it in a group that follows the animation.
-void MovingPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void* anim)
+void MovingPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    void* own = PieceNode(graph, piece);
+    void* own = PieceNode(graph, gizmo, anim);
     if (!own)
         return;
     void* group = nullptr;
@@ -345,9 +350,15 @@ void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup
     return group;
 }
 
-void GizmoPlatform_AddToNodeGroup(uint32_t graph, void* piece, GizmoBase*, void*)
+void GizmoPlatform_LinkPlatformEdges(uint32_t graph, GizmoBase* platform, KuboSpecial* top)
 {
-    void* node = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
+    if (void* own = top && gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, platform, top) : nullptr)
+        LinkAsPlatform(graph, platform, own);
+}
+
+void GizmoPlatform_AddToNodeGroup(uint32_t graph, void*, GizmoBase* gizmo, void* object)
+{
+    void* node = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, object) : nullptr;
     if (node && gGizmoNav.addToNodeGroup)
         gGizmoNav.addToNodeGroup(graph, kPlatformNodeGroup, node);
 }

@@ -10,6 +10,7 @@
 
 class GizmoBase;
 class GizmoManager;
+class KuboSpecial;
 
 class GizmoEvaluator : public Evaluator {
 public:
@@ -38,8 +39,9 @@ struct GizmoNavHooks {
     void (*clearAnimSetFlag)(GizmoBase* gizmo, uint32_t flag);
     void (*clearObPartsFlag)(GizmoBase* gizmo, uint32_t flag);
 
-    // The graph.
-    void* (*pieceNode)(uint32_t graph, void* piece);
+    // The graph. A piece's node: the dynamic node of its scene object, the
+    // row's animation object when it names one, else the gizmo's own special.
+    void* (*pieceNode)(uint32_t graph, GizmoBase* gizmo, void* object);
     const float* (*nodeCentre)(void* node);
     bool (*nodeLinkable)(void* node);
     void* (*findNodeAt)(uint32_t graph, const float* point, float extent, int32_t searchFlag);
@@ -57,11 +59,14 @@ struct GizmoNavHooks {
     uint32_t linkFlags; // the game's two navigation link flag values combined
 
     // The moving pieces' builders: a path controller for an animation object
-    // over a group; the piece's ledge nodes and the nodes of its objects; the
-    // nodes of a moving platform's parts (count written, at most max).
+    // over a group; the spline nodes of the ledges among a complex piece's
+    // parts and the nodes of the objects of the gizmo's animation set; the nodes of a moving platform's parts (count
+    // written, at most max).
     void (*pathController)(uint32_t graph, void* animObject, void* edgeGroup);
-    void (*forEachLedgeNode)(uint32_t graph, void* piece, void (*visit)(void* node, void* context), void* context);
-    void (*forEachObjectNode)(uint32_t graph, void* piece, void (*visit)(void* node, void* context), void* context);
+    void (*forEachLedgeNode)(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                             void* context);
+    void (*forEachObjectNode)(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                              void* context);
     int32_t (*movingPartNodes)(uint32_t graph, GizmoBase* gizmo, void* animObject, void** nodes, int32_t max);
     // A group's switching handed to the graph: an evaluator (taken over), or
     // the frames of a moving part's animation.
@@ -106,6 +111,9 @@ extern const GenericPlatformRow kGenericPlatforms[kGenericPlatformRows];
 int32_t GizmoPlatform_FindRow(const char* pieceName);
 void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, void* ownNode,
                               const LinkSidesArgs& args);
+// A builder-placed platform's top as a moving platform: linked round its node
+// and to the platform node group it can reach; nothing without a top.
+void GizmoPlatform_LinkPlatformEdges(uint32_t graph, GizmoBase* platform, KuboSpecial* top);
 void GizmoPlatform_AddToNodeGroup(uint32_t graph, void* piece, GizmoBase* gizmo, void* animObject);
 void GizmoPlatform_FixUp(GizmoBase* gizmo, const char* pieceName);
 // The managers' graph event handlers: builders, then fix-ups; the second callbacks.

@@ -181,7 +181,7 @@ TEST_F(PlatformTest, OnlyTablePiecesGetLinksAndFixUps)
     fixed.clear();
     gGizmoNav.piece = [](GizmoBase* g) -> void* { return pieces.count(g) ? g : nullptr; };
     gGizmoNav.pieceName = [](void* p) { return pieces[static_cast<GizmoBase*>(p)].c_str(); };
-    gGizmoNav.pieceNode = [](uint32_t, void*) -> void* { return current->nodes[0].get(); };
+    gGizmoNav.pieceNode = [](uint32_t, GizmoBase*, void*) -> void* { return current->nodes[0].get(); };
     gGizmoNav.clearAnimSetFlag = [](GizmoBase* g, uint32_t) { fixed.push_back(std::string("set ") + g->name); };
     gGizmoNav.clearObPartsFlag = [](GizmoBase* g, uint32_t) { fixed.push_back(std::string("ob ") + g->name); };
     Node(0, 0, 0);
@@ -216,8 +216,8 @@ protected:
         gGizmoNav.piece = [](GizmoBase* g) -> void* { return self->pieces.count(g) ? g : nullptr; };
         gGizmoNav.pieceName = [](void* p) { return self->pieces[static_cast<GizmoBase*>(p)].c_str(); };
         gGizmoNav.animObject = [](GizmoBase*, const char* name) -> void* { return const_cast<char*>(name); };
-        gGizmoNav.pieceNode = [](uint32_t, void* p) -> void* {
-            auto it = self->pieceNodes.find(static_cast<GizmoBase*>(p));
+        gGizmoNav.pieceNode = [](uint32_t, GizmoBase* g, void*) -> void* {
+            auto it = self->pieceNodes.find(g);
             return it == self->pieceNodes.end() ? nullptr : it->second;
         };
         gGizmoNav.pathController = [](uint32_t, void* anim, void* group) {
@@ -378,11 +378,11 @@ TEST_F(PieceTest, PlugsChainTheirLedgesAndBenchesLinkEveryObject)
     FakeNode* seatSides[2] = {Node(20, 0, 0.22f), Node(22, 0, -0.22f)};
     FakeNode* lid = Node(40, 0, 0.2f);
     FakeNode* lidSide = Node(40.22f, 0, 0.2f);
-    gGizmoNav.forEachLedgeNode = [](uint32_t, void*, void (*visit)(void*, void*), void* context) {
+    gGizmoNav.forEachLedgeNode = [](uint32_t, GizmoBase*, void (*visit)(void*, void*), void* context) {
         for (FakeNode* n : ledges)
             visit(n, context);
     };
-    gGizmoNav.forEachObjectNode = [](uint32_t, void*, void (*visit)(void*, void*), void* context) {
+    gGizmoNav.forEachObjectNode = [](uint32_t, GizmoBase*, void (*visit)(void*, void*), void* context) {
         for (FakeNode* n : seats)
             visit(n, context);
     };

@@ -390,7 +390,7 @@ void GizmoPushblockManager::OnGraphEvent103(uint32_t graph)
     GizmoManager::OnGraphEvent103(graph);
     ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
         if (b->special && gGizmoPushblock.markMovableNode)
-            gGizmoPushblock.markMovableNode(graph, b->engineObject);
+            gGizmoPushblock.markMovableNode(graph, b);
     });
 }
 

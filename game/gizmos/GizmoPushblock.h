@@ -188,9 +188,9 @@ struct GizmoPushblockHooks {
     // Drawing a special at a placement with an alpha; flag 2 of a special.
     void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
     void (*markSpecial)(KuboSpecial* special);
-    // The AI graph: the dynamic node of an engine special marked movable, the area a
-    // downward probe crosses (null when none) and a dynamic link that follows the block.
-    void (*markMovableNode)(uint32_t graph, int32_t engineObject);
+    // The AI graph: the dynamic node of the block's special, the area a downward
+    // probe crosses (null when none) and a dynamic link that follows the block.
+    void (*markMovableNode)(uint32_t graph, GizmoPushblock* block);
     void* (*areaBelow)(uint32_t graph, const float* start, float depth);
     void (*addDynamicLink)(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
                            const char* linkType, const char* secondLinkType);

@@ -236,7 +236,7 @@ TEST_F(PushblockTest, TheAIGraphGetsMovableNodesAndLinksAroundEachBlock)
     static std::vector<int32_t> nodes;
     links.clear();
     nodes.clear();
-    gGizmoPushblock.markMovableNode = [](uint32_t, int32_t object) { nodes.push_back(object); };
+    gGizmoPushblock.markMovableNode = [](uint32_t, GizmoPushblock* b) { nodes.push_back(b->engineObject); };
     gGizmoPushblock.areaBelow = [](uint32_t, const float* start, float depth) -> void* {
         static int area;
         return start[1] == 0.9f && depth == 150.0f ? &area : nullptr;

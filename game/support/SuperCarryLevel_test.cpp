@@ -152,4 +152,31 @@ TEST_F(SuperCarryLevel, TheLevelsCrateIsTakenIntoTheHandsAndPluggedIntoALevelPlu
     EXPECT_FALSE(crate->itemFlags & kGizItemInCarry);
 }
 
+// A plug that takes the crate glows while a player holds the crate in its
+// hands; one that takes other bits stays dark, and the glow goes once the crate
+// is put down.
+TEST_F(SuperCarryLevel, APlugGlowsWhileAPlayerCarriesSomethingThatFits)
+{
+    GizmoPlug_InstallGameHooks();
+    PlayerSlots[0] = carrier.get();
+    auto plugFor = [&](uint16_t bits) {
+        auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,
+                                                                    nullptr, 0, 0));
+        p->flags |= kGizmoActive | kGizmoVisible;
+        p->acceptMask = bits;
+        return p;
+    };
+    GizmoPlug* fits = plugFor(0x4);
+    GizmoPlug* other = plugFor(0x1);
+    GizmoManager* plugs = GizmoSys_GetManager(sys, kTypePlug);
+    Character_BeginSuperCarry(carrier.get(), crate, nullptr, 0);
+    ASSERT_EQ(carrier->typeBlock.action.subState, kCarryStand);
+    plugs->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(fits->highlight, 0.3f, 1e-5f);
+    EXPECT_EQ(other->highlight, 0.0f);
+    carrier->typeBlock.action.subState = kCarryPutDown;
+    plugs->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(fits->highlight, 0.0f, 1e-5f);
+}
+
 } // namespace
