@@ -905,6 +905,19 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
              sample::SampleGizmos gizmos;
              return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\cut");
          }},
+        {"levels\\arena\\arena_ruv.gsc", "levels\\arena\\cut_ruv.gsc",
+         [&] { return LoadScene("levels\\arena\\cut.gsc") != nullptr; }},
+        {"levels\\arena\\arena.kne", "levels\\arena\\cut.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\arena\\cut");
+             if (f)
+                 KineSceneFileDestroy(f);
+             return f != nullptr;
+         }},
+        {"chars\\prowler\\prowler.cd", "chars\\prowler\\cut.cd",
+         [] { return LoadEditorFile("chars\\prowler\\cut.cd"); }},
+        {"chars\\prowler\\prowler.as", "chars\\prowler\\cut.as",
+         [] { return LoadEditorFile("chars\\prowler\\cut.as"); }},
         // The character-system files, each through its own editor file; the animation pack.
         {"chars\\dovan_generic.apj", "chars\\cut.apj", [] { return LoadEditorFile("chars\\cut.apj"); }},
         {"chars\\walker\\walker.cd", "chars\\walker\\cut.cd",
