@@ -111,8 +111,6 @@ std::string Physics()
 
 } // namespace
 
-const char* SampleArena_ProwlerScript() { return kProwlerScript; }
-
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files)
 {
     files->push_back({"levels\\arena\\arena_area.txt", "character walker player\ncharacter prowler\n"});

@@ -37,7 +37,4 @@ inline constexpr const char* kArenaPatrolName = "prowler_patrol";
 // and scripts), appended in writing order.
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files);
 
-// The AI script of the prowler, as its loader reads it.
-const char* SampleArena_ProwlerScript();
-
 } // namespace sample
