@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 namespace sample {
 namespace {
@@ -96,10 +97,75 @@ bool ObjectStream(EdClassRegistry* registry, const char* className, void* object
     return true;
 }
 
-// A project file holding one project; with the walker, the project lists
-// its definition and animation-set files and those are filled and written
-// too. Nothing of the objects stays.
-bool WriteProject(EdClassRegistry* registry, const char* path, bool withWalker, std::vector<SampleFile>* files)
+// One character's files and look: a box of its colour and size, and an
+// animation per set entry moving its joint by the offset given.
+struct CharacterFiles {
+    const char* name;
+    const char* definition;
+    const char* animSet;
+    const char* pack;
+    const char* model;
+    const SampleAnimation* animations;
+    size_t animationCount;
+    const float (*offsets)[2];
+    uint32_t colour;
+    float half[3];
+};
+
+constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f}};
+// The prowler's attack lunges forward, its hit rocks back, its death sinks.
+constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.3f, 0.0f}, {-0.2f, 0.0f}, {0.0f, -0.4f}};
+constexpr uint32_t kPaletteViolet = 0xFF8C3CB4u;
+
+const CharacterFiles kCharacters[] = {
+    {"walker", kWalkerDefinition, kWalkerAnimSet, kWalkerAnimPack, kWalkerModel, kWalkerAnimations,
+     std::size(kWalkerAnimations), kWalkerOffsets, kPaletteGreen, {0.3f, 0.9f, 0.3f}},
+    {"prowler", kProwlerDefinition, kProwlerAnimSet, kProwlerAnimPack, kProwlerModel, kProwlerAnimations,
+     std::size(kProwlerAnimations), kProwlerOffsets, kPaletteViolet, {0.4f, 0.5f, 0.4f}},
+};
+static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
+static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));
+
+// A character's definition (its model and its one animation-set reference)
+// and its set (one uncompressed entry per animation, each its whole length),
+// made in the project's file objects and streamed.
+bool WriteCharacter(EdClassRegistry* registry, const CharacterFiles& ch, CharDefFile* definitionFile,
+                    CharAnimSetFile* setFile, std::vector<SampleFile>* files)
+{
+    std::string bytes;
+    auto* definition = static_cast<CharDefinition*>(MakeObject("Character Definition", definitionFile));
+    auto* reference =
+        definition ? static_cast<CharAnimSetRef*>(MakeObject("Character Anim Set Reference", definition)) : nullptr;
+    if (!reference)
+        return false;
+    reference->name = Text(ch.name);
+    definition->modelFile = Text(ch.model);
+    if (!ObjectStream(registry, "Character Definition", definition, definitionFile->GetStreamOwner(), &bytes))
+        return false;
+    files->push_back({ch.definition, bytes});
+    auto* set = static_cast<CharAnimSet*>(MakeObject("Character Anim Set", setFile));
+    if (!set)
+        return false;
+    for (size_t i = 0; i < ch.animationCount; ++i) {
+        auto* entry = static_cast<CharAnimEntry*>(MakeObject("Character Anim Entry", set));
+        if (!entry)
+            return false;
+        entry->action = Text(ch.animations[i].action);
+        entry->animFile = Text(ch.animations[i].name);
+        entry->entryFrame = 0;
+        entry->exitFrame = kAnimationFrames - 1;
+    }
+    set->compressionMode = 0;
+    if (!ObjectStream(registry, "Character Anim Set", set, setFile->GetStreamOwner(), &bytes))
+        return false;
+    files->push_back({ch.animSet, bytes});
+    return true;
+}
+
+// A project file holding one project; with the characters, the project
+// lists each one's definition and animation-set files and those are filled
+// and written too. Nothing of the objects stays.
+bool WriteProject(EdClassRegistry* registry, const char* path, bool withCharacters, std::vector<SampleFile>* files)
 {
     EditorFileParams params;
     params.type = ProjectType();
@@ -114,55 +180,24 @@ bool WriteProject(EdClassRegistry* registry, const char* path, bool withWalker, 
         if (project) {
             written.projects.push_back(project);
             ok = true;
-            CharDefFile* definitionFile = nullptr;
-            CharAnimSetFile* setFile = nullptr;
-            if (withWalker) {
+            std::vector<std::pair<CharDefFile*, CharAnimSetFile*>> made;
+            for (const CharacterFiles& ch : kCharacters) {
+                if (!withCharacters || !ok)
+                    break;
                 EditorFileParams definitionParams, setParams;
-                definitionParams.fileName = Text(InFolder(kWalkerDefinition));
-                setParams.fileName = Text(InFolder(kWalkerAnimSet));
-                definitionFile = static_cast<CharDefFile*>(MakeObject("CharDef File", project, &definitionParams));
-                setFile = static_cast<CharAnimSetFile*>(MakeObject("AnimSet File", project, &setParams));
+                definitionParams.fileName = Text(InFolder(ch.definition));
+                setParams.fileName = Text(InFolder(ch.animSet));
+                auto* definitionFile = static_cast<CharDefFile*>(MakeObject("CharDef File", project, &definitionParams));
+                auto* setFile = static_cast<CharAnimSetFile*>(MakeObject("AnimSet File", project, &setParams));
                 ok = definitionFile && setFile;
+                made.emplace_back(definitionFile, setFile);
             }
             std::string bytes;
             ok = ok && ObjectStream(registry, "CharSys Project", project, written.GetStreamOwner(), &bytes);
             if (ok)
                 files->push_back({path, bytes});
-            if (ok && withWalker) {
-                // The definition: its model and its one animation-set reference.
-                auto* definition = static_cast<CharDefinition*>(MakeObject("Character Definition", definitionFile));
-                auto* reference = definition ? static_cast<CharAnimSetRef*>(
-                                                   MakeObject("Character Anim Set Reference", definition))
-                                             : nullptr;
-                ok = reference != nullptr;
-                if (ok) {
-                    reference->name = Text("walker");
-                    definition->modelFile = Text(kWalkerModel);
-                    ok = ObjectStream(registry, "Character Definition", definition, definitionFile->GetStreamOwner(),
-                                      &bytes);
-                }
-                if (ok)
-                    files->push_back({kWalkerDefinition, bytes});
-                // The set: one uncompressed entry per animation, each its whole length.
-                auto* set = ok ? static_cast<CharAnimSet*>(MakeObject("Character Anim Set", setFile)) : nullptr;
-                ok = set != nullptr;
-                for (const SampleAnimation& a : kWalkerAnimations) {
-                    auto* entry = ok ? static_cast<CharAnimEntry*>(MakeObject("Character Anim Entry", set)) : nullptr;
-                    ok = entry != nullptr;
-                    if (!ok)
-                        break;
-                    entry->action = Text(a.action);
-                    entry->animFile = Text(a.name);
-                    entry->entryFrame = 0;
-                    entry->exitFrame = kAnimationFrames - 1;
-                }
-                if (ok) {
-                    set->compressionMode = 0;
-                    ok = ObjectStream(registry, "Character Anim Set", set, setFile->GetStreamOwner(), &bytes);
-                }
-                if (ok)
-                    files->push_back({kWalkerAnimSet, bytes});
-            }
+            for (size_t i = 0; ok && i < made.size(); ++i)
+                ok = WriteCharacter(registry, kCharacters[i], made[i].first, made[i].second, files);
         }
         CharSys_DestroyAllObjects();
     }
@@ -175,14 +210,15 @@ std::string Suffix(int32_t kind)
     return RyFileGetPlatformExt(suffix, int32_t(sizeof suffix), kind, -1) ? suffix : "";
 }
 
-// The model: a box standing on the origin, on a skeleton of one joint. The
+// A model: a box standing on the origin, on a skeleton of one joint. The
 // box is the scene's one special, which the skeleton's one layer draws as
 // the joint's rigid part.
-std::string ModelScene()
+std::string ModelScene(const CharacterFiles& ch)
 {
     ry::test::SceneGeometry g;
-    const float centre[3] = {0.0f, 0.9f, 0.0f}, half[3] = {0.3f, 0.9f, 0.3f};
-    g.meshes.push_back(ry::test::BoxMesh(centre, half, kPaletteGreen));
+    const float* half = ch.half;
+    const float centre[3] = {0.0f, half[1], 0.0f};
+    g.meshes.push_back(ry::test::BoxMesh(centre, half, ch.colour));
     g.materials = {0};
     g.materialCount = 1;
     ry::test::SceneFile f;
@@ -226,26 +262,23 @@ std::string Animation(float x, float y)
     return bytes;
 }
 
-// The set's pack: each animation under its name with the platform suffix,
+// A set's pack: each animation under its name with the platform suffix,
 // in lower case as the loader asks for it.
-std::string AnimationPack()
+std::string AnimationPack(const CharacterFiles& ch)
 {
-    const float offsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f}};
     std::vector<std::pair<std::string, std::string>> entries;
-    size_t i = 0;
-    for (const SampleAnimation& a : kWalkerAnimations) {
-        std::string name = std::string(a.name) + Suffix(0);
+    for (size_t i = 0; i < ch.animationCount; ++i) {
+        std::string name = std::string(ch.animations[i].name) + Suffix(0);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        entries.emplace_back(name, Animation(offsets[i][0], offsets[i][1]));
-        ++i;
+        entries.emplace_back(name, Animation(ch.offsets[i][0], ch.offsets[i][1]));
     }
     return ry::test::PakFile(entries);
 }
 
 } // namespace
 
-std::string SampleCharacter_ModelPath() { return std::string(kCharacterFolder) + kWalkerModel + Suffix(2); }
+std::string SampleCharacter_ModelPath(const char* model) { return std::string(kCharacterFolder) + model + Suffix(2); }
 
 bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error)
 {
@@ -264,8 +297,10 @@ bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error)
                 *error = std::string("cannot make ") + paths[i];
             return false;
         }
-    files->push_back({SampleCharacter_ModelPath(), ModelScene()});
-    files->push_back({kWalkerAnimPack, AnimationPack()});
+    for (const CharacterFiles& ch : kCharacters) {
+        files->push_back({SampleCharacter_ModelPath(ch.model), ModelScene(ch)});
+        files->push_back({ch.pack, AnimationPack(ch)});
+    }
     return true;
 }
 

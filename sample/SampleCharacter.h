@@ -1,10 +1,10 @@
 #pragma once
 
-// The sample's one character, "walker": the character-system projects the
-// game loads at start-up (one listing the walker's definition and animation
-// set files, the others empty), the definition and the animation set written
-// through the editor object streams, the model scene, and the idle, walk and
-// jump animations in the set's pack.
+// The sample's characters, the player's "walker" and the creature "prowler":
+// the character-system projects the game loads at start-up (one listing both
+// characters' definition and animation set files, the others empty), each
+// definition and animation set written through the editor object streams,
+// each model scene, and the animations in each set's pack.
 
 #include "sample/SampleData.h"
 
@@ -33,12 +33,21 @@ struct SampleAnimation {
 // animation is what a character in the air shows ("fall").
 inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"}, {"walk", "walk"}, {"fall", "jump"}};
 
+// The creature, listed in the walker's project. Its hit is the row a pushed
+// character plays and its death the row of a character knocked flat.
+inline constexpr const char* kProwlerDefinition = "chars\\prowler\\prowler.cd";
+inline constexpr const char* kProwlerAnimSet = "chars\\prowler\\prowler.as";
+inline constexpr const char* kProwlerAnimPack = "chars\\prowler\\prowler.pak";
+inline constexpr const char* kProwlerModel = "prowler\\prowler";
+inline constexpr SampleAnimation kProwlerAnimations[] = {
+    {"idle", "idle"}, {"walk", "walk"}, {"attack", "attack"}, {"pushed", "hit"}, {"splat", "death"}};
+
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.
 bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error);
 
-// The model scene's game path: the characters' folder, the model name and
-// the platform's model suffix.
-std::string SampleCharacter_ModelPath();
+// A model scene's game path: the characters' folder, the model name (the
+// walker's by default) and the platform's model suffix.
+std::string SampleCharacter_ModelPath(const char* model = kWalkerModel);
 
 } // namespace sample

@@ -10,6 +10,7 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/ry3d/rybuiltindata.h"
+#include "sample/SampleArena.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
@@ -471,15 +472,18 @@ constexpr const char* kNone = "; none in the sample\n";
 const SampleFile kTextFiles[] = {
     // The level, area and episode tables, and the per-area and per-level character lists.
     {"levels\\levels.txt", "; the sample level: an ordinary level (its camera scene may be missing), no AI\n"
-                           "level_start\ndir sample\nfile sample\nnewgame_level\nlevel_end\n"},
-    {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"},
-    {"levels\\episodes.txt", "episode_start\narea sample_area\nepisode_end\n"},
+                           "level_start\ndir sample\nfile sample\nnewgame_level\nlevel_end\n"
+                           "; the arena: the walker and the prowler, with the level's AI scripts\n"
+                           "level_start\ndir arena\nfile arena\nlevel_end\n"},
+    {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
+                          "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"},
+    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
     {"levels\\sample\\KuboSets.txt", kNone},
     {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
-    {"chars\\chars.txt", "char_start dir walker file walker char_end\n"},
+    {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"},
     // The walker's speeds (a character without them never moves) and its
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
@@ -488,6 +492,10 @@ const SampleFile kTextFiles[] = {
     // its model's sides.
     {"chars\\walker\\walker.txt",
      "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"},
+    // The prowler: slower than the walker, lower and wider, three hits to
+    // knock down; what it carries falls when it is killed.
+    {"chars\\prowler\\prowler.txt", "tiptoe_speed 0.5\nwalk_speed 1.5\nrun_speed 3\njump_speed 3\nradius 0.4\nminy 0\n"
+                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},
@@ -586,6 +594,19 @@ bool WriteGizmos(std::string* error)
     return true;
 }
 
+// The arena's gizmos: none yet, through the same writer, so that its level
+// loads a gizmo file of its own.
+bool WriteArenaGizmos(std::string* error)
+{
+    SampleGizmos gizmos;
+    if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kArenaGizmoPath, nullptr)) {
+        if (error)
+            *error = std::string("cannot write ") + kArenaGizmoPath;
+        return false;
+    }
+    return true;
+}
+
 // The level's flow: empty, through the flow writer's memory form.
 bool FlowText(std::string* out)
 {
@@ -639,7 +660,9 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
         files.push_back({path, font});
     files.push_back({"stuff\\gradient_RUV.tex", GradientTexture()});
     files.push_back({"stuff\\rope_RUV.tex", RopeTexture()});
-    // The character's projects, definition, animation set, model and animations.
+    // The second level's tables, scene, physics and scripts.
+    SampleArena_MemoryFiles(&files);
+    // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
         *error = failed;
@@ -653,6 +676,9 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kLightingPath);
     paths.push_back(kFlowPath);
     paths.push_back(kGizmoPath);
+    paths.push_back(kArenaLightingPath);
+    paths.push_back(kArenaFlowPath);
+    paths.push_back(kArenaGizmoPath);
     return paths;
 }
 
@@ -706,7 +732,8 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
             *error = std::string("cannot make ") + kLightingPath;
         return false;
     }
-    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error))
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kArenaLightingPath), lighting, error))
         return false;
     std::string flow;
     if (!FlowText(&flow)) {
@@ -714,14 +741,17 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
             *error = std::string("cannot make ") + kFlowPath;
         return false;
     }
-    if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error))
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    std::filesystem::remove(SampleData_DiskPath(folder, kGizmoPath), ec);
-    if (!WriteGizmos(error))
+    for (const char* path : {kGizmoPath, kArenaGizmoPath})
+        std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
+    if (!WriteGizmos(error) || !WriteArenaGizmos(error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    std::filesystem::remove(SampleData_DiskPath(folder, std::string(kGizmoPath) + ".tmp"), ec);
+    for (const char* path : {kGizmoPath, kArenaGizmoPath})
+        std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     std::string text = "written by ry_sampledata\n";
     for (const std::string& p : SampleData_Paths()) text += p + "\n";

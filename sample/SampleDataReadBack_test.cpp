@@ -2,6 +2,7 @@
 // engine's file layer from a freshly written folder, with no error report,
 // each result checked; then every binary file cut short is refused.
 #include "sample/SampleData.h"
+#include "sample/SampleArena.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
@@ -27,6 +28,10 @@
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharPivots.h"
 #include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/characters/AnimationNames.h"
+#include "game/aiscript/AIGameTables.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -280,11 +285,11 @@ void ExpectGUIFile(const char* path)
 }
 
 // The character files read as the game reads them: the eight projects
-// loaded into a permanent context through the resource loader, the walker's
-// definition by its list name into a level below it, then everything the
-// definition names.
+// loaded into a permanent context through the resource loader, a
+// character's definition (the walker's unless told) by its list name into a
+// level below it, then everything the definition names.
 struct CharacterRead {
-    CharacterRead()
+    explicit CharacterRead(const char* definitionPath = sample::kWalkerDefinition)
     {
         RyThreadInitMain();
         Paths_SetCharacterFolder(sample::kCharacterFolder);
@@ -296,7 +301,7 @@ struct CharacterRead {
             projects += Framework_LoadProjectInto(perm, paths[i]);
         Framework_FinishProjects(perm);
         level = ResContext_Create(loader, "Level", perm, 0, 0);
-        const CharDefResourceInfo info(sample::kWalkerDefinition, sample::kWalkerProject, 1);
+        const CharDefResourceInfo info(definitionPath, sample::kWalkerProject, 1);
         ResourceLoader_Request(&definitionRef, loader, &info, level, 0);
         ResourceLoader_FinishPending(loader);
         definition = CharDefResource_FindEntryForContext(&definitionRef);
@@ -357,9 +362,15 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 1);
+             ASSERT_EQ(gLevelCount, 2);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
+             // The arena: an ordinary level that plays with AI, not the new game's.
+             EXPECT_STREQ(gLevels[1].folder, "arena");
+             EXPECT_STREQ(gLevels[1].name, "arena");
+             EXPECT_TRUE(gLevels[1].flags & kLevelScene);
+             EXPECT_TRUE(gLevels[1].flags & (1u << 1)) << "its AI is loaded";
+             EXPECT_FALSE(gLevels[1].flags & kLevelStatus);
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(gLevels[0].flags & kLevelScene);
@@ -369,17 +380,21 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 1);
+             ASSERT_EQ(gAreaCount, 2);
              EXPECT_STREQ(gAreas[0].folder, "sample");
              EXPECT_EQ(gAreas[0].levelCount, 1);
              EXPECT_EQ(gAreas[0].levels[0], 0);
+             EXPECT_STREQ(gAreas[1].folder, "arena");
+             EXPECT_EQ(gAreas[1].levelCount, 1);
+             EXPECT_EQ(gAreas[1].levels[0], 1);
          }},
         {"levels\\episodes.txt",
          [] {
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
-             EXPECT_EQ(gEpisodes[0].areaCount, 1);
+             EXPECT_EQ(gEpisodes[0].areaCount, 2);
              EXPECT_EQ(gEpisodes[0].areas[0], 0);
+             EXPECT_EQ(gEpisodes[0].areas[1], 1);
          }},
         {"chars\\chars.txt",
          [&] {
@@ -388,8 +403,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 1);
+             ASSERT_EQ(count, 2);
              EXPECT_STREQ(list[0].name, "walker");
+             EXPECT_STREQ(list[1].name, "prowler");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -602,11 +618,13 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 1u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 1u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 2u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 2u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
+                     EXPECT_STREQ(project->definitionFiles[1]->fullPath, sample::kProwlerDefinition);
+                     EXPECT_STREQ(project->animSetFiles[1]->fullPath, sample::kProwlerAnimSet);
                  }
              }
          }},
@@ -656,6 +674,117 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_NE(animation->animation, nullptr) << "read from the set's pack";
              }
          }},
+        {sample::kProwlerDefinition,
+         [] {
+             CharacterRead c(sample::kProwlerDefinition);
+             ASSERT_NE(c.definition, nullptr);
+             EXPECT_STREQ(c.definition->modelFile, sample::kProwlerModel);
+             ASSERT_NE(c.definition->animSets.first, nullptr);
+             EXPECT_EQ(c.definition->animSets.first->animSetFile, EditorFile_FindByPath(sample::kProwlerAnimSet));
+         }},
+        {sample::kProwlerAnimSet,
+         [] {
+             // Each entry names a row of the game's animation-name table and
+             // its animation, read from the prowler's own pack.
+             AnimationNames_Install();
+             CharacterRead c(sample::kProwlerDefinition);
+             ASSERT_NE(c.set, nullptr);
+             ASSERT_EQ(c.set->entries.count, int32_t(std::size(sample::kProwlerAnimations)));
+             const CharAnimEntry* e = c.set->entries.first;
+             for (const sample::SampleAnimation& a : sample::kProwlerAnimations) {
+                 ASSERT_NE(e, nullptr);
+                 SCOPED_TRACE(a.name);
+                 EXPECT_STREQ(e->animFile, a.name);
+                 EXPECT_GE(CharAnim_FindActionByName(a.action), 0) << a.action;
+                 e = e->next;
+             }
+         }},
+        {"chars\\prowler\\prowler_ruv.ghg",
+         [] {
+             CharacterRead c(sample::kProwlerDefinition);
+             ASSERT_NE(c.definition, nullptr);
+             auto* model = CharacterRead::Res<CharacterResource>(c.definition->model);
+             ASSERT_NE(model, nullptr);
+             EXPECT_STREQ(model->GetName(), sample::SampleCharacter_ModelPath(sample::kProwlerModel).c_str());
+             ASSERT_NE(model->character, nullptr);
+             ExpectDrawable(static_cast<const RyGScene*>(model->character), 1);
+         }},
+        {sample::kProwlerAnimPack,
+         [] {
+             CharacterRead c(sample::kProwlerDefinition);
+             ASSERT_NE(c.set, nullptr);
+             for (const CharAnimEntry* e = c.set->entries.first; e; e = e->next) {
+                 SCOPED_TRACE(e->animFile);
+                 auto* animation = CharacterRead::Res<AnimResource>(e->animation);
+                 ASSERT_NE(animation, nullptr);
+                 EXPECT_STREQ(animation->subPakPath, sample::kProwlerAnimPack);
+                 EXPECT_NE(animation->animation, nullptr);
+             }
+         }},
+        {"levels\\arena\\arena.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\arena\\arena.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kArenaStart[2]);
+             RyHSpecial post{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &post, "prowler", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&post)[0], sample::kArenaProwler[0]);
+             // The floor, the wall and the step.
+             ExpectDrawable(s, 3);
+             const RySceneSpline* patrol = RySceneFindSpline(s, sample::kArenaPatrolName);
+             ASSERT_NE(patrol, nullptr);
+             EXPECT_EQ(patrol->pointCount, int16_t(std::size(sample::kArenaPatrol)));
+         }},
+        {sample::kArenaPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\arena\\arena.gsc");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 3);
+             const char* const names[] = {"floor", "wall", "step"};
+             for (int i = 0; i < 3; ++i) {
+                 const KineEntityDesc& e = f->entities.items[i];
+                 ASSERT_TRUE(f->names.InRange(e.nameIndex));
+                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
+                 EXPECT_EQ(e.motion, 0) << names[i];
+             }
+             // The step is taller than a step up: reaching its top takes a jump.
+             const KineMatrix& step = f->matrices.items[f->entities.items[2].matrixIndex];
+             EXPECT_FLOAT_EQ(step.row[3].y + f->geoms.items[2].size[1], 0.6f);
+             KineSceneFileDestroy(f);
+         }},
+        {sample::kArenaScriptPath,
+         [] {
+             // The level's scripts as the level load reads them: its "ai"
+             // folder's list and the prowler's script, every state's goto
+             // resolved and every action a command of the game's tables.
+             AIGame_RegisterTables();
+             AILevelData* data = AILevelData_LoadForLevel(nullptr, "arena", "arena", "ai", nullptr, nullptr);
+             ASSERT_NE(data, nullptr);
+             ASSERT_NE(data->scripts.first, nullptr);
+             AIScript* script = data->scripts.first;
+             EXPECT_STREQ(script->name, "prowler");
+             EXPECT_EQ(script->next, nullptr);
+             AIScript_BindAll(data);
+             std::vector<std::string> states;
+             for (AIScriptState* st = script->body.states.first; st; st = st->next) {
+                 states.push_back(st->name);
+                 for (AIScriptCondition* c = st->conditions.first; c; c = c->next) {
+                     EXPECT_NE(c->entry, nullptr) << st->name;
+                     EXPECT_NE(c->gotoState, nullptr) << st->name << " goes to " << (c->gotoTarget ? c->gotoTarget : "");
+                 }
+                 for (AIScriptAction* a = st->actions.first; a; a = a->next)
+                     EXPECT_NE(a->entry, nullptr) << st->name;
+                 EXPECT_NE(st->actions.first, nullptr) << st->name;
+             }
+             EXPECT_EQ(states, (std::vector<std::string>{"Base", "Chase", "Attack"}));
+             AILevelData_Free(data);
+         }},
         {"levels\\sample\\sample.giz",
          [] {
              sample::SampleGizmos gizmos;
@@ -698,6 +827,19 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              }
              RyFileClose(handle);
              LevelEditorFiles_Free(&source);
+         }},
+        {sample::kArenaGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\arena\\arena"));
+             EXPECT_EQ(gizmos.Doors()->gizmos.count, 0u);
+         }},
+        {sample::kArenaFlowPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kArenaFlowPath, 0, 0, nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             delete flow;
          }},
         {"levels\\sample\\sample.git",
          [] {
@@ -763,6 +905,19 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
              sample::SampleGizmos gizmos;
              return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\cut");
          }},
+        {"levels\\arena\\arena_ruv.gsc", "levels\\arena\\cut_ruv.gsc",
+         [&] { return LoadScene("levels\\arena\\cut.gsc") != nullptr; }},
+        {"levels\\arena\\arena.kne", "levels\\arena\\cut.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\arena\\cut");
+             if (f)
+                 KineSceneFileDestroy(f);
+             return f != nullptr;
+         }},
+        {"chars\\prowler\\prowler.cd", "chars\\prowler\\cut.cd",
+         [] { return LoadEditorFile("chars\\prowler\\cut.cd"); }},
+        {"chars\\prowler\\prowler.as", "chars\\prowler\\cut.as",
+         [] { return LoadEditorFile("chars\\prowler\\cut.as"); }},
         // The character-system files, each through its own editor file; the animation pack.
         {"chars\\dovan_generic.apj", "chars\\cut.apj", [] { return LoadEditorFile("chars\\cut.apj"); }},
         {"chars\\walker\\walker.cd", "chars\\walker\\cut.cd",
