@@ -707,6 +707,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
+    // gameapi/cutscene, gameapi/editor, gameapi/framework (z11i)
+    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
+             isLateObject, objectCount),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -974,9 +977,7 @@ const HookTable kUnfilledHookTables[] = {
              previousMatrixMode, evalEffects, freeEffectsStatic),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
-    RY_HOOKS(gSceneAnimHooks, evaluate, finished, releaseSlot),
-    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotScene, drawSlotInstance,
-             hasLateObjects, isLateObject, objectCount),
+    RY_HOOKS(gSceneAnimHooks, evaluate, releaseSlot),
     RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
              playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
              gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
@@ -1244,7 +1245,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
-    RY_HOOKS(gEdClassRegistry, idCallback),
+    // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
              findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
              groupByteOf, updateSuspended, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree,
