@@ -733,6 +733,9 @@ const HookTable kHookTables[] = {
              showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
              playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
              builderLevel, builderMode, builderHeld),
+    // gameapi/cutscene, gameapi/editor, gameapi/framework (z11i)
+    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
+             isLateObject, objectCount),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -997,9 +1000,7 @@ const HookTable kUnfilledHookTables[] = {
              previousMatrixMode, evalEffects, freeEffectsStatic),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
-    RY_HOOKS(gSceneAnimHooks, evaluate, finished, releaseSlot),
-    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotScene, drawSlotInstance,
-             hasLateObjects, isLateObject, objectCount),
+    RY_HOOKS(gSceneAnimHooks, evaluate, releaseSlot),
     RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
              playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
              gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
@@ -1253,7 +1254,7 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
-    RY_HOOKS(gEdClassRegistry, idCallback),
+    // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
              findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
              groupByteOf, updateSuspended, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree,

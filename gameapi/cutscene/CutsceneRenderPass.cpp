@@ -3,6 +3,7 @@
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceLoader.h"
 
 std::atomic<SceneAnimInstance*> gPublishedCutsceneScene{nullptr};
 
@@ -33,7 +34,7 @@ bool HasLateActors(const SceneAnimInstance* p)
 
 void DrawSlotAnimation(SceneSlot* slot) { SceneAnim_Draw(slot->animation, 0); }
 
-constexpr CutsceneRenderServices kDefaults{GUILightStack_Push, GUILightStack_Pop, nullptr,      nullptr,
+constexpr CutsceneRenderServices kDefaults{GUILightStack_Push, GUILightStack_Pop, SceneSlot_ResourceListed,
                                            DrawSlotAnimation,  HasLateActors,     IsLateActor, ActorCount};
 
 float EvalTime(const SceneAnimInstance* p)
@@ -42,6 +43,13 @@ float EvalTime(const SceneAnimInstance* p)
 }
 
 } // namespace
+
+bool SceneSlot_ResourceListed(const SceneSlot* slot)
+{
+    const auto* entry = slot ? static_cast<const ResourceSlot*>(slot->resource.resource) : nullptr;
+    // A freed entry is out of its context's list: no type, no context.
+    return !entry || (entry->resourceId >= 0 && entry->information);
+}
 
 CutsceneRenderServices CutsceneRenderServices_Defaults() { return kDefaults; }
 CutsceneRenderServices gCutsceneRenderServices = kDefaults;
@@ -60,8 +68,6 @@ void LevelEditor_RenderPass(LevelEditor* editor, int32_t pass, int32_t renderOve
                 continue;
             if (s.resourceListed && !s.resourceListed(&slot))
                 continue;
-            if (slot.scene && s.drawSlotScene)
-                s.drawSlotScene(&slot);
             if (slot.animation && s.drawSlotInstance)
                 s.drawSlotInstance(&slot);
         }

@@ -16,14 +16,14 @@ constexpr int32_t kRenderPassScene = 1850;
 constexpr int32_t kRenderPassLate = 2600;
 
 // What the passes draw with. Null entries draw nothing. The defaults keep
-// the lighting on the GUI's light stack, draw a slot's scene animation and
-// read the late flag of the ".cu2" actors; the slots' static scenes are
-// drawn by the level's own draw, so that entry starts null.
+// the lighting on the GUI's light stack, skip a slot whose resource entry is
+// no longer live, draw a slot's scene animation and read the late flag of
+// the ".cu2" actors. A slot's static scene is not drawn here: the frame
+// hands its visibility to the engine, whose scene list draws it once.
 struct CutsceneRenderServices {
     void (*pushLights)();
     void (*popLights)();
     bool (*resourceListed)(const SceneSlot* slot);
-    void (*drawSlotScene)(SceneSlot* slot);
     void (*drawSlotInstance)(SceneSlot* slot);
     // Whether the published scene has late-drawn actors, and whether actor n is one.
     bool (*hasLateObjects)(const SceneAnimInstance* instance);
@@ -31,6 +31,9 @@ struct CutsceneRenderServices {
     int32_t (*objectCount)(const SceneAnimInstance* instance); // up to the end-of-list mark
 };
 extern CutsceneRenderServices gCutsceneRenderServices;
+// A slot without a resource reference, or whose referenced entry is still
+// held by the resource loader.
+bool SceneSlot_ResourceListed(const SceneSlot* slot);
 CutsceneRenderServices CutsceneRenderServices_Defaults();
 void CutsceneRenderServices_Reset();
 

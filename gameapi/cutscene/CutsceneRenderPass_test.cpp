@@ -4,6 +4,11 @@
 
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +31,6 @@ protected:
         s.pushLights = [] { drawn.push_back("push"); };
         s.popLights = [] { drawn.push_back("pop"); };
         s.resourceListed = [](const SceneSlot*) { return true; };
-        s.drawSlotScene = [](SceneSlot* slot) { drawn.push_back(std::string("scene ") + slot->name); };
         s.drawSlotInstance = [](SceneSlot* slot) { drawn.push_back(std::string("anim ") + slot->name); };
         s.hasLateObjects = [](const SceneAnimInstance*) { return true; };
         s.isLateObject = [](const SceneAnimInstance*, int32_t i) { return i == 1; };
@@ -60,7 +64,8 @@ TEST_F(RenderPassTest, TheScenePassDrawsOnlyDrawableSlots)
     const int32_t pass[] = {kRenderPassScene};
     ThingRenderData data;
     editor_->Render(&data, pass, 0);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"push", "scene s0", "anim s0", "pop"}));
+    // The static scene is the engine's to draw (the frame hands it the slot's visibility).
+    EXPECT_EQ(drawn, (std::vector<std::string>{"push", "anim s0", "pop"}));
 }
 
 TEST_F(RenderPassTest, TheLatePassNeedsAPublishedSceneAndNoOverride)
@@ -188,6 +193,46 @@ TEST_F(SlotAnimationTest, DestroyingTheInstanceTakesItOutOfItsSlot)
     EXPECT_EQ(gLevelEditor.slots[slot].animation, nullptr);
     Pass(kRenderPassScene);
     EXPECT_TRUE(drawn.empty()) << "the slot no longer reaches the destroyed instance";
+}
+
+TEST_F(SlotAnimationTest, TheScenePassSkipsASlotWhoseResourceEntryIsGone)
+{
+    RyThreadInitMain();
+    std::vector<uint8_t> arena(64 * 1024);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
+    ResourceLoader* loader =
+        ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
+    ASSERT_NE(loader, nullptr);
+    // The builder's default scene loads without a file.
+    SceneResourceInfo info("Levels/Builder/BuilderDefault/BuilderDefault.gsc");
+    ResourceRef scene;
+    ResourceLoader_Request(&scene, loader, &info, nullptr, 0);
+    ASSERT_NE(scene.resource, nullptr);
+
+    SceneAddRequest add;
+    add.name = "introCUT";
+    add.path = "cut\\intro\\intro.cu2";
+    add.animation = &inst_;
+    add.flags = kSceneSlotActive | kSceneSlotVisible;
+    add.resource = &scene;
+    const int32_t slot = inst_.sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    ASSERT_GE(slot, 0);
+    scene.Release(); // the slot holds the last reference
+    SceneSlot& s = gLevelEditor.slots[slot];
+    ASSERT_NE(s.resource.resource, nullptr);
+    Pass(kRenderPassScene);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"actor 0 7"}));
+
+    // The entry freed while the slot still names it: the slot is skipped.
+    void* stale = s.resource.resource;
+    ResourceRef_ReleaseAndClearEntry(&s.resource);
+    s.resource.resource = stale;
+    drawn.clear();
+    Pass(kRenderPassScene);
+    EXPECT_TRUE(drawn.empty());
+    s.resource.resource = nullptr;
+    ResLoader_Destroy();
 }
 
 } // namespace

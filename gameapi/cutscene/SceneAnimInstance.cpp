@@ -23,7 +23,7 @@ void ReleaseSceneSlot(int32_t slot)
     SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
 }
 
-constexpr SceneAnimHooks kDefaultHooks{nullptr, nullptr, ReleaseSceneSlot};
+constexpr SceneAnimHooks kDefaultHooks{nullptr, ReleaseSceneSlot};
 
 } // namespace
 
@@ -126,6 +126,7 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
     SceneAnim_EvalNodes(p, 0, 1, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, 0, EvalTime(p));
+    SceneAnim_ApplyNodeVisibility(p);
     // Live characters that play actors stay where the animation leaves them.
     const CutSceneData* d = p->base;
     if (p->objectStates && d && d->actors)
@@ -133,8 +134,6 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
             for (uint32_t i = 0; i < d->actorCount; ++i)
                 if (d->actors[i].record && !(d->actors[i].record[88] & CU2_ACTOR_KEEP_STATE))
                     placed(p, static_cast<int32_t>(i), EvalTime(p));
-    if (gSceneAnimHooks.finished)
-        gSceneAnimHooks.finished(p, EvalTime(p));
     SceneAnim_ResetEffectStates(p);
     p->previousTime = p->time;
 }

@@ -36,13 +36,11 @@ constexpr uint32_t kSceneAnimHoldAtEnd = 1u << 6;
 constexpr uint32_t kSceneAnimStepMark = 1u << 12;
 constexpr uint32_t kSceneAnimEndAtMarker = 1u << 15;
 
-// What the step hands on: node, object and effect evaluation at a time,
-// the object-end placement of live characters when an instance finishes,
-// and the scene slot's release. Null entries do nothing; the release
-// starts at taking the slot out of the framework's scene table.
+// What the step hands on: evaluation at a time beside the nodes', and the
+// scene slot's release. A null entry does nothing; the release starts at
+// taking the slot out of the framework's scene table.
 struct SceneAnimHooks {
     void (*evaluate)(SceneAnimInstance* instance, int32_t frozen, float t);
-    void (*finished)(SceneAnimInstance* instance, float t);
     void (*releaseSlot)(int32_t slot);
 };
 extern SceneAnimHooks gSceneAnimHooks;

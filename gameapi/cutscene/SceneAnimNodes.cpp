@@ -136,6 +136,18 @@ void SceneAnim_EvalNodes(SceneAnimInstance* p, int32_t frozen, int32_t atEnds, f
     }
 }
 
+void SceneAnim_ApplyNodeVisibility(SceneAnimInstance* p)
+{
+    if (!p || !p->nodes || !p->nodeStates)
+        return;
+    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
+    for (int32_t i = 0; i < p->nodeCount; ++i) {
+        SceneAnimNodeState* st = &p->nodeStates[i];
+        if ((p->nodes[i].flags & kSceneNodeAnimated) && s.isValid && s.isValid(&st->special) && s.setVisible)
+            s.setVisible(&st->special, st->visible);
+    }
+}
+
 void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
 {
     if (!p)

@@ -63,4 +63,7 @@ void SceneAnimNodeServices_Reset();
 void SceneAnim_SampleNode(const SceneAnimInstance* instance, const SceneAnimNode* node, const SceneAnimNode* source,
                           float t, float* matrix, float* alpha);
 void SceneAnim_EvalNodes(SceneAnimInstance* instance, int32_t frozen, int32_t atEnds, float t);
+// Every animated node's render object shown or hidden as its state says
+// (finishing and rewinding leave them so).
+void SceneAnim_ApplyNodeVisibility(SceneAnimInstance* instance);
 void SceneAnim_Draw(SceneAnimInstance* instance, int32_t frozen);

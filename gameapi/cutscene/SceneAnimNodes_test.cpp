@@ -159,11 +159,26 @@ TEST_F(SceneAnimNodesTest, TrackDrivenNodesWaitForTheDrawExceptAtTheEnds)
     SceneAnim_EvalNodes(&p_, 0, 1, 5.0f);
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1"}));
 
-    // Finishing evaluates at the ends too, at the last frame.
+    // Finishing evaluates at the ends too, at the last frame, then leaves
+    // every node's render object as its state says.
     rec_.calls.clear();
     SceneAnim_Finish(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1", "vis 1 1", "vis 2 1"}));
     EXPECT_FLOAT_EQ(states_[0].matrix[12], 20.0f);
+}
+
+TEST_F(SceneAnimNodesTest, FinishingAndRewindingShowEachNodeAsItsStateSays)
+{
+    // Node 1 has no visibility track: only its state says it is hidden.
+    nodes_[1].visibility = nullptr;
+    states_[1].visible = 0;
+    states_[2].special.special = nullptr; // no render object: its track steps it, nothing more
+    SceneAnim_Finish(&p_);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 0 1", "vis 1 1", "vis 2 0"}));
+    rec_.calls.clear();
+    states_[1].visible = 1;
+    SceneAnim_Rewind(&p_);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 0 1", "vis 1 1", "vis 2 1"}));
 }
 
 TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
