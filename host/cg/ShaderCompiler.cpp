@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -585,15 +586,41 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
                                     std::vector<uint32_t>* words)
 {
     // Never destroyed: a worker thread may still be compiling while the
-    // process exits; the helper ends by itself when its socket closes.
-    struct FrontEndHelper {
+    // process exits; a helper ends by itself when its socket closes. Each
+    // helper serves one caller at a time; callers on several threads each
+    // take an idle helper or start another, so their compiles overlap.
+    struct FrontEndHelpers {
         std::string path = HelperPath();
-        HelperProcess process{path};
+        std::mutex mutex;
+        std::vector<std::unique_ptr<HelperProcess>> idle;
     };
-    static FrontEndHelper& helper = *new FrontEndHelper;
-    std::string reply;
-    if (!helper.path.empty() && helper.process.Call(EncodeRequest(source, stage, entry), &reply, std::chrono::seconds(kFrontEndSeconds + 30)))
-        return DecodeOutcome(reply, words);
+    static FrontEndHelpers& helpers = *new FrontEndHelpers;
+    if (!helpers.path.empty()) {
+        std::unique_ptr<HelperProcess> helper;
+        {
+            std::lock_guard<std::mutex> lock(helpers.mutex);
+            if (!helpers.idle.empty()) {
+                helper = std::move(helpers.idle.back());
+                helpers.idle.pop_back();
+            }
+        }
+        if (!helper)
+            helper = std::make_unique<HelperProcess>(helpers.path);
+        std::string reply;
+        const bool answered = helper->Call(EncodeRequest(source, stage, entry), &reply,
+                                           std::chrono::seconds(kFrontEndSeconds + 30));
+        {
+            constexpr size_t kMaxIdleHelpers = 4;
+            std::lock_guard<std::mutex> lock(helpers.mutex);
+            if (helpers.idle.size() < kMaxIdleHelpers)
+                helpers.idle.push_back(std::move(helper));
+        }
+        if (answered)
+            return DecodeOutcome(reply, words);
+    }
+    // The front end keeps process-wide state: one child forked from here at
+    // a time.
+    std::lock_guard<std::mutex> lock(CompileMutex());
     return RunFrontEndInChild(source, stage, entry, words);
 }
 
@@ -662,7 +689,6 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
     const char* entryName = entry && *entry ? entry : "main";
     const Options parsedOptions = ReadOptions(options);
 
-    std::lock_guard<std::mutex> lock(CompileMutex());
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     std::vector<uint32_t> words;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -646,6 +647,8 @@ TEST(ShaderCompiler, CompilesFinishWhileOtherThreadsAllocate)
 {
     // A child forked from a process whose other threads hold the allocator's
     // locks can wait on them for ever; the front end runs in the helper.
+    // Compiles one after another share one helper.
+    const size_t helpersBefore = std::max<size_t>(FrontEndHelpers().size(), 1);
     std::atomic<bool> stop{false};
     std::vector<std::thread> busy;
     for (int t = 0; t < 6; ++t)
@@ -661,22 +664,53 @@ TEST(ShaderCompiler, CompilesFinishWhileOtherThreadsAllocate)
     stop.store(true);
     for (std::thread& t : busy) t.join();
     EXPECT_EQ(compiled, 40);
-    EXPECT_EQ(FrontEndHelpers().size(), 1u);
+    EXPECT_GE(FrontEndHelpers().size(), 1u);
+    EXPECT_LE(FrontEndHelpers().size(), helpersBefore);
+}
+
+TEST(ShaderCompiler, CompilesOnSeveralThreadsMatchTheSameCompilesOneByOne)
+{
+    // Each thread's front end runs in a helper of its own; a source that
+    // stops the front end on one thread leaves the others' compiles whole.
+    const std::string stops = "float4 a[2];\nfloat4 b[8 a[2];\nfloat4 main() : COLOR { return 1; }\n";
+    std::vector<std::string> sources;
+    for (int i = 0; i < 12; ++i)
+        sources.push_back(i % 4 == 3 ? stops
+                                     : "float4 main(float4 c : COLOR0) : COLOR { return c * " + std::to_string(i) +
+                                           "; }\n");
+    std::vector<CompileResult> alone;
+    for (const std::string& s : sources) alone.push_back(CompileFor(s, Stage::Fragment));
+    std::vector<CompileResult> together(sources.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t i = size_t(t); i < sources.size(); i += 4) together[i] = CompileFor(sources[i], Stage::Fragment);
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        EXPECT_EQ(together[i].ok, alone[i].ok) << i;
+        EXPECT_EQ(together[i].ok, i % 4 != 3) << i;
+        EXPECT_EQ(together[i].text, alone[i].text) << i;
+        EXPECT_EQ(together[i].error, alone[i].error) << i;
+    }
 }
 
 TEST(ShaderCompiler, AHelperThatWentAwayIsStartedAgain)
 {
     ASSERT_TRUE(CompileFor("float4 main() : COLOR { return 1; }\n", Stage::Fragment).ok);
     const std::vector<pid_t> helpers = FrontEndHelpers();
-    ASSERT_EQ(helpers.size(), 1u);
-    kill(helpers[0], SIGKILL);
-    while (waitpid(helpers[0], nullptr, 0) < 0 && errno == EINTR) {
+    ASSERT_FALSE(helpers.empty());
+    for (pid_t helper : helpers) {
+        kill(helper, SIGKILL);
+        while (waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
     EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 2; }\n", Stage::Fragment).ok);
     EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 3; }\n", Stage::Fragment).ok);
     const std::vector<pid_t> again = FrontEndHelpers();
-    ASSERT_EQ(again.size(), 1u);
-    EXPECT_NE(again[0], helpers[0]);
+    ASSERT_FALSE(again.empty());
+    for (pid_t helper : again)
+        EXPECT_EQ(std::find(helpers.begin(), helpers.end(), helper), helpers.end());
 }
 
 TEST(ShaderCompiler, ModulesAreValidatedBeforeTheBackEndReadsThem)

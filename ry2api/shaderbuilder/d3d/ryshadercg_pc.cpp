@@ -7,7 +7,6 @@
 #include "host/cg/EngineDialect.h"
 #include "host/cg/ShaderCompiler.h"
 #include "host/gl/GLContext.h"
-#include "ry2api/rycore/rythread_gen.h"
 
 #include <cstring>
 #include <string>
@@ -17,12 +16,6 @@ namespace {
 // The OpenGL capabilities that would allow the later program profiles.
 constexpr unsigned kCapVertexProgram3Profile = 0x24;
 constexpr unsigned kCapFragmentProgram2Profile = 0x26;
-
-int BridgeSection()
-{
-    static const int id = RyCriticalSectionCreate();
-    return id;
-}
 
 // The calling thread's context, made current again when the compile ends.
 class ContextRestore {
@@ -36,15 +29,6 @@ public:
 
 private:
     host::gl::GLContext* previous_;
-};
-
-class SectionHold {
-public:
-    explicit SectionHold(int id) : id_(id) { RyCriticalSectionEnter(id_, 1); }
-    ~SectionHold() { RyCriticalSectionLeave(id_); }
-
-private:
-    int id_;
 };
 
 int32_t Compile(const char* source, const char* entry, const char* profile, Tevra::ID3DXBuffer** code,
@@ -129,7 +113,6 @@ int32_t RyCompileShaderCg(const char* source, uint32_t length, const void* defin
         *code = nullptr;
     if (constants)
         *constants = nullptr;
-    SectionHold section(BridgeSection());
     ContextRestore restore;
     return Compile(source, entry, profile, code, constants);
 }

@@ -14,6 +14,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DXBuffer.h"
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -165,19 +166,21 @@ void RyShaderObjectPC::Create(RyShaderObjectPC* object, const uint32_t* hash, in
     Tevra::ID3DXConstantTable* vtable = nullptr;
     Tevra::ID3DXConstantTable* ptable = nullptr;
     const uint32_t flags = RyShaderCompileFlags(level);
-    Tevra::ID3DXBuffer* errors = nullptr;
-    if (RyCompileShaderCg(vertexText, uint32_t(vertexLength), nullptr, nullptr, "vertexProgram",
-                          RyShaderVertexProfile(level), flags, &vcode, &errors, &vtable) != 0 ||
-        !vcode) {
-        Release(errors);
-        Release(vcode);
-        Release(vtable);
-        return;
-    }
-    if (pixelText && (RyCompileShaderCg(pixelText, uint32_t(pixelLength), nullptr, nullptr, "fragmentProgram",
-                                        RyShaderPixelProfile(level), flags, &pcode, &errors, &ptable) != 0 ||
-                      !pcode)) {
-        Release(errors);
+    // The two programs compile side by side: each front end runs in its own
+    // helper process.
+    int32_t pixelResult = 0;
+    std::thread pixel;
+    if (pixelText)
+        pixel = std::thread([&] {
+            pixelResult = RyCompileShaderCg(pixelText, uint32_t(pixelLength), nullptr, nullptr, "fragmentProgram",
+                                            RyShaderPixelProfile(level), flags, &pcode, nullptr, &ptable);
+        });
+    const int32_t vertexResult = RyCompileShaderCg(vertexText, uint32_t(vertexLength), nullptr, nullptr,
+                                                   "vertexProgram", RyShaderVertexProfile(level), flags, &vcode,
+                                                   nullptr, &vtable);
+    if (pixel.joinable())
+        pixel.join();
+    if (vertexResult != 0 || !vcode || (pixelText && (pixelResult != 0 || !pcode))) {
         Release(vcode);
         Release(pcode);
         Release(vtable);
@@ -191,7 +194,6 @@ void RyShaderObjectPC::Create(RyShaderObjectPC* object, const uint32_t* hash, in
                       pcode ? pcode->GetBufferSize() : 0, level);
     Release(vcode);
     Release(pcode);
-    Release(errors);
     Release(vtable);
     Release(ptable);
 }
