@@ -64,12 +64,6 @@ void BM_AreaCharactersBuild(benchmark::State& state)
     };
     gAreaCharacterServices.recordByte = [](int16_t id) { return uint8_t(id % 11 == 0 ? 0x80 : 4); };
     gAreaCharacterServices.hasModelWords = [](int16_t id) { return id % 5 == 0; };
-    gAreaCharacterServices.dependents = [](const int16_t* ids, int32_t count, int16_t* out, int32_t capacity) {
-        int32_t n = 0;
-        for (int32_t i = 0; i < count && n < capacity; i += 9)
-            out[n++] = int16_t(ids[i] + 1000);
-        return n;
-    };
     for (auto _ : state) {
         AreaCharacters_Build(5, 6, 0);
         benchmark::DoNotOptimize(gAreaCharacters.count);
