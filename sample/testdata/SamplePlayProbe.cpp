@@ -1184,8 +1184,15 @@ void Frame()
     if (gDone)
         return;
     ++gFrames;
-    if (!RyBgProcGetState() && RyBgProcGlobal()->pending.load() == 0 && !RySaveCoreBusy())
+    // The budget counts frames of a 60 Hz game: a faster build gives the menus'
+    // own timers (on the engine's seconds) the time they have in play.
+    static float lastCounted = -1.0f;
+    const float now = gFrameworkEngine.engineSeconds ? gFrameworkEngine.engineSeconds() : 0.0f;
+    if (!RyBgProcGetState() && RyBgProcGlobal()->pending.load() == 0 && !RySaveCoreBusy() &&
+        (lastCounted < 0.0f || now - lastCounted >= 1.0f / 60.0f || !gFrameworkEngine.engineSeconds)) {
         ++gBudgetFrames;
+        lastCounted = now;
+    }
     if (!gStartUpChecked && PermData_IsLoaded()) {
         // The start-up is over: every table entry holds its routine.
         gStartUpChecked = true;
