@@ -710,14 +710,15 @@ HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT primitives, const v
 {
     if (!data)
         return D3DERR_INVALIDCALL;
-    if (TvrGetDeviceSettings().useVBO) {
-        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
-        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
-    }
     const uint32_t count = TvrVertexCountForPrimitives(type, primitives);
     const DWORD fvf = DrawFVF();
     const auto* vertices = static_cast<const uint8_t*>(data);
+    // The fixed-function arrays unbind the buffers themselves before pointing at client memory.
     if (useProgrammablePath_) {
+        if (TvrGetDeviceSettings().useVBO) {
+            TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+            TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+        }
         const bool made = MakeTemporaryVertexBuffer(data, stride, count);
         const HRESULT result = DrawProgrammable(type, fvf, count, vertices, 0);
         if (made)
