@@ -35,7 +35,9 @@ uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count)
     }
 }
 
-uint32_t TvrFVFLayoutSize(DWORD fvf)
+namespace {
+
+uint32_t ComputeLayoutSize(DWORD fvf)
 {
     uint32_t size = 0;
     switch (fvf & 0x400E) {
@@ -63,6 +65,20 @@ uint32_t TvrFVFLayoutSize(DWORD fvf)
         size += 4 * kFloats[(fvf >> (16 + 2 * i)) & 3];
     }
     return size;
+}
+
+} // namespace
+
+// Every draw asks several times for one code: the last answer stands.
+uint32_t TvrFVFLayoutSize(DWORD fvf)
+{
+    thread_local DWORD lastCode = 0;
+    thread_local uint32_t lastSize = ComputeLayoutSize(0);
+    if (fvf != lastCode) {
+        lastSize = ComputeLayoutSize(fvf);
+        lastCode = fvf;
+    }
+    return lastSize;
 }
 
 namespace {
