@@ -252,8 +252,8 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     cache->SetEnable(GL_FRAGMENT_PROGRAM_ARB, false);
     // Client pointers are read as offsets while a buffer object is bound.
     if (!record.buffer) {
-        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
-        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+        cache->BindBuffer(GL_ARRAY_BUFFER, 0);
+        cache->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
     const TvrDeviceSettings& settings = TvrGetDeviceSettings();

@@ -263,7 +263,9 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
         ApplyAlphaTestState();
     if (dirty_.depth || dirty_.depthBounds)
         ApplyDepthState();
-    ApplyStencil();
+    if (dirty_.stencil || (renderStates_[D3DRS_STENCILENABLE] && renderStates_[D3DRS_TWOSIDEDSTENCILMODE] &&
+                           stencilWinding_ != frontFace_))
+        ApplyStencil();
     if (dirty_.lights)
         ApplyLights();
     ApplyTextureStages((record.fvf & 0x040) != 0, (record.fvf & 0x080) != 0);
