@@ -35,7 +35,9 @@ uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count)
     }
 }
 
-uint32_t TvrFVFLayoutSize(DWORD fvf)
+namespace {
+
+uint32_t ComputeLayoutSize(DWORD fvf)
 {
     uint32_t size = 0;
     switch (fvf & 0x400E) {
@@ -63,6 +65,20 @@ uint32_t TvrFVFLayoutSize(DWORD fvf)
         size += 4 * kFloats[(fvf >> (16 + 2 * i)) & 3];
     }
     return size;
+}
+
+} // namespace
+
+// Every draw asks several times for one code: the last answer stands.
+uint32_t TvrFVFLayoutSize(DWORD fvf)
+{
+    thread_local DWORD lastCode = 0;
+    thread_local uint32_t lastSize = ComputeLayoutSize(0);
+    if (fvf != lastCode) {
+        lastSize = ComputeLayoutSize(fvf);
+        lastCode = fvf;
+    }
+    return lastSize;
 }
 
 namespace {
@@ -236,8 +252,8 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     cache->SetEnable(GL_FRAGMENT_PROGRAM_ARB, false);
     // Client pointers are read as offsets while a buffer object is bound.
     if (!record.buffer) {
-        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
-        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+        cache->BindBuffer(GL_ARRAY_BUFFER, 0);
+        cache->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
     const TvrDeviceSettings& settings = TvrGetDeviceSettings();
@@ -710,14 +726,15 @@ HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT primitives, const v
 {
     if (!data)
         return D3DERR_INVALIDCALL;
-    if (TvrGetDeviceSettings().useVBO) {
-        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
-        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
-    }
     const uint32_t count = TvrVertexCountForPrimitives(type, primitives);
     const DWORD fvf = DrawFVF();
     const auto* vertices = static_cast<const uint8_t*>(data);
+    // The fixed-function arrays unbind the buffers themselves before pointing at client memory.
     if (useProgrammablePath_) {
+        if (TvrGetDeviceSettings().useVBO) {
+            TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+            TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+        }
         const bool made = MakeTemporaryVertexBuffer(data, stride, count);
         const HRESULT result = DrawProgrammable(type, fvf, count, vertices, 0);
         if (made)

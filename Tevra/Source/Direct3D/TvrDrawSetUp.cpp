@@ -157,6 +157,7 @@ void TvrDirect3DDevice::MarkEveryGroup()
 void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
 {
     COpenGLStateCache* cache = GLGetStateCache();
+    const TvrDeviceSettings& settings = TvrGetDeviceSettings();
     // Each context keeps its own state: the first draw on another one than
     // the last applies it all (the device's first draw has it marked already).
     const uint64_t serial = cache ? cache->GetSerial() : 0;
@@ -175,7 +176,7 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
             GLCalls().LoadIdentity();
             GLCalls().Scalef(2.0f / w, -2.0f / h, 1.0f);
             GLCalls().Translatef(-0.5f * w, -0.5f * h, 0.0f);
-            if (TvrGetDeviceSettings().autoHalfPixelOffsetOn2D)
+            if (settings.autoHalfPixelOffsetOn2D)
                 GLCalls().Translatef(0.499f, 0.499f, 0.0f);
             if (cache) {
                 cache->SetViewport(0, 0, GLsizei(targetWidth_), GLsizei(targetHeight_));
@@ -192,7 +193,7 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
             SetViewport(nullptr);
             viewportMode_ = 2;
         }
-        const bool correct = TvrGetDeviceSettings().useCorrectTransformations;
+        const bool correct = settings.useCorrectTransformations;
         if (modelviewChanged_) {
             GLCalls().MatrixMode(GL_MODELVIEW);
             if (correct) {
@@ -245,9 +246,11 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
             SetRenderState(D3DRS_COLORWRITEENABLE3, renderStates_[D3DRS_COLORWRITEENABLE3]);
         }
     }
-    if (TvrGetDeviceSettings().forceWireframe && cache)
+    if (settings.forceWireframe && cache)
         cache->SetPolygonMode(IsCapsLockDown() ? GL_LINE : GL_FILL);
-    ApplyFog();
+    // Each step runs only for its flag: an unchanged draw checks the flags alone.
+    if (settings.forceNoFog || (useProgrammablePath_ ? dirty_.programFog : dirty_.fog))
+        ApplyFog();
     if (dirty_.depthBias && cache) {
         dirty_.depthBias = false;
         ApplyDepthBias();
@@ -256,10 +259,15 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
         dirty_.blend = false;
         ApplyBlendState();
     }
-    ApplyAlphaTestState();
-    ApplyDepthState();
-    ApplyStencil();
-    ApplyLights();
+    if (dirty_.alphaTest)
+        ApplyAlphaTestState();
+    if (dirty_.depth || dirty_.depthBounds)
+        ApplyDepthState();
+    if (dirty_.stencil || (renderStates_[D3DRS_STENCILENABLE] && renderStates_[D3DRS_TWOSIDEDSTENCILMODE] &&
+                           stencilWinding_ != frontFace_))
+        ApplyStencil();
+    if (dirty_.lights)
+        ApplyLights();
     ApplyTextureStages((record.fvf & 0x040) != 0, (record.fvf & 0x080) != 0);
 }
 
