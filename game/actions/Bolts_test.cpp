@@ -165,7 +165,33 @@ protected:
             Bolts_Update(nullptr);
     }
 
+    // A pool of four still live parts; each part's end reason goes to killedParts_.
+    void StartPartPool()
+    {
+        Keep(effectParts);
+        Keep(partModule);
+        effectParts = EffectPartPool{};
+        partMemory_.assign(sizeof(EffectPart) * 4 + 16, 0);
+        uint8_t* bump = partMemory_.data();
+        Parts_Init(4, &bump, partMemory_.data() + partMemory_.size(), 0);
+        killedParts_.clear();
+    }
+    EffectPart* MakePart(float x, float z, uint32_t flags)
+    {
+        const float at[3] = {x, 1.0f, z}, still[3] = {};
+        PartDesc d;
+        d.position = at;
+        d.velocity = still;
+        d.radius = 0.3f;
+        d.gravity = 0.0f;
+        d.flags = flags;
+        d.callbacks.onEnd = [](EffectPart*, int32_t reason) { killedParts_.push_back(reason); };
+        return Part_Create(&d, 0);
+    }
+
     Recorded rec;
+    std::vector<uint8_t> partMemory_;
+    static inline std::vector<int32_t> killedParts_;
     std::vector<Bolt> pool_;
     std::vector<BoltType> types_;
     BoltTypeTable table_;
@@ -717,25 +743,9 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
 // the player's name and ends there; parts without the hittable flags let it by.
 TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
 {
-    Keep(effectParts);
-    Keep(partModule);
-    effectParts = EffectPartPool{};
-    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16, 0);
-    uint8_t* bump = memory.data();
-    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
-    static std::vector<int32_t> killed;
-    killed.clear();
-    auto make = [](float z, uint32_t flags) {
-        const float at[3] = {0.0f, 1.0f, z}, still[3] = {};
-        PartDesc d;
-        d.position = at;
-        d.velocity = still;
-        d.radius = 0.3f;
-        d.gravity = 0.0f;
-        d.flags = flags;
-        d.callbacks.onEnd = [](EffectPart*, int32_t reason) { killed.push_back(reason); };
-        return Part_Create(&d, 0);
-    };
+    StartPartPool();
+    std::vector<int32_t>& killed = killedParts_;
+    auto make = [this](float z, uint32_t flags) { return MakePart(0.0f, z, flags); };
     EffectPart* passed = make(1.5f, 0x2u); // only one of the two flags
     EffectPart* hit = make(3.0f, 0x2u | 0x8u);
     ASSERT_NE(passed, nullptr);
@@ -761,26 +771,10 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
 // part without the hittable flags stay.
 TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
 {
-    Keep(effectParts);
-    Keep(partModule);
+    StartPartPool();
     Keep(gBlastServices);
-    effectParts = EffectPartPool{};
-    std::vector<uint8_t> memory(sizeof(EffectPart) * 4 + 16, 0);
-    uint8_t* bump = memory.data();
-    Parts_Init(4, &bump, memory.data() + memory.size(), 0);
-    static std::vector<int32_t> killed;
-    killed.clear();
-    auto make = [](float x, uint32_t flags) {
-        const float at[3] = {x, 1.0f, 0.0f}, still[3] = {};
-        PartDesc d;
-        d.position = at;
-        d.velocity = still;
-        d.radius = 0.3f;
-        d.gravity = 0.0f;
-        d.flags = flags;
-        d.callbacks.onEnd = [](EffectPart*, int32_t reason) { killed.push_back(reason); };
-        return Part_Create(&d, 0);
-    };
+    std::vector<int32_t>& killed = killedParts_;
+    auto make = [this](float x, uint32_t flags) { return MakePart(x, 0.0f, flags); };
     EffectPart* inside = make(1.0f, 0x2u | 0x8u);
     EffectPart* unflagged = make(0.5f, 0x2u);
     EffectPart* outside = make(6.0f, 0x2u | 0x8u);
