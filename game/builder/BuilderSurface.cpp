@@ -36,7 +36,9 @@ void Requests(WorldInfo* world)
 int32_t* gRequestKind = &gBuilderSurface.requestedKind;
 float* gRequestHeight = &gBuilderSurface.targetHeight;
 
-bool FillTarget(WorldInfo* world, ObstacleBuilderFill* out)
+} // namespace
+
+bool Builder_SurfaceFillTarget(WorldInfo* world, ObstacleBuilderFill* out)
 {
     out->fillLevel = gRequestHeight;
     out->fillMode = gRequestKind;
@@ -44,6 +46,8 @@ bool FillTarget(WorldInfo* world, ObstacleBuilderFill* out)
     out->playing = gBuilderMode == 1;
     return true;
 }
+
+namespace {
 
 // A piece's template stands in the palette, not in the level: it asks for nothing.
 bool IsTemplate(const GizmoBase* g)
@@ -61,7 +65,7 @@ void Builder_SurfaceRequests(WorldInfo* world, int32_t* kind, float* height)
         return;
     gRequestKind = kind;
     gRequestHeight = height;
-    gGizmoObstacle.builderFill = FillTarget;
+    gGizmoObstacle.builderFill = Builder_SurfaceFillTarget;
     for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
         auto* o = dynamic_cast<GizmoObstacle*>(g);
         if (o && o->kind == 9 && !IsTemplate(o))

@@ -32,6 +32,8 @@ void Builder_RequestSurface(int32_t kind, float height);
 // The surface pieces' request pass: every placed surface obstacle (kind 9)
 // raises the height above its own and sets the kind (its fill kind + 1).
 void Builder_SurfaceRequests(WorldInfo* world, int32_t* kind, float* height);
+// The obstacles' view of the fill layers: this pass's request, the floor and whether the level is played.
+bool Builder_SurfaceFillTarget(WorldInfo* world, struct ObstacleBuilderFill* out);
 void Builder_UpdateSurface(BuilderEditor* builder, WorldInfo* world, float frameTime);
 // 1 when a character (its height) is under a water surface, or sunk in a deadly one.
 int32_t Builder_UnderWater(WorldInfo* world, float height, bool canDrown);

@@ -25,6 +25,7 @@
 #include "game/support/GroundProbe.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -126,6 +127,17 @@ void Door_TeleportCharacter(CharacterInstance* c, const float* position, int32_t
     }
     // The view follows the jump over a second.
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 0);
+}
+
+void Characters_PrepareForDoorTravel(WorldInfo*, CharacterInstance*, int32_t)
+{
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        CharacterInstance* c = PlayerSlots[i];
+        if (!c || !(c->stateFlags & 0x2))
+            continue;
+        Character_DetachFromGizmos(c, 1);
+        Character_ResetActionState(c);
+    }
 }
 
 void Doors_PlaceArrivals()
@@ -251,6 +263,13 @@ void Doors_InstallGameHooks()
             Builder_OnExitDoor(theBuilderEditor, world, static_cast<CharacterInstance*>(character), door);
             return true;
         };
+    if (!d.prepareTravel)
+        d.prepareTravel = [](WorldInfo* world, void* character, int32_t destination) {
+            Characters_PrepareForDoorTravel(world, static_cast<CharacterInstance*>(character), destination);
+        };
+    // The marker stops wobbling while the game is paused.
+    if (!d.frozen)
+        d.frozen = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
     if (!d.teleport)
         d.teleport = [](void* character, const float* position, int32_t angle, bool useAngle) {
             Door_TeleportCharacter(static_cast<CharacterInstance*>(character), position, angle, useAngle);

@@ -17,3 +17,6 @@ void Door_TeleportCharacter(CharacterInstance* character, const float* position,
 // The level start's arrival: the players' start points at the entries (or
 // the approach corners) of the door named by the travel record, and its spline.
 void Doors_PlaceArrivals();
+// Before a door's travel every active player character lets go of every
+// gizmo and starts its action state afresh.
+void Characters_PrepareForDoorTravel(struct WorldInfo* world, CharacterInstance* user, int32_t destination);

@@ -438,6 +438,12 @@ void GizmoMagic_InstallGameAnims()
     };
     h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); };
     h.copyFromScene = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
+    // Objects that moved take their bodies' bounds along.
+    h.refreshBounds = [](GameAnimSet* set) {
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+            if (o->special)
+                o->special->UpdateEngineObject();
+    };
     h.objectCount = [](GameAnimSet* set) { return set ? static_cast<int32_t>(set->objectCount) : 0; };
     h.objectName = [](GameAnimSet* set, int32_t index) -> const char* {
         KuboSpecial* s = MagicSpecialAt(set, index);

@@ -9,11 +9,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LevelScripts.h"
+#include "game/chartypes/CharList.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaText.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/ActionBlock.h"
@@ -26,6 +28,12 @@ namespace {
 CharacterInstance* CharacterAt(int32_t i)
 {
     return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
+}
+
+// The level's character list: type ids ending with kCharIdEnd; null until the level has one.
+const CharIdEntry* LevelCharacters(WorldInfo* level)
+{
+    return level && level->level ? level->level->charList : nullptr;
 }
 
 template <typename T>
@@ -65,6 +73,30 @@ void GizmoWorld_InstallGameHooks()
     Fill(w.setCharacterAction, +[](int32_t i, int32_t action) {
         if (CharacterInstance* c = CharacterAt(i))
             Character_SetAction(&c->typeBlock.action, int16_t(action));
+    });
+    // Gizmos name the characters they follow by the level's character list.
+    Fill(w.characterListCount, +[](WorldInfo* level) -> int32_t {
+        const CharIdEntry* list = LevelCharacters(level);
+        if (!list)
+            return -1;
+        int32_t n = 0;
+        while (list[n].character != kCharIdEnd)
+            ++n;
+        return n;
+    });
+    Fill(w.characterEntryName, +[](WorldInfo* level, int32_t i, uint8_t* kind) -> const char* {
+        const CharIdEntry* list = LevelCharacters(level);
+        if (!list || i < 0)
+            return nullptr;
+        for (int32_t k = 0; k < i; ++k)
+            if (list[k].character == kCharIdEnd)
+                return nullptr;
+        const CharIdEntry& e = list[i];
+        if (e.character == kCharIdEnd || !gCharList || e.character >= gCharListCount)
+            return nullptr;
+        if (kind)
+            *kind = e.kind;
+        return gCharList[e.character].name;
     });
     Fill(w.builderMode, +[] { return gBuilderMode; });
     Fill(w.builderIsPlayActive, GizmoWorld_BuilderPlayActive);

@@ -22,6 +22,7 @@
 #include "game/gizmos/MixerCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
+#include "game/hud/WorldText.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemEffects.h"
@@ -392,6 +393,17 @@ void Items_InstallServices()
         GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
     };
     d.compactView = [] { return gPanelLayout.narrow != 0; };
+    // The marker glyph as world text of this frame only.
+    d.addMarker = [](const float* position, int32_t kind, int32_t layer, int32_t alpha) {
+        WorldTextRequest r;
+        r.text = "\xC2\xA3";
+        r.position = position;
+        r.flags = kWTWorldPosition | kWTOneFrame;
+        r.category = static_cast<uint8_t>(kind);
+        r.style = static_cast<uint8_t>(layer);
+        r.colour[3] = static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+        WorldText_Add(&r);
+    };
     // The script's no-fighting zone puts weapons away.
     gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
     // An item's flight is its part: the part's remaining life, and whether it

@@ -2,6 +2,7 @@
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePart.h"
 #include "game/support/GameSfx.h"
@@ -33,6 +34,8 @@ PieceServices gPieceServices = [] {
     s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
     s.hitCharacters = [](EffectPart* part, int32_t flag) { Parts_HitCharacters(part, flag); };
     s.playSound = [](int32_t sound, const float at[3], float volume) { GameSfx_PlayVolume(sound, at, volume); };
+    // The list entry's class flag 0x2000 (vehicles): their pieces fly on with the body's velocity.
+    s.typeFlag2000 = [](const CharacterInstance* c) { return c && c->entry && (c->entry->kindFlags & 0x2000u) != 0; };
     return s;
 }();
 float gPiecePull[3] = {};

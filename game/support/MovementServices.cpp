@@ -17,6 +17,7 @@
 #include "game/support/Jumping.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/WallContact.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 namespace {
@@ -123,6 +124,8 @@ void MovementServices_Install()
     });
     Fill(w.canWallJump, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_jump"); });
     Fill(w.builderMode, +[] { return gBuilderMode; });
+    // The world stands still while the game is paused.
+    Fill(w.worldFrozen, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
     Fill(w.cameraBlend, j.cameraBlend);
     Fill(w.animPlaying, +[](CharacterInstance* c, int32_t a) { return CharAnim_GetCurrentAction(&c->animation) == a; });
     Fill(w.pushblockTryStart, +[](CharacterInstance* c) {

@@ -9,6 +9,8 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/WorldText.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
@@ -22,6 +24,7 @@
 #include "game/support/SpellChoice.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 
 PotRuleServices PotRuleServices_Defaults()
@@ -34,6 +37,11 @@ PotRuleServices PotRuleServices_Defaults()
         return c->record ? CharDef_GetAnimExitFrame(c->record, action) : 0.0f;
     };
     s.listFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->entryFlags : 0u; };
+    // Transformed by a potion, or marked by bit 7 of the game data's attribute byte P.
+    s.untouchable = [](const CharacterInstance* c) -> int32_t {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        return c->transformRecord >= 0 || (p && (p->attributeP & 0x80)) ? 1 : 0;
+    };
     s.teleport = [](CharacterInstance* c, const float position[3]) { Character_Teleport(c, position); };
     s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
     s.create = [](int16_t form, const float position[3], uint16_t yaw, const char* name) {
@@ -80,6 +88,20 @@ PotRuleServices PotRuleServices_Defaults()
             GameAnimSet_SetObjectsMode(o->animSetPtr, mode);
     };
     s.destroy = [](GizmoObstacle* o) { GizmoObstacle_BlowUp(o, gCurrentWorld); };
+    // The pulsing marker glyph over the pot, for this frame only.
+    s.drawMarker = [](const PotMarkerState* m) {
+        WorldTextRequest r;
+        r.text = "\xC2\xA3";
+        r.position = m->position;
+        r.size = r.endSize = m->scale;
+        r.flags = kWTWorldPosition | kWTOneFrame;
+        r.category = 135;
+        r.style = 4;
+        for (int i = 0; i < 3; ++i)
+            r.colour[i] = m->colour[i];
+        r.colour[3] = static_cast<uint8_t>(std::clamp(m->alpha, 0.0f, 255.0f));
+        WorldText_Add(&r);
+    };
     s.averagePosition = [](GizmoObstacle* o, float out[3]) -> int32_t {
         return o->animSetPtr && GameAnimSet_GetAveragePosition(o->animSetPtr, out, 0, 1, 1, 16) == 1;
     };
