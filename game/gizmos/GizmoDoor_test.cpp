@@ -1126,6 +1126,25 @@ TEST_F(DoorGameTest, APlayerChangingFormByPotionIsRefusedByTheDoors)
     gActionTypeCount = savedTypeCount;
 }
 
+// Leaving through a door the active players let go of what they use and their actions end; an
+// inactive slot's character keeps its action.
+TEST_F(DoorGameTest, ThePlayersLetGoOfTheirActionsBeforeTheyTravel)
+{
+    CharacterInstance* const saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance active, idle;
+    active.stateFlags = 0x2;
+    active.typeBlock.action.id = 5;
+    idle.typeBlock.action.id = 5;
+    PlayerSlots[0] = &active;
+    PlayerSlots[1] = &idle;
+    GizmoDoor_Enter(To("gate", 1), &world, &active, 0, 0, 0);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(active.typeBlock.action.id, -1);
+    EXPECT_EQ(idle.typeBlock.action.id, 5);
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
+
 // A door of a builder level leaves the run to the builder: in a test run the
 // door's user finishes it and the level is validated; no level change is
 // asked for, though the door names another level.

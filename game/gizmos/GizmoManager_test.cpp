@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaText.h"
 #include "gameapi/levels/LevelContainer.h"
 
 #include <gtest/gtest.h>
@@ -397,6 +399,45 @@ TEST_F(GizmoSysTest, DeletingAGroupedInstanceTreeTakesTheWholeGroup)
     EXPECT_NE(GizmoSys_FindGizmo(sys, -1, "a"), nullptr);
     EXPECT_EQ(GizmoGroups_Manager(&world)->groups.count, 0u);
     EXPECT_EQ(refreshes, 1);
+}
+
+// With the game's hooks a locator link finds its character by name in the level's own character
+// list (entries to load only); a level without a list keeps the name until the level starts.
+TEST_F(GizmoBaseTest, ALocatorLinkFindsItsCharacterInTheLevelsCharacterList)
+{
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    CharListEntry types[3];
+    std::strcpy(types[0].name, "Guard");
+    std::strcpy(types[1].name, "Hero");
+    std::strcpy(types[2].name, "Owl");
+    gCharList = types;
+    gCharListCount = 3;
+    CharIdEntry list[] = {{1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {kCharIdEnd, 0, 0}};
+    levelRecord.charList = list;
+    GizmoWorld_InstallGameHooks();
+    gGizmoWorld.findCharacter = nullptr; // no character of that name is out yet
+
+    EXPECT_EQ(gGizmoWorld.characterListCount(&world), 3);
+    TestGizmo* hat = Place(kTypeA, "hat");
+    ObjectLink_AttachLocator(hat, &world, "guard", 5);
+    ASSERT_NE(hat->objectLink, nullptr);
+    EXPECT_EQ(hat->objectLink->pendingName, nullptr);
+    EXPECT_EQ(hat->objectLink->kind, 3);
+    EXPECT_EQ(hat->objectLink->objectIndex, 1) << "the guard's place in the level's list";
+    EXPECT_EQ(hat->objectLink->extra, 5);
+
+    TestGizmo* feather = Place(kTypeA, "feather");
+    ObjectLink_AttachLocator(feather, &world, "owl", 0);
+    EXPECT_EQ(feather->objectLink, nullptr) << "a cutscene-only entry is not linked";
+
+    levelRecord.charList = nullptr;
+    EXPECT_EQ(gGizmoWorld.characterListCount(&world), -1);
+    ObjectLink_AttachLocator(feather, &world, "owl", 0);
+    ASSERT_NE(feather->objectLink, nullptr);
+    EXPECT_STREQ(feather->objectLink->pendingName, "owl");
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/support/Extras.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
@@ -290,6 +291,39 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
     EXPECT_EQ(Parts_FindInCone(&c, at, away, 5.0f, 20.0f, 1, 3), nullptr);
     gAimServices = savedAim; // the real reader: no bolt type 3 in this world, no search
     EXPECT_EQ(Parts_FindInCone(&c, at, aim, 5.0f, 20.0f, 1, 3), nullptr);
+}
+
+// A vehicle's pieces (list class flag 0x2000) fly on with three quarters of its velocity;
+// another character's pieces take none of it.
+TEST_F(PiecesTest, AVehiclesPiecesFlyOnWithItsVelocity)
+{
+    static std::vector<float> sideways;
+    sideways.clear();
+    gPieceServices.typeFlag2000 = saved.typeFlag2000;
+    ASSERT_NE(gPieceServices.typeFlag2000, nullptr);
+    gPieceServices.createPart = [](const PartDesc* d) {
+        sideways.push_back(d->velocity[0]);
+        made.emplace_back();
+        made.back().flags = PART_FLAG_ACTIVE;
+        return &made.back();
+    };
+    gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
+        out[0] = CharacterPiece{};
+        RyMtxSetIdentity(out[0].matrix);
+        return 1;
+    };
+    CharListEntry entry;
+    CharacterInstance c;
+    c.entry = &entry;
+    c.layerMask = 0x1u;
+    c.velocity[0] = 40.0f;
+    entry.kindFlags = 0x2000u;
+    ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 1);
+    entry.kindFlags = 0;
+    ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 1);
+    ASSERT_EQ(sideways.size(), 2u);
+    EXPECT_GE(sideways[0], 29.0f) << "0.75 of the vehicle's 40, give or take the spread";
+    EXPECT_LE(std::fabs(sideways[1]), 1.0f) << "only the random spread";
 }
 
 TEST_F(PiecesTest, ScatterIsSpreadAroundTheDirection)

@@ -4,11 +4,15 @@
 #include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/WorldText.h"
 #include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -373,6 +377,75 @@ TEST_F(PlantPots, TheMarkerTakesTheCarriersColourAndTheDropSeatsThePlantAtFrame9
     Pot_Update(&o);
     EXPECT_EQ(plant.typeBlock.action.id, kPotAction) << "96 frames of the drop seat the plant";
     gPlayerTable = savedTable;
+}
+
+// The game's own marker: one frame of world text in the pot's kind and style, with the carrier's
+// colour and the pulse's alpha.
+TEST_F(PlantPots, TheGamesMarkerIsAOneFrameWorldTextOverThePot)
+{
+    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* const savedPool = gWorldTextPool;
+    const int32_t savedCursor = gWorldTextCursor;
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    gPotRules.drawMarker = PotRuleServices_Defaults().drawMarker;
+    ASSERT_NE(gPotRules.drawMarker, nullptr);
+
+    GizmoObstacle o;
+    Pot(o);
+    CharacterInstance plant, carrier;
+    plant.typeId = kPlant;
+    plant.typeBlock.action.id = kActionCarried;
+    plant.carrier = &carrier;
+    rec_.players[0] = &carrier;
+    o.attached = &plant;
+    Obstacle_ShowPotMarker(nullptr, &o);
+    ASSERT_EQ(gPotMarker.shown, 1);
+    const WorldTextEntry* shown = nullptr;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse && gWorldTextPool[i].category == 135)
+            shown = &gWorldTextPool[i];
+    ASSERT_NE(shown, nullptr) << "the marker reaches the world-text pool";
+    EXPECT_EQ(shown->style, 4);
+    EXPECT_EQ(shown->flags & kWTOneFrame, kWTOneFrame);
+    EXPECT_FLOAT_EQ(shown->start[1], gPotMarker.position[1]);
+    EXPECT_EQ(shown->alpha, static_cast<uint8_t>(gPotMarker.alpha));
+
+    // Seated in the pot: no marker any more.
+    WorldText_Clear();
+    o.potState |= kPotHasPlant;
+    Obstacle_ShowPotMarker(nullptr, &o);
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        EXPECT_FALSE(gWorldTextPool[i].inUse && gWorldTextPool[i].category == 135);
+    gWorldTextPool = savedPool;
+    gWorldTextCursor = savedCursor;
+}
+
+// A wardrobe ignores characters changed by a potion and those whose game data mark them
+// untouchable (bit 7 of attribute byte P), by the game's own rule.
+TEST_F(PlantPots, AWardrobeIgnoresTransformedAndUntouchableCharacters)
+{
+    gPotRules.untouchable = PotRuleServices_Defaults().untouchable;
+    gPotRules.listFlags = PotRuleServices_Defaults().listFlags;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance c;
+    c.entry = &entry;
+    GizmoObstacle o;
+    o.gameFlags = kSpecialWardrobe;
+    struct Case {
+        int32_t transform;
+        uint8_t attributeP;
+        int32_t ignored;
+    };
+    const Case cases[] = {{-1, 0, 0}, {3, 0, 1}, {-1, 0x80, 1}, {-1, 0x02, 0}};
+    for (const Case& k : cases) {
+        c.transformRecord = k.transform;
+        params.attributeP = k.attributeP;
+        EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &c, 0), k.ignored) << k.transform << " " << int(k.attributeP);
+    }
 }
 
 } // namespace
