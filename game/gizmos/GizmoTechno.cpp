@@ -4,6 +4,7 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTechno.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/gizmos/GizmoFile.h"
@@ -12,6 +13,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/ItemEffects.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
@@ -406,6 +408,25 @@ bool Character_IsTechnoOperated(WorldInfo* level, const void* character)
     return m && std::find(m->operatedTargets.begin(), m->operatedTargets.end(), character) != m->operatedTargets.end();
 }
 
+namespace {
+
+// The crank-needed marker shows while player 1 (or else player 2) carries the crank, until one
+// is attached or either player's use target is this mechanism.
+float CrankMarkerTarget(const GizmoTechno* t)
+{
+    if (t->CrankAttached())
+        return 0.0f;
+    TechnoUser players[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        Character_FillTechnoUser(PlayerSlots[i], &players[i]);
+        if (players[i].useTarget == t)
+            return 0.0f;
+    }
+    return players[0].carriesCrank || players[1].carriesCrank ? 1.0f : 0.0f;
+}
+
+} // namespace
+
 void GizmoTechnoManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachTechno(this, [&](GizmoTechno* t) {
@@ -427,7 +448,12 @@ void GizmoTechnoManager::PostUpdate(WorldInfo*, float dt)
             if (move && t->IsOn() && t->controlValue != 0.0f && gGizmoTechno.playSound)
                 gGizmoTechno.playSound(t->type->sound1, t->position);
         }
-        t->crankMarkerAlpha = Math_Approach(t->crankMarkerAlpha, 0.0f, 3.0f * dt);
+        t->crankMarkerAlpha = Math_Approach(t->crankMarkerAlpha, CrankMarkerTarget(t), 3.0f * dt);
+        if (t->crankMarkerAlpha > 0.0f) {
+            float at[3];
+            GizmoTechno_GetCrankPoint(t, at);
+            ItemMarker_AddPulse(at, t->crankMarkerAlpha);
+        }
         const float useTarget = !(t->flags & kGizmoActive) ? 0.0f : t->CrankAttached() ? 1.0f
                                                               : t->crankMarkerAlpha > 0.0f ? 0.5f
                                                                                           : 0.0f;

@@ -12,6 +12,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/items/ItemEffects.h"
 #include "game/characters/Players.h"
 #include "game/characters/AICharacterPass.h"
 #include "gameapi/ai/AISystem.h"
@@ -188,6 +189,42 @@ TEST_F(GizmoTechnoTest, CrankNeededUntilAttachedAndProgressKeepsOnlyASavedAttach
     Technos()->LoadProgress(&world, &shortOne);
     EXPECT_EQ(third->flags & kGizmoActive, 0u);
     EXPECT_EQ(third->GetOutput(2, 1), 0u);
+}
+
+// A player carrying the crank sees a pulsing marker at the crank point of a mechanism that needs
+// one; it fades once the crank is attached.
+TEST_F(GizmoTechnoTest, APlayerCarryingTheCrankSeesTheCrankNeededMarkerUntilItIsAttached)
+{
+    static std::vector<std::pair<float, int32_t>> markers; // x, alpha
+    markers.clear();
+    const ItemDrawHooks savedDraw = gItemDrawHooks;
+    gItemDrawHooks.gameTime = [] { return 0.0f; };
+    gItemDrawHooks.addMarker = [](const float* at, int32_t, int32_t, int32_t alpha) { markers.push_back({at[0], alpha}); };
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    CharacterInstance player;
+    PlayerSlots[0] = &player;
+
+    GizmoTechno* winch = Make(kTechnoNeedsCrank);
+    winch->position[0] = 4.0f;
+    Technos()->PostUpdate(&world, 0.1f);
+    EXPECT_TRUE(markers.empty()) << "no crank carried";
+    player.typeBlock.items.carriedAbilities = 0x400;
+    Technos()->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(winch->crankMarkerAlpha, 0.3f, 1e-5f);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_FLOAT_EQ(markers[0].first, 4.0f);
+    EXPECT_EQ(markers[0].second, static_cast<int32_t>(96 * 0.3f));
+    Technos()->PostUpdate(&world, 0.1f);
+    ASSERT_EQ(markers.size(), 2u);
+    GizmoTechno_AttachCrank(winch);
+    Technos()->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(winch->crankMarkerAlpha, 0.3f, 1e-5f) << "it fades at 3 a second";
+    Technos()->PostUpdate(&world, 0.1f);
+    Technos()->PostUpdate(&world, 0.1f);
+    EXPECT_FLOAT_EQ(winch->crankMarkerAlpha, 0.0f);
+    EXPECT_EQ(markers.size(), 3u) << "shown while it fades, then gone";
+    PlayerSlots[0] = savedSlot;
+    gItemDrawHooks = savedDraw;
 }
 
 TEST_F(GizmoTechnoTest, ResetRestoresTargetNameAndTurnsFromARandomAngleBackToRest)
