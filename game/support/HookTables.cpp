@@ -769,7 +769,8 @@ const HookTable kHookTables[] = {
     // state; without them every bolt takes the plain rules.
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
-    // objectHitBy optional: the physics objects take no bolt pushes; without it a bolt on an object only ends.
+    // objectHitBy optional: which owners take a bolt's push and the object's hit notice are not given; without it a
+    // bolt on an object only ends.
     // torpedoFrameEnd, torpedoWaterHeight optional: the game's torpedo end-of-frame routine and the owner's water
     // mode are not given; without them torpedoes fly on the bolt rules alone.
     RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask, carried, linked,
@@ -780,8 +781,7 @@ const HookTable kHookTables[] = {
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
     RY_HOOKS(gBoltReactions, frozen, holdsDisarmable, transformed, inProtectedState),
-    // entryBolt optional: the shop's spell entries name no bolts (the spell shop is not given); without it no bolt
-    // counts as a player spell.
+    // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
     // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
     // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.
     // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
@@ -793,8 +793,8 @@ const HookTable kHookTables[] = {
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
     // useAllows optional: characters keep no use record; without it the wheel is allowed.
-    // findObject, drawObject, drawText optional: the wheel's scene objects and their drawer are not given (no
-    // spell-wheel state is created); without them the wheel draws nothing.
+    // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
+    // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
     // wheelEntries optional: the characters' spell-wheel entry counts are not given; without them every cast reads
     // the plain button.
