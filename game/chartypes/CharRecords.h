@@ -282,6 +282,7 @@ constexpr uint32_t kBrawlerKindMask = 0x7u << kBrawlerKindShift;
 constexpr int kNamedLocatorHead = 2;
 constexpr int kNamedLocatorRide = 8;
 constexpr int kNamedLocatorPoo = 9;
+constexpr int kNamedLocatorTarget = 12; // "target_locator", "tgtsight_locator"
 constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
 constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
 constexpr uint32_t kAnimatesWhenTakenOver = 0x4; // "only_animate_when_taken_over"

@@ -31,7 +31,6 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/CharacterSounds.h"
-#include "game/support/Sparkles.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
@@ -811,10 +810,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(magic.playerUsing, +[](GizmoMagic* t) {
         return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
                      Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
-    });
-    // The game mode's target callback: the magic-target sparkles, at the rate of last frame's eligible targets.
-    Fill(gGizmoMagicSettings.callback, +[](GizmoMagic* t, const float* point, float radius, int32_t count) {
-        Sparkles_MagicTargetGizmo(t, point, radius, static_cast<float>(count));
     });
     // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
     GizmoComplexHooks& complex = gGizmoComplex;

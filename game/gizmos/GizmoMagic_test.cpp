@@ -8,7 +8,14 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/DovanConfig.h"
+#include "game/support/GameConfig.h"
+#include "game/support/GameHookRecords.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameRuleHooks.h"
+#include "game/support/GameRules.h"
+#include "game/support/GameServices.h"
+#include "game/support/KuboGame.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -862,3 +869,33 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 }
 
 } // namespace
+
+// The game's configuration writes the settings the targets read: a target the players can
+// cast at sparkles, and one in speed-up mode plays by itself at the game's multiplier.
+TEST_F(MagicTest, TheGamesConfigurationMakesTargetsSparkleAndPlayAloneAtItsSpeed)
+{
+    static int32_t gEmitted;
+    gEmitted = 0;
+    gGizmoMagic.emitSparkles = [](int32_t, const float*, int32_t, float) { ++gEmitted; };
+    const GameServices services = gGameServices;
+    DovanGame game;
+    game.InstallGameConfig();
+    auto t = Load(20, {Fields{}})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_GT(gEmitted, 0);
+
+    t->magicState |= kMagicSpeedBoost;
+    Frames(1);
+    EXPECT_GT(t->playSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(F(t->animSet)->speed, t->playSpeed * 0.666f * t->forwardSpeed);
+
+    GameConfig_UnknownKeywordHook = nullptr;
+    delete gGameConfigObject;
+    gGameConfigObject = nullptr;
+    gDovanMagic = DovanMagicSettings{};
+    GameHookRecords_Reset();
+    GameRuleHooks_Reset();
+    GameRules_ResetDefaults();
+    gGameServices = services;
+}

@@ -271,6 +271,9 @@ BlastServices BlastServices_Defaults()
     s.characters = ActionAsk_Characters;
     s.playerCharacter = ActionAsk_PlayerSlot;
     s.ghost = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "ghost"); };
+    // Special status 0x2000 (the bit that also lets a non-player run the detonator control):
+    // a killing blast only damages the character.
+    s.specialStatus = [](const CharacterInstance* c) { return (c->flags4556 & kCharSpecialStatus) != 0; };
     s.detonatorType = [](const CharacterInstance* c) -> int32_t {
         const CharacterParams* p = c->entry ? c->entry->params : nullptr;
         return !p || p->detonatorType == 255 ? -1 : p->detonatorType;

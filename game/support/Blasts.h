@@ -52,6 +52,10 @@ constexpr int32_t kSoundExplosion = 140;
 
 // The neighbours a blast reaches; an empty entry gives the neutral answer
 // (nobody, no hit, nothing drawn or shaken).
+// A character's special status bit (of flags4556): the detonator control runs for it though it
+// is no player's, and killing blasts only damage it.
+constexpr uint32_t kCharSpecialStatus = 0x2000u;
+
 struct BlastServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
     CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;

@@ -189,11 +189,13 @@ TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
         float shield;
         size_t hitsExpected;
         int32_t amount;
+        bool special = false;
     };
     const Case cases[] = {
         {kBlastDamage, 1.0f, 0, 0},                      // the shield takes it
         {kBlastDamage | kBlastPierce, 1.0f, 1, -1},       // pierced and killed
         {kBlastDamage | kBlastKill, 0.0f, 1, -1},
+        {kBlastDamage | kBlastKill, 0.0f, 1, 1, true},    // special status: damaged, not killed
         {kBlastDamage | kBlastNoHarm, 0.0f, 1, 0},
     };
     for (const Case& k : cases) {
@@ -201,8 +203,10 @@ TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
         static int shieldHits;
         shieldHits = 0;
         gBlastServices.shieldHit = [](CharacterInstance*, CharacterInstance*) { ++shieldHits; };
+        gBlastServices.specialStatus = BlastServices_Defaults().specialStatus;
         CharacterInstance a;
         Place(a, 1, 0.0f);
+        a.flags4556 = k.special ? kCharSpecialStatus : 0u;
         a.typeBlock.shield = k.shield;
         characters = {&a};
         const float at[3] = {};

@@ -731,7 +731,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
 
     const bool held = S().buttonHeld && S().buttonHeld(c);
     const bool pressed = S().buttonPressed && S().buttonPressed(c);
-    const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & 0x2000u);
+    const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & kCharSpecialStatus);
     const bool standing = c->onGround || c->slideGrace > 0.0f || c->groundMode == 1;
     if ((S().builderPlay && S().builderPlay()) || !playerish || !standing ||
         (S().actionAllowsUse && !S().actionAllowsUse(c))) {

@@ -1,5 +1,6 @@
 #include "game/support/DovanConfig.h"
 
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/Episodes.h"
 #include "game/locomote/GizmoLocomote.h"
@@ -103,9 +104,9 @@ void cDovanConfig::Apply()
     const uint8_t s0 = Bool(m.masterSwitches[0]);
     const uint8_t s1 = Bool(m.masterSwitches[1]);
     const uint8_t s2 = Bool(m.masterSwitches[2]);
-    gLocomoteHighlight.enabled = gSpellItOptions.enabled = gMagicTargetRecordC.bytes[0] = s0;
-    gSpellItOptions.altMode = gMagicTargetRecordC.bytes[2] = s1;
-    gMagicTargetRecordC.bytes[3] = gSpellItOptions.altMode2 = gLocomoteHighlight.reachTest = s2;
+    gLocomoteHighlight.enabled = gSpellItOptions.enabled = gGizmoMagicSettings.sparkles = s0;
+    gSpellItOptions.altMode = gGizmoMagicSettings.speedUp = s1;
+    gGizmoMagicSettings.holdBack = gSpellItOptions.altMode2 = gLocomoteHighlight.reachTest = s2;
     gSpellInterface.bytes[3] = static_cast<uint8_t>(m.secondMagicWord & 0xFF);
 }
 

@@ -1,3 +1,4 @@
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/SuperCounter.h"
@@ -69,8 +70,12 @@ TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
     EXPECT_EQ(gDovanMagic.magicMode, 2);
     // Mode 2 turns switch 2 on at the first Apply.
     EXPECT_EQ(gDovanMagic.masterSwitches[2], 1);
-    EXPECT_EQ(gMagicTargetRecordC.bytes[0], 1);
-    EXPECT_EQ(gMagicTargetRecordC.bytes[3], 1);
+    // The magic targets sparkle with switch 0, play alone with switch 1 and hold back with switch 2.
+    EXPECT_EQ(gGizmoMagicSettings.sparkles, 1);
+    EXPECT_EQ(gGizmoMagicSettings.speedUp, 1);
+    EXPECT_EQ(gGizmoMagicSettings.holdBack, 1);
+    EXPECT_FLOAT_EQ(gGizmoMagicSettings.speedMultiplier, 0.666f);
+    EXPECT_FLOAT_EQ(gGizmoMagicSettings.levitationThreshold, 0.7f);
     // The locomote highlight sparkles with switch 0 and tests the reach with switch 2.
     EXPECT_EQ(gLocomoteHighlight.enabled, 1);
     EXPECT_EQ(gLocomoteHighlight.reachTest, 1);
@@ -99,7 +104,8 @@ TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)
          "die_air auto\n");
     EXPECT_EQ(gDovanMagic.masterSwitches[0], 0);
     EXPECT_EQ(gSpellItOptions.enabled, 0) << "no glints";
-    EXPECT_EQ(gMagicTargetRecordC.bytes[2], 0);
+    EXPECT_EQ(gGizmoMagicSettings.sparkles, 0);
+    EXPECT_EQ(gGizmoMagicSettings.speedUp, 0);
     EXPECT_EQ(gDovanMagic.magicHud, 1);
     EXPECT_EQ(gSpellInterface.bytes[0], 1);
     EXPECT_EQ(gDovanMagic.wandFlourish, 1);

@@ -2,6 +2,7 @@
 
 #include "game/actions/Bolts.h"
 
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/support/AbilityRules.h"
@@ -19,7 +20,6 @@
 
 #include <cstring>
 
-MagicGizmoRecord gMagicTargetRecordC;
 SpellInterfaceRecord gSpellInterface;
 BoltInterfaceRecord gBoltInterface;
 TargetListInterfaceRecord gTargetListInterface;
@@ -99,10 +99,14 @@ void GameHookRecords_Install()
     gItemInterface.drawGlow = Item_DrawGlow;
     gItemInterface.applyItemRules = Character_ApplyItemRules;
 
-    gMagicTargetRecordC.bytes[2] = 1;
-    gMagicTargetRecordC.floats[0] = 0.666f;
-    gMagicTargetRecordC.floats[1] = 0.7f;
-    gMagicTargetRecordC.sparkles = Sparkles_MagicTargetGizmo;
+    // Record C is the magic-target unit's settings: speed-up on at 0.666, the hold threshold and
+    // the sparkles of a target the players can cast at, at the rate of last frame's eligible targets.
+    gGizmoMagicSettings.speedUp = 1;
+    gGizmoMagicSettings.speedMultiplier = 0.666f;
+    gGizmoMagicSettings.levitationThreshold = 0.7f;
+    gGizmoMagicSettings.callback = [](GizmoMagic* target, const float* point, float radius, int32_t count) {
+        Sparkles_MagicTargetGizmo(target, point, radius, static_cast<float>(count));
+    };
     // Record B is the spell-letter unit's own options: auto-building allowed, its speed, the aim
     // hold time and the glint.
     gSpellItOptions.altMode = 1;
@@ -122,7 +126,7 @@ void GameHookRecords_Reset()
 {
     gLocomoteHighlight = LocomoteHighlight{};
     gSpellItOptions = SpellItOptions{};
-    gMagicTargetRecordC = MagicGizmoRecord{};
+    gGizmoMagicSettings = GizmoMagicSettings{};
     gSpellInterface = SpellInterfaceRecord{};
     gBoltInterface = BoltInterfaceRecord{};
     const BoltHooks plain;

@@ -19,15 +19,9 @@ struct SpellTarget;
 struct TargetIconColour;
 struct TargetRecord;
 
-// The interface record of the magic-target gizmo (C): switches, the two hold
-// thresholds and the sparkles of an affected gizmo. The spell-letter (B) and
-// construction (A) records are their units' own (gSpellItOptions, gLocomoteHighlight).
-struct MagicGizmoRecord {
-    uint8_t bytes[4] = {};
-    float floats[2] = {};
-    void (*sparkles)(void* gizmo, const float position[3], float radius, float rate) = nullptr;
-};
-extern MagicGizmoRecord gMagicTargetRecordC;
+// The magic-target gizmo reads its record (C) as the game mode's magic settings
+// (gGizmoMagicSettings); the spell-letter (B) and construction (A) records are
+// their units' own (gSpellItOptions, gLocomoteHighlight).
 
 // The spell interface record: bytes 0-7 and its callbacks in slot order.
 struct SpellInterfaceRecord {

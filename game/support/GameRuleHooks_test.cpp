@@ -1,5 +1,6 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/actions/Bolts.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -224,8 +225,9 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_NE(gSpellItOptions.hook, nullptr);
     EXPECT_NE(gLocomoteHighlight.callback, nullptr);
     EXPECT_FLOAT_EQ(gLocomoteHighlight.level, 0.7f);
-    EXPECT_EQ(gMagicTargetRecordC.sparkles, &Sparkles_MagicTargetGizmo);
-    EXPECT_FLOAT_EQ(gMagicTargetRecordC.floats[1], 0.7f);
+    EXPECT_NE(gGizmoMagicSettings.callback, nullptr);
+    EXPECT_FLOAT_EQ(gGizmoMagicSettings.speedMultiplier, 0.666f);
+    EXPECT_FLOAT_EQ(gGizmoMagicSettings.levitationThreshold, 0.7f);
     EXPECT_EQ(gGameCallbacks.blowUpBoltHit, &BlowUp_BoltHit);
     EXPECT_EQ(gGameCallbacks.obstacleBoltAllowed, &Obstacle_BoltAllowed);
     EXPECT_EQ(gGameCallbacks.canUseMagicTarget, &Character_CanUseMagicTarget);

@@ -374,7 +374,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
     RY_HOOKS(gLocomoteHighlight, callback),
-    RY_HOOKS(gMagicTargetRecordC, sparkles),
     RY_HOOKS(gSpellInterface, castButtonState, stepCastButton, permission, findForBolt, pickOnScreen,
              chooseCastAnimation),
     RY_HOOKS(gBoltInterface, chooseForNonPlayer, chooseForTarget, affectsCharacter, hitCharacter, appliesEffect,
@@ -883,30 +882,173 @@ const HookTable kHookTables[] = {
              gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
              blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
              playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt, targetable, project),
+    // game/hud bolt charges, game/spells, the bolt, spell and target tables of game/actions and game/support (z12b)
+    // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
+    // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
+    // character carries bolt charges (the per-character update that would hold a charge record is not built), so
+    // casterOf has no carrier to answer and charge bolts fly straight.
+    RY_HOOKS(gBoltServices, endBolt, playSound, markHintSeen, cameraJolt),
+    // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
+    // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
+    // form record) and the form swap is not given; without them no form swaps or returns.
+    // refreshWheel optional: the spell wheel's rebuild is not given and no wheel state is created; without it nothing
+    // refreshes.
+    // mayCastLift, findLiftable, lift optional: no lift controller is given (finding and lifting a liftable object);
+    // without them spell mode 2 lifts nothing.
+    // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
+    RY_HOOKS(gSpellModes, abilities),
+    // firesThrough, pushAimOut, lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, debrisRamp, spread,
+    // aimMatrix, linkedAimYaw, actionProgress optional: the character records carry none of these states
+    // (fires-through, close aim, lead bit, aim mode and matrix, weapon kinds, spread, debris ramp); without them
+    // shots go from the facing straight at the aim point.
+    // itemMuzzle optional: items keep no muzzle point; without it item holders fire from their gun locators.
+    // flash, fired optional: characters keep no muzzle-flash timers nor a fired-this-frame bit; without them a shot
+    // shows no flash.
+    RY_HOOKS(gBoltFireServices, live, gunLocator, aimTarget, inaccuracy, randomFloat, clearTarget, boltOverride,
+             itemBolt, definitionBolt, facesBackwards),
+    // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
+    // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
+    // caller in play (the spell-bolt code that runs them is not built).
+    RY_HOOKS(gPartBoltServices, busy, stunValue, playable, killBolt, cameraJolt, takeHit, shieldHit, rumble,
+             createPart),
+    // lockedOnCharacter, ignoresOthers, alwaysHittable, untouchable, neverHitByBolts, inheritSpeedFlags optional: the
+    // character records carry no lock-on, ignore-others, always-hittable, untouchable, never-hit or inherit-speed
+    // state; without them every bolt takes the plain rules.
+    // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
+    // other.
+    // objectHitBy optional: which owners take a bolt's push and the object's hit notice are not given; without it a
+    // bolt on an object only ends.
+    // torpedoFrameEnd, torpedoWaterHeight optional: the game's torpedo end-of-frame routine and the owner's water
+    // mode are not given; without them torpedoes fly on the bolt rules alone.
+    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask, carried, linked,
+             forwardSpeed, size, targetPoint, shotImmune, specialLocked, rumble, groundProbe, surfaceFlags,
+             startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound, gizmosTakeBolt, testParts,
+             gizmoBoltHit, explosion, random, explosiveExtra, placedEffectsLoaded, findPlacedEffect, moveTrace,
+             sceneTargetPosition, walkableHeight),
+    // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
+    // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
+    RY_HOOKS(gBoltReactions, frozen, holdsDisarmable, transformed, inProtectedState),
+    // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
+    // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
+    // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.
+    // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
+    // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
+    // plain one.
+    RY_HOOKS(gSpellServices, entrySlot, entryForBit, abilities, hasAnim, animLength, itemAbilities, castButtonState,
+             boltType),
+    // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
+    // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
+    // without them the wheel opens only from the action.
+    // useAllows optional: characters keep no use record; without it the wheel is allowed.
+    // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
+    // drawer are not given; without them the wheel draws nothing.
+    RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
+    // wheelEntries optional: the characters' spell-wheel entry counts are not given; without them every cast reads
+    // the plain button.
+    // useLocked, holding optional: characters keep no use record nor held object; without them no use locks a cast.
+    // inLightLessonStage5 optional: the light lesson's stages are not given; without it no lesson holds the light.
+    // playHoldAnimation optional: the bound hold animation is not given; without it the lift hold plays none.
+    RY_HOOKS(gCastButtons, pressed),
+    // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
+    // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
+    // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
+    // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
+    // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
+    // press.
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, inWater, castRay, frameNumber, rumble, cameraBlend,
+             playGameSound, launch, playerSlot, stickLevel, cameraJolt, cameraShake, rumbleAll),
+    // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
+    // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
+    // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
+    // detonators live in their own records only.
+    RY_HOOKS(gDetonatorServices, world, drawObject, objectLoaded, frameCounter, playSound, groundHeight,
+             detonatorType, hasAnim, animTime, keyFrame, restartAnim, noTurning, actionAllowsUse, builderPlay,
+             extraOn, typeLoaded, createCharacter, killCharacter, nearestPath, spawnEffect, levelEffect, rumbleAll,
+             cameraShake, project, areaPush, wallProbe, buttonHeld, buttonPressed),
+    // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
+    // pick takes characters only.
+    // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
+    // character fields here; without them shots aim at the centre.
+    // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
+    RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, headHeight, stateBit20, boltType,
+             boltRange, aimOrigin, findInCone, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame,
+             restartAnim, facingLocked),
+    // fullCharacter, protectedForm optional: full-character and protected-form states are not given; without them
+    // every held character is plain.
+    // removePrompt, setHoldGlow optional: the use prompt of a held entry and the hold glow are not given; without
+    // them a refused hold just drops.
+    RY_HOOKS(gTargetSpells),
+    // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
+    // lifts run singly and end as usual.
+    // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
+             mindControlAbility, canBeMindControlled, clearUse, takeOverBegin, resetAIScript, animLength, showBeam,
+             drawBolt, castRay, sparkEffect, emitSparks, headEffect, handPoint, headPoint),
+    // queueAnimation optional: no routine queues a character animation after another; without it the cast animations
+    // change with their actions.
+    // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
+    RY_HOOKS(gCastSteps),
+    // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
+    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, player, random),
+    // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
+    // without them no character gets a target list.
+    RY_HOOKS(gCreatedSpells),
+    // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
+    RY_HOOKS(gWandLight, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone, wand,
+             takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames, jumpSound,
+             landSound, startMuzzle, elapsed),
+    // spriteLoaded, drawSprite optional: the game has no HUD sprite table; without it a marker shows its slot's text.
+    RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, printText, playSound),
+    // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
+    // record); without it a blast spares its own kind.
+    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, detonatorType, specialStatus, invulnerable, takeHit,
+             shieldHit, breakablesInArea, partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake,
+             spawnEffect, levelEffect, emitAngled, playSound),
+    // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
+    RY_HOOKS(gBoltDrawServices, draw, renderPass, tracePosition),
+    // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
+    // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
+    // type's damage (1 to a player).
+    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, aim, primaryBolt, secondaryBolt, homing,
+             deflectTest, end),
+    // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
+    RY_HOOKS(gSpellUse),
+    // callback optional: the game's spell-point callback is not given; without it a spell point only records itself.
+    RY_HOOKS(gSpellPoints),
+    // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
+    RY_HOOKS(gTargetIcons),
+    // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
+    RY_HOOKS(gTargetLists, listOf, currentTarget),
+    // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers
+    // the character's own id only.
+    RY_HOOKS(gMagicTargetFacts),
+    // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
+    // tests pass.
+    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
+    // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
+    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, keyFrame,
+             restartAnim, throwLocator, castRay, lob, createPart, killPart, findOwned, rumble, ground, water,
+             playSample, playSound, superDetonators, frame, drawObject, objectLoaded),
+    // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
+    // set.
+    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend),
+    // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
+    RY_HOOKS(gMiniCutCaptions),
+    RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
+             rayReaches, aimLocator, zoneVisible, castRay, rumble),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
 // names them with the rest, and each leaves this list for the one above once
 // its last entry is filled.
 const HookTable kUnfilledHookTables[] = {
-    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, keyFrame,
-             restartAnim, throwLocator, castRay, lob, createPart, killPart, findOwned, rumble, ground, water,
-             playSample, playSound, bounceEffect, superDetonators, frame, drawObject, objectLoaded),
     RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
              removed, rideDives, furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
-    RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
-             rayReaches, aimLocator, zoneVisible, castRay, rumble),
     RY_HOOKS(gTitles, findObject, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags, musicRemaining,
              clearMusicRequest),
-    // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
-    RY_HOOKS(gChooseServices, text, chooseHeld, holdTimer, clearShortPress, hasAnim, animPlaying, setAnim,
-             inFlaggedZone, useAllows, detach, playSound, rumble, player, findObject, drawObject, drawText),
-    RY_HOOKS(gSpellPoints, callback),
-    RY_HOOKS(gMagicTargetFacts, standingObjectId),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gGameMusicHooks, builderLists, calmStart, cutsceneMusic),
-    RY_HOOKS(gCastSteps, queueAnimation, recastFlag, recast),
     RY_HOOKS(gCharacterRules, takeCarriedObject, detach, startSinkStep, stopItemUse, animation, setAnimation,
              animLength, hasSecondLayer, setSecondLayer, centreHeight, transformKind, pendingForm, mayLeaveForm,
              leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
@@ -914,43 +1056,23 @@ const HookTable kUnfilledHookTables[] = {
              selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
     RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
              abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
-    RY_HOOKS(gTargetLists, listOf, currentTarget, handBack),
     RY_HOOKS(gWorldMapServices, levels, listedGroup, builderSetOf, builderSetsLoaded, builderSetTheme, themeName),
-    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, cameraOverride,
-             drawMarker),
     RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, hasAnim,
              animLength, playSound, mayBeScared, startle, mayEmote),
     RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
              hasAnim, technoOperator, typeMinY, airGravity, groundLocator),
-    RY_HOOKS(gWandLight, canLightUp, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone,
-             wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames,
-             jumpSound, landSound, startMuzzle, elapsed),
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              headOf, settingsOf, partMaskOf, placeTexture, drawMask),
     RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone, forced),
-    RY_HOOKS(gSpellServices, entrySlot, entryBolt, entryForBit, abilities, hasAnim, animLength,
-             forcedBolt, itemAbilities, freezeAt, castButtonState, creatureForm, targetRole,
-             magicVulnerable, protectedServant, boltType),
-    RY_HOOKS(gBoltReactions, boltProof, jinxFlags, frozen, holdsDisarmable, transformed, hitCounts, alwaysHit,
-             heldByPlant, inProtectedState, rememberSource, knock),
     RY_HOOKS(gHintHooks, overlayLevel, panelLevel),
-    RY_HOOKS(gSpellModes, pendingForm, formTimer, swapButtons, swapForm, swapBack, refreshWheel, abilities,
-             mayCastLift, findLiftable, lift, endEffect, startEffect, endFormAtOnce,
-             returnToStored, tellCamera, releaseInteractions, setAborted, restoreRide),
     RY_HOOKS(gCloakLayer, linkedDefinition, cloakDefinition, createState, hasCloakAttribute, update, evaluate),
     RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, useRecordFlags,
              overheadSurface, rideNearestMover, moverVelocity, findGround, gripPoint, letGo),
     RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, specialType, specialSwimmer, animFlag17, path, footprint,
              flattenBlocked, hit, react, rumbleSeconds, markHint, stompTimer, drawZipRope),
-    RY_HOOKS(gDetonatorServices, world, drawObject, objectLoaded, frameCounter, playSound, groundHeight,
-             detonatorType, hasAnim, animTime, keyFrame, restartAnim, noTurning, actionAllowsUse, builderPlay,
-             extraOn, typeLoaded, createCharacter, killCharacter, nearestPath, markPlaced, houseTarget, gridInsert,
-             gridRemove, gridUpdate, spawnEffect, levelEffect, rumbleAll, cameraShake, project, areaPush, wallProbe,
-             buttonHeld, buttonPressed),
     RY_HOOKS(gCrests, pushStatusScreen, zorezirObject, characterIcon),
     RY_HOOKS(gLevelRules, applyShopSpells),
     RY_HOOKS(gStatusScreen, resetSelection, open, update, draw),
-    RY_HOOKS(gCreatedSpells, wheelEntries, setUpWheel),
     RY_HOOKS(gGameHookState, activeDisplay, areaHistoryCurrent, worldMapBaseShown),
     RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
              breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
@@ -962,35 +1084,19 @@ const HookTable kUnfilledHookTables[] = {
              itemHookUsesAction, backpackTest),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
              greetable, random),
-    RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
-             random),
-    RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
-             printText, playSound),
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial,
              printText, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
              finishCount, rumble, jolt, bonusFinished, allKits),
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freezeBlockWord, freshPress, markHint, takeHit, shatter,
              spawnStuds, releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
-    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, detonatorType, lacksDetonatorAbility,
-             specialStatus, invulnerable, takeHit, shieldHit, breakablesInArea,
-             partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake, spawnEffect, levelEffect,
-             emitAngled, playSound),
     RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
              setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
-    RY_HOOKS(gSpellUse, spellCooldown),
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
              removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,
              loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo),
-    RY_HOOKS(gRangedServices, project, characters, screenTargetable, objectCandidates, cameraPoint, headHeight,
-             aimHeight, flatAim, stateBit20, takeOverShoots, boltType, boltRange, aimOrigin, findInCone,
-             levelObjectTarget, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame, restartAnim,
-             facingLocked),
     RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
-    RY_HOOKS(gTargetSpells, fullCharacter, protectedForm, removePrompt, setHoldGlow),
-    RY_HOOKS(gTargetIcons, previousSlot),
     RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
-    RY_HOOKS(gCastButtons, pressed, wheelEntries, useLocked, holding, inLightLessonStage5, playHoldAnimation),
     // mayCarry is optional.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
              animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
@@ -1001,9 +1107,6 @@ const HookTable kUnfilledHookTables[] = {
              actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     
-    RY_HOOKS(gPartBoltServices, ghosted, team, flies, boltImmune, busy, blocks, stunValue, playable, deflectTarget,
-             specialHit, killBolt, cameraJolt, resetStates, takeHit, shieldHit, rumble, push, createPart, created,
-             shieldAnimation, playDeflectAnimation, countDeflection),
     RY_HOOKS(gGameRewards, goldBricksComplete),
     // startHook and endHook are optional.
     RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
@@ -1077,9 +1180,6 @@ const HookTable kUnfilledHookTables[] = {
              clock, playSound, fadeMusic, returnToFirstSpecial, closeWindow, quitOption, transitionRunning,
              levelLoaded, nextLevel, loadLevel),
     RY_HOOKS(gStatusPieceServices, studObject, startEffect, collectSound, drawPiece),
-    RY_HOOKS(gBoltServices, candidates, boltType, boltInFlight, launch, endBolt, pathBlocked, casterOf, burst, trail,
-             deflectBurst, playSound, rumble, markHintSeen, refillExtraOn, players, addMarker, spawnPickup,
-             drawCharge, hitTarget, cameraJolt, objectValid, drawObject),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, clearView),
@@ -1161,15 +1261,6 @@ const HookTable kUnfilledHookTables[] = {
              impactEffects),
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
              partObject, showPartSet, createController, destroyController, sfxTable, layerFlagged),
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, allMagic, inWater, castRay, frameNumber, rumble,
-             cameraBlend, playGameSound, launch, specialTag, playerSlot, throwAbility, darkAnim, releaseFlag,
-             stickLevel, cameraJolt, cameraShake, rumbleAll),
-    RY_HOOKS(gMiniCutCaptions, printBox),
-    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend, anchor),
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
-             mindControlAbility, canBeMindControlled, specialLevelKeeps, endDeflect, endPhysicsGrab, clearUse,
-             takeOverBegin, resetAIScript, animLength, showBeam, drawBolt, castRay, sparkEffect, emitSparks,
-             headEffect, handPoint, headPoint, pairMode),
     // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
     RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, gameVetoesBestTime, areaBestTime, builderPlayers,
              builderLevelName, printTitle, playGameSfx, restoreCarryOver, restoreProgress, playersLevelChange,
@@ -1205,21 +1296,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
              inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
              findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    RY_HOOKS(gBoltDrawServices, draw, renderPass, hold, tracePosition),
-    RY_HOOKS(gBoltFireServices, firesThrough, live, gunLocator, itemMuzzle, aimTarget, pushAimOut,
-             lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, inaccuracy, debrisRamp, randomFloat, flash,
-             fired, clearTarget, boltOverride, itemBolt, definitionBolt, spread, aimMatrix, linkedAimYaw,
-             facesBackwards, actionProgress),
-    // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, aim, primaryBolt, secondaryBolt, homing, deflectTest,
-             damage, end),
-    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask,
-             lockedOnCharacter, carried, linked, forwardSpeed, size, ignoresOthers, targetPoint, alwaysHittable,
-             untouchable, shotImmune, specialLocked, neverHitByBolts, friendlyFireOff, rumble, groundProbe,
-             surfaceFlags, startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound,
-             gizmosTakeBolt, testParts, gizmoBoltHit, objectHitBy, explosion, torpedoFrameEnd, random,
-             inheritSpeedFlags, explosiveExtra, torpedoWaterHeight, placedEffectsLoaded, findPlacedEffect, moveTrace,
-             sceneTargetPosition, walkableHeight),
     RY_HOOKS(gCameraCutServices, start, startDynamic),
     RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
              builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,

@@ -1,6 +1,9 @@
 #include "game/support/Targets.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoUse.h"
@@ -125,6 +128,15 @@ TargetObjectServices TargetObjectServices_Defaults()
     s.rayReaches = RayReaches;
     s.zoneVisible = ZoneVisibleAt;
     s.castRay = Target_CastSightRay;
+    // The type's "target_locator", once the model's locators are placed.
+    s.aimLocator = [](const CharacterInstance* c, float out[3]) {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        const uint8_t locator = p ? p->namedLocators[kNamedLocatorTarget] : 255;
+        if (locator >= 64 || !(c->typeBlock.flags3804 & kCharLocatorsCached) || !Character_HasLocator(c, locator))
+            return false;
+        std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
+        return true;
+    };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);

@@ -8,6 +8,9 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
 #include "game/support/RangedTargeting.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInstDraw.h"
 
 #include <cmath>
 
@@ -251,6 +254,44 @@ TEST_F(TargetsTest, QueriesByKind)
     EXPECT_EQ(r.word, 0xFFFFC001u);
     EXPECT_EQ(r.subIndex, 0);
     EXPECT_EQ(r.object, nullptr);
+}
+
+// A character whose type names a "target_locator" is aimed at that locator once its model has
+// placed it; without the locator, or before the model is posed, at its centre.
+TEST_F(TargetsTest, ACharacterIsAimedAtItsTypesTargetLocator)
+{
+    gTargetObjectServices.aimLocator = TargetObjectServices_Defaults().aimLocator;
+    CharSysRenderServices render = CharSys_RenderServices();
+    render.hasLocator = [](const ResourceRef*, int32_t l) { return l == 5; };
+    const CharSysRenderServices* saved = CharSys_SetRenderServices(&render);
+    CharDefinition definition;
+    CharRecord record;
+    record.definition = &definition;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance c;
+    MakeTarget(c, 1.0f, 2.0f, 3.0f);
+    c.record = &record;
+    c.entry = &entry;
+    c.typeBlock.locators[5][12] = 7.0f;
+    c.typeBlock.locators[5][13] = 8.0f;
+    c.typeBlock.locators[5][14] = 9.0f;
+    const TargetRecord r = CharacterRecord(&c);
+    struct Row {
+        uint8_t locator;
+        bool posed;
+        float y;
+    };
+    for (const Row& row : {Row{5, true, 8.0f}, Row{5, false, 2.0f}, Row{6, true, 2.0f}, Row{255, true, 2.0f}}) {
+        SCOPED_TRACE(int(row.locator));
+        params.namedLocators[kNamedLocatorTarget] = row.locator;
+        c.typeBlock.flags3804 = row.posed ? kCharLocatorsCached : 0u;
+        float p[3];
+        Target_ComputeAimPoint(p, 0, &r);
+        EXPECT_FLOAT_EQ(p[1], row.y);
+    }
+    CharSys_SetRenderServices(saved);
 }
 
 TEST_F(TargetsTest, WithinRadiusFallsBackToTheDistance)

@@ -63,6 +63,11 @@ WandLightServices WandLightServices_Defaults()
             return nullptr;
         return Character_FindBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0);
     };
+    // Lighting takes the wand out (its take-out action, current); it lights once the wand is in the hand.
+    s.takeOutWand = [](CharacterInstance* c) {
+        auto* slot = static_cast<ItemSlot*>(gWandLight.wand ? gWandLight.wand(c) : nullptr);
+        return slot && Character_TakeOutItem(c, slot, 2, 1, 1) != nullptr;
+    };
     // The tip: the wand's special offset carried by the wand's matrix at its locator.
     s.wandPoint = [](CharacterInstance* c, void* wand, float out[3]) {
         const auto* slot = static_cast<const ItemSlot*>(wand);

@@ -389,4 +389,21 @@ TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
     EXPECT_TRUE(wand_.status & kGizItemInHands) << "lit, the wand is marked in the hands";
 }
 
+TEST_F(WandLightItems, LightingWaitsForTheCarriedWandToComeOut)
+{
+    const WandLightServices saved = gWandLight;
+    gWandLight = WandLightServices_Defaults();
+    ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
+    EXPECT_FALSE(gWandLight.takeOutWand(&c_)) << "a sword does not light";
+    ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(wand, nullptr);
+    // A stowed wand starts coming out and lights nothing yet; in the hand it lights.
+    EXPECT_FALSE(gWandLight.takeOutWand(&c_));
+    EXPECT_EQ(wand->state, kSlotTakingOut);
+    gWandLight.selectWand(&c_);
+    ASSERT_EQ(Character_GetHeldItem(&c_), wand);
+    EXPECT_TRUE(gWandLight.takeOutWand(&c_));
+    gWandLight = saved;
+}
+
 } // namespace
