@@ -1,6 +1,8 @@
 #include "game/support/LevelSets.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/support/LevelProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/transitions/Fade.h"
 
@@ -122,6 +124,11 @@ LevelSetServices DefaultServices()
     services.releaseAnimations = LevelAnimFile_Free;
     services.loadGizmos = LoadSetGizmos;
     services.releaseGizmos = ReleaseSetGizmos;
+    // Each set's gizmos as its world's record holds them (without one: as placed).
+    services.loadProgress = [](LevelSet* set) {
+        if (set && set->gizmoSys)
+            GizmoSys_LoadProgress(set->gizmoSys, set->gizmoWorld, LevelProgress_GetGizmoProgress(set->gizmoWorld, 0));
+    };
     return services;
 }
 
