@@ -807,8 +807,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameMusicHooks),
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update has no caller in play.
     RY_HOOKS(gSpecialAnim),
-    // start, startDynamic optional: no camera cut player is given beyond its entry points; script cuts leave the game camera as it is.
-    RY_HOOKS(gCameraCutServices),
+    // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game camera as it is.
+    RY_HOOKS(gCameraCutServices, start),
     // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds them.
     RY_HOOKS(gHintHooks),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
