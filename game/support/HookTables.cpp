@@ -748,8 +748,8 @@ const HookTable kHookTables[] = {
              viewLookWeights),
     // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set list.
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
-    // loadEditorData, releaseEditorData optional: no set's editor data is loaded; a set's scene, gizmos and effects load without it.
-    // registerWithBuilder optional: no builder routine registers a set's gizmo types; the builder finds set gizmos through the set list.
+    // loadEditorData, releaseEditorData optional: a set's editor data (its .led) is not loaded yet; its scene, gizmos and effects load without it.
+    // registerWithBuilder optional: the builder has no set registration; sets play without it.
     // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
     RY_HOOKS(gLevelSetServices, gameLoading, createContainer, destroyContainer, loadScene, releaseScene, loadAnimations,
              releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadGizmos,
@@ -771,7 +771,7 @@ const HookTable kHookTables[] = {
     // startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
     // charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
     // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no object id.
-    // guiLoadFrontEnd optional: the game's titles level runs on the game's own menus; the framework loads its front end itself.
+    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles level runs on the game's own menus.
     // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx, preScanCharLists,
              findNamedPosition, findNamedObject),
