@@ -748,12 +748,11 @@ const HookTable kHookTables[] = {
              viewLookWeights),
     // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set list.
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
-    // loadEditorData, releaseEditorData optional: a set's editor data (its .led) is not loaded yet; its scene, gizmos and effects load without it.
     // registerWithBuilder optional: the builder has no set registration; sets play without it.
     // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
     RY_HOOKS(gLevelSetServices, gameLoading, createContainer, destroyContainer, loadScene, releaseScene, loadAnimations,
-             releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadGizmos,
-             releaseGizmos, loadProgress, findSpecial, findGizmo),
+             releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadEditorData,
+             releaseEditorData, loadGizmos, releaseGizmos, loadProgress, findSpecial, findGizmo),
     // gameVetoesBestTime optional: the game gives no veto; best times are kept.
     // restoreProgress optional: no routine restores a world's objects and lights from its record, and its caller has no caller in play.
     // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area scenes' release) have no caller in play.
