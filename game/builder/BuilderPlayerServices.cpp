@@ -175,6 +175,23 @@ int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
 uint32_t ClassWord(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
+
+// The character list entry of a list index (null outside the list).
+const CharListEntry* ListEntry(int32_t character)
+{
+    return gCharList && character >= 0 && character < gCharListCount ? &gCharList[character] : nullptr;
+}
+// A creature stands on its pivot: its origin sits its list entry's bottom above it.
+float HeightOffset(int32_t character)
+{
+    const CharListEntry* e = ListEntry(character);
+    return e ? e->bottom : 0.0f;
+}
+uint32_t EntryFlags(int32_t character)
+{
+    const CharListEntry* e = ListEntry(character);
+    return e ? e->entryFlags : 0u;
+}
 int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
 {
     BuilderEntryList list;
@@ -355,6 +372,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .yawLocked = YawLocked,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
+    .characterHeightOffset = HeightOffset,
     .configureCreature = ConfigureCreature,
     .itemType = ItemType_GetByIndex,
     .iconName = IconName,
@@ -378,6 +396,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .animHasFrame = AnimHasFrame,
     .createSocket = CreateSocket,
     .socketLinked = SocketLinked,
+    .characterFlags = EntryFlags,
     .menuPieces = Builder_MenuPieces,
     .characterAvailable = CharacterAvailable,
     .finishRaceRoute = Builder_FinishRaceRoute,

@@ -1,11 +1,13 @@
 #pragma once
 
 // The single scripted camera cut: what starts it and the state its player
-// keeps. The cut's player installs the services; an empty entry starts nothing.
+// keeps. The default camera's scripted path plays a cut; an empty entry
+// starts nothing.
 
 #include <cstdint>
 
 struct RySceneSpline;
+struct GameCamPath;
 
 constexpr float kCameraCutUnset = 1.0e9f;
 
@@ -53,3 +55,8 @@ extern CameraCutServices gCameraCutServices;
 
 void CameraCut_Start(const CameraCutRequest* request);
 void DynamicCamCut_Start(const DynamicCutRequest* request);
+// Around each advance of a scripted path: a cut's path takes the script's
+// end and follows its target and camera, and the cut's state takes the
+// path's time (ended: the cut no longer runs).
+void CameraCut_BeforeAdvance(GameCamPath* path);
+void CameraCut_AfterAdvance(const GameCamPath* path, bool ended);

@@ -2,6 +2,7 @@
 // mode's eye and target, the shared blend, angle and matrix steps, the
 // engine hand-over and the players' visibility test.
 #include "game/camera/CameraUpdate.h"
+#include "game/camera/CameraCut.h"
 
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
@@ -232,6 +233,7 @@ void VisibilityTest(GameCamera* c)
 GameCamPathTick GameCam_AdvancePath(GameCamPath* p, float dt, int32_t holdAtEnd)
 {
     GameCamPathTick t{GameCamPathTick::Idle, false};
+    CameraCut_BeforeAdvance(p);
     if (!p || (p->currentTime > p->endTime && !p->hold))
         return t;
     const float before = p->currentTime;
@@ -244,6 +246,7 @@ GameCamPathTick GameCam_AdvancePath(GameCamPath* p, float dt, int32_t holdAtEnd)
         t.state = GameCamPathTick::Running;
         t.cut = p->startTime > 0.0f && before < p->startTime && !(p->blendIn > 0.0f);
     }
+    CameraCut_AfterAdvance(p, t.state == GameCamPathTick::Ended);
     return t;
 }
 

@@ -1,5 +1,6 @@
 #include "game/camera/CameraTestSupport_test.h"
 
+#include "game/camera/CameraCut.h"
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/characters/Players.h"
 #include "game/transitions/FrameFx.h"
@@ -398,3 +399,48 @@ TEST_F(DefaultCameraTest, TheDoorCameraLocatesItsEyeInTheSocks)
 }
 
 } // namespace
+
+// A script's camera cut takes the default camera as its scripted path: the
+// view goes to the cut's camera and target, follows a moving target, ends
+// when the script moves its end, and a cut without a target cancels it.
+TEST_F(DefaultCameraTest, AScriptsCameraCutDrivesTheDefaultCameraUntilItsEnd)
+{
+    Frames(5);
+    const float camera[3] = {4.0f, 6.0f, -9.0f};
+    float target[3] = {0.0f, 1.0f, 2.0f};
+    CameraCutRequest cut;
+    cut.camera = camera;
+    cut.target = target;
+    cut.end = 10.0f;
+    cut.followTarget = 1;
+    CameraCut_Start(&cut);
+    EXPECT_EQ(gCameraCut.running, 1);
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePath);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(c()->desiredEye[k], camera[k]) << k;
+    EXPECT_FLOAT_EQ(gCameraCut.time, Game_FrameTime);
+
+    target[0] = 3.0f; // the followed target moves
+    Frames(1);
+    ASSERT_NE(gGameCamPath, nullptr);
+    EXPECT_FLOAT_EQ(gGameCamPath->target[0], 3.0f);
+
+    gCameraCut.end = gCameraCut.time + 0.05f; // as "EndCameraCut" sets it
+    for (int i = 0; i < 6; ++i) {
+        GameCam_TransitionState = 0;
+        Frames(1);
+    }
+    EXPECT_EQ(gCameraCut.running, 0);
+    EXPECT_EQ(gGameCamPath, nullptr);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+
+    CameraCut_Start(&cut);
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePath);
+    CameraCut_Start(nullptr); // "Reset"
+    EXPECT_EQ(gCameraCut.running, 0);
+    EXPECT_EQ(gGameCamPath, nullptr);
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+}

@@ -1,4 +1,5 @@
 #include "game/camera/GameCamera.h"
+#include "game/camera/CameraCut.h"
 
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/CameraPlayers.h"
@@ -234,6 +235,7 @@ void GameCam_Reset(GameCamera* camera)
     const GameCamLevel level = GameCam_LevelSettings();
     ResetOne(c, level);
     gGameCamPath = nullptr;
+    gCameraCut.running = 0; // a cut plays as the path
     GameCam_TransitionState = kCamTransitionNone;
     if (gMagicCameraBlock)
         *gMagicCameraBlock = MagicCameraBlock{};

@@ -29,6 +29,10 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelFlow.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderSlotRecords.h"
+#include "game/items/GizItemPersistence.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
@@ -52,6 +56,27 @@ LevelSelectionHooks gLevelSelectionHooks = [] {
         uint8_t* entry = AreaSave_Entry(area);
         return entry ? reinterpret_cast<float*>(entry + 16) : nullptr;
     };
+    // The name of the level last left through its exit.
+    h.saveLastLevelName = []() -> const char* { return gLevelFlow.lastLevelName; };
+    // A builder save slot's record names the level's one or two players.
+    h.builderPlayers = [](int32_t slot, int16_t out[2]) -> int32_t {
+        // An empty slot (state 0) holds no level.
+        const BuilderLevelRecord* r = LevelProgress_BuilderRecord(slot);
+        if (!r || r->state == 0 || r->player1Character < 0)
+            return 0;
+        out[0] = r->player1Character;
+        out[1] = r->player2Character;
+        return r->player2Character < 0 ? 1 : 2;
+    };
+    h.builderLevelName = [](const WorldInfo* world, uint8_t* state) -> const char* {
+        const BuilderLevelRecord* r = world ? world->builderRecord : nullptr;
+        if (!r)
+            return nullptr;
+        if (state)
+            *state = r->state;
+        return r->levelName;
+    };
+    h.restoreCarryOver = [](WorldInfo* world) { GizItemPersistence::Restore(&gGizItemPersistence, world); };
     return h;
 }();
 LevelRecord* gCreditsLevel = nullptr;

@@ -11,6 +11,9 @@
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/ryparse.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/levels/LevelFlow.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderSlotRecords.h"
 
 #include "game/support/GameMaths.h"
 
@@ -337,3 +340,51 @@ TEST_F(LevelSelectionTest, CreditsStartMenuAndConfigTables)
 }
 
 } // namespace
+
+// The game's own answers: the last level left names the start level, and a
+// builder level's record gives its title and its players.
+TEST_F(LevelSelectionTest, TheGamesAnswersComeFromTheLastLevelLeftAndTheBuilderRecords)
+{
+    gLevelSelectionHooks = savedHooks_;
+    gNewGameLevel = &levels_[0];
+    gNextStoryLevel = &levels_[1];
+    gLoadGameLevel = &levels_[2];
+    gSave[8 + 2] = 0x20; // the new-game area is complete
+    const LevelFlowState flow = gLevelFlow;
+    Level_SelectStartLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 2) << "no level left yet";
+    std::strcpy(gLevelFlow.lastLevelName, "Story");
+    Level_SelectStartLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 1) << "the level last left continues the story";
+
+    BuilderLevelRecord built;
+    std::strcpy(built.levelName, "My castle");
+    built.state = 2;
+    built.player1Character = 12;
+    built.player2Character = 14;
+    WorldInfo world;
+    world.level = &levels_[1];
+    world.area = &area_;
+    world.builderRecord = &built;
+    area_.flags |= 1u << 27; // a user area
+    gLevelSelection.titleTimer = 1.0f;
+    bool builderTitle = false;
+    EXPECT_STREQ(LevelTitle_Text(&world, &builderTitle), "My castle");
+    EXPECT_TRUE(builderTitle);
+    gLevelSelection.builderMode = 1;
+    EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "My castle ~2()") << "validated";
+
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    levels_[1].builderWord = 3u << 16; // builder save slot 3
+    int16_t ids[2] = {-1, -1};
+    EXPECT_EQ(Level_GetPlayerCharacters(&levels_[1], ids, 2), 0) << "an empty slot names nobody";
+    LevelProgress_StoreBuilderRecord(3, &built);
+    EXPECT_EQ(Level_GetPlayerCharacters(&levels_[1], ids, 2), 2);
+    EXPECT_EQ(ids[0], 12);
+    EXPECT_EQ(ids[1], 14);
+    built.player2Character = -1;
+    LevelProgress_StoreBuilderRecord(3, &built);
+    EXPECT_EQ(Level_GetPlayerCharacters(&levels_[1], ids, 2), 1) << "a one-player level";
+    gLevelFlow = flow;
+}

@@ -254,6 +254,8 @@ GameStep gChangeSteps[] = {
     {"Hint_Dismiss", Hint_Dismiss},
     {"Area_ExitHook", Area_ExitHook},
     {"Level_ExitHook", Level_ExitHook},
+    // The characters' level instances and lights go before the level's objects.
+    {"CharacterLights_Release", CharacterLights_Release},
     {"Specials_ReleaseWorld", Specials_ReleaseWorld},
     {"FloatingBricks_LevelEnd", FloatingBricks_LevelEnd},
     {"Builder_LevelEnd", Builder_LevelEnd},

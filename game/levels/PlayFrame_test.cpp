@@ -16,6 +16,9 @@
 #include "game/vehicles/VehicleManager.h"
 #include "gameapi/charsys/WorldViewCamera.h"
 #include "game/levels/LevelSelection.h"
+#include "game/levels/LevelLights.h"
+#include "gameapi/framework/LevelInstances.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/SuperCarry.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
@@ -593,6 +596,33 @@ TEST_F(GameCoreTest, LevelChangeReleasesTheLevelsVehicles)
     EXPECT_EQ(manager->activeCount, 0);
     EXPECT_TRUE(rec_.InOrder({"Level_ReleaseThings", "Vehicles_LevelEnd", "Characters_ReleaseForLevelChange"}));
     gVehicleManager = saved;
+}
+
+// Leaving a level gives back the level instances its characters hold, before
+// the level's objects go.
+TEST_F(GameCoreTest, LevelChangeGivesBackTheCharactersLevelInstances)
+{
+    rec_.real.insert("CharacterLights_Release");
+    CharacterInstance* const savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    auto records = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);
+    gCharacterInstances = records.get();
+    gCharacterCount = 2;
+    LevelInstances_Reset(2);
+    for (int32_t i = 0; i < 2; ++i) {
+        records[i].stateFlags = 3;
+        records[i].typeBlock.effect = LevelInstance_Take();
+        ASSERT_EQ(records[i].typeBlock.effect, i);
+    }
+    EXPECT_EQ(LevelInstance_Take(), -1) << "both taken";
+    EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
+    EXPECT_EQ(records[0].typeBlock.effect, -1);
+    EXPECT_EQ(records[1].typeBlock.effect, -1);
+    EXPECT_TRUE(rec_.InOrder({"Level_ExitHook", "CharacterLights_Release", "Specials_ReleaseWorld"}));
+    EXPECT_EQ(LevelInstance_Take(), 0) << "free again";
+    LevelInstances_Reset(0);
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
 }
 
 TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)

@@ -1,4 +1,5 @@
 #include "game/pickups/PickupCollect.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/support/SaveData.h"
 
 #include "game/gizmos/GizmoTechno.h"
@@ -88,6 +89,8 @@ PickupHooks gPickupHooks = [] {
     };
     h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
     h.isVehicle = [](const CharacterInstance* c) -> int32_t { return c && c->entry && (c->entry->kindFlags & 0x2000u); };
+    // The gold-brick and peril pages open on the menu stack.
+    h.openPage = [](int32_t page) { Menu_Push(static_cast<uint32_t>(page), -1); };
     // The game's range: the factor 1.0 and the wide test in vehicle areas.
     h.collectRange = [](CharacterInstance*, float* factor) -> int32_t {
         if (factor)

@@ -1036,19 +1036,136 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
              rayReaches, aimLocator, zoneVisible, castRay, rumble),
+    // levels, camera, specials, cutscenes, builder, pickups, transitions, support and the framework side (z12f)
+    // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position only turns the axis.
+    // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera offset or piece-character query; without them builder levels frame like any level.
+    // cutsceneCamera optional: cutscene instances evaluate no camera matrix; while a cutscene is marked active the camera keeps its view.
+    // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed camera spline; without them those modes are never chosen.
+    // freeCameraPad optional: nothing in play switches the free camera on.
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, firstRespawnPoint, shopCamera,
+             topMenuId, screenFadeLevel, frameCounter, gameTime, paused, dismissHint, requestResplit, extraOn,
+             randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord, narrowSocksLevel, splitOverride,
+             viewLookWeights),
+    // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set list.
+    // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
+    // registerWithBuilder optional: the builder has no set registration; sets play without it.
+    // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
+    RY_HOOKS(gLevelSetServices, gameLoading, createContainer, destroyContainer, loadScene, releaseScene, loadAnimations,
+             releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadEditorData,
+             releaseEditorData, loadGizmos, releaseGizmos, loadProgress, findSpecial, findGizmo),
+    // gameVetoesBestTime optional: the game gives no veto; best times are kept.
+    // restoreProgress optional: no routine restores a world's objects and lights from its record, and its caller has no caller in play.
+    // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area scenes' release) have no caller in play.
+    RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, areaBestTime, builderPlayers, builderLevelName, printTitle,
+             playGameSfx, restoreCarryOver),
+    // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose studs.
+    // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an owned gold brick or a done peril; each collection counts.
+    // perilReward optional: the game gives no peril reward; the peril page opens without one.
+    // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
+    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
+             gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
+             openPage, collectFilter, collectRange, pickupDrawn, textWidth),
+    // uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
+    // fallbackPosition optional: the game holds no fallback point; without players the nearest counter is measured from the origin.
+    // startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
+    // charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
+    // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no object id.
+    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles level runs on the game's own menus.
+    // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
+    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx, preScanCharLists,
+             findNamedPosition, findNamedObject),
+    // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run their own scripts.
+    // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters without a builder class do not build and focus on themselves.
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
+             hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
+             yawLocked, cannotSave, createCharacter, characterHeightOffset, configureCreature, itemType, iconName,
+             itemFallback, clampToWalls, startPointSnap, tutorialChecks, characterClass, templateEntries, pieceCount,
+             displayName, actionAllowsUse, padPressed, playerCharacter, restHeight, checkFit, insideTerrain,
+             refreshPiece, markersOff, keyFrameTime, animHasFrame, createSocket, socketLinked, characterFlags,
+             menuPieces, characterAvailable, finishRaceRoute, pointingStep, screenPoint, padHeld, autoCommit,
+             buildFromBlock, systemMenuActive, saveDeviceReady, holdPrompt, startTestPlay, pieceMarker, supportPass,
+             takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
+             drawStartPoints, castSphere, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
+             itemIndexByName),
+    // characterRiding, isPushingPlayer, pushReaction, impactEffects optional: the character push reaction and the framework's impact handler are only named as services; bodies collide without them.
+    RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast),
+    // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a character; character-model boids are not drawn.
+    RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),
+    // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the marker's light shows the guide.
+    RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
+    // secondFieldHoldsSecondSpecial optional: the third special level freezes by the next rule anyway.
+    // frontEndMenuOpen, menuFrameCounter optional: the game keeps no front-end menu flag or menu frame counter; in one view the frame is not frozen.
+    RY_HOOKS(gFreezeQueries, specialLevel, areaFlag1, levelFlag24, statusScreenMode),
+    // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
+    // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
+    // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
+    RY_HOOKS(gGameHookState),
+    // builderLists optional: the builder gives no music lists; builder levels play their own or the default lists.
+    // calmStart optional: no level flag bit is given for a calm start; the music follows the players at once.
+    // cutsceneMusic optional: no cutscene setting is given that allows level music; the cutscene's own cues play.
+    RY_HOOKS(gGameMusicHooks),
+    // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update has no caller in play.
+    RY_HOOKS(gSpecialAnim),
+    // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game camera as it is.
+    RY_HOOKS(gCameraCutServices, start),
+    // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds them.
+    RY_HOOKS(gHintHooks),
+    // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
+    // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
+    RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
+             partObject, createController, destroyController, sfxTable),
+    // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
+    RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
+             furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
+    // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still count.
+    RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
+             clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece, finishCount, rumble,
+             jolt),
+    // updateSuspended optional: nothing suspends the fight groups; they update while the level is loaded.
+    RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
+             findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
+             groupByteOf, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree, spawnAt,
+             characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
+    // gameRunning optional: no level editor is attached in play; without it the lights run.
+    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
+             rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
+             viewPlayerPosition, playersCentre),
+    // ownFade optional: characters carry no marker fade of their own; the stand-still fade applies.
+    RY_HOOKS(gMapCorridorServices, inputMagnitude, drawMarker),
+    // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
+    RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
+    // clearView optional: no view clear is given for the still screen; the still picture covers the view.
+    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame),
+    // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules apply.
+    RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
+             releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
+    // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
+    RY_HOOKS(gGameRewards),
+    // forced optional: characters carry no forced flag; only players are checked against kill zones.
+    RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone),
+    // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
+    RY_HOOKS(gLevelRules),
+    // instanceReset optional: the player restores an actor's instance from its record itself just before.
+    RY_HOOKS(cutScenePlayback, stop, soundTrackReset),
+    // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes carry no setup records; names bind through the framework's tables.
+    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
+    // evaluate optional: the instance keeps no joint output or visibility tracks; its nodes are evaluated.
+    RY_HOOKS(gSceneAnimHooks, releaseSlot),
+    // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
+    RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
+             previousMatrixMode, evalEffects),
+    // tell optional: nothing in the game listens to the clock's tick count.
+    RY_HOOKS(clockSettings),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
 // names them with the rest, and each leaves this list for the one above once
 // its last entry is filled.
 const HookTable kUnfilledHookTables[] = {
-    RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
-             removed, rideDives, furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
     RY_HOOKS(gTitles, findObject, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags, musicRemaining,
              clearMusicRequest),
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
-    RY_HOOKS(gGameMusicHooks, builderLists, calmStart, cutsceneMusic),
     RY_HOOKS(gCharacterRules, takeCarriedObject, detach, startSinkStep, stopItemUse, animation, setAnimation,
              animLength, hasSecondLayer, setSecondLayer, centreHeight, transformKind, pendingForm, mayLeaveForm,
              leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
@@ -1063,17 +1180,13 @@ const HookTable kUnfilledHookTables[] = {
              hasAnim, technoOperator, typeMinY, airGravity, groundLocator),
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              headOf, settingsOf, partMaskOf, placeTexture, drawMask),
-    RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone, forced),
-    RY_HOOKS(gHintHooks, overlayLevel, panelLevel),
     RY_HOOKS(gCloakLayer, linkedDefinition, cloakDefinition, createState, hasCloakAttribute, update, evaluate),
     RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, useRecordFlags,
              overheadSurface, rideNearestMover, moverVelocity, findGround, gripPoint, letGo),
     RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, specialType, specialSwimmer, animFlag17, path, footprint,
              flattenBlocked, hit, react, rumbleSeconds, markHint, stompTimer, drawZipRope),
     RY_HOOKS(gCrests, pushStatusScreen, zorezirObject, characterIcon),
-    RY_HOOKS(gLevelRules, applyShopSpells),
     RY_HOOKS(gStatusScreen, resetSelection, open, update, draw),
-    RY_HOOKS(gGameHookState, activeDisplay, areaHistoryCurrent, worldMapBaseShown),
     RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
              breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
              rumble, rumbleFrames, rumbleAllPlayers, cameraJolt, cameraBlend, builderPlay, builderJumpCeiling,
@@ -1084,17 +1197,8 @@ const HookTable kUnfilledHookTables[] = {
              itemHookUsesAction, backpackTest),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
              greetable, random),
-    RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial,
-             printText, clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece,
-             finishCount, rumble, jolt, bonusFinished, allKits),
-    RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freezeBlockWord, freshPress, markHint, takeHit, shatter,
-             spawnStuds, releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
              setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
-    RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
-             loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
-             removeSceneSlot, setSlotWorld, loadEditorData, releaseEditorData, loadGizmos, releaseGizmos,
-             loadProgress, registerWithBuilder, updateTexAnims, bindItemTypes, findSpecial, findGizmo),
     RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
     RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
     // mayCarry is optional.
@@ -1107,7 +1211,6 @@ const HookTable kUnfilledHookTables[] = {
              actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
              playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     
-    RY_HOOKS(gGameRewards, goldBricksComplete),
     // startHook and endHook are optional.
     RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
              playSound, moveSpeed),
@@ -1182,9 +1285,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gStatusPieceServices, studObject, startEffect, collectSound, drawPiece),
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
-    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame, clearView),
-    RY_HOOKS(gFreezeQueries, specialLevel, secondFieldHoldsSecondSpecial, areaFlag1, levelFlag24, statusScreenMode,
-             frontEndMenuOpen, menuFrameCounter),
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory,
              currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
              showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
@@ -1216,17 +1316,9 @@ const HookTable kUnfilledHookTables[] = {
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
     RY_HOOKS(gLevelScriptServices, findScript, assign, update,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
-    RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
-    RY_HOOKS(clockSettings, tell),
     RY_HOOKS(characterKindSettings, kindOf),
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
-    // bindHook, findGameEntry and resolveReference are optional.
-    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter, findSetupRecord),
-    RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
-             previousMatrixMode, evalEffects, freeEffectsStatic),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
-    RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
-    RY_HOOKS(gSceneAnimHooks, evaluate, releaseSlot),
     RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
              playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
              gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
@@ -1234,37 +1326,9 @@ const HookTable kUnfilledHookTables[] = {
              vehicleSounds, typeSound, levelFlags, extraOn, emitParticles, startTimedEffect, startEmitterScaled,
              burstParticles, drawPart, throwItem, randomFloat, paddles, throwRiderOff, floorHeight, spawnPickups,
              definitionNotDrivable),
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
-             hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
-             yawLocked, cannotSave, createCharacter, characterHeightOffset, aiObjectByName, configureCreature, itemType,
-             iconName, itemFallback, clampToWalls, startPointSnap, tutorialChecks, characterClass, builderTool,
-             templateEntries, pieceCount, displayName, actionAllowsUse, padPressed, playerCharacter, restHeight,
-             checkFit, insideTerrain, refreshPiece, markersOff, keyFrameTime, animHasFrame, createSocket, socketLinked,
-             characterFlags, menuPieces, characterAvailable, finishRaceRoute, pointingStep, screenPoint, padHeld,
-             autoCommit, buildFromBlock, systemMenuActive, saveDeviceReady, holdPrompt, startTestPlay, pieceMarker,
-             supportPass, takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
-             drawStartPoints, castSphere, groundFocus, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
-             itemIndexByName),
-    RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter, drawStudIcon),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
-    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, uncountGizmo, playersCentre, fallbackPosition, showCounter,
-             startPickupEffect, playGameSfx,
-             charLinkGroupByte, preScanCharLists, findNamedPosition, findNamedObject,
-             objectForMatrix, guiLoadFrontEnd, alternativesEnabled),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
-             gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, keepsStuds,
-             goldBrickOwned, markGoldBrickOwned,
-             characterIdFromName, collectZorezir, openPage, perilDone, markPerilDone, perilReward,
-             collectFilter, collectRange, pickupDrawn, counterIcon, textWidth),
-    RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast, characterRiding, isPushingPlayer, pushReaction,
-             impactEffects),
-    RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
-             partObject, showPartSet, createController, destroyController, sfxTable, layerFlagged),
     // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
-    RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, gameVetoesBestTime, areaBestTime, builderPlayers,
-             builderLevelName, printTitle, playGameSfx, restoreCarryOver, restoreProgress, playersLevelChange,
-             releaseAreaCharacters),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
              boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
@@ -1296,7 +1360,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
              inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
              findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    RY_HOOKS(gCameraCutServices, start, startDynamic),
     RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
              builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,
              edgeAhead, destroyables),
@@ -1353,30 +1416,14 @@ const HookTable kUnfilledHookTables[] = {
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
-    RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
-             findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
-             groupByteOf, updateSuspended, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree,
-             spawnAt, characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
-    RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, drawCharacter, animationLength, random),
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, maxJoltDistance, isBuilderLevel, builderArena,
-             builderSetCameraOffset, hasSocks, firstRespawnPoint,
-             cutsceneCamera, cameraZoneView, idleCamera, fixedCamera, shopCamera, topMenuId, screenFadeLevel,
-             frameCounter, gameTime, paused, freeCameraPad, dismissHint, requestResplit, extraOn, randomUnit, freeRoam,
-             builderArea, builderPlayMode, builderShowsCharacter, levelFlagWord, narrowSocksLevel, splitOverride,
-             viewLookWeights),
-    RY_HOOKS(gGuideMarkerServices, emitSparkle, print, pad, drawMarker, drawSparkle, drawLine),
     RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
              playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
              characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
     RY_HOOKS(gKeptTakeOverServices, characterMask, typeBit, create, kill),
-    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
-             rtlRead, rtlWrite, shadowsOn, gameRunning, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
-             viewPlayerPosition, playersCentre),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
              startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
              stun, holdsItemInHand, dropHeldItem, removeWands, uncloak, actionTypeFlags2, levelTypes,
              outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
-    RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
     RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),

@@ -1,6 +1,8 @@
 #include "game/support/LevelSets.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/support/LevelProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/transitions/Fade.h"
 
@@ -18,6 +20,9 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -122,6 +127,33 @@ LevelSetServices DefaultServices()
     services.releaseAnimations = LevelAnimFile_Free;
     services.loadGizmos = LoadSetGizmos;
     services.releaseGizmos = ReleaseSetGizmos;
+    // A set's editor data is its ".led" file, a resource of the current
+    // context loaded at once; its release takes the file's scene slot out.
+    services.loadEditorData = [](const char* path, const char*) -> void* {
+        if (!path || !gResourceLoader || !RyFilePathExists(path))
+            return nullptr;
+        auto* handle = new (std::nothrow) ResourceRef;
+        if (!handle)
+            return nullptr;
+        const uint32_t parameters[4] = {};
+        const LEDResourceInfo info(path, parameters);
+        ResourceLoader_RequestNow(handle, gResourceLoader, &info, nullptr);
+        if (!handle->resource) {
+            delete handle;
+            return nullptr;
+        }
+        return handle;
+    };
+    services.releaseEditorData = [](void* data) {
+        auto* handle = static_cast<ResourceRef*>(data);
+        handle->Release();
+        delete handle;
+    };
+    // Each set's gizmos as its world's record holds them (without one: as placed).
+    services.loadProgress = [](LevelSet* set) {
+        if (set && set->gizmoSys)
+            GizmoSys_LoadProgress(set->gizmoSys, set->gizmoWorld, LevelProgress_GetGizmoProgress(set->gizmoWorld, 0));
+    };
     return services;
 }
 

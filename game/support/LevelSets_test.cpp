@@ -9,7 +9,11 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdStream.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -148,6 +152,51 @@ TEST_F(LevelSetsTest, ASetListedTwiceOrHeldByTheBuilderLoadsOnce)
     EXPECT_EQ(rec_.editorData[1], "levels\\Sets\\Tower.led|Tower_kuboset_4");
     FreeList(list);
     LevelSets_Free(&builder);
+}
+
+// A set's ".led" file loads as a resource into a scene slot of its own and
+// the set's unload takes the slot out again; a set without the file has none.
+TEST_F(LevelSetsTest, ASetsLedFileLoadsIntoItsOwnSceneSlotUntilTheSetGoes)
+{
+    gLevelSetServices.loadEditorData = savedServices_.loadEditorData;
+    gLevelSetServices.releaseEditorData = savedServices_.releaseEditorData;
+    ASSERT_NE(ResLoader_Create(0, 0, 16), nullptr);
+    root_.Write("levels\\Sets\\Crypt.txt", "");
+    const uint32_t file = RyFileOpen("levels\\Sets\\Tower.led", 1);
+    ASSERT_NE(file, 0u);
+    {
+        EdFileOutputStream out(file);
+        out.BeginChunk("FileInfo");
+        const uint32_t info = 0x51;
+        out.Write(&info, 4, 1);
+        out.EndChunk();
+        out.BeginChunk("Editors");
+        const int32_t editors = 0;
+        out.Write(&editors, 4, 1);
+        out.EndChunk();
+    }
+    RyFileClose(file);
+    auto slotOf = [](const char* path) {
+        for (int32_t i = 0; i < kSceneSlotCount; ++i)
+            if (gLevelEditor.slots[i].state != kSceneSlotFree && RyStrICmp(gLevelEditor.slots[i].path, path) == 0)
+                return i;
+        return -1;
+    };
+
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* tower = LevelSet_Load(&list, "Tower", nullptr, nullptr, nullptr, 0);
+    LevelSet* crypt = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(crypt, nullptr);
+    EXPECT_NE(tower->editorData, nullptr);
+    EXPECT_EQ(crypt->editorData, nullptr) << "no file, no editor data";
+    const int32_t slot = slotOf("levels\\Sets\\Tower.led");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(gLevelEditor.slots[slot].fileInfo, 0x51u);
+    LevelSets_Free(&list);
+    EXPECT_EQ(slotOf("levels\\Sets\\Tower.led"), -1) << "the set's unload took the slot out";
+    ResLoader_Destroy();
 }
 
 TEST_F(LevelSetsTest, UnloadTemporaryKeepsTheKeptSetAndUnloadReleasesEverything)
