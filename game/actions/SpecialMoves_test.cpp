@@ -9,6 +9,8 @@
 #include "game/support/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -911,3 +913,44 @@ TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
 }
 
 } // namespace
+
+// The start-up's answers from the types' own flags: a victim of a type that keeps
+// its facing is not turned to its attacker, and an untargetable type (unless it is
+// also always targetable) is passed over by the targeting search.
+TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
+{
+    AddMove();
+    gSpecialMoveServices.keepsFacing = nullptr;
+    gSpecialMoveServices.untargetable = nullptr;
+    SpecialMoveServices_Install();
+    CharacterParams keeperParams, plainParams;
+    keeperParams.flagWords[kFlagWordD] = 1u << 2; // "wall_shuffle_face_wall"
+    CharListEntry keeper{}, plain{};
+    keeper.params = &keeperParams;
+    plain.params = &plainParams;
+
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    v->entry = &keeper;
+    v->yaw = v->targetYaw = 1234;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(v->yaw, 1234) << "a type that keeps its facing";
+    SpecialMove_End(v);
+    SpecialMove_End(a);
+    v->entry = &plain;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(v->yaw, uint16_t(a->yaw + 0x8000)) << "turned to face its attacker";
+    SpecialMove_End(v);
+    SpecialMove_End(a);
+
+    CharacterInstance* t = Make(2, false, 0.0f, 2.0f);
+    t->sideFlags = 1; // the other side
+    t->entry = &plain;
+    a->yaw = a->targetYaw = 0;
+    v->stateFlags = 0; // out of the search
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 1);
+    plain.kindFlags |= 1u << 19; // "untargetable"
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 0);
+    plainParams.flagWords[kFlagWordF] |= 1u << 14; // "always_targetable"
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 1);
+}

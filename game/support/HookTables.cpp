@@ -736,6 +736,92 @@ const HookTable kHookTables[] = {
     // gameapi/cutscene, gameapi/editor, gameapi/framework (z11i)
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
+    // game/actions, game/vehicles: actions and vehicles (z12a)
+    // characterHook is optional.
+    // gunMode optional: no routine sets a gun mode; without it every gun fires.
+    // trailsEnabled, bladeTrails, markTrailsDrawn, bladePassAllowed, colourChoice, markBladeJump optional: no source of the character's trail switch or the types' blade-trail and blade-pass flags is given; without them no weapon ribbons or blade pass (the punch trail still draws).
+    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or clanks on the level.
+    // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
+    // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no dust is kicked up.
+    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit; without it nobody throws a homing projectile.
+    // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no routines given; without them those extras are not drawn.
+    // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without it they are updated once, there.
+    RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
+             areaId, spawnEffect, showWord, rumble, trailStyle, addTrail, animTrailLocator, particleType,
+             emitParticles, addBeam, stickSpeedRatio),
+    // isBoss, blocks, guarding, noSpecial optional: no routine marks a character as a boss, blocking, guarding or not for special moves; without them no victim refuses a move.
+    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold, globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world hold and global mode are not given; without them those conditions pass.
+    // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
+    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
+             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, heldItem,
+             itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
+             detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
+             cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
+             characters),
+    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds do not fire.
+    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without them a vehicle is never held, sunk or capped.
+    // actionPrompt optional: no action-prompt routine is given; without it no prompt shows.
+    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them these kinds move silently.
+    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given; without them the poo extra drops nothing.
+    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, inVehicleArea, stuntUpdate,
+             pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble, cameraJolt, cameraShake, horn,
+             punch, buck, jumpStep, takeHit, pooLocator, spawnStuds),
+    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
+    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule are not given; without them a vehicle is never held and never idles.
+    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing by touch.
+    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a vehicle scraping a wall neither sounds nor rumbles.
+    RY_HOOKS(gVehicleLocomoteServices, technoOperator, inFlaggedCameraZone, inVehicleArea, movementLocked, inTube,
+             tubeMotion, lookAtPoint),
+    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object registers a seat, so in play no seat is offered, taken or worked.
+    RY_HOOKS(gRideSeatServices, firstOutput, animState, setDrive, seatMatrix, markHint, playSound, rumble, bodyHeight),
+    // mayCarry is optional.
+    // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
+    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves nobody aside.
+    // drawGlow optional: no carried-object glow is set; the object is drawn without one.
+    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any object down.
+    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, turnRate, hasAnim, animTime, keyFrame,
+             keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags, inSwimZone, castRay,
+             groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt,
+             playerCharacter, barrelTakes, selectBestItem, freeHands, setSpecialMatrix, returnHome, playTypeEffects,
+             setActive, drawScene, drawMirrored, clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect,
+             waitingFor, actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen,
+             rumble, playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
+    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting rules are not given; the attack search uses presence, distance and facing alone.
+    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
+             timeToExit, blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2,
+             prepareWeapon, strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove,
+             jumpSpeed, jumpSound, objectAttacker, findObject, hitsBehind, radius, stunnedIdle),
+    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon part template are not given; a popped balloon releases no part.
+    RY_HOOKS(gBalloonServices, levelClock),
+    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine plays idle.
+    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and held-animation mark are not given; without them only can_scream types use the sonar, a standing computer character idles and no animation is held.
+    RY_HOOKS(gCharControlServices, inFlaggedZone),
+    // tagAllowed and perFrame are optional.
+    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other rules and a long hold always opens the builder.
+    RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
+    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given; without them vehicles deal no ramming damage to each other and wrecks show their effects.
+    // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
+    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
+             playSound, rumbleHit, noDamage, playerPosition, pulse, globalSpecial, gameMode, findSpecial,
+             definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter, moveEmitter, releaseEmitter,
+             inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
+             emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
+             paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
+    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's height and a computer attacker always strikes its target object.
+    RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
+             playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
+             deflect, kill, spawn, rumble, hitSound, recordAttacker),
+    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
+    // destroyables optional: which characters break objects by touch is not given; without it a character breaks nothing by touch.
+    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
+             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
+    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster transforms.
+    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows none.
+    // applyPart optional: models have no part override tables; the outfit spell leaves the model as it is.
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, playerControlled, startTempChange, startPotionTransformation,
+             spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
+             removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
+             showText),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -847,8 +933,6 @@ const HookTable kUnfilledHookTables[] = {
              emitAngled, playSound),
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound,
              grabbed),
-    RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
-             setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
     RY_HOOKS(gSpellUse, spellCooldown),
     RY_HOOKS(gLevelSetServices, gameLoading, builderTheme, createContainer, destroyContainer, loadScene, releaseScene,
              loadAnimations, releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
@@ -864,15 +948,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gTargetIcons, previousSlot),
     RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
     RY_HOOKS(gCastButtons, pressed, wheelEntries, useLocked, holding, inLightLessonStage5, playHoldAnimation),
-    // mayCarry is optional.
-    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
-             animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
-             inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
-             characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
-             freeHands, setSpecialMatrix, returnHome, playTypeEffects, setActive, drawScene, drawMirrored, drawGlow,
-             clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, waitingFor,
-             actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
-             playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     
     RY_HOOKS(gPartBoltServices, ghosted, team, flies, boltImmune, busy, blocks, stunValue, playable, deflectTarget,
              specialHit, killBolt, cameraJolt, resetStates, takeHit, shieldHit, rumble, push, createPart, created,
@@ -1001,13 +1076,6 @@ const HookTable kUnfilledHookTables[] = {
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset, instanceReset),
     RY_HOOKS(gSceneAnimHooks, evaluate, releaseSlot),
-    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
-             playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
-             gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
-             moveEmitter, releaseEmitter, inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry,
-             vehicleSounds, typeSound, levelFlags, extraOn, emitParticles, startTimedEffect, startEmitterScaled,
-             burstParticles, drawPart, throwItem, randomFloat, paddles, throwRiderOff, floorHeight, spawnPickups,
-             definitionNotDrivable),
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
              hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
              yawLocked, cannotSave, createCharacter, characterHeightOffset, aiObjectByName, configureCreature, itemType,
@@ -1162,7 +1230,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
              playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
     // game/actions: the control and animation routines' builder and game hooks
-    RY_HOOKS(gCharControlServices, startIdle, abilityFlags, movementWord, inFlaggedZone, animationHeld),
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
              killCharacter),
@@ -1179,10 +1246,6 @@ const HookTable kUnfilledHookTables[] = {
              followMode),
     RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable),
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
-    RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
-    RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
-             inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
-             findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
     RY_HOOKS(gBoltDrawServices, draw, renderPass, hold, tracePosition),
     RY_HOOKS(gBoltFireServices, firesThrough, live, gunLocator, itemMuzzle, aimTarget, pushAimOut,
              lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, inaccuracy, debrisRamp, randomFloat, flash,
@@ -1199,16 +1262,6 @@ const HookTable kUnfilledHookTables[] = {
              inheritSpeedFlags, explosiveExtra, torpedoWaterHeight, placedEffectsLoaded, findPlacedEffect, moveTrace,
              sceneTargetPosition, walkableHeight),
     RY_HOOKS(gCameraCutServices, start, startDynamic),
-    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
-             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,
-             edgeAhead, destroyables),
-    // characterHook is optional.
-    RY_HOOKS(gCharEffectsServices, drawn, posed, gunMode, locatorPosition, hitEffectsOn, extraOn, random, hasBlade,
-             bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord, rumble,
-             trailsEnabled, bladeTrails, trailStyle, addTrail, markTrailsDrawn, bladePassAllowed, colourChoice,
-             markBladeJump, punchTrailOn, animTrailLocator, particleType, emitParticles, beamEnds,
-             addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
-             launchProjectile, otherEffects, vehicleLights),
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, customiserRuns, hookUpCustomiser,
              applyCustomRecord, holdAnimSet, releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
     RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, bodyOfInstance,
@@ -1246,11 +1299,6 @@ const HookTable kUnfilledHookTables[] = {
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
-    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames, timeToExit,
-             blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2, prepareWeapon,
-             strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
-             jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
-             stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
              throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
              recovering, endAction, maxSpeed, padNoMove),
@@ -1286,10 +1334,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, levitationBegin,
              levitationAttach, levitationUpdate, levitationEnd, heldPoint, project),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
-             startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
-             stun, holdsItemInHand, dropHeldItem, removeWands, uncloak, actionTypeFlags2, levelTypes,
-             outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
     RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
     RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
@@ -1302,22 +1346,7 @@ const HookTable kUnfilledHookTables[] = {
              hasLevelSelectDisplay),
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, hintSeen,
              rateCount),
-    RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound,
-             carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
-             stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
-             cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, creatureSound, jumpStep,
-             takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
-    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
-             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
-             heldItem, itemAbilityMask, blocks, guarding, noSpecial, yawLocked, inSideView, keepsFacing, opponentCount,
-             itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, roomBlocked, takeHit, stunHit, deactivate, detachFromGizmos, dropItem, loseStuds,
-             spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt, cameraBlend, pushAway, recoil,
-             meleeTarget, slotTarget, lineBlocked, untargetable, worldHold, globalMode,
-             studLoss, forceStun, random, characters),
     RY_HOOKS(gStuntMotionServices, hangsReversed, sinkParticles, destroyables),
-    // tagAllowed and perFrame are optional.
-    RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
-             builderHoldFeedback, taggableType, playSound),
     // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
     // on) are optional.
     RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, noExitWhileJumping, hasAnim, animLength, animKeyFrame),
@@ -1326,10 +1355,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat, refresh,
              listSceneObjects, sceneObjectName, objectSpline, chainPoints, sendWave, pathNode, pathTarget, pathNextNode,
              pathPlace, pathSteering),
-    RY_HOOKS(gVehicleLocomoteServices, guide, pathDirection, dragged, carriedNotReleased, technoOperator,
-             inFlaggedCameraZone, sideViewMove, inVehicleArea, areaAllowsIdling, movementLocked,
-             inTube, tubeMotion, glide, probeAhead, destroyables, scrapeSound, introTime,
-             lookAtPoint),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
