@@ -822,6 +822,37 @@ const HookTable kHookTables[] = {
              spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
              removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
              showText),
+    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
+             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
+             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
+    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without them no combo swing or throw is seen as a threat (punches and bolts still are).
+    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
+             marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
+    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given; without them a kept mount comes back without its rider.
+    RY_HOOKS(gKeptTakeOverServices, create, kill),
+    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given; without them vehicles always hover and a stunt follows the stick.
+    RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
+    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not refreshed.
+    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without them a computer rider faces along its host.
+    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
+    // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
+    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
+    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle and which characters break objects by touch are not given; without them a rolling character hangs facing forward, sinks without particles and breaks nothing by touch.
+    RY_HOOKS(gStuntMotionServices),
+    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
+    // on) are optional.
+    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a rider may always leave a jumping mount.
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
+    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a type that is already loaded.
+    // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
+    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, centre, height, emit, startChangeBack,
+             randomFraction),
+    // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
+    // objectSpline optional: without it a march's listed objects are read as the level's paths.
+    // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns without reaching its members.
+    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
+             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
+             pathSteering),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1299,9 +1330,6 @@ const HookTable kUnfilledHookTables[] = {
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
-    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
-             throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
-             recovering, endAction, maxSpeed, padNoMove),
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
              findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
@@ -1323,10 +1351,6 @@ const HookTable kUnfilledHookTables[] = {
              linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece, carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn,
              weightForce, aimedAt, aimIsZero, keptAimTarget, aimBlocked, navObject, findObjectByName, setObjectsFlag19),
     RY_HOOKS(gGuideMarkerServices, emitSparkle, print, pad, drawMarker, drawSparkle, drawLine),
-    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
-             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
-             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
-    RY_HOOKS(gKeptTakeOverServices, characterMask, typeBit, create, kill),
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, gameRunning, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
              viewPlayerPosition, playersCentre),
@@ -1335,26 +1359,13 @@ const HookTable kUnfilledHookTables[] = {
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, levitationBegin,
              levitationAttach, levitationUpdate, levitationEnd, heldPoint, project),
     RY_HOOKS(gMapCorridorServices, inputMagnitude, ownFade, drawMarker),
-    RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
-    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
              characterUnlocked, characterBought, markCharacterBought),
     RY_HOOKS(gShopServices, topMenuId, playModeFlags, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend,
              cameraJolt, rumbleAll, drawStudCounters, printText, printStuds, pathPoint, text, createCategory,
              hasLevelSelectDisplay),
-    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, hintSeen,
-             rateCount),
-    RY_HOOKS(gStuntMotionServices, hangsReversed, sinkParticles, destroyables),
-    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
-    // on) are optional.
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, noExitWhileJumping, hasAnim, animLength, animKeyFrame),
-    RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
-             startChangeBack, randomFraction, clearPlayModeFlag),
-    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat, refresh,
-             listSceneObjects, sceneObjectName, objectSpline, chainPoints, sendWave, pathNode, pathTarget, pathNextNode,
-             pathPlace, pathSteering),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
