@@ -912,6 +912,41 @@ TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
     EXPECT_EQ(ch->targetRecord.word & 0x10u, 0x10u) << "behind the wall";
 }
 
+// The room probe beside a held victim on the real level: of the three
+// directions it cycles through (ahead, left, right of the attacker), only the
+// one into the wall finds no room; an exempt pair always has room.
+TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
+{
+    ASSERT_NE(gSpecialMoveServices.roomBlocked, nullptr);
+    SpecialMove move;
+    move.victimCollisionLocator = 3;
+    const SpecialMoveTable savedMoves = gSpecialMoves;
+    gSpecialMoves.records = &move;
+    gSpecialMoves.count = 1;
+    CharacterInstance* a = Standing(-1.0f, 0);
+    CharacterInstance* v = Standing(0.0f, 1);
+    a->yaw = 0; // facing +z, towards the wall
+    v->specialMove.move = 0;
+    v->scaledRadius = 0.5f;
+    v->typeBlock.locators[3][12] = 0.0f;
+    v->typeBlock.locators[3][13] = 1.5f;
+    v->typeBlock.locators[3][14] = 0.0f;
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 3, 0.1f, 0), KineIdentityAt(0, 1, 1), 0.0f);
+    wall->layer = 5;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    int32_t blocked = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        blocked += gSpecialMoveServices.roomBlocked(a, v);
+    EXPECT_EQ(blocked, 1) << "only the probe ahead meets the wall";
+    v->stateFlags |= 1u << 20;
+    blocked = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        blocked += gSpecialMoveServices.roomBlocked(a, v);
+    EXPECT_EQ(blocked, 0) << "an exempt pair";
+    gSpecialMoves = savedMoves;
+}
+
 } // namespace
 
 // The start-up's answers from the types' own flags: a victim of a type that keeps
