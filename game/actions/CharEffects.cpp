@@ -8,6 +8,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/Streaks.h"
 #include "game/support/GameHooks.h"
@@ -31,6 +32,7 @@ const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "K
 namespace {
 
 constexpr uint32_t kBladeCastCategories = 0xFF1F;
+constexpr uint64_t kComboAbility = 1ull << 4; // the items' "combo" ability
 
 const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -77,6 +79,20 @@ CharEffectsServices Defaults()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     s.bladePair = BladePair;
+    // Nothing in the game turns a character's trails off.
+    s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+    // The blade pass is for a character holding an item it can fight combos with.
+    s.bladePassAllowed = [](const CharacterInstance* c) {
+        return int32_t((Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)) & kComboAbility) != 0);
+    };
+    // The first pair's colour of the frame: the type's, or for a player with
+    // super blades the fourth row.
+    s.colourChoice = [](const CharacterInstance* c) {
+        const CharacterParams* p = Params(c);
+        const uint8_t own = p ? p->streakColours[0] : kBladeNoColour;
+        const bool super = c->playerIndex >= 0 && gBladeServices.superBlade && gBladeServices.superBlade(c);
+        return super ? uint8_t(3) : own;
+    };
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
     // The punch trail locator of the game data of the action's animation.

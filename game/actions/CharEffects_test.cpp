@@ -714,3 +714,24 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
     gBoltWorldServices = savedWorld;
     gCharEffectsServices = savedFx;
 }
+
+// The blade pass on the game's own routines: a character holding an item it
+// fights combos with sweeps its blade from locator slot 0 to slot 1 in the
+// pass (which takes its strike mark); without such an item there is no pass.
+TEST_F(CharEffectsDefaultsTest, AComboItemsHolderSweepsItsBladeInThePass)
+{
+    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    c_.visible = 1;
+    c_.bladeIntensity = 1.0f;
+    c_.bladeFlags = kBladeStruck | kBladeTouchesParts;
+    c_.typeBlock.locators[0][12] = 1.0f;
+    c_.typeBlock.locators[1][12] = 3.0f;
+    Characters_UpdateEffects();
+    EXPECT_EQ(c_.bladeFlags, kBladeStruck | kBladeTouchesParts) << "empty-handed: no blade pass";
+    c_.typeBlock.items.heldAbilities = 1u << 4; // the "combo" ability
+    Characters_UpdateEffects();
+    EXPECT_EQ(c_.bladeFlags, kBladeTouchesParts) << "the pass took the strike mark";
+    EXPECT_FLOAT_EQ(Blade_LastSegment().a[0], 1.0f);
+    EXPECT_FLOAT_EQ(Blade_LastSegment().b[0], 3.0f);
+    c_.typeBlock.items.heldAbilities = 0;
+}

@@ -739,7 +739,7 @@ const HookTable kHookTables[] = {
     // game/actions, game/vehicles: actions and vehicles (z12a)
     // characterHook is optional.
     // gunMode optional: no routine sets a gun mode; without it every gun fires.
-    // trailsEnabled, bladeTrails, markTrailsDrawn, bladePassAllowed, colourChoice, markBladeJump optional: no source of the character's trail switch or the types' blade-trail and blade-pass flags is given; without them no weapon ribbons or blade pass (the punch trail still draws).
+    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the blade-jump mark is given; without them no ribbons run between a type's trail locators.
     // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or clanks on the level.
     // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
     // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no dust is kicked up.
@@ -747,8 +747,8 @@ const HookTable kHookTables[] = {
     // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no routines given; without them those extras are not drawn.
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
-             areaId, spawnEffect, showWord, rumble, trailStyle, addTrail, animTrailLocator, particleType,
-             emitParticles, addBeam, stickSpeedRatio),
+             areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
+             colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
     // isBoss, blocks, guarding, noSpecial optional: no routine marks a character as a boss, blocking, guarding or not for special moves; without them no victim refuses a move.
     // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold, globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world hold and global mode are not given; without them those conditions pass.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
