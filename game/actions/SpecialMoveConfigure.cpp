@@ -24,6 +24,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
@@ -331,6 +333,12 @@ void SpecialMoveServices_Install()
     if (!s.itemAbilityMask)
         s.itemAbilityMask = [](const CharacterInstance* c) {
             return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+        };
+    // The current area's boss character is a boss.
+    if (!s.isBoss)
+        s.isBoss = [](const CharacterInstance* c) {
+            const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+            return int32_t(area && area->bossChar >= 0 && c->typeId == area->bossChar);
         };
     // A move that has no speed of its own steers at the type's walking speed.
     if (!s.defaultMoveSpeed)

@@ -11,6 +11,8 @@
 #include "game/items/ItemTypes.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -988,4 +990,28 @@ TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
     EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 0);
     plainParams.flagWords[kFlagWordF] |= 1u << 14; // "always_targetable"
     EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 1);
+}
+
+// The current area's boss character is a boss: a move without
+// "can_use_on_boss" is never chosen against it.
+TEST_F(SpecialMoveTest, OnlyABossMoveIsChosenAgainstTheAreasBoss)
+{
+    SpecialMove& m = AddMove();
+    gSpecialMoveServices.isBoss = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    WorldInfo world;
+    AreaRecord area;
+    area.bossChar = 2;
+    world.area = &area;
+    gCurrentWorld = &world;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "the victim is the area's boss";
+    m.flags |= kSmCanUseOnBoss;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0);
+    m.flags &= ~kSmCanUseOnBoss;
+    area.bossChar = 3;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0) << "another character is the boss";
+    gCurrentWorld = savedWorld;
 }

@@ -749,12 +749,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
              areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
              colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
-    // isBoss, blocks, guarding, noSpecial optional: no routine marks a character as a boss, blocking, guarding or not for special moves; without them no victim refuses a move.
+    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special moves; without them no victim refuses a move.
     // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold, globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world hold and global mode are not given; without them those conditions pass.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
-             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, heldItem,
-             itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
+             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
+             heldItem, itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
              detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
              cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
              characters),
