@@ -7,6 +7,7 @@
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleLocomote.h"
 #include "game/support/EffectSlots.h"
@@ -19,6 +20,7 @@ void ActionServices_Install()
     PotionServices_Install();
     SonarServices_Install();
     SpecialMoveServices_Install();
+    StuntMotion_InstallDrawHook();
     TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
 }

@@ -320,6 +320,8 @@ void ActionTypes_Install()
     f.techno = Fixed("Techno");
     f.throwTargeting = Fixed("Throw_Targeting");
     f.lightBeam = Fixed("LightBeam");
+    // A character waiting in NetWait uses the action whose id its used-object word holds.
+    f.useObject = Fixed("NetWait");
     f.vehicleJump = Fixed("VehicleJump");
     f.vehicleLand = Fixed("VehicleLand");
     f.vehicleFall = Fixed("VehicleFall");

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,20 @@ TEST_F(GameActionTable, InstallFillsTheFixedIds)
     EXPECT_EQ(gFixedActions.lightUp, 153);
     EXPECT_EQ(gFixedActions.waiting, 156);
     EXPECT_EQ(gThrowCharacterAction, 106) << "a player throwing the character it holds";
+}
+
+// A character waiting in NetWait is using the action its used-object word names,
+// which the queued special moves, switches, signals and super-carry look for.
+TEST_F(GameActionTable, ACharacterInNetWaitUsesTheActionItWaitsFor)
+{
+    EXPECT_EQ(gFixedActions.useObject, 94);
+    CharacterInstance c;
+    c.typeBlock.action.id = 94;
+    c.typeBlock.action.usedObject = gFixedActions.superCarry;
+    EXPECT_EQ(Character_IsUsingObject(&c, gFixedActions.superCarry), 1);
+    EXPECT_EQ(Character_IsUsingObject(&c, gFixedActions.specialMoveAttacker), 0);
+    c.typeBlock.action.id = gFixedActions.jump;
+    EXPECT_EQ(Character_IsUsingObject(&c, gFixedActions.superCarry), 0) << "not waiting";
 }
 
 TEST(ActionTypeTable, WithoutATableEveryIdReadsAsNoContextAndNoNameResolves)

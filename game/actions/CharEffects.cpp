@@ -3,11 +3,14 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/Extras.h"
+#include "game/support/Streaks.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
@@ -29,6 +32,7 @@ const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "K
 namespace {
 
 constexpr uint32_t kBladeCastCategories = 0xFF1F;
+constexpr uint64_t kComboAbility = 1ull << 4; // the items' "combo" ability
 
 const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -75,6 +79,27 @@ CharEffectsServices Defaults()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     s.bladePair = BladePair;
+    // Nothing in the game turns a character's trails off.
+    s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+    // The blade pass is for a character holding an item it can fight combos with.
+    s.bladePassAllowed = [](const CharacterInstance* c) {
+        return int32_t((Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)) & kComboAbility) != 0);
+    };
+    // The first pair's colour of the frame: the type's, or for a player with
+    // super blades the fourth row.
+    s.colourChoice = [](const CharacterInstance* c) {
+        const CharacterParams* p = Params(c);
+        const uint8_t own = p ? p->streakColours[0] : kBladeNoColour;
+        const bool super = c->playerIndex >= 0 && gBladeServices.superBlade && gBladeServices.superBlade(c);
+        return super ? uint8_t(3) : own;
+    };
+    s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
+                    int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
+    // The punch trail locator of the game data of the action's animation.
+    s.animTrailLocator = [](const CharacterInstance* c, float* at) {
+        const GameAnimData* data = c->record ? CharDef_GetAnimGameData(c->record, c->typeBlock.action.animation) : nullptr;
+        return data && data->punchStreakLocator != 255 ? LocatorPosition(c, data->punchStreakLocator, at) : int32_t(0);
+    };
     // A ray along the blade against the level (every group); the hit point on a hit.
     s.castBlade = [](const CharacterInstance*, const float* from, const float* to, float* hit) {
         float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
@@ -113,6 +138,29 @@ CharEffectsServices Defaults()
 CharEffectsServices gCharEffectsServices = Defaults();
 float gBladeClankTimer = 0.0f;
 
+namespace {
+// Each pool character's ribbon trails 1 to 4 (null none).
+StreakTrail* gCharacterTrails[kCharacterPoolSize][4] = {};
+} // namespace
+
+StreakTrail** Character_TrailHandle(const CharacterInstance* c, int32_t trail)
+{
+    if (!c || !gCharacterInstances || trail < 1 || trail > 4 || c < gCharacterInstances)
+        return nullptr;
+    const ptrdiff_t slot = c - gCharacterInstances;
+    return slot < gCharacterCount && slot < kCharacterPoolSize ? &gCharacterTrails[slot][trail - 1] : nullptr;
+}
+
+void Trail_AddSegment(const float* a, const float* b, float width, uint32_t colour, int32_t trail, uint32_t,
+                      CharacterInstance* owner)
+{
+    StreakTrail** handle = Character_TrailHandle(owner, trail);
+    if (!a || !b || !handle)
+        return;
+    const float edges[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    Streak_AddPoint(edges, width, colour, handle, 0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(owner)));
+}
+
 uint32_t Trail_Colour(uint8_t index, uint8_t alpha)
 {
     if (index >= 4)
@@ -150,11 +198,9 @@ void StrikeEffects(CharacterInstance* c)
     if (c->hitLocator < 0 || !bolt::PlayerControlled(c) ||
         !Ask(s.locatorPosition, static_cast<const CharacterInstance*>(c), int32_t(c->hitLocator), at))
         return;
-    if (Ask(s.hitEffectsOn)) {
-        const int32_t id = c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss;
-        if (s.spawnEffect)
-            s.spawnEffect(id, at, 1);
-    }
+    // The hit effects are always on: the game has no setting that turns them off.
+    if (s.spawnEffect)
+        s.spawnEffect(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
     if (c->strikeHit && s.extraOn && s.extraOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
         const uint32_t word = ((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 4682u;
@@ -205,7 +251,7 @@ void PunchTrail(CharacterInstance* c)
     const CharEffectsServices& s = gCharEffectsServices;
     const CharacterInstance* cc = c;
     const bool punch = InAction(c, gFixedActions.punch);
-    if (!Ask(s.punchTrailOn) || !bolt::PlayerControlled(c) || (!punch && !InAction(c, gFixedActions.specialMoveAttacker)))
+    if (!bolt::PlayerControlled(c) || (!punch && !InAction(c, gFixedActions.specialMoveAttacker)))
         return;
     if ((c->typeBlock.action.flags & 0x40u) && c->hitLocator < 0)
         return;

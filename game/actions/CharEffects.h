@@ -26,7 +26,6 @@ struct CharEffectsServices {
     void (*characterHook)(CharacterInstance* c) = nullptr;
     uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
-    int32_t (*hitEffectsOn)() = nullptr;
     int32_t (*extraOn)(const char* name) = nullptr;
     uint32_t (*random)() = nullptr; // Game_Random, 0..65535
     // Blade contact: the blade type flag, and each of the four trail pairs.
@@ -58,8 +57,7 @@ struct CharEffectsServices {
     int32_t (*bladePassAllowed)(const CharacterInstance* c) = nullptr;
     uint8_t (*colourChoice)(const CharacterInstance* c) = nullptr;
     void (*markBladeJump)(CharacterInstance* c) = nullptr;
-    // The punch trail: the game's option, the animation's trail locator.
-    int32_t (*punchTrailOn)() = nullptr;
+    // The punch trail: the trail locator of the action's animation.
     int32_t (*animTrailLocator)(const CharacterInstance* c, float* at) = nullptr;
     // A level particle type of an effect id (-1 none) and emitting it.
     int32_t (*particleType)(int32_t effect) = nullptr;
@@ -114,6 +112,14 @@ struct ProjectileLaunch {
 // A trail colour: alpha << 24 | blue << 16 | green << 8 | red of a blade
 // colour row; white with no row.
 uint32_t Trail_Colour(uint8_t index, uint8_t alpha);
+
+struct StreakTrail;
+// The handle of a pool character's ribbon trail 1 to 4; null for others.
+StreakTrail** Character_TrailHandle(const CharacterInstance* c, int32_t trail);
+// Grows the owner's ribbon trail 1 to 4 by a segment from a to b; width is
+// how long the segment lives, in seconds. Flags are unused.
+void Trail_AddSegment(const float* a, const float* b, float width, uint32_t colour, int32_t trail, uint32_t flags,
+                      CharacterInstance* owner);
 
 // Seconds before the blade clank may play again; the world update counts it down.
 extern float gBladeClankTimer;

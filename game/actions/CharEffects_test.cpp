@@ -13,6 +13,11 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Extras.h"
+#include "game/support/Streaks.h"
+#include "game/characters/CharacterPool.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
@@ -56,7 +61,6 @@ protected:
             out[0] = out[1] = out[2] = 1.0f;
             return int32_t(1);
         };
-        s.hitEffectsOn = [] { return int32_t(1); };
         s.extraOn = [](const char* name) { return int32_t(gFx->bubbles && std::string(name) == "CHEAT_HITBUBBLES"); };
         s.random = [] { return gFx->random; };
         s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
@@ -260,8 +264,6 @@ TEST_F(CharEffectStepsTest, BladeTrailTypesRibbonEveryPairInItsColour)
 
 TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
 {
-    static int32_t option = 1;
-    gCharEffectsServices.punchTrailOn = [] { return option; };
     gCharEffectsServices.animTrailLocator = [](const CharacterInstance*, float* at) {
         at[0] = 1.0f, at[1] = 2.0f, at[2] = 3.0f;
         return int32_t(1);
@@ -622,4 +624,114 @@ TEST_F(CharEffectsDefaultsTest, OnlyACharacterPosedThisFrameGetsThePosedEffects)
     EXPECT_EQ(hooks, 1);
     gKuboGameFramework.frame.frameCount = savedCount;
     gGameFramework = savedFramework;
+}
+
+// A player's punch on the real streaks: the trail locator of the punch
+// animation's game data grows the character's ribbon trail 1 frame by frame,
+// and a handle the streaks' reset left behind takes a fresh trail.
+TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
+{
+    const CharEffectsServices savedFx = gCharEffectsServices;
+    const BoltWorldServices savedWorld = gBoltWorldServices;
+    const FixedActionIds savedIds = gFixedActions;
+    const StreakSystem savedStreaks = gStreaks;
+    {
+        charsys::test::CharWorld world;
+        CharAnimEntry* punch = world.Add({.action = 30});
+        punch->loaded = 1;
+        EdClassRecord gameClass{};
+        GameAnimData data;
+        data.punchStreakLocator = 3;
+        gCharSysGlobals->entryGameDataClass = &gameClass;
+        punch->gameData.classRecord = &gameClass;
+        punch->gameData.object = &data;
+        CharSysRenderServices render = CharSys_RenderServices();
+        render.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3; };
+        const CharSysRenderServices* savedRender = CharSys_SetRenderServices(&render);
+
+        std::vector<uint8_t> pool(sizeof(StreakPoint) * kStreakPoints + sizeof(StreakTrail) * kStreakTrails + 64);
+        uint8_t* cursor = pool.data();
+        ASSERT_TRUE(Streaks_Init(&cursor, pool.data() + pool.size(), nullptr));
+
+        static CharacterInstance* one;
+        CharRecord record;
+        record.definition = &world.definition;
+        CharacterInstance c;
+        one = &c;
+        CharacterInstance* const savedPool = gCharacterInstances;
+        const int32_t savedCount = gCharacterCount;
+        gCharacterInstances = &c; // slot 0 of a pool of one
+        gCharacterCount = 1;
+        c.stateFlags = 3;
+        c.visible = 1;
+        c.playerIndex = 0;
+        c.record = &record;
+        c.scaledRadius = 2.0f;
+        c.typeBlock.locators[3][12] = 1.0f;
+        c.typeBlock.locators[3][13] = 2.0f;
+        c.typeBlock.locators[3][14] = 3.0f;
+        gFixedActions.punch = 30;
+        c.typeBlock.action.id = 30;
+        c.typeBlock.action.animation = 30;
+        gBoltWorldServices = BoltWorldServices{};
+        gBoltWorldServices.character = [](int32_t i) { return i == 0 ? one : nullptr; };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance* k) { return int32_t(k->playerIndex >= 0); };
+
+        Characters_UpdateEffects();
+        StreakTrail** handle = Character_TrailHandle(&c, 1);
+        ASSERT_NE(handle, nullptr);
+        StreakTrail* trail = *handle;
+        ASSERT_NE(trail, nullptr);
+        ASSERT_NE(trail->points, nullptr);
+        EXPECT_FLOAT_EQ(trail->points->edgeA[1], 1.8f);
+        EXPECT_FLOAT_EQ(trail->points->edgeB[1], 2.2f);
+        EXPECT_FLOAT_EQ(trail->points->life, 0.15f) << "a punch's segment lives 0.15 s";
+        Characters_UpdateEffects();
+        EXPECT_EQ(*handle, trail);
+        ASSERT_NE(trail->points->next, nullptr) << "the next frame grows the same trail";
+
+        Streaks_Reset();
+        Characters_UpdateEffects();
+        ASSERT_NE(*handle, nullptr);
+        EXPECT_EQ(gStreaks.active, *handle) << "the stale handle took a trail of the pool afresh";
+        EXPECT_EQ((*handle)->points->next, nullptr);
+
+        c.typeBlock.action.animation = 31; // an animation without game data
+        *handle = nullptr;
+        Characters_UpdateEffects();
+        EXPECT_EQ(*handle, nullptr);
+
+        CharSys_SetRenderServices(savedRender);
+        punch->gameData = {};
+        one = nullptr;
+        Streaks_Reset();
+        *handle = nullptr;
+        gCharacterInstances = savedPool;
+        gCharacterCount = savedCount;
+    }
+    gStreaks = savedStreaks;
+    gFixedActions = savedIds;
+    gBoltWorldServices = savedWorld;
+    gCharEffectsServices = savedFx;
+}
+
+// The blade pass on the game's own routines: a character holding an item it
+// fights combos with sweeps its blade from locator slot 0 to slot 1 in the
+// pass (which takes its strike mark); without such an item there is no pass.
+TEST_F(CharEffectsDefaultsTest, AComboItemsHolderSweepsItsBladeInThePass)
+{
+    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    c_.visible = 1;
+    c_.bladeIntensity = 1.0f;
+    c_.bladeFlags = kBladeStruck | kBladeTouchesParts;
+    c_.typeBlock.locators[0][12] = 1.0f;
+    c_.typeBlock.locators[1][12] = 3.0f;
+    Characters_UpdateEffects();
+    EXPECT_EQ(c_.bladeFlags, kBladeStruck | kBladeTouchesParts) << "empty-handed: no blade pass";
+    c_.typeBlock.items.heldAbilities = 1u << 4; // the "combo" ability
+    Characters_UpdateEffects();
+    EXPECT_EQ(c_.bladeFlags, kBladeTouchesParts) << "the pass took the strike mark";
+    EXPECT_FLOAT_EQ(Blade_LastSegment().a[0], 1.0f);
+    EXPECT_FLOAT_EQ(Blade_LastSegment().b[0], 3.0f);
+    c_.typeBlock.items.heldAbilities = 0;
 }

@@ -1,6 +1,7 @@
 #include "game/actions/HitSteps.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/CharEffects.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
@@ -58,6 +59,10 @@ HitStepServices gHitStepServices = [] {
                            nullptr, smallValue, typeValue);
     };
     s.moveSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundHoverStart); };
+    // The targeted flight's ribbon behind the character, in its trail 1.
+    s.trailSegment = [](CharacterInstance* c, const float top[3], const float bottom[3]) {
+        Trail_AddSegment(top, bottom, 0.18f, 0xFF40405Au, 1, 0, c);
+    };
     s.jumpSpeed = [](const CharacterInstance* c) {
         return c->entry && c->entry->params ? c->entry->params->jumpSpeed : 0.0f;
     };

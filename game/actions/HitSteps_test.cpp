@@ -7,6 +7,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Streaks.h"
+#include "game/actions/CharEffects.h"
+#include "game/characters/CharacterPool.h"
 
 #include <gtest/gtest.h>
 
@@ -313,3 +316,38 @@ TEST(HitStepDefaultsTest, RecoilTurnsAwayUnlessTheFacingIsLocked)
 }
 
 } // namespace
+
+// The targeted flight on the real streaks: the start-up's trail step leaves a
+// dark ribbon in the flyer's trail 1 behind it, from above its centre down to it.
+TEST_F(HitStepTest, ATargetedFlightLeavesARibbonBehind)
+{
+    gHitStepServices.trailSegment = saved_.trailSegment;
+    ASSERT_NE(gHitStepServices.trailSegment, nullptr);
+    const StreakSystem savedStreaks = gStreaks;
+    std::vector<uint8_t> pool(sizeof(StreakPoint) * kStreakPoints + sizeof(StreakTrail) * kStreakTrails + 64);
+    uint8_t* cursor = pool.data();
+    ASSERT_TRUE(Streaks_Init(&cursor, pool.data() + pool.size(), nullptr));
+    CharacterInstance* c = Make(false);
+    CharacterInstance* const savedPool = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    gCharacterInstances = c; // slot 0 of a pool of one
+    gCharacterCount = 1;
+    Enter(c, kActionDieTargeted, 5, 0.0f);
+    c->typeBlock.action.point[0] = 4.0f;
+    c->typeBlock.action.speed = 2.0f;
+    Game_FrameTime = 1.0f;
+    EXPECT_EQ(CharAction_DieTargetedUpdate(c), 1);
+    StreakTrail** handle = Character_TrailHandle(c, 1);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(*handle, nullptr);
+    const StreakPoint* p = (*handle)->points;
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->edgeA[1] - p->edgeB[1], 0.15f) << "from 0.15 above the centre down to it";
+    EXPECT_LT(p->edgeA[0], c->centre[0]) << "behind the flyer";
+    EXPECT_EQ((*handle)->colour, 0xFF40405Au);
+    Streaks_Reset();
+    *handle = nullptr;
+    gCharacterInstances = savedPool;
+    gCharacterCount = savedCount;
+    gStreaks = savedStreaks;
+}

@@ -24,6 +24,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
@@ -33,6 +35,9 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "game/support/GameAngles.h"
+#include "game/chartypes/CharText.h"
 #include "game/support/MeleeContact.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
@@ -328,6 +333,48 @@ void SpecialMoveServices_Install()
     if (!s.itemAbilityMask)
         s.itemAbilityMask = [](const CharacterInstance* c) {
             return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+        };
+    // The current area's boss character is a boss.
+    if (!s.isBoss)
+        s.isBoss = [](const CharacterInstance* c) {
+            const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+            return int32_t(area && area->bossChar >= 0 && c->typeId == area->bossChar);
+        };
+    // A move that has no speed of its own steers at the type's walking speed.
+    if (!s.defaultMoveSpeed)
+        s.defaultMoveSpeed = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f;
+        };
+    // Types that keep their facing, and the untargetable types a target search passes over.
+    if (!s.keepsFacing)
+        s.keepsFacing = [](const CharacterInstance* c) {
+            return int32_t(CharText_HasFlag(c->entry, "wall_shuffle_face_wall"));
+        };
+    if (!s.untargetable)
+        s.untargetable = [](const CharacterInstance* c) {
+            return int32_t(CharText_HasFlag(c->entry, "untargetable") && !CharText_HasFlag(c->entry, "always_targetable"));
+        };
+    // No room beside a held victim: a ray from its collision locator to a point
+    // 2.5 sizes away, the direction cycling ahead, left and right of the
+    // attacker's facing on each call; a hit clears the area in front of
+    // characters and refuses, unless either of the pair is exempt (state bit 20).
+    if (!s.roomBlocked)
+        s.roomBlocked = [](CharacterInstance* a, CharacterInstance* v) {
+            static uint32_t turn = 0;
+            const int32_t locator = SpecialMove_GetVictimLocator(v->specialMove.move);
+            if (locator < 0 || locator >= 64)
+                return int32_t(0);
+            static const uint16_t kTurns[3] = {0, 0x4000, 0xC000};
+            const uint16_t yaw = static_cast<uint16_t>(a->yaw + kTurns[turn++ % 3u]);
+            const float* from = &v->typeBlock.locators[locator][12];
+            const float reach = 2.5f * v->scaledRadius;
+            float d[3] = {Angle_Sin16(yaw) * reach, 0.0f, Angle_Cos16(yaw) * reach};
+            const float front[3] = {from[0] + d[0], from[1], from[2] + d[2]};
+            if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, 0xFF5Fu, 0xFFFFu))
+                return int32_t(0);
+            Characters_ApplyAreaEffect(front, 10.0f, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 0);
+            constexpr uint32_t kExempt = 1u << 20;
+            return int32_t(!((a->stateFlags | v->stateFlags) & kExempt));
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the

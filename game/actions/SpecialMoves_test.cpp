@@ -9,6 +9,10 @@
 #include "game/support/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -910,4 +914,104 @@ TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
     EXPECT_EQ(ch->targetRecord.word & 0x10u, 0x10u) << "behind the wall";
 }
 
+// The room probe beside a held victim on the real level: of the three
+// directions it cycles through (ahead, left, right of the attacker), only the
+// one into the wall finds no room; an exempt pair always has room.
+TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
+{
+    ASSERT_NE(gSpecialMoveServices.roomBlocked, nullptr);
+    SpecialMove move;
+    move.victimCollisionLocator = 3;
+    const SpecialMoveTable savedMoves = gSpecialMoves;
+    gSpecialMoves.records = &move;
+    gSpecialMoves.count = 1;
+    CharacterInstance* a = Standing(-1.0f, 0);
+    CharacterInstance* v = Standing(0.0f, 1);
+    a->yaw = 0; // facing +z, towards the wall
+    v->specialMove.move = 0;
+    v->scaledRadius = 0.5f;
+    v->typeBlock.locators[3][12] = 0.0f;
+    v->typeBlock.locators[3][13] = 1.5f;
+    v->typeBlock.locators[3][14] = 0.0f;
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 3, 0.1f, 0), KineIdentityAt(0, 1, 1), 0.0f);
+    wall->layer = 5;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    int32_t blocked = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        blocked += gSpecialMoveServices.roomBlocked(a, v);
+    EXPECT_EQ(blocked, 1) << "only the probe ahead meets the wall";
+    v->stateFlags |= 1u << 20;
+    blocked = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        blocked += gSpecialMoveServices.roomBlocked(a, v);
+    EXPECT_EQ(blocked, 0) << "an exempt pair";
+    gSpecialMoves = savedMoves;
+}
+
 } // namespace
+
+// The start-up's answers from the types' own flags: a victim of a type that keeps
+// its facing is not turned to its attacker, and an untargetable type (unless it is
+// also always targetable) is passed over by the targeting search.
+TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
+{
+    AddMove();
+    gSpecialMoveServices.keepsFacing = nullptr;
+    gSpecialMoveServices.untargetable = nullptr;
+    SpecialMoveServices_Install();
+    CharacterParams keeperParams, plainParams;
+    keeperParams.flagWords[kFlagWordD] = 1u << 2; // "wall_shuffle_face_wall"
+    CharListEntry keeper{}, plain{};
+    keeper.params = &keeperParams;
+    plain.params = &plainParams;
+
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    v->entry = &keeper;
+    v->yaw = v->targetYaw = 1234;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(v->yaw, 1234) << "a type that keeps its facing";
+    SpecialMove_End(v);
+    SpecialMove_End(a);
+    v->entry = &plain;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(v->yaw, uint16_t(a->yaw + 0x8000)) << "turned to face its attacker";
+    SpecialMove_End(v);
+    SpecialMove_End(a);
+
+    CharacterInstance* t = Make(2, false, 0.0f, 2.0f);
+    t->sideFlags = 1; // the other side
+    t->entry = &plain;
+    a->yaw = a->targetYaw = 0;
+    v->stateFlags = 0; // out of the search
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 1);
+    plain.kindFlags |= 1u << 19; // "untargetable"
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 0);
+    plainParams.flagWords[kFlagWordF] |= 1u << 14; // "always_targetable"
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 0), 1);
+}
+
+// The current area's boss character is a boss: a move without
+// "can_use_on_boss" is never chosen against it.
+TEST_F(SpecialMoveTest, OnlyABossMoveIsChosenAgainstTheAreasBoss)
+{
+    SpecialMove& m = AddMove();
+    gSpecialMoveServices.isBoss = nullptr;
+    SpecialMoveServices_Install();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    WorldInfo world;
+    AreaRecord area;
+    area.bossChar = 2;
+    world.area = &area;
+    gCurrentWorld = &world;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "the victim is the area's boss";
+    m.flags |= kSmCanUseOnBoss;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0);
+    m.flags &= ~kSmCanUseOnBoss;
+    area.bossChar = 3;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0) << "another character is the boss";
+    gCurrentWorld = savedWorld;
+}

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/CharFacing.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -38,6 +39,12 @@ bool DirectionBit(const CharacterInstance* c) { return (c->typeBlock.action.flag
 } // namespace
 
 float Stunt_Ease(float x) { return (1.0f - Angle_Sin16(uint32_t(Units(16384.0f + 32768.0f * x)))) * 0.5f; }
+
+void StuntMotion_InstallDrawHook()
+{
+    if (!gCharacterDrawServices.adjustDrawMatrix)
+        gCharacterDrawServices.adjustDrawMatrix = Character_ApplyStuntTilt;
+}
 
 void Character_ApplyStuntTilt(CharacterInstance* c, float* m)
 {

@@ -1,4 +1,5 @@
 #include "game/actions/StuntMotion.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/actions/TractorBeam.h"
 
 #include "game/actions/CharAction.h"
@@ -351,3 +352,28 @@ TEST_F(TractorBeamTest, ADisorientatedCharacterWigglesAndPullsTowardsItsPoint)
 }
 
 } // namespace
+
+// The character drawing on the start-up's hook: a barrel-rolling character
+// half way through its roll is drawn upside down about its heading.
+TEST_F(StuntMotionTest, TheDrawingTurnsABarrelRollersBody)
+{
+    const CharacterDrawServices savedDraw = gCharacterDrawServices;
+    CharacterInstance* const savedPool = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    gCharacterDrawServices = CharacterDrawServices{};
+    StuntMotion_InstallDrawHook();
+    gCharacterInstances = c.get(); // a pool of one
+    gCharacterCount = 1;
+    c->stateFlags = kCharStateMask;
+    c->scale = 1.0f;
+    Characters_UpdateDrawState();
+    EXPECT_NEAR(c->model[5], 1.0f, 1e-4f) << "no stunt: upright";
+    c->typeBlock.action.id = 57; // BarrelRoll
+    c->typeBlock.action.value = 1.0f;
+    c->typeBlock.action.timer = 0.5f;
+    Characters_UpdateDrawState();
+    EXPECT_NEAR(c->model[5], -1.0f, 1e-3f) << "half a roll: upside down";
+    gCharacterInstances = savedPool;
+    gCharacterCount = savedCount;
+    gCharacterDrawServices = savedDraw;
+}

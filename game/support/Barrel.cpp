@@ -3,6 +3,8 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/GameAngles.h"
 #include "game/support/SuperCarryInternal.h"
 
 using namespace supercarry;
@@ -159,6 +161,26 @@ bool Walking(CharacterInstance* c)
 }
 
 } // namespace
+
+bool Barrel_Enter(CharacterInstance* character, GizItem* barrel)
+{
+    const ItemType* type = barrel ? barrel->type : nullptr;
+    if (!character || !type || !(type->behaviour & kItemBehaviourHideInside) || gContactActions.inBarrel < 0)
+        return false;
+    CharActionBlock& a = A(character);
+    Character_SetAction(&a, gContactActions.inBarrel);
+    a.subState = 0;
+    a.object = barrel;
+    SetPendingSlot(character, nullptr);
+    a.animation = static_cast<int16_t>(AnimOf(type->inAction));
+    a.flags &= ~kCarryInHands;
+    a.timer = PlayTime(character, a.animation);
+    const uint16_t yaw = Angle_YawOfXZ(barrel->current[0] - character->position[0],
+                                       barrel->current[2] - character->position[2]);
+    character->targetYaw = yaw;
+    FaceTo(character, yaw);
+    return true;
+}
 
 void Barrel_Resume(CharacterInstance* character, ItemSlot* slot)
 {

@@ -29,6 +29,10 @@ extern BarrelServices gBarrelServices;
 void BarrelServices_Install();
 // The InBarrel action id is gContactActions.inBarrel (-1: none).
 
+// The item system's barrel entry: a barrel item (its type hides the holder
+// inside) taken by the character starts InBarrel, climbing in; false
+// for any other item.
+bool Barrel_Enter(CharacterInstance* character, GizItem* barrel);
 // Puts the character back inside the barrel of the slot (phase 1), as after a level change.
 void Barrel_Resume(CharacterInstance* character, ItemSlot* slot);
 void Barrel_Update(CharacterInstance* character);

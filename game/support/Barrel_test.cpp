@@ -181,3 +181,28 @@ TEST_F(BarrelTest, ReleaseKnocksTheCharacterOutOfItsBarrel)
 }
 
 } // namespace
+
+// Beginning a super-carry of a barrel on the start-up's routines hands the
+// barrel to the item system's barrel entry: the character climbs in, facing
+// it; another item is carried as before.
+TEST_F(BarrelTest, ABarrelTakenUpIsClimbedIntoFacingIt)
+{
+    gSuperCarryServices.barrelTakes = nullptr;
+    SuperCarryServices_Install();
+    ASSERT_NE(gSuperCarryServices.barrelTakes, nullptr);
+    carrier->position[0] = carrier->position[1] = carrier->position[2] = 0.0f;
+    barrel.current[0] = 1.0f;
+    barrel.current[2] = 0.0f;
+    Character_BeginSuperCarry(carrier.get(), &barrel, nullptr, 0);
+    EXPECT_EQ(Action().id, 100);
+    EXPECT_EQ(Action().subState, 0);
+    EXPECT_EQ(Action().object, &barrel);
+    EXPECT_EQ(Action().animation, 20);
+    EXPECT_NEAR(carrier->facingYaw, 0x4000, 1) << "turned to the barrel on its +x side";
+
+    ItemType plain;
+    GizItem box;
+    box.type = &plain;
+    EXPECT_FALSE(Barrel_Enter(carrier.get(), &box));
+    EXPECT_FALSE(Barrel_Enter(carrier.get(), nullptr));
+}

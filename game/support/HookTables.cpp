@@ -1156,6 +1156,123 @@ const HookTable kHookTables[] = {
              previousMatrixMode, evalEffects),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
+    // game/actions, game/vehicles: actions and vehicles (z12a)
+    // characterHook is optional.
+    // gunMode optional: no routine sets a gun mode; without it every gun fires.
+    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the blade-jump mark is given; without them no ribbons run between a type's trail locators.
+    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or clanks on the level.
+    // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
+    // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no dust is kicked up.
+    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit; without it nobody throws a homing projectile.
+    // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no routines given; without them those extras are not drawn.
+    // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without it they are updated once, there.
+    RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
+             areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
+             colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
+    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special moves; without them no victim refuses a move.
+    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold, globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world hold and global mode are not given; without them those conditions pass.
+    // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
+    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
+             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
+             heldItem, itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
+             detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
+             cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
+             characters),
+    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds do not fire.
+    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without them a vehicle is never held, sunk or capped.
+    // actionPrompt optional: no action-prompt routine is given; without it no prompt shows.
+    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them these kinds move silently.
+    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given; without them the poo extra drops nothing.
+    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, inVehicleArea, stuntUpdate,
+             pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble, cameraJolt, cameraShake, horn,
+             punch, buck, jumpStep, takeHit, pooLocator, spawnStuds),
+    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
+    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule are not given; without them a vehicle is never held and never idles.
+    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing by touch.
+    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a vehicle scraping a wall neither sounds nor rumbles.
+    RY_HOOKS(gVehicleLocomoteServices, technoOperator, inFlaggedCameraZone, inVehicleArea, movementLocked, inTube,
+             tubeMotion, lookAtPoint),
+    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object registers a seat, so in play no seat is offered, taken or worked.
+    RY_HOOKS(gRideSeatServices, firstOutput, animState, setDrive, seatMatrix, markHint, playSound, rumble, bodyHeight),
+    // mayCarry is optional.
+    // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
+    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves nobody aside.
+    // drawGlow optional: no carried-object glow is set; the object is drawn without one.
+    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any object down.
+    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, turnRate, hasAnim, animTime, keyFrame,
+             keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags, inSwimZone, castRay,
+             groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt,
+             playerCharacter, barrelTakes, selectBestItem, freeHands, setSpecialMatrix, returnHome, playTypeEffects,
+             setActive, drawScene, drawMirrored, clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect,
+             waitingFor, actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen,
+             rumble, playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
+    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting rules are not given; the attack search uses presence, distance and facing alone.
+    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
+             timeToExit, blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2,
+             prepareWeapon, strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove,
+             jumpSpeed, jumpSound, objectAttacker, findObject, hitsBehind, radius, stunnedIdle),
+    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon part template are not given; a popped balloon releases no part.
+    RY_HOOKS(gBalloonServices, levelClock),
+    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine plays idle.
+    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and held-animation mark are not given; without them only can_scream types use the sonar, a standing computer character idles and no animation is held.
+    RY_HOOKS(gCharControlServices, inFlaggedZone),
+    // tagAllowed and perFrame are optional.
+    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other rules and a long hold always opens the builder.
+    RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
+    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given; without them vehicles deal no ramming damage to each other and wrecks show their effects.
+    // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
+    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
+             playSound, rumbleHit, noDamage, playerPosition, pulse, globalSpecial, gameMode, findSpecial,
+             definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter, moveEmitter, releaseEmitter,
+             inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
+             emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
+             paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
+    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's height and a computer attacker always strikes its target object.
+    RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
+             playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
+             deflect, kill, spawn, rumble, hitSound, recordAttacker),
+    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
+    // destroyables optional: which characters break objects by touch is not given; without it a character breaks nothing by touch.
+    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
+             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
+    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster transforms.
+    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows none.
+    // applyPart optional: models have no part override tables; the outfit spell leaves the model as it is.
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, playerControlled, startTempChange, startPotionTransformation,
+             spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
+             removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
+             showText),
+    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
+             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
+             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
+    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without them no combo swing or throw is seen as a threat (punches and bolts still are).
+    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
+             marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
+    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given; without them a kept mount comes back without its rider.
+    RY_HOOKS(gKeptTakeOverServices, create, kill),
+    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given; without them vehicles always hover and a stunt follows the stick.
+    RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
+    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not refreshed.
+    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without them a computer rider faces along its host.
+    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
+    // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
+    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
+    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle and which characters break objects by touch are not given; without them a rolling character hangs facing forward, sinks without particles and breaks nothing by touch.
+    RY_HOOKS(gStuntMotionServices),
+    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
+    // on) are optional.
+    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a rider may always leave a jumping mount.
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
+    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a type that is already loaded.
+    // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
+    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, centre, height, emit, startChangeBack,
+             randomFraction),
+    // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
+    // objectSpline optional: without it a march's listed objects are read as the level's paths.
+    // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns without reaching its members.
+    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
+             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
+             pathSteering),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1197,19 +1314,8 @@ const HookTable kUnfilledHookTables[] = {
              itemHookUsesAction, backpackTest),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
              greetable, random),
-    RY_HOOKS(gRideSeatServices, targetListHolds, targetListEmpty, firstOutput, animState, setPaused, restart, arm,
-             setDrive, inArea, seatMatrix, markHint, playSound, rumble, shake, prompt, bodyHeight),
     RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
     RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
-    // mayCarry is optional.
-    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
-             animTime, keyFrame, keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags,
-             inSwimZone, castRay, groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush,
-             characterCount, characterAt, standingOrLightBeam, playerCharacter, barrelTakes, selectBestItem,
-             freeHands, setSpecialMatrix, returnHome, playTypeEffects, setActive, drawScene, drawMirrored, drawGlow,
-             clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect, atDoorSocket, waitingFor,
-             actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen, rumble,
-             playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
     
     // startHook and endHook are optional.
     RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
@@ -1319,13 +1425,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(characterKindSettings, kindOf),
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
-    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
-             playSound, rumbleHit, vehicleCombat, noDamage, suppressWreckEffects, playerPosition, pulse, globalSpecial,
-             gameMode, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter,
-             moveEmitter, releaseEmitter, inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry,
-             vehicleSounds, typeSound, levelFlags, extraOn, emitParticles, startTimedEffect, startEmitterScaled,
-             burstParticles, drawPart, throwItem, randomFloat, paddles, throwRiderOff, floorHeight, spawnPickups,
-             definitionNotDrivable),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
@@ -1339,7 +1438,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
              playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
     // game/actions: the control and animation routines' builder and game hooks
-    RY_HOOKS(gCharControlServices, startIdle, abilityFlags, movementWord, inFlaggedZone, animationHeld),
     // game/characters: the AI spawners' characters
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
              killCharacter),
@@ -1356,20 +1454,6 @@ const HookTable kUnfilledHookTables[] = {
              followMode),
     RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable),
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
-    RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
-    RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
-             inSwipe, lungeHeight, objectAttacker, playerControlled, bladeShown, targetObject, takeHit, hitAlongSegment,
-             findTouching, partDeflects, partRecordsOnly, deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
-             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds, adjustDesiredVelocity,
-             edgeAhead, destroyables),
-    // characterHook is optional.
-    RY_HOOKS(gCharEffectsServices, drawn, posed, gunMode, locatorPosition, hitEffectsOn, extraOn, random, hasBlade,
-             bladePair, castBlade, contactSparks, clankRefused, playSfx, areaId, spawnEffect, showWord, rumble,
-             trailsEnabled, bladeTrails, trailStyle, addTrail, markTrailsDrawn, bladePassAllowed, colourChoice,
-             markBladeJump, punchTrailOn, animTrailLocator, particleType, emitParticles, beamEnds,
-             addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
-             launchProjectile, otherEffects, vehicleLights),
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, customiserRuns, hookUpCustomiser,
              applyCustomRecord, holdAnimSet, releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
     RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, bodyOfInstance,
@@ -1407,62 +1491,14 @@ const HookTable kUnfilledHookTables[] = {
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
-    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames, timeToExit,
-             blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2, prepareWeapon,
-             strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
-             jumpSound, noTargeting, rememberedTarget, objectAttacker, findObject, excluded, hitsBehind, radius,
-             stunnedIdle, coneExcluded, lockOn, stickConeSwitch),
-    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, comboThreat, punchThreat,
-             throwThreat, incomingPart, marks2, playerControlled, startBlock, startHold, stillOnHit,
-             recovering, endAction, maxSpeed, padNoMove),
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
-    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
-             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
-             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
-    RY_HOOKS(gKeptTakeOverServices, characterMask, typeBit, create, kill),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, hasAbility, spellHitReaction, random, playerControlled,
-             startTempChange, startPotionTransformation, spawnChangeEffect, detach, hasAnim, animLength, playAnimNow,
-             stun, holdsItemInHand, dropHeldItem, removeWands, uncloak, actionTypeFlags2, levelTypes,
-             outfitClasses, outfitAllowed, takePart, applyPart, explode, showText),
-    RY_HOOKS(gPathTurnServices, noHoverLevel, otherPlayer, lockOnSet, stuntStarted),
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
-    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, rideLinkUpdate, updateCentre, hostAims),
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
              characterUnlocked, characterBought, markCharacterBought),
     RY_HOOKS(gShopServices, topMenuId, playModeFlags, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend,
              cameraJolt, rumbleAll, drawStudCounters, printText, printStuds, pathPoint, text, createCategory,
              hasLevelSelectDisplay),
-    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, hintSeen,
-             rateCount),
-    RY_HOOKS(gSpecialControlServices, step, fireStep, playNamed, playNamedVolume, playGameSound,
-             carriedNotReleased, sinks, climbCapped, hasAlternateFire, engineFromSpeed, inVehicleArea,
-             stuntUpdate, pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble,
-             cameraJolt, cameraShake, actionPrompt, engineSound, horn, punch, buck, creatureSound, jumpStep,
-             takeHit, pooPartLoaded, pooLocator, pooAnimation, spawnStuds, createPooPart),
-    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
-             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
-             heldItem, itemAbilityMask, blocks, guarding, noSpecial, yawLocked, inSideView, keepsFacing, opponentCount,
-             itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, roomBlocked, takeHit, stunHit, deactivate, detachFromGizmos, dropItem, loseStuds,
-             spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt, cameraBlend, pushAway, recoil,
-             meleeTarget, slotTarget, lineBlocked, untargetable, worldHold, globalMode,
-             studLoss, forceStun, random, characters),
-    RY_HOOKS(gStuntMotionServices, hangsReversed, sinkParticles, destroyables),
-    // tagAllowed and perFrame are optional.
-    RY_HOOKS(gTagServices, noTagHintsLevel, builderEditing, builderBusy, levelSelected, builderEnter,
-             builderHoldFeedback, taggableType, playSound),
-    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
-    // on) are optional.
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, noExitWhileJumping, hasAnim, animLength, animKeyFrame),
-    RY_HOOKS(gTransformServices, playerCharacter, requestType, typeReady, releaseType, changeType, centre, height, emit,
-             startChangeBack, randomFraction, clearPlayModeFlag),
-    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat, refresh,
-             listSceneObjects, sceneObjectName, objectSpline, chainPoints, sendWave, pathNode, pathTarget, pathNextNode,
-             pathPlace, pathSteering),
-    RY_HOOKS(gVehicleLocomoteServices, guide, pathDirection, dragged, carriedNotReleased, technoOperator,
-             inFlaggedCameraZone, sideViewMove, inVehicleArea, areaAllowsIdling, movementLocked,
-             inTube, tubeMotion, glide, probeAhead, destroyables, scrapeSound, introTime,
-             lookAtPoint),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

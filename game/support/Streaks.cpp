@@ -185,7 +185,8 @@ void Streak_AddPoint(const float* edges, float life, uint32_t colour, StreakTrai
 {
     if (!edges || !handle)
         return;
-    if (*handle && (*handle)->key != key)
+    // A handle whose trail went back to the pool (aged out or reset) is stale.
+    if (*handle && ((*handle)->key != key || (*handle)->handle != handle))
         *handle = nullptr;
     StreakTrail* t = *handle ? *handle : TakeTrail(handle, material, colour, key);
     if (!t)

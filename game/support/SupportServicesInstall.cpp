@@ -25,6 +25,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/ActionRules.h"
 #include "game/support/Barrel.h"
+#include "game/support/GameFlow.h"
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
@@ -437,6 +438,17 @@ void SuperCarryServices_Install()
     SuperCarryServices& s = gSuperCarryServices;
     if (!s.hasAnim)
         s.hasAnim = HasAnim;
+    // A barrel is climbed into instead of being carried.
+    if (!s.barrelTakes)
+        s.barrelTakes = [](CharacterInstance* c, void* item) { return Barrel_Enter(c, static_cast<GizItem*>(item)); };
+    // Waiting in NetWait for the action, the wait state in the word after it.
+    if (!s.waitingFor)
+        s.waitingFor = [](const CharacterInstance* c, int16_t action, int32_t* state) {
+            if (!Character_IsUsingObject(c, action))
+                return false;
+            *state = static_cast<int32_t>(c->typeBlock.action.word1);
+            return true;
+        };
     if (!s.animZSpeed)
         s.animZSpeed = ActionAsk_AnimZSpeed;
     if (!s.animTime)

@@ -8,6 +8,8 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/vehicles/VehiclesInstall.h"
+#include "game/pickups/PickupTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -320,3 +322,23 @@ TEST_F(VehicleRequests, RemovingTheCharacterLetsItsVehicleGo)
 }
 
 } // namespace
+
+// The start-up's pickup spawner on the real pickups: a player's hit on a
+// vehicle without hit points drops studs worth ten, counted for that player
+// (a vehicle area counts them at once).
+class VehicleHitPickups : public pickup_test::PickupFixture {};
+
+TEST_F(VehicleHitPickups, APlayersHitOnAWreckDropsTenStudsForThatPlayer)
+{
+    const VehicleServices saved = gVehicleServices;
+    Vehicles_InstallServices();
+    ASSERT_NE(gVehicleServices.spawnPickups, nullptr);
+    area.flags = kAreaVehicle;
+    CharacterInstance attacker;
+    attacker.playerIndex = 0;
+    const float at[3] = {0.0f, 0.0f, 0.0f}, raise[3] = {0.0f, 3.0f, 0.0f};
+    const uint64_t before = Studs(0);
+    gVehicleServices.spawnPickups(&attacker, at, raise, 1.0f, 0.5f, 1, Vehicles_SetPickupValueHook);
+    EXPECT_EQ(Studs(0), before + 10u);
+    gVehicleServices = saved;
+}

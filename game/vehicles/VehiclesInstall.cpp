@@ -1,5 +1,7 @@
 #include "game/vehicles/VehiclesInstall.h"
 
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/actions/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
@@ -321,6 +323,21 @@ void Vehicles_InstallServices()
     s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.globalSpecial = GlobalSpecial;
     s.noDamage = NoDamage;
+    // Pickups that rise from the point, credited to the attacker's player; the
+    // hook names each one's value.
+    s.spawnPickups = [](CharacterInstance* attacker, const float* at, const float* offset, float scale, float,
+                        int32_t count, void (*hook)(float*)) {
+        static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+        const float from[3] = {at[0] + offset[0], at[1] + offset[1], at[2] + offset[2]};
+        for (int32_t i = 0; i < count; ++i) {
+            float value = 0.0f;
+            if (hook)
+                hook(&value);
+            if (value >= 1.0f)
+                Pickups_SpawnValue(uint64_t(value), 0, 0, from, kUp, attacker ? attacker->playerIndex : -1, scale,
+                                   kPickupNoGround, nullptr, 0, 0);
+        }
+    };
 
     gCollisionHooks.vehicleClaims = VehicleClaims;
     // The character's drawing and posing stand it on its vehicle.
