@@ -736,6 +736,11 @@ const HookTable kHookTables[] = {
     // gameapi/cutscene, gameapi/editor, gameapi/framework (z11i)
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
+    // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop (z12e)
+    // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
+    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, inFirstSpecialLevel, shopLevelSelect,
+             setMenuInputMode, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer,
+             frameTime, playSound, resume),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -907,9 +912,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
              coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
              requestNextLevel, completion, currentLevelIsStatus, resetStatusCounters),
-    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, menuHold, inFirstSpecialLevel, shopLevelSelect,
-             setMenuInputMode, readWords, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel,
-             areaTimer, frameTime, playSound, resume),
     RY_HOOKS(gLevelSoundReaders, fallOff, sampleOverride, groupOverride, sampleUngroup, sampleDisable),
     // titleHook is optional.
     RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, languageName, bankPendingStuds,
