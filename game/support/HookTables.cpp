@@ -747,8 +747,8 @@ const HookTable kHookTables[] = {
     // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
     // releaseHeld, resetItems optional: the item manager's held release and slot reset are not built; kept as is.
     // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
-    // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; the load resets.
-    // resetPhysicsQueries, releaseFrameworkResources optional: their resets are not built; the next load resets them.
+    // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; none run here.
+    // resetPhysicsQueries, releaseFrameworkResources optional: the query and resource-list resets are not built.
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
     RY_HOOKS(gLevelEndServices, startCutscene, playerCharacter),
@@ -758,7 +758,7 @@ const HookTable kHookTables[] = {
     // setAfterReturnHook optional: no after-return hook is built; returning to the hub runs no extra step.
     // findPlaceholders, placePlaceholders optional: the door placeholders are not built; no placeholder is placed.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
-    // arrivedFromCutscene optional: the game keeps no arrived-from-cutscene flag; arrivals take the door path.
+    // arrivedFromCutscene optional: no arrived-from-cutscene flag is kept; the shop zone follows the players.
     // chosenEpisode, chosenArea optional: the episode and area door choice is not built; the hub focus stays off.
     RY_HOOKS(gHubLevelServices, setMessage, resolveDoorLists, runScript, clearLevelLaunch, topMenu, menuBelowTop,
              anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters, showCounters, playersInZone,
@@ -786,9 +786,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
              chooseNextLevel, pressed, saveGame, popMenus, requestSave, menuBusy, goldBricks, takeUnlock, markUnlocked),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
-    // tokenCount optional: the progress keeps no token counts; the token counters show none.
+    // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
-    // buildItBricks optional: the brick displays' build-its are not built; no brick count is drawn.
+    // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
     // drawAreaIconRow, areaPanelHook optional: no area icon row or panel hook is built; counters only.
     RY_HOOKS(gHubHudSources, goldBrickTotal, widescreen, characterIconScale, goldBricksHeld, episodeBestTime,
              episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawShopHud, drawBar,
@@ -835,9 +835,10 @@ const HookTable kHookTables[] = {
     // builderHandles optional: the builder's piece-character query is not built; the name is always shown.
     // wheelAngle, drawSlot optional: no Part gives the wheel slots' glyphs or angle; no slots are drawn.
     RY_HOOKS(gPlayerHudServices, wideLayout, project, clock, studMultiplier, wheelOpen, drawSpell),
-    // drawAwardIcon optional: the award icon's object is not built; the awards show as text.
+    // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
-    // levelLoaded, nextLevel optional: the game rules give no next level; the state's next level index is used.
+    // levelLoaded optional: no Part names the level-loaded query here; mode 1 waits for the transition only.
+    // nextLevel optional: the game rules give no next level; the state's next level index is used.
     RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, clock, playSound,
              fadeMusic, returnToFirstSpecial, closeWindow, transitionRunning, loadLevel),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
@@ -845,13 +846,13 @@ const HookTable kHookTables[] = {
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    // builtInSettingsPages optional: the game has no built-in settings pages; the options page is the game's own.
-    // confirmQuestion optional: no page sets a confirmed action; the question's accept only closes it.
+    // builtInSettingsPages optional: no Part sets it on the desktop; the options page lists the settings pages.
+    // confirmQuestion optional: no page sets a confirmed action; accepting plays the sound only.
     // runDoor optional: the door follow-up's door operation is not built; the page only closes.
     RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, pageBelow, push, pop,
              saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy, destinationLevel, setNextLevel,
              coverWithTransition, selectLanguage, playNamed, markCompleted, currentPage, readInput),
-    // pushStatusScreen optional: the status screen is pushed by the level end; crests push nothing.
+    // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
     // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
     RY_HOOKS(gCrests),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
@@ -863,8 +864,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, freePlay, gameMode,
              hasShop, areaUnlocked, pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow,
              playerCharacter, playerControlled, drawIcon),
-    // releaseSoundBank optional: the level's sound bank is released with the level.
-    // loadingWork optional: the level container reports no loading work; the page goes on at once.
+    // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
+    // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, playSound, changeLevel),
     // applyBoughtSpells, refreshSpellWheel optional: no Part gives these routines; the code only marks the spell.
@@ -894,7 +895,7 @@ const HookTable kHookTables[] = {
     // pathPoint optional: shop paths are not built; the shop camera stays put.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
-    // areaStartFlag optional: areas carry no start flag; the selection starts free play.
+    // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
              startLevel, startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
@@ -911,22 +912,22 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    // drawNotice optional: the game installs no notice hook; the notice page draws its text only.
+    // drawNotice optional: no Part gives the notice hook's drawing; the page draws nothing but keeps its timing.
     RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
     // drawRings optional: no ring objects are built; the panel draws without rings.
     RY_HOOKS(gHubPanelDraw, print, drawIcon, clock),
-    // requiredCount optional: no required count is given; the counter shows the count alone.
+    // requiredCount optional: no Part gives the required count; it reads 0.
     RY_HOOKS(gStatusCounterSources),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
-    // resetSelection optional: the status screen keeps no selection.
+    // resetSelection optional: the level table's selection reset is not built; the selection stays.
     RY_HOOKS(gStatusScreen, open, update, draw),
     // drawDigit optional: no digit objects are built; the counter prints its digits as text.
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
-    // skinningEnabled optional: the game's save screen has no skin.
+    // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
 };
 
