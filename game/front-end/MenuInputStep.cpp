@@ -5,11 +5,13 @@
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/front-end/MenuPages.h"
+#include "game/hud/GameTimers.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameSfx.h"
@@ -20,6 +22,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <algorithm>
@@ -45,6 +48,8 @@ MenuInputSources DefaultSources()
     s.inBoardHubLevel = World_InBoardHubLevel;
     s.inFirstSpecialLevel = [] { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; };
     s.builderPause = [] { return gBuilderPaused; };
+    s.setMenuInputMode = [](bool on) { RyInputSetMode(on ? 1 : 0); };
+    s.areaTimer = [] { return gGameTimers.areaChallenge.time; };
     return s;
 }
 
@@ -92,11 +97,11 @@ void FollowMenuMode()
 MenuInputWords ReadWords(const RyPadRecord* pad)
 {
     MenuInputWords w;
-    if (S().readWords) {
-        S().readWords(pad, &w);
-    } else if (pad) {
+    if (pad) {
         w.held = pad->buttons;
         w.pressed = pad->pressed;
+        w.heldDirections = pad->stickDirections;
+        w.newDirections = pad->newStickDirections;
     }
     return w;
 }
@@ -158,15 +163,26 @@ void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns)
         S().resume();
 }
 
+const RyPadRecord* MenuInput_FirstRecord()
+{
+    // In menu mode the engine gives the menu keys (a keyboard's Return,
+    // Escape and arrows among them) to its menu device only.
+    if (RyPadContext && RyPadContext->menuMode) {
+        const int32_t device = RyPadMenuDevice();
+        if (device >= 0)
+            return &RyPadRecords[device];
+    }
+    return GamePad_EngineRecord(0);
+}
+
 void MenuInput_WorldStep()
 {
-    const RyPadRecord* first = gGamePads ? gGamePads[0].engineRecord : nullptr;
+    const RyPadRecord* first = MenuInput_FirstRecord();
     MenuInput_Update(first, 1);
     const RyPadRecord* last = nullptr;
     for (const CharacterInstance* c : PlayerSlots)
-        if (c && Character_IsPlayerControlled(c) && c->typeBlock.control &&
-            c->typeBlock.control->engineRecord)
-            last = c->typeBlock.control->engineRecord;
+        if (c && Character_IsPlayerControlled(c) && GamePad_SlotRecord(c->typeBlock.control))
+            last = GamePad_SlotRecord(c->typeBlock.control);
     // The menus' clock runs once a frame, whoever's pad they read.
     if (last && last != first)
         MenuInput_Update(last, 1, false);

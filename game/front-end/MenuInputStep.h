@@ -44,9 +44,6 @@ struct MenuInputSources {
     bool (*inFirstSpecialLevel)();
     bool (*shopLevelSelect)();            // the shop's current category is the level-select one
     void (*setMenuInputMode)(bool on);    // off also resets the engine's selection byte
-    // The frame's words: the pausing player's pad, both players' pads, or every
-    // connected menu pad in the first special level. Null: the given pad's own.
-    void (*readWords)(const RyPadRecord* pad, MenuInputWords* out);
     float (*transitionLevel)();           // above 0: the screen is (partly) covered
     int32_t (*nextLevel)();               // the next-level handle, negative none
     bool (*pendingFlag)();
@@ -68,6 +65,9 @@ bool World_InBoardHubLevel();
 // One step on a pad's words. With the clock stopped the stack takes the
 // buttons but its timers do not run (a second step in the same frame).
 void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns = true);
+// The record the first step reads: in the engine's menu mode its menu
+// device's, else the first game pad's.
+const RyPadRecord* MenuInput_FirstRecord();
 // The world update's step: the first game pad, then the pad of the last
 // player-controlled character when that is another pad.
 void MenuInput_WorldStep();

@@ -8,12 +8,14 @@
 #include "game/front-end/MenuPages.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameModes.h"
+#include "game/support/GamePads.h"
 #include "game/support/KuboGameThingHooks.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/gui/MenuText.h"
+#include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
@@ -289,3 +291,49 @@ TEST_F(MenuInputStepTest, TheBuilderPauseHoldsTheInput)
 }
 
 } // namespace
+
+// In menu mode the engine gives the menu keys to its menu device alone (here
+// the keyboard that stands for port 0), and the first game pad's own record
+// carries nothing: the world step reads the menu device, and the step itself
+// switches the engine's menu mode with the open menus.
+TEST_F(MenuInputStepTest, TheWorldStepReadsTheDeviceTheEngineGivesTheMenuKeys)
+{
+    auto context = std::make_unique<RyPadInputContext>();
+    ry::test::UsePadContext(context.get());
+    std::vector<uint8_t> slots(sizeof(GamePadState) * kGamePadSlots + 64);
+    uint8_t* cursor = slots.data();
+    ASSERT_TRUE(GamePads_InitFrom(&cursor, slots.data() + slots.size()));
+    GamePads_Reset();
+    struct Restore {
+        ~Restore()
+        {
+            RyPadAssign(0, -1);
+            GamePads_Clear();
+            RyPadContext = nullptr;
+            RyPadRecordsReset();
+            RyPadMultiPort = 0;
+        }
+    } restore;
+    gMenuInputSources.setMenuInputMode = savedSources_.setMenuInputMode;
+    RyPadAssign(0, 10);
+    const int32_t keyboard = RyPadGetSlot(0, 1);
+    ASSERT_TRUE(RyPadIsKeyboard(keyboard));
+    RyPadRecords[keyboard].connected = 1;
+
+    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
+    gMenuInput.active = 1;
+    MenuInput_WorldStep();
+    EXPECT_EQ(context->menuMode, 1);
+    EXPECT_EQ(RyPadMenuDevice(), keyboard);
+    EXPECT_EQ(MenuInput_FirstRecord(), &RyPadRecords[keyboard]);
+
+    RyPadRecords[keyboard].buttons = RyPadRecords[keyboard].pressed = kMenuBackMask;
+    EXPECT_EQ(RyPadRecords[0].pressed, 0u);
+    MenuInput_WorldStep();
+    EXPECT_EQ(Menu_Depth(), 0);
+    RyPadRecords[keyboard].buttons = RyPadRecords[keyboard].pressed = 0;
+    MenuInput_WorldStep();
+    EXPECT_EQ(context->menuMode, 0);
+    // Out of menu mode the step reads the device that feeds port 0.
+    EXPECT_EQ(MenuInput_FirstRecord(), &RyPadRecords[keyboard]);
+}

@@ -116,7 +116,9 @@ struct PanelLayout {
     float iconSlide = 1.0f;
     float displayAspect = 16.0f / 9.0f;
     int32_t aspectSetting = 0; // 0 4:3, 1 16:9, 2 16:10, 3 from the screen
-    int32_t heartSpecials[2] = {-1, -1}; // walking, riding
+    // The things of the built-in special names the hearts show: "heart" for
+    // a walking character, "silver_heart" for one that rides something.
+    int32_t heartSpecials[2] = {200, 202};
 };
 extern PanelLayout gPanelLayout;
 extern const CharacterInstance* gPanelHudCharacters[2];

@@ -418,3 +418,46 @@ TEST(PanelRealServices, HeartsNeedTheWorldsLoadedHeartThing)
     gPanelLayout = savedLayout;
     SpecialNames_Reset();
 }
+
+// Without a layout of its own the panel shows a walker's hearts with the
+// built-in "heart" thing and a rider's with "silver_heart".
+TEST(PanelRealServices, TheHeartsAreTheBuiltInHeartThings)
+{
+    Panel_ResetServices();
+    WorldInfo* const savedWorld = gCurrentWorld;
+    const PanelLayout savedLayout = gPanelLayout;
+    gPanelLayout = PanelLayout{};
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial heart{};
+    RyGScene scene;
+    const int32_t walking = SpecialNames_Find("heart"), riding = SpecialNames_Find("silver_heart");
+    ASSERT_GE(walking, 0);
+    ASSERT_GE(riding, 0);
+    for (int32_t thing : {walking, riding}) {
+        handles[size_t(thing)].special = {&scene, &heart};
+        handles[size_t(thing)].resolved = 1;
+    }
+    WorldInfo world;
+    world.specialHandles = handles.data();
+    gCurrentWorld = &world;
+    auto walker = std::make_unique<CharacterInstance>();
+    walker->maxHitPoints = 4;
+    walker->hitPoints = 2;
+
+    PanelHeartRecord hearts;
+    EXPECT_EQ(Panel_DrawHearts(nullptr, walker.get(), 0, 0, 0.2f, 1, 0, 1, 0, &hearts), 2);
+    ASSERT_GT(hearts.count, 0);
+    EXPECT_EQ(hearts.hearts[0].special, walking);
+    walker->riding = 1;
+    EXPECT_EQ(Panel_DrawHearts(nullptr, walker.get(), 0, 0, 0.2f, 1, 0, 1, 0, &hearts), 2);
+    ASSERT_GT(hearts.count, 0);
+    EXPECT_EQ(hearts.hearts[0].special, riding);
+
+    gCurrentWorld = savedWorld;
+    gPanelLayout = savedLayout;
+    SpecialNames_Reset();
+}

@@ -32,6 +32,7 @@
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/MenuInputStep.h"
+#include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
@@ -263,6 +264,8 @@ GameStep gChangeSteps[] = {
     {"Pause_ClearState", Pause_ClearCurrent},
     {"GameCam_Reset", GameCam_Reset},
     {"Level_ReleaseThings", Level_ReleaseThings},
+    // The front end's title objects and pictures were the level's.
+    {"FrontEnd_ResetGlobals", FrontEnd_ResetGlobals},
     {"Vehicles_LevelEnd", Vehicles_LevelEnd},
     {"WorldInfo_ReleaseObjects", WorldInfo_ReleaseObjects},
     {"WorldInfo_ReleaseSounds", WorldInfo_ReleaseSounds},

@@ -13,6 +13,8 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
+#include "game/front-end/TitleLevels.h"
+#include "game/hud/TitleLogo.h"
 #include "game/vehicles/VehicleManager.h"
 #include "gameapi/charsys/WorldViewCamera.h"
 #include "game/levels/LevelSelection.h"
@@ -623,6 +625,35 @@ TEST_F(GameCoreTest, LevelChangeGivesBackTheCharactersLevelInstances)
     LevelInstances_Reset(0);
     gCharacterInstances = savedInstances;
     gCharacterCount = savedCount;
+}
+
+// The title objects the HUD draws belong to the titles level's scene: a
+// level change, a restart as well, leaves none of them behind.
+TEST_F(GameCoreTest, LevelChangeForgetsTheTitleObjectsOfTheLevelLeft)
+{
+    rec_.real.insert("FrontEnd_ResetGlobals");
+    RyGScene scene{};
+    RySpecial logo{}, second{};
+    for (int32_t restart : {1, 0}) {
+        gFrontEndTitle.logo = {&scene, &logo};
+        gFrontEndTitle.second = {&scene, &second};
+        gFrontEndTitle.pictures[0] = {&scene, &logo};
+        gFrontEndTitle.pictureCount = 1;
+        gFrontEndTitle.titleTarget = 3.0f;
+        gTitleLogo.logo = &gFrontEndTitle.logo;
+        gTitleLogo.second = &gFrontEndTitle.second;
+        gTitleLogo.titleTime = 2.0f;
+        gRestartPending = restart;
+        rec_.steps.clear();
+        Game_LevelChange(&thing_);
+        EXPECT_EQ(gTitleLogo.logo, nullptr) << restart;
+        EXPECT_EQ(gTitleLogo.second, nullptr) << restart;
+        EXPECT_EQ(gFrontEndTitle.logo.special, nullptr) << restart;
+        EXPECT_EQ(gFrontEndTitle.pictureCount, 0) << restart;
+        EXPECT_EQ(gFrontEndTitle.titleTarget, 0.0f) << restart;
+        EXPECT_EQ(gTitleLogo.titleTime, 0.0f) << restart;
+        EXPECT_TRUE(rec_.InOrder({"Level_ReleaseThings", "FrontEnd_ResetGlobals"})) << restart;
+    }
 }
 
 TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)

@@ -1273,16 +1273,205 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
              listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
              pathSteering),
+    // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop (z12e)
+    // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
+    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, inFirstSpecialLevel, shopLevelSelect,
+             setMenuInputMode, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer,
+             frameTime, playSound, resume),
+    // pairing is optional.
+    // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
+    // finishSpecialRun optional: no special-run finishing step is built; the special run's flags are still set.
+    // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
+    // releaseHeld, resetItems optional: the item manager's held release and slot reset are not built; kept as is.
+    // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
+    // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; none run here.
+    // resetPhysicsQueries, releaseFrameworkResources optional: the query and resource-list resets are not built.
+    // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
+    // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
+    RY_HOOKS(gLevelEndServices, startCutscene, playerCharacter),
+    // createWatcher, evaluateWatchers, updateWatchers optional: no spell-it watchers are built; no displays.
+    // markHubVisited optional: the game progress keeps no hub-visited mark.
+    // findConveyor, findFountain, vaultBankStart optional: those hub objects are not built; the steps do nothing.
+    // setAfterReturnHook optional: no after-return hook is built; returning to the hub runs no extra step.
+    // findPlaceholders, placePlaceholders optional: the door placeholders are not built; no placeholder is placed.
+    // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
+    // arrivedFromCutscene optional: no arrived-from-cutscene flag is kept; the shop zone follows the players.
+    // chosenEpisode, chosenArea optional: the episode and area door choice is not built; the hub focus stays off.
+    RY_HOOKS(gHubLevelServices, setMessage, resolveDoorLists, runScript, clearLevelLaunch, topMenu, menuBelowTop,
+             anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters, showCounters, playersInZone,
+             isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, shopTick, selectCategory,
+             freePlay, levelLaunch, transitionRunning, nearLevelDoor, clock, frameTime, drawHud, setTargetLevel,
+             playSound, characterStateUpdate),
+    // builderLeaveBlocked, builderKeep, inBuilderHubLevel optional: the builder's queries are not built; plain choices.
+    // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
+    // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
+    // clearResumeMarker optional: levels keep no resume marker; the resume flag is never 1.
+    // clearAreaBuilderByte optional: the progress record keeps no area builder byte.
+    // hubOfLevel optional: levels name no hub level; leaving falls to the hook's level.
+    RY_HOOKS(gLeavePageServices, builderMode, freePlay, attractOrKiosk, nextLevelHandle, currentLevel, levelFlags,
+             levelFlags2, levelName, recordReturnPoint, savePersistent, resumeFlag, exitHookLevel, changeLevel,
+             inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave, levelCompleted, returnToArrivalName,
+             returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
+             lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
+             hubReturnLevel, statusNameSlot, attractMode, areaFlags, areaTypeText, inHubArea, clock),
+    // drawIcon, screenFade optional: the status scene's nine page icons are not built; the pages draw without them.
+    // takeLesson optional: no lesson path after the status screen is built; the menus are popped.
+    // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
+    // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
+    // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
+    // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
+             chooseNextLevel, pressed, saveGame, popMenus, requestSave, menuBusy, goldBricks, takeUnlock, markUnlocked),
+    // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
+    // tokenCount optional: the progress keeps no token counts; no token character is offered.
+    // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
+    // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
+    // drawAreaIconRow, areaPanelHook optional: no area icon row or panel hook is built; counters only.
+    RY_HOOKS(gHubHudSources, goldBrickTotal, widescreen, characterIconScale, goldBricksHeld, episodeBestTime,
+             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawShopHud, drawBar,
+             drawCharacterIcon, frameTime),
+    // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
+    // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
+    // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
+    // freePlayList optional: areas carry no free-play list; the default characters are used.
+    RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
+    // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
+    // builderPlay, builderTakeBack, builderText optional: the builder's actions and texts are not built; none run.
+    // dropOutBlocked optional: no Part sets a drop-out block flag; the drop-out line shows with two players.
+    // specialArea optional: the game lists no special areas; the leave line falls to the later rules.
+    RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, levelRedirect,
+             playerControlled, resume, dropOutPausingPlayer, levelFlags, levelFlags2, areaFlags, freePlay,
+             presetCharacter, doorWebArea, areaTypeText),
+    // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
+    // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
+    // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
+    RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted, levelDone,
+             setNextLevel, freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition,
+             tutorialLevel, selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory,
+             switchMapOff),
+    // quickLoad optional: the game has no quick-load switch; loads take the full path.
+    // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
+    // loadHubExtras optional: no hub extras are built; nothing extra loads.
+    // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
+    RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
+             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, loadScene, addScene, loadSets,
+             broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel,
+             areaName, printText),
+    // setRestrictedEntry, menuRestricted optional: the system menu has no restricted entry; all stay available.
+    // restoreSavedTables, applyGameRules optional: no saved tables or rule re-apply are built; nothing runs.
+    // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
+    RY_HOOKS(gFrontEndEventServices, menuFlow, currentLevelIndex, updateSkinCamera, displaySetting, setDisplayFlag,
+             inSpecialLevel, returnToSpecialLevel, gameMode),
+    // fallOff, sampleOverride, groupOverride optional: level records keep no sound settings; the lines are dropped.
+    // sampleUngroup, sampleDisable optional: level records keep no sound settings; the lines are dropped.
+    RY_HOOKS(gLevelSoundReaders),
+    // listedGroup optional: areas list no group byte; the level keeps its own group.
+    // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
+    RY_HOOKS(gWorldMapServices, levels),
+    // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
+    // builderHandles optional: the builder's piece-character query is not built; the name is always shown.
+    // wheelAngle, drawSlot optional: no Part gives the wheel slots' glyphs or angle; no slots are drawn.
+    RY_HOOKS(gPlayerHudServices, wideLayout, project, clock, studMultiplier, wheelOpen, drawSpell),
+    // drawAwardIcon optional: no award icon object is built; no icon is drawn.
+    // quitOption optional: the game offers no quit to the desktop.
+    // levelLoaded optional: no Part names the level-loaded query here; mode 1 waits for the transition only.
+    // nextLevel optional: the game rules give no next level; the state's next level index is used.
+    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, clock, playSound,
+             fadeMusic, returnToFirstSpecial, closeWindow, transitionRunning, loadLevel),
+    // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
+    RY_HOOKS(gStatusPieceServices),
+    // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
+    // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
+    RY_HOOKS(gLessonServices),
+    // builtInSettingsPages optional: no Part sets it on the desktop; the options page lists the settings pages.
+    // confirmQuestion optional: no page sets a confirmed action; accepting plays the sound only.
+    // runDoor optional: the door follow-up's door operation is not built; the page only closes.
+    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, pageBelow, push, pop,
+             saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy, destinationLevel, setNextLevel,
+             coverWithTransition, selectLanguage, playNamed, markCompleted, currentPage, readInput),
+    // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
+    // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
+    RY_HOOKS(gCrests),
+    // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
+    // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
+    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags),
+    // releasePlayers optional: the board holds no players; nothing to release.
+    // showYearButton optional: the board has no year buttons.
+    // drawPrompts optional: the board's button prompts are not built; none are drawn.
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, freePlay, gameMode,
+             hasShop, areaUnlocked, pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow,
+             playerCharacter, playerControlled, drawIcon),
+    // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
+    // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
+    RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
+             resetMusic, destroySounds, playSound, changeLevel),
+    // applyBoughtSpells, refreshSpellWheel optional: no Part gives these routines; the code only marks the spell.
+    RY_HOOKS(gEnteredCodes, text),
+    // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
+    RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
+             partMaskOf, placeTexture, drawMask),
+    // titleHook is optional.
+    // languageName optional: the title shows no language name.
+    // creditsRedirect optional: no area redirects to the credits.
+    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, bankPendingStuds, drawFaded,
+             transition, clearSceneSlotBits, stopMusic),
+    // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
+    RY_HOOKS(gHubLabelSources, have),
+    // iconRowMode optional: no Part gives the icon row's per-level mode value; the icons rest at the raised row.
+    // ridingForbidden optional: no level flag forbids riders' hearts; a rider's hearts are drawn.
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
+             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, specialLevel, heartsOf),
+    // currentView, facing optional: world texts draw in the single engine view; no per-view facing test.
+    RY_HOOKS(gWorldTextServices, viewCount, viewData, project, cameraRight, viewPlayer, paused, print, drawObject,
+             playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
+    // showHubMessage optional: no hub message page is built; a purchase shows no message.
+    // spellsChanged optional: no Part gives the spell recompute or wheel rebuild; nothing runs.
+    RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
+             markCharacterBought),
+    // playModeFlags optional: no game-wide play-mode flags are set.
+    // pathPoint optional: shop paths are not built; the shop camera stays put.
+    RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
+             rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
+    // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
+    RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
+             startLevel, startFreePlay, playerCharacter, playerPresent),
+    // resetStatusCounters optional: the credits leave the status counters as they are.
+    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
+             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
+             requestNextLevel, completion, currentLevelIsStatus),
+    // clearStateWord optional: customised characters keep their state word.
+    RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
+             setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
+             create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter,
+             attachedToKind16, setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, registryAdd,
+             registryRemove, setCollisionLayer, removeBody, addBody, cameraFocus, viewOf, carriesItem, equipBestItem,
+             itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
+             bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
+             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
+             cameraPosition, cameraRotation, worldText, marker),
+    // drawNotice optional: no Part gives the notice hook's drawing; the page draws nothing but keeps its timing.
+    RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
+    // clearSpotTable optional: the shop keeps no spot table.
+    RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
+             hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
+    // drawRings optional: no ring objects are built; the panel draws without rings.
+    RY_HOOKS(gHubPanelDraw, print, drawIcon, clock),
+    // requiredCount optional: no Part gives the required count; it reads 0.
+    RY_HOOKS(gStatusCounterSources),
+    // extraPages optional: the game adds no extra status pages.
+    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
+    // resetSelection optional: the level table's selection reset is not built; the selection stays.
+    RY_HOOKS(gStatusScreen, open, update, draw),
+    // drawDigit optional: no digit objects are built; the counter prints its digits as text.
+    RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
+    // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
+    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
 // names them with the rest, and each leaves this list for the one above once
 // its last entry is filled.
 const HookTable kUnfilledHookTables[] = {
-    RY_HOOKS(gTitles, findObject, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags, musicRemaining,
-             clearMusicRequest),
-    RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
-             resetMusic, destroySounds, releaseSoundBank, playSound, loadingWork, changeLevel),
     RY_HOOKS(gCharacterRules, takeCarriedObject, detach, startSinkStep, stopItemUse, animation, setAnimation,
              animLength, hasSecondLayer, setSecondLayer, centreHeight, transformKind, pendingForm, mayLeaveForm,
              leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
@@ -1290,20 +1479,15 @@ const HookTable kUnfilledHookTables[] = {
              selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
     RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
              abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
-    RY_HOOKS(gWorldMapServices, levels, listedGroup, builderSetOf, builderSetsLoaded, builderSetTheme, themeName),
     RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, hasAnim,
              animLength, playSound, mayBeScared, startle, mayEmote),
     RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
              hasAnim, technoOperator, typeMinY, airGravity, groundLocator),
-    RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
-             headOf, settingsOf, partMaskOf, placeTexture, drawMask),
     RY_HOOKS(gCloakLayer, linkedDefinition, cloakDefinition, createState, hasCloakAttribute, update, evaluate),
     RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, useRecordFlags,
              overheadSurface, rideNearestMover, moverVelocity, findGround, gripPoint, letGo),
     RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, specialType, specialSwimmer, animFlag17, path, footprint,
              flattenBlocked, hit, react, rumbleSeconds, markHint, stompTimer, drawZipRope),
-    RY_HOOKS(gCrests, pushStatusScreen, zorezirObject, characterIcon),
-    RY_HOOKS(gStatusScreen, resetSelection, open, update, draw),
     RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
              breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
              rumble, rumbleFrames, rumbleAllPlayers, cameraJolt, cameraBlend, builderPlay, builderJumpCeiling,
@@ -1314,116 +1498,18 @@ const HookTable kUnfilledHookTables[] = {
              itemHookUsesAction, backpackTest),
     RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
              greetable, random),
-    RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
     RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
     
     // startHook and endHook are optional.
     RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
              playSound, moveSpeed),
-    RY_HOOKS(gLeavePageServices, builderLeaveBlocked, builderMode, builderKeep, inBuilderHubLevel, freePlay,
-             attractOrKiosk, nextLevelHandle, currentLevel, levelFlags, levelFlags2, levelName, recordReturnPoint,
-             savePersistent, detachPerLevelRecords, clearPerLevelWords, resumeFlag, clearResumeMarker, exitHookLevel,
-             clearAreaBuilderByte, changeLevel, inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave,
-             levelCompleted, returnToArrivalName, returnToLevelName, firstSpecialLevel, presetCharacter,
-             setPresetLeave, presetLevel, applyVaultArrival, lastPlayedLevel, setDoorLevelName, defaultHubLevel,
-             areaKind7Destination, hubOfLevel, recordArrivalCharacters, hubReturnLevel, statusNameSlot, attractMode,
-             builderQuitTitle, builderQuitMessage, areaFlags, areaTypeText, inHubArea, clock),
-    RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, quickLoad, post, busy, musicLevel, setMusicLevel,
-             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, loadScene,
-             addScene, loadSets, broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes,
-             chosenCharacters, loadHubExtras, splitForLevel, claimRegion, startLevel, areaName, printText,
-             resetPlayState, setHubPosition),
-    RY_HOOKS(gLessonServices, rebuildWheels, selectFirstFriendSlot, showHubMessage),
-    RY_HOOKS(gNoticePageServices, drawNotice, requestSave, resume, setStickLook),
-    RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, builderRefuses,
-             levelRedirect, playerControlled, dropOutBlocked, leaveBlocked, resume, builderPlay, dropOutPausingPlayer,
-             builderTakeBack, levelFlags, levelFlags2, areaFlags, freePlay, presetCharacter, specialArea, doorWebArea,
-             areaTypeText, builderText),
-    RY_HOOKS(gFrontEndEventServices, menuFlow, setRestrictedEntry, menuRestricted,
-             currentLevelIndex, updateSkinCamera, restoreSavedTables, displaySetting, setDisplayFlag, applyGameRules,
-             inSpecialLevel, returnToSpecialLevel, closeMenuFlow, gameMode),
-    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
-             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
-             requestNextLevel, completion, currentLevelIsStatus, resetStatusCounters),
-    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, menuHold, inFirstSpecialLevel, shopLevelSelect,
-             setMenuInputMode, readWords, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel,
-             areaTimer, frameTime, playSound, resume),
-    RY_HOOKS(gLevelSoundReaders, fallOff, sampleOverride, groupOverride, sampleUngroup, sampleDisable),
-    // titleHook is optional.
-    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, languageName, bankPendingStuds,
-             drawFaded, transition, clearSceneSlotBits, stopMusic, creditsRedirect),
-    RY_HOOKS(gAreaCharacterServices, freePlayUnlocked, collectionBits, collectionCharacter, satisfiesBit, recordByte,
-             hasModelWords, isAvailable, slotCharacter, freePlayList),
-    RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
-             setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
-             create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter,
-             attachedToKind16, setFrozen, setCustomiserFlag, clearStateWord, setSupport, support, setAnimationId,
-             registryAdd, registryRemove, setCollisionLayer, removeBody, addBody, cameraFocus, viewOf, carriesItem,
-             equipBestItem, itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix,
-             setAlpha, position, bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners,
-             findSpline, playSound, text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit,
-             drawnView, cameraPosition, cameraRotation, worldText, marker),
-    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, builtInSettingsPages, pageBelow,
-             push, pop, confirmQuestion, saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy,
-             destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed, markCompleted,
-             currentPage, runDoor, readInput),
-    // pairing is optional.
-    RY_HOOKS(gLevelEndServices, startCutscene, doorTravel, playerCharacter, finishSpecialRun,
-             refreshLevelEntry, releaseHeld, resetItems, areaProgressByte, releaseActiveCharacters, resetAreaSystems,
-             resetPhysicsQueries, releaseFrameworkResources, holdFlag, firstLevelName,
-             setAreaFirstLevelName),
-    RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
-             hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged, clearSpotTable),
-    RY_HOOKS(gPlayerHudServices, gameState, wideLayout, project, builderHandles, clock, studMultiplier, wheelOpen,
-             wheelAngle, drawSlot, drawSpell),
-    RY_HOOKS(gWorldTextServices, viewCount, currentView, viewData, project, cameraRight, facing, viewPlayer, paused,
-             print, drawObject, playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
-             chooseNextLevel, pressed, drawIcon, screenFade, saveGame, takeLesson, popMenus, requestSave, menuBusy,
-             goldBricks, goldBrickCounter, levelKits, areaKits, storeKits, takeUnlock, markUnlocked, rebuildWheels,
-             recomputeSpells, closingOptions),
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
-             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, iconRowMode,
-             specialLevel, ridingForbidden, heartsOf),
-    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, drawAwardIcon,
-             clock, playSound, fadeMusic, returnToFirstSpecial, closeWindow, quitOption, transitionRunning,
-             levelLoaded, nextLevel, loadLevel),
-    RY_HOOKS(gStatusPieceServices, studObject, startEffect, collectSound, drawPiece),
-    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook, extraPages),
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
-    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory,
-             currentMenu, freePlay, gameMode, hasShop, areaUnlocked, pinToDisplay, startCameraBlend, releasePlayers,
-             showYearButton, areaHasCompletedLevel, drawPin, drawGlow, playerCharacter, playerControlled, drawIcon,
-             drawPrompts),
-    RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted,
-             levelDone, challengeMode, firstTutorialStepSet, tutorialOffered, firstClearTutorialStep, setNextLevel,
-             freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition, tutorialLevel,
-             selectedLevel, setSelectedLevel, setBuilderPlayMode, leaveBuilderDoor, levelChangePending, mapStoryLevel,
-             launchStory, switchMapOff),
-    RY_HOOKS(gStatusCounterSources, requiredCount),
-    RY_HOOKS(gHubLevelServices, createWatcher, evaluateWatchers, updateWatchers, markHubVisited, setMessage,
-             resolveDoorLists, findConveyor, findFountain, runScript, vaultBankStart, setAfterReturnHook,
-             clearLevelLaunch, findPlaceholders, placePlaceholders, topMenu,
-             menuBelowTop, anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters,
-             showCounters, playersInZone, isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
-             shopTick, selectCategory, noticeMenu, setNoticeNumber, freePlay, levelLaunch,
-             arrivedFromCutscene, chosenEpisode, chosenArea, transitionRunning, nearLevelDoor,
-             clock, frameTime, drawHud, setTargetLevel, playSound, characterStateUpdate),
-    RY_HOOKS(gHubLabelSources, have, requirement, announcedBits),
-    RY_HOOKS(gHubHudSources, rescuesPerMode, bonusAreasCount, episodeChallengesCount, goldBrickTotal,
-             widescreen, characterIconScale, goldBricksHeld, tokenCount, episodeBestTime, episodeHighScore,
-             episodeChallengeDone, characterAvailable, looseAreasText, characterName, buildItBricks, topMenu,
-             drawShopHud, drawBar, drawAreaIconRow, areaPanelHook, drawCharacterIcon, frameTime),
-    RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
-             startLevel, areaStartFlag, startFreePlay, playerCharacter, playerPresent),
-    RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
              lowObstacle, bodyOwner, avoidCharacter, specialOwner),
     RY_HOOKS(gLevelScriptServices, findScript, assign, update,
              clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(characterKindSettings, kindOf),
-    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
@@ -1493,12 +1579,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
-    RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay, drawDigit),
-    RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, showHubMessage, spellsChanged,
-             characterUnlocked, characterBought, markCharacterBought),
-    RY_HOOKS(gShopServices, topMenuId, playModeFlags, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend,
-             cameraJolt, rumbleAll, drawStudCounters, printText, printStuds, pathPoint, text, createCategory,
-             hasLevelSelectDisplay),
 };
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)

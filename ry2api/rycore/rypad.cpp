@@ -419,6 +419,30 @@ int8_t RyPadGetCurrentPort()
     return gCurrentPort;
 }
 
+namespace {
+// The pad of an active port while it is connected, else -1.
+int32_t ConnectedPadOf(int32_t port)
+{
+    if (port < 0 || port >= RY_PAD_PORT_COUNT || !RyPadPorts[port].active)
+        return -1;
+    const int32_t pad = RyPadPorts[port].pad;
+    return pad >= 0 && pad < RY_PAD_RECORDS && RyPadRecords[pad].connected ? pad : -1;
+}
+} // namespace
+
+int32_t RyPadCurrentPortDevice()
+{
+    return gCurrentPort >= 0 && gCurrentPort < 4 ? ConnectedPadOf(gCurrentPort) : -1;
+}
+
+int32_t RyPadMenuDevice()
+{
+    int32_t device = RyPadCurrentPortDevice();
+    for (int32_t port = 0; device < 0 && port < 2; ++port)
+        device = ConnectedPadOf(port);
+    return device;
+}
+
 int8_t RyPadPushCurrentPort(int8_t port)
 {
     if (gPortDepth >= 32)

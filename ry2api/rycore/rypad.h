@@ -310,6 +310,13 @@ void RyPadResetPorts(uint8_t keepButtons);
 uint32_t RyPadGetDeadZone(int32_t pad);
 void RyPadSetCurrentPort(int8_t port);
 int8_t RyPadGetCurrentPort();
+// The pad of the current port while that port is active and its pad
+// connected, else -1.
+int32_t RyPadCurrentPortDevice();
+// The device that works the menus in menu mode, the only one given the menu
+// keys: the current port's device, else port 0's, else port 1's pad (each
+// while its port is active and the pad connected); -1 none.
+int32_t RyPadMenuDevice();
 int8_t RyPadPushCurrentPort(int8_t port);
 int8_t RyPadPopCurrentPort();
 int32_t RyPadKeyboardSlotFor(int32_t pad, int32_t port);

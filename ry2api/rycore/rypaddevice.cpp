@@ -532,23 +532,12 @@ int RyPadReadDevice(RyPadInputContext* c, int32_t slot, uint8_t sticks[4], uint8
         if ((slot == 10 || slot == 12) && !c->menuMode && c->mouseEnabled && c->mouseDevice)
             RyMouseSteer(c, &d);
         if (c->menuMode && ok) {
-            const int8_t cp = RyPadGetCurrentPort();
-            int32_t current = -1;
-            if (cp >= 0 && cp < 4 && RyPadPorts[cp].active && RyPadPorts[cp].pad >= 0 &&
-                RyPadPorts[cp].pad < RY_PAD_RECORDS && RyPadRecords[RyPadPorts[cp].pad].connected)
-                current = RyPadPorts[cp].pad;
             if (RyPadIsKeyboard(slot)) {
                 d.outButtons = 0;
-                if (slot != current)
+                if (slot != RyPadCurrentPortDevice())
                     std::memset(d.outSticks, 128, 4);
             }
-            int32_t controlling = current;
-            for (int p = 0; controlling < 0 && p < 2; ++p) {
-                const int32_t pad = RyPadPorts[p].pad;
-                if (RyPadPorts[p].active && pad >= 0 && pad < RY_PAD_RECORDS && RyPadRecords[pad].connected)
-                    controlling = pad;
-            }
-            if (slot == controlling)
+            if (slot == RyPadMenuDevice())
                 d.outButtons = RyPadMenuKeys(c, slot, d.outButtons);
         }
     }
