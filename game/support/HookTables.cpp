@@ -1466,6 +1466,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
+    // gPickServices (lead)
+    // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
+    // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
+    RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, abilities, viewClass, lessonTarget),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -1477,8 +1481,6 @@ const HookTable kUnfilledHookTables[] = {
              leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
              attributeWByteBit7, holdsItem, player, actionPressed, addText, findInteractionSlot, startInteraction,
              selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
-    RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
-             abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
     RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, hasAnim,
              animLength, playSound, mayBeScared, startle, mayEmote),
     RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
