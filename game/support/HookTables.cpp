@@ -736,6 +736,177 @@ const HookTable kHookTables[] = {
     // gameapi/cutscene, gameapi/editor, gameapi/framework (z11i)
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
+    // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI (z12c)
+    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
+    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: named by the neighbours' list only, with no
+    // routine given; without them a player falls to the death test, a slide ends at a type change, carrying plays at
+    // rate 1, a climb keeps its pace.
+    // heartEffectStart, worldTextAdd optional: the HUD heart effect is named only; without it lost hearts show on the
+    // panel alone.
+    // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
+    // cast's loose object; awkward shapes then react to every hit.
+    // emitWaterFx, playContactSound optional: the water effect emitter is named only; surface particles then show and
+    // sound nothing.
+    // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
+    // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
+    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts at its probed
+    // ground and animates by its own speed.
+    // release.clearTakeOverMarks, release.stopLocomote, setBlockerBodyEnabled optional: no code sets take-over marks,
+    // and no locomote stop or blocker-body hand-over is given; a detach then leaves nothing behind and blocker bodies
+    // stay in the world.
+    // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
+    // type change then ends at the reset, the zone value stays 0.
+    // drawItems optional: the draw pass draws a character's held items itself.
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
+             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
+             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
+             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
+             setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
+             spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
+             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate,
+             actionFrameUpdate, cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay,
+             padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
+             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
+             gameObjectAccepts, release.detachHook, release.specialMoveTryPair, release.releaseTeleport,
+             release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor, release.releaseHatMachine,
+             release.endCloak),
+    // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
+    // stop are named only; a sinking character then drops what it uses and a take-off keeps its item.
+    // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
+    // animates the first layer only.
+    // pendingForm, mayLeaveForm, leaveForm, inCameraZone, cameraFollow optional: a potion form's pending swap is not
+    // given; a transformed character takes off in the hover animation.
+    // findInteractionSlot, startInteraction, refreshSpellWheel optional: the interaction slots and the spell-wheel
+    // refresh are named only; the enchanted book shows its prompt and nothing starts.
+    // busy, mayPickUpPlant, hasRide, rideControllerKind optional: the plant's pickup bit, the pad lock and the ride
+    // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
+    // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
+    // are not given; the release timer ends the recovery, the glow only keeps time.
+    RY_HOOKS(gCharacterRules, detach, animation, setAnimation, animLength, centreHeight, transformKind, attributeP,
+             isPlayer, attributeW, attributeWByteBit7, holdsItem, player, actionPressed, addText, selectSpell),
+    // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
+    // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
+    // nothing.
+    RY_HOOKS(gCloakLayer, update, evaluate),
+    // specialType, specialSwimmer, react, stompTimer optional: the game's special and special-swimmer types, the
+    // flattened character's reaction and the stomp timer are not given (no code reads a stomp timer); a flattened
+    // character falls flat without a reaction.
+    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, animFlag17, path, footprint, flattenBlocked, hit,
+             rumbleSeconds, markHint, drawZipRope),
+    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is named only;
+    // a ride keeps the animation it has, a scared character only hears the scare.
+    RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
+             mayEmote),
+    // steer, refreshSlots, padLimitMode optional: the AI system's steering over the avoidance list and the cameras'
+    // pad-limit mode are not given, and no level holds a character slot table (its slot groups are not given); each
+    // brain steers itself, pads stay unmasked, no slots are refreshed.
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
+    // mayOperate optional: the built-in rule decides (a panel that needs the ability refuses a character without it).
+    RY_HOOKS(gCharSlotHooks, groundHeight),
+    // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
+    // special is then an obstacle to every brain.
+    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
+             bodyOwner, avoidCharacter),
+    // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
+    // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
+    // put, and trigger-area spawners run as always-on.
+    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, random16, setSpawnerMode,
+             reactivateAtSpawner, runScript, aboveFlood, floodHeight),
+    // crateDrop optional: the level's crate model is not given; a spawned creature arrives without a crate.
+    RY_HOOKS(gAIGameSpawning),
+    // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
+    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
+             eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
+    // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
+    // ground (4).
+    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, charDefOfType, startModeAction, startMoveTo,
+             projectToPlayerView, itemName, spawnerName, registerNavigation),
+    // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
+    // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
+             setCoOpState, tagTo, spawnerPlace, moveRiddenVehicle, sockPoint, specialPosition, behindCamera,
+             cameraPlace, startMoveTo),
+    // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
+    // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
+    // and the text drawer at a world matrix are named only, no code sets the held-partner link, and no level object
+    // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
+    // numbered ones without a label.
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, applyRiderMatrix, testVisible, modelInstance,
+             drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
+             drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
+             surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
+    // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
+    // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
+    // listed, kills leave the difficulty meter alone.
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
+             boltHurtAnimation, beginAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
+             rollHeart, spawnValue, releaseTakeOver),
+    // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
+    // blocker body and neither is reached.
+    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
+    // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
+    // their carriers but give no blocker body.
+    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, clockElapsed),
+    // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
+    // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
+    // count.
+    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, statusBits2, waterSurface, hasAnim,
+             technoOperator, typeMinY, airGravity),
+    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is named only; a loaded
+    // customisable character keeps the look of its definition.
+    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
+             releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
+    // moveHoldFlag, startUse optional: the use start of a held target and the groundskeeper's item hold flag are not
+    // given; a long hold on a target starts no use.
+    RY_HOOKS(gHoldServices),
+    // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
+    // hook record is not given; the special button starts no item air attack.
+    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow, breakoutState,
+             value, playSound, playJumpSfx, playMoveSfx, waterSplash, rumble, rumbleFrames, rumbleAllPlayers,
+             cameraJolt, cameraBlend, builderPlay, builderJumpCeiling, inSwimZone, inNoFallAnimZone,
+             contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag, levelFlags, groundHeight,
+             dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState, cancelFlaggedAction, releaseTechno,
+             findAttackTarget, meleeContact, startAttackHit, startHold, startShot, emitDust, updateSafeGround,
+             altAbilityMask, backpackTest),
+    // startHook and endHook are optional.
+    // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
+    // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
+    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound, moveSpeed),
+    // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
+    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
+             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
+    // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
+    // release.
+    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+             endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
+    // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
+    // bindings.
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers, areaCount, area, occupants),
+    // magneticGround optional: no routine says which ground is magnetic; footsteps take the ground's own sound.
+    RY_HOOKS(gCharacterSoundHooks, animationFlags),
+    // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
+    RY_HOOKS(characterKindSettings),
+    // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters
+    // play the sounds already loaded.
+    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
+             services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
+    // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
+    // given; every live, reachable character may be greeted.
+    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
+             random),
+    // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
+    // closed.
+    RY_HOOKS(gAIPathSourceReaders, find, state, magicPassable),
+    // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
+    // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
+    // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
+    // rides no mover.
+    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint,
+             letGo),
+    // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
+    // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
+    // by one.
+    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
@@ -767,21 +938,12 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gGameMusicHooks, builderLists, calmStart, cutsceneMusic),
     RY_HOOKS(gLevitationDrop, animation, dropped, setDropped, waterPush),
     RY_HOOKS(gCastSteps, queueAnimation, recastFlag, recast),
-    RY_HOOKS(gCharacterRules, takeCarriedObject, detach, startSinkStep, stopItemUse, animation, setAnimation,
-             animLength, hasSecondLayer, setSecondLayer, centreHeight, transformKind, pendingForm, mayLeaveForm,
-             leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
-             attributeWByteBit7, holdsItem, player, actionPressed, addText, findInteractionSlot, startInteraction,
-             selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
     RY_HOOKS(gPickServices, characters, characterQualifies, chestPoint, candidates, projectPoints, aimPoint,
              abilities, grantsLessonKinds, viewClass, lessonTarget, plainMagicOnly),
     RY_HOOKS(gTargetLists, listOf, currentTarget, handBack),
     RY_HOOKS(gWorldMapServices, levels, listedGroup, builderSetOf, builderSetsLoaded, builderSetTheme, themeName),
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, cameraOverride,
              drawMarker),
-    RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, hasAnim,
-             animLength, playSound, mayBeScared, startle, mayEmote),
-    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
-             hasAnim, technoOperator, typeMinY, airGravity, groundLocator),
     RY_HOOKS(gWandLight, canLightUp, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone,
              wand, takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames,
              jumpSound, landSound, startMuzzle, elapsed),
@@ -798,11 +960,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gSpellModes, pendingForm, formTimer, swapButtons, swapForm, swapBack, refreshWheel, abilities,
              mayCastLift, findLiftable, lift, endEffect, startEffect, endFormAtOnce,
              returnToStored, tellCamera, releaseInteractions, setAborted, restoreRide),
-    RY_HOOKS(gCloakLayer, linkedDefinition, cloakDefinition, createState, hasCloakAttribute, update, evaluate),
-    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, useRecordFlags,
-             overheadSurface, rideNearestMover, moverVelocity, findGround, gripPoint, letGo),
-    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, specialType, specialSwimmer, animFlag17, path, footprint,
-             flattenBlocked, hit, react, rumbleSeconds, markHint, stompTimer, drawZipRope),
     RY_HOOKS(gCauldronServices, frameTime, widescreen, quickLevel, defaultLighting, drawGlow),
     RY_HOOKS(gDetonatorServices, world, drawObject, objectLoaded, frameCounter, playSound, groundHeight,
              detonatorType, hasAnim, animTime, keyFrame, restartAnim, noTurning, actionAllowsUse, builderPlay,
@@ -822,16 +979,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, drawingAllowed, ownerPlaced,
              playerUses, ownerUsedByPlayer, ownerLightLevel, inCutscene, locatorMatrix, addLight, startOrMoveEffect),
     RY_HOOKS(gGameHookState, activeDisplay, areaHistoryCurrent, worldMapBaseShown),
-    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
-             breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
-             rumble, rumbleFrames, rumbleAllPlayers, cameraJolt, cameraBlend, builderPlay, builderJumpCeiling,
-             inSwimZone, inNoFallAnimZone, contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag,
-             levelFlags, groundHeight, dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState,
-             cancelFlaggedAction, releaseTechno, findAttackTarget, meleeContact, startAttackHit,
-             startHold, startShot, emitDust, updateSafeGround, holdsAirAttackItem, altAbilityMask,
-             itemHookUsesAction, backpackTest),
-    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
-             greetable, random),
     RY_HOOKS(gSparkServices, moverCount, mover, pathPoint, cast, emit, bodySparks, rumble, specialSurfaces, player,
              random),
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, spriteLoaded, drawSprite,
@@ -862,7 +1009,6 @@ const HookTable kUnfilledHookTables[] = {
     RY_HOOKS(gEnteredCodes, text, applyBoughtSpells, refreshSpellWheel),
     RY_HOOKS(gTargetSpells, fullCharacter, protectedForm, removePrompt, setHoldGlow),
     RY_HOOKS(gTargetIcons, previousSlot),
-    RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
     RY_HOOKS(gCastButtons, pressed, wheelEntries, useLocked, holding, inLightLessonStage5, playHoldAnimation),
     // mayCarry is optional.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, levitateCarry, noItemSystem, turnRate, hasAnim,
@@ -879,9 +1025,6 @@ const HookTable kUnfilledHookTables[] = {
              shieldAnimation, playDeflectAnimation, countDeflection),
     RY_HOOKS(gPushSphereServices, sphere, matrix, engineObject, geometry),
     RY_HOOKS(gGameRewards, goldBricksComplete),
-    // startHook and endHook are optional.
-    RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
-             playSound, moveSpeed),
     RY_HOOKS(gLeavePageServices, builderLeaveBlocked, builderMode, builderKeep, inBuilderHubLevel, freePlay,
              attractOrKiosk, nextLevelHandle, currentLevel, levelFlags, levelFlags2, levelName, recordReturnPoint,
              savePersistent, detachPerLevelRecords, clearPerLevelWords, resumeFlag, clearResumeMarker, exitHookLevel,
@@ -986,13 +1129,8 @@ const HookTable kUnfilledHookTables[] = {
              startLevel, areaStartFlag, startFreePlay, playerCharacter, playerPresent),
     RY_HOOKS(gHubPanelDraw, print, drawIcon, drawRings, clock),
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
-    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
-             lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update,
-             clearPathControllers, bindGizmos, areaCount, area, occupants),
     RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     RY_HOOKS(clockSettings, tell),
-    RY_HOOKS(characterKindSettings, kindOf),
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, skinningEnabled, showScenes),
     // bindHook, findGameEntry and resolveReference are optional.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter, findSetupRecord),
@@ -1153,31 +1291,10 @@ const HookTable kUnfilledHookTables[] = {
              builderLevelName, printTitle, playGameSfx, restoreCarryOver, restoreProgress, playersLevelChange,
              releaseAreaCharacters),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
-             boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
-             endSpellAction, difficultyStep, cameraJolt, spillStuds, rollHeart, spawnValue, releaseTakeOver),
-    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
-             endTempChange, rumble, releaseTrail, resetCamera, payStuds, dropItem, recreateBody,
-             spawnMovingEffect),
-    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
-             playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
     // game/actions: the control and animation routines' builder and game hooks
     RY_HOOKS(gCharControlServices, startIdle, abilityFlags, movementWord, inFlaggedZone, animationHeld),
     // game/characters: the AI spawners' characters
-    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
-             killCharacter),
     // Tables of game/ and gameapi/ not listed before (lead).
-    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction, eyePosition,
-             canSee, onScreen, spawnerYaw, pieceYaw, stopMove, unreachable, piecePosition),
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
-             rebuildSwarmGrid, setCoOpState, tagTo, partyCount, partySlot, spawnerPlace, moveRiddenVehicle, sockPoint,
-             specialPosition, behindCamera, cameraPlace, startMoveTo),
-    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, builderTerrain, charDefOfType, startModeAction, startMoveTo,
-             projectToPlayerView, itemName, spawnerName, registerNavigation),
-    RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, steer, followDistance, refreshSlots, padLimitMode,
-             followMode),
-    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable),
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
     RY_HOOKS(gBalloonServices, partValid, balloonLocator, locatorMatrix, createPart, levelClock),
     RY_HOOKS(gBladeServices, alwaysSweeps, typeLocators, itemForbids, hasPlayerSlot, superBlade, drawnYaw,
@@ -1209,43 +1326,6 @@ const HookTable kUnfilledHookTables[] = {
              markBladeJump, punchTrailOn, animTrailLocator, particleType, emitParticles, beamEnds,
              addBeam, dusty, groundPoints, stickSpeedRatio, emitDust, throwsProjectile, projectileLocator,
              launchProjectile, otherEffects, vehicleLights),
-    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, customiserRuns, hookUpCustomiser,
-             applyCustomRecord, holdAnimSet, releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
-    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, bodyOfInstance,
-             clockElapsed),
-    RY_HOOKS(gCharSlotHooks, groundHeight, mayOperate),
-    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
-             services.releaseScene, services.refreshLevelSounds, services.inLevel, services.loadedInLevel,
-             services.frameCounter),
-    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, levelNoStreaming,
-             playersCentreKnown),
-    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, blockerEntity,
-             hasCarryLocator),
-    // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, adjustDrawMatrix, applyRiderMatrix,
-             testVisible, modelInstance, drawInstance, modelBounds, hasLocator, drawGrappleLine, placeHeldPartner,
-             specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing, thingLoaded,
-             drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
-             drawSpecial, applyLighting, grappleHasRope, drawRing),
-    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim,
-             extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
-             spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
-             findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
-             clearAttachments, attachDef, addAttachment, setDefaultActions, animUpdate, setUpType, giveDefaultItems,
-             giveItem, assignScript, endTempChange, spawnChangeEffect, canKeepSliding, allocPad, sampleLighting,
-             doorTypeIndex, playSound, screenFadeLevel, cameraBlend, preSwitchHook, selectItem, typeIsPlaced,
-             placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate, actionFrameUpdate, belowKillHeight,
-             zoneCameraValue, cameraBlendState, moverMatrix, rateCount, ignoresSurface, referenceSpeed,
-             lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt, plainPlay,
-             padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
-             vehicleRiderMatrix, shrinkActive, drawItems, startHeight, actionHoverHeight, grapplePoint, markSwitchHint,
-             pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, gameObjectAccepts,
-             release.stopLocomote, release.detachHook, release.specialMoveTryPair,
-             release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
-             release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
-    RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames, timeToExit,
              blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2, prepareWeapon,
              strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove, jumpSpeed,
