@@ -1,6 +1,5 @@
 #include "game/characters/CharacterServices.h"
 
-#include "game/actions/CharAction.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/HitPoints.h"
@@ -247,8 +246,6 @@ CharacterServices CharacterServices_Defaults()
     s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;
-    // A throttled character's skipped frame still runs its action bookkeeping.
-    s.actionFrameUpdate = CharAction_Update;
     s.actionHoverHeight = [](const CharacterInstance* c) { return Character_GetHoverHeight(c, nullptr); };
     s.referenceSpeed = Character_GetReferenceSpeed;
     s.destroyObject = CharacterLights_DestroyObject;

@@ -737,39 +737,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI (z12c)
-    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: named by the neighbours' list only, with no
-    // routine given; without them a player falls to the death test, a slide ends at a type change, carrying plays at
-    // rate 1, a climb keeps its pace.
-    // heartEffectStart, worldTextAdd optional: the HUD heart effect is named only; without it lost hearts show on the
-    // panel alone.
-    // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
-    // cast's loose object; awkward shapes then react to every hit.
-    // emitWaterFx, playContactSound optional: the water effect emitter is named only; surface particles then show and
-    // sound nothing.
-    // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
-    // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
-    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts at its probed
-    // ground and animates by its own speed.
-    // release.clearTakeOverMarks, release.stopLocomote, setBlockerBodyEnabled optional: no code sets take-over marks,
-    // and no locomote stop or blocker-body hand-over is given; a detach then leaves nothing behind and blocker bodies
-    // stay in the world.
-    // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
-    // type change then ends at the reset, the zone value stays 0.
-    // drawItems optional: the draw pass draws a character's held items itself.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
-             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
-             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
-             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
-             setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
-             spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
-             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate,
-             actionFrameUpdate, cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay,
-             padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
-             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
-             gameObjectAccepts, release.detachHook, release.specialMoveTryPair, release.releaseTeleport,
-             release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor, release.releaseHatMachine,
-             release.endCloak),
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are named only; a sinking character then drops what it uses and a take-off keeps its item.
     // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
@@ -907,6 +874,41 @@ const HookTable kHookTables[] = {
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
+    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
+    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: named by the neighbours' list only, with no
+    // routine given; without them a player falls to the death test, a slide ends at a type change, carrying plays at
+    // rate 1, a climb keeps its pace.
+    // heartEffectStart, worldTextAdd optional: the HUD heart effect is named only; without it lost hearts show on the
+    // panel alone.
+    // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
+    // cast's loose object; awkward shapes then react to every hit.
+    // emitWaterFx, playContactSound optional: the water effect emitter is named only; surface particles then show and
+    // sound nothing.
+    // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
+    // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
+    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts at its probed
+    // ground and animates by its own speed.
+    // release.clearTakeOverMarks, release.stopLocomote, setBlockerBodyEnabled optional: no code sets take-over marks,
+    // and no locomote stop or blocker-body hand-over is given; a detach then leaves nothing behind and blocker bodies
+    // stay in the world.
+    // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
+    // type change then ends at the reset, the zone value stays 0.
+    // drawItems optional: the draw pass draws a character's held items itself.
+    // actionFrameUpdate optional: the skipped frame's bookkeeping routines are not given (the whole action update
+    // would count the skipped time twice); a throttled character coasts between its updates.
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
+             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
+             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
+             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
+             setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
+             spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
+             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate,
+             cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay, padTimers,
+             canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
+             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
+             gameObjectAccepts, release.detachHook, release.specialMoveTryPair, release.releaseTeleport,
+             release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor, release.releaseHatMachine,
+             release.endCloak),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
