@@ -45,7 +45,6 @@
 #include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
-#include "physics/KineCharacterApi.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
 namespace {
@@ -253,10 +252,9 @@ CharacterServices CharacterServices_Defaults()
         ItemType* t = static_cast<ItemType*>(type);
         GizItem* item = t ? GizItem_CreateFromType(gCurrentWorld, t, 0, 0, nullptr) : nullptr;
         if (item)
-            Character_AddItem(c, item, 1, 1, 1, t->lifetime, 1);
+            Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
     };
     s.digRate = Character_GetDigRate;
-    s.bodyBusy = [](const CharacterInstance* c) { return PhysicsBody_IsAwake(c->body); };
     // The build-it pile the character works on sets the pace.
     s.buildRate = [](const CharacterInstance* c) {
         BuildItCharacter view;

@@ -896,13 +896,15 @@ const HookTable kHookTables[] = {
     // drawItems optional: the draw pass draws a character's held items itself.
     // actionFrameUpdate optional: the skipped frame's bookkeeping routines are not given (the whole action update
     // would count the skipped time twice); a throttled character coasts between its updates.
+    // bodyBusy optional: the physics library exposes neither the body's busy bit nor its active-contact state; a body
+    // then never holds off throttling.
     RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
              extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
              defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
              setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
              spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
-             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate,
+             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, actionUpdate,
              cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay, padTimers,
              canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
