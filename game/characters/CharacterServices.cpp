@@ -30,6 +30,7 @@
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelLights.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
@@ -255,6 +256,14 @@ CharacterServices CharacterServices_Defaults()
             Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
     };
     s.digRate = Character_GetDigRate;
+    // A detach ends a Locomote action: the locomote side clears it and blends the camera back.
+    s.release.stopLocomote = [](CharacterInstance* c, int32_t delayed) {
+        LocomoteCaster view;
+        view.character = c;
+        view.actionId = c->typeBlock.action.id;
+        view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
+        Character_EndLocomote(&view, delayed);
+    };
     // The build-it pile the character works on sets the pace.
     s.buildRate = [](const CharacterInstance* c) {
         BuildItCharacter view;

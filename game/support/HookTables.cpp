@@ -886,11 +886,10 @@ const HookTable kHookTables[] = {
     // sound nothing.
     // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
     // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
-    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts at its probed
-    // ground and animates by its own speed.
-    // release.clearTakeOverMarks, release.stopLocomote, setBlockerBodyEnabled optional: no code sets take-over marks,
-    // and no locomote stop or blocker-body hand-over is given; a detach then leaves nothing behind and blocker bodies
-    // stay in the world.
+    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts where it is
+    // placed and animates by its own speed.
+    // release.clearTakeOverMarks, setBlockerBodyEnabled optional: no code sets take-over marks, and no blocker-body
+    // hand-over to the physics world is given; a detach then leaves no marks and blocker bodies stay in the world.
     // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
     // type change then ends at the reset, the zone value stays 0.
     // drawItems optional: the draw pass draws a character's held items itself.
@@ -908,9 +907,9 @@ const HookTable kHookTables[] = {
              cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay, padTimers,
              canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
-             gameObjectAccepts, release.detachHook, release.specialMoveTryPair, release.releaseTeleport,
-             release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor, release.releaseHatMachine,
-             release.endCloak),
+             gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
+             release.releaseHatMachine, release.endCloak),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
